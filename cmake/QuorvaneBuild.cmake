@@ -1,0 +1,63 @@
+# Compiler launcher, warnings, sanitizers and the helpers every directory uses.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  # Base dir makes hits portable across clones and worktrees; sloppiness is needed for PCH.
+  set(_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_NOHASHDIR=1
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-missing-field-initializers)
+endif()
+
+if(QUORVANE_SANITIZER STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QUORVANE_SANITIZER STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Adds every source and header of the calling directory to a target. Directories own
+# their file lists this way so that parallel work on different classes never collides.
+function(quorvane_glob_sources target)
+  cmake_parse_arguments(G "" "" "EXCLUDE" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(_ex IN LISTS G_EXCLUDE)
+    list(REMOVE_ITEM _srcs ${CMAKE_CURRENT_SOURCE_DIR}/${_ex})
+  endforeach()
+  if(_srcs)
+    target_sources(${target} PRIVATE ${_srcs})
+  endif()
+endfunction()
+
+# One test executable per directory group, made of every tests/*.cpp of the calling
+# directory. GUI tests run headless; settings and app data go to QStandardPaths test mode.
+function(quorvane_add_test_dir name)
+  cmake_parse_arguments(T "QT" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB _tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _tsrcs)
+    return()
+  endif()
+  add_executable(${name} ${_tsrcs})
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE quorvane_testkit quorvane_testmain ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 300
+               LABELS "${T_LABELS}")
+endfunction()

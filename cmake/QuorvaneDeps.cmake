@@ -1,0 +1,28 @@
+# Third-party packages: Debian's, plus the private prefix the bootstrap script fills.
+set(QUORVANE_DEPS_DIR ${CMAKE_SOURCE_DIR}/.deps CACHE PATH "Private dependency prefix")
+list(PREPEND CMAKE_PREFIX_PATH ${QUORVANE_DEPS_DIR}/ads)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql OpenGL
+             OpenGLWidgets WebSockets Test Concurrent)
+find_package(Qt6Keychain REQUIRED)
+find_package(qtadvanceddocking REQUIRED)
+find_package(mimalloc REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Boost 1.81.0 EXACT REQUIRED CONFIG)
+find_package(Threads REQUIRED)
+if(QUORVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(QUORVANE_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  find_package(simdjson REQUIRED)
+endif()
+
+# Header-only packages unpacked from Debian archives.
+add_library(quorvane_miniaudio INTERFACE)
+target_include_directories(quorvane_miniaudio SYSTEM INTERFACE ${QUORVANE_DEPS_DIR}/headers/usr/include)
+add_library(quorvane_rapidfuzz INTERFACE)
+target_include_directories(quorvane_rapidfuzz SYSTEM INTERFACE ${QUORVANE_DEPS_DIR}/headers/usr/include)
+

@@ -1,0 +1,62 @@
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace quorvane::testkit {
+
+Sandbox::Sandbox() {
+    QStandardPaths::setTestModeEnabled(true);
+    // Redirect every standard location into the sandbox so tests stay independent.
+    setEnv("HOME", m_dir.path().toUtf8());
+    setEnv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+    setEnv("XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8());
+    setEnv("XDG_CACHE_HOME", path(QStringLiteral("cache")).toUtf8());
+    setEnv("XDG_STATE_HOME", path(QStringLiteral("state")).toUtf8());
+    setEnv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    QSettings().clear();
+}
+
+Sandbox::~Sandbox() {
+    QSettings().clear();
+    for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
+        if (it.value().first)
+            qputenv(it.key().constData(), it.value().second);
+        else
+            qunsetenv(it.key().constData());
+    }
+}
+
+QString Sandbox::path(const QString& relative) const {
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+QString Sandbox::writeFile(const QString& relative, const QByteArray& bytes) const {
+    const QString p = path(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return p;
+}
+
+QByteArray Sandbox::readFile(const QString& absolutePath) {
+    QFile f(absolutePath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Sandbox::setEnv(const char* name, const QByteArray& value) {
+    const QByteArray key(name);
+    if (!m_savedEnv.contains(key))
+        m_savedEnv.insert(key, {qEnvironmentVariableIsSet(name), qgetenv(name)});
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace quorvane::testkit

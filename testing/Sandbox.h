@@ -1,0 +1,34 @@
+// A private world for one test: temporary app data, config and temp folders, Qt settings in
+// test mode, and environment overrides restored on destruction.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quorvane::testkit {
+
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Root of the sandbox; every path below lives inside it.
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& relative) const;
+    // Writes a file below the root, creating folders; returns its absolute path.
+    QString writeFile(const QString& relative, const QByteArray& bytes) const;
+    static QByteArray readFile(const QString& absolutePath);
+
+    // Sets an environment variable for the sandbox's lifetime (an empty value unsets it).
+    void setEnv(const char* name, const QByteArray& value);
+
+private:
+    QTemporaryDir m_dir;
+    QHash<QByteArray, std::pair<bool, QByteArray>> m_savedEnv;
+};
+
+} // namespace quorvane::testkit
