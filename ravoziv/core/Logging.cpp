@@ -41,7 +41,7 @@ std::string timestampNow() {
     const std::time_t secs = system_clock::to_time_t(now);
     std::tm tmv{};
     localtime_r(&secs, &tmv);
-    char buf[40];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", tmv.tm_year + 1900,
                   tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
                   (us / 1000) % 1000);
