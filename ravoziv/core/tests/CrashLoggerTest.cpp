@@ -65,6 +65,10 @@ struct FatalCase {
     bool prefixOnly;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+
 class CrashLoggerFatal : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(CrashLoggerFatal, WritesHeaderAndRedactedRingThenEndsTheProcess) {

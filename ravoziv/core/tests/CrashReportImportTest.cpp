@@ -12,6 +12,7 @@
 #include "Sandbox.h"
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
+#include "core/CrashTrace.h"
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -82,6 +83,7 @@ TEST(CrashReportImport, ConvertsAReportIntoACrashFile) {
 TEST(CrashReportImport, ReasonsAndRefusals) {
     Sandbox sandbox;
     sandbox.setEnv("USER", "qlmuser");
+    crash::resetUserCacheForTesting(); // the login name is read once per process
     const QString out = sandbox.path(QStringLiteral("out"));
     const QJsonObject dyld{
         {"termination", QJsonObject{{"namespace", "DYLD"}, {"indicator", "Library missing"},
@@ -121,6 +123,7 @@ TEST(CrashReportImport, ReasonsAndRefusals) {
         EXPECT_FALSE(Sandbox::readFile(path).contains("qlmuser")) << c.name;
     }
     EXPECT_TRUE(importIpsFileForTesting(sandbox.path(QStringLiteral("in/missing.ips")), out).isEmpty());
+    crash::resetUserCacheForTesting();
 }
 
 TEST(CrashReportImport, ScanImportsEachNewReportOnce) {
