@@ -3,6 +3,7 @@
 #include "CrashTrace.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -128,8 +129,7 @@ struct Keyword {
     bool masksWithoutSeparator;
 };
 
-// Longer keywords first where one is the prefix of another matters only for the first
-// match; the order is the one the redaction has always used.
+// Table order decides which keyword wins when one is the prefix of another.
 constexpr Keyword kSecretKeywords[] = {
     {"authorization", true}, {"refresh_token", true}, {"client_secret", true},
     {"private_key", true},   {"access_key", true},    {"license_key", true},
@@ -198,8 +198,21 @@ void copyMasked(Out& out, const UserCache& u, std::string_view s, std::size_t fr
 }
 
 // Tries the keyword rule at i; returns the position to continue at, or npos.
+// For each first letter, the keywords that start with it (bit k = table entry k), so a
+// token start costs one lookup instead of a pass over the whole table.
+constexpr auto kKeywordsByLetter = [] {
+    std::array<std::uint32_t, 26> masks{};
+    for (std::size_t k = 0; k < std::size(kSecretKeywords); ++k)
+        masks[static_cast<std::size_t>(kSecretKeywords[k].word[0] - 'a')] |= 1u << k;
+    return masks;
+}();
+
 std::size_t keywordRule(Out& out, std::string_view s, std::size_t i) {
-    for (const Keyword& kw : kSecretKeywords) {
+    const unsigned char first = lower(static_cast<unsigned char>(s[i]));
+    if (first < 'a' || first > 'z')
+        return std::string_view::npos;
+    for (std::uint32_t mask = kKeywordsByLetter[first - 'a']; mask; mask &= mask - 1) {
+        const Keyword& kw = kSecretKeywords[__builtin_ctz(mask)];
         if (!startsWithCI(s, i, kw.word))
             continue;
         const std::size_t after = i + kw.word.size();
