@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Sandbox.h"
 #include "core/CrashTrace.h"
@@ -173,4 +175,29 @@ TEST_F(LoggingTest, AFailedReopenAfterRotationIsReportedOnceAndRetried) {
     const QByteArray live = readLog();
     EXPECT_TRUE(live.contains("Logging: log file reopened; 2 lines were not written")) << live.constData();
     EXPECT_TRUE(live.endsWith(" INFO  Test: back again\n"));
+}
+
+TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
+    initLogging();
+    constexpr int kThreads = 8, kLines = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                logFormatted(LogLevel::Info, "Test: thread {} line {} {}", t, i, std::string(40, char('a' + t)));
+        });
+    for (auto& th : threads)
+        th.join();
+    const QList<QByteArray> lines = readLog().split('\n');
+    int counted = 0;
+    for (const QByteArray& line : lines) {
+        const int at = line.indexOf("Test: thread ");
+        if (at < 0)
+            continue;
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.constData() + at, "Test: thread %d line %d", &t, &i), 2) << line.constData();
+        EXPECT_TRUE(line.endsWith(" " + QByteArray(40, char('a' + t)))) << line.constData();
+        ++counted;
+    }
+    EXPECT_EQ(counted, kThreads * kLines);
 }
