@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace quorvane {
 namespace {
 
@@ -157,6 +159,39 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
 
 QString importIpsFileForTesting(const QString& reportPath, const QString& targetDir) {
     return importOneIps(reportPath, targetDir);
+}
+
+int crashReportSelfTest(const QString& scratchDir) {
+    int failures = 0;
+    auto check = [&failures](const char* name, bool ok) {
+        std::fprintf(stderr, "crashreport: %-58s %s\n", name, ok ? "PASS" : "FAIL");
+        if (!ok)
+            ++failures;
+    };
+    QDir(scratchDir).removeRecursively();
+    const QString reports = scratchDir + QStringLiteral("/reports");
+    const QString store = scratchDir + QStringLiteral("/store");
+    QDir().mkpath(reports);
+    const QString sample = reports + QStringLiteral("/quorvane-ravoziv-selftest.ips");
+    {
+        QFile f(sample);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{\"app_name\":\"quorvane-ravoziv\",\"timestamp\":\"2026-01-02 03:04:05.00 +0000\"}\n"
+                    "{\"exception\":{\"type\":\"EXC_BAD_ACCESS\",\"signal\":\"SIGSEGV\"}}\n");
+    }
+    const QString written = importOneIps(sample, store);
+    check("a report of this application becomes a crash file",
+          written == store + QStringLiteral("/crash-2026-01-02T03-04-05.log"));
+    QFile crash(written);
+    const bool readable = !written.isEmpty() && crash.open(QIODevice::ReadOnly);
+    const QByteArray text = readable ? crash.readAll() : QByteArray();
+    check("the crash file names the reason",
+          text.contains("reason: EXC_BAD_ACCESS (SIGSEGV)\n"));
+    check("the same report is converted only once", importOneIps(sample, store).isEmpty());
+    const QString logs = crashLogDir();
+    check("the crash store folder can be created", QDir().mkpath(logs) && QFileInfo(logs).isWritable());
+    QDir(scratchDir).removeRecursively();
+    return failures;
 }
 
 int importPlatformCrashReports() {

@@ -12,4 +12,8 @@ int importPlatformCrashReports();
 // Converts one report into `targetDir`; returns the written path, or "" when nothing was.
 QString importIpsFileForTesting(const QString& reportPath, const QString& targetDir);
 
+// Self-check of the crash store in `scratchDir`: prints one "crashreport:" line per check
+// to standard error and returns the number of failed checks.
+int crashReportSelfTest(const QString& scratchDir);
+
 } // namespace quorvane

@@ -177,3 +177,14 @@ TEST(CrashReportImport, ScanImportsEachNewReportOnce) {
     EXPECT_EQ(importPlatformCrashReports(), 0);
     EXPECT_TRUE(QDir(crashLogDir()).entryList({QStringLiteral("crash-*.log")}, QDir::Files).isEmpty());
 }
+
+TEST(CrashReportImport, SelfTestPassesOnAWorkingStore) {
+    Sandbox sandbox;
+    testing::internal::CaptureStderr();
+    const int failures = crashReportSelfTest(sandbox.path(QStringLiteral("tmp/quorvane-crashreport-selftest")));
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failures, 0) << out;
+    EXPECT_EQ(out.rfind("crashreport: ", 0), 0u) << out;
+    EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
+    EXPECT_FALSE(QDir(sandbox.path(QStringLiteral("tmp/quorvane-crashreport-selftest"))).exists());
+}
