@@ -33,19 +33,19 @@ QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QComboBox:focus, QDateEdi
 QTimeEdit:focus, QDateTimeEdit:focus { border: 1px solid #ff6b35; }
 QLineEdit:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled, QComboBox:disabled { color: #555a60; background: #0a0a0c; }
 
-/* Spin and combo sub-controls: the carets inside are painted by the application style. */
+/* Spin and combo sub-controls. Their resting rules carry geometry only: Qt's style-sheet
+   engine stops handing the carets to the application style (ChromeStyle) as soon as a
+   button's resting rule has a ground or a border, so the buttons sit on the field's own
+   #14141a and only hover and press colour them. */
 QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button, QTimeEdit::up-button, QDateTimeEdit::up-button {
-    subcontrol-origin: border; subcontrol-position: top right; width: 13px; background: #14141a;
-    border-left: 1px solid #1a1a1e; border-bottom: 1px solid #1a1a1e; }
+    subcontrol-origin: border; subcontrol-position: top right; width: 13px; }
 QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button, QTimeEdit::down-button, QDateTimeEdit::down-button {
-    subcontrol-origin: border; subcontrol-position: bottom right; width: 13px; background: #14141a;
-    border-left: 1px solid #1a1a1e; }
+    subcontrol-origin: border; subcontrol-position: bottom right; width: 13px; }
 QSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::up-button:hover,
 QDoubleSpinBox::down-button:hover { background: #1a1a1e; }
 QSpinBox::up-button:pressed, QSpinBox::down-button:pressed, QDoubleSpinBox::up-button:pressed,
 QDoubleSpinBox::down-button:pressed { background: #ff6b35; }
-QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 16px;
-    background: #14141a; border-left: 1px solid #1a1a1e; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 16px; }
 QComboBox::drop-down:hover { background: #1a1a1e; }
 QComboBox::drop-down:pressed { background: #ff6b35; }
 QComboBox QAbstractItemView { background: #0a0a0c; color: #f0f0f0; border: 1px solid #1a1a1e;
