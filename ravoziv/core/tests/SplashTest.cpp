@@ -122,7 +122,11 @@ TEST(SplashChild, RenderSwitchWritesThePicture) {
     EXPECT_EQ(img.size(), QSize(720, 405));
     // The moving segment of the loading track is amber, the track itself a faint white.
     const int x0 = (720 - 1 - 279) / 2;
-    EXPECT_GT(at(img, x0 + 10, 404 - 31).red(), 200);
+    int segment = 0;
+    for (int x = x0; x <= x0 + 279; ++x)
+        segment += at(img, x, 404 - 31).red() > 200 ? 1 : 0;
+    EXPECT_GE(segment, 70); // 72 px wide, wherever the clock had moved it
+    EXPECT_LT(at(img, x0 - 3, 404 - 31).red(), 60);
     EXPECT_GT(brightPixels(img, QRect(0, 190, 720, 48)), 100); // the title
 
     env.insert(QStringLiteral("QUORVANE_SPLASH_SHOT"), sandbox.path(QStringLiteral("no/such/dir/x.png")));
