@@ -249,7 +249,7 @@ QFont ladderFont(int pointSize, QFont::Weight weight) {
 }
 
 QString splashVersionLine(const QString& version) {
-    return QStringLiteral("v%1   \u00b7   ").arg(version) + tr_("\u00a9 Quorvane Trading. All rights reserved.");
+    return QStringLiteral("v%1   \u00b7   ").arg(version) + tr_("\u00a9 Quorvane Trading");
 }
 
 void ensureSplashDisplayFont() {
