@@ -31,6 +31,11 @@ constexpr const TranslationRowSource* kSources[] = {
     &kTranslationRows_pt, &kTranslationRows_it, &kTranslationRows_ar,
 };
 
+const i18n_testing::RowFixture*& rowFixture() {
+    static const i18n_testing::RowFixture* fixture = nullptr;
+    return fixture;
+}
+
 bool isEmptyCell(const char* cell) { return cell == nullptr || cell[0] == '\0'; }
 
 using RowsOf = std::span<const TranslationRow> TranslationRowSource::*;
@@ -39,7 +44,7 @@ using RowsOf = std::span<const TranslationRow> TranslationRowSource::*;
 QHash<QString, QString> rowsOfCode(RowsOf kind, const QString& code, bool keepUnchanged) {
     QHash<QString, QString> table;
     const QByteArray codeBytes = code.toUtf8();
-    for (const TranslationRowSource* source : kSources) {
+    for (const TranslationRowSource* source : translationRowSources()) {
         for (const TranslationRow& row : source->*kind) {
             if (row.code == nullptr || codeBytes != row.code || row.english == nullptr)
                 continue;
@@ -117,13 +122,26 @@ QString stripTrailingParenthetical(const QString& text) {
 
 } // namespace
 
-std::span<const TranslationRowSource* const> translationRowSources() { return kSources; }
+std::span<const TranslationRowSource* const> translationRowSources() {
+    if (const auto* fixture = rowFixture())
+        return fixture->sources;
+    return kSources;
+}
 
-const PanelTitleSets& panelTitleRows() { return kPanelTitleRows; }
+const PanelTitleSets& panelTitleRows() {
+    if (const auto* fixture = rowFixture())
+        return fixture->panels;
+    return kPanelTitleRows;
+}
 
 std::span<const TranslationPair> onboardingBasePairs(const char* code) {
     if (code == nullptr)
         return {};
+    if (const auto* fixture = rowFixture()) {
+        const bool based = std::strcmp(code, "es") == 0 || std::strcmp(code, "zh") == 0 ||
+                           std::strcmp(code, "ko") == 0;
+        return based ? fixture->basePairs : std::span<const TranslationPair>{};
+    }
     if (std::strcmp(code, "es") == 0)
         return kOnboardingPairs_es;
     if (std::strcmp(code, "zh") == 0)
@@ -201,6 +219,10 @@ QHash<QString, QString> withBasePairs(const char* code) {
     return withPanels(std::move(base), code);
 }
 } // namespace
+
+namespace i18n_testing {
+void overrideRows(const RowFixture* fixture) { rowFixture() = fixture; }
+} // namespace i18n_testing
 
 QHash<QString, QString> makeEs() { return withBasePairs("es"); }
 QHash<QString, QString> makeZh() { return withBasePairs("zh"); }

@@ -59,4 +59,14 @@ QHash<QString, QString> makeZh();
 QHash<QString, QString> makeKo();
 QHash<QString, QString> withPanels(QHash<QString, QString> base, const char* code);
 
+namespace i18n_testing {
+// Rows the builders read instead of the compiled arrays while installed (null restores).
+struct RowFixture {
+    std::span<const TranslationRowSource* const> sources;
+    PanelTitleSets panels;
+    std::span<const TranslationPair> basePairs; // for es, zh and ko alike
+};
+void overrideRows(const RowFixture* fixture);
+} // namespace i18n_testing
+
 } // namespace quorvane
