@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace quorvane {
 
@@ -28,29 +29,37 @@ ClockState& clock() {
 
 constexpr long kFirstCurrentRuleSecond = 1167609600; // 2007-01-01 00:00:00 UTC
 
+// Civil-calendar arithmetic on days since 1970-01-01 (proleptic Gregorian), so the rule
+// costs a few integer operations instead of calls into the C library's time conversion.
+long daysFromCivil(long y, int m, int d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153L * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long floorDiv(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
 long utcYear(long t) {
-    const std::time_t tt = t;
-    std::tm parts{};
-    gmtime_r(&tt, &parts);
-    return parts.tm_year + 1900L;
+    const long z = floorDiv(t, 86400) + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return yoe + era * 400 + (month <= 2);
 }
 
 long utcInstant(long year, int month, int day, int hour) {
-    std::tm parts{};
-    parts.tm_year = int(year - 1900);
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    return long(timegm(&parts));
+    return daysFromCivil(year, month, day) * 86400 + hour * 3600L;
 }
 
 int weekdayOfFirst(long year, int month) {
-    std::tm parts{};
-    parts.tm_year = int(year - 1900);
-    parts.tm_mon = month - 1;
-    parts.tm_mday = 1;
-    timegm(&parts);
-    return parts.tm_wday; // 0 = Sunday
+    const long days = daysFromCivil(year, month, 1);
+    return int(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday; 0 = Sunday
 }
 
 int firstSunday(long year, int month) { return 1 + (7 - weekdayOfFirst(year, month)) % 7; }
@@ -58,18 +67,10 @@ int firstSunday(long year, int month) { return 1 + (7 - weekdayOfFirst(year, mon
 // Last Sunday of a 31-day month: the first Sunday on or after the 29th when it is still in
 // the month, else the first on or after the 22nd.
 int lastSundayOf31DayMonth(long year, int month) {
-    const int first = firstSunday(year, month);
-    int day = first;
+    int day = firstSunday(year, month);
     while (day < 29)
         day += 7;
-    std::tm parts{};
-    parts.tm_year = int(year - 1900);
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    timegm(&parts);
-    if (parts.tm_mon == month - 1)
-        return day;
-    return day - 7;
+    return day <= 31 ? day : day - 7;
 }
 
 long customOffset(long t) {

@@ -15,6 +15,7 @@
 #include <QSettings>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,14 +43,19 @@ const QString kEulaKey = QStringLiteral("eula/acceptedVersion");
 
 using Table = QHash<QString, QString>;
 
-// Locale state is read from any thread that formats a text, so it sits behind a mutex;
-// the hit path of tr_ takes it once, briefly.
+constexpr int kUnresolved = -2; // the locale has not been worked out yet
+constexpr int kNoTable = -1;    // "en", or a stored value that is no supported code
+
+// Locale state is read from any thread that formats a text, so it sits behind a mutex.
+// The index of the current locale's table is mirrored in an atomic so that the hit path
+// of tr_ takes no lock and copies no string.
 struct LocaleState {
     std::mutex mutex;
     bool envRead = false;
     QString envOverride;
     bool storedLoaded = false;
     QString stored;
+    std::atomic<int> tableIndex{kUnresolved};
 };
 
 LocaleState& localeState() {
@@ -98,20 +104,19 @@ Table buildTable(int index) {
     return table;
 }
 
-const Table* tableFor(const QString& code) {
-    if (code.size() != 2)
+const Table* tableForIndex(int index) {
+    if (index <= 0 || index >= kLocaleCount) // "en" has no table
         return nullptr;
     if (const auto* fixture = overrideTablesRef()) {
-        auto it = fixture->constFind(code);
-        return it == fixture->cend() || code == QLatin1String("en") ? nullptr : &it.value();
+        auto it = fixture->constFind(QString::fromLatin1(kLocales[index].code));
+        return it == fixture->cend() ? nullptr : &it.value();
     }
-    const int index = localeIndex(code);
-    if (index <= 0) // "en" and unknown codes have no table
-        return nullptr;
     BuiltTables& built = builtTables();
     std::call_once(built.once[index], [&] { built.tables[index] = buildTable(index); });
     return &built.tables[index];
 }
+
+const Table* tableFor(const QString& code) { return tableForIndex(localeIndex(code)); }
 
 // Everything below is touched only on the miss path of a lookup; one mutex keeps it sound
 // when a worker thread formats a text while the GUI thread registers headings.
@@ -194,11 +199,30 @@ const QRegularExpression& numberPattern() {
     return pattern;
 }
 
+// The table of the current locale without taking the lock once the locale is known.
+const Table* currentTable() {
+    const int index = localeState().tableIndex.load(std::memory_order_acquire);
+    if (index == kUnresolved)
+        return tableFor(currentLocale());
+    if (index == kNoTable)
+        return nullptr;
+    return tableForIndex(index);
+}
+
 } // namespace
+
+static QString currentLocaleLocked(LocaleState& s);
 
 QString currentLocale() {
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
+    const QString code = currentLocaleLocked(s);
+    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable,
+                       std::memory_order_release);
+    return code;
+}
+
+QString currentLocaleLocked(LocaleState& s) {
     if (!s.envRead) {
         s.envRead = true;
         const QString env = qEnvironmentVariable("QUORVANE_LOCALE");
@@ -222,6 +246,7 @@ void setCurrentLocale(const QString& code) {
         std::lock_guard lock(s.mutex);
         s.stored = code;
         s.storedLoaded = true;
+        s.tableIndex.store(kUnresolved, std::memory_order_release);
     }
     QSettings().setValue(kLanguageKey, code);
     logFormatted(LogLevel::Info, "Translation: language set to {}", code.toStdString());
@@ -279,7 +304,7 @@ void applyLocaleShaping() {
 }
 
 QString tr_(const QString& english) {
-    const Table* table = tableFor(currentLocale());
+    const Table* table = currentTable();
     if (table == nullptr)
         return english;
     const auto it = table->constFind(english);
@@ -301,7 +326,7 @@ QString tr_(const char* english) {
 }
 
 QString trProbe(const QString& english) {
-    const Table* table = tableFor(currentLocale());
+    const Table* table = currentTable();
     if (table == nullptr)
         return {};
     const auto it = table->constFind(english);
@@ -454,6 +479,7 @@ void resetProcessState() {
         s.envOverride.clear();
         s.storedLoaded = false;
         s.stored.clear();
+        s.tableIndex.store(kUnresolved, std::memory_order_release);
     }
     MissPathState& s = missPath();
     std::lock_guard lock(s.mutex);
