@@ -167,6 +167,21 @@ TEST(TranslationTablesData, TellingRows) {
     }
 }
 
+TEST(TranslationTablesData, OnboardingBasePairs) {
+    for (const char* code : {"es", "zh", "ko"}) {
+        const auto pairs = onboardingBasePairs(code);
+        EXPECT_EQ(pairs.size(), 35u) << code;
+        const QHash<QString, QString> table = qstrcmp(code, "es") == 0   ? makeEs()
+                                              : qstrcmp(code, "zh") == 0 ? makeZh()
+                                                                         : makeKo();
+        for (const TranslationPair& pair : pairs)
+            EXPECT_EQ(table.value(QString::fromUtf8(pair.english)),
+                      QString::fromUtf8(pair.translation));
+    }
+    EXPECT_TRUE(onboardingBasePairs("de").empty());
+    EXPECT_TRUE(onboardingBasePairs(nullptr).empty());
+}
+
 TEST(TranslationTablesData, EveryRowIsWellFormed) {
     static const char* const kCodes[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
     for (const TranslationRowSource* source : translationRowSources()) {
