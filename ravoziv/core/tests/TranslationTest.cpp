@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace quorvane {
 namespace {
 
@@ -262,6 +266,44 @@ TEST(LocaleList, OrderAndCodes) {
     for (int i = 0; i < kLocaleCount; ++i)
         EXPECT_STREQ(kLocales[i].code, codes[i]);
     EXPECT_EQ(QString::fromUtf8(kLocales[2].label), QStringLiteral("中文"));
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Worker threads format texts while the GUI thread registers headings and switches the
+// locale: every lookup must see a whole table and the tables must build exactly once.
+TEST(TranslationThreads, ConcurrentLookupsOnTheCompiledTables) {
+    TranslationScope scope;
+    setCurrentLocale(QStringLiteral("ko"));
+    std::atomic<bool> bad{false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&bad, w] {
+            for (int i = 0; i < 2000; ++i) {
+                const QString text = tr_("STEP %1 OF %2");
+                if (text != QStringLiteral("%1 / %2 단계") && text != QStringLiteral("PASO %1 DE %2"))
+                    bad = true;
+                trStatus(QStringLiteral("Connect failed — ") + QString::number(i + w));
+                if (i % 500 == 0 && englishFor(QStringLiteral("PASO %1 DE %2")) !=
+                                        QStringLiteral("STEP %1 OF %2"))
+                    bad = true;
+                tr_(QStringLiteral("no such text %1").arg(i % 7));
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        registerHeadingTitle(QStringLiteral("HEADING %1").arg(i), QStringLiteral("Vol Cone"));
+        setCurrentLocale(i % 2 ? QStringLiteral("ko") : QStringLiteral("es"));
+    }
+    for (auto& t : workers)
+        t.join();
+    EXPECT_FALSE(bad);
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(tr_("HEADING 7"), QStringLiteral("CONO DE VOLATILIDAD"));
 }
 
 } // namespace
