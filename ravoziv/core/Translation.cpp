@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFont>
+#include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>

@@ -2,9 +2,8 @@
 // tr_ when shown; the tables are compiled in and looked up by the English text itself.
 #pragma once
 
-#include <QHash>
-#include <QSet>
 #include <QString>
+#include <QtCore/qcontainerfwd.h> // QHash, QSet: declared only; this header is everywhere
 
 class QDate;
 class QDateTime;

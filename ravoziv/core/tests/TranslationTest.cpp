@@ -230,9 +230,11 @@ TEST_F(TrFixture, DatesAndDayNames) {
     setCurrentLocale(QStringLiteral("ar"));
     const QString arabic = uiDate(date, QStringLiteral("MMM d, yyyy"));
     EXPECT_TRUE(arabic.contains(QStringLiteral("2026"))) << arabic.toStdString();
-    for (QChar ch : arabic)
-        if (ch.isDigit())
+    for (QChar ch : arabic) {
+        if (ch.isDigit()) {
             EXPECT_LT(ch.unicode(), 0x80) << arabic.toStdString();
+        }
+    }
     const QString stamp = uiDateTime(QDateTime(date, QTime(9, 45)), QStringLiteral("HH:mm"));
     EXPECT_EQ(stamp, QStringLiteral("09:45"));
 }
