@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 
 namespace quorvane::workspace {
 
@@ -40,6 +41,10 @@ QVariant decodeVariant(const QString& text, bool* ok) {
     QVariant value;
     stream >> value;
     if (stream.status() != QDataStream::Ok)
+        return {};
+    // A type this build does not know reads back as an invalid value with a good stream
+    // status; only an encoded invalid value (type id 0) may decode to one.
+    if (!value.isValid() && (bytes.size() < 4 || qFromBigEndian<quint32>(bytes.constData()) != 0))
         return {};
     if (ok)
         *ok = true;

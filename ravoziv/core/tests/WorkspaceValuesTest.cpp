@@ -34,6 +34,7 @@ TEST(QvCodec, RoundTripOfValuesJsonCannotHold) {
         QVariant(QVariantMap{{QStringLiteral("k"), 1.5}}),
         QVariant(qint64(-1) << 40),
         QVariant(QString()),
+        QVariant(),
     };
     for (const QVariant& value : values) {
         const QString text = workspace::encodeVariant(value);
@@ -79,6 +80,30 @@ TEST(QvCodec, RejectsWhatIsNotAValue) {
         EXPECT_FALSE(value.isValid()) << text.toStdString();
     }
     EXPECT_FALSE(workspace::decodeVariant(QStringLiteral("nope")).isValid()); // ok may be null
+}
+
+TEST(QvCodec, HostileLengthsFailWithoutHugeAllocations) {
+    // Imported workspace files are outside input: a value that claims two gigabytes or
+    // a billion map entries must fail cleanly.
+    auto forge = [](quint32 typeId, quint32 claimedLength) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(20);
+        out << typeId << quint8(0) << claimedLength << quint32(0x41414141);
+        return QStringLiteral("qv:") + QString::fromLatin1(bytes.toBase64());
+    };
+    const QString cases[] = {
+        forge(QMetaType::QByteArray, 0x7FFFFFF0u),
+        forge(QMetaType::QString, 0x7FFFFFF0u),
+        forge(QMetaType::QVariantMap, 1000000000u),
+        forge(QMetaType::QStringList, 1000000000u),
+        forge(0x7FFFFFFFu, 4),
+    };
+    for (const QString& text : cases) {
+        bool ok = true;
+        EXPECT_FALSE(workspace::decodeVariant(text, &ok).isValid()) << text.toStdString();
+        EXPECT_FALSE(ok);
+    }
 }
 
 TEST(WorkspaceValues, SnapshotBytesDecideWhetherTheWorkspaceChanged) {
