@@ -1,5 +1,7 @@
 #include "PhosphorEffect.h"
 
+#include "core/UiPreferences.h"
+
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
@@ -64,8 +66,8 @@ void loadConfig() {
     Config& c = config();
     c.enabled = s.value(QStringLiteral("ui/phosphor"), true).toBool();
     c.intensity = std::clamp(s.value(QStringLiteral("ui/phosphor_intensity"), 55).toInt() / 100.0, 0.0, 1.0);
-    // Minimal mode quiets every decoration; read where the preference lives.
-    c.minimal = s.value(QStringLiteral("ui/minimal_mode"), false).toBool();
+    // Minimal mode quiets every decoration.
+    c.minimal = minimalMode();
     c.loaded = true;
     c.loadedAtMs = monotonic().elapsed();
 }

@@ -1,5 +1,7 @@
 #include "SplashVideoWindow.h"
 
+#include "core/UiPreferences.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,11 +25,6 @@ namespace {
 constexpr int kW = 720;
 constexpr int kH = 405;
 
-// The application's resource directory, beside the executable's folder.
-QString resourceDir() {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources")).absolutePath());
-}
-
 QFont childLadderFont(int pointSize) { return ladderFont(pointSize, QFont::Normal); }
 
 QFont cinzel(int pointSize, bool bold, double spacingPx) {
@@ -49,7 +46,7 @@ SplashVideoWindow::SplashVideoWindow(const QString& version, const QString& sent
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(360, 202));
 
-    const QDir dir(resourceDir() + QStringLiteral("/splash_frames"));
+    const QDir dir(appResourceDir() + QStringLiteral("/splash_frames"));
     const QStringList names = dir.entryList({QStringLiteral("f*.jpg")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         QPixmap pm(dir.filePath(name));
