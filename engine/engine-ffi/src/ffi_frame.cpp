@@ -45,6 +45,23 @@ void set_last_error(std::string_view text) {
     t_last_error.text = copy;
 }
 
+void clear_last_error() noexcept {
+    quorvane_engine_core::mem::deallocate(t_last_error.text);
+    t_last_error.text = nullptr;
+}
+
+std::int32_t check_text_arg(std::string_view call, const char* data, std::size_t len) {
+    if (!data && len) {
+        set_last_error(std::string(call) + ": null text pointer with non-zero length");
+        return QUORVANE_NULL_POINTER;
+    }
+    if (len && !is_utf8(data, len)) {
+        set_last_error(std::string(call) + ": text is not valid UTF-8");
+        return QUORVANE_INVALID_UTF8;
+    }
+    return QUORVANE_OK;
+}
+
 const char* last_error() noexcept { return t_last_error.text ? t_last_error.text : ""; }
 
 char* hand_out_text(std::string_view text) noexcept { return copy_without_nul(text); }

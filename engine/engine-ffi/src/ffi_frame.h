@@ -32,6 +32,9 @@ using quorvane_engine_core::mem::destroy;
 
 // Stores `text` as the calling thread's last error (NUL bytes become '?').
 void set_last_error(std::string_view text);
+// Empties the calling thread's last error: only for a null result that is not a failure,
+// so that no earlier text is mistaken for its reason.
+void clear_last_error() noexcept;
 // The calling thread's last error; empty when it has none. Never null.
 const char* last_error() noexcept;
 
@@ -98,6 +101,10 @@ auto compute(std::string_view module, F&& body) noexcept -> decltype(body(std::d
         return nullptr;
     }
 }
+
+// Checks a (pointer, length) text argument: null with a non-zero length is code 1, bytes that
+// are not UTF-8 code 2, each with "<call>: ..." as the last error; 0 otherwise.
+std::int32_t check_text_arg(std::string_view call, const char* data, std::size_t len);
 
 // Runs a body returning a result code; any exception becomes code 100 with
 // "<call>: <what>" as the last error.
