@@ -1,0 +1,34 @@
+// Positions table of the positions panel: owns one engine result from computeFromJson until release() or the end of
+// its scope. Move-only; the records are read in place through get().
+#pragma once
+
+#include "engine_bridge/EngineOwned.h"
+#include "quorvane_engine.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+namespace quorvane {
+
+class PositionsV2Workspace {
+public:
+    PositionsV2Workspace() = default;
+
+    // Throws EngineError (code 100) on an empty input or a failed computation.
+    static PositionsV2Workspace computeFromJson(const QByteArray& json);
+
+    const QuorvanePositionsV2Workspace* get() const noexcept { return owned_.get(); }
+    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+
+    // Whether a row's symbol (an option symbol, say) did not fit its field and was cut.
+    bool isSymbolCut(std::size_t index) const;
+
+    void release() noexcept { owned_.reset(); }
+
+private:
+    explicit PositionsV2Workspace(QuorvanePositionsV2Workspace* result) noexcept : owned_(result) {}
+    EngineOwned<QuorvanePositionsV2Workspace, &quorvane_positions_v2_free_workspace> owned_;
+};
+
+} // namespace quorvane
