@@ -7,14 +7,12 @@ namespace quorvane {
 
 AccountV2Workspace AccountV2Workspace::computeFromJson(const QByteArray& json) {
     if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("AccountV2Workspace::computeFromJson: empty account JSON"));
-    auto* result = quorvane_account_v2_compute_workspace_from_json(json.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("AccountV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return AccountV2Workspace(result);
+                          QStringLiteral("AccountV2Workspace::computeFromJson: empty account JSON"));
+    auto* result = quorvane_account_v2_compute_workspace_from_json(json.constData());
+    AccountV2Workspace handle;
+    handle.adopt(result, "AccountV2Workspace::computeFromJson");
+    return handle;
 }
 
 } // namespace quorvane

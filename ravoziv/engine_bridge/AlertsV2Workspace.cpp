@@ -7,14 +7,12 @@ namespace quorvane {
 
 AlertsV2Workspace AlertsV2Workspace::computeFromJson(const QByteArray& json) {
     if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("AlertsV2Workspace::computeFromJson: empty alerts JSON"));
-    auto* result = quorvane_alerts_v2_compute_workspace_from_json(json.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("AlertsV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return AlertsV2Workspace(result);
+                          QStringLiteral("AlertsV2Workspace::computeFromJson: empty alerts JSON"));
+    auto* result = quorvane_alerts_v2_compute_workspace_from_json(json.constData());
+    AlertsV2Workspace handle;
+    handle.adopt(result, "AlertsV2Workspace::computeFromJson");
+    return handle;
 }
 
 bool AlertsV2Workspace::isIdCut(std::size_t index) const {

@@ -2,7 +2,7 @@
 // its scope. Move-only; the records are read in place through get().
 #pragma once
 
-#include "engine_bridge/EngineOwned.h"
+#include "engine_bridge/EngineResult.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -11,23 +11,17 @@
 
 namespace quorvane {
 
-class AlertsV2Workspace {
+class AlertsV2Workspace : public EngineResult<QuorvaneAlertsV2Workspace, quorvane_alerts_v2_free_workspace> {
 public:
     AlertsV2Workspace() = default;
 
     // Throws EngineError (code 100) on an empty input or a failed computation.
     static AlertsV2Workspace computeFromJson(const QByteArray& json);
 
-    const QuorvaneAlertsV2Workspace* get() const noexcept { return owned_.get(); }
-    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+    const QuorvaneAlertsV2Workspace* get() const noexcept { return record(); }
+    explicit operator bool() const noexcept { return !isEmpty(); }
 
     bool isIdCut(std::size_t index) const;
-
-    void release() noexcept { owned_.reset(); }
-
-private:
-    explicit AlertsV2Workspace(QuorvaneAlertsV2Workspace* result) noexcept : owned_(result) {}
-    EngineOwned<QuorvaneAlertsV2Workspace, &quorvane_alerts_v2_free_workspace> owned_;
 };
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 // scope. The owner reads status() first; only status 0 carries a message for the FIX session.
 #pragma once
 
-#include "engine_bridge/EngineOwned.h"
+#include "engine_bridge/EngineResult.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -11,25 +11,22 @@
 
 namespace quorvane {
 
-class CancelOrderResult {
+class CancelOrderResult : public EngineResult<QuorvaneCancelOrderResult, quorvane_free_cancel_order_result> {
 public:
     CancelOrderResult() = default;
 
     // Throws EngineError (code 100) on an empty order id or symbol, or when the engine refuses the arguments
     // outright; a refusal by status comes back as a handle.
-    static CancelOrderResult call(const QByteArray& orderId, const QByteArray& symbol, unsigned char side, double quantity, std::uint64_t msgSeqNum, const QByteArray& senderCompId, const QByteArray& targetCompId, const QByteArray& sendingTime, const QByteArray& transactTime, const QByteArray& currentOrdersJson);
+    static CancelOrderResult call(const QByteArray& orderId, const QByteArray& symbol, unsigned char side,
+                                  double quantity, std::uint64_t msgSeqNum, const QByteArray& senderCompId,
+                                  const QByteArray& targetCompId, const QByteArray& sendingTime,
+                                  const QByteArray& transactTime, const QByteArray& currentOrdersJson);
 
-    const QuorvaneCancelOrderResult* get() const noexcept { return owned_.get(); }
-    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+    const QuorvaneCancelOrderResult* get() const noexcept { return record(); }
+    explicit operator bool() const noexcept { return !isEmpty(); }
     // The record's status; 0 for an empty handle is not a success, so check the handle first.
-    std::uint8_t status() const noexcept { return owned_.get() ? owned_.get()->status : 0; }
+    std::uint8_t status() const noexcept { return record() ? record()->status : 0; }
     QByteArray fixMessage() const;
-
-    void release() noexcept { owned_.reset(); }
-
-private:
-    explicit CancelOrderResult(QuorvaneCancelOrderResult* result) noexcept : owned_(result) {}
-    EngineOwned<QuorvaneCancelOrderResult, &quorvane_free_cancel_order_result> owned_;
 };
 
 } // namespace quorvane

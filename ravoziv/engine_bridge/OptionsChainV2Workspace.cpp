@@ -10,16 +10,15 @@ namespace quorvane {
 OptionsChainV2Workspace OptionsChainV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chainJson) {
     const QByteArray sym = symbol.toUtf8();
     if (sym.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty symbol"));
-    if (chainJson.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty chain JSON"));
-    auto* result = quorvane_options_chain_v2_compute_workspace_from_json(sym.constData(), chainJson.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return OptionsChainV2Workspace(result);
+                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty symbol"));
+    if (chainJson.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR,
+                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty chain JSON"));
+    auto* result = quorvane_options_chain_v2_compute_workspace_from_json(sym.constData(), chainJson.constData());
+    OptionsChainV2Workspace handle;
+    handle.adopt(result, "OptionsChainV2Workspace::computeFromJson");
+    return handle;
 }
 
 int OptionsChainV2Workspace::atmRowIndex() const {

@@ -7,14 +7,12 @@ namespace quorvane {
 
 OrdersV2Workspace OrdersV2Workspace::computeFromJson(const QByteArray& json) {
     if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("OrdersV2Workspace::computeFromJson: empty orders JSON"));
-    auto* result = quorvane_orders_v2_compute_workspace_from_json(json.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("OrdersV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return OrdersV2Workspace(result);
+                          QStringLiteral("OrdersV2Workspace::computeFromJson: empty orders JSON"));
+    auto* result = quorvane_orders_v2_compute_workspace_from_json(json.constData());
+    OrdersV2Workspace handle;
+    handle.adopt(result, "OrdersV2Workspace::computeFromJson");
+    return handle;
 }
 
 bool OrdersV2Workspace::isIdCut(std::size_t index) const {

@@ -7,14 +7,12 @@ namespace quorvane {
 
 PositionsV2Workspace PositionsV2Workspace::computeFromJson(const QByteArray& json) {
     if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("PositionsV2Workspace::computeFromJson: empty positions JSON"));
-    auto* result = quorvane_positions_v2_compute_workspace_from_json(json.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("PositionsV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return PositionsV2Workspace(result);
+                          QStringLiteral("PositionsV2Workspace::computeFromJson: empty positions JSON"));
+    auto* result = quorvane_positions_v2_compute_workspace_from_json(json.constData());
+    PositionsV2Workspace handle;
+    handle.adopt(result, "PositionsV2Workspace::computeFromJson");
+    return handle;
 }
 
 bool PositionsV2Workspace::isSymbolCut(std::size_t index) const {

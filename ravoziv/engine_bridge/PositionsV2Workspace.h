@@ -2,7 +2,7 @@
 // its scope. Move-only; the records are read in place through get().
 #pragma once
 
-#include "engine_bridge/EngineOwned.h"
+#include "engine_bridge/EngineResult.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -11,24 +11,18 @@
 
 namespace quorvane {
 
-class PositionsV2Workspace {
+class PositionsV2Workspace : public EngineResult<QuorvanePositionsV2Workspace, quorvane_positions_v2_free_workspace> {
 public:
     PositionsV2Workspace() = default;
 
     // Throws EngineError (code 100) on an empty input or a failed computation.
     static PositionsV2Workspace computeFromJson(const QByteArray& json);
 
-    const QuorvanePositionsV2Workspace* get() const noexcept { return owned_.get(); }
-    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+    const QuorvanePositionsV2Workspace* get() const noexcept { return record(); }
+    explicit operator bool() const noexcept { return !isEmpty(); }
 
     // Whether a row's symbol (an option symbol, say) did not fit its field and was cut.
     bool isSymbolCut(std::size_t index) const;
-
-    void release() noexcept { owned_.reset(); }
-
-private:
-    explicit PositionsV2Workspace(QuorvanePositionsV2Workspace* result) noexcept : owned_(result) {}
-    EngineOwned<QuorvanePositionsV2Workspace, &quorvane_positions_v2_free_workspace> owned_;
 };
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 // scope. The owner reads status() first; only status 0 carries a message for the FIX session.
 #pragma once
 
-#include "engine_bridge/EngineOwned.h"
+#include "engine_bridge/EngineResult.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -11,27 +11,25 @@
 
 namespace quorvane {
 
-class SubmitOrderResult {
+class SubmitOrderResult : public EngineResult<QuorvaneSubmitOrderResult, quorvane_free_submit_order_result> {
 public:
     SubmitOrderResult() = default;
 
     // Throws EngineError (code 100) on an empty symbol, or when the engine refuses the arguments
     // outright; a refusal by status comes back as a handle.
-    static SubmitOrderResult call(const QByteArray& symbol, unsigned char side, double quantity, double price, double stopPx, unsigned char ordType, unsigned char timeInForce, std::uint64_t msgSeqNum, const QByteArray& senderCompId, const QByteArray& targetCompId, const QByteArray& sendingTime, const QByteArray& transactTime);
+    static SubmitOrderResult call(const QByteArray& symbol, unsigned char side, double quantity, double price,
+                                  double stopPx, unsigned char ordType, unsigned char timeInForce,
+                                  std::uint64_t msgSeqNum, const QByteArray& senderCompId,
+                                  const QByteArray& targetCompId, const QByteArray& sendingTime,
+                                  const QByteArray& transactTime);
 
-    const QuorvaneSubmitOrderResult* get() const noexcept { return owned_.get(); }
-    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+    const QuorvaneSubmitOrderResult* get() const noexcept { return record(); }
+    explicit operator bool() const noexcept { return !isEmpty(); }
     // The record's status; 0 for an empty handle is not a success, so check the handle first.
-    std::uint8_t status() const noexcept { return owned_.get() ? owned_.get()->status : 0; }
+    std::uint8_t status() const noexcept { return record() ? record()->status : 0; }
     QByteArray fixMessage() const;
     // The ClOrdID the FIX session tracks the order by; empty unless status 0.
     QByteArray clOrdId() const;
-
-    void release() noexcept { owned_.reset(); }
-
-private:
-    explicit SubmitOrderResult(QuorvaneSubmitOrderResult* result) noexcept : owned_(result) {}
-    EngineOwned<QuorvaneSubmitOrderResult, &quorvane_free_submit_order_result> owned_;
 };
 
 } // namespace quorvane

@@ -8,16 +8,15 @@ namespace quorvane {
 TimeSalesV2Workspace TimeSalesV2Workspace::computeFromJson(const QString& symbol, const QByteArray& tapeJson) {
     const QByteArray sym = symbol.toUtf8();
     if (sym.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty symbol"));
-    if (tapeJson.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty tape JSON"));
-    auto* result = quorvane_time_sales_v2_compute_workspace_from_json(sym.constData(), tapeJson.constData());
-    if (!result) {
-        const char* e = quorvane_last_error_message();
         throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("TimeSalesV2Workspace::computeFromJson: %1").arg(e ? QString::fromUtf8(e) : QString()));
-    }
-    return TimeSalesV2Workspace(result);
+                          QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty symbol"));
+    if (tapeJson.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR,
+                          QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty tape JSON"));
+    auto* result = quorvane_time_sales_v2_compute_workspace_from_json(sym.constData(), tapeJson.constData());
+    TimeSalesV2Workspace handle;
+    handle.adopt(result, "TimeSalesV2Workspace::computeFromJson");
+    return handle;
 }
 
 QString TimeSalesV2Workspace::symbol() const {

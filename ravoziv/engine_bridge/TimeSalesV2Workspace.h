@@ -2,7 +2,7 @@
 // its scope. Move-only; the records are read in place through get().
 #pragma once
 
-#include "engine_bridge/EngineOwned.h"
+#include "engine_bridge/EngineResult.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -12,24 +12,18 @@
 
 namespace quorvane {
 
-class TimeSalesV2Workspace {
+class TimeSalesV2Workspace : public EngineResult<QuorvaneTimeSalesV2Workspace, quorvane_time_sales_v2_free_workspace> {
 public:
     TimeSalesV2Workspace() = default;
 
     // Throws EngineError (code 100) on an empty input or a failed computation.
     static TimeSalesV2Workspace computeFromJson(const QString& symbol, const QByteArray& tapeJson);
 
-    const QuorvaneTimeSalesV2Workspace* get() const noexcept { return owned_.get(); }
-    explicit operator bool() const noexcept { return owned_.get() != nullptr; }
+    const QuorvaneTimeSalesV2Workspace* get() const noexcept { return record(); }
+    explicit operator bool() const noexcept { return !isEmpty(); }
 
     // The tape's symbol; empty when the handle is empty.
     QString symbol() const;
-
-    void release() noexcept { owned_.reset(); }
-
-private:
-    explicit TimeSalesV2Workspace(QuorvaneTimeSalesV2Workspace* result) noexcept : owned_(result) {}
-    EngineOwned<QuorvaneTimeSalesV2Workspace, &quorvane_time_sales_v2_free_workspace> owned_;
 };
 
 } // namespace quorvane
