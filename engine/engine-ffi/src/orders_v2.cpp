@@ -27,7 +27,7 @@ struct OrdersJsonRow {
 };
 
 struct OrdersJsonRoot {
-    std::vector<OrdersJsonRow> orders;
+    table_storage::RowStream<OrdersJsonRow> orders;
 };
 
 const json::RecordDesc& json_record(OrdersJsonRow*) {
@@ -43,7 +43,8 @@ const json::RecordDesc& json_record(OrdersJsonRow*) {
 }
 
 const json::RecordDesc& json_record(OrdersJsonRoot*) {
-    static const json::FieldDesc f[] = {json::field<&OrdersJsonRoot::orders>("orders")};
+    static const json::FieldDesc f[] = {
+        table_storage::streamed_rows<OrdersJsonRoot, OrdersJsonRow, &OrdersJsonRoot::orders>("orders")};
     static const json::RecordDesc d("OrdersJsonRoot", f);
     return d;
 }
@@ -57,39 +58,44 @@ extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_
         auto text = frame::c_text(orders_json);
         if (!text)
             return fail("orders_json pointer is null or not UTF-8");
+        struct Gather {
+            table_storage::Records<QuorvaneOrdersV2Row> rows;
+            std::size_t counts[3] = {};  // working, filled, closed
+        } g;
         orders_v2::OrdersJsonRoot root;
+        root.orders.context = &g;
+        root.orders.take = [](void* ctx, const orders_v2::OrdersJsonRow& in) {
+            auto& g = *static_cast<Gather*>(ctx);
+            QuorvaneOrdersV2Row r{};
+            r.status = codes::order_status(in.status);
+            // Working states, and unknown ones, which may still be live, count as working.
+            ++g.counts[r.status == 2 ? 1 : (r.status == 3 || r.status == 4) ? 2 : 0];
+            table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
+            table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
+            r.side = codes::order_side(in.side);
+            r.type = codes::order_type(in.type);
+            r.tif = codes::order_tif(in.tif);
+            r.qty = in.qty;
+            r.filled = in.filled;
+            r.limit = in.limit;
+            r.stop = in.stop;
+            r.avg_fill = in.avg_fill;
+            r.placed_ms = in.placed_ms;
+            g.rows.push_back(r);
+        };
         if (!fail.read_json(*text, root))
             return nullptr;
         auto* h = frame::create<QuorvaneOrdersV2Workspace>();
         try {
-            auto* rows = table_storage::attach_rows(*h, h->rows, root.orders.size());
-            h->row_count = root.orders.size();
-            for (std::size_t i = 0; i < root.orders.size(); ++i) {
-                const auto& in = root.orders[i];
-                QuorvaneOrdersV2Row& r = rows[i];
-                r.status = codes::order_status(in.status);
-                if (r.status == 2)
-                    ++h->filled_count;
-                else if (r.status == 3 || r.status == 4)
-                    ++h->closed_count;
-                else  // working states, and unknown ones, which may still be live
-                    ++h->working_count;
-                table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
-                table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-                r.side = codes::order_side(in.side);
-                r.type = codes::order_type(in.type);
-                r.tif = codes::order_tif(in.tif);
-                r.qty = in.qty;
-                r.filled = in.filled;
-                r.limit = in.limit;
-                r.stop = in.stop;
-                r.avg_fill = in.avg_fill;
-                r.placed_ms = in.placed_ms;
-            }
+            table_storage::attach_records(*h, h->rows, g.rows);
         } catch (...) {
             table_storage::free_rows_and_header(h);
             throw;
         }
+        h->row_count = g.rows.size();
+        h->working_count = g.counts[0];
+        h->filled_count = g.counts[1];
+        h->closed_count = g.counts[2];
         return h;
     });
 }

@@ -34,7 +34,7 @@ struct TapeJsonPrint {
 
 struct TapeJsonRoot {
     std::optional<std::string> symbol;
-    std::vector<TapeJsonPrint> prints;
+    table_storage::RowStream<TapeJsonPrint> prints;
 };
 
 const json::RecordDesc& json_record(TapeJsonPrint*) {
@@ -51,7 +51,7 @@ const json::RecordDesc& json_record(TapeJsonPrint*) {
 const json::RecordDesc& json_record(TapeJsonRoot*) {
     static const json::FieldDesc f[] = {
         json::field<&TapeJsonRoot::symbol>("symbol"),
-        json::field<&TapeJsonRoot::prints>("prints"),
+        table_storage::streamed_rows<TapeJsonRoot, TapeJsonPrint, &TapeJsonRoot::prints>("prints"),
     };
     static const json::RecordDesc d("TapeJsonRoot", f);
     return d;
@@ -72,10 +72,35 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
         if (!text)
             return fail("tape_json pointer is null or not UTF-8");
         const std::string tape(*text);
+        struct Gather {
+            table_storage::Records<QuorvaneTimeSalesV2Print> rows;
+            double lo = std::numeric_limits<double>::infinity();
+            double hi = -std::numeric_limits<double>::infinity();
+            double net = 0, total = 0;
+        } g;
         time_sales_v2::TapeJsonRoot root;
+        root.prints.context = &g;
+        root.prints.take = [](void* ctx, const time_sales_v2::TapeJsonPrint& in) {
+            auto& g = *static_cast<Gather*>(ctx);
+            QuorvaneTimeSalesV2Print r{};
+            r.side = codes::print_side(in.side);
+            if (in.p > 0) {
+                g.lo = in.p < g.lo ? in.p : g.lo;
+                g.hi = in.p > g.hi ? in.p : g.hi;
+            }
+            if (r.side == 0)
+                g.net += in.s;
+            else if (r.side == 1)
+                g.net -= in.s;
+            g.total += in.s;
+            r.ts = in.ts;
+            r.price = in.p;
+            r.size = in.s;
+            g.rows.push_back(r);
+        };
         if (!fail.read_json(tape, root))
             return nullptr;
-        if (root.prints.empty())
+        if (g.rows.empty())
             return fail("tape has zero prints");
         const std::string& sym = root.symbol ? *root.symbol : sym_copy;
         if (sym.find('\0') != std::string::npos)
@@ -83,34 +108,17 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
 
         auto* h = frame::create<QuorvaneTimeSalesV2Workspace>();
         try {
-            auto* rows = table_storage::attach_rows(*h, h->prints, root.prints.size());
-            h->print_count = root.prints.size();
-            double lo = std::numeric_limits<double>::infinity();
-            double hi = -std::numeric_limits<double>::infinity();
-            for (std::size_t i = 0; i < root.prints.size(); ++i) {
-                const auto& in = root.prints[i];
-                QuorvaneTimeSalesV2Print& r = rows[i];
-                r.side = codes::print_side(in.side);
-                if (in.p > 0) {
-                    lo = in.p < lo ? in.p : lo;
-                    hi = in.p > hi ? in.p : hi;
-                }
-                if (r.side == 0)
-                    h->net_delta += in.s;
-                else if (r.side == 1)
-                    h->net_delta -= in.s;
-                h->total_volume += in.s;
-                r.ts = in.ts;
-                r.price = in.p;
-                r.size = in.s;
-            }
-            h->min_price = std::isfinite(lo) ? lo : 0.0;
-            h->max_price = std::isfinite(hi) ? hi : 0.0;
+            table_storage::attach_records(*h, h->prints, g.rows);
             table_storage::attach_symbol(*h, sym);
         } catch (...) {
             quorvane_time_sales_v2_free_workspace(h);
             throw;
         }
+        h->print_count = g.rows.size();
+        h->min_price = std::isfinite(g.lo) ? g.lo : 0.0;
+        h->max_price = std::isfinite(g.hi) ? g.hi : 0.0;
+        h->net_delta = g.net;
+        h->total_volume = g.total;
         return h;
     });
 }
