@@ -69,25 +69,6 @@ inline bool same_key(std::string_view a, std::string_view b) {
 
 Reader::Reader(std::string_view text) : data_(text.data()), size_(text.size()) {}
 
-Kind Reader::peek() {
-    if (failed_)
-        return Kind::Invalid;
-    while (pos_ < size_ && is_ws(data_[pos_]))
-        ++pos_;
-    if (pos_ >= size_)
-        return Kind::End;
-    switch (data_[pos_]) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
-    case 't': return Kind::True;
-    case 'f': return Kind::False;
-    case 'n': return Kind::Null;
-    case '-': return Kind::Number;
-    default: return is_digit(data_[pos_]) ? Kind::Number : Kind::Invalid;
-    }
-}
-
 bool Reader::fail(std::string_view message) { return fail_at(pos_, message); }
 
 bool Reader::fail_at(std::size_t offset, std::string_view message) {
