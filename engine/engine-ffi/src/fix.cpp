@@ -126,11 +126,11 @@ Buffer frame_message(char msg_type, const Buffer& body) {
 }
 
 std::string format_price(double value) {
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.8f", value);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf)
+    char buf[400];  // the largest double in fixed notation with 8 decimals fits
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 8);
+    if (r.ec != std::errc())
         return std::string(std::isnan(value) ? "nan" : "inf");
-    std::string s(buf, static_cast<std::size_t>(n));
+    std::string s(buf, static_cast<std::size_t>(r.ptr - buf));
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0')
             s.pop_back();
