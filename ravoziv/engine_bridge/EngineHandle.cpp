@@ -156,4 +156,27 @@ std::uint64_t EngineHandle::seedForKey(const QString& key) {
     return h;
 }
 
+QByteArray EngineHandle::fixEncodeNewOrderSingle(const QString& senderCompId, const QString& targetCompId,
+                                                 std::uint64_t msgSeqNum, const QString& sendingTime,
+                                                 const QString& clOrdId, const QString& symbol, char side,
+                                                 std::uint64_t orderQty, char ordType, double price, double stopPx,
+                                                 char timeInForce, const QString& transactTime) {
+    const QByteArray sender = senderCompId.toUtf8(), target = targetCompId.toUtf8(), sent = sendingTime.toUtf8(),
+                     id = clOrdId.toUtf8(), sym = symbol.toUtf8(), transact = transactTime.toUtf8();
+    std::uint8_t* bytes = nullptr;
+    std::size_t len = 0;
+    throwIfErr(quorvane_fix_encode_new_order_single(sender.constData(), target.constData(), msgSeqNum, sent.constData(),
+                                                    id.constData(), sym.constData(),
+                                                    static_cast<std::uint32_t>(static_cast<unsigned char>(side)),
+                                                    orderQty, price, stopPx, static_cast<std::uint8_t>(ordType),
+                                                    static_cast<std::uint8_t>(timeInForce), transact.constData(),
+                                                    &bytes, &len),
+               "fixEncodeNewOrderSingle");
+    QByteArray out;
+    if (bytes && len)
+        out = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(len));
+    quorvane_fix_free_message(bytes, len);
+    return out;
+}
+
 } // namespace quorvane

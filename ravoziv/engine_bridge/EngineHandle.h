@@ -66,6 +66,14 @@ public:
     void ingestBars(std::uint64_t seed, const std::vector<QuorvaneBar>& bars);
 
     static std::uint64_t seedForKey(const QString& key);
+
+    // One FIX 4.4 NewOrderSingle for the order entry window. The engine refuses (code 3) an
+    // order that must not go out: unknown codes, a zero quantity, a price the order type
+    // carries that is not above zero, or a text with a control byte.
+    QByteArray fixEncodeNewOrderSingle(const QString& senderCompId, const QString& targetCompId,
+                                       std::uint64_t msgSeqNum, const QString& sendingTime, const QString& clOrdId,
+                                       const QString& symbol, char side, std::uint64_t orderQty, char ordType,
+                                       double price, double stopPx, char timeInForce, const QString& transactTime);
 };
 
 } // namespace quorvane

@@ -134,6 +134,249 @@ QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years,
 QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, double rate, bool is_call,
                                  double price, double* out_iv);
 
+/* ---- Trading-table workspaces, order functions and FIX encoders ------------------------
+ * Positions, orders, account, alerts, time-and-sales and options-chain tables, the live order
+ * submit/modify/cancel functions and the FIX 4.4 NewOrderSingle encoder.
+ *
+ * `text_cut` bytes: a fixed-width text that did not fit is marked there (bit 0 for the first
+ * text field of the record, bit 1 for the second, bit 2 for the third), so two ids that
+ * differ only past the cut are never taken for one another. Code fields hold
+ * QUORVANE_CODE_UNKNOWN for a text that no table lists. */
+
+#define QUORVANE_CODE_UNKNOWN 255u
+
+typedef struct QuorvanePositionsV2Row {
+    char symbol[16];
+    double qty;
+    double avg;
+    double mark;
+    double pnl_u;
+    double pnl_r;
+    double mult;
+    uint8_t kind; /* 0 not an option, 1 call, 2 put */
+    uint8_t text_cut;
+    uint8_t reserved[6];
+    double strike;
+    double dte;
+    double iv;
+    double spot;
+    double rate;
+} QuorvanePositionsV2Row;
+
+typedef struct QuorvanePositionsV2Workspace {
+    QuorvanePositionsV2Row* rows;
+    size_t row_count;
+    double net_liq;
+    double pnl_u_total;
+    double pnl_r_total;
+    size_t rows_capacity_; /* engine bookkeeping */
+    void* rows_buffer_;
+    size_t rows_length_;
+} QuorvanePositionsV2Workspace;
+
+QuorvanePositionsV2Workspace* quorvane_positions_v2_compute_workspace_from_json(const char* positions_json);
+void quorvane_positions_v2_free_workspace(QuorvanePositionsV2Workspace* workspace);
+
+typedef struct QuorvaneOrdersV2Row {
+    char id[24];
+    char symbol[16];
+    uint8_t side;   /* 0 buy, 1 sell, 2 short sell */
+    uint8_t status; /* 0 working .. 7 pending replace */
+    uint8_t type;   /* 0 market, 1 limit, 2 stop, 3 stop limit */
+    uint8_t tif;    /* 0 day, 1 GTC, 2 IOC, 3 FOK */
+    uint8_t text_cut;
+    uint8_t reserved[3];
+    double qty;
+    double filled;
+    double limit;
+    double stop;
+    double avg_fill;
+    int64_t placed_ms;
+} QuorvaneOrdersV2Row;
+
+typedef struct QuorvaneOrdersV2Workspace {
+    QuorvaneOrdersV2Row* rows;
+    size_t row_count;
+    size_t working_count;
+    size_t filled_count;
+    size_t closed_count;
+    size_t rows_capacity_;
+    void* rows_buffer_;
+    size_t rows_length_;
+} QuorvaneOrdersV2Workspace;
+
+QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_json(const char* orders_json);
+void quorvane_orders_v2_free_workspace(QuorvaneOrdersV2Workspace* workspace);
+
+typedef struct QuorvaneAccountV2Workspace {
+    char id[32];
+    char account_type[16];
+    char currency[8];
+    uint8_t text_cut;
+    uint8_t reserved[7];
+    double cash_balance;
+    double buying_power;
+    double equity;
+    double day_pnl_dollars;
+    double day_pnl_pct;
+    int64_t open_positions;
+} QuorvaneAccountV2Workspace;
+
+QuorvaneAccountV2Workspace* quorvane_account_v2_compute_workspace_from_json(const char* account_json);
+void quorvane_account_v2_free_workspace(QuorvaneAccountV2Workspace* workspace);
+
+typedef struct QuorvaneAlertsV2Row {
+    char id[40];
+    char symbol[16];
+    uint8_t op;    /* 0 above, 1 below, 2 crosses up, 3 crosses down */
+    uint8_t state; /* 0 armed, 1 fired, 2 disabled, 3 acknowledged, 4 cleared */
+    uint8_t conditional;
+    uint8_t text_cut;
+    uint8_t reserved[4];
+    double threshold;
+    double current_value;
+    int64_t created_ms;
+    int64_t triggered_ms;
+} QuorvaneAlertsV2Row;
+
+typedef struct QuorvaneAlertsV2Workspace {
+    QuorvaneAlertsV2Row* rows;
+    size_t row_count;
+    size_t armed_count;
+    size_t triggered_count;
+    size_t disabled_count;
+    size_t rows_capacity_;
+    void* rows_buffer_;
+    size_t rows_length_;
+} QuorvaneAlertsV2Workspace;
+
+QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_json(const char* alerts_json);
+void quorvane_alerts_v2_free_workspace(QuorvaneAlertsV2Workspace* workspace);
+
+typedef struct QuorvaneTimeSalesV2Print {
+    int64_t ts;
+    double price;
+    uint32_t size;
+    uint8_t side; /* 0 buy, 1 sell, 2 unknown */
+    uint8_t reserved[3];
+} QuorvaneTimeSalesV2Print;
+
+typedef struct QuorvaneTimeSalesV2Workspace {
+    const char* symbol;
+    QuorvaneTimeSalesV2Print* prints;
+    size_t print_count;
+    double min_price;
+    double max_price;
+    double net_delta;
+    double total_volume;
+    size_t rows_capacity_; /* engine bookkeeping, shared in place with the options chain */
+    void* rows_buffer_;
+    size_t rows_length_;
+    char* symbol_buffer_;
+    size_t symbol_length_;
+} QuorvaneTimeSalesV2Workspace;
+
+QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspace_from_json(const char* symbol,
+                                                                                 const char* tape_json);
+void quorvane_time_sales_v2_free_workspace(QuorvaneTimeSalesV2Workspace* workspace);
+
+typedef struct QuorvaneOptionsChainV2Row {
+    double strike;
+    double call_bid, call_ask, call_last;
+    double call_iv, call_delta, call_gamma, call_theta, call_vega;
+    uint32_t call_oi;
+    uint32_t call_volume;
+    double put_bid, put_ask, put_last;
+    double put_iv, put_delta, put_gamma, put_theta, put_vega;
+    uint32_t put_oi;
+    uint32_t put_volume;
+} QuorvaneOptionsChainV2Row;
+
+typedef struct QuorvaneOptionsChainV2Workspace {
+    const char* symbol;
+    int64_t expiry; /* seconds at 00:00 UTC of the selected expiry; 0 when there is none */
+    double underlying_price;
+    double atm_iv;
+    QuorvaneOptionsChainV2Row* rows;
+    size_t row_count;
+    int64_t last_updated_ms;
+    size_t rows_capacity_;
+    void* rows_buffer_;
+    size_t rows_length_;
+    char* symbol_buffer_;
+    size_t symbol_length_;
+} QuorvaneOptionsChainV2Workspace;
+
+QuorvaneOptionsChainV2Workspace* quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol,
+                                                                                       const char* chain_json);
+void quorvane_options_chain_v2_free_workspace(QuorvaneOptionsChainV2Workspace* workspace);
+
+/* Live orders. Status 0: message built. Submit: 2 invalid quantity or price. Modify: 1 order
+ * not found, 2 order already complete, 3 invalid quantity or price. Cancel: 1 not found,
+ * 2 already complete, 3 invalid quantity. Any other status carries no message. Unknown codes,
+ * texts with control bytes and orders whose snapshot row is not understood give null with the
+ * reason as the last error. */
+typedef struct QuorvaneSubmitOrderResult {
+    uint8_t status;
+    uint64_t msg_seq_num;
+    const uint8_t* fix_message;
+    size_t fix_message_len;
+    const char* cl_ord_id;
+    size_t cl_ord_id_len;
+    size_t message_capacity_; /* engine bookkeeping */
+    uint8_t* message_buffer_;
+    size_t message_length_;
+    size_t cl_ord_id_capacity_;
+    char* cl_ord_id_buffer_;
+    size_t cl_ord_id_length_;
+} QuorvaneSubmitOrderResult;
+
+typedef struct QuorvaneModifyOrderResult {
+    uint8_t status;
+    uint64_t msg_seq_num;
+    const uint8_t* fix_message;
+    size_t fix_message_len;
+    size_t message_capacity_;
+    uint8_t* message_buffer_;
+    size_t message_length_;
+} QuorvaneModifyOrderResult;
+
+typedef QuorvaneModifyOrderResult QuorvaneCancelOrderResult;
+
+QuorvaneSubmitOrderResult* quorvane_submit_order(const char* symbol, uint8_t side, double quantity, double price,
+                                                 double stop_price, uint8_t order_type, uint8_t time_in_force,
+                                                 uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time);
+QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const char* symbol, uint8_t side,
+                                                 double quantity, double price, double stop_price,
+                                                 uint8_t order_type, uint64_t msg_seq_num,
+                                                 const char* sender_comp_id, const char* target_comp_id,
+                                                 const char* sending_time, const char* transact_time,
+                                                 const char* current_orders_json);
+QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
+                                                 double quantity, uint64_t msg_seq_num,
+                                                 const char* sender_comp_id, const char* target_comp_id,
+                                                 const char* sending_time, const char* transact_time,
+                                                 const char* current_orders_json);
+void quorvane_free_submit_order_result(QuorvaneSubmitOrderResult* result);
+void quorvane_free_modify_order_result(QuorvaneModifyOrderResult* result);
+void quorvane_free_cancel_order_result(QuorvaneCancelOrderResult* result);
+
+/* FIX 4.4 NewOrderSingle; the bytes are released with quorvane_fix_free_message. Besides
+ * 1 (null pointer) and 2 (not UTF-8) it answers 3 for an order that must not go out: an
+ * unknown side, order type or time in force, a zero quantity, a missing or non-positive price
+ * the order type carries, or a text holding a control byte. */
+QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, const char* target_comp_id,
+                                                    uint64_t msg_seq_num, const char* sending_time,
+                                                    const char* cl_ord_id, const char* symbol, uint32_t side,
+                                                    uint64_t order_qty, double price, double stop_px,
+                                                    uint8_t ord_type, uint8_t time_in_force,
+                                                    const char* transact_time, uint8_t** out_message,
+                                                    size_t* out_len);
+
+/* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
+
 #ifdef __cplusplus
 }
 
