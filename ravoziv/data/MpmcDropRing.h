@@ -14,8 +14,9 @@ namespace quorvane {
 template <typename T>
 class MpmcDropRing {
 public:
+    // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
-        : m_capacity(capacity == 0 ? 1 : capacity), m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
+        : m_capacity(capacity < 2 ? 2 : capacity), m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
         for (uint64_t i = 0; i < m_capacity; ++i)
             m_cells[i].seq.store(i, std::memory_order_relaxed);
     }
