@@ -227,7 +227,8 @@ void WsStreamClient::onConnected() {
             sendChannel("subscribe", QStringLiteral("trades:") + it.key());
     for (auto it = m_depthRefs.cbegin(); it != m_depthRefs.cend(); ++it)
         sendChannel("subscribe", QStringLiteral("depth:") + it.key());
-    const QString subject = jwtSubClaim(effectiveToken());
+    // The user channel needs the session's token; a guest connection does not ask for it.
+    const QString subject = tokenMayTravel(QUrl(gatewayBaseUrl())) ? jwtSubClaim(effectiveToken()) : QString();
     if (!subject.isEmpty())
         sendChannel("subscribe", QStringLiteral("user:") + subject);
     emit connectionStateChanged(true);

@@ -1,15 +1,14 @@
-// Process-wide bearer-token holder behind a mutex, readable from any thread.
+// Process-wide bearer-token holder behind a standard mutex, readable from any thread.
 #include "services/AuthToken.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
+#include <mutex>
 
 namespace quorvane {
 namespace {
 
 struct TokenHolder {
-    QMutex mutex;
+    std::mutex mutex;
     QString token;
 };
 
@@ -22,13 +21,13 @@ TokenHolder& holder() {
 
 QString currentAuthToken() {
     TokenHolder& h = holder();
-    QMutexLocker lock(&h.mutex);
+    std::lock_guard<std::mutex> lock(h.mutex);
     return h.token;
 }
 
 void setCurrentAuthToken(const QString& token) {
     TokenHolder& h = holder();
-    QMutexLocker lock(&h.mutex);
+    std::lock_guard<std::mutex> lock(h.mutex);
     h.token = token;
 }
 
