@@ -59,7 +59,7 @@ static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
         client.onTextMessage(frames[i & 1023]);
         if ((++i & 4095) == 0) {
             state.PauseTiming();
-            while (coalescer.drainNow() > 0) {}
+            while (coalescer.onDrainTimer() > 0) {}
             bus.drain();
             state.ResumeTiming();
         }

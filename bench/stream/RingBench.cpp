@@ -45,7 +45,7 @@ void pushLoop(benchmark::State& state, Push push, Drain drain) {
 static void BM_Push_TickCoalescer(benchmark::State& state) {
     bench::app();
     TickCoalescer c(65536, 60);
-    pushLoop(state, [&](const TickEvent& e) { c.pushOrDrop(e); }, [&] { while (c.drainNow() > 0) {} });
+    pushLoop(state, [&](const TickEvent& e) { c.pushOrDrop(e); }, [&] { while (c.onDrainTimer() > 0) {} });
 }
 BENCHMARK(BM_Push_TickCoalescer);
 
@@ -101,7 +101,7 @@ static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
         for (int i = 0; i < kBatch; ++i)
             c.pushOrDrop(sampleEvent(n++));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(c.drainNow());
+        benchmark::DoNotOptimize(c.onDrainTimer());
     }
     benchmark::DoNotOptimize(sum);
     state.counters["us_per_drain"] = benchmark::Counter(double(state.iterations()),

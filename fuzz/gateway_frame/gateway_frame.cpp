@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(size));
 
     world->client.onTextMessage(text);
-    world->coalescer.drainNow();
+    world->coalescer.onDrainTimer();
     world->bus.drain();
 
     const int64_t us = parseRfc3339Us(bytes);

@@ -16,7 +16,7 @@ TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(intervalMs());
-    connect(m_timer, &QTimer::timeout, this, &TickCoalescer::drainNow);
+    connect(m_timer, &QTimer::timeout, this, &TickCoalescer::onDrainTimer);
     m_timer->start();
 }
 
@@ -32,7 +32,7 @@ void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
 }
 
-int TickCoalescer::drainNow() {
+int TickCoalescer::onDrainTimer() {
     QElapsedTimer clock;
     clock.start();
     int count = 0;

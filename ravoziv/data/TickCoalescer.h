@@ -34,7 +34,7 @@ public:
 
 public slots:
     // Runs one drain as the timer does; returns how many events it delivered.
-    int drainNow();
+    int onDrainTimer();
 
 signals:
     void tick(const quorvane::TickEvent& event);

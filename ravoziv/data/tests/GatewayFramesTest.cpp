@@ -184,7 +184,7 @@ struct Harness {
         client.onTextMessage(QStringLiteral(R"({"channel":"trades:ES","data":%1})").arg(data));
     }
     void drain() {
-        coalescer.drainNow();
+        coalescer.onDrainTimer();
         bus.drain();
     }
 };

@@ -31,7 +31,7 @@ std::vector<uint64_t> collectTicks(TickCoalescer& c, int* drains = nullptr) {
     QObject ctx;
     QObject::connect(&c, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) { out.push_back(ev.size); });
     int n = 0;
-    while (c.drainNow() > 0)
+    while (c.onDrainTimer() > 0)
         ++n;
     if (drains)
         *drains = n;
@@ -85,13 +85,13 @@ TEST(TickCoalescer, OverflowDropsOldestAndCounts) {
 TEST(TickCoalescer, DrainDeliversAtMost8192PerTickAndReportsBatches) {
     TickCoalescer tc(65536, 60);
     QSignalSpy batches(&tc, &TickCoalescer::batchDrained);
-    EXPECT_EQ(tc.drainNow(), 0);
+    EXPECT_EQ(tc.onDrainTimer(), 0);
     EXPECT_EQ(batches.count(), 0) << "an empty drain is silent";
     for (uint64_t i = 0; i < 10000; ++i)
         tc.pushOrDrop(makeEvent(i));
-    EXPECT_EQ(tc.drainNow(), 8192);
-    EXPECT_EQ(tc.drainNow(), 1808);
-    EXPECT_EQ(tc.drainNow(), 0);
+    EXPECT_EQ(tc.onDrainTimer(), 8192);
+    EXPECT_EQ(tc.onDrainTimer(), 1808);
+    EXPECT_EQ(tc.onDrainTimer(), 0);
     ASSERT_EQ(batches.count(), 2);
     EXPECT_EQ(batches.at(0).at(0).toInt(), 8192);
     EXPECT_EQ(batches.at(1).at(0).toInt(), 1808);
@@ -153,10 +153,10 @@ TEST(TickCoalescer, TwoProducerStressKeepsOrderNoDuplicatesAndBalancedCounters) 
     std::thread a(producer, 0), b(producer, 1);
     go = true;
     while (finished.load() < 2)
-        tc.drainNow();
+        tc.onDrainTimer();
     a.join();
     b.join();
-    while (tc.drainNow() > 0) {
+    while (tc.onDrainTimer() > 0) {
     }
     EXPECT_TRUE(orderOk) << "per-producer order broken, an event repeated, or a torn event read";
     EXPECT_EQ(received, tc.drained());
