@@ -102,6 +102,14 @@ static void BM_DepthFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The JSON reading alone, to show how much of a depth frame is the parse of the text.
+static void BM_DepthFrame_JsonOnly(benchmark::State& state) {
+    const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text).object().size());
+}
+BENCHMARK(BM_DepthFrame_JsonOnly)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // One frame sent from the local gateway until its trade leaves TradeBus on the GUI thread.
 // The bus drains every millisecond here; at the default 60 Hz the drain period dominates.
 static void BM_EndToEnd_LoopbackToTradesReceived(benchmark::State& state) {
