@@ -141,8 +141,9 @@ TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
         const DepthBook b = parseDepthBookFromJson(QJsonDocument::fromJson(json).object());
         ASSERT_EQ(b.bids.size(), c.kept ? 1 : 0) << c.size;
         EXPECT_EQ(b.rejectedLevels, c.kept ? 0u : 1u) << c.size;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(b.bids[0].second, c.stored) << c.size;
+        }
     }
 }
 

@@ -183,10 +183,11 @@ TEST(StreamClientStale, SilenceAgainstPongs) {
         ASSERT_TRUE(WsGateway::waitFor([&] { return client.isConnected(); }, 5000)) << c.name;
         QTest::qWait(600);
         EXPECT_EQ(stale.count() > 0, c.stale) << c.name;
-        if (c.stale)
+        if (c.stale) {
             EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000)) << c.name << ": reopened";
-        else
+        } else {
             EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
+        }
         client.stop();
     }
 }
