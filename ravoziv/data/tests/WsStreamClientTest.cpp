@@ -267,11 +267,16 @@ TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
     const int64_t closed = QDateTime(QDate(2026, 12, 15), QTime(22, 30), QTimeZone::utc()).toMSecsSinceEpoch();
     int64_t now = closed;
     client.setClock([&now] { return now; });
+    // The pinned clock jumps 40 s at a time; a pong stays fresh across one jump.
+    auto t = fastTimings();
+    t.pongFreshMs = 60000;
+    client.setTimings(t);
     QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+    QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
     client.subscribeDepth(QStringLiteral("ESZ6"));
     startAndConnect();
     gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6"}})"));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().size() >= 2; }, 3000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().size() >= 2 && rtt.count() >= 1; }, 3000));
     QTest::qWait(100);
     now = closed + 40000; // 40 s of quiet depth; pongs keep arriving
     QTest::qWait(300);
