@@ -50,7 +50,7 @@ public:
     ~WsStreamClient() override;
 
     void setTradeBus(TradeBus* bus) { m_tradeBus = bus; }
-    // Before start only.
+    // Timer periods take effect at start; thresholds and the back-off apply at once.
     void setTimings(const Timings& timings);
     const Timings& timings() const { return m_timings; }
     // Wall clock in ms since the epoch; tests pin it to reach market-hours branches.

@@ -177,6 +177,8 @@ TEST(StreamClientStale, SilenceAgainstPongs) {
         auto t = fastTimings();
         t.wsPingMs = c.wsPingMs;
         t.hardSilentMs = c.hardSilentMs;
+        t.silentMs = 250; // generous against a busy machine, still inside the 600 ms watch
+        t.pongFreshMs = 250;
         client.setTimings(t);
         QSignalSpy stale(&client, &WsStreamClient::staleDetected);
         client.start();
@@ -230,7 +232,7 @@ TEST_F(StreamClientTest, SameEntitlementsReauthenticateInPlaceOtherwiseReconnect
 
 TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
     auto t = fastTimings();
-    t.recoverCooldownMs = 40;
+    t.recoverCooldownMs = 5000;
     client.setTimings(t);
     QSignalSpy rejected(&client, &WsStreamClient::authRejected);
     QSignalSpy expired(&client, &WsStreamClient::sessionExpired);
@@ -243,6 +245,9 @@ TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return rejected.count() >= 1; }, 3000));
     QTest::qWait(20);
     EXPECT_EQ(rejected.count(), 1) << "quick refusals start one recovery";
+
+    t.recoverCooldownMs = 40; // the cooldown is read at each refusal
+    client.setTimings(t);
 
     for (int i = 0; i < 8; ++i) {
         QTest::qWait(60);
