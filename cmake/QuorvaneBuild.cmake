@@ -61,3 +61,14 @@ function(quorvane_add_test_dir name)
                TIMEOUT 300
                LABELS "${T_LABELS}")
 endfunction()
+
+# Globbed sources can gain Q_OBJECT headers without moc noticing; a file that changes with
+# the target's source list makes its moc step rerun whenever the list does. Call after the
+# last source has been added.
+function(quorvane_moc_follow_sources target)
+  get_target_property(_srcs ${target} SOURCES)
+  list(JOIN _srcs "\n" _srcs)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  file(CONFIGURE OUTPUT ${_stamp} CONTENT "${_srcs}")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_stamp})
+endfunction()
