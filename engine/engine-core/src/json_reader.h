@@ -170,14 +170,21 @@ bool read_into(Reader& r, T& out) {
         return r.read_double(out);
     } else if constexpr (std::is_same_v<T, float>) {
         double d;
+        r.peek();
+        const std::size_t at = r.offset();
         if (!r.read_double(d, "f32"))
             return false;
+        // Beyond the float range is an overflow, as beyond the double range is.
+        if (d > static_cast<double>(std::numeric_limits<float>::max()) ||
+            d < -static_cast<double>(std::numeric_limits<float>::max()))
+            return r.fail_at(at, "number out of range");
         out = static_cast<float>(d);
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
         return r.read_bool(out);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
         std::int64_t v;
+        r.peek();
         const std::size_t at = r.offset();
         if (!r.read_i64(v, int_name<T>()))
             return false;
@@ -189,6 +196,7 @@ bool read_into(Reader& r, T& out) {
         return true;
     } else if constexpr (std::is_integral_v<T>) {
         std::uint64_t v;
+        r.peek();
         const std::size_t at = r.offset();
         if (!r.read_u64(v, int_name<T>()))
             return false;

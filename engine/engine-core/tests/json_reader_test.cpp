@@ -107,6 +107,7 @@ const Case kCases[] = {
     {"array record too long", R"([null,1,false,[],[],[],1,9])", false, "invalid length 8, expected fewer elements"},
     {"empty array record", R"({"time":1,"levels":[[]]})", false, "invalid length 0"},
     {"number overflow", R"({"time":1,"levels":[{"p":1e400}]})", false, "number out of range"},
+    {"float overflow", R"({"time":1,"scale":1e39})", false, "number out of range at line 1 column 19"},
     {"leading zero", R"({"time":01})", false, "invalid number"},
     {"bare minus", R"({"time":-})", false, "invalid number"},
     {"dot without digits", R"({"time":1,"levels":[{"p":1.}]})", false, "invalid number"},
