@@ -205,10 +205,18 @@ FootprintData aggregator::aggregate_footprint(const FootprintData& fp, std::uint
 // ---- Volume profile ---------------------------------------------------------------------
 
 void VapBar::add_volume(std::int64_t p, double v, VolumeSide side) {
-    auto it = std::lower_bound(rows.begin(), rows.end(), p,
-                               [](const VapRow& r, std::int64_t key) { return r.price_ticks < key; });
-    if (it == rows.end() || it->price_ticks != p)
-        it = rows.insert(it, VapRow{p, 0.0, 0.0, 0.0});
+    std::vector<VapRow>::iterator it;
+    if (hint_ < rows.size() && rows[hint_].price_ticks == p) {
+        it = rows.begin() + static_cast<std::ptrdiff_t>(hint_);
+    } else if (hint_ + 1 < rows.size() && rows[hint_ + 1].price_ticks == p) {
+        it = rows.begin() + static_cast<std::ptrdiff_t>(hint_ + 1);
+    } else {
+        it = std::lower_bound(rows.begin(), rows.end(), p,
+                              [](const VapRow& r, std::int64_t key) { return r.price_ticks < key; });
+        if (it == rows.end() || it->price_ticks != p)
+            it = rows.insert(it, VapRow{p, 0.0, 0.0, 0.0});
+    }
+    hint_ = static_cast<std::size_t>(it - rows.begin());
     it->volume += v;
     if (side == VolumeSide::Buy)
         it->buy_volume += v;

@@ -63,6 +63,9 @@ struct VapRow {
 struct VapBar {
     std::vector<VapRow> rows;  // ascending by price ticks, one per tick
     void add_volume(std::int64_t price_ticks, double volume, VolumeSide side);
+
+private:
+    std::size_t hint_ = 0;  // row of the previous call: levels mostly come in price order
 };
 
 struct TpoRow {

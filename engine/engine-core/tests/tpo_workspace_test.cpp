@@ -141,6 +141,23 @@ TEST(TpoValueArea, GrowthTable) {
 
 cv2::CandleBar bar(std::int64_t t, double low, double high) { return cv2::CandleBar{t, low, high, low, high, 0, 0, 0}; }
 
+TEST(TpoVapBar, RowsStaySortedAndMergedInAnyOrder) {
+    tpo::VapBar vb;
+    const std::int64_t order[] = {5, 3, 5, 4, 10, 3, 4, -2, 11, 10};
+    for (std::int64_t p : order)
+        vb.add_volume(p, 1.5, p % 2 ? tpo::VolumeSide::Buy : tpo::VolumeSide::Sell);
+    vb.add_volume(4, 2, tpo::VolumeSide::None);
+    const std::int64_t ticks[] = {-2, 3, 4, 5, 10, 11};
+    const double volumes[] = {1.5, 3, 5, 3, 3, 1.5};
+    ASSERT_EQ(vb.rows.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(vb.rows[i].price_ticks, ticks[i]);
+        EXPECT_EQ(vb.rows[i].volume, volumes[i]);
+    }
+    EXPECT_EQ(vb.rows[1].buy_volume, 3);   // odd ticks go to the buy side
+    EXPECT_EQ(vb.rows[2].sell_volume, 3);  // the side-less 2 counts in the total only
+}
+
 TEST(TpoProfile, PeriodsMasksAndSinglePrints) {
     constexpr std::int64_t t0 = 1700000000;
     // Counts per row 0..6 become 1, 3, 1, 3, 1, 1, 2.
