@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <atomic>
 
 using wsjson::Bar;
 using wsjson::Level;
@@ -202,6 +204,47 @@ TEST(TpoWorkspaceExport, FailureTexts) {
         EXPECT_EQ(e.rfind(r.expected, 0), 0u) << r.what << ": " << e;
     }
     quorvane_tpo_v2_free_workspace(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Workspaces are built on a pool: concurrent calls share nothing, and each thread reads its
+// own last error.
+TEST(TpoWorkspaceExport, ConcurrentComputationsAreIndependent) {
+    std::vector<Bar> bars;
+    for (int d = 0; d < 3; ++d)
+        addSession(bars, 1717372800 + d * kDay + 48600, 13, 5000 + d);
+    const std::string doc = wsjson::chart(bars);
+    const auto reference = compute(doc, 0.25, 8, 468, 8);
+    ASSERT_TRUE(reference);
+    const std::uint64_t expectedVolume = reference->sessions[2].total_volume;
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                if (t % 2) {
+                    if (quorvane_tpo_v2_compute_workspace_from_json("ES", "{}", 0.25, 1, 0, 0, 0) ||
+                        std::string(quorvane_last_error_message()).rfind("tpo_v2: JSON parse failed", 0) != 0)
+                        ++mismatches;
+                }
+                const auto ws = compute(doc, 0.25, 8, 468, 8);
+                if (!ws || ws->session_count != 3 || ws->sessions[2].total_volume != expectedVolume)
+                    ++mismatches;
+                QuorvaneChartV2Workspace* c = quorvane_chart_v2_compute_workspace_from_json("ES", doc.c_str(), 0.25);
+                QuorvaneFootprintV2Workspace* f =
+                    quorvane_footprint_v2_compute_workspace_from_json("ES", doc.c_str(), 0.25);
+                if (!c || !f || c->bar_count != bars.size() || f->bar_count != bars.size())
+                    ++mismatches;
+                quorvane_chart_v2_free_workspace(c);
+                quorvane_footprint_v2_free_workspace(f);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 } // namespace
