@@ -26,7 +26,7 @@ inline constexpr std::int64_t kSecondsPerDay = 86400;
 // Guards against malformed bars (an absurd or infinite high-low range): one bar may span at
 // most this many TPO rows, and one session's TPO profile at most kMaxTpoRowsPerSession.
 inline constexpr std::uint64_t kMaxTpoRowsPerBar = 100000;
-inline constexpr std::uint64_t kMaxTpoRowsPerSession = 2000000;
+inline constexpr std::uint64_t kMaxTpoRowsPerSession = 250000;
 
 enum class SessionRule : std::uint8_t { UsRegular, European, RoundTheClock };
 

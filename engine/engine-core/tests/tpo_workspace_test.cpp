@@ -197,6 +197,8 @@ TEST(TpoProfile, AbsurdBarRangeFailsInsteadOfExhaustingMemory) {
         {bar(t0, 0, 1e12)},
         {bar(t0, -inf, inf)},
         {bar(t0, 100, 101), bar(t0 + 1800, 0, 5e9)},
+        // Each bar within its bound, but together more rows than one session may hold.
+        {bar(t0, 0, 20000), bar(t0 + 60, 30000, 50000), bar(t0 + 120, 60000, 84999), bar(t0 + 180, 90000, 114999)},
     };
     for (const auto& bars : cases) {
         tpo::BuildError error;
