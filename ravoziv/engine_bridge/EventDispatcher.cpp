@@ -6,11 +6,17 @@
 // epoch twice, each time waiting for the previous counter to drain. Any delivery that could
 // have read its address has finished by then, so the object is never used after it is gone,
 // and new deliveries are never kept waiting.
+//
+// Hand-off: decoded events go into a mutex-guarded queue, and only the event that finds the
+// queue idle posts a wake-up to the GUI thread, which drains everything queued so far. A
+// burst of events therefore costs one posted event, and all data crosses threads under a
+// lock the thread sanitizer can see.
 #include "engine_bridge/EventDispatcher.h"
 
 #include "quorvane_engine.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <atomic>
@@ -18,6 +24,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace quorvane {
 
@@ -47,12 +54,26 @@ void waitForDeliveries() {
     }
 }
 
+enum Kind { Heartbeat, DataRefreshed, SymbolTick, Unknown };
+
 constexpr std::size_t kTickSize = 32;
 constexpr unsigned kTickMaxSymbol = 23;
 
 } // namespace
 
-EventDispatcher::EventDispatcher(QObject* parent) : QObject(parent) {
+struct EventDispatcher::Pending {
+    struct Event {
+        int kind;
+        QString text;
+        QByteArray bytes;
+        double value;
+    };
+    std::mutex lock;
+    std::vector<Event> events;
+    bool wakeupPosted = false;
+};
+
+EventDispatcher::EventDispatcher(QObject* parent) : QObject(parent), pending_(std::make_unique<Pending>()) {
     std::lock_guard lock(g_lifecycle);
     if (g_receiver.load())
         qWarning("EventDispatcher: a second instance was constructed; the C callback will only see this one. "
@@ -96,13 +117,11 @@ void EventDispatcher::dispatch(const char* topic, const QByteArray& bytes) {
         // Truncation toward zero; values no 64-bit count can hold are malformed.
         if (!std::isfinite(ms) || std::fabs(ms) >= 9.2e18)
             return;
-        const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
-        QMetaObject::invokeMethod(this, [this, time] { emit heartbeatReceived(time); }, Qt::QueuedConnection);
+        enqueue(Heartbeat, QString(), QByteArray(), std::trunc(ms));
         return;
     }
     if (std::strcmp(topic, "data_refreshed") == 0) {
-        const QString name = QString::fromUtf8(bytes);
-        QMetaObject::invokeMethod(this, [this, name] { emit dataRefreshed(name); }, Qt::QueuedConnection);
+        enqueue(DataRefreshed, QString::fromUtf8(bytes), QByteArray(), 0);
         return;
     }
     if (std::strcmp(topic, "symbol_tick") == 0) {
@@ -114,12 +133,43 @@ void EventDispatcher::dispatch(const char* topic, const QByteArray& bytes) {
         const QString symbol = QString::fromUtf8(bytes.constData() + 1, len);
         double price;
         std::memcpy(&price, bytes.constData() + 24, 8);
-        QMetaObject::invokeMethod(this, [this, symbol, price] { emit symbolTickReceived(symbol, price); },
-                                  Qt::QueuedConnection);
+        enqueue(SymbolTick, symbol, QByteArray(), price);
         return;
     }
-    const QString name = QString::fromUtf8(topic);
-    QMetaObject::invokeMethod(this, [this, name, bytes] { emit unknownEvent(name, bytes); }, Qt::QueuedConnection);
+    enqueue(Unknown, QString::fromUtf8(topic), bytes, 0);
+}
+
+void EventDispatcher::enqueue(int kind, QString text, QByteArray bytes, double value) {
+    bool post = false;
+    {
+        std::lock_guard lock(pending_->lock);
+        pending_->events.push_back({kind, std::move(text), std::move(bytes), value});
+        if (!pending_->wakeupPosted)
+            post = pending_->wakeupPosted = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
+}
+
+void EventDispatcher::deliverPending() {
+    std::vector<Pending::Event> batch;
+    {
+        std::lock_guard lock(pending_->lock);
+        batch.swap(pending_->events);
+        pending_->wakeupPosted = false;
+    }
+    // A slot may destroy this dispatcher; stop delivering if it does.
+    const QPointer<EventDispatcher> self(this);
+    for (Pending::Event& e : batch) {
+        if (!self)
+            return;
+        switch (e.kind) {
+        case Heartbeat: emit heartbeatReceived(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.value))); break;
+        case DataRefreshed: emit dataRefreshed(e.text); break;
+        case SymbolTick: emit symbolTickReceived(e.text, e.value); break;
+        default: emit unknownEvent(e.text, e.bytes); break;
+        }
+    }
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace quorvane {
 
@@ -30,6 +31,14 @@ signals:
     void dataRefreshed(QString dataSet);
     void symbolTickReceived(QString symbol, double price);
     void unknownEvent(QString topic, QByteArray payload);
+
+private:
+    struct Pending;
+    // Runs on this object's thread: emits every queued event in arrival order.
+    Q_INVOKABLE void deliverPending();
+    void enqueue(int kind, QString text, QByteArray bytes, double value);
+
+    std::unique_ptr<Pending> pending_;
 };
 
 } // namespace quorvane

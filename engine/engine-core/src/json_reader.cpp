@@ -56,28 +56,18 @@ void append_utf8(std::string& s, std::uint32_t cp) {
     }
 }
 
+inline bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 Reader::Reader(std::string_view text) : data_(text.data()), size_(text.size()) {}
-
-Kind Reader::peek() {
-    if (failed_)
-        return Kind::Invalid;
-    while (pos_ < size_ && is_ws(data_[pos_]))
-        ++pos_;
-    if (pos_ >= size_)
-        return Kind::End;
-    switch (data_[pos_]) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
-    case 't': return Kind::True;
-    case 'f': return Kind::False;
-    case 'n': return Kind::Null;
-    case '-': return Kind::Number;
-    default: return is_digit(data_[pos_]) ? Kind::Number : Kind::Invalid;
-    }
-}
 
 bool Reader::fail(std::string_view message) { return fail_at(pos_, message); }
 
@@ -440,65 +430,84 @@ bool Reader::scan_number(std::size_t& begin, std::size_t& end, bool& integral) {
 bool Reader::read_double(double& out, std::string_view expected) {
     if (peek() != Kind::Number)
         return invalid_type(expected);
-    std::size_t b, e;
-    bool integral;
-    if (!scan_number(b, e, integral))
-        return false;
-    // Exact fast path: at most 19 significant digits and a small power of ten.
-    const char* p = data_ + b;
-    const char* end = data_ + e;
-    const bool neg = *p == '-';
+    // One pass: check the grammar and gather the decimal mantissa and exponent together.
+    const std::size_t b = pos_;
+    const char* const base = data_;
+    std::size_t p = pos_;
+    const bool neg = base[p] == '-';
     if (neg)
         ++p;
     std::uint64_t mant = 0;
-    int digits = 0, exp10 = 0;
-    bool fast = true;
-    for (; p < end && is_digit(*p); ++p) {
-        if (digits < 19) {
-            mant = mant * 10 + static_cast<unsigned>(*p - '0');
-            if (mant)
-                ++digits;
-        } else {
-            fast = false;
-            break;
-        }
+    int digits = 0;     // significant digits gathered into mant
+    int dropped = 0;    // integer digits beyond 19 (they scale by ten each)
+    int exp10 = 0;
+    if (p >= size_) {
+        pos_ = p;
+        return fail("EOF while parsing a value");
     }
-    if (fast && p < end && *p == '.') {
-        for (++p; p < end && is_digit(*p); ++p) {
+    if (base[p] == '0') {
+        ++p;
+        if (p < size_ && is_digit(base[p])) {
+            pos_ = p;
+            return fail("invalid number");
+        }
+    } else if (is_digit(base[p])) {
+        for (; p < size_ && is_digit(base[p]); ++p) {
             if (digits < 19) {
-                mant = mant * 10 + static_cast<unsigned>(*p - '0');
-                if (mant)
-                    ++digits;
+                mant = mant * 10 + static_cast<unsigned>(base[p] - '0');
+                digits += mant != 0;
+            } else {
+                ++dropped;
+            }
+        }
+    } else {
+        pos_ = p;
+        return fail("invalid number");
+    }
+    if (p < size_ && base[p] == '.') {
+        ++p;
+        if (p >= size_ || !is_digit(base[p])) {
+            pos_ = p;
+            return fail(p >= size_ ? "EOF while parsing a value" : "invalid number");
+        }
+        for (; p < size_ && is_digit(base[p]); ++p) {
+            if (digits < 19) {
+                mant = mant * 10 + static_cast<unsigned>(base[p] - '0');
+                digits += mant != 0;
                 --exp10;
             } else {
-                fast = false;
-                break;
+                ++dropped;  // precision lost: take the exact path
             }
         }
     }
-    if (fast && p < end && (*p == 'e' || *p == 'E')) {
+    if (p < size_ && (base[p] == 'e' || base[p] == 'E')) {
         ++p;
         bool eneg = false;
-        if (*p == '+' || *p == '-')
-            eneg = *p++ == '-';
-        int ev = 0;
-        for (; p < end; ++p) {
-            if (ev < 100000)
-                ev = ev * 10 + (*p - '0');
+        if (p < size_ && (base[p] == '+' || base[p] == '-'))
+            eneg = base[p++] == '-';
+        if (p >= size_ || !is_digit(base[p])) {
+            pos_ = p;
+            return fail(p >= size_ ? "EOF while parsing a value" : "invalid number");
         }
+        int ev = 0;
+        for (; p < size_ && is_digit(base[p]); ++p)
+            if (ev < 100000)
+                ev = ev * 10 + (base[p] - '0');
         exp10 += eneg ? -ev : ev;
     }
-    if (fast && mant <= (1ULL << 53) && exp10 >= -22 && exp10 <= 22) {
+    pos_ = p;
+    // Exact fast path: the mantissa and the power of ten are both exact doubles.
+    if (dropped == 0 && mant <= (1ULL << 53) && exp10 >= -22 && exp10 <= 22) {
         double v = static_cast<double>(mant);
         v = exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
         out = neg ? -v : v;
         return true;
     }
     double v = 0;
-    const auto r = std::from_chars(data_ + b, end, v);
+    const auto r = std::from_chars(base + b, base + p, v);
     if (r.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow is an error.
-        const std::string copy(data_ + b, e - b);
+        const std::string copy(base + b, p - b);
         v = std::strtod(copy.c_str(), nullptr);
         if (std::isinf(v))
             return fail_at(b, "number out of range");
@@ -665,6 +674,7 @@ bool read_record(Reader& r, const RecordDesc& desc, void* record) {
         if (!r.begin_object())
             return false;
         std::uint64_t seen = 0;
+        std::size_t hint = 0;
         for (;;) {
             std::string_view key;
             bool done;
@@ -672,17 +682,23 @@ bool read_record(Reader& r, const RecordDesc& desc, void* record) {
                 return false;
             if (done)
                 break;
-            std::size_t i = 0;
-            for (; i < desc.count; ++i) {
-                const std::string_view fk = desc.fields[i].key;
-                if (fk.size() == key.size() && std::memcmp(fk.data(), key.data(), key.size()) == 0)
+            // Documents usually list keys in declaration order: try the next field first.
+            std::size_t i = desc.count;
+            for (std::size_t n = 0; n < desc.count; ++n) {
+                std::size_t c = hint + n;
+                if (c >= desc.count)
+                    c -= desc.count;
+                if (same_key(desc.fields[c].key, key)) {
+                    i = c;
                     break;
+                }
             }
             if (i == desc.count) {
                 if (!r.skip_value())
                     return false;
                 continue;
             }
+            hint = i + 1 < desc.count ? i + 1 : 0;
             const std::uint64_t bit = std::uint64_t(1) << i;
             if (seen & bit)
                 return r.fail("duplicate field `" + std::string(desc.fields[i].key) + "`");

@@ -106,6 +106,30 @@ private:
     std::string scratch_;
 };
 
+// Inline: called once per value.
+inline Kind Reader::peek() {
+    if (failed_)
+        return Kind::Invalid;
+    while (pos_ < size_) {
+        const char c = data_[pos_];
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            ++pos_;
+            continue;
+        }
+        switch (c) {
+        case '{': return Kind::Object;
+        case '[': return Kind::Array;
+        case '"': return Kind::String;
+        case 't': return Kind::True;
+        case 'f': return Kind::False;
+        case 'n': return Kind::Null;
+        case '-': return Kind::Number;
+        default: return (c >= '0' && c <= '9') ? Kind::Number : Kind::Invalid;
+        }
+    }
+    return Kind::End;
+}
+
 // ---------------------------------------------------------------------------------------
 // Records. Reading allocates (strings, vectors) and may throw std::bad_alloc; the C
 // frame catches it, everything else is reported through the Reader.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kBig = 32'000'000;
 
-constexpr DocumentSpec kSpecs[] = {
+constexpr DocumentRule kRules[] = {
     {"quorvane_set_fundamentals_json", 0, "fundamentals"},
     {"quorvane_set_earnings_json", 0, "earnings"},
     {"quorvane_set_macro_indices_json", 0, "macro_indices"},
@@ -27,7 +27,7 @@ constexpr DocumentSpec kSpecs[] = {
     {"quorvane_set_alerts_json", kBig, "alerts"},
     {"quorvane_set_gex_levels", kBig, nullptr},
 };
-static_assert(std::size(kSpecs) == static_cast<std::size_t>(Document::Count));
+static_assert(std::size(kRules) == static_cast<std::size_t>(Document::Count));
 
 template <class T>
 struct Guarded {
@@ -73,18 +73,18 @@ std::string upper_ascii(std::string_view s) {
 
 } // namespace
 
-const DocumentSpec& document_spec(Document d) noexcept { return kSpecs[static_cast<std::size_t>(d)]; }
+const DocumentRule& document_rule(Document d) noexcept { return kRules[static_cast<std::size_t>(d)]; }
 
 StoreResult store_document(Document d, std::string_view text) {
-    const DocumentSpec& spec = document_spec(d);
-    if (spec.max_bytes && text.size() > spec.max_bytes)
+    const DocumentRule& rule = document_rule(d);
+    if (rule.max_bytes && text.size() > rule.max_bytes)
         return StoreResult::TooLarge;
     std::optional<std::string> next(std::in_place, text);
     auto& slot = slots().documents[static_cast<std::size_t>(d)];
     with(slot, [&](auto& v) { v.swap(next); });
     next.reset();  // the old document is freed outside the lock
-    if (spec.event_name) {
-        const std::string_view name(spec.event_name);
+    if (rule.event_name) {
+        const std::string_view name(rule.event_name);
         static constexpr char topic[] = "data_refreshed";
         events::emit(topic, sizeof topic, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
     }

@@ -22,12 +22,12 @@ enum class Document {
     Count
 };
 
-struct DocumentSpec {
+struct DocumentRule {
     const char* setter;       // exported setter name, for messages
     std::size_t max_bytes;    // 0 = any size
     const char* event_name;   // "data_refreshed" payload, or null for no event
 };
-const DocumentSpec& document_spec(Document d) noexcept;
+const DocumentRule& document_rule(Document d) noexcept;
 
 enum class StoreResult { Stored, TooLarge };
 // Replaces the slot with a copy (checked for size only; UTF-8 is the caller's check) and,

@@ -2,6 +2,7 @@
 #include "events.h"
 
 #include "core_events.h"
+#include "ffi_frame.h"
 #include "quorvane_engine.h"
 
 #include <chrono>
@@ -31,9 +32,11 @@ Registration& registration() {
 
 void emit(const char* topic, const std::uint8_t* payload, std::size_t payload_len) noexcept {
     Registration r;
-    {
+    try {
         std::lock_guard lock(registration_lock());
         r = registration();
+    } catch (...) {
+        return;  // a broken lock drops the event
     }
     if (!r.present || !r.callback)
         return;
@@ -50,18 +53,23 @@ void bridge_engine_emit(const char* topic, std::size_t, const std::uint8_t* payl
 extern "C" {
 
 QuorvaneResult quorvane_set_event_callback(QuorvaneEventCallback callback, void* user) {
-    static std::once_flag bridge_installed;
-    std::call_once(bridge_installed,
-                   [] { quorvane_engine_core::events::install_emitter(&quorvane_engine_ffi::events::bridge_engine_emit); });
-    std::lock_guard lock(quorvane_engine_ffi::events::registration_lock());
-    quorvane_engine_ffi::events::registration() = {callback, user, true};
-    return QUORVANE_OK;
+    return quorvane_engine_ffi::frame::guarded("quorvane_set_event_callback", [&]() -> QuorvaneResult {
+        static std::once_flag bridge_installed;
+        std::call_once(bridge_installed, [] {
+            quorvane_engine_core::events::install_emitter(&quorvane_engine_ffi::events::bridge_engine_emit);
+        });
+        std::lock_guard lock(quorvane_engine_ffi::events::registration_lock());
+        quorvane_engine_ffi::events::registration() = {callback, user, true};
+        return QUORVANE_OK;
+    });
 }
 
 QuorvaneResult quorvane_clear_event_callback(void) {
-    std::lock_guard lock(quorvane_engine_ffi::events::registration_lock());
-    quorvane_engine_ffi::events::registration() = {};
-    return QUORVANE_OK;
+    return quorvane_engine_ffi::frame::guarded("quorvane_clear_event_callback", []() -> QuorvaneResult {
+        std::lock_guard lock(quorvane_engine_ffi::events::registration_lock());
+        quorvane_engine_ffi::events::registration() = {};
+        return QUORVANE_OK;
+    });
 }
 
 QuorvaneResult quorvane_heartbeat(void) {

@@ -18,14 +18,14 @@ namespace {
 // An oversized document is refused with code 3: reporting success for a dropped document
 // would leave the caller believing the engine holds it.
 QuorvaneResult set_document(store::Document d, const char* text, size_t len) {
-    const char* call = store::document_spec(d).setter;
+    const char* call = store::document_rule(d).setter;
     return frame::guarded(call, [&]() -> QuorvaneResult {
         if (const auto rc = frame::check_text_arg(call, text, len))
             return rc;
         const std::string_view doc(text ? text : "", text ? len : 0);
         if (store::store_document(d, doc) == store::StoreResult::TooLarge) {
             frame::set_last_error(std::string(call) + ": document of " + std::to_string(len) + " bytes exceeds the " +
-                                  std::to_string(store::document_spec(d).max_bytes) + "-byte limit");
+                                  std::to_string(store::document_rule(d).max_bytes) + "-byte limit");
             return QUORVANE_INVALID_ARGUMENT;
         }
         return QUORVANE_OK;

@@ -158,18 +158,25 @@ TEST(EventDispatcher, DestroyingWhileAWorkerEmitsIsSafe) {
         }
     };
     std::thread w1(emitter), w2(emitter);
+    while (raised.load() < 1000)
+        std::this_thread::yield();
+    long totalReceived = 0;
     for (int i = 0; i < 200; ++i) {
         auto* d = new EventDispatcher;
         int received = 0;
         QObject::connect(d, &EventDispatcher::symbolTickReceived, d, [&] { ++received; });
+        const long start = raised.load();
+        while (raised.load() < start + 20)
+            QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        totalReceived += received;
         delete d;  // posted events for it are discarded with it
         QCoreApplication::processEvents();
     }
     stop = true;
     w1.join();
     w2.join();
-    EXPECT_GT(raised.load(), 0);
+    EXPECT_GT(totalReceived, 0);
 }
 
 } // namespace
