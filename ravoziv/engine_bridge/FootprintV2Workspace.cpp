@@ -1,24 +1,15 @@
-// FootprintV2Workspace: input checks, one engine call, ownership of the engine result.
+// FootprintV2Workspace: input checks and one engine call; the base owns the result.
 #include "engine_bridge/FootprintV2Workspace.h"
 
 #include "engine_bridge/EngineError.h"
 
 #include <cmath>
-#include <cstring>
-#include <utility>
 
 namespace quorvane {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason) {
-    throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("FootprintV2Workspace::computeFromJson: ") + reason);
-}
-
-[[noreturn]] void failFromEngine() {
-    const char* text = quorvane_last_error_message();
-    fail(text ? QString::fromUtf8(text) : QString());
-}
+constexpr const char* kWhere = "FootprintV2Workspace::computeFromJson";
 
 template <class T>
 std::span<const T> rowsOf(const T* p, std::size_t n) {
@@ -27,48 +18,28 @@ std::span<const T> rowsOf(const T* p, std::size_t n) {
 
 } // namespace
 
-FootprintV2Workspace::~FootprintV2Workspace() { release(); }
-
-FootprintV2Workspace::FootprintV2Workspace(FootprintV2Workspace&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
-
-FootprintV2Workspace& FootprintV2Workspace::operator=(FootprintV2Workspace&& other) noexcept {
-    if (this != &other) {
-        release();
-        result_ = std::exchange(other.result_, nullptr);
-    }
-    return *this;
-}
-
-void FootprintV2Workspace::release() noexcept {
-    if (result_) {
-        quorvane_footprint_v2_free_workspace(result_);
-        result_ = nullptr;
-    }
-}
-
 FootprintV2Workspace FootprintV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson,
                                                            double tickSize) {
     // NaN or infinite tick sizes would give NaN prices on every row; refuse them like zero.
     if (!(tickSize > 0))
-        fail(QStringLiteral("tickSize must be > 0"));
+        throw engineInputError(kWhere, QStringLiteral("tickSize must be > 0"));
     if (!std::isfinite(tickSize))
-        fail(QStringLiteral("tickSize must be finite"));
+        throw engineInputError(kWhere, QStringLiteral("tickSize must be finite"));
     const QByteArray sym = symbol.toUtf8();
     if (sym.isEmpty())
-        fail(QStringLiteral("empty symbol"));
+        throw engineInputError(kWhere, QStringLiteral("empty symbol"));
     if (chartJson.isEmpty())
-        fail(QStringLiteral("empty chart JSON"));
-    QuorvaneFootprintV2Workspace* r =
-        quorvane_footprint_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize);
-    if (!r)
-        failFromEngine();
-    return FootprintV2Workspace(r);
+        throw engineInputError(kWhere, QStringLiteral("empty chart JSON"));
+    FootprintV2Workspace w;
+    w.adopt(quorvane_footprint_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize),
+            kWhere);
+    return w;
 }
 
-QString FootprintV2Workspace::symbol() const { return result_ ? QString::fromUtf8(result_->symbol) : QString(); }
+QString FootprintV2Workspace::symbol() const { return record() ? QString::fromUtf8(record()->symbol) : QString(); }
 
 std::span<const QuorvaneFootprintV2Bar> FootprintV2Workspace::bars() const noexcept {
-    return result_ ? rowsOf(result_->bars, result_->bar_count) : std::span<const QuorvaneFootprintV2Bar>();
+    return record() ? rowsOf(record()->bars, record()->bar_count) : std::span<const QuorvaneFootprintV2Bar>();
 }
 
 std::span<const QuorvaneFootprintV2VapRow> FootprintV2Workspace::rows(const QuorvaneFootprintV2Bar& bar) noexcept {

@@ -1,7 +1,7 @@
 // TpoV2Workspace: version check once per process, input checks, one engine call, views.
 #include "engine_bridge/TpoV2Workspace.h"
 
-#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineResult.h"
 
 #include <cmath>
 #include <utility>
@@ -10,9 +10,9 @@ namespace quorvane {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason) {
-    throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("TpoV2Workspace::computeFromJson: ") + reason);
-}
+constexpr const char* kWhere = "TpoV2Workspace::computeFromJson";
+
+[[noreturn]] void fail(const QString& reason) { throw engineInputError(kWhere, reason); }
 
 // Read once; a function-local static is initialised safely under concurrent first calls.
 std::uint32_t engineTpoVersion() {
@@ -83,10 +83,8 @@ TpoV2Workspace TpoV2Workspace::computeFromJson(const QString& symbol, const QByt
     QuorvaneTpoV2Workspace* r = quorvane_tpo_v2_compute_workspace_from_json(
         sym.constData(), chartJson.constData(), tickSize, static_cast<std::uint32_t>(numSessions), targetHeightPx,
         minRowPx, static_cast<std::uint32_t>(sessionKind < 0 ? 0 : sessionKind));
-    if (!r) {
-        const char* text = quorvane_last_error_message();
-        fail(text ? QString::fromUtf8(text) : QString());
-    }
+    if (!r)
+        throw engineResultError(kWhere);
     return TpoV2Workspace(r);
 }
 
