@@ -57,7 +57,6 @@ extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_js
             return fail("chart response has zero bars");
 
         const std::vector<cv2::CandleBar> candles = cv2::candles_of(root.ohlc);
-        const cv2::FootprintData fp = cv2::footprint_of(root.ohlc, tick_size);
         const std::size_t n = candles.size();
         const auto ha = alg::heikin_ashi::to_heikin_ashi(candles.data(), n);
         const auto classes = alg::climax::classify(candles.data(), n);
@@ -88,6 +87,17 @@ extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_js
                 b.climax_tier = classes[i] ? static_cast<std::uint8_t>(*classes[i] + 1) : 0;
                 highs[i] = candles[i].high;
                 lows[i] = candles[i].low;
+            }
+            // Clusters read the levels of swing bars only, so only those bars are converted.
+            cv2::FootprintData fp;
+            fp.tick_size = tick_size;
+            fp.bars.resize(n);
+            for (const auto& s : alg::swing::detect_swings(highs.data(), n, lows.data(), n, alg::clusters::kLookback)) {
+                cv2::BarLevels& out = fp.bars[s.bar_index];
+                if (!out.empty())
+                    continue;
+                for (const auto& l : root.ohlc[s.bar_index].levels)
+                    out.push_back({cv2::price_to_tick(l.p, tick_size), l.bv, l.sv, l.tc});
             }
             const auto found = alg::clusters::detect_at_swings(fp, highs.data(), n, lows.data(), n,
                                                                 alg::clusters::kLookback, alg::clusters::kMinVolume);
