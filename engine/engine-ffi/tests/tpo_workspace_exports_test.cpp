@@ -100,6 +100,22 @@ TEST(TpoWorkspaceExport, SessionsAcrossTheDaylightSavingChange) {
     EXPECT_EQ(mon.max_tpo_count, maxCount);
 }
 
+TEST(TpoWorkspaceExport, SessionsAcrossTheAutumnChange) {
+    constexpr std::int64_t kNov01_2024 = 1730419200;  // Friday, still daylight time
+    constexpr std::int64_t kNov04_2024 = 1730678400;  // Monday, standard time
+    std::vector<Bar> bars;
+    addSession(bars, kNov01_2024 + 48600, 13, 5000);  // 13:30 UTC opens the session
+    addSession(bars, kNov04_2024 + 48600, 2, 4990);   // 13:30 UTC is pre-market now
+    addSession(bars, kNov04_2024 + 52200, 13, 5005);  // 14:30 UTC opens it
+    const auto ws = compute(wsjson::chart(bars), 0.25, 8);
+    ASSERT_TRUE(ws) << quorvane_last_error_message();
+    ASSERT_EQ(ws->session_count, 2u);
+    EXPECT_EQ(ws->sessions[0].ib_low, 5000);
+    EXPECT_EQ(ws->sessions[1].day, kNov04_2024 / kDay);
+    EXPECT_EQ(ws->sessions[1].ib_low, 5005);
+    EXPECT_EQ(ws->sessions[1].total_volume, 13u * 20u);
+}
+
 TEST(TpoWorkspaceExport, ValueAreaOfKnownVolumes) {
     // Rows 10, 20, 50, 20, 10 at 100..104 with tick 1: value area rows 2 to 4.
     std::vector<Bar> bars = {Bar{1718631000, 100, 104, 100, 102, 110, 0, 0,
