@@ -377,6 +377,229 @@ QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, 
 
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
+/* ---- Chart, footprint, scanner and TPO workspaces ------------------------------------- */
+
+/* Chart: Heikin-Ashi bars with climax tiers, and volume clusters at swing highs and lows. */
+typedef struct QuorvaneChartV2HaBar {
+    int64_t time;
+    double ha_open;
+    double ha_high;
+    double ha_low;
+    double ha_close;
+    double close; /* raw close before raw open */
+    double open;
+    double high;
+    double low;
+    double volume;
+    double buy_volume;
+    double sell_volume;
+    uint8_t climax_tier; /* 0 none; 1-3 buying (RSI of cumulative delta > 70/75/80); 4-6 selling (< 30/25/20) */
+    uint8_t reserved[7];
+} QuorvaneChartV2HaBar;
+
+typedef struct QuorvaneChartV2Cluster {
+    uint32_t bar_index;
+    uint32_t reserved0;
+    double price; /* on the tick grid */
+    double buy_volume;
+    double sell_volume;
+    uint8_t sell_dominant;
+    uint8_t reserved[7];
+} QuorvaneChartV2Cluster;
+
+typedef struct QuorvaneChartV2Workspace {
+    const char* symbol;
+    double tick_size;
+    double price_min;
+    double price_max;
+    const QuorvaneChartV2HaBar* bars;
+    size_t bar_count;
+    const QuorvaneChartV2Cluster* clusters; /* null when cluster_count is 0 */
+    size_t cluster_count;
+} QuorvaneChartV2Workspace;
+
+QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* chart_json,
+                                                                         double tick_size);
+void quorvane_chart_v2_free_workspace(QuorvaneChartV2Workspace* workspace);
+
+/* Footprint: per bar the volume-at-price rows merged on the tick grid, ascending. */
+typedef struct QuorvaneFootprintV2VapRow {
+    double price;
+    double buy_volume;
+    double sell_volume;
+    uint32_t trade_count; /* saturates at 4294967295 */
+    uint32_t reserved;
+} QuorvaneFootprintV2VapRow;
+
+typedef struct QuorvaneFootprintV2Bar {
+    int64_t time;
+    double open;
+    double high;
+    double low;
+    double close;
+    double volume;
+    double buy_volume;
+    double sell_volume;
+    double delta;
+    uint32_t poc_index;
+    uint32_t reserved;
+    const QuorvaneFootprintV2VapRow* rows; /* null when row_count is 0 */
+    size_t row_count;
+} QuorvaneFootprintV2Bar;
+
+typedef struct QuorvaneFootprintV2Workspace {
+    const char* symbol;
+    double tick_size;
+    double price_min;
+    double price_max;
+    double total_delta;
+    double total_volume;
+    const QuorvaneFootprintV2Bar* bars;
+    size_t bar_count;
+} QuorvaneFootprintV2Workspace;
+
+QuorvaneFootprintV2Workspace* quorvane_footprint_v2_compute_workspace_from_json(const char* symbol,
+                                                                                 const char* chart_json,
+                                                                                 double tick_size);
+void quorvane_footprint_v2_free_workspace(QuorvaneFootprintV2Workspace* workspace);
+
+/* Scanner: the service's rows as fixed-width records, plus breadth counts. */
+typedef struct QuorvaneScannerV2Row {
+    char symbol[16];
+    char sector[12];
+    uint32_t reserved;
+    double last;
+    double change_abs;
+    double change_pct;
+    double volume;
+    double atr_pct;
+    double rsi;
+    double gap_pct;
+    int64_t updated_ms;
+} QuorvaneScannerV2Row;
+
+typedef struct QuorvaneScannerV2Workspace {
+    const QuorvaneScannerV2Row* rows;
+    size_t row_count;
+    size_t up_count;
+    size_t down_count;
+    size_t oversold_count;
+    size_t overbought_count;
+} QuorvaneScannerV2Workspace;
+
+QuorvaneScannerV2Workspace* quorvane_scanner_v2_compute_workspace_from_json(const char* scanner_json);
+void quorvane_scanner_v2_free_workspace(QuorvaneScannerV2Workspace* workspace);
+
+/* TPO: volume and time-price-opportunity profiles of the most recent sessions. The TPO records
+ * carry their own version, QUORVANE_TPO_V2_ABI_VERSION, reported by quorvane_tpo_v2_abi_version. */
+#define QUORVANE_TPO_V2_ABI_VERSION 3u
+
+typedef struct QuorvaneTpoV2VapRow {
+    int64_t price_ticks; /* spans price_ticks * tick_size up to (price_ticks + 1) * tick_size */
+    uint64_t volume;
+    uint64_t buy_volume;
+    uint64_t sell_volume;
+} QuorvaneTpoV2VapRow;
+
+typedef struct QuorvaneTpoV2TpoRow {
+    int64_t price_ticks;
+    uint64_t period_mask; /* bit k: a bar of the k-th 30-minute period spans the row */
+    uint64_t reserved0;
+    uint32_t tpo_count;
+    uint8_t single_print;
+    uint8_t reserved[3];
+} QuorvaneTpoV2TpoRow;
+
+typedef struct QuorvaneTpoV2Session {
+    int64_t day; /* UTC day number of the first bar */
+    uint32_t reserved0;
+    uint32_t reserved1;
+    double tick_size;
+    uint32_t poc_index;
+    uint32_t vah_index;
+    uint32_t val_index;
+    double value_area_fraction;
+    double poc_price;
+    double vah_price;
+    double val_price;
+    double tpo_poc_price; /* NaN without a TPO profile */
+    double tpo_vah_price;
+    double tpo_val_price;
+    double ib_high; /* NaN when absent */
+    double ib_low;
+    double low;
+    double high;
+    uint64_t total_volume;
+    uint64_t max_row_volume;
+    uint32_t tpo_period_count;
+    uint32_t max_tpo_count;
+    uint32_t active_period_count;
+    uint32_t reserved2;
+    const QuorvaneTpoV2VapRow* vap_rows;
+    size_t vap_row_count;
+    const QuorvaneTpoV2TpoRow* tpo_rows; /* null when tpo_row_count is 0 */
+    size_t tpo_row_count;
+} QuorvaneTpoV2Session;
+
+typedef struct QuorvaneTpoV2Workspace {
+    const char* symbol;
+    double tick_size; /* row height: the instrument's tick times aggregation */
+    uint32_t aggregation;
+    uint32_t reserved;
+    double price_low;
+    double price_high;
+    const QuorvaneTpoV2Session* sessions; /* oldest first */
+    size_t session_count;
+} QuorvaneTpoV2Workspace;
+
+uint32_t quorvane_tpo_v2_abi_version(void);
+/* session_kind: 0 US regular hours, 1 European hours, 2 round the clock; others act as 0. */
+QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(const char* symbol, const char* chart_json,
+                                                                     double tick_size, uint32_t num_sessions,
+                                                                     float target_height_px, float min_row_px,
+                                                                     uint32_t session_kind);
+void quorvane_tpo_v2_free_workspace(QuorvaneTpoV2Workspace* workspace);
+
+/* Layout checks of the chart, footprint, scanner and TPO records (the TPO ones are its ABI). */
+#ifdef __cplusplus
+#define QUORVANE_WS_ASSERT static_assert
+#else
+#define QUORVANE_WS_ASSERT _Static_assert
+#endif
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+QUORVANE_WS_ASSERT(sizeof(QuorvaneChartV2HaBar) == 104, "QuorvaneChartV2HaBar layout");
+QUORVANE_WS_ASSERT(offsetof(QuorvaneChartV2HaBar, close) == 40 && offsetof(QuorvaneChartV2HaBar, climax_tier) == 96,
+                   "QuorvaneChartV2HaBar field layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneChartV2Cluster) == 40 && offsetof(QuorvaneChartV2Cluster, price) == 8 &&
+                       offsetof(QuorvaneChartV2Cluster, sell_dominant) == 32,
+                   "QuorvaneChartV2Cluster layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneChartV2Workspace) == 64, "QuorvaneChartV2Workspace layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneFootprintV2VapRow) == 32 && offsetof(QuorvaneFootprintV2VapRow, trade_count) == 24,
+                   "QuorvaneFootprintV2VapRow layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneFootprintV2Bar) == 96 && offsetof(QuorvaneFootprintV2Bar, poc_index) == 72 &&
+                       offsetof(QuorvaneFootprintV2Bar, rows) == 80,
+                   "QuorvaneFootprintV2Bar layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneFootprintV2Workspace) == 64, "QuorvaneFootprintV2Workspace layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Row) == 96 && offsetof(QuorvaneScannerV2Row, sector) == 16 &&
+                       offsetof(QuorvaneScannerV2Row, last) == 32 && offsetof(QuorvaneScannerV2Row, updated_ms) == 88,
+                   "QuorvaneScannerV2Row layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Workspace) == 48, "QuorvaneScannerV2Workspace layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2VapRow) == 32, "TPO ABI v3: QuorvaneTpoV2VapRow");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2TpoRow) == 32 && offsetof(QuorvaneTpoV2TpoRow, tpo_count) == 24 &&
+                       offsetof(QuorvaneTpoV2TpoRow, single_print) == 28,
+                   "TPO ABI v3: QuorvaneTpoV2TpoRow");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2Session) == 192 && offsetof(QuorvaneTpoV2Session, value_area_fraction) == 40 &&
+                       offsetof(QuorvaneTpoV2Session, total_volume) == 128 &&
+                       offsetof(QuorvaneTpoV2Session, vap_rows) == 160 && offsetof(QuorvaneTpoV2Session, tpo_rows) == 176,
+                   "TPO ABI v3: QuorvaneTpoV2Session");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2Workspace) == 56 && offsetof(QuorvaneTpoV2Workspace, aggregation) == 16 &&
+                       offsetof(QuorvaneTpoV2Workspace, sessions) == 40,
+                   "TPO ABI v3: QuorvaneTpoV2Workspace");
+#endif
+#undef QUORVANE_WS_ASSERT
+
+/* ---- End of chart, footprint, scanner and TPO workspaces ------------------------------ */
+
 #ifdef __cplusplus
 }
 
