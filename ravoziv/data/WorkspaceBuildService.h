@@ -23,6 +23,8 @@ public:
     uint64_t submit(Job job);
 
     bool isInline() const { return m_inlineMode; }
+    // Switches between inline and pool mode; for tests of the pool on a headless platform.
+    void setInlineModeForTest(bool inlineMode) { m_inlineMode = inlineMode; }
     int poolSize() const { return m_pool.maxThreadCount(); }
 
     // Pool size for a machine with the given ideal thread count: 1 below 4, c - 3 up to 8, else 6.
