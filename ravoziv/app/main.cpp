@@ -1,14 +1,27 @@
-// Process entry of the terminal. For now: identity, logging, crash logger and an empty
-// main window; the full start-up sequence arrives with the application-entry work.
+// Process entry of the terminal. For now: identity, logging, crash logger, crash-report
+// import and an empty main window; the full start-up sequence arrives with the
+// application-entry work.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+
+#include "core/CrashLogger.h"
+#include "core/CrashReportImport.h"
+#include "core/Logging.h"
+
+using namespace quorvane;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_APP_VERSION));
+
+    initLogging();
+    logFormatted(LogLevel::Info, "App: quorvane-ravoziv {} starting (Qt {})", QUORVANE_APP_VERSION,
+                 qVersion());
+    installCrashLogger();
+    importPlatformCrashReports();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quorvane Ravoziv"));
@@ -21,5 +34,9 @@ int main(int argc, char** argv) {
     if (ok && quitAfterMs >= 0)
         QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
 
-    return app.exec();
+    const int code = app.exec();
+    logFormatted(LogLevel::Info, "App: event loop ended; exit code {}", code);
+    // Whatever the window's destructor logs after this point is dropped on purpose.
+    shutdownLogging();
+    return code;
 }

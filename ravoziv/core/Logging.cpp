@@ -1,3 +1,5 @@
+// The logging core: level filter, one mutex-guarded rotating file, and a copy of every
+// accepted line in the crash trace ring.
 #include "Logging.h"
 
 #include "CrashTrace.h"
@@ -19,7 +21,9 @@ namespace {
 
 constexpr uint64_t kRotateBytes = 10ull * 1024 * 1024;
 
-int32_t g_minLevel = static_cast<int32_t>(LogLevel::Info);
+// Relaxed atomic rather than a plain int: re-initialising after a shutdown may rewrite it
+// while other threads read it; the load costs the same as a plain read.
+std::atomic<int32_t> g_minLevel{static_cast<int32_t>(LogLevel::Info)};
 std::atomic<bool> g_ready{false};
 
 struct LoggerState {
@@ -27,6 +31,10 @@ struct LoggerState {
     std::ofstream out;
     uint64_t bytes = 0;
     std::string path;
+    // Set while the live file could not be reopened; lines are kept in the trace ring only
+    // and the reopen is retried with every line.
+    bool reopenFailing = false;
+    uint64_t linesNotWritten = 0;
 };
 
 LoggerState& state() {
@@ -66,6 +74,32 @@ void rotateLocked(LoggerState& s) {
     s.bytes = 0;
 }
 
+// A live file that vanished after rotation must not silently swallow the rest of the run:
+// say so once, keep retrying, and note the gap once the file is back.
+bool ensureOpenLocked(LoggerState& s) {
+    if (s.out.is_open())
+        return true;
+    if (s.path.empty())
+        return false;
+    s.out.clear();
+    s.out.open(s.path, std::ios::out | std::ios::app | std::ios::binary);
+    if (s.out.is_open()) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(s.path, ec);
+        s.bytes = ec ? 0 : static_cast<uint64_t>(size);
+        return true;
+    }
+    if (!s.reopenFailing) {
+        s.reopenFailing = true;
+        const std::string msg = "Logging: cannot reopen " + s.path
+                                + " after rotation; lines go to the crash trace only, retrying";
+        std::fprintf(stderr, "%s\n", msg.c_str());
+        std::fflush(stderr);
+        crash::trace(msg);
+    }
+    return false;
+}
+
 void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
     std::string line;
     line.reserve(text.size() + 32);
@@ -78,11 +112,21 @@ void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
 
     if (s.bytes != 0 && s.bytes + line.size() > kRotateBytes && !s.path.empty())
         rotateLocked(s);
-    if (s.out.is_open()) {
-        s.out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        s.out.flush();
-        s.bytes += line.size();
+    if (!ensureOpenLocked(s)) {
+        ++s.linesNotWritten;
+        return;
     }
+    if (s.reopenFailing) {
+        s.reopenFailing = false;
+        const uint64_t missed = s.linesNotWritten;
+        s.linesNotWritten = 0;
+        writeLineLocked(s, LogLevel::Warn,
+                        "Logging: log file reopened; " + std::to_string(missed)
+                            + " lines were not written while it was unavailable");
+    }
+    s.out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    s.out.flush();
+    s.bytes += line.size();
 }
 
 } // namespace
@@ -114,7 +158,7 @@ LogLevel parseLogLevel(std::string_view value) noexcept {
 }
 
 bool isLevelEnabled(LogLevel level) noexcept {
-    return static_cast<int32_t>(level) >= g_minLevel;
+    return static_cast<int32_t>(level) >= g_minLevel.load(std::memory_order_relaxed);
 }
 
 bool isLoggingReady() noexcept {
@@ -127,8 +171,7 @@ void logImpl(LogLevel level, std::string_view text) {
     crash::trace(text);
     LoggerState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.out.is_open())
-        writeLineLocked(s, level, text);
+    writeLineLocked(s, level, text);
 }
 
 void initLogging() {
@@ -138,7 +181,10 @@ void initLogging() {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.out.is_open())
         return;
-    g_minLevel = static_cast<int32_t>(parseLogLevel(qgetenv("QUORVANE_LOG_LEVEL").toStdString()));
+    g_minLevel.store(static_cast<int32_t>(parseLogLevel(qgetenv("QUORVANE_LOG_LEVEL").toStdString())),
+                     std::memory_order_relaxed);
+    s.reopenFailing = false;
+    s.linesNotWritten = 0;
 
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                         + QStringLiteral("/logs");
@@ -148,6 +194,7 @@ void initLogging() {
     std::error_code ec;
     const auto size = std::filesystem::file_size(s.path, ec);
     s.bytes = ec ? 0 : static_cast<uint64_t>(size);
+    s.out.clear();
     s.out.open(s.path, std::ios::out | std::ios::app | std::ios::binary);
     g_ready.store(s.out.is_open(), std::memory_order_release);
     if (s.out.is_open())

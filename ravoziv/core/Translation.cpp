@@ -1,8 +1,495 @@
-#include "Translation.h"
+// The current UI locale, lookups in its table and their variants, the reverse lookup, the
+// miss file and locale-aware dates. Tables are built on first use and never change after.
+#include "core/Translation.h"
+
+#include "core/Logging.h"
+#include "core/TranslationTables.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QSet>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
 namespace quorvane {
 
-QString tr_(const QString& english) { return english; }
-QString tr_(const char* english) { return english ? QString::fromUtf8(english) : QString(); }
+const LocaleInfo kLocales[kLocaleCount] = {
+    {"en", "EN"},
+    {"es", "ES"},
+    {"zh", "中文"},
+    {"ko", "한국어"},
+    {"de", "Deutsch"},
+    {"fr", "Français"},
+    {"ja", "日本語"},
+    {"pt", "Português"},
+    {"it", "Italiano"},
+    {"ar", "العربية"},
+};
+
+namespace {
+
+const QString kLanguageKey = QStringLiteral("prefs/language");
+const QString kEulaKey = QStringLiteral("eula/acceptedVersion");
+
+using Table = QHash<QString, QString>;
+
+constexpr int kUnresolved = -2; // the locale has not been worked out yet
+constexpr int kNoTable = -1;    // "en", or a stored value that is no supported code
+
+// Locale state is read from any thread that formats a text, so it sits behind a mutex.
+// The index of the current locale's table is mirrored in an atomic so that the hit path
+// of tr_ takes no lock and copies no string.
+struct LocaleState {
+    std::mutex mutex;
+    bool envRead = false;
+    QString envOverride;
+    bool storedLoaded = false;
+    QString stored;
+    std::atomic<int> tableIndex{kUnresolved};
+};
+
+LocaleState& localeState() {
+    static LocaleState state;
+    return state;
+}
+
+// Index in kLocales of a supported code (exactly two characters, exact match), or -1.
+int localeIndex(const QString& code) {
+    if (code.size() != 2)
+        return -1;
+    for (int i = 0; i < kLocaleCount; ++i)
+        if (code == QLatin1String(kLocales[i].code))
+            return i;
+    return -1;
+}
+
+struct BuiltTables {
+    std::array<std::once_flag, kLocaleCount> once;
+    std::array<Table, kLocaleCount> tables;
+};
+
+BuiltTables& builtTables() {
+    static BuiltTables built;
+    return built;
+}
+
+// Test fixture tables, replacing the compiled ones while set.
+const QHash<QString, Table>*& overrideTablesRef() {
+    static const QHash<QString, Table>* tables = nullptr;
+    return tables;
+}
+
+Table buildTable(int index) {
+    const char* code = kLocales[index].code;
+    Table table;
+    if (qstrcmp(code, "es") == 0)
+        table = makeEs();
+    else if (qstrcmp(code, "zh") == 0)
+        table = makeZh();
+    else if (qstrcmp(code, "ko") == 0)
+        table = makeKo();
+    else
+        table = withPanels({}, code);
+    logFormatted(LogLevel::Debug, "Translation: built {} table, {} entries", code, table.size());
+    return table;
+}
+
+const Table* tableForIndex(int index) {
+    if (index <= 0 || index >= kLocaleCount) // "en" has no table
+        return nullptr;
+    if (const auto* fixture = overrideTablesRef()) {
+        auto it = fixture->constFind(QString::fromLatin1(kLocales[index].code));
+        return it == fixture->cend() ? nullptr : &it.value();
+    }
+    BuiltTables& built = builtTables();
+    std::call_once(built.once[index], [&] { built.tables[index] = buildTable(index); });
+    return &built.tables[index];
+}
+
+const Table* tableFor(const QString& code) { return tableForIndex(localeIndex(code)); }
+
+// Everything below is touched only on the miss path of a lookup; one mutex keeps it sound
+// when a worker thread formats a text while the GUI thread registers headings.
+struct MissPathState {
+    std::mutex mutex;
+    QHash<QString, QString> headings;
+    std::unordered_map<const void*, std::unique_ptr<QSet<QString>>> valueSets;
+    QSet<QString> misses;
+    std::optional<bool> missSwitch;
+    std::optional<Table> reverse;
+};
+
+MissPathState& missPath() {
+    static MissPathState state;
+    return state;
+}
+
+QString headingViaTitle(const Table& table, const QString& text) {
+    QString title;
+    {
+        MissPathState& s = missPath();
+        std::lock_guard lock(s.mutex);
+        title = s.headings.value(text);
+    }
+    if (title.isEmpty())
+        return {};
+    const auto it = table.constFind(title);
+    return it == table.cend() ? QString() : it->toUpper();
+}
+
+bool missSwitchOn() {
+    MissPathState& s = missPath();
+    std::lock_guard lock(s.mutex);
+    if (!s.missSwitch)
+        s.missSwitch = !qEnvironmentVariableIsEmpty("QUORVANE_I18N_MISSES");
+    return *s.missSwitch;
+}
+
+void noteMiss(const QString& text) {
+    {
+        MissPathState& s = missPath();
+        std::lock_guard lock(s.mutex);
+        if (s.misses.contains(text))
+            return;
+        // Kept even if the write fails: each text is attempted once per process.
+        s.misses.insert(text);
+    }
+    const QString path = qEnvironmentVariable("QUORVANE_I18N_MISSES");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    line += QLatin1Char('\n');
+    file.write(line.toUtf8());
+}
+
+// Numbers on screen are always ASCII digits, also in scripts with their own digits.
+QString asciiDigits(QString text) {
+    for (QChar& ch : text) {
+        if (ch.unicode() > 0x7F) {
+            const int value = ch.digitValue();
+            if (value >= 0 && value <= 9)
+                ch = QChar(u'0' + value);
+        }
+    }
+    return text;
+}
+
+const QString& statusSeparator() {
+    static const QString sep = QStringLiteral(" \u2014 ");
+    return sep;
+}
+
+const QRegularExpression& numberPattern() {
+    static const QRegularExpression pattern(QStringLiteral("\\d[\\d,.]*"));
+    return pattern;
+}
+
+// The table of the current locale without taking the lock once the locale is known.
+const Table* currentTable() {
+    const int index = localeState().tableIndex.load(std::memory_order_acquire);
+    if (index == kUnresolved)
+        return tableFor(currentLocale());
+    if (index == kNoTable)
+        return nullptr;
+    return tableForIndex(index);
+}
+
+} // namespace
+
+static QString currentLocaleLocked(LocaleState& s);
+
+QString currentLocale() {
+    LocaleState& s = localeState();
+    std::lock_guard lock(s.mutex);
+    const QString code = currentLocaleLocked(s);
+    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable,
+                       std::memory_order_release);
+    return code;
+}
+
+QString currentLocaleLocked(LocaleState& s) {
+    if (!s.envRead) {
+        s.envRead = true;
+        const QString env = qEnvironmentVariable("QUORVANE_LOCALE");
+        if (localeIndex(env) >= 0)
+            s.envOverride = env;
+    }
+    if (!s.envOverride.isEmpty())
+        return s.envOverride;
+    if (!s.storedLoaded) {
+        s.storedLoaded = true;
+        s.stored = QSettings().value(kLanguageKey).toString();
+    }
+    return s.stored.isEmpty() ? QStringLiteral("en") : s.stored;
+}
+
+void setCurrentLocale(const QString& code) {
+    if (localeIndex(code) < 0)
+        return;
+    {
+        LocaleState& s = localeState();
+        std::lock_guard lock(s.mutex);
+        s.stored = code;
+        s.storedLoaded = true;
+        s.tableIndex.store(kUnresolved, std::memory_order_release);
+    }
+    QSettings().setValue(kLanguageKey, code);
+    logFormatted(LogLevel::Info, "Translation: language set to {}", code.toStdString());
+    applyLocaleShaping();
+}
+
+QString seedLocaleOnFirstRun() {
+    {
+        QSettings settings;
+        if (settings.contains(kLanguageKey) || settings.contains(kEulaKey))
+            return {};
+    }
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (languages.isEmpty())
+        return {};
+    const QString code = localeCodeForUiLanguage(languages.first());
+    if (code.isEmpty())
+        return {};
+    setCurrentLocale(code);
+    return code;
+}
+
+QString localeCodeForUiLanguage(const QString& uiLanguage) {
+    if (uiLanguage.isEmpty())
+        return {};
+    const QLocale locale(uiLanguage);
+    switch (locale.language()) {
+    case QLocale::Arabic: return QStringLiteral("ar");
+    case QLocale::Chinese:
+        return locale.script() == QLocale::SimplifiedHanScript ? QStringLiteral("zh") : QString();
+    case QLocale::French: return QStringLiteral("fr");
+    case QLocale::German: return QStringLiteral("de");
+    case QLocale::Italian: return QStringLiteral("it");
+    case QLocale::Japanese: return QStringLiteral("ja");
+    case QLocale::Korean: return QStringLiteral("ko");
+    case QLocale::Portuguese: return QStringLiteral("pt");
+    case QLocale::Spanish: return QStringLiteral("es");
+    default: return {};
+    }
+}
+
+bool localeNeedsShaping(const QString& code) { return code == QLatin1String("ar"); }
+
+void applyLocaleShaping() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    QFont font = QApplication::font();
+    // Only Arabic needs complex shaping; skipping it elsewhere makes text layout cheaper.
+    const auto wanted = localeNeedsShaping(currentLocale()) ? QFont::PreferDefault
+                                                            : QFont::PreferNoShaping;
+    if (font.styleStrategy() == wanted)
+        return;
+    font.setStyleStrategy(wanted);
+    QApplication::setFont(font);
+}
+
+QString tr_(const QString& english) {
+    const Table* table = currentTable();
+    if (table == nullptr)
+        return english;
+    const auto it = table->constFind(english);
+    if (it != table->cend())
+        return *it;
+    const QString heading = headingViaTitle(*table, english);
+    if (!heading.isEmpty())
+        return heading;
+    // Callers routinely pass texts that were already translated.
+    if (translatedValues(*table).contains(english))
+        return english;
+    if (!english.isEmpty() && missSwitchOn())
+        noteMiss(english);
+    return english;
+}
+
+QString tr_(const char* english) {
+    return tr_(english ? QString::fromUtf8(english) : QString());
+}
+
+QString trProbe(const QString& english) {
+    const Table* table = currentTable();
+    if (table == nullptr)
+        return {};
+    const auto it = table->constFind(english);
+    if (it != table->cend())
+        return *it;
+    return headingViaTitle(*table, english);
+}
+
+QString trNumbered(const QString& english) {
+    const QString whole = trProbe(english);
+    if (!whole.isEmpty())
+        return whole;
+    const QRegularExpressionMatch match = numberPattern().match(english);
+    if (!match.hasMatch())
+        return english;
+    QString pattern = english;
+    pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
+    QString translated = trProbe(pattern);
+    if (translated.isEmpty())
+        return english;
+    return translated.replace(QStringLiteral("%1"), match.captured());
+}
+
+QString trStatus(const QString& english) {
+    const QString whole = trProbe(english);
+    if (!whole.isEmpty())
+        return whole;
+    const QString& sep = statusSeparator();
+    const qsizetype at = english.indexOf(sep);
+    if (at < 0)
+        return english;
+    const QString head = english.left(at);
+    const QString tail = english.mid(at + sep.size());
+    QString tailTr = trProbe(tail);
+    if (tailTr.isEmpty())
+        tailTr = tail;
+    QString pattern = trProbe(head + sep + QStringLiteral("%1"));
+    if (!pattern.isEmpty())
+        return pattern.replace(QStringLiteral("%1"), tailTr);
+    QString headTr = trProbe(head);
+    if (headTr.isEmpty())
+        headTr = head;
+    return headTr + sep + tailTr;
+}
+
+QString trSense(const QString& word, const QString& senseKey) {
+    if (currentLocale() == QLatin1String("en"))
+        return word;
+    const QString sensed = trProbe(senseKey);
+    return sensed.isEmpty() ? tr_(word) : sensed;
+}
+
+QString englishFor(const QString& translated) {
+    // Built outside the lock: building tables may take a while and logs.
+    MissPathState& s = missPath();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.reverse)
+            return s.reverse->value(translated);
+    }
+    Table reverse;
+    for (int i = 1; i < kLocaleCount; ++i) { // earliest locale wins
+        const Table* table = tableFor(QString::fromLatin1(kLocales[i].code));
+        if (table == nullptr)
+            continue;
+        for (auto it = table->cbegin(); it != table->cend(); ++it)
+            if (!reverse.contains(it.value()))
+                reverse.insert(it.value(), it.key());
+    }
+    std::lock_guard lock(s.mutex);
+    if (!s.reverse)
+        s.reverse = std::move(reverse);
+    return s.reverse->value(translated);
+}
+
+const QSet<QString>& translatedValues(const QHash<QString, QString>& table) {
+    MissPathState& s = missPath();
+    std::lock_guard lock(s.mutex);
+    auto& slot = s.valueSets[&table];
+    if (!slot) {
+        slot = std::make_unique<QSet<QString>>();
+        slot->reserve(table.size());
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            slot->insert(it.value());
+    }
+    return *slot;
+}
+
+void registerHeadingTitle(const QString& heading, const QString& title) {
+    if (heading.isEmpty() || title.isEmpty() || heading == title)
+        return;
+    MissPathState& s = missPath();
+    std::lock_guard lock(s.mutex);
+    s.headings.insert(heading, title);
+}
+
+QString uiDate(const QDate& date, const QString& format) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return date.toString(format);
+    return asciiDigits(QLocale(code).toString(date, tr_(format)));
+}
+
+QString uiDateTime(const QDateTime& dateTime, const QString& format) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return dateTime.toString(format);
+    return asciiDigits(QLocale(code).toString(dateTime, tr_(format)));
+}
+
+QString uiDayName(int weekday) {
+    if (weekday < 1 || weekday > 7)
+        return {};
+    const QString code = currentLocale();
+    if (code == QLatin1String("en")) {
+        static const char* const kNames[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+        return QString::fromLatin1(kNames[weekday - 1]);
+    }
+    return QLocale(code).dayName(weekday, QLocale::ShortFormat).toUpper();
+}
+
+bool splitBracketed(const QString& text, QString* inner) {
+    if (text.size() < 5 || !text.startsWith(QLatin1String("[ ")) ||
+        !text.endsWith(QLatin1String(" ]")))
+        return false;
+    if (inner)
+        *inner = text.mid(2, text.size() - 4);
+    return true;
+}
+
+void startStartupSampler() {}
+
+namespace i18n_testing {
+
+void overrideTables(const QHash<QString, QHash<QString, QString>>& tables) {
+    static QHash<QString, Table> fixture;
+    fixture = tables;
+    overrideTablesRef() = tables.isEmpty() ? nullptr : &fixture;
+    MissPathState& s = missPath();
+    std::lock_guard lock(s.mutex);
+    s.valueSets.clear();
+    s.reverse.reset();
+}
+
+void resetProcessState() {
+    {
+        LocaleState& s = localeState();
+        std::lock_guard lock(s.mutex);
+        s.envRead = false;
+        s.envOverride.clear();
+        s.storedLoaded = false;
+        s.stored.clear();
+        s.tableIndex.store(kUnresolved, std::memory_order_release);
+    }
+    MissPathState& s = missPath();
+    std::lock_guard lock(s.mutex);
+    s.misses.clear();
+    s.missSwitch.reset();
+    s.headings.clear();
+}
+
+} // namespace i18n_testing
 
 } // namespace quorvane

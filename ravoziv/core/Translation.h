@@ -3,10 +3,52 @@
 #pragma once
 
 #include <QString>
+#include <QtCore/qcontainerfwd.h> // QHash, QSet: declared only; this header is everywhere
+
+class QDate;
+class QDateTime;
 
 namespace quorvane {
 
+struct LocaleInfo {
+    const char* code;  // two lower-case letters
+    const char* label; // UTF-8, as language pickers show it
+};
+
+// The ten supported locales, in picker and language-cycle order; "en" first.
+inline constexpr int kLocaleCount = 10;
+extern const LocaleInfo kLocales[kLocaleCount];
+
+QString currentLocale();
+void setCurrentLocale(const QString& code);
+QString seedLocaleOnFirstRun();
+QString localeCodeForUiLanguage(const QString& uiLanguage);
+bool localeNeedsShaping(const QString& code);
+void applyLocaleShaping();
+
 QString tr_(const QString& english);
 QString tr_(const char* english);
+QString trProbe(const QString& english);
+QString trNumbered(const QString& english);
+QString trStatus(const QString& english);
+QString trSense(const QString& word, const QString& senseKey);
+QString englishFor(const QString& translated);
+const QSet<QString>& translatedValues(const QHash<QString, QString>& table);
+void registerHeadingTitle(const QString& heading, const QString& title);
+
+QString uiDate(const QDate& date, const QString& format);
+QString uiDateTime(const QDateTime& dateTime, const QString& format);
+QString uiDayName(int weekday);
+bool splitBracketed(const QString& text, QString* inner = nullptr);
+void startStartupSampler();
+
+namespace i18n_testing {
+// Replaces every locale table by the given ones (code to table) until cleared with an
+// empty map, and forgets the reverse map and value sets built from the previous tables.
+void overrideTables(const QHash<QString, QHash<QString, QString>>& tables);
+// Forgets the environment override, the loaded stored locale, the miss set and the miss
+// switch, so a test can start from a fresh process state.
+void resetProcessState();
+} // namespace i18n_testing
 
 } // namespace quorvane

@@ -1,0 +1,4 @@
+// Benchmarks of the analytics engine: JSON reading, bar registry, option formulas.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

@@ -1,0 +1,146 @@
+// Orders and time-and-sales tables at 10,000 and 100,000 rows and the options chain at 500
+// strikes, each beside simdjson reading the same document and touching the same fields, so
+// the figure to watch is the ratio of the engine's full computation to a bare parse.
+#include "quorvane_engine.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <string>
+
+namespace {
+
+std::string ordersDoc(int n) {
+    static const char* kStatus[] = {"Working", "Filled", "Cancelled", "PartiallyFilled", "PENDING_NEW"};
+    static const char* kSide[] = {"BUY", "SELL", "SS"};
+    static const char* kType[] = {"LMT", "MKT", "STP", "STP_LMT"};
+    std::string s = "{\"orders\":[";
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            s += ',';
+        s += "{\"id\":\"ord-" + std::to_string(100000 + i) + "\",\"symbol\":\"ESZ6\",\"side\":\"" + kSide[i % 3] +
+             "\",\"qty\":" + std::to_string(1 + i % 9) + ",\"filled\":0,\"type\":\"" + kType[i % 4] +
+             "\",\"limit\":" + std::to_string(5000 + i % 100) + ".25,\"stop\":0,\"avg_fill\":0,\"status\":\"" +
+             kStatus[i % 5] + "\",\"tif\":\"GTC\",\"placed_ms\":" + std::to_string(1700000000000LL + i) + "}";
+    }
+    return s + "]}";
+}
+
+std::string tapeDoc(int n) {
+    std::string s = "{\"symbol\":\"ESZ6\",\"prints\":[";
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            s += ',';
+        s += "{\"ts\":" + std::to_string(1700000000000LL + i) + ",\"p\":" + std::to_string(5000 + i % 40) +
+             ".25,\"s\":" + std::to_string(1 + i % 17) + ",\"side\":\"" + (i % 3 ? "buy" : "sell") + "\"}";
+    }
+    return s + "]}";
+}
+
+std::string chainDoc(int strikes) {
+    std::string s = "{\"underlying\":\"SPY\",\"underlying_price\":600.3,\"expiries\":[\"2026-12-18\"],\"entries\":[";
+    for (int i = 0; i < strikes; ++i) {
+        if (i)
+            s += ',';
+        const int k = 350 + ((i * 37) % strikes);  // shuffled strikes, so the sort has work
+        s += "{\"strike\":" + std::to_string(k) + ",\"call_bid\":1.1,\"call_ask\":1.2,\"call_last\":1.15,"
+             "\"call_volume\":10,\"call_oi\":200,\"call_iv\":0.21,\"call_delta\":0.5,\"call_gamma\":0.01,"
+             "\"call_theta\":-0.2,\"call_vega\":0.3,\"put_bid\":1.0,\"put_ask\":1.1,\"put_last\":1.05,"
+             "\"put_volume\":12,\"put_oi\":210,\"put_iv\":0.23,\"put_delta\":-0.5,\"put_gamma\":0.01,"
+             "\"put_theta\":-0.21,\"put_vega\":0.31}";
+    }
+    return s + "]}";
+}
+
+void BM_OrdersWorkspace(benchmark::State& state) {
+    const std::string doc = ordersDoc(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = quorvane_orders_v2_compute_workspace_from_json(doc.c_str());
+        benchmark::DoNotOptimize(w->working_count);
+        quorvane_orders_v2_free_workspace(w);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_OrdersWorkspace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_OrdersSimdjsonPeer(benchmark::State& state) {
+    const std::string doc = ordersDoc(int(state.range(0)));
+    const simdjson::padded_string padded(doc);
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        auto d = parser.iterate(padded);
+        std::size_t n = 0;
+        for (auto row : d["orders"].get_array()) {
+            std::string_view status = row["status"].get_string();
+            double qty = row["qty"].get_double();
+            n += status.size() + std::size_t(qty);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_OrdersSimdjsonPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_TimeSalesWorkspace(benchmark::State& state) {
+    const std::string doc = tapeDoc(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = quorvane_time_sales_v2_compute_workspace_from_json("ES", doc.c_str());
+        benchmark::DoNotOptimize(w->net_delta);
+        quorvane_time_sales_v2_free_workspace(w);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_TimeSalesWorkspace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_TimeSalesSimdjsonPeer(benchmark::State& state) {
+    const std::string doc = tapeDoc(int(state.range(0)));
+    const simdjson::padded_string padded(doc);
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        auto d = parser.iterate(padded);
+        double net = 0;
+        for (auto p : d["prints"].get_array()) {
+            std::int64_t ts = p["ts"].get_int64();
+            double price = p["p"].get_double();
+            std::uint64_t size = p["s"].get_uint64();
+            std::string_view side = p["side"].get_string();
+            net += side == "buy" ? double(size) : -double(size);
+            benchmark::DoNotOptimize(ts + price);
+        }
+        benchmark::DoNotOptimize(net);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_TimeSalesSimdjsonPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_OptionsChainWorkspace(benchmark::State& state) {
+    const std::string doc = chainDoc(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = quorvane_options_chain_v2_compute_workspace_from_json("SPY", doc.c_str());
+        benchmark::DoNotOptimize(w->atm_iv);
+        quorvane_options_chain_v2_free_workspace(w);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OptionsChainWorkspace)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_OptionsChainSimdjsonPeer(benchmark::State& state) {
+    const std::string doc = chainDoc(int(state.range(0)));
+    const simdjson::padded_string padded(doc);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element d = parser.parse(padded);
+        double sum = 0;
+        for (auto e : d["entries"].get_array())
+            sum += double(e["strike"]) + double(e["call_iv"]) + double(e["put_iv"]);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OptionsChainSimdjsonPeer)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,20 @@
+// Calendar dates as the option chains write them ("2025-12-19"), checked strictly: a day past
+// the end of its month is no date at all rather than a day of the next month.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorvane_engine_core::civil_date {
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) noexcept;
+bool is_leap_year(std::int64_t year) noexcept;
+unsigned days_in_month(std::int64_t year, unsigned month) noexcept;
+
+// Seconds at 00:00 UTC of a "YYYY-MM-DD" text (the year may also be a sign and three digits);
+// nullopt when the text is not exactly that form or names a day the month does not have.
+std::optional<std::int64_t> parse_iso_date_seconds(std::string_view text) noexcept;
+
+} // namespace quorvane_engine_core::civil_date

@@ -1,0 +1,11 @@
+// UTF-8 validation for every text that enters the engine.
+#pragma once
+
+#include <cstddef>
+
+namespace quorvane_engine_core {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
+bool is_valid_utf8(const char* data, std::size_t size) noexcept;
+
+} // namespace quorvane_engine_core

@@ -1,0 +1,124 @@
+// What every exported engine function shares: the per-thread last error, texts handed to
+// the caller, fixed-width text fields, argument checks and the guard that keeps internal
+// failures inside the engine. Workspace exports are written as
+//
+//     extern "C" QuorvaneFooV2Workspace* quorvane_foo_v2_compute_workspace_from_json(const char* json) {
+//         return frame::compute("foo_v2", [&](frame::Failure& fail) -> QuorvaneFooV2Workspace* {
+//             auto text = frame::c_text(json);
+//             if (!text) return fail("foo_json pointer is null or not UTF-8");
+//             FooJsonRoot root;
+//             if (!fail.read_json(*text, root)) return nullptr;   // "foo_v2: JSON parse failed: ..."
+//             auto* h = frame::create<FooHandle>();              // engine heap, freed by frame::destroy
+//             ...
+//             return &h->pub;
+//         });
+//     }
+#pragma once
+
+#include "engine_memory.h"
+#include "json_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane_engine_ffi::frame {
+
+using quorvane_engine_core::mem::create;
+using quorvane_engine_core::mem::destroy;
+
+// Stores `text` as the calling thread's last error (NUL bytes become '?').
+void set_last_error(std::string_view text);
+// Empties the calling thread's last error: only for a null result that is not a failure,
+// so that no earlier text is mistaken for its reason.
+void clear_last_error() noexcept;
+// The calling thread's last error; empty when it has none. Never null.
+const char* last_error() noexcept;
+
+// A new caller-owned NUL-terminated copy (NUL bytes become '?'); released by
+// quorvane_free_string. Null only when memory is exhausted.
+char* hand_out_text(std::string_view text) noexcept;
+void free_text(char* text) noexcept;
+
+// Writes `src` into a fixed-width text field: cut by bytes to width - 1, NUL-filled,
+// always NUL-terminated. A width of 0 writes nothing.
+void copy_fixed_text(char* dst, std::size_t width, std::string_view src) noexcept;
+
+bool is_utf8(const char* data, std::size_t size) noexcept;
+// A NUL-terminated UTF-8 argument; nullopt when null or not UTF-8.
+std::optional<std::string_view> c_text(const char* text) noexcept;
+
+// Engine-heap arrays handed to the caller with a count; zero-filled.
+template <class T>
+T* alloc_array(std::size_t count) {
+    void* p = quorvane_engine_core::mem::allocate_zeroed(count, sizeof(T));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+void free_array(void* p) noexcept;
+
+// Failure reporting of one module: texts become "<module>: <text>".
+class Failure {
+public:
+    explicit Failure(std::string_view module) : module_(module) {}
+    std::nullptr_t operator()(std::string_view text) const;
+    // On a reader error stores "<module>: JSON parse failed: <description>".
+    std::nullptr_t json(const quorvane_engine_core::json::Error& error) const;
+    template <class T>
+    bool read_json(std::string_view text, T& out) const {
+        quorvane_engine_core::json::Error e;
+        if (quorvane_engine_core::json::read_document(text, out, e))
+            return true;
+        json(e);
+        return false;
+    }
+    std::string_view module() const { return module_; }
+
+private:
+    std::string_view module_;
+};
+
+// Text of an exception caught at the boundary (a fixed note when it has none).
+std::string describe_exception(std::exception_ptr e) noexcept;
+
+// Runs a compute body that returns an owned record or null. Any exception becomes
+// "<module>: <what>" in the last error and a null result.
+template <class F>
+auto compute(std::string_view module, F&& body) noexcept -> decltype(body(std::declval<Failure&>())) {
+    Failure fail(module);
+    try {
+        return body(fail);
+    } catch (...) {
+        const std::string what = describe_exception(std::current_exception());
+        try {
+            fail(what);
+        } catch (...) {
+        }
+        return nullptr;
+    }
+}
+
+// Checks a (pointer, length) text argument: null with a non-zero length is code 1, bytes that
+// are not UTF-8 code 2, each with "<call>: ..." as the last error; 0 otherwise.
+std::int32_t check_text_arg(std::string_view call, const char* data, std::size_t len);
+
+// Runs a body returning a result code; any exception becomes code 100 with
+// "<call>: <what>" as the last error.
+template <class F>
+std::int32_t guarded(std::string_view call, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        try {
+            set_last_error(std::string(call) + ": " + describe_exception(std::current_exception()));
+        } catch (...) {
+        }
+        return 100;
+    }
+}
+
+} // namespace quorvane_engine_ffi::frame

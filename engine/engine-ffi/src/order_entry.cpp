@@ -1,0 +1,383 @@
+// Live order entry: submit, modify and cancel each check their arguments, check a modify or
+// cancel against the current orders snapshot, make the client order id and encode exactly one
+// FIX 4.4 message for the FIX session to send. Nothing is sent or remembered here.
+#include "quorvane_engine.h"
+
+#include "ffi_frame.h"
+#include "fix.h"
+#include "json_reader.h"
+#include "order_rules.h"
+#include "trading_codes.h"
+
+#include <cinttypes>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace json = quorvane_engine_core::json;
+namespace codes = quorvane_engine_core::trading_codes;
+namespace rules = quorvane_engine_ffi::order_rules;
+namespace frame = quorvane_engine_ffi::frame;
+namespace fix = quorvane_engine_ffi::fix;
+
+static_assert(sizeof(QuorvaneModifyOrderResult) == 56, "modify and cancel results share one layout");
+static_assert(offsetof(QuorvaneSubmitOrderResult, msg_seq_num) == 8, "order result layout");
+
+namespace quorvane_engine_ffi::order_check {
+
+// A text the check reads when it is a JSON string; any other value is passed over, as the
+// snapshot's other keys are.
+struct LooseText {
+    std::optional<std::string> value;
+};
+
+struct OrderJsonRow {
+    std::string id;
+    std::string status;
+    LooseText side;
+    LooseText type;
+    LooseText tif;
+};
+
+struct OrderCheckRoot {
+    std::vector<OrderJsonRow> orders;
+};
+
+namespace {
+template <auto Member>
+json::FieldDesc loose_field(std::string_view key) {
+    return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
+                               LooseText& t = static_cast<OrderJsonRow*>(obj)->*Member;
+                               if (r.peek() == json::Kind::String) {
+                                   t.value.emplace();
+                                   return r.read_string(*t.value);
+                               }
+                               t.value.reset();
+                               return r.skip_value();
+                           }};
+}
+} // namespace
+
+const json::RecordDesc& json_record(OrderJsonRow*) {
+    static const json::FieldDesc f[] = {
+        json::field<&OrderJsonRow::id>("id"),
+        json::field<&OrderJsonRow::status>("status"),
+        loose_field<&OrderJsonRow::side>("side"),
+        loose_field<&OrderJsonRow::type>("type"),
+        loose_field<&OrderJsonRow::tif>("tif"),
+    };
+    static const json::RecordDesc d("OrderJsonRow", f);
+    return d;
+}
+
+const json::RecordDesc& json_record(OrderCheckRoot*) {
+    static const json::FieldDesc f[] = {json::field<&OrderCheckRoot::orders>("orders")};
+    static const json::RecordDesc d("OrdersJsonRoot", f);
+    return d;
+}
+
+enum class Outcome { Unreadable, NotFound, Complete, Open, NotUnderstood };
+
+struct Verdict {
+    Outcome outcome = Outcome::Unreadable;
+    std::string reason;               // for NotUnderstood
+    std::optional<std::string> tif;   // the order's own time in force, when given
+};
+
+// Walks the snapshot for the first row whose id equals `order_id` byte for byte.
+Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id) {
+    OrderCheckRoot root;
+    json::Error e;
+    if (!json::read_document(orders_json, root, e))
+        return {};
+    for (const OrderJsonRow& row : root.orders) {
+        if (row.id.empty() || row.id != order_id)
+            continue;
+        Verdict v;
+        const std::uint8_t status = codes::order_status(row.status);
+        if (status == codes::kUnknown) {
+            v.outcome = Outcome::NotUnderstood;
+            v.reason = "status `" + row.status + "` is not a known order state";
+            return v;
+        }
+        if (codes::order_status_is_final(status)) {
+            v.outcome = Outcome::Complete;
+            return v;
+        }
+        if (row.side.value && codes::order_side(*row.side.value) == codes::kUnknown) {
+            v.outcome = Outcome::NotUnderstood;
+            v.reason = "side `" + *row.side.value + "` is not a known side";
+            return v;
+        }
+        if (row.type.value && codes::order_type(*row.type.value) == codes::kUnknown) {
+            v.outcome = Outcome::NotUnderstood;
+            v.reason = "type `" + *row.type.value + "` is not a known order type";
+            return v;
+        }
+        v.outcome = Outcome::Open;
+        v.tif = row.tif.value;
+        return v;
+    }
+    return {Outcome::NotFound, {}, {}};
+}
+
+} // namespace quorvane_engine_ffi::order_check
+
+namespace {
+
+using quorvane_engine_ffi::order_check::Outcome;
+using quorvane_engine_ffi::order_check::validate_against_orders_json;
+using quorvane_engine_ffi::order_check::Verdict;
+
+// Text arguments in their order of checking, with the names their messages use.
+struct TextArg {
+    const char* name;
+    const char* value;
+    bool non_empty;
+    std::string_view text;
+};
+
+// Null, not UTF-8, empty where it must not be, then control bytes: the first fault decides.
+bool check_texts(const frame::Failure& fail, TextArg* args, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        auto t = frame::c_text(args[i].value);
+        if (!t) {
+            fail(std::string(args[i].name) + " is null or not UTF-8");
+            return false;
+        }
+        if (args[i].non_empty && t->empty()) {
+            fail(std::string(args[i].name) + " is empty");
+            return false;
+        }
+        args[i].text = *t;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rules::has_control_byte(args[i].text)) {
+            fail(std::string(args[i].name) + " contains a control byte");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool check_code(const frame::Failure& fail, const char* what, std::uint8_t code, std::optional<char> mapped) {
+    if (mapped)
+        return true;
+    fail("unknown " + std::string(what) + " code " + std::to_string(code));
+    return false;
+}
+
+// The quantity and the prices the order type carries. A finite negative price is refused
+// whether or not the message carries it.
+bool prices_ok(char ord_type, double price, double stop_price) {
+    if ((std::isfinite(price) && price < 0) || (std::isfinite(stop_price) && stop_price < 0))
+        return false;
+    if (rules::carries_price(ord_type) && !rules::is_real_price(price))
+        return false;
+    if (rules::carries_stop_price(ord_type) && !rules::is_real_price(stop_price))
+        return false;
+    return true;
+}
+
+std::optional<double> if_carried(bool carried, double v) { return carried ? std::optional<double>(v) : std::nullopt; }
+
+template <class R>
+void take_message(R* r, fix::Buffer& msg, std::uint64_t seq) {
+    r->status = 0;
+    r->msg_seq_num = seq;
+    r->fix_message_len = msg.size();
+    r->message_length_ = msg.size();
+    r->message_capacity_ = msg.capacity();
+    r->message_buffer_ = msg.release();
+    r->fix_message = r->message_buffer_;
+}
+
+template <class R>
+R* refused(std::uint8_t status) {
+    R* r = frame::create<R>();
+    r->status = status;
+    return r;
+}
+
+// The snapshot check of a modify or cancel. Returns a refusal record's status (1, 2), 0 to go
+// on, or -1 after storing the reason of a failure.
+int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, Verdict& v) {
+    if (!orders_json)
+        return 0;
+    auto text = frame::c_text(orders_json);
+    if (!text) {
+        fail("current_orders_json is not UTF-8");
+        return -1;
+    }
+    v = validate_against_orders_json(*text, order_id);
+    switch (v.outcome) {
+    case Outcome::NotFound:
+        return 1;
+    case Outcome::Complete:
+        return 2;
+    case Outcome::NotUnderstood:
+        fail("order `" + std::string(order_id) + "` refused: " + v.reason);
+        return -1;
+    case Outcome::Open:
+    case Outcome::Unreadable:
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+QuorvaneSubmitOrderResult* quorvane_submit_order(const char* symbol, uint8_t side, double quantity, double price,
+                                                 double stop_price, uint8_t order_type, uint8_t time_in_force,
+                                                 uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time) {
+    return frame::compute("submit_order", [&](frame::Failure& fail) -> QuorvaneSubmitOrderResult* {
+        TextArg t[] = {{"symbol", symbol, true, {}},
+                       {"sender_comp_id", sender_comp_id, false, {}},
+                       {"target_comp_id", target_comp_id, false, {}},
+                       {"sending_time", sending_time, false, {}},
+                       {"transact_time", transact_time, false, {}}};
+        if (!check_texts(fail, t, std::size(t)))
+            return nullptr;
+        const auto fside = rules::fix_side(side);
+        const auto ftype = rules::fix_ord_type(order_type);
+        const auto ftif = rules::fix_tif(time_in_force);
+        if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype) ||
+            !check_code(fail, "time in force", time_in_force, ftif))
+            return nullptr;
+        if (!rules::is_whole_quantity(quantity) || !prices_ok(*ftype, price, stop_price))
+            return refused<QuorvaneSubmitOrderResult>(2);
+
+        char id[40];
+        const int n = std::snprintf(id, sizeof id, "quorvane-%06" PRIu64, msg_seq_num);
+        const std::string_view cl_ord_id(id, static_cast<std::size_t>(n));
+        fix::Buffer msg = fix::encode_new_order_single(
+            t[1].text, t[2].text, msg_seq_num, t[3].text, cl_ord_id, t[0].text, *fside,
+            static_cast<std::uint64_t>(quantity), *ftype, if_carried(rules::carries_price(*ftype), price),
+            if_carried(rules::carries_stop_price(*ftype), stop_price), *ftif, t[4].text);
+
+        auto* r = frame::create<QuorvaneSubmitOrderResult>();
+        char* idbuf = frame::alloc_array<char>(cl_ord_id.size() + 1);
+        std::memcpy(idbuf, cl_ord_id.data(), cl_ord_id.size());
+        take_message(r, msg, msg_seq_num);
+        r->cl_ord_id_buffer_ = idbuf;
+        r->cl_ord_id_capacity_ = cl_ord_id.size() + 1;
+        r->cl_ord_id_length_ = cl_ord_id.size();
+        r->cl_ord_id = idbuf;
+        r->cl_ord_id_len = cl_ord_id.size();
+        return r;
+    });
+}
+
+QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const char* symbol, uint8_t side,
+                                                 double quantity, double price, double stop_price,
+                                                 uint8_t order_type, uint64_t msg_seq_num,
+                                                 const char* sender_comp_id, const char* target_comp_id,
+                                                 const char* sending_time, const char* transact_time,
+                                                 const char* current_orders_json) {
+    return frame::compute("modify_order", [&](frame::Failure& fail) -> QuorvaneModifyOrderResult* {
+        TextArg t[] = {{"order_id", order_id, true, {}},
+                       {"symbol", symbol, true, {}},
+                       {"sender_comp_id", sender_comp_id, false, {}},
+                       {"target_comp_id", target_comp_id, false, {}},
+                       {"sending_time", sending_time, false, {}},
+                       {"transact_time", transact_time, false, {}}};
+        if (!check_texts(fail, t, std::size(t)))
+            return nullptr;
+        const auto fside = rules::fix_side(side);
+        const auto ftype = rules::fix_ord_type(order_type);
+        if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype))
+            return nullptr;
+        Verdict v;
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        if (snap < 0)
+            return nullptr;
+        if (snap > 0)
+            return refused<QuorvaneModifyOrderResult>(static_cast<std::uint8_t>(snap));
+        // The replace keeps the order's own time in force; day when the snapshot does not say.
+        char ftif = '0';
+        if (v.tif) {
+            const std::uint8_t code = codes::order_tif_strict(*v.tif);
+            if (code == codes::kUnknown) {
+                fail("order `" + std::string(t[0].text) + "` refused: time in force `" + *v.tif +
+                     "` cannot be carried by a replace");
+                return nullptr;
+            }
+            ftif = *rules::fix_tif(code);
+        }
+        if (!rules::is_whole_quantity(quantity) || !prices_ok(*ftype, price, stop_price))
+            return refused<QuorvaneModifyOrderResult>(3);
+
+        const std::string cl_ord_id = "rep-" + std::string(t[0].text) + "-" + std::to_string(msg_seq_num);
+        fix::Buffer msg = fix::encode_order_cancel_replace_request(
+            t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id, t[0].text, t[1].text, *fside,
+            static_cast<std::uint64_t>(quantity), *ftype, if_carried(rules::carries_price(*ftype), price),
+            if_carried(rules::carries_stop_price(*ftype), stop_price), ftif, t[5].text);
+        auto* r = frame::create<QuorvaneModifyOrderResult>();
+        take_message(r, msg, msg_seq_num);
+        return r;
+    });
+}
+
+QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
+                                                 double quantity, uint64_t msg_seq_num,
+                                                 const char* sender_comp_id, const char* target_comp_id,
+                                                 const char* sending_time, const char* transact_time,
+                                                 const char* current_orders_json) {
+    return frame::compute("cancel_order", [&](frame::Failure& fail) -> QuorvaneCancelOrderResult* {
+        TextArg t[] = {{"order_id", order_id, true, {}},
+                       {"symbol", symbol, true, {}},
+                       {"sender_comp_id", sender_comp_id, false, {}},
+                       {"target_comp_id", target_comp_id, false, {}},
+                       {"sending_time", sending_time, false, {}},
+                       {"transact_time", transact_time, false, {}}};
+        if (!check_texts(fail, t, std::size(t)))
+            return nullptr;
+        const auto fside = rules::fix_side(side);
+        if (!check_code(fail, "side", side, fside))
+            return nullptr;
+        Verdict v;
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        if (snap < 0)
+            return nullptr;
+        if (snap > 0)
+            return refused<QuorvaneCancelOrderResult>(static_cast<std::uint8_t>(snap));
+        if (!rules::is_whole_quantity(quantity))
+            return refused<QuorvaneCancelOrderResult>(3);
+
+        const std::string cl_ord_id = "cxl-" + std::string(t[0].text) + "-" + std::to_string(msg_seq_num);
+        fix::Buffer msg = fix::encode_order_cancel_request(t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id,
+                                                           t[0].text, t[1].text, *fside,
+                                                           static_cast<std::uint64_t>(quantity), t[5].text);
+        auto* r = frame::create<QuorvaneCancelOrderResult>();
+        take_message(r, msg, msg_seq_num);
+        return r;
+    });
+}
+
+void quorvane_free_submit_order_result(QuorvaneSubmitOrderResult* r) {
+    if (!r)
+        return;
+    frame::free_array(r->message_buffer_);
+    frame::free_array(r->cl_ord_id_buffer_);
+    frame::destroy(r);
+}
+
+void quorvane_free_modify_order_result(QuorvaneModifyOrderResult* r) {
+    if (!r)
+        return;
+    frame::free_array(r->message_buffer_);
+    frame::destroy(r);
+}
+
+void quorvane_free_cancel_order_result(QuorvaneCancelOrderResult* r) { quorvane_free_modify_order_result(r); }
+
+} // extern "C"

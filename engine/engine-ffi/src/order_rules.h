@@ -1,0 +1,29 @@
+// What every live order must satisfy before it is encoded, shared by the order functions and
+// the raw NewOrderSingle export: whole quantities, real prices where the message carries
+// them, texts without control bytes, and the mapping of the order codes to FIX values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorvane_engine_ffi::order_rules {
+
+// A byte below 0x20 or DEL: SOH would split a FIX field, CR/LF would split a log line.
+bool has_control_byte(std::string_view text) noexcept;
+
+// At least one whole unit, whole, and exactly representable as a count.
+bool is_whole_quantity(double quantity) noexcept;
+// A price the message can carry: finite and above zero.
+bool is_real_price(double price) noexcept;
+
+// FIX values of the order codes; nullopt for a code outside its table.
+std::optional<char> fix_side(std::uint8_t code) noexcept;        // 0 '1', 1 '2', 2 '5'
+std::optional<char> fix_ord_type(std::uint8_t code) noexcept;    // 0 '1', 1 '2', 2 '3', 3 '4'
+std::optional<char> fix_tif(std::uint8_t code) noexcept;         // 0 '0', 1 '1', 2 '3', 3 '4'
+
+// Which prices an order type carries (by FIX OrdType).
+bool carries_price(char ord_type) noexcept;      // '2', '4'
+bool carries_stop_price(char ord_type) noexcept; // '3', '4'
+
+} // namespace quorvane_engine_ffi::order_rules

@@ -1,0 +1,357 @@
+// Live order submit, modify and cancel: byte-exact messages, client order ids, the order
+// checks against the orders snapshot and every refusal of an order that must not go out.
+#include "fix_message_check.h"
+#include "quorvane_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+using fix_check::bars;
+using fix_check::framing_fault;
+using fix_check::value;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+struct SubmitFree {
+    void operator()(QuorvaneSubmitOrderResult* r) const { quorvane_free_submit_order_result(r); }
+};
+struct ModifyFree {
+    void operator()(QuorvaneModifyOrderResult* r) const { quorvane_free_modify_order_result(r); }
+};
+struct CancelFree {
+    void operator()(QuorvaneCancelOrderResult* r) const { quorvane_free_cancel_order_result(r); }
+};
+using Submit = std::unique_ptr<QuorvaneSubmitOrderResult, SubmitFree>;
+using Modify = std::unique_ptr<QuorvaneModifyOrderResult, ModifyFree>;
+using Cancel = std::unique_ptr<QuorvaneCancelOrderResult, CancelFree>;
+
+struct NewOrder {
+    const char* symbol = "ESZ6";
+    std::uint8_t side = 0;
+    double qty = 2;
+    double price = 5000.25;
+    double stop = 0;
+    std::uint8_t type = 1;
+    std::uint8_t tif = 0;
+    std::uint64_t seq = 42;
+    const char* sender = "QVCLIENT";
+    const char* target = "BROKER";
+    const char* sending = "20261216-14:30:00.000";
+    const char* transact = "20261216-14:30:00.000";
+    Submit run() const {
+        return Submit(quorvane_submit_order(symbol, side, qty, price, stop, type, tif, seq, sender, target, sending,
+                                            transact));
+    }
+};
+
+std::string msg(const QuorvaneModifyOrderResult* r) {
+    return r && r->fix_message ? std::string(reinterpret_cast<const char*>(r->fix_message), r->fix_message_len) : "";
+}
+std::string msg(const QuorvaneSubmitOrderResult* r) {
+    return r && r->fix_message ? std::string(reinterpret_cast<const char*>(r->fix_message), r->fix_message_len) : "";
+}
+
+TEST(SubmitOrder, LimitOrderIsByteExact) {
+    const Submit r = NewOrder{}.run();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->msg_seq_num, 42u);
+    EXPECT_EQ(std::string(r->cl_ord_id, r->cl_ord_id_len), "quorvane-000042");
+    EXPECT_EQ(r->cl_ord_id[r->cl_ord_id_len], '\0');
+    const std::string m = msg(r.get());
+    EXPECT_EQ(bars(m), "8=FIX.4.4|9=141|35=D|49=QVCLIENT|56=BROKER|34=42|52=20261216-14:30:00.000|11=quorvane-000042|"
+                       "55=ESZ6|54=1|38=2|40=2|44=5000.25|59=0|60=20261216-14:30:00.000|10=184|");
+    EXPECT_EQ(framing_fault(m), "");
+}
+
+TEST(SubmitOrder, ClientOrderIds) {
+    const std::pair<std::uint64_t, const char*> rows[] = {
+        {42, "quorvane-000042"}, {1234567, "quorvane-1234567"}, {0, "quorvane-000000"}, {999999, "quorvane-999999"}};
+    for (const auto& [seq, id] : rows) {
+        NewOrder o;
+        o.seq = seq;
+        const Submit r = o.run();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(std::string(r->cl_ord_id), id);
+        EXPECT_EQ(value(msg(r.get()), "11"), id);
+        EXPECT_EQ(value(msg(r.get()), "34"), std::to_string(seq));
+    }
+}
+
+TEST(SubmitOrder, CodesBecomeFixValuesAndPriceFields) {
+    struct Case {
+        std::uint8_t side, type, tif;
+        const char *f54, *f40, *f59, *f44, *f99;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "1", "1", "0", "<absent>", "<absent>"}, {1, 1, 1, "2", "2", "1", "5000.25", "<absent>"},
+        {2, 2, 2, "5", "3", "3", "<absent>", "4990.5"},    {0, 3, 3, "1", "4", "4", "5000.25", "4990.5"},
+    };
+    for (const Case& c : cases) {
+        NewOrder o;
+        o.side = c.side, o.type = c.type, o.tif = c.tif, o.stop = 4990.5;
+        const Submit r = o.run();
+        ASSERT_TRUE(r) << quorvane_last_error_message();
+        const std::string m = msg(r.get());
+        SCOPED_TRACE(bars(m));
+        EXPECT_EQ(framing_fault(m), "");
+        EXPECT_EQ(value(m, "54"), c.f54);
+        EXPECT_EQ(value(m, "40"), c.f40);
+        EXPECT_EQ(value(m, "59"), c.f59);
+        EXPECT_EQ(value(m, "44"), c.f44);
+        EXPECT_EQ(value(m, "99"), c.f99);
+    }
+}
+
+TEST(SubmitOrder, PricesTheMessageDoesNotCarryStayUnchecked) {
+    NewOrder market;
+    market.type = 0, market.price = 0, market.stop = kNaN;
+    ASSERT_EQ(market.run()->status, 0);
+    NewOrder limit;
+    limit.stop = kNaN;
+    ASSERT_EQ(limit.run()->status, 0);
+}
+
+TEST(SubmitOrder, RefusesBadQuantitiesAndPrices) {
+    struct Case {
+        const char* why;
+        double qty, price, stop;
+        std::uint8_t type;
+    };
+    const Case cases[] = {
+        {"quantity 0", 0, 100, 0, 1},        {"quantity -1", -1, 100, 0, 1},
+        {"quantity NaN", kNaN, 100, 0, 1},   {"quantity inf", kInf, 100, 0, 1},
+        {"quantity 0.4 (never sent as 0)", 0.4, 100, 0, 1},
+        {"quantity 1.5 (never rounded up)", 1.5, 100, 0, 1},
+        {"quantity beyond exact counts", 1e17, 100, 0, 1},
+        {"limit price 0", 1, 0, 0, 1},       {"limit price -0.01", 1, -0.01, 0, 1},
+        {"limit price NaN", 1, kNaN, 0, 1},  {"limit price inf", 1, kInf, 0, 1},
+        {"stop price 0", 1, 0, 0, 2},        {"stop price -inf", 1, 0, -kInf, 2},
+        {"stop limit without limit", 1, 0, 10, 3}, {"stop limit without stop", 1, 10, 0, 3},
+        {"negative price on a market order", 1, -5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        NewOrder o;
+        o.qty = c.qty, o.price = c.price, o.stop = c.stop, o.type = c.type;
+        const Submit r = o.run();
+        ASSERT_TRUE(r) << c.why;
+        EXPECT_EQ(r->status, 2) << c.why;
+        EXPECT_EQ(r->fix_message, nullptr);
+        EXPECT_EQ(r->fix_message_len, 0u);
+        EXPECT_EQ(r->cl_ord_id, nullptr);
+        EXPECT_EQ(r->msg_seq_num, 0u);
+    }
+}
+
+TEST(SubmitOrder, RefusesArgumentsWithTheirReasons) {
+    struct Case {
+        void (*set)(NewOrder&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](NewOrder& o) { o.symbol = nullptr; }, "submit_order: symbol is null or not UTF-8"},
+        {[](NewOrder& o) { o.symbol = "\xC3"; }, "submit_order: symbol is null or not UTF-8"},
+        {[](NewOrder& o) { o.symbol = ""; }, "submit_order: symbol is empty"},
+        {[](NewOrder& o) { o.sender = nullptr; }, "submit_order: sender_comp_id is null or not UTF-8"},
+        {[](NewOrder& o) { o.target = nullptr; }, "submit_order: target_comp_id is null or not UTF-8"},
+        {[](NewOrder& o) { o.sending = nullptr; }, "submit_order: sending_time is null or not UTF-8"},
+        {[](NewOrder& o) { o.transact = "\xff"; }, "submit_order: transact_time is null or not UTF-8"},
+        {[](NewOrder& o) { o.symbol = "ES\x01" "55=NQ"; }, "submit_order: symbol contains a control byte"},
+        {[](NewOrder& o) { o.target = "B\n"; }, "submit_order: target_comp_id contains a control byte"},
+        {[](NewOrder& o) { o.side = 7; }, "submit_order: unknown side code 7"},
+        {[](NewOrder& o) { o.type = 9; }, "submit_order: unknown order type code 9"},
+        {[](NewOrder& o) { o.tif = 5; }, "submit_order: unknown time in force code 5"},
+    };
+    for (const Case& c : cases) {
+        NewOrder o;
+        c.set(o);
+        EXPECT_FALSE(o.run()) << c.error;
+        EXPECT_STREQ(quorvane_last_error_message(), c.error);
+    }
+    NewOrder empty_ids;
+    empty_ids.sender = "", empty_ids.target = "";
+    const Submit r = empty_ids.run();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(value(msg(r.get()), "49"), "");
+}
+
+// ---- Modify and cancel ----------------------------------------------------------------
+
+struct Change {
+    const char* id = "quorvane-000042";
+    const char* symbol = "ESZ6";
+    std::uint8_t side = 1;
+    double qty = 3;
+    double price = 5001.5;
+    double stop = 0;
+    std::uint8_t type = 1;
+    std::uint64_t seq = 57;
+    const char* orders = nullptr;
+    Modify modify() const {
+        return Modify(quorvane_modify_order(id, symbol, side, qty, price, stop, type, seq, "QV", "BR", "T1", "T2", orders));
+    }
+    Cancel cancel() const {
+        return Cancel(quorvane_cancel_order(id, symbol, side, qty, seq, "QV", "BR", "T1", "T2", orders));
+    }
+};
+
+TEST(ModifyOrder, ReplaceIsByteExactAndKeepsDayWithoutSnapshot) {
+    const Modify r = Change{}.modify();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->msg_seq_num, 57u);
+    const std::string m = msg(r.get());
+    EXPECT_EQ(framing_fault(m), "");
+    EXPECT_EQ(bars(m),
+              "8=FIX.4.4|9=118|35=G|49=QV|56=BR|34=57|52=T1|11=rep-quorvane-000042-57|41=quorvane-000042|55=ESZ6|54=2|"
+              "38=3|40=2|44=5001.5|59=0|60=T2|10=239|");
+}
+
+TEST(CancelOrder, CancelIsByteExact) {
+    const Cancel r = Change{}.cancel();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 0);
+    const std::string m = msg(r.get());
+    EXPECT_EQ(framing_fault(m), "");
+    EXPECT_EQ(bars(m),
+              "8=FIX.4.4|9=98|35=F|49=QV|56=BR|34=57|52=T1|11=cxl-quorvane-000042-57|41=quorvane-000042|55=ESZ6|54=2|"
+              "38=3|60=T2|10=070|");
+}
+
+TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
+    struct Case {
+        const char* orders;
+        const char* id;
+        int status;  // -1: refused with an error
+    };
+    const Case cases[] = {
+        {R"({"orders":[{"id":"A","status":"Filled"}]})", "A", 2},
+        {R"({"orders":[{"id":"A","status":"Filled"}]})", "B", 1},
+        {R"({"orders":[{"id":"A","status":"PartiallyFilled"}]})", "A", 0},
+        {R"({"orders":[{"id":"A","status":"working"}]})", "A", 0},
+        {R"({"orders":[{"id":"A","status":"filled"}]})", "A", 2},
+        {R"({"orders":[{"id":"A","status":"FILLED"}]})", "A", 2},
+        {R"({"orders":[{"id":"A","status":"Cancelled"}]})", "A", 2},
+        {R"({"orders":[{"id":"A","status":"rejected"}]})", "A", 2},
+        {R"({"orders":[{"id":"A","status":"fiLLed"}]})", "A", -1},
+        {R"({"orders":[{"id":"A","status":" Filled"}]})", "A", -1},
+        {R"({"orders":[{"id":"A"}]})", "A", -1},
+        {R"({"orders":[{"id":"A","status":"Working","side":"BUY_TO_COVER"}]})", "A", -1},
+        {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL"}]})", "A", -1},
+        {R"({"orders":[{"id":"A","status":"working"},{"id":"A","status":"filled"}]})", "A", 0},
+        {R"({})", "A", 1},
+        {R"({"orders":[]})", "A", 1},
+        {R"({"orders":[{"status":"working"}]})", "A", 1},
+        {R"({"orders":[{"id":"A","status":"Filled"}]} x)", "A", 0},
+        {R"({"orders":[{"id":7,"status":"Filled"}]})", "A", 0},
+        {R"({"orders":[{"id":"A","status":"working","qty":"2"}]})", "A", 0},
+        {R"([[["A","Filled"]]])", "A", 2},
+        // Two UUID ids that share their first 23 bytes: only the whole id matches.
+        {R"({"orders":[{"id":"6f1c2a9e-44b1-4c3e-9a77-0d2e4f6a8b10","status":"Filled"}]})",
+         "6f1c2a9e-44b1-4c3e-9a77-ffffffffffff", 1},
+    };
+    for (const Case& c : cases) {
+        Change ch;
+        ch.orders = c.orders;
+        ch.id = c.id;
+        for (int kind = 0; kind < 2; ++kind) {
+            SCOPED_TRACE(std::string(kind ? "cancel " : "modify ") + c.orders);
+            std::unique_ptr<QuorvaneModifyOrderResult, ModifyFree> r(kind ? ch.cancel().release() : ch.modify().release());
+            if (c.status < 0) {
+                EXPECT_FALSE(r);
+                EXPECT_NE(std::string(quorvane_last_error_message()).find("refused"), std::string::npos);
+                continue;
+            }
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, c.status);
+            EXPECT_EQ(r->fix_message != nullptr, c.status == 0);
+        }
+    }
+}
+
+TEST(ModifyOrder, KeepsTheOrdersOwnTimeInForce) {
+    const std::pair<const char*, const char*> rows[] = {
+        {R"({"orders":[{"id":"A","status":"working","tif":"GTC"}]})", "1"},
+        {R"({"orders":[{"id":"A","status":"working","tif":"ioc"}]})", "3"},
+        {R"({"orders":[{"id":"A","status":"working","tif":"DAY"}]})", "0"},
+        {R"({"orders":[{"id":"A","status":"working"}]})", "0"},
+        {R"({"orders":[{"id":"A","status":"working","tif":"GTD"}]})", nullptr},
+    };
+    for (const auto& [orders, tif] : rows) {
+        Change ch;
+        ch.id = "A", ch.orders = orders;
+        const Modify r = ch.modify();
+        if (!tif) {
+            EXPECT_FALSE(r) << orders;
+            continue;
+        }
+        ASSERT_TRUE(r) << orders;
+        EXPECT_EQ(value(msg(r.get()), "59"), tif) << orders;
+    }
+}
+
+TEST(ModifyOrder, NumberChecksComeAfterTheOrderCheck) {
+    Change unknown;
+    unknown.orders = R"({"orders":[]})";
+    unknown.price = -1;
+    EXPECT_EQ(unknown.modify()->status, 1);
+    const std::pair<double, double> bad[] = {{0, 10}, {0.4, 10}, {1.5, 10}, {kNaN, 10}, {2, 0}, {2, -0.01}, {2, kInf}};
+    for (const auto& [qty, price] : bad) {
+        Change ch;
+        ch.qty = qty, ch.price = price;
+        const Modify r = ch.modify();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 3) << qty << " @ " << price;
+        EXPECT_EQ(r->fix_message, nullptr);
+    }
+}
+
+TEST(CancelOrder, QuantityMustBeWholeUnits) {
+    for (double qty : {0.0, -1.0, 0.4, 2.5, kNaN, kInf}) {
+        Change ch;
+        ch.qty = qty;
+        const Cancel r = ch.cancel();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 3) << qty;
+        EXPECT_EQ(r->fix_message, nullptr);
+    }
+}
+
+TEST(OrderArguments, ModifyAndCancelRefuseWithTheirReasons) {
+    struct Case {
+        void (*set)(Change&);
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {[](Change& c) { c.id = nullptr; }, "order_id is null or not UTF-8"},
+        {[](Change& c) { c.id = ""; }, "order_id is empty"},
+        {[](Change& c) { c.symbol = ""; }, "symbol is empty"},
+        {[](Change& c) { c.id = "A\x01" "41=B"; }, "order_id contains a control byte"},
+        {[](Change& c) { c.side = 3; }, "unknown side code 3"},
+        {[](Change& c) { c.orders = "{\"orders\":[\xff]}"; }, "current_orders_json is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        Change ch;
+        c.set(ch);
+        EXPECT_FALSE(ch.modify());
+        EXPECT_EQ(std::string(quorvane_last_error_message()), std::string("modify_order: ") + c.suffix);
+        EXPECT_FALSE(ch.cancel());
+        EXPECT_EQ(std::string(quorvane_last_error_message()), std::string("cancel_order: ") + c.suffix);
+    }
+    Change bad_type;
+    bad_type.type = 4;
+    EXPECT_FALSE(bad_type.modify());
+    EXPECT_STREQ(quorvane_last_error_message(), "modify_order: unknown order type code 4");
+    quorvane_free_submit_order_result(nullptr);
+    quorvane_free_modify_order_result(nullptr);
+    quorvane_free_cancel_order_result(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// Spanish rows of the spoken-line, UI-string and menu-string arrays. Data only:
+// a row is English, locale code, translation; add rows anywhere in the matching array.
+#include "core/TranslationTables.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr TranslationRow kSpoken[] = {
+    {"%1 %2 %3 %4 %5", "es", "%1 %2 %4 %3 %5"},
+    {"%1 through %2.", "es", "%1 atraviesa %2."},
+};
+
+constexpr TranslationRow kUi[] = {
+    {"MMM d", "es", "d MMM"},
+    {"MMM d, yyyy", "es", "d MMM yyyy"},
+    {"down/short", "es", "baja/corto"},
+    {"Connect failed — %1", "es", "Fallo al conectar: %1"},
+    {"%1 MIN DELAYED", "es", "RETRASO %1 MIN"},
+};
+
+constexpr TranslationRow kMenu[] = {
+    {"&Trading", "es", "Opera&tiva"},
+};
+
+} // namespace
+
+extern const TranslationRowSource kTranslationRows_es;
+const TranslationRowSource kTranslationRows_es{kSpoken, kUi, kMenu};
+
+} // namespace quorvane

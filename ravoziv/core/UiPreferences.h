@@ -1,0 +1,20 @@
+// UI preferences kept in the default settings store, and small text helpers for quantities
+// and money that every display formats the same way.
+#pragma once
+
+#include <QString>
+
+namespace quorvane {
+
+// Replaces a hidden amount: two en dashes.
+extern const QString kMaskedMoneyGlyph;
+
+bool minimalMode();
+bool streamLiveLabelPref();
+bool hideTradeModeLabels();
+void setHideTradeModeLabels(bool hide);
+QString maskedMoney(const QString& text);
+QString sizeStr(double q);
+QString appResourceDir();
+
+} // namespace quorvane

@@ -1,0 +1,174 @@
+// Retranslation of live widget trees. The English source of a text is kept in a dynamic
+// property on first visit, so later switches always translate from English.
+#include "core/WidgetRetranslation.h"
+
+#include "core/PopupMenuTranslator.h"
+#include "core/Translation.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace quorvane {
+
+namespace {
+
+// Procedure T: remember the English source once, then show its translation. A bracketed
+// caption "[ X ]" keeps its brackets and translates only X. Returns false when nothing is
+// to be set (no source stored and nothing shown).
+bool translateRemembered(QObject* object, const char* property, const QString& current,
+                         QString* result) {
+    QVariant stored = object->property(property);
+    if (!stored.isValid()) {
+        if (current.isEmpty())
+            return false;
+        object->setProperty(property, current);
+        stored = current;
+    }
+    const QString english = stored.toString();
+    QString inner;
+    if (splitBracketed(english, &inner))
+        *result = QStringLiteral("[ %1 ]").arg(tr_(inner));
+    else
+        *result = tr_(english);
+    return true;
+}
+
+void setShownText(QWidget* widget, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+}
+
+void translateOne(QWidget* w) {
+    QString result;
+    const QString sensed = sensedText(w);
+    if (!sensed.isEmpty()) {
+        setShownText(w, sensed);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        const bool pixmap = !label->pixmap().isNull();
+        if (!pixmap && label->textFormat() != Qt::RichText &&
+            translateRemembered(label, "i18nEnglish", label->text(), &result))
+            label->setText(result);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (translateRemembered(button, "i18nEnglish", button->text(), &result))
+            button->setText(result);
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        if (translateRemembered(box, "i18nEnglish", box->title(), &result))
+            box->setTitle(result);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (translateRemembered(edit, "i18nPlaceholder", edit->placeholderText(), &result))
+            edit->setPlaceholderText(result);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QByteArray property = "i18nTab" + QByteArray::number(i);
+            QVariant stored = tabs->property(property.constData());
+            if (!stored.isValid()) {
+                const QString text = tabs->tabText(i);
+                if (text.isEmpty())
+                    continue;
+                tabs->setProperty(property.constData(), text);
+                stored = text;
+            }
+            tabs->setTabText(i, tr_(stored.toString()));
+        }
+    }
+    if (!w->toolTip().isEmpty() && translateRemembered(w, "i18nTip", w->toolTip(), &result))
+        w->setToolTip(result);
+}
+
+} // namespace
+
+namespace i18n_detail {
+
+QString relocalised(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    const QString found = englishFor(text);
+    const QString english = found.isEmpty() ? text : found;
+    if (currentLocale() == QLatin1String("en"))
+        return found;
+    return trProbe(english);
+}
+
+} // namespace i18n_detail
+
+void translateWidgetTree(QWidget* root) {
+    if (root == nullptr)
+        return;
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    for (QWidget* w : std::as_const(widgets))
+        if (w != nullptr)
+            translateOne(w);
+}
+
+QString relocalisedText(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    QString inner;
+    if (splitBracketed(text, &inner)) {
+        const QString expressed = relocalisedText(inner);
+        return expressed.isEmpty() ? QString() : QStringLiteral("[ %1 ]").arg(expressed);
+    }
+    return i18n_detail::relocalised(text);
+}
+
+void relocaliseWidget(QWidget* widget) {
+    if (widget == nullptr)
+        return;
+    // An empty result means the text stays as shown: relocalisation never blanks a text.
+    auto apply = [](const QString& current, auto&& set) {
+        const QString expressed = relocalisedText(current);
+        if (!expressed.isEmpty())
+            set(expressed);
+    };
+    const QString sensed = sensedText(widget);
+    if (!sensed.isEmpty()) {
+        setShownText(widget, sensed);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        apply(label->text(), [label](const QString& t) { label->setText(t); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        apply(button->text(), [button](const QString& t) { button->setText(t); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        apply(edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            apply(tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+            apply(tabs->tabToolTip(i),
+                  [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
+        }
+    }
+    apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+}
+
+QString sensedText(const QWidget* widget) {
+    if (widget == nullptr)
+        return {};
+    const QString key = widget->property("i18nSense").toString();
+    if (key.isEmpty())
+        return {};
+    return trSense(widget->property("i18nSenseEnglish").toString(), key);
+}
+
+void setSensedText(QWidget* widget, const QString& englishWord, const QString& senseKey) {
+    if (widget == nullptr)
+        return;
+    widget->setProperty("i18nSenseEnglish", englishWord);
+    widget->setProperty("i18nSense", senseKey);
+    setShownText(widget, sensedText(widget));
+}
+
+void installPopupMenuTranslator(QObject* watched) {
+    if (watched == nullptr || watched->property("i18nPopupTranslator").toBool())
+        return;
+    watched->setProperty("i18nPopupTranslator", true);
+    watched->installEventFilter(new PopupMenuTranslator(watched));
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+#include "WrapRowLayout.h"
+
+namespace quorvane {
+
+WrapRowLayout::WrapRowLayout(int hSpacing, int vSpacing) : m_hSpacing(hSpacing), m_vSpacing(vSpacing) {}
+
+WrapRowLayout::~WrapRowLayout() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void WrapRowLayout::addItem(QLayoutItem* item) {
+    m_items.append(item);
+    invalidate();
+}
+
+int WrapRowLayout::count() const { return static_cast<int>(m_items.size()); }
+
+QLayoutItem* WrapRowLayout::itemAt(int index) const {
+    return (index >= 0 && index < m_items.size()) ? m_items.at(index) : nullptr;
+}
+
+QLayoutItem* WrapRowLayout::takeAt(int index) {
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    QLayoutItem* item = m_items.takeAt(index);
+    invalidate();
+    return item;
+}
+
+QSize WrapRowLayout::sizeHint() const {
+    int w = 0;
+    int h = 0;
+    bool first = true;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize s = item->sizeHint();
+        w += s.width() + (first ? 0 : m_hSpacing);
+        h = std::max(h, s.height());
+        first = false;
+    }
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+QSize WrapRowLayout::minimumSize() const {
+    int w = -1;
+    int h = -1;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize s = item->sizeHint();
+        w = std::max(w, s.width());
+        h = std::max(h, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+void WrapRowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+bool WrapRowLayout::hasHeightForWidth() const { return true; }
+
+int WrapRowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+int WrapRowLayout::place(const QRect& r, bool apply) const {
+    const QMargins m = contentsMargins();
+    const int x0 = r.left() + m.left();
+    const int right = r.right() + 1 - m.right();
+    int y = r.top() + m.top();
+    int x = x0;
+    int rowH = 0;
+    int lastVisible = -1;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (!m_items.at(i)->isEmpty())
+            lastVisible = i;
+    if (lastVisible < 0)
+        return m.top() + m.bottom();
+    for (int i = 0; i <= lastVisible; ++i) {
+        QLayoutItem* item = m_items.at(i);
+        if (item->isEmpty())
+            continue;
+        const QSize s = item->sizeHint();
+        if (x > x0 && x + s.width() > right) {
+            y += rowH + m_vSpacing;
+            x = x0;
+            rowH = 0;
+        }
+        int left = x;
+        if (i == lastVisible && pinLastRight && x < right - s.width())
+            left = right - s.width();
+        if (apply)
+            item->setGeometry(QRect(left, y, s.width(), s.height()));
+        x = left + s.width() + m_hSpacing;
+        rowH = std::max(rowH, s.height());
+    }
+    return y + rowH + m.bottom() - r.top();
+}
+
+} // namespace quorvane

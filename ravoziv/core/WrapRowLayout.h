@@ -1,0 +1,36 @@
+// A layout that places widgets left to right and wraps them into further rows when the
+// width runs out; its height follows the width.
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace quorvane {
+
+class WrapRowLayout : public QLayout {
+public:
+    WrapRowLayout(int hSpacing, int vSpacing);
+    ~WrapRowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+    // Moves the last visible item to the right edge of its row when it has room there.
+    bool pinLastRight = false;
+
+private:
+    int place(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
+    int m_hSpacing;
+    int m_vSpacing;
+};
+
+} // namespace quorvane

@@ -1,0 +1,253 @@
+#include "graph.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvane::graph {
+
+namespace {
+
+const QColor kGrid(96, 96, 96, 24);
+const QColor kSpine(0x20, 0x20, 0x28);
+const QColor kMuted(0xa0, 0xa5, 0xaa);
+
+QFont labelFont(int pointSize) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
+                   QStringLiteral("Arial")});
+    f.setPointSize(pointSize);
+    return f;
+}
+
+} // namespace
+
+double Plot::pixelOf(double v) const {
+    if (hi <= lo)
+        return y + h / 2;
+    return y + h - (v - lo) / (hi - lo) * h;
+}
+
+void rangeFor(const QList<double>& values, double* lo, double* hi, double pad) {
+    if (!lo || !hi)
+        return;
+    double mn = std::numeric_limits<double>::infinity();
+    double mx = -std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+        any = true;
+    }
+    double l = 0;
+    double h = 1;
+    if (any) {
+        if (mn < 0) {
+            const double m = std::max(std::abs(mn), std::abs(mx)) * (1 + pad);
+            l = -m;
+            h = m;
+        } else {
+            l = 0;
+            h = mx > 0 ? (1 + pad) * mx : 1;
+        }
+    }
+    if (h <= l)
+        h = l + 1;
+    *lo = l;
+    *hi = h;
+}
+
+Plot layout(const QRectF& r, double lo, double hi, double topInset, double bottomInset) {
+    return {r.x(), r.y() + topInset, std::max(r.width() - kGutterWidth, 0.0),
+            std::max(r.height() - topInset - bottomInset, 0.0), lo, hi};
+}
+
+double tickStep(const Plot& p, double step) {
+    if (p.h <= 0 || p.hi <= p.lo)
+        return 0;
+    const int n = std::clamp(static_cast<int>(std::lround(p.h / 40.0)), 3, 24);
+    const double raw = (p.hi - p.lo) / n;
+    if (!(raw > 0) || !std::isfinite(raw))
+        return step > 0 ? step : 1;
+    const double pw = std::pow(10.0, std::floor(std::log10(raw)));
+    const double r = raw / pw;
+    const double nice = r <= 1 ? 1 : r <= 2 ? 2 : r <= 2.5 ? 2.5 : r <= 5 ? 5 : 10;
+    double t = nice * pw;
+    if (step > 0)
+        t = std::max(step, step * std::round(t / step));
+    return t > 0 ? t : 0;
+}
+
+QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
+    QList<double> ticks;
+    const double t = tickStep(p, step);
+    if (!(t > 0) || !std::isfinite(t))
+        return ticks;
+    // A step far below the range would draw millions of invisible lines.
+    if ((p.hi - p.lo) / t > 10000)
+        return ticks;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kGrid, 1));
+    for (double v = t * std::ceil(p.lo / t); v <= p.hi + 0.001 * t; v += t) {
+        const double y = std::round(p.pixelOf(v)) + 0.5;
+        if (y < p.y - 1 || y > p.y + p.h + 1)
+            continue;
+        painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
+        ticks.append(v);
+    }
+    painter.restore();
+    return ticks;
+}
+
+void drawSpine(QPainter& painter, const Plot& p) {
+    if (p.h <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kSpine, 1));
+    const double x = std::round(p.x + p.w) + 0.5;
+    painter.drawLine(QPointF(x, p.y), QPointF(x, p.y + p.h));
+    painter.restore();
+}
+
+void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& values, int decimals) {
+    if (values.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFont font = labelFont(8);
+    painter.setFont(font);
+    painter.setPen(kMuted);
+    const QFontMetricsF fm(font);
+    for (double v : values) {
+        const double y = p.pixelOf(v);
+        if (y < p.y - 1 || y > p.y + p.h + 1)
+            continue;
+        const QString text = QString::number(v, 'f', decimals);
+        const double left = p.x + p.w + kGutterWidth - 6 - fm.horizontalAdvance(text);
+        painter.drawText(QPointF(left, y + fm.ascent() / 2 - 1), text);
+    }
+    painter.restore();
+}
+
+void drawZeroLine(QPainter& painter, const Plot& p) {
+    if (!(p.lo < 0 && 0 < p.hi))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor c = kMuted;
+    c.setAlpha(128);
+    painter.setPen(QPen(c, 1));
+    const double y = std::round(p.pixelOf(0)) + 0.5;
+    painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
+    painter.restore();
+}
+
+void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour,
+                Series style, double penWidth) {
+    if (values.isEmpty() || p.w <= 0)
+        return;
+    const qsizetype n = values.size();
+    painter.save();
+    if (style == Series::Bars) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        const double base = p.pixelOf(std::max(p.lo, 0.0));
+        const double slot = p.w / static_cast<double>(n);
+        const int barW = std::max(static_cast<int>(std::floor(slot)) - 1, 1);
+        for (qsizetype i = 0; i < n; ++i) {
+            const double v = values.at(i);
+            if (!std::isfinite(v))
+                continue;
+            const int left = static_cast<int>(std::lround(p.x + slot * static_cast<double>(i)));
+            const int top = static_cast<int>(std::lround(p.pixelOf(v)));
+            const int b = static_cast<int>(std::lround(base));
+            painter.drawRect(QRect(left, std::min(top, b), barW, std::abs(b - top)));
+        }
+        painter.restore();
+        return;
+    }
+    QPolygonF pts;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double v = values.at(i);
+        if (!std::isfinite(v))
+            continue;
+        const double x = n == 1 ? p.x : p.x + p.w * static_cast<double>(i) / static_cast<double>(n - 1);
+        const QPointF pt(x, p.pixelOf(v));
+        if (style == Series::Step && !pts.isEmpty())
+            pts.append(QPointF(x, pts.last().y()));
+        pts.append(pt);
+    }
+    if (pts.size() < 2) {
+        painter.restore();
+        return;
+    }
+    if (style == Series::Area) {
+        QPolygonF fill = pts;
+        fill.append(QPointF(pts.last().x(), p.y + p.h));
+        fill.append(QPointF(pts.first().x(), p.y + p.h));
+        QColor c = colour;
+        c.setAlpha(34);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c);
+        painter.drawPolygon(fill);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour, penWidth);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(pts);
+    painter.restore();
+}
+
+QRectF hoverCard(QPainter& painter, const Plot& p, const QPointF& at, const QString& title,
+                 const QString& value, const QColor& valueColour) {
+    painter.save();
+    QFont titleFont = labelFont(9);
+    titleFont.setWeight(QFont::Bold);
+    const QFont valueFont = labelFont(8);
+    const double cw = std::max(QFontMetricsF(titleFont).horizontalAdvance(title),
+                               QFontMetricsF(valueFont).horizontalAdvance(value)) + 14;
+    const double ch = 30;
+    double left = at.x() + 10;
+    if (left + cw > p.x + p.w)
+        left = at.x() - 10 - cw;
+    double top = at.y() - 36;
+    left = std::min(left, p.x + p.w - cw);
+    top = std::min(top, p.y + p.h - ch);
+    left = std::max(left, p.x);
+    top = std::max(top, p.y);
+    const QRectF card(left, top, cw, ch);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(0x2a, 0x2a, 0x32), 1));
+    painter.setBrush(QColor(0x14, 0x14, 0x1a, 242));
+    painter.drawRect(card);
+    painter.setFont(titleFont);
+    painter.setPen(QColor(0xc8, 0xcc, 0xd2));
+    painter.drawText(QRectF(left + 7, top + 3, cw - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.setFont(valueFont);
+    painter.setPen(valueColour);
+    painter.drawText(QRectF(left + 7, top + 16, cw - 12, 12), Qt::AlignLeft | Qt::AlignVCenter, value);
+    painter.restore();
+    return card;
+}
+
+void honestEmpty(QPainter& painter, const QRectF& r, const QString& text) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(labelFont(9));
+    painter.setPen(kMuted);
+    painter.drawText(r, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+} // namespace quorvane::graph

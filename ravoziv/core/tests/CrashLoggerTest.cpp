@@ -1,0 +1,153 @@
+// Crash files written by a real child process that throws, terminates, hits a Qt fatal
+// message or emits a Qt critical message.
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "core/CrashLogger.h"
+#include "core/Logging.h"
+
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+constexpr const char* kLogin = "qlmuser";
+
+struct ChildRun {
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int exitCode = -1;
+    QByteArray stdOut;
+    QByteArray crashFile;
+    int crashFiles = 0;
+    QByteArray logFile;
+};
+
+// Runs the crash child in a sandbox whose home folder is named after the login, so every
+// path the child logs carries the login name.
+ChildRun runChild(Sandbox& sandbox, const char* mode, const QString& qpa = QStringLiteral("offscreen")) {
+    sandbox.setEnv("HOME", sandbox.path(QStringLiteral("home/%1").arg(QLatin1String(kLogin))).toUtf8());
+    sandbox.setEnv("USER", kLogin);
+    QDir().mkpath(qEnvironmentVariable("HOME"));
+    const QString logs = quorvane::crashLogDir();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qpa);
+    env.remove(QStringLiteral("QUORVANE_NO_LIVE_REFRESH"));
+    env.remove(QStringLiteral("QUORVANE_LOG_LEVEL"));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(QUORVANE_CRASH_CHILD_PATH), {QString::fromLatin1(mode)});
+    ChildRun run;
+    if (!proc.waitForStarted(10000) || !proc.waitForFinished(60000))
+        return run;
+    run.status = proc.exitStatus();
+    run.exitCode = proc.exitCode();
+    run.stdOut = proc.readAllStandardOutput();
+    const QStringList crashes = QDir(logs).entryList({QStringLiteral("crash-*.log")}, QDir::Files);
+    run.crashFiles = crashes.size();
+    if (!crashes.isEmpty())
+        run.crashFile = Sandbox::readFile(logs + QLatin1Char('/') + crashes.first());
+    run.logFile = Sandbox::readFile(logs + QStringLiteral("/ravoziv.log"));
+    return run;
+}
+
+QList<QByteArray> lines(const QByteArray& text) {
+    return text.split('\n');
+}
+
+} // namespace
+
+struct FatalCase {
+    const char* mode;
+    const char* reasonLine;  // exact, or prefix when `prefixOnly`
+    bool prefixOnly;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+
+class CrashLoggerFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(CrashLoggerFatal, WritesHeaderAndRedactedRingThenEndsTheProcess) {
+    const FatalCase& c = GetParam();
+    Sandbox sandbox;
+    const ChildRun run = runChild(sandbox, c.mode);
+    EXPECT_EQ(run.status, QProcess::CrashExit) << "the process must end by abort";
+    ASSERT_EQ(run.crashFiles, 1);
+    const QList<QByteArray> l = lines(run.crashFile);
+    ASSERT_GE(l.size(), 8);
+    EXPECT_EQ(l[0], "Quorvane Ravoziv crash report");
+    EXPECT_TRUE(l[1].startsWith("timestamp: ")) << l[1].constData();
+    EXPECT_EQ(l[1].size(), int(sizeof("timestamp: 2026-01-01T00:00:00") - 1));
+    EXPECT_EQ(l[2], QByteArray("app version: ") + QUORVANE_APP_VERSION);
+    if (c.prefixOnly)
+        EXPECT_TRUE(l[3].startsWith(c.reasonLine)) << l[3].constData();
+    else
+        EXPECT_EQ(l[3], c.reasonLine);
+    EXPECT_EQ(l[4], "harness: offscreen/qa (not uploaded)");
+    EXPECT_EQ(l[5], QByteArray(40, '-'));
+    EXPECT_TRUE(l[6].startsWith("log ring (")) << l[6].constData();
+    EXPECT_TRUE(l[6].endsWith(" lost to torn writes):"));
+
+    // The ring holds the redacted log lines, and nothing anywhere names the login.
+    EXPECT_TRUE(run.crashFile.contains("crash logger installed (Qt msg routing"));
+    EXPECT_TRUE(run.crashFile.contains("password=<redacted:8>"));
+    EXPECT_FALSE(run.crashFile.contains("hunter22"));
+    EXPECT_FALSE(run.crashFile.toLower().contains(kLogin)) << run.crashFile.constData();
+    EXPECT_TRUE(run.crashFile.contains("/home/<user>/")) << run.crashFile.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CrashLoggerFatal,
+    ::testing::Values(
+        FatalCase{"throw", "reason: uncaught std::exception: failed for user <user> second line", false},
+        FatalCase{"throw-other", "reason: uncaught non-std exception", false},
+        FatalCase{"terminate", "reason: std::terminate", false},
+        FatalCase{"fatal", "reason: qFatal: [Qt][", true}),
+    [](const auto& info) {
+        std::string n = info.param.mode;
+        for (char& ch : n)
+            if (ch == '-')
+                ch = '_';
+        return n;
+    });
+
+TEST(CrashLogger, QtFatalReasonCarriesTheMessage) {
+    Sandbox sandbox;
+    const ChildRun run = runChild(sandbox, "fatal");
+    EXPECT_TRUE(lines(run.crashFile).value(3).contains("fatal for test"));
+    // The fatal text is in the ring too (stored directly and through the log).
+    EXPECT_TRUE(run.crashFile.mid(run.crashFile.indexOf("log ring")).contains("fatal for test"));
+}
+
+TEST(CrashLogger, CriticalWritesHeaderOnlyAndTheProcessContinues) {
+    Sandbox sandbox;
+    const ChildRun run = runChild(sandbox, "critical");
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.crashFiles, 1);
+    const QList<QByteArray> l = lines(run.crashFile);
+    ASSERT_EQ(l.size(), 7) << run.crashFile.constData(); // 6 lines and the final line feed
+    EXPECT_TRUE(l[3].startsWith("reason: qCritical: [Qt][")) << l[3].constData();
+    EXPECT_TRUE(l[3].endsWith("child critical"));
+    EXPECT_EQ(l[5], QByteArray(40, '-'));
+    EXPECT_FALSE(run.crashFile.contains("log ring"));
+
+    // Installed twice, announced once; the warning is written once and traced twice.
+    EXPECT_EQ(run.logFile.count("crash logger installed (Qt msg routing; in-process capture, dump store="), 1);
+    EXPECT_EQ(run.logFile.count("child warning"), 1);
+    EXPECT_TRUE(run.logFile.contains(" WARN  [Qt][")) << run.logFile.constData();
+    EXPECT_TRUE(run.logFile.contains(" CRIT  [Qt][")) << run.logFile.constData();
+    EXPECT_TRUE(run.stdOut.contains("warning-in-ring=2")) << run.stdOut.constData();
+}
+
+TEST(CrashLogger, NoHarnessLineOutsideHeadlessRuns) {
+    Sandbox sandbox;
+    const ChildRun run = runChild(sandbox, "terminate", QStringLiteral("xcb"));
+    ASSERT_EQ(run.crashFiles, 1);
+    EXPECT_FALSE(run.crashFile.contains("harness:"));
+    EXPECT_EQ(lines(run.crashFile).value(4), QByteArray(40, '-'));
+}

@@ -1,0 +1,203 @@
+// The log file: line format, level filter, rotation and the reopen failure after rotation.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Sandbox.h"
+#include "core/CrashTrace.h"
+#include "core/Logging.h"
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+constexpr qint64 kLimit = 10ll * 1024 * 1024;
+
+QString logsDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+}
+QString logPath(const char* suffix = "") {
+    return logsDir() + QStringLiteral("/ravoziv.log") + QString::fromLatin1(suffix);
+}
+QByteArray readLog(const char* suffix = "") {
+    return Sandbox::readFile(logPath(suffix));
+}
+void writeSized(const QString& path, qint64 size, char fill) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(size, fill));
+}
+
+// Every test gets its own sandboxed log and leaves logging shut down.
+class LoggingTest : public ::testing::Test {
+protected:
+    void TearDown() override { shutdownLogging(); }
+    Sandbox sandbox;
+};
+
+} // namespace
+
+TEST(LogLevelTable, EnvironmentValuesMapExactly) {
+    const std::pair<const char*, LogLevel> cases[] = {
+        {"trace", LogLevel::Trace}, {"T", LogLevel::Trace},      {"debug", LogLevel::Debug},
+        {"d", LogLevel::Debug},     {"INFO", LogLevel::Info},    {"i", LogLevel::Info},
+        {"WARNING", LogLevel::Warn}, {"Warn", LogLevel::Warn},   {"w", LogLevel::Warn},
+        {"error", LogLevel::Error}, {"E", LogLevel::Error},      {"critical", LogLevel::Critical},
+        {"CRIT", LogLevel::Critical}, {"c", LogLevel::Critical}, {"warn ", LogLevel::Info},
+        {"off", LogLevel::Info},    {"5", LogLevel::Info},       {"", LogLevel::Info},
+        {" debug", LogLevel::Info},
+    };
+    for (const auto& [value, level] : cases)
+        EXPECT_EQ(parseLogLevel(value), level) << '"' << value << '"';
+}
+
+TEST_F(LoggingTest, LineFormatAndLevelFilter) {
+    sandbox.setEnv("QUORVANE_LOG_LEVEL", "WARNING");
+    initLogging();
+    ASSERT_TRUE(isLoggingReady());
+    logFormatted(LogLevel::Info, "Test: info {}", 1);
+    logFormatted(LogLevel::Debug, "Test: debug {}", 2);
+    logFormatted(LogLevel::Warn, "Test: warn {} {:.2f} {}", std::string("x"), 1.5, true);
+    logFormatted(LogLevel::Error, "");
+    logImpl(static_cast<LogLevel>(7), "odd level");
+    const QList<QByteArray> lines = readLog().split('\n');
+    ASSERT_EQ(lines.size(), 5) << readLog().constData(); // 4 lines and the final line feed
+    EXPECT_TRUE(lines[0].endsWith(" INFO  logging initialized; file=" + logPath().toUtf8()));
+    // "YYYY-MM-DDTHH:MM:SS.mmm " then the five-character tag.
+    EXPECT_EQ(lines[1].size(), 24 + 6 + int(strlen("Test: warn x 1.50 true")));
+    EXPECT_EQ(lines[1].at(10), 'T');
+    EXPECT_EQ(lines[1].at(19), '.');
+    EXPECT_EQ(lines[1].mid(23), " WARN  Test: warn x 1.50 true");
+    EXPECT_TRUE(lines[2].endsWith(" ERROR ")) << lines[2].constData();
+    EXPECT_TRUE(lines[3].endsWith(" ????? odd level"));
+    EXPECT_TRUE(lines[4].isEmpty());
+}
+
+TEST_F(LoggingTest, FixedLinesBypassACriticalMinimumAndNothingIsLoggedAfterShutdown) {
+    sandbox.setEnv("QUORVANE_LOG_LEVEL", "c");
+    initLogging();
+    logFormatted(LogLevel::Error, "Test: dropped");
+    shutdownLogging();
+    logFormatted(LogLevel::Critical, "Test: after shutdown marker");
+    const QByteArray log = readLog();
+    EXPECT_TRUE(log.contains("logging initialized; file="));
+    EXPECT_TRUE(log.contains(" INFO  logging shutting down\n"));
+    EXPECT_FALSE(log.contains("dropped"));
+    EXPECT_FALSE(log.contains("after shutdown"));
+    EXPECT_EQ(crash::renderLocalRing().find("after shutdown marker"), std::string::npos);
+}
+
+TEST_F(LoggingTest, ReinitAppendsToTheSameFile) {
+    initLogging();
+    logFormatted(LogLevel::Info, "Test: first run");
+    shutdownLogging();
+    initLogging();
+    logFormatted(LogLevel::Info, "Test: second run");
+    const QByteArray log = readLog();
+    EXPECT_EQ(log.count("logging initialized"), 2);
+    EXPECT_LT(log.indexOf("first run"), log.indexOf("second run"));
+}
+
+TEST_F(LoggingTest, FullFileFromAnEarlierRunRotatesOnTheFirstLineAndShiftsGenerations) {
+    writeSized(logPath(), kLimit, 'L');
+    for (int n = 1; n <= 5; ++n)
+        writeSized(logPath(qPrintable(QStringLiteral(".%1").arg(n))), 10, char('0' + n));
+    initLogging();
+    logFormatted(LogLevel::Info, "Test: after rotation");
+    EXPECT_EQ(QFileInfo(logPath(".1")).size(), kLimit);
+    EXPECT_EQ(readLog(".2"), QByteArray(10, '1'));
+    EXPECT_EQ(readLog(".3"), QByteArray(10, '2'));
+    EXPECT_EQ(readLog(".4"), QByteArray(10, '3'));
+    EXPECT_EQ(readLog(".5"), QByteArray(10, '4')); // the old ".5" is gone
+    EXPECT_FALSE(QFileInfo::exists(logPath(".6")));
+    const QByteArray live = readLog();
+    EXPECT_TRUE(live.contains("logging initialized"));
+    EXPECT_TRUE(live.contains("after rotation"));
+}
+
+TEST_F(LoggingTest, AFileExactlyAtTheLimitIsNotRotatedAndGapsShiftAsTheyStand) {
+    writeSized(logPath(".2"), 3, 'g');
+    initLogging(); // fresh file: the init line alone
+    const qint64 used = QFileInfo(logPath()).size();
+    const qint64 lineOverhead = 24 + 6 + 1;
+    logFormatted(LogLevel::Info, "{}", std::string(kLimit - used - lineOverhead, 'x'));
+    EXPECT_EQ(QFileInfo(logPath()).size(), kLimit);
+    EXPECT_FALSE(QFileInfo::exists(logPath(".1")));
+    logFormatted(LogLevel::Info, "Test: next");
+    EXPECT_EQ(QFileInfo(logPath(".1")).size(), kLimit);
+    EXPECT_EQ(readLog(".3"), "ggg");
+    EXPECT_FALSE(QFileInfo::exists(logPath(".2")));
+    EXPECT_TRUE(readLog().endsWith(" INFO  Test: next\n"));
+}
+
+TEST_F(LoggingTest, ALineLargerThanTheLimitGetsAFileOfItsOwn) {
+    initLogging();
+    const std::string big(kLimit + 100, 'y');
+    logFormatted(LogLevel::Info, "{}", big);
+    // The init line was rotated away; the big line went into the emptied file unrotated.
+    EXPECT_TRUE(readLog(".1").contains("logging initialized"));
+    EXPECT_GT(QFileInfo(logPath()).size(), kLimit);
+    logFormatted(LogLevel::Info, "Test: after big");
+    EXPECT_GT(QFileInfo(logPath(".1")).size(), kLimit);
+    EXPECT_TRUE(readLog(".2").contains("logging initialized"));
+    EXPECT_TRUE(readLog().endsWith("Test: after big\n"));
+}
+
+TEST_F(LoggingTest, AFailedReopenAfterRotationIsReportedOnceAndRetried) {
+    initLogging();
+    crash::clearRingForTesting();
+    // Make rotation impossible: the live path and every generation become non-empty
+    // folders, which neither rename, delete nor open as a file can get past (even as root).
+    QFile::remove(logPath());
+    for (const char* s : {"", ".1", ".2", ".3", ".4", ".5"})
+        writeSized(logPath(s) + QStringLiteral("/keep"), 1, 'k');
+
+    testing::internal::CaptureStderr();
+    logFormatted(LogLevel::Info, "{}", std::string(kLimit, 'z'));
+    logFormatted(LogLevel::Info, "Test: while unavailable");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Logging: cannot reopen"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Logging: cannot reopen"), err.rfind("Logging: cannot reopen"));
+    const std::string ring = crash::renderLocalRing();
+    EXPECT_NE(ring.find("Logging: cannot reopen"), std::string::npos);
+    EXPECT_NE(ring.find("Test: while unavailable"), std::string::npos);
+
+    ASSERT_TRUE(QDir(logPath()).removeRecursively());
+    logFormatted(LogLevel::Info, "Test: back again");
+    const QByteArray live = readLog();
+    EXPECT_TRUE(live.contains("Logging: log file reopened; 2 lines were not written")) << live.constData();
+    EXPECT_TRUE(live.endsWith(" INFO  Test: back again\n"));
+}
+
+TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
+    initLogging();
+    constexpr int kThreads = 8, kLines = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                logFormatted(LogLevel::Info, "Test: thread {} line {} {}", t, i, std::string(40, char('a' + t)));
+        });
+    for (auto& th : threads)
+        th.join();
+    const QList<QByteArray> lines = readLog().split('\n');
+    int counted = 0;
+    for (const QByteArray& line : lines) {
+        const int at = line.indexOf("Test: thread ");
+        if (at < 0)
+            continue;
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.constData() + at, "Test: thread %d line %d", &t, &i), 2) << line.constData();
+        EXPECT_TRUE(line.endsWith(" " + QByteArray(40, char('a' + t)))) << line.constData();
+        ++counted;
+    }
+    EXPECT_EQ(counted, kThreads * kLines);
+}

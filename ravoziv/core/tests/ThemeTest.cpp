@@ -1,0 +1,201 @@
+// Palette switching, the style-sheet recolouring pass, text scale and the caret painter.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyleOption>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "core/ChromeStyle.h"
+#include "core/Theme.h"
+#include "shell/GlobalStyleSheet.h"
+
+using namespace quorvane;
+
+namespace {
+
+// Every test leaves the process in the dark theme it found.
+class ThemeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        applyTheme(Theme::Dark);
+        qApp->setStyleSheet(QString());
+    }
+};
+
+QColor pixelAt(const QImage& img, int x, int y) { return QColor::fromRgb(img.pixel(x, y)); }
+
+} // namespace
+
+TEST_F(ThemeTest, PalettesHoldTheirValuesAndRoundTrip) {
+    struct Row {
+        const QColor* var;
+        const char* dark;
+        const char* light;
+    };
+    const Row rows[] = {
+        {&kBg, "#020202", "#faf8f5"},          {&kBgCard, "#0a0a0c", "#ffffff"},
+        {&kTextPrimary, "#f0f0f0", "#1c1917"}, {&kAccent, "#ff6b35", "#c2410c"},
+        {&kSpark, "#ff6b35", "#c2410c"},       {&kChart1, "#3b82f6", "#1d4ed8"},
+        {&kChart4, "#e0479e", "#b03278"},      {&kChart5, "#84cc16", "#4d7c0f"},
+        {&kSuccess, "#3b82f6", "#1d4ed8"},     {&kWarning, "#ff6b35", "#c2410c"},
+        {&kLedLive, "#22c55e", "#15803d"},     {&kLedReconnecting, "#f59e0b", "#b45309"},
+        {&kLedOffline, "#ef4444", "#b91c1c"},  {&kZebra, "#0e0e12", "#f7f3ee"},
+        {&kLinkGroup[1], "#ff6b35", "#c2410c"}, {&kLinkGroup[6], "#84cc16", "#4d7c0f"},
+        {&kLinkGroup[7], "#06b6d4", "#0e7490"},
+    };
+    const PaletteSnapshot start = capturePalette();
+    for (const Row& r : rows)
+        EXPECT_EQ(r.var->name(), QLatin1String(r.dark)) << r.dark;
+
+    applyTheme(Theme::Light);
+    EXPECT_EQ(currentThemeRef(), Theme::Light);
+    for (const Row& r : rows)
+        EXPECT_EQ(r.var->name(), QLatin1String(r.light)) << r.light;
+    EXPECT_EQ(kLinkGroup[0].alpha(), 0);
+
+    applyTheme(Theme::Dark);
+    const PaletteSnapshot back = capturePalette();
+    const QColor* a = &start.bg;
+    const QColor* b = &back.bg;
+    for (size_t i = 0; i < sizeof(PaletteSnapshot) / sizeof(QColor); ++i)
+        EXPECT_EQ(a[i].rgba(), b[i].rgba()) << "snapshot field " << i;
+    EXPECT_EQ(kLinkGroup[0].rgba(), 0u);
+}
+
+TEST_F(ThemeTest, RecoloursSheetsForTheTheme) {
+    struct Case {
+        Theme theme;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {Theme::Dark, "color:#ff6b35;", "color:#ff6b35;"},
+        {Theme::Dark, "background: rgb(255, 107, 53);", "background: rgba(255, 107, 53);"},
+        {Theme::Dark, "background:#0e1014;", "background:#0e1014;"},
+        {Theme::Light, "color:#FF6B35;", "color:#c2410c;"},
+        {Theme::Light, "background:#0e1014;", "background:#f7f3ee;"},
+        {Theme::Light, "background:rgba(255,107,53, 0.4);", "background:rgba(194, 65, 12, 0.4);"},
+        {Theme::Light, "color:#abcdef; border-color:#fff;", "color:#abcdef; border-color:#fff;"},
+        {Theme::Light, "QWidget#statusPanel{color:#f0f0f0}", "QWidget#statusPanel{color:#1c1917}"},
+        {Theme::Light, "color:#ff6b35cc;", "color:#c2410ccc;"},
+        {Theme::Light, "rgb(300, 0, 0) #02", "rgb(300, 0, 0) #02"},
+        {Theme::Light, "a:rgb(20,20,26);b:#14141a", "a:rgba(243, 239, 234);b:#f3efea"},
+    };
+    for (const Case& c : cases) {
+        applyTheme(c.theme);
+        EXPECT_EQ(themeStyleSheet(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
+    }
+}
+
+TEST_F(ThemeTest, AuthoredSheetIsDarkAndRecoloursCompletely) {
+    const QString authored = globalStyleSheetAuthored();
+    EXPECT_FALSE(authored.contains(QLatin1String("rgb")));
+    EXPECT_EQ(globalStyleSheet(), authored);
+
+    applyTheme(Theme::Light);
+    const QString light = globalStyleSheet();
+    // No colour of the dark palette that has a row survives a switch to light.
+    for (const char* dark : {"#020202", "#0a0a0c", "#14141a", "#1a1a1e", "#ff6b35", "#0e1014", "#101018", "#8a9099"})
+        EXPECT_FALSE(light.contains(QLatin1String(dark))) << dark;
+    EXPECT_TRUE(light.contains(QLatin1String("#faf8f5")));
+}
+
+TEST_F(ThemeTest, TextScaleClampsAndScalesPointSizesOnly) {
+    testkit::Sandbox sandbox;
+    struct Case {
+        QVariant stored;
+        double scale;
+    };
+    const Case cases[] = {{QVariant(), 1.0}, {2.0, 1.6}, {0.5, 0.85}, {1.25, 1.25}, {QStringLiteral("wide"), 0.85}};
+    for (const Case& c : cases) {
+        QSettings s;
+        if (c.stored.isValid())
+            s.setValue(QStringLiteral("ui/text_scale"), c.stored);
+        else
+            s.remove(QStringLiteral("ui/text_scale"));
+        s.sync();
+        EXPECT_DOUBLE_EQ(uiTextScale(), c.scale) << c.stored.toString().toStdString();
+    }
+
+    QSettings().setValue(QStringLiteral("ui/text_scale"), 2.0);
+    const QString scaled = scaledGlobalStyleSheet();
+    EXPECT_FALSE(scaled.contains(QLatin1String("font-size: 9pt")));
+    EXPECT_TRUE(scaled.contains(QLatin1String("font-size: 14pt"))); // round(9 x 1.6)
+    EXPECT_TRUE(scaled.contains(QLatin1String("font-size: 10px")));
+    QSettings().setValue(QStringLiteral("ui/text_scale"), 0.85);
+    EXPECT_TRUE(scaledGlobalStyleSheet().contains(QLatin1String("font-size: 8pt")));
+    QSettings().setValue(QStringLiteral("ui/text_scale"), 1.0);
+    EXPECT_EQ(scaledGlobalStyleSheet(), globalStyleSheet());
+}
+
+TEST_F(ThemeTest, StyledWindowFollowsTheThemeSwitch) {
+    testkit::Sandbox sandbox;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const auto render = [&] {
+        seedAppPalette(app);
+        app->setStyleSheet(scaledGlobalStyleSheet());
+        QWidget w;
+        w.resize(200, 80);
+        auto* lay = new QVBoxLayout(&w);
+        auto* button = new QPushButton(QStringLiteral("GO"));
+        button->setFixedSize(120, 40);
+        lay->addWidget(button);
+        QImage img(w.size(), QImage::Format_ARGB32);
+        img.fill(Qt::magenta);
+        w.render(&img);
+        return std::make_pair(img, button->geometry());
+    };
+
+    const auto [dark, darkButton] = render();
+    EXPECT_EQ(pixelAt(dark, 2, 2).name(), QLatin1String("#020202"));
+    // Button ground inside its 1 px border.
+    EXPECT_EQ(pixelAt(dark, darkButton.left() + 4, darkButton.top() + 4).name(), QLatin1String("#14141a"));
+
+    applyTheme(Theme::Light);
+    const auto [light, lightButton] = render();
+    EXPECT_EQ(pixelAt(light, 2, 2).name(), QLatin1String("#faf8f5"));
+    EXPECT_EQ(pixelAt(light, lightButton.left() + 4, lightButton.top() + 4).name(), QLatin1String("#f3efea"));
+    EXPECT_EQ(pixelAt(light, lightButton.left(), lightButton.top() + 10).name(), QLatin1String("#e8e2da"));
+}
+
+TEST_F(ThemeTest, CaretWidthAndColour) {
+    const auto caretWidth = [](int rectWidth, QRgb colour) {
+        QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        paintCaret(&p, QRect(2, 10, rectWidth, 20), 1, colour);
+        p.end();
+        // Columns the caret reaches (its horizontal extent).
+        int widest = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            int alpha = 0;
+            for (int y = 0; y < img.height(); ++y)
+                alpha = std::max(alpha, qAlpha(img.pixel(x, y)));
+            widest += alpha > 8 ? 1 : 0;
+        }
+        return widest;
+    };
+    EXPECT_EQ(caretWidth(30, 0xffffffff), 9);
+    EXPECT_EQ(caretWidth(8, 0xffffffff), 5);
+    EXPECT_EQ(caretWidth(16, 0xffffffff), 7); // 6.72 px wide, touching 7 columns
+
+    // A pressed spin button's caret is the accent, whatever the theme.
+    applyTheme(Theme::Light);
+    ChromeStyle style;
+    QImage img(30, 30, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    QStyleOption opt;
+    opt.rect = QRect(0, 0, 30, 30);
+    opt.state = QStyle::State_Enabled | QStyle::State_Sunken;
+    style.drawPrimitive(QStyle::PE_IndicatorSpinUp, &opt, &p, nullptr);
+    p.end();
+    EXPECT_EQ(QColor::fromRgb(img.pixel(15, 15)).name(), QLatin1String("#ff6b35"));
+    EXPECT_EQ(qAlpha(img.pixel(15, 15)), 255);
+}

@@ -1,0 +1,312 @@
+// The lookup and its variants on fixture tables, the locale choice (environment, stored,
+// first-run seeding), the miss file, dates and the application font's shaping strategy.
+#include "TranslationTestSupport.h"
+
+#include "core/Translation.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFont>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+using testsupport::TranslationScope;
+
+QHash<QString, QHash<QString, QString>> fixtureTables() {
+    QHash<QString, QString> es{
+        {QStringLiteral("Settings"), QStringLiteral("Ajustes")},
+        {QStringLiteral("SETTINGS"), QStringLiteral("AJUSTES")},
+        {QStringLiteral("Account"), QStringLiteral("Cuenta")},
+        {QStringLiteral("%1 MIN DELAYED"), QStringLiteral("RETRASO %1 MIN")},
+        {QStringLiteral("Connect failed — %1"), QStringLiteral("Fallo al conectar: %1")},
+        {QStringLiteral("Reconnecting"), QStringLiteral("Reconectando")},
+        {QStringLiteral("timeout"), QStringLiteral("tiempo agotado")},
+        {QStringLiteral("Feed"), QStringLiteral("Fuente")},
+        {QStringLiteral("down/short"), QStringLiteral("baja/corto")},
+        {QStringLiteral("DOWN"), QStringLiteral("ABAJO")},
+        {QStringLiteral("MMM d"), QStringLiteral("d MMM")},
+        {QStringLiteral("Save && Exit"), QStringLiteral("Guardar && salir")},
+    };
+    QHash<QString, QString> fr{{QStringLiteral("Account"), QStringLiteral("Compte")},
+                               {QStringLiteral("MMM d"), QStringLiteral("d MMM")},
+                               {QStringLiteral("Tally"), QStringLiteral("Cuenta")}};
+    QHash<QString, QString> ar{{QStringLiteral("MMM d, yyyy"), QStringLiteral("d MMM yyyy")}};
+    return {{QStringLiteral("es"), es}, {QStringLiteral("fr"), fr}, {QStringLiteral("ar"), ar}};
+}
+
+class TrFixture : public ::testing::Test {
+protected:
+    TrFixture() : m_scope(fixtureTables()) {}
+    TranslationScope m_scope;
+};
+
+TEST_F(TrFixture, EnglishByDefaultAndNoMissesRecorded) {
+    const QString misses = m_scope.sandbox().path(QStringLiteral("misses.txt"));
+    m_scope.sandbox().setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    EXPECT_EQ(currentLocale(), QStringLiteral("en"));
+    EXPECT_EQ(tr_("Settings"), QStringLiteral("Settings"));
+    EXPECT_EQ(tr_("Nowhere"), QStringLiteral("Nowhere"));
+    EXPECT_EQ(tr_(static_cast<const char*>(nullptr)), QString());
+    EXPECT_FALSE(QFile::exists(misses));
+}
+
+TEST_F(TrFixture, LookupAndItsVariants) {
+    setCurrentLocale(QStringLiteral("es"));
+    struct Case {
+        QString (*fn)(const QString&);
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {&tr_, "Settings", "Ajustes"},
+        {&tr_, "SETTINGS", "AJUSTES"},
+        {&tr_, "Save && Exit", "Guardar && salir"},
+        {&tr_, "Ajustes", "Ajustes"},        // already translated: unchanged
+        {&tr_, "Unknown text", "Unknown text"},
+        {&trProbe, "Settings", "Ajustes"},
+        {&trProbe, "Unknown text", ""},
+        {&trNumbered, "5 MIN DELAYED", "RETRASO 5 MIN"},
+        {&trNumbered, "1,234.5 MIN DELAYED", "RETRASO 1,234.5 MIN"},
+        {&trNumbered, "Settings", "Ajustes"},
+        {&trNumbered, "No digits here", "No digits here"},
+        {&trNumbered, "7 unknown", "7 unknown"},
+        // Pattern head: the tail is translated when it has an entry.
+        {&trStatus, "Connect failed — timeout", "Fallo al conectar: tiempo agotado"},
+        {&trStatus, "Connect failed — socket 9", "Fallo al conectar: socket 9"},
+        // No pattern: head and tail separately.
+        {&trStatus, "Reconnecting — timeout", "Reconectando — tiempo agotado"},
+        // Split once, at the first separator; the tail is looked up whole.
+        {&trStatus, "Feed — Reconnecting — timeout", "Fuente — Reconnecting — timeout"},
+        {&trStatus, "No separator", "No separator"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fn(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST_F(TrFixture, SenseKeysAndHeadings) {
+    EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/short")), QStringLiteral("DOWN"));
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/short")),
+              QStringLiteral("baja/corto"));
+    EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/long")), QStringLiteral("ABAJO"));
+
+    registerHeadingTitle(QStringLiteral("ACCOUNT SUMMARY"), QStringLiteral("Account"));
+    registerHeadingTitle(QStringLiteral("ORPHAN"), QStringLiteral("No such title"));
+    registerHeadingTitle(QStringLiteral("SAME"), QStringLiteral("SAME"));
+    EXPECT_EQ(tr_("ACCOUNT SUMMARY"), QStringLiteral("CUENTA"));
+    EXPECT_EQ(trProbe(QStringLiteral("ACCOUNT SUMMARY")), QStringLiteral("CUENTA"));
+    EXPECT_EQ(tr_("ORPHAN"), QStringLiteral("ORPHAN"));
+    EXPECT_EQ(trProbe(QStringLiteral("ORPHAN")), QString());
+    // A later registration replaces the earlier one.
+    registerHeadingTitle(QStringLiteral("ACCOUNT SUMMARY"), QStringLiteral("Settings"));
+    EXPECT_EQ(tr_("ACCOUNT SUMMARY"), QStringLiteral("AJUSTES"));
+}
+
+TEST_F(TrFixture, ReverseLookupEarliestLocaleWins) {
+    // "Cuenta" translates "Account" in Spanish and "Tally" in French: Spanish comes first.
+    EXPECT_EQ(englishFor(QStringLiteral("Cuenta")), QStringLiteral("Account"));
+    EXPECT_EQ(englishFor(QStringLiteral("Compte")), QStringLiteral("Account"));
+    EXPECT_EQ(englishFor(QStringLiteral("d MMM")), QStringLiteral("MMM d"));
+    EXPECT_EQ(englishFor(QStringLiteral("Account")), QString());
+    setCurrentLocale(QStringLiteral("fr"));
+    EXPECT_EQ(englishFor(QStringLiteral("Cuenta")), QStringLiteral("Account"));
+}
+
+TEST_F(TrFixture, LocaleChoice) {
+    setCurrentLocale(QStringLiteral("xx"));
+    setCurrentLocale(QStringLiteral("ES"));
+    setCurrentLocale(QStringLiteral("esp"));
+    EXPECT_EQ(currentLocale(), QStringLiteral("en"));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("prefs/language")));
+
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/language")).toString(), QStringLiteral("es"));
+
+    // A stored value is loaded once and not validated.
+    i18n_testing::resetProcessState();
+    QSettings().setValue(QStringLiteral("prefs/language"), QStringLiteral("klingon"));
+    EXPECT_EQ(currentLocale(), QStringLiteral("klingon"));
+    EXPECT_EQ(tr_("Settings"), QStringLiteral("Settings"));
+}
+
+TEST_F(TrFixture, EnvironmentOverride) {
+    struct Case {
+        const char* env;
+        const char* expected;
+    };
+    const Case cases[] = {{"fr", "fr"}, {"FR", "es"}, {"fra", "es"}, {"xx", "es"}};
+    for (const Case& c : cases) {
+        QSettings().setValue(QStringLiteral("prefs/language"), QStringLiteral("es"));
+        m_scope.sandbox().setEnv("QUORVANE_LOCALE", c.env);
+        i18n_testing::resetProcessState();
+        EXPECT_EQ(currentLocale(), QString::fromLatin1(c.expected)) << c.env;
+    }
+    // The override holds for the whole process, over later choices, which are still stored.
+    m_scope.sandbox().setEnv("QUORVANE_LOCALE", "fr");
+    i18n_testing::resetProcessState();
+    EXPECT_EQ(currentLocale(), QStringLiteral("fr"));
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(currentLocale(), QStringLiteral("fr"));
+    EXPECT_EQ(tr_("Account"), QStringLiteral("Compte"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/language")).toString(), QStringLiteral("es"));
+    // Read once: a later change of the variable does not count.
+    m_scope.sandbox().setEnv("QUORVANE_LOCALE", "ar");
+    EXPECT_EQ(currentLocale(), QStringLiteral("fr"));
+}
+
+TEST(LocaleSeeding, UiLanguageMapping) {
+    struct Case {
+        const char* tag;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"zh-Hans-CN", "zh"}, {"zh-CN", "zh"},   {"zh-Hant-TW", ""}, {"zh-TW", ""},
+        {"pt-BR", "pt"},      {"en-GB", ""},     {"en-US", ""},      {"ar-EG", "ar"},
+        {"de-AT", "de"},      {"fr-CA", "fr"},   {"ja-JP", "ja"},    {"ko-KR", "ko"},
+        {"es-MX", "es"},      {"it-IT", "it"},   {"ru-RU", ""},      {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(localeCodeForUiLanguage(QString::fromLatin1(c.tag)), QString::fromLatin1(c.code))
+            << c.tag;
+}
+
+TEST(LocaleSeeding, NeverAfterAChoiceOrAnAcceptedAgreement) {
+    TranslationScope scope;
+    QSettings().setValue(QStringLiteral("eula/acceptedVersion"), QStringLiteral("3"));
+    EXPECT_EQ(seedLocaleOnFirstRun(), QString());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("prefs/language")));
+    QSettings().remove(QStringLiteral("eula/acceptedVersion"));
+    QSettings().setValue(QStringLiteral("prefs/language"), QStringLiteral("en"));
+    EXPECT_EQ(seedLocaleOnFirstRun(), QString());
+    EXPECT_EQ(QSettings().value(QStringLiteral("prefs/language")).toString(), QStringLiteral("en"));
+}
+
+TEST_F(TrFixture, MissFileOncePerTextAndEscaped) {
+    const QString path = m_scope.sandbox().path(QStringLiteral("misses.txt"));
+    m_scope.sandbox().setEnv("QUORVANE_I18N_MISSES", path.toUtf8());
+    setCurrentLocale(QStringLiteral("es"));
+    tr_("Missing one");
+    tr_("Missing one");
+    tr_("Two\nlines");
+    tr_("back\\slash");
+    tr_("Settings");    // hit
+    tr_("Ajustes");     // a translation
+    tr_(QString());     // empty
+    trProbe(QStringLiteral("Probe miss"));
+    trNumbered(QStringLiteral("3 numbered misses"));
+    trStatus(QStringLiteral("status — miss"));
+    EXPECT_EQ(testkit::Sandbox::readFile(path),
+              QByteArray("Missing one\nTwo\\nlines\nback\\\\slash\n"));
+}
+
+TEST_F(TrFixture, MissFileThatCannotBeOpenedIsSkipped) {
+    m_scope.sandbox().setEnv("QUORVANE_I18N_MISSES",
+                             m_scope.sandbox().path(QStringLiteral("no/such/dir/m.txt")).toUtf8());
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(tr_("Missing"), QStringLiteral("Missing"));
+}
+
+TEST_F(TrFixture, DatesAndDayNames) {
+    const QDate date(2026, 3, 7);
+    EXPECT_EQ(uiDate(date, QStringLiteral("MMM d")), QStringLiteral("Mar 7"));
+    EXPECT_EQ(uiDayName(1), QStringLiteral("MON"));
+    EXPECT_EQ(uiDayName(7), QStringLiteral("SUN"));
+    EXPECT_EQ(uiDayName(0), QString());
+    EXPECT_EQ(uiDayName(8), QString());
+
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(uiDate(date, QStringLiteral("MMM d")), QLocale(QStringLiteral("es")).toString(date, QStringLiteral("d MMM")));
+    EXPECT_EQ(uiDayName(1), QLocale(QStringLiteral("es")).dayName(1, QLocale::ShortFormat).toUpper());
+
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString arabic = uiDate(date, QStringLiteral("MMM d, yyyy"));
+    EXPECT_TRUE(arabic.contains(QStringLiteral("2026"))) << arabic.toStdString();
+    for (QChar ch : arabic) {
+        if (ch.isDigit()) {
+            EXPECT_LT(ch.unicode(), 0x80) << arabic.toStdString();
+        }
+    }
+    const QString stamp = uiDateTime(QDateTime(date, QTime(9, 45)), QStringLiteral("HH:mm"));
+    EXPECT_EQ(stamp, QStringLiteral("09:45"));
+}
+
+TEST(Bracketed, Split) {
+    QString inner = QStringLiteral("untouched");
+    EXPECT_FALSE(splitBracketed(QStringLiteral("[  ]"), &inner));
+    EXPECT_EQ(inner, QStringLiteral("untouched"));
+    EXPECT_TRUE(splitBracketed(QStringLiteral("[ X ]"), &inner));
+    EXPECT_EQ(inner, QStringLiteral("X"));
+    EXPECT_TRUE(splitBracketed(QStringLiteral("[ BUY MKT ]"), nullptr));
+    EXPECT_FALSE(splitBracketed(QStringLiteral("[BUY]"), &inner));
+}
+
+TEST_F(TrFixture, ShapingFollowsTheLocale) {
+    ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+    const QFont saved = QApplication::font();
+    setCurrentLocale(QStringLiteral("ar"));
+    EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferDefault);
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferNoShaping);
+    setCurrentLocale(QStringLiteral("zz"));
+    EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferNoShaping);
+    EXPECT_TRUE(localeNeedsShaping(QStringLiteral("ar")));
+    EXPECT_FALSE(localeNeedsShaping(QStringLiteral("ja")));
+    QApplication::setFont(saved);
+}
+
+TEST(LocaleList, OrderAndCodes) {
+    const char* const codes[] = {"en", "es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
+    for (int i = 0; i < kLocaleCount; ++i)
+        EXPECT_STREQ(kLocales[i].code, codes[i]);
+    EXPECT_EQ(QString::fromUtf8(kLocales[2].label), QStringLiteral("中文"));
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Worker threads format texts while the GUI thread registers headings and switches the
+// locale: every lookup must see a whole table and the tables must build exactly once.
+TEST(TranslationThreads, ConcurrentLookupsOnTheCompiledTables) {
+    TranslationScope scope;
+    setCurrentLocale(QStringLiteral("ko"));
+    std::atomic<bool> bad{false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&bad, w] {
+            for (int i = 0; i < 2000; ++i) {
+                const QString text = tr_("STEP %1 OF %2");
+                if (text != QStringLiteral("%1 / %2 단계") && text != QStringLiteral("PASO %1 DE %2"))
+                    bad = true;
+                trStatus(QStringLiteral("Connect failed — ") + QString::number(i + w));
+                if (i % 500 == 0 && englishFor(QStringLiteral("PASO %1 DE %2")) !=
+                                        QStringLiteral("STEP %1 OF %2"))
+                    bad = true;
+                tr_(QStringLiteral("no such text %1").arg(i % 7));
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        registerHeadingTitle(QStringLiteral("HEADING %1").arg(i), QStringLiteral("Vol Cone"));
+        setCurrentLocale(i % 2 ? QStringLiteral("ko") : QStringLiteral("es"));
+    }
+    for (auto& t : workers)
+        t.join();
+    EXPECT_FALSE(bad);
+    setCurrentLocale(QStringLiteral("es"));
+    EXPECT_EQ(tr_("HEADING 7"), QStringLiteral("CONO DE VOLATILIDAD"));
+}
+
+} // namespace
+} // namespace quorvane

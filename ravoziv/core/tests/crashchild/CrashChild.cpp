@@ -1,0 +1,65 @@
+// Crash child for the crash logger tests: logs a few lines, installs the crash logger and
+// then fails in the way named by its first argument.
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "core/CrashLogger.h"
+#include "core/CrashTrace.h"
+#include "core/Logging.h"
+
+using namespace quorvane;
+
+namespace {
+
+[[noreturn]] __attribute__((noinline)) void throwStd() {
+    throw std::runtime_error("failed for user " + qEnvironmentVariable("USER").toStdString()
+                             + "\nsecond line");
+}
+[[noreturn]] __attribute__((noinline)) void throwOther() {
+    throw 42;
+}
+void callNoexcept(void (*f)()) noexcept {
+    f();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+
+    initLogging();
+    logFormatted(LogLevel::Warn, "Child: session for {} password=hunter22",
+                 qEnvironmentVariable("USER").toStdString());
+    installCrashLogger();
+    installCrashLogger();
+
+    if (mode == "throw")
+        callNoexcept(throwStd);
+    if (mode == "throw-other")
+        callNoexcept(throwOther);
+    if (mode == "terminate")
+        std::terminate();
+    if (mode == "fatal")
+        qFatal("fatal for %s", "test");
+    if (mode == "critical") {
+        qWarning("child warning");
+        qCritical("child critical");
+        const std::string ring = crash::renderLocalRing();
+        int count = 0;
+        for (size_t at = ring.find("child warning"); at != std::string::npos;
+             at = ring.find("child warning", at + 1))
+            ++count;
+        std::printf("warning-in-ring=%d\n", count);
+        shutdownLogging();
+        return 0;
+    }
+    return 3;
+}

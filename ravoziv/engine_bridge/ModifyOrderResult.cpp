@@ -1,0 +1,39 @@
+// ModifyOrderResult: argument checks, the engine call and its failure as EngineError.
+#include "engine_bridge/ModifyOrderResult.h"
+
+#include "engine_bridge/EngineError.h"
+
+namespace quorvane {
+
+namespace {
+// An empty array goes as the empty text.
+const char* text(const QByteArray& b) {
+    return b.isNull() ? "" : b.constData();
+}
+} // namespace
+
+ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByteArray& symbol, unsigned char side,
+                                          double quantity, double price, double stopPx, unsigned char ordType,
+                                          std::uint64_t msgSeqNum, const QByteArray& senderCompId,
+                                          const QByteArray& targetCompId, const QByteArray& sendingTime,
+                                          const QByteArray& transactTime, const QByteArray& currentOrdersJson) {
+    if (orderId.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty order id"));
+    if (symbol.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty symbol"));
+    auto* result = quorvane_modify_order(text(orderId), text(symbol), side, quantity, price, stopPx, ordType, msgSeqNum,
+                                         text(senderCompId), text(targetCompId), text(sendingTime), text(transactTime),
+                                         currentOrdersJson.isEmpty() ? nullptr : currentOrdersJson.constData());
+    ModifyOrderResult handle;
+    handle.adopt(result, "ModifyOrderResult::call");
+    return handle;
+}
+
+QByteArray ModifyOrderResult::fixMessage() const {
+    const auto* r = record();
+    if (!r || !r->fix_message || r->fix_message_len == 0)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(r->fix_message), qsizetype(r->fix_message_len));
+}
+
+} // namespace quorvane

@@ -1,0 +1,40 @@
+// OptionsChainV2Workspace: input checks, the engine computation and its failure as EngineError.
+#include "engine_bridge/OptionsChainV2Workspace.h"
+
+#include "engine_bridge/EngineError.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+OptionsChainV2Workspace OptionsChainV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chainJson) {
+    const QByteArray sym = symbol.toUtf8();
+    if (sym.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR,
+                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty symbol"));
+    if (chainJson.isEmpty())
+        throw EngineError(QUORVANE_INTERNAL_ERROR,
+                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty chain JSON"));
+    auto* result = quorvane_options_chain_v2_compute_workspace_from_json(sym.constData(), chainJson.constData());
+    OptionsChainV2Workspace handle;
+    handle.adopt(result, "OptionsChainV2Workspace::computeFromJson");
+    return handle;
+}
+
+int OptionsChainV2Workspace::atmRowIndex() const {
+    const auto* w = get();
+    if (!w || w->row_count == 0 || !(w->underlying_price > 0))
+        return -1;
+    if (w->row_count == 1)
+        return 0;
+    std::size_t best = 0;
+    double bestDistance = std::fabs(w->rows[0].strike - w->underlying_price);
+    for (std::size_t i = 1; i < w->row_count; ++i) {
+        const double d = std::fabs(w->rows[i].strike - w->underlying_price);
+        if (d < bestDistance)
+            best = i, bestDistance = d;
+    }
+    return int(best);
+}
+
+} // namespace quorvane

@@ -1,0 +1,187 @@
+// Symbol normaliser: venue prefixes, simulation markers and futures notations reduced to
+// one canonical root. Lookup sets and expressions are built once, thread-safely.
+#include "NormalizedSymbol.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace quorvane {
+namespace {
+
+enum class Venue { None, Futures, Forex, Crypto, Equity };
+
+struct Tables {
+    QSet<QString> futures{"CME", "CME_MINI", "CBOT", "CBOT_MINI", "NYMEX", "COMEX",
+                          "EUREX", "ICE", "ICEUS", "ICEEUR", "CFE"};
+    QSet<QString> forex{"FX", "FX_IDC", "OANDA", "FOREXCOM", "FXCM", "SAXO", "PEPPERSTONE"};
+    QSet<QString> crypto{"BYBIT", "BINANCE", "COINBASE", "BITSTAMP", "KRAKEN", "OKX",
+                         "BITGET", "MEXC", "PHEMEX", "DERIBIT", "BITMEX"};
+    QSet<QString> equity{"NASDAQ", "NYSE", "AMEX", "ARCA", "BATS", "OTC", "LSE", "XETR",
+                         "EURONEXT", "TSX"};
+    QSet<QString> currencies{"USD", "EUR", "GBP", "JPY", "CHF", "CAD", "AUD", "NZD", "SEK", "NOK", "DKK",
+                             "PLN", "HUF", "CZK", "MXN", "ZAR", "TRY", "SGD", "HKD", "CNH", "CNY"};
+    QRegularExpression equityOption{QStringLiteral("^([A-Z][A-Z0-9./]{0,5})\\s*(\\d{6})([CP])(\\d{8})$")};
+    QRegularExpression dottedPair{QStringLiteral("^([A-Z]{3})\\.([A-Z]{3})$")};
+    QRegularExpression monthYear{QStringLiteral("^(\\S+)\\s+(\\d{1,2})-(\\d{2})$")};
+    QRegularExpression monthName{
+        QStringLiteral("^(\\S+)\\s+(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s?(\\d{2})$")};
+    QRegularExpression fullDate{QStringLiteral("^(\\S+)\\s+(\\d{8})(\\s+[A-Z])?$")};
+    QRegularExpression continuous{QStringLiteral("\\d!$")};
+    QRegularExpression monthCode{QStringLiteral("^(.+?)([FGHJKMNQUVXZ])(\\d{4}|\\d{1,2})$")};
+    QRegularExpression plainEquity{QStringLiteral("^[A-Z]{1,6}([./][A-Z])?$")};
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+const QString kMonths = QStringLiteral("FGHJKMNQUVXZ");
+
+int monthFromCode(QChar c) {
+    const int i = kMonths.indexOf(c);
+    return i < 0 ? 0 : i + 1;
+}
+
+int inferDecadeYear(int digit, int month, const QDate& asOf) {
+    const QDate ref = asOf.isValid() ? asOf : QDate::currentDate();
+    const QDate cutoff = ref.addYears(-1);
+    int year = ref.year() - ref.year() % 10 + digit;
+    while (QDate(year, month, 1) < cutoff)
+        year += 10;
+    while (year - 10 > 9 && QDate(year - 10, month, 1) >= cutoff)
+        year -= 10;
+    return year;
+}
+
+QString rootAlias(const QString& root) {
+    static const QHash<QString, QString> aliases{
+        {"EP", "ES"}, {"ENQ", "NQ"}, {"CLE", "CL"}, {"GCE", "GC"}, {"NGE", "NG"}};
+    return aliases.value(root, root);
+}
+
+} // namespace
+
+NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, const QDate& asOf) {
+    const Tables& t = tables();
+    NormalizedSymbol r;
+    QString s = input.trimmed();
+    if (s.isEmpty())
+        return r;
+    if (s.startsWith(QStringLiteral("[Sim]"), Qt::CaseInsensitive)) {
+        r.simulated = true;
+        s = s.mid(5).trimmed();
+    }
+    Venue venue = Venue::None;
+    const int colon = s.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 1) {
+        const QString prefix = s.left(colon).trimmed().toUpper();
+        if (t.futures.contains(prefix)) venue = Venue::Futures;
+        else if (t.forex.contains(prefix)) venue = Venue::Forex;
+        else if (t.crypto.contains(prefix)) venue = Venue::Crypto;
+        else if (t.equity.contains(prefix)) venue = Venue::Equity;
+        s = s.mid(colon + 1).trimmed();
+    }
+    bool futuresHint = false, futuresOption = false, aliasMarker = false;
+    if (s.startsWith(QStringLiteral("./"))) {
+        s = s.mid(2).trimmed();
+        const int blank = s.indexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            s = s.left(blank);
+        futuresOption = futuresHint = true;
+    } else if (s.startsWith(QLatin1Char('/'))) {
+        s = s.mid(1).trimmed();
+        futuresHint = true;
+    } else {
+        futuresHint = venue == Venue::Futures;
+    }
+    if (s.startsWith(QLatin1Char('@')))
+        s = s.mid(1);
+    if (s.startsWith(QStringLiteral("F.US."), Qt::CaseInsensitive)) {
+        s = s.mid(5);
+        aliasMarker = futuresHint = true;
+    }
+    s = s.trimmed().toUpper();
+    if (s.isEmpty())
+        return r;
+
+    auto finishFuture = [&](QString root, const QDate& expiry) {
+        if (aliasMarker || platform == SourcePlatform::SierraChart || platform == SourcePlatform::MotiveWave)
+            root = rootAlias(root);
+        r.symbol = r.root = root;
+        r.expiry = expiry;
+        r.assetClass = futuresOption ? AssetClass::FutureOption : AssetClass::Future;
+        return r;
+    };
+
+    if (const auto m = t.equityOption.match(s); m.hasMatch()) {
+        const QString d = m.captured(2);
+        r.symbol = r.root = m.captured(1);
+        r.expiry = QDate(2000 + d.left(2).toInt(), d.mid(2, 2).toInt(), d.mid(4, 2).toInt());
+        r.assetClass = AssetClass::EquityOption;
+        return r;
+    }
+    if (const auto m = t.dottedPair.match(s);
+        m.hasMatch() && t.currencies.contains(m.captured(1)) && t.currencies.contains(m.captured(2))) {
+        r.symbol = r.root = m.captured(1) + m.captured(2);
+        r.assetClass = AssetClass::Forex;
+        return r;
+    }
+    if (venue != Venue::Crypto && s.size() == 6 && t.currencies.contains(s.left(3))
+        && t.currencies.contains(s.right(3))) {
+        r.symbol = r.root = s;
+        r.assetClass = AssetClass::Forex;
+        return r;
+    }
+    if (s.endsWith(QStringLiteral(".P"))
+        && (venue == Venue::Crypto || platform == SourcePlatform::TradingView)) {
+        s.chop(2);
+        r.assetClass = AssetClass::CryptoPerpetual;
+    }
+    if (r.assetClass == AssetClass::CryptoPerpetual) {
+        r.symbol = r.root = s;
+        return r;
+    }
+    if (const auto m = t.monthYear.match(s); m.hasMatch()) {
+        const int month = m.captured(2).toInt();
+        if (month >= 1 && month <= 12)
+            return finishFuture(m.captured(1), QDate(2000 + m.captured(3).toInt(), month, 1));
+    }
+    if (const auto m = t.monthName.match(s); m.hasMatch()) {
+        static const QStringList names{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        return finishFuture(m.captured(1),
+                            QDate(2000 + m.captured(3).toInt(), names.indexOf(m.captured(2)) + 1, 1));
+    }
+    if (const auto m = t.fullDate.match(s); m.hasMatch()) {
+        const QString d = m.captured(2);
+        const QDate date(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt());
+        if (date.isValid())
+            return finishFuture(m.captured(1), date);
+    }
+    if (const auto m = t.continuous.match(s); m.hasMatch())
+        return finishFuture(s.left(m.capturedStart()), QDate());
+    const bool monthCodePlatform = platform == SourcePlatform::SierraChart
+                                   || platform == SourcePlatform::MotiveWave
+                                   || platform == SourcePlatform::NinjaTrader
+                                   || platform == SourcePlatform::InteractiveBrokers;
+    if (futuresHint || monthCodePlatform) {
+        if (const auto m = t.monthCode.match(s); m.hasMatch()) {
+            const int month = monthFromCode(m.captured(2).at(0));
+            const QString digits = m.captured(3);
+            const int year = digits.size() == 4   ? digits.toInt()
+                             : digits.size() == 2 ? 2000 + digits.toInt()
+                                                  : inferDecadeYear(digits.toInt(), month, asOf);
+            return finishFuture(m.captured(1), QDate(year, month, 1));
+        }
+        if (futuresHint)
+            return finishFuture(s, QDate());
+    }
+    r.symbol = r.root = s;
+    if (venue == Venue::Equity || t.plainEquity.match(s).hasMatch())
+        r.assetClass = AssetClass::Equity;
+    return r;
+}
+
+} // namespace quorvane

@@ -1,0 +1,44 @@
+// Canonical form of an instrument text as another platform or source writes it, so that
+// symbols from different sources compare equal.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvane {
+
+enum class SourcePlatform : int32_t {
+    Generic = 0,
+    SierraChart = 1,
+    MotiveWave = 2,
+    NinjaTrader = 3,
+    TradingView = 4,
+    InteractiveBrokers = 5,
+    Tastytrade = 6,
+};
+
+enum class AssetClass : int32_t {
+    Future = 0,
+    Equity = 1,
+    EquityOption = 2,
+    FutureOption = 3,
+    Forex = 4,
+    CryptoPerpetual = 5,
+    Unknown = 6,
+};
+
+struct NormalizedSymbol {
+    QString symbol;
+    QString root;
+    QDate expiry;
+    AssetClass assetClass = AssetClass::Unknown;
+    bool simulated = false;
+};
+
+// Pure and thread-safe. Platform-specific export suffixes are not understood yet: every
+// caller so far compares symbols across sources with SourcePlatform::Generic.
+NormalizedSymbol normalizeSymbol(const QString& text, SourcePlatform platform, const QDate& asOf);
+
+} // namespace quorvane
