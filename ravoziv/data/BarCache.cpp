@@ -1,0 +1,71 @@
+// Bar cache; see BarCache.h. The lock is never held during the engine call: two callers
+// that miss together both query the engine and the later store wins.
+#include "data/BarCache.h"
+
+#include "engine_bridge/EngineHandle.h"
+
+#include <QMutexLocker>
+#include <chrono>
+
+namespace quorvane {
+
+BarCache& BarCache::instance() {
+    static BarCache cache;
+    return cache;
+}
+
+int64_t BarCache::nowNs() const {
+    std::function<int64_t()> clock;
+    {
+        QMutexLocker lock(&m_mutex);
+        clock = m_clock;
+    }
+    if (clock)
+        return clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void BarCache::setClockForTest(std::function<int64_t()> nowNs) {
+    QMutexLocker lock(&m_mutex);
+    m_clock = std::move(nowNs);
+}
+
+void BarCache::clearForTest() {
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+}
+
+std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs) {
+    if (!engine)
+        return {};
+    return getWith([engine, count, symbolId] { return engine->getDecimatedBars(std::size_t(std::max(count, 0)), symbolId); },
+                   count, symbolId, maxAgeMs);
+}
+
+std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs) {
+    if (!query)
+        return {};
+    const Key key{count, symbolId};
+    const int64_t now = nowNs();
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.constFind(key);
+        if (it != m_entries.cend() && (now - it->fetchedNs) / 1000000 <= maxAgeMs)
+            return it->bars;
+    }
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = query();
+    } catch (...) {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.constFind(key);
+        return it != m_entries.cend() ? it->bars : std::vector<QuorvaneBar>();
+    }
+    QMutexLocker lock(&m_mutex);
+    m_entries.insert(key, Entry{bars, now});
+    return bars;
+}
+
+} // namespace quorvane

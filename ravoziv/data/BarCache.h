@@ -1,0 +1,59 @@
+// A process-wide, thread-safe cache in front of the engine's decimated bar query, so that
+// many windows on one symbol share one engine query per short interval and keep showing
+// the last known bars when the engine query fails.
+#pragma once
+
+#include "quorvane_engine.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace quorvane {
+
+class EngineHandle;
+
+class BarCache : public QObject {
+    Q_OBJECT
+public:
+    struct Key {
+        int32_t count = 0;
+        uint64_t symbolId = 0;
+        bool operator==(const Key& o) const { return count == o.count && symbolId == o.symbolId; }
+    };
+    struct Entry {
+        std::vector<QuorvaneBar> bars;
+        int64_t fetchedNs = 0; // monotonic clock
+    };
+    using Query = std::function<std::vector<QuorvaneBar>()>;
+
+    static BarCache& instance();
+
+    // The bars of (count, symbol id), from the cache when fetched at most maxAgeMs ago,
+    // else from the engine; the last known bars (or none) when the engine call throws.
+    std::vector<QuorvaneBar> get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs);
+    // The same with the engine query given as a function (tests, and callers that hold
+    // the engine in another form). A null query returns no bars.
+    std::vector<QuorvaneBar> getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs);
+
+    // Replaces the monotonic clock (nanoseconds); tests only. A null function restores it.
+    void setClockForTest(std::function<int64_t()> nowNs);
+    void clearForTest();
+
+private:
+    BarCache() = default;
+    int64_t nowNs() const;
+
+    mutable QMutex m_mutex;
+    QHash<Key, Entry> m_entries;
+    std::function<int64_t()> m_clock;
+};
+
+inline size_t qHash(const BarCache::Key& key, size_t seed = 0) {
+    return ::qHash(key.symbolId, seed) ^ (::qHash(key.count, seed) * 1099511628211ULL);
+}
+
+} // namespace quorvane

@@ -1,0 +1,91 @@
+// Bar cache: one engine query per key within the maximum age, separate keys, the last
+// known bars when the engine fails, and the real engine behind `get`.
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+std::vector<QuorvaneBar> barsEndingAt(int64_t time, int n = 3) {
+    std::vector<QuorvaneBar> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(QuorvaneBar{time - (n - 1 - i) * 60, 1, 2, 0.5, 1.5, 10, 0, 0});
+    return out;
+}
+
+class BarCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cache().clearForTest();
+        cache().setClockForTest([this] { return now; });
+    }
+    void TearDown() override {
+        cache().setClockForTest({});
+        cache().clearForTest();
+    }
+    static BarCache& cache() { return BarCache::instance(); }
+    BarCache::Query counting(int64_t time) {
+        return [this, time] {
+            ++queries;
+            return barsEndingAt(time);
+        };
+    }
+
+    int64_t now = 5'000 * kMs;
+    int queries = 0;
+};
+
+} // namespace
+
+TEST_F(BarCacheTest, OneQueryPerKeyWithinTheMaximumAge) {
+    EXPECT_EQ(cache().getWith(counting(100), 100, 42, 2000).back().time, 100);
+    now += 1000 * kMs;
+    EXPECT_EQ(cache().getWith(counting(200), 100, 42, 2000).back().time, 100);
+    EXPECT_EQ(queries, 1);
+    now += 2000 * kMs; // 3 s after the first fetch
+    EXPECT_EQ(cache().getWith(counting(300), 100, 42, 2000).back().time, 300);
+    EXPECT_EQ(queries, 2);
+    EXPECT_EQ(cache().getWith(counting(400), 200, 42, 2000).back().time, 400); // another count: another key
+    EXPECT_EQ(cache().getWith(counting(500), 100, 43, 2000).back().time, 500); // another symbol
+    EXPECT_EQ(queries, 4);
+}
+
+TEST_F(BarCacheTest, MaximumAgeZeroMeansTheSameMillisecond) {
+    cache().getWith(counting(1), 100, 7, 0);
+    now += kMs / 2;
+    cache().getWith(counting(2), 100, 7, 0);
+    EXPECT_EQ(queries, 1);
+    now += kMs;
+    EXPECT_EQ(cache().getWith(counting(3), 100, 7, 0).back().time, 3);
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(BarCacheTest, FailingEngineAnswersWithTheLastKnownBars) {
+    const BarCache::Query failing = [] () -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
+    EXPECT_TRUE(cache().getWith(failing, 100, 9, 2000).empty());
+    cache().getWith(counting(77), 100, 9, 2000);
+    now += 60'000 * kMs;
+    const auto old = cache().getWith(failing, 100, 9, 2000);
+    ASSERT_EQ(old.size(), 3u);
+    EXPECT_EQ(old.back().time, 77);
+    EXPECT_EQ(cache().getWith(failing, 100, 9, 2000).back().time, 77); // the entry is not changed
+}
+
+TEST_F(BarCacheTest, RealEngineBehindGet) {
+    EXPECT_TRUE(cache().get(nullptr, 100, 1, 2000).empty());
+    EngineHandle engine;
+    const uint64_t id = EngineHandle::seedForKey(QStringLiteral("BARCACHE-TEST"));
+    engine.ingestBars(id, barsEndingAt(1'700'000'000, 5));
+    const auto first = cache().get(&engine, 100, id, 2000);
+    ASSERT_FALSE(first.empty());
+    engine.ingestBars(id, barsEndingAt(1'700'000'600, 5));
+    EXPECT_EQ(cache().get(&engine, 100, id, 2000).back().time, first.back().time); // cached
+    now += 3000 * kMs;
+    EXPECT_GT(cache().get(&engine, 100, id, 2000).back().time, first.back().time);
+}
