@@ -62,13 +62,15 @@ function(quorvane_add_test_dir name)
                LABELS "${T_LABELS}")
 endfunction()
 
-# Globbed sources can gain Q_OBJECT headers without moc noticing; a file that changes with
-# the target's source list makes its moc step rerun whenever the list does. Call after the
-# last source has been added.
+# Globbed sources can gain Q_OBJECT headers without moc noticing: the moc step only
+# reruns when a file it scanned changes. A generated header listing the target's sources is
+# one of those files, so the moc step reruns whenever the list does. Call after the last
+# source has been added.
 function(quorvane_moc_follow_sources target)
   get_target_property(_srcs ${target} SOURCES)
-  list(JOIN _srcs "\n" _srcs)
-  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  file(CONFIGURE OUTPUT ${_stamp} CONTENT "${_srcs}")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_stamp})
+  list(FILTER _srcs EXCLUDE REGEX "_sources_stamp\\.h$")
+  list(JOIN _srcs "\n// " _srcs)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources_stamp.h)
+  file(CONFIGURE OUTPUT ${_stamp} CONTENT "// Sources of ${target}, so moc rescans when they change.\n// ${_srcs}\n")
+  target_sources(${target} PRIVATE ${_stamp})
 endfunction()
