@@ -9,6 +9,7 @@
 namespace quorvane {
 
 class ToastWidget : public QWidget {
+    Q_OBJECT
 public:
     ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message,
                 QWidget* parent);
