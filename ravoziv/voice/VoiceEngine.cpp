@@ -14,7 +14,7 @@ struct Alias {
 constexpr Alias kAliases[] = {
     {"nasdaq", "NQ"}, {"the nasdaq", "NQ"}, {"nasdaq one hundred", "NQ"}, {"nasdaq 100", "NQ"},
     {"nasdack", "NQ"}, {"nas dak", "NQ"}, {"naz", "NQ"}, {"the naz", "NQ"}, {"n q", "NQ"},
-    {"s and p", "ES"}, {"s and p five hundred", "ES"}, {"s and p 500", "ES"}, {"the s and p", "ES"},
+    {"s and p", "ES"}, {"s p", "ES"}, {"spx", "ES"},
     {"spooz", "ES"}, {"spoos", "ES"}, {"spoo", "ES"}, {"e s", "ES"}, {"e mini", "ES"},
     {"dow", "YM"}, {"the dow", "YM"}, {"dow jones", "YM"}, {"y m", "YM"},
     {"russell", "RTY"}, {"the russell", "RTY"}, {"russell two thousand", "RTY"}, {"russel", "RTY"},
