@@ -87,10 +87,11 @@ QStringList words(const QString& text) {
 
 } // namespace
 
-bool panelTokenMatches(const QString& token, const QString& title) {
+namespace {
+
+bool tokenMatchesWords(const QString& token, const QStringList& titleWords) {
     if (token.isEmpty())
         return false;
-    const QStringList titleWords = words(title);
     for (const QString& w : titleWords) {
         if (w.startsWith(token))
             return true;
@@ -104,6 +105,12 @@ bool panelTokenMatches(const QString& token, const QString& title) {
         }
     }
     return false;
+}
+
+} // namespace
+
+bool panelTokenMatches(const QString& token, const QString& title) {
+    return tokenMatchesWords(token, words(title));
 }
 
 QString bestPanelKeyPure(const QList<std::pair<QString, QString>>& catalog, const QString& request) {
@@ -120,9 +127,10 @@ QString bestPanelKeyPure(const QList<std::pair<QString, QString>>& catalog, cons
     qsizetype bestLength = 0;
     for (const auto& entry : catalog) {
         const QString title = entry.second.toLower();
+        const QStringList titleWords = words(title);
         int count = 0;
         for (const QString& w : wanted)
-            count += panelTokenMatches(w, title) ? 1 : 0;
+            count += tokenMatchesWords(w, titleWords) ? 1 : 0;
         if (count == 0)
             continue;
         if (!best || count > bestCount || (count == bestCount && title.size() < bestLength)) {
