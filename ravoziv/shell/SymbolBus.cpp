@@ -16,8 +16,11 @@ void SymbolBus::setSymbol(const QString& symbol) {
 }
 
 void SymbolBus::clear() {
-    // Clearing is not a symbol change that panels could follow, so nothing is emitted.
+    // Listeners hear the empty symbol; the link-group relays never push an empty one on.
+    if (m_symbol.isEmpty())
+        return;
     m_symbol.clear();
+    emit symbolChanged(m_symbol);
 }
 
 } // namespace quorvane

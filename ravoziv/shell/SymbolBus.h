@@ -16,6 +16,7 @@ public:
 
 public slots:
     // Canonicalises the text; an empty result or an unchanged symbol emits nothing.
+    // clear() empties the symbol and emits the empty text once.
     void setSymbol(const QString& symbol);
     void clear();
 

@@ -63,6 +63,12 @@ TEST(LinkGroups, SymbolsReachOnlyTheirGroup) {
     EXPECT_TRUE(green.symbols.isEmpty());
     EXPECT_TRUE(unlinked.symbols.isEmpty());
 
+    bus.clear();
+    EXPECT_EQ(unassigned.symbols, QStringList{"ES"}) << "an empty global symbol is not pushed to panels";
+    bus.setSymbol("ES");
+    EXPECT_EQ(unassigned.symbols, (QStringList{"ES", "ES"}));
+    unassigned.symbols = QStringList{"ES"};
+
     QSignalSpy spy(&manager, &LinkGroupManager::groupSymbolChanged);
     manager.publish(2, "  nq ");
     manager.publish(2, "NQ");

@@ -22,9 +22,12 @@ TEST(SymbolBus, EmitsOnlyOnACanonicalChange) {
     EXPECT_EQ(spy.at(1).at(0).toString(), "BTC-PERP");
     EXPECT_EQ(spy.at(2).at(0).toString(), "ETH-PERP");
     bus.clear();
+    bus.clear();
     EXPECT_TRUE(bus.symbol().isEmpty());
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_TRUE(spy.at(3).at(0).toString().isEmpty());
     bus.setSymbol("ETH-PERP");
-    EXPECT_EQ(spy.count(), 4) << "after clear the same symbol is a change again";
+    EXPECT_EQ(spy.count(), 5) << "after clear the same symbol is a change again";
 }
 
 TEST(SymbolBus, UniverseIsCanonicalAndUnique) {
