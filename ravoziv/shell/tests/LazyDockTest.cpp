@@ -107,3 +107,41 @@ TEST(LazyDock, NullFactoryKeepsThePlaceholderForGood) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(lazy->widget(), placeholder);
 }
+
+TEST(LazyDock, RestoredLayoutBuildsTheCurrentTabOnTheFirstPass) {
+    QByteArray state;
+    {
+        Desk desk;
+        ads::CDockWidget* lazy = makeLazyDock(desk.manager, "vp#1", "Volume profile", [](ads::CDockWidget* dock) {
+            return new QLabel("vp", dock);
+        });
+        auto* other = new ads::CDockWidget("Orders");
+        other->setObjectName("orders");
+        other->setWidget(new QLabel("orders"));
+        ads::CDockAreaWidget* area = desk.manager->addDockWidget(ads::CenterDockWidgetArea, other);
+        desk.manager->addDockWidgetTabToArea(lazy, area);
+        lazy->setAsCurrentTab();
+        desk.window->show();
+        pump();
+        state = desk.manager->saveState();
+    }
+    Desk desk;
+    int builds = 0;
+    ads::CDockWidget* lazy = makeLazyDock(desk.manager, "vp#1", "Volume profile", [&](ads::CDockWidget* dock) {
+        ++builds;
+        return new QLabel("vp", dock);
+    });
+    auto* other = new ads::CDockWidget("Orders");
+    other->setObjectName("orders");
+    other->setWidget(new QLabel("orders"));
+    ads::CDockAreaWidget* area = desk.manager->addDockWidget(ads::CenterDockWidgetArea, lazy);
+    desk.manager->addDockWidgetTabToArea(other, area);
+    other->setAsCurrentTab();
+    desk.window->show();
+    pump();
+    EXPECT_EQ(builds, 0);
+    ASSERT_TRUE(desk.manager->restoreState(state));
+    pump();
+    EXPECT_TRUE(lazy->isCurrentTab());
+    EXPECT_EQ(builds, 1);
+}
