@@ -1,0 +1,32 @@
+// Spoken symbol aliases and the silent sound engine.
+#include "voice/SoundEngine.h"
+#include "voice/VoiceEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+TEST(VoiceEngine, AliasesAreLowerCasePhrasesOfUpToThreeWords) {
+    const auto& aliases = VoiceEngine::symbolAliases();
+    struct Row {
+        const char* phrase;
+        const char* symbol;
+    };
+    const Row rows[] = {{"nasdaq", "NQ"}, {"the nasdaq", "NQ"}, {"nasdaq one hundred", "NQ"}, {"nasdack", "NQ"},
+                        {"s and p", "ES"}, {"spooz", "ES"}, {"e s", "ES"}, {"crude oil", "CL"}, {"ten year", "ZN"}};
+    for (const Row& r : rows)
+        EXPECT_EQ(aliases.value(r.phrase).toStdString(), r.symbol) << r.phrase;
+    for (auto it = aliases.begin(); it != aliases.end(); ++it) {
+        EXPECT_EQ(it.key(), it.key().toLower());
+        EXPECT_LE(it.key().count(u' '), 2) << it.key().toStdString();
+        EXPECT_FALSE(it.value().isEmpty());
+    }
+}
+
+TEST(SoundEngine, PlayNeverStartsWithoutAnAudioDevice) {
+    SoundEngine& engine = SoundEngine::instance();
+    EXPECT_EQ(&engine, &SoundEngine::instance());
+    const int before = engine.requestCount(SoundEngine::Error);
+    EXPECT_FALSE(engine.play(SoundEngine::Error));
+    EXPECT_EQ(engine.requestCount(SoundEngine::Error), before + 1);
+}
