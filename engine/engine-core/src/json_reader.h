@@ -91,6 +91,9 @@ public:
 private:
     bool fail_at_raw(std::size_t offset, std::string message);
     bool scan_number(std::size_t& begin, std::size_t& end, bool& integral);
+    // An integer token for read_i64 / read_u64: a number without fraction or exponent.
+    bool scan_integer(std::size_t& begin, std::size_t& end, std::string_view expected);
+    bool invalid_integer(std::size_t begin, std::string_view token, std::string_view expected);
     bool parse_string(std::string_view& out, bool build);
     bool expect_literal(std::string_view word);
     std::string describe_here();
