@@ -42,8 +42,8 @@ std::span<const T> engineRows(const T* rows, std::size_t count) noexcept {
     return rows && count ? std::span<const T>(rows, count) : std::span<const T>();
 }
 
-// The input checks the factories share, each throwing engineInputError(where, ...) first fault first:
-// a tick size the price grid can be built on (NaN or infinity would give NaN prices on every row,
+// The input checks the factories share; each throws engineInputError(where, reason) on a fault.
+// A tick size the price grid can be built on (NaN or infinity would give NaN prices on every row,
 // so they are refused like zero) ...
 void requireTickSize(const char* where, double tickSize);
 // ... a non-empty symbol, returned as the UTF-8 the engine takes ...
