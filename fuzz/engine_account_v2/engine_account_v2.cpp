@@ -1,5 +1,6 @@
 // Fuzzes the account record computation with arbitrary text: it must answer a result or a
 // failure text and never crash, leak or read past its input.
+#include "../engine_fuzz_common.h"
 #include "quorvane_engine.h"
 
 #include <cstddef>
@@ -7,11 +8,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);  // stops at an inner NUL, as C callers do
+    const std::string text = engine_fuzz::text_of(data, size);
     auto* w = quorvane_account_v2_compute_workspace_from_json(text.c_str());
-    volatile double sink = 0;
     if (w)
-        sink += w->open_positions + w->text_cut;
+        engine_fuzz::consume(w->open_positions + w->text_cut);
     quorvane_account_v2_free_workspace(w);
     return 0;
 }

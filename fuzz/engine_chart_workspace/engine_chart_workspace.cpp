@@ -1,6 +1,7 @@
 // Fuzzes the chart workspace: the first byte picks a tick size (including zero, negative,
 // NaN and infinite ones), the rest is the document. A result must be self-consistent; a
 // failure must leave a "chart_v2: " text.
+#include "../engine_fuzz_common.h"
 #include "quorvane_engine.h"
 
 #include <cmath>
@@ -22,11 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const double tick = tickOf(data[0]);
-    const std::string json(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string json = engine_fuzz::text_of(data, size, 1);
     QuorvaneChartV2Workspace* ws = quorvane_chart_v2_compute_workspace_from_json("FUZZ", json.c_str(), tick);
     if (!ws) {
-        if (std::strncmp(quorvane_last_error_message(), "chart_v2: ", 10) != 0)
-            std::abort();
+        engine_fuzz::require_failure_text("chart_v2: ");
         return 0;
     }
     if (!(tick > 0) || !std::isfinite(tick) || ws->bar_count == 0 || !ws->bars || std::strcmp(ws->symbol, "FUZZ") != 0)

@@ -1,11 +1,11 @@
 // Fuzzes the footprint workspace: rows must come out ascending and merged, the point of
 // control must index a row, and a failure must leave a "footprint_v2: " text.
+#include "../engine_fuzz_common.h"
 #include "quorvane_engine.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -21,11 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const double tick = tickOf(data[0]);
-    const std::string json(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string json = engine_fuzz::text_of(data, size, 1);
     QuorvaneFootprintV2Workspace* ws = quorvane_footprint_v2_compute_workspace_from_json("FUZZ", json.c_str(), tick);
     if (!ws) {
-        if (std::strncmp(quorvane_last_error_message(), "footprint_v2: ", 14) != 0)
-            std::abort();
+        engine_fuzz::require_failure_text("footprint_v2: ");
         return 0;
     }
     std::size_t rows = 0;

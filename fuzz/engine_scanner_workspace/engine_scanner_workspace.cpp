@@ -1,17 +1,16 @@
 // Fuzzes the scanner workspace: counts must add up to the rows and texts stay terminated.
+#include "../engine_fuzz_common.h"
 #include "quorvane_engine.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string json(reinterpret_cast<const char*>(data), size);
+    const std::string json = engine_fuzz::text_of(data, size);
     QuorvaneScannerV2Workspace* ws = quorvane_scanner_v2_compute_workspace_from_json(json.c_str());
     if (!ws) {
-        if (std::strncmp(quorvane_last_error_message(), "scanner_v2: ", 12) != 0)
-            std::abort();
+        engine_fuzz::require_failure_text("scanner_v2: ");
         return 0;
     }
     if (ws->up_count + ws->down_count != ws->row_count || ws->oversold_count + ws->overbought_count > ws->row_count)

@@ -1,12 +1,12 @@
 // Fuzzes the TPO workspace: the first bytes pick the tick size, session count, display size
 // and session kind; the rest is the document. Results must index their own rows, and any
 // document must finish quickly (absurd bar ranges fail instead of building endless rows).
+#include "../engine_fuzz_common.h"
 #include "quorvane_engine.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -19,12 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float height = (data[2] & 1) ? 468.0f : 0.0f;
     const float minRow = (data[2] & 2) ? 8.0f : 0.0f;
     const std::uint32_t kind = (data[2] >> 2) % 4;
-    const std::string json(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::string json = engine_fuzz::text_of(data, size, 3);
     QuorvaneTpoV2Workspace* ws =
         quorvane_tpo_v2_compute_workspace_from_json("FUZZ", json.c_str(), tick, sessions, height, minRow, kind);
     if (!ws) {
-        if (std::strncmp(quorvane_last_error_message(), "tpo_v2: ", 8) != 0)
-            std::abort();
+        engine_fuzz::require_failure_text("tpo_v2: ");
         return 0;
     }
     if (ws->session_count < 1 || ws->session_count > 8 || ws->aggregation < 1 || ws->aggregation > 32)

@@ -6,12 +6,11 @@
 namespace quorvane {
 
 AccountV2Workspace AccountV2Workspace::computeFromJson(const QByteArray& json) {
-    if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("AccountV2Workspace::computeFromJson: empty account JSON"));
+    constexpr const char* kWhere = "AccountV2Workspace::computeFromJson";
+    requireJson(kWhere, json, "account");
     auto* result = quorvane_account_v2_compute_workspace_from_json(json.constData());
     AccountV2Workspace handle;
-    handle.adopt(result, "AccountV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

@@ -6,12 +6,11 @@
 namespace quorvane {
 
 AlertsV2Workspace AlertsV2Workspace::computeFromJson(const QByteArray& json) {
-    if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("AlertsV2Workspace::computeFromJson: empty alerts JSON"));
+    constexpr const char* kWhere = "AlertsV2Workspace::computeFromJson";
+    requireJson(kWhere, json, "alerts");
     auto* result = quorvane_alerts_v2_compute_workspace_from_json(json.constData());
     AlertsV2Workspace handle;
-    handle.adopt(result, "AlertsV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

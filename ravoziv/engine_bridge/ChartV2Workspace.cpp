@@ -3,33 +3,19 @@
 
 #include "engine_bridge/EngineError.h"
 
-#include <cmath>
-
 namespace quorvane {
 
 namespace {
 
 constexpr const char* kWhere = "ChartV2Workspace::computeFromJson";
 
-template <class T>
-std::span<const T> rowsOf(const T* p, std::size_t n) {
-    return p && n ? std::span<const T>(p, n) : std::span<const T>();
-}
-
 } // namespace
 
 ChartV2Workspace ChartV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson,
                                                    double tickSize) {
-    // NaN or infinite tick sizes would give NaN prices on every row; refuse them like zero.
-    if (!(tickSize > 0))
-        throw engineInputError(kWhere, QStringLiteral("tickSize must be > 0"));
-    if (!std::isfinite(tickSize))
-        throw engineInputError(kWhere, QStringLiteral("tickSize must be finite"));
-    const QByteArray sym = symbol.toUtf8();
-    if (sym.isEmpty())
-        throw engineInputError(kWhere, QStringLiteral("empty symbol"));
-    if (chartJson.isEmpty())
-        throw engineInputError(kWhere, QStringLiteral("empty chart JSON"));
+    requireTickSize(kWhere, tickSize);
+    const QByteArray sym = requireSymbol(kWhere, symbol);
+    requireJson(kWhere, chartJson, "chart");
     ChartV2Workspace w;
     w.adopt(quorvane_chart_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize), kWhere);
     return w;
@@ -38,11 +24,12 @@ ChartV2Workspace ChartV2Workspace::computeFromJson(const QString& symbol, const 
 QString ChartV2Workspace::symbol() const { return record() ? QString::fromUtf8(record()->symbol) : QString(); }
 
 std::span<const QuorvaneChartV2HaBar> ChartV2Workspace::bars() const noexcept {
-    return record() ? rowsOf(record()->bars, record()->bar_count) : std::span<const QuorvaneChartV2HaBar>();
+    return record() ? engineRows(record()->bars, record()->bar_count) : std::span<const QuorvaneChartV2HaBar>();
 }
 
 std::span<const QuorvaneChartV2Cluster> ChartV2Workspace::clusters() const noexcept {
-    return record() ? rowsOf(record()->clusters, record()->cluster_count) : std::span<const QuorvaneChartV2Cluster>();
+    return record() ? engineRows(record()->clusters, record()->cluster_count)
+                    : std::span<const QuorvaneChartV2Cluster>();
 }
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 
 #include "quorvane_engine.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace quorvane {
@@ -15,6 +16,25 @@ EngineError engineResultError(const char* where) {
     const char* t = quorvane_last_error_message();
     return EngineError(QUORVANE_INTERNAL_ERROR,
                        QStringLiteral("%1: %2").arg(QLatin1String(where), t ? QString::fromUtf8(t) : QString()));
+}
+
+void requireTickSize(const char* where, double tickSize) {
+    if (!(tickSize > 0))
+        throw engineInputError(where, QStringLiteral("tickSize must be > 0"));
+    if (!std::isfinite(tickSize))
+        throw engineInputError(where, QStringLiteral("tickSize must be finite"));
+}
+
+QByteArray requireSymbol(const char* where, const QString& symbol) {
+    QByteArray utf8 = symbol.toUtf8();
+    if (utf8.isEmpty())
+        throw engineInputError(where, QStringLiteral("empty symbol"));
+    return utf8;
+}
+
+void requireJson(const char* where, const QByteArray& json, const char* what) {
+    if (json.isEmpty())
+        throw engineInputError(where, QStringLiteral("empty %1 JSON").arg(QLatin1String(what)));
 }
 
 QString fixedText(const char* field, int width) {

@@ -6,8 +6,7 @@
 //                                                    quorvane_scanner_v2_free_workspace> {
 //     public:
 //         static ScannerV2Workspace computeFromJson(const QByteArray& json) {
-//             if (json.isEmpty())
-//                 throw engineInputError("ScannerV2Workspace::computeFromJson", "empty scanner JSON");
+//             requireJson("ScannerV2Workspace::computeFromJson", json, "scanner");
 //             ScannerV2Workspace w;
 //             w.adopt(quorvane_scanner_v2_compute_workspace_from_json(json.constData()),
 //                     "ScannerV2Workspace::computeFromJson");       // throws on null
@@ -21,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <span>
 #include <utility>
 
 namespace quorvane {
@@ -33,6 +34,22 @@ EngineError engineResultError(const char* where);
 QString fixedText(const char* field, int width);
 // Copies an engine byte buffer (empty when null or of length 0).
 QByteArray engineBytes(const void* data, std::size_t length);
+// A text argument for the engine: an empty array goes as the empty text, never as null.
+inline const char* engineText(const QByteArray& bytes) { return bytes.isNull() ? "" : bytes.constData(); }
+// A view of an engine row array; empty when the rows are null or their count is 0.
+template <class T>
+std::span<const T> engineRows(const T* rows, std::size_t count) noexcept {
+    return rows && count ? std::span<const T>(rows, count) : std::span<const T>();
+}
+
+// The input checks the factories share; each throws engineInputError(where, reason) on a fault.
+// A tick size the price grid can be built on (NaN or infinity would give NaN prices on every row,
+// so they are refused like zero) ...
+void requireTickSize(const char* where, double tickSize);
+// ... a non-empty symbol, returned as the UTF-8 the engine takes ...
+QByteArray requireSymbol(const char* where, const QString& symbol);
+// ... and a non-empty JSON document, refused as "empty <what> JSON".
+void requireJson(const char* where, const QByteArray& json, const char* what);
 
 template <class Record, void (*Free)(Record*)>
 class EngineResult {

@@ -5,13 +5,6 @@
 
 namespace quorvane {
 
-namespace {
-// An empty array goes as the empty text.
-const char* text(const QByteArray& b) {
-    return b.isNull() ? "" : b.constData();
-}
-} // namespace
-
 ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByteArray& symbol, unsigned char side,
                                           double quantity, double price, double stopPx, unsigned char ordType,
                                           std::uint64_t msgSeqNum, const QByteArray& senderCompId,
@@ -21,8 +14,9 @@ ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByte
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty order id"));
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty symbol"));
-    auto* result = quorvane_modify_order(text(orderId), text(symbol), side, quantity, price, stopPx, ordType, msgSeqNum,
-                                         text(senderCompId), text(targetCompId), text(sendingTime), text(transactTime),
+    auto* result = quorvane_modify_order(engineText(orderId), engineText(symbol), side, quantity, price, stopPx,
+                                         ordType, msgSeqNum, engineText(senderCompId), engineText(targetCompId),
+                                         engineText(sendingTime), engineText(transactTime),
                                          currentOrdersJson.isEmpty() ? nullptr : currentOrdersJson.constData());
     ModifyOrderResult handle;
     handle.adopt(result, "ModifyOrderResult::call");
@@ -31,9 +25,7 @@ ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByte
 
 QByteArray ModifyOrderResult::fixMessage() const {
     const auto* r = record();
-    if (!r || !r->fix_message || r->fix_message_len == 0)
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(r->fix_message), qsizetype(r->fix_message_len));
+    return r ? engineBytes(r->fix_message, r->fix_message_len) : QByteArray();
 }
 
 } // namespace quorvane

@@ -8,16 +8,12 @@
 namespace quorvane {
 
 OptionsChainV2Workspace OptionsChainV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chainJson) {
-    const QByteArray sym = symbol.toUtf8();
-    if (sym.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty symbol"));
-    if (chainJson.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("OptionsChainV2Workspace::computeFromJson: empty chain JSON"));
+    constexpr const char* kWhere = "OptionsChainV2Workspace::computeFromJson";
+    const QByteArray sym = requireSymbol(kWhere, symbol);
+    requireJson(kWhere, chainJson, "chain");
     auto* result = quorvane_options_chain_v2_compute_workspace_from_json(sym.constData(), chainJson.constData());
     OptionsChainV2Workspace handle;
-    handle.adopt(result, "OptionsChainV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

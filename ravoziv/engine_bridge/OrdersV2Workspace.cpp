@@ -6,12 +6,11 @@
 namespace quorvane {
 
 OrdersV2Workspace OrdersV2Workspace::computeFromJson(const QByteArray& json) {
-    if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("OrdersV2Workspace::computeFromJson: empty orders JSON"));
+    constexpr const char* kWhere = "OrdersV2Workspace::computeFromJson";
+    requireJson(kWhere, json, "orders");
     auto* result = quorvane_orders_v2_compute_workspace_from_json(json.constData());
     OrdersV2Workspace handle;
-    handle.adopt(result, "OrdersV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

@@ -6,12 +6,11 @@
 namespace quorvane {
 
 PositionsV2Workspace PositionsV2Workspace::computeFromJson(const QByteArray& json) {
-    if (json.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("PositionsV2Workspace::computeFromJson: empty positions JSON"));
+    constexpr const char* kWhere = "PositionsV2Workspace::computeFromJson";
+    requireJson(kWhere, json, "positions");
     auto* result = quorvane_positions_v2_compute_workspace_from_json(json.constData());
     PositionsV2Workspace handle;
-    handle.adopt(result, "PositionsV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

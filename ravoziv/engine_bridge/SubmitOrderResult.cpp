@@ -5,13 +5,6 @@
 
 namespace quorvane {
 
-namespace {
-// An empty array goes as the empty text.
-const char* text(const QByteArray& b) {
-    return b.isNull() ? "" : b.constData();
-}
-} // namespace
-
 SubmitOrderResult SubmitOrderResult::call(const QByteArray& symbol, unsigned char side, double quantity, double price,
                                           double stopPx, unsigned char ordType, unsigned char timeInForce,
                                           std::uint64_t msgSeqNum, const QByteArray& senderCompId,
@@ -19,8 +12,9 @@ SubmitOrderResult SubmitOrderResult::call(const QByteArray& symbol, unsigned cha
                                           const QByteArray& transactTime) {
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("SubmitOrderResult::call: empty symbol"));
-    auto* result = quorvane_submit_order(text(symbol), side, quantity, price, stopPx, ordType, timeInForce, msgSeqNum,
-                                         text(senderCompId), text(targetCompId), text(sendingTime), text(transactTime));
+    auto* result = quorvane_submit_order(engineText(symbol), side, quantity, price, stopPx, ordType, timeInForce,
+                                         msgSeqNum, engineText(senderCompId), engineText(targetCompId),
+                                         engineText(sendingTime), engineText(transactTime));
     SubmitOrderResult handle;
     handle.adopt(result, "SubmitOrderResult::call");
     return handle;
@@ -28,16 +22,12 @@ SubmitOrderResult SubmitOrderResult::call(const QByteArray& symbol, unsigned cha
 
 QByteArray SubmitOrderResult::fixMessage() const {
     const auto* r = record();
-    if (!r || !r->fix_message || r->fix_message_len == 0)
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(r->fix_message), qsizetype(r->fix_message_len));
+    return r ? engineBytes(r->fix_message, r->fix_message_len) : QByteArray();
 }
 
 QByteArray SubmitOrderResult::clOrdId() const {
     const auto* r = record();
-    if (!r || !r->cl_ord_id || r->cl_ord_id_len == 0)
-        return {};
-    return QByteArray(r->cl_ord_id, qsizetype(r->cl_ord_id_len));
+    return r ? engineBytes(r->cl_ord_id, r->cl_ord_id_len) : QByteArray();
 }
 
 } // namespace quorvane

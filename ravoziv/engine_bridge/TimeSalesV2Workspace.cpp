@@ -6,16 +6,12 @@
 namespace quorvane {
 
 TimeSalesV2Workspace TimeSalesV2Workspace::computeFromJson(const QString& symbol, const QByteArray& tapeJson) {
-    const QByteArray sym = symbol.toUtf8();
-    if (sym.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty symbol"));
-    if (tapeJson.isEmpty())
-        throw EngineError(QUORVANE_INTERNAL_ERROR,
-                          QStringLiteral("TimeSalesV2Workspace::computeFromJson: empty tape JSON"));
+    constexpr const char* kWhere = "TimeSalesV2Workspace::computeFromJson";
+    const QByteArray sym = requireSymbol(kWhere, symbol);
+    requireJson(kWhere, tapeJson, "tape");
     auto* result = quorvane_time_sales_v2_compute_workspace_from_json(sym.constData(), tapeJson.constData());
     TimeSalesV2Workspace handle;
-    handle.adopt(result, "TimeSalesV2Workspace::computeFromJson");
+    handle.adopt(result, kWhere);
     return handle;
 }
 

@@ -3,7 +3,6 @@
 
 #include "engine_bridge/EngineResult.h"
 
-#include <cmath>
 #include <utility>
 
 namespace quorvane {
@@ -68,18 +67,11 @@ TpoV2Workspace TpoV2Workspace::computeFromJson(const QString& symbol, const QByt
                                                int numSessions, float targetHeightPx, float minRowPx,
                                                int sessionKind) {
     checkAbiVersion(engineTpoVersion());
-    // NaN or infinite tick sizes would give NaN prices on every row; refuse them like zero.
-    if (!(tickSize > 0))
-        fail(QStringLiteral("tickSize must be > 0"));
-    if (!std::isfinite(tickSize))
-        fail(QStringLiteral("tickSize must be finite"));
+    requireTickSize(kWhere, tickSize);
     if (numSessions < 1)
         fail(QStringLiteral("numSessions must be >= 1"));
-    const QByteArray sym = symbol.toUtf8();
-    if (sym.isEmpty())
-        fail(QStringLiteral("empty symbol"));
-    if (chartJson.isEmpty())
-        fail(QStringLiteral("empty chart JSON"));
+    const QByteArray sym = requireSymbol(kWhere, symbol);
+    requireJson(kWhere, chartJson, "chart");
     QuorvaneTpoV2Workspace* r = quorvane_tpo_v2_compute_workspace_from_json(
         sym.constData(), chartJson.constData(), tickSize, static_cast<std::uint32_t>(numSessions), targetHeightPx,
         minRowPx, static_cast<std::uint32_t>(sessionKind < 0 ? 0 : sessionKind));
@@ -89,13 +81,11 @@ TpoV2Workspace TpoV2Workspace::computeFromJson(const QString& symbol, const QByt
 }
 
 std::span<const QuorvaneTpoV2VapRow> TpoV2Workspace::vapRows(const QuorvaneTpoV2Session& s) noexcept {
-    return s.vap_rows && s.vap_row_count ? std::span<const QuorvaneTpoV2VapRow>(s.vap_rows, s.vap_row_count)
-                                         : std::span<const QuorvaneTpoV2VapRow>();
+    return engineRows(s.vap_rows, s.vap_row_count);
 }
 
 std::span<const QuorvaneTpoV2TpoRow> TpoV2Workspace::tpoRows(const QuorvaneTpoV2Session& s) noexcept {
-    return s.tpo_rows && s.tpo_row_count ? std::span<const QuorvaneTpoV2TpoRow>(s.tpo_rows, s.tpo_row_count)
-                                         : std::span<const QuorvaneTpoV2TpoRow>();
+    return engineRows(s.tpo_rows, s.tpo_row_count);
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include "json_reader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,23 @@ std::int64_t round_to_i64(double value) noexcept;
 
 std::vector<CandleBar> candles_of(const std::vector<ChartJsonBar>& bars);
 FootprintData footprint_of(const std::vector<ChartJsonBar>& bars, double tick_size);
+
+// Maximum and minimum where a NaN operand never wins: the other operand is returned, since
+// service data occasionally carries NaN prices or volumes.
+inline double max_ignoring_nan(double a, double b) noexcept {
+    if (std::isnan(a))
+        return b;
+    if (std::isnan(b))
+        return a;
+    return a < b ? b : a;
+}
+inline double min_ignoring_nan(double a, double b) noexcept {
+    if (std::isnan(a))
+        return b;
+    if (std::isnan(b))
+        return a;
+    return b < a ? b : a;
+}
 
 // A tick size the grid can be built on: finite and greater than zero. NaN or infinity would
 // give NaN prices on every row, so they are refused like zero.

@@ -2,27 +2,8 @@
 // maximum or test, because service data occasionally carries them.
 #include "chart_workspace.h"
 
-#include <cmath>
 
 namespace quorvane_engine_core::chart_v2::algorithms {
-
-namespace {
-// The other operand when one is NaN.
-double max_ignoring_nan(double a, double b) noexcept {
-    if (std::isnan(a))
-        return b;
-    if (std::isnan(b))
-        return a;
-    return a < b ? b : a;
-}
-double min_ignoring_nan(double a, double b) noexcept {
-    if (std::isnan(a))
-        return b;
-    if (std::isnan(b))
-        return a;
-    return b < a ? b : a;
-}
-} // namespace
 
 std::vector<HaBar> heikin_ashi::to_heikin_ashi(const CandleBar* bars, std::size_t count) {
     std::vector<HaBar> out(count);

@@ -518,37 +518,40 @@ bool Reader::read_double(double& out, std::string_view expected) {
     return true;
 }
 
-bool Reader::read_i64(std::int64_t& out, std::string_view expected) {
+bool Reader::scan_integer(std::size_t& b, std::size_t& e, std::string_view expected) {
     if (peek() != Kind::Number)
         return invalid_type(expected);
-    std::size_t b, e;
     bool integral;
     if (!scan_number(b, e, integral))
         return false;
-    const std::string_view tok(data_ + b, e - b);
     if (!integral)
-        return fail_at_raw(b, "invalid type: floating point `" + std::string(tok) + "`, expected " +
+        return fail_at_raw(b, "invalid type: floating point `" + std::string(data_ + b, e - b) + "`, expected " +
                                   std::string(expected));
+    return true;
+}
+
+bool Reader::invalid_integer(std::size_t b, std::string_view tok, std::string_view expected) {
+    return fail_at_raw(b, "invalid value: integer `" + std::string(tok) + "`, expected " + std::string(expected));
+}
+
+bool Reader::read_i64(std::int64_t& out, std::string_view expected) {
+    std::size_t b, e;
+    if (!scan_integer(b, e, expected))
+        return false;
+    const std::string_view tok(data_ + b, e - b);
     std::int64_t v = 0;
     const auto r = std::from_chars(data_ + b, data_ + e, v);
     if (r.ec != std::errc())
-        return fail_at_raw(b, "invalid value: integer `" + std::string(tok) + "`, expected " +
-                                  std::string(expected));
+        return invalid_integer(b, tok, expected);
     out = v;
     return true;
 }
 
 bool Reader::read_u64(std::uint64_t& out, std::string_view expected) {
-    if (peek() != Kind::Number)
-        return invalid_type(expected);
     std::size_t b, e;
-    bool integral;
-    if (!scan_number(b, e, integral))
+    if (!scan_integer(b, e, expected))
         return false;
     const std::string_view tok(data_ + b, e - b);
-    if (!integral)
-        return fail_at_raw(b, "invalid type: floating point `" + std::string(tok) + "`, expected " +
-                                  std::string(expected));
     std::uint64_t v = 0;
     const auto r = tok[0] == '-' ? std::from_chars_result{nullptr, std::errc::result_out_of_range}
                                  : std::from_chars(data_ + b, data_ + e, v);
@@ -558,8 +561,7 @@ bool Reader::read_u64(std::uint64_t& out, std::string_view expected) {
             out = 0;
             return true;
         }
-        return fail_at_raw(b, "invalid value: integer `" + std::string(tok) + "`, expected " +
-                                  std::string(expected));
+        return invalid_integer(b, tok, expected);
     }
     out = v;
     return true;

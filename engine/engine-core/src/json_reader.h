@@ -91,6 +91,9 @@ public:
 private:
     bool fail_at_raw(std::size_t offset, std::string message);
     bool scan_number(std::size_t& begin, std::size_t& end, bool& integral);
+    // An integer token for read_i64 / read_u64: a number without fraction or exponent.
+    bool scan_integer(std::size_t& begin, std::size_t& end, std::string_view expected);
+    bool invalid_integer(std::size_t begin, std::string_view token, std::string_view expected);
     bool parse_string(std::string_view& out, bool build);
     bool expect_literal(std::string_view word);
     std::string describe_here();
@@ -176,6 +179,25 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
+// Reads an array value, calling `element()` with the reader at each element's value; the
+// element must consume it or fail. A value that is not an array fails as "a sequence".
+template <class F>
+bool read_array(Reader& r, F&& element) {
+    if (r.peek() != Kind::Array)
+        return r.invalid_type("a sequence");
+    if (!r.begin_array())
+        return false;
+    for (;;) {
+        bool done = false;
+        if (!r.next_element(done))
+            return false;
+        if (done)
+            return true;
+        if (!element())
+            return false;
+    }
+}
+
 template <class T>
 constexpr std::string_view int_name() {
     if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
@@ -240,21 +262,8 @@ bool read_into(Reader& r, T& out) {
             out.emplace();
         return read_into(r, *out);
     } else if constexpr (is_vector<T>::value) {
-        if (r.peek() != Kind::Array)
-            return r.invalid_type("a sequence");
-        if (!r.begin_array())
-            return false;
         out.clear();
-        for (;;) {
-            bool done = false;
-            if (!r.next_element(done))
-                return false;
-            if (done)
-                return true;
-            out.emplace_back();
-            if (!read_into(r, out.back()))
-                return false;
-        }
+        return read_array(r, [&] { return read_into(r, out.emplace_back()); });
     } else {
         static_assert(Record<T>, "no JSON binding for this field type");
         return read_record(r, json_record(static_cast<T*>(nullptr)), &out);

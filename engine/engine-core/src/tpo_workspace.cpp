@@ -1,6 +1,8 @@
 // Session grouping, grid aggregation and the volume and TPO profiles of each session.
 #include "tpo_workspace.h"
 
+#include "civil_date.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,6 +11,9 @@
 namespace quorvane_engine_core::tpo_v2 {
 
 namespace {
+
+using chart_v2::max_ignoring_nan;
+using chart_v2::min_ignoring_nan;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept {
     std::int64_t q = a / b;
@@ -36,18 +41,9 @@ Civil civil_from_days(std::int64_t z) noexcept {
     return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
 }
 
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) noexcept {
-    y -= m <= 2;
-    const std::int64_t era = floor_div(y, 400);
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 // Day of month of the first Sunday (weekday 0 = Sunday).
 unsigned first_sunday(std::int64_t year, unsigned month) noexcept {
-    const std::int64_t days = days_from_civil(year, month, 1);
+    const std::int64_t days = civil_date::days_from_civil(year, month, 1);
     const auto weekday = static_cast<unsigned>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
     return weekday == 0 ? 1 : 8 - weekday;
 }
@@ -65,21 +61,6 @@ struct Split {
 Split split(std::int64_t t) noexcept {
     const std::int64_t day = floor_div(t, kSecondsPerDay);
     return {civil_from_days(day), t - day * kSecondsPerDay};
-}
-
-double max_ignoring_nan(double a, double b) noexcept {
-    if (std::isnan(a))
-        return b;
-    if (std::isnan(b))
-        return a;
-    return a < b ? b : a;
-}
-double min_ignoring_nan(double a, double b) noexcept {
-    if (std::isnan(a))
-        return b;
-    if (std::isnan(b))
-        return a;
-    return b < a ? b : a;
 }
 
 double round_half_away(double v) noexcept { return std::round(v); }

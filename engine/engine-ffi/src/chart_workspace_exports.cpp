@@ -1,11 +1,10 @@
 // Exported chart workspace: reads the chart history, runs the chart computations and lays
 // the Heikin-Ashi bars and clusters out as C records.
+#include "chart_inputs.h"
 #include "chart_workspace.h"
 #include "ffi_frame.h"
 #include "quorvane_engine.h"
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,6 +12,7 @@ namespace {
 namespace cv2 = quorvane_engine_core::chart_v2;
 namespace alg = quorvane_engine_core::chart_v2::algorithms;
 namespace frame = quorvane_engine_ffi::frame;
+namespace chart_inputs = quorvane_engine_ffi::chart_inputs;
 
 // The caller sees `pub`; the rest owns what it points to.
 struct ChartHandle {
@@ -28,33 +28,18 @@ struct ChartHandle {
 };
 static_assert(offsetof(ChartHandle, pub) == 0);
 
-char* copy_symbol(std::string_view s) {
-    char* p = frame::alloc_array<char>(s.size() + 1);
-    std::memcpy(p, s.data(), s.size());
-    return p;
-}
-
 } // namespace
 
 extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json(const char* symbol,
                                                                                     const char* chart_json,
                                                                                     double tick_size) {
     return frame::compute("chart_v2", [&](frame::Failure& fail) -> QuorvaneChartV2Workspace* {
-        if (!(tick_size > 0))
-            return fail("tick_size must be > 0");
-        if (!std::isfinite(tick_size))
-            return fail("tick_size must be finite");
-        const auto sym = frame::c_text(symbol);
-        if (!sym)
-            return fail("symbol pointer is null or not UTF-8");
-        const auto text = frame::c_text(chart_json);
-        if (!text)
-            return fail("chart_json pointer is null or not UTF-8");
-        cv2::ChartJsonRoot root;
-        if (!fail.read_json(*text, root))
+        if (!chart_inputs::check_tick_size(fail, tick_size))
             return nullptr;
-        if (root.ohlc.empty())
-            return fail("chart response has zero bars");
+        chart_inputs::ChartDocument doc;
+        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
+            return nullptr;
+        const cv2::ChartJsonRoot& root = doc.root;
 
         const std::vector<cv2::CandleBar> candles = cv2::candles_of(root.ohlc);
         const std::size_t n = candles.size();
@@ -112,7 +97,7 @@ extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_js
                     c.sell_dominant = found[i].buy_volume > found[i].sell_volume ? 0 : 1;
                 }
             }
-            h->symbol = copy_symbol(*sym);
+            h->symbol = chart_inputs::copy_symbol(doc.symbol);
             h->pub.symbol = h->symbol;
             h->pub.tick_size = tick_size;
             h->pub.price_min = lo;

@@ -91,6 +91,17 @@ void append_prices(Buffer& b, std::optional<double> price, std::optional<double>
         append_field(b, 99, format_price(*stop_px));
 }
 
+// The terms a new order and a replace both carry, after the symbol and in this order.
+void append_order_terms(Buffer& b, char side, std::uint64_t qty, char ord_type, std::optional<double> price,
+                        std::optional<double> stop_px, char tif, std::string_view transact_time) {
+    append_char(b, 54, side);
+    append_uint(b, 38, qty);
+    append_char(b, 40, ord_type);
+    append_prices(b, price, stop_px);
+    append_char(b, 59, tif);
+    append_field(b, 60, transact_time);
+}
+
 } // namespace
 
 void append_field(Buffer& b, std::uint32_t tag, std::string_view value) {
@@ -181,12 +192,7 @@ Buffer encode_new_order_single(std::string_view sender, std::string_view target,
     Buffer b = header(sender, target, seq, st, cl_ord_id.size() + symbol.size() + transact_time.size() + 96);
     append_field(b, 11, cl_ord_id);
     append_field(b, 55, symbol);
-    append_char(b, 54, side);
-    append_uint(b, 38, qty);
-    append_char(b, 40, ord_type);
-    append_prices(b, price, stop_px);
-    append_char(b, 59, tif);
-    append_field(b, 60, transact_time);
+    append_order_terms(b, side, qty, ord_type, price, stop_px, tif, transact_time);
     return frame_message('D', b);
 }
 
@@ -214,12 +220,7 @@ Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_
     append_field(b, 11, cl_ord_id);
     append_field(b, 41, orig);
     append_field(b, 55, symbol);
-    append_char(b, 54, side);
-    append_uint(b, 38, qty);
-    append_char(b, 40, ord_type);
-    append_prices(b, price, stop_px);
-    append_char(b, 59, tif);
-    append_field(b, 60, transact_time);
+    append_order_terms(b, side, qty, ord_type, price, stop_px, tif, transact_time);
     return frame_message('G', b);
 }
 

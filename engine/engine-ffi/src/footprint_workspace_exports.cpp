@@ -1,11 +1,10 @@
 // Exported footprint workspace: per bar the levels merged on the tick grid, its point of
 // control and volumes, laid out as C records with one row block for all bars.
-#include "footprint_workspace.h"
+#include "chart_inputs.h"
 #include "ffi_frame.h"
+#include "footprint_workspace.h"
 #include "quorvane_engine.h"
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,6 +12,7 @@ namespace {
 namespace cv2 = quorvane_engine_core::chart_v2;
 namespace fv2 = quorvane_engine_core::footprint_v2;
 namespace frame = quorvane_engine_ffi::frame;
+namespace chart_inputs = quorvane_engine_ffi::chart_inputs;
 
 struct FootprintHandle {
     QuorvaneFootprintV2Workspace pub{};
@@ -33,21 +33,12 @@ extern "C" QuorvaneFootprintV2Workspace* quorvane_footprint_v2_compute_workspace
                                                                                             const char* chart_json,
                                                                                             double tick_size) {
     return frame::compute("footprint_v2", [&](frame::Failure& fail) -> QuorvaneFootprintV2Workspace* {
-        if (!(tick_size > 0))
-            return fail("tick_size must be > 0");
-        if (!std::isfinite(tick_size))
-            return fail("tick_size must be finite");
-        const auto sym = frame::c_text(symbol);
-        if (!sym)
-            return fail("symbol pointer is null or not UTF-8");
-        const auto text = frame::c_text(chart_json);
-        if (!text)
-            return fail("chart_json pointer is null or not UTF-8");
-        cv2::ChartJsonRoot root;
-        if (!fail.read_json(*text, root))
+        if (!chart_inputs::check_tick_size(fail, tick_size))
             return nullptr;
-        if (root.ohlc.empty())
-            return fail("chart response has zero bars");
+        chart_inputs::ChartDocument doc;
+        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
+            return nullptr;
+        const cv2::ChartJsonRoot& root = doc.root;
 
         const std::size_t n = root.ohlc.size();
         // Merge every bar first so that the row block is allocated once at its final size.
@@ -111,9 +102,7 @@ extern "C" QuorvaneFootprintV2Workspace* quorvane_footprint_v2_compute_workspace
                 b.row_count = count;
                 total_delta += b.delta;
             }
-            const std::size_t len = sym->size();
-            h->symbol = frame::alloc_array<char>(len + 1);
-            std::memcpy(h->symbol, sym->data(), len);
+            h->symbol = chart_inputs::copy_symbol(doc.symbol);
             h->pub.symbol = h->symbol;
             h->pub.tick_size = tick_size;
             h->pub.price_min = lo;

@@ -9,6 +9,7 @@
 #include "order_rules.h"
 #include "trading_codes.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstddef>
 #include <cmath>
@@ -165,6 +166,19 @@ bool check_texts(const frame::Failure& fail, TextArg* args, std::size_t n) {
     return true;
 }
 
+// The texts of a request on an existing order (modify, cancel); the message encoders take
+// them by these positions.
+std::array<TextArg, 6> existing_order_texts(const char* order_id, const char* symbol, const char* sender_comp_id,
+                                            const char* target_comp_id, const char* sending_time,
+                                            const char* transact_time) {
+    return {{{"order_id", order_id, true, {}},
+             {"symbol", symbol, true, {}},
+             {"sender_comp_id", sender_comp_id, false, {}},
+             {"target_comp_id", target_comp_id, false, {}},
+             {"sending_time", sending_time, false, {}},
+             {"transact_time", transact_time, false, {}}}};
+}
+
 bool check_code(const frame::Failure& fail, const char* what, std::uint8_t code, std::optional<char> mapped) {
     if (mapped)
         return true;
@@ -284,13 +298,8 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
                                                  const char* sending_time, const char* transact_time,
                                                  const char* current_orders_json) {
     return frame::compute("modify_order", [&](frame::Failure& fail) -> QuorvaneModifyOrderResult* {
-        TextArg t[] = {{"order_id", order_id, true, {}},
-                       {"symbol", symbol, true, {}},
-                       {"sender_comp_id", sender_comp_id, false, {}},
-                       {"target_comp_id", target_comp_id, false, {}},
-                       {"sending_time", sending_time, false, {}},
-                       {"transact_time", transact_time, false, {}}};
-        if (!check_texts(fail, t, std::size(t)))
+        auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
+        if (!check_texts(fail, t.data(), t.size()))
             return nullptr;
         const auto fside = rules::fix_side(side);
         const auto ftype = rules::fix_ord_type(order_type);
@@ -333,13 +342,8 @@ QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const cha
                                                  const char* sending_time, const char* transact_time,
                                                  const char* current_orders_json) {
     return frame::compute("cancel_order", [&](frame::Failure& fail) -> QuorvaneCancelOrderResult* {
-        TextArg t[] = {{"order_id", order_id, true, {}},
-                       {"symbol", symbol, true, {}},
-                       {"sender_comp_id", sender_comp_id, false, {}},
-                       {"target_comp_id", target_comp_id, false, {}},
-                       {"sending_time", sending_time, false, {}},
-                       {"transact_time", transact_time, false, {}}};
-        if (!check_texts(fail, t, std::size(t)))
+        auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
+        if (!check_texts(fail, t.data(), t.size()))
             return nullptr;
         const auto fside = rules::fix_side(side);
         if (!check_code(fail, "side", side, fside))

@@ -74,22 +74,14 @@ quorvane_engine_core::json::FieldDesc streamed_rows(std::string_view key) {
     namespace json = quorvane_engine_core::json;
     return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
                                const RowStream<Row>& s = static_cast<Root*>(obj)->*Member;
-                               if (r.peek() != json::Kind::Array)
-                                   return r.invalid_type("a sequence");
-                               if (!r.begin_array())
-                                   return false;
                                Row row;
-                               for (;;) {
-                                   bool done = false;
-                                   if (!r.next_element(done))
-                                       return false;
-                                   if (done)
-                                       return true;
+                               return json::read_array(r, [&] {
                                    row = Row{};
                                    if (!json::read_into(r, row))
                                        return false;
                                    s.take(s.context, row);
-                               }
+                                   return true;
+                               });
                            }};
 }
 

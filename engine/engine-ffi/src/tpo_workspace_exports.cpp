@@ -1,11 +1,11 @@
 // Exported TPO workspace: reads the chart history, runs the session profile pipeline and lays
 // the sessions with their volume and TPO rows out as C records.
+#include "chart_inputs.h"
 #include "ffi_frame.h"
 #include "quorvane_engine.h"
 #include "tpo_workspace.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,6 +13,7 @@ namespace {
 namespace cv2 = quorvane_engine_core::chart_v2;
 namespace tpo = quorvane_engine_core::tpo_v2;
 namespace frame = quorvane_engine_ffi::frame;
+namespace chart_inputs = quorvane_engine_ffi::chart_inputs;
 
 struct TpoHandle {
     QuorvaneTpoV2Workspace pub{};
@@ -88,23 +89,14 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
                                                                                 float min_row_px,
                                                                                 uint32_t session_kind) {
     return frame::compute("tpo_v2", [&](frame::Failure& fail) -> QuorvaneTpoV2Workspace* {
-        if (!(tick_size > 0))
-            return fail("tick_size must be > 0");
-        if (!std::isfinite(tick_size))
-            return fail("tick_size must be finite");
+        if (!chart_inputs::check_tick_size(fail, tick_size))
+            return nullptr;
         if (num_sessions == 0)
             return fail("num_sessions must be >= 1");
-        const auto sym = frame::c_text(symbol);
-        if (!sym)
-            return fail("symbol pointer is null or not UTF-8");
-        const auto text = frame::c_text(chart_json);
-        if (!text)
-            return fail("chart_json pointer is null or not UTF-8");
-        cv2::ChartJsonRoot root;
-        if (!fail.read_json(*text, root))
+        chart_inputs::ChartDocument doc;
+        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
             return nullptr;
-        if (root.ohlc.empty())
-            return fail("chart response has zero bars");
+        const cv2::ChartJsonRoot& root = doc.root;
 
         const std::vector<cv2::CandleBar> candles = cv2::candles_of(root.ohlc);
         const cv2::FootprintData fp = cv2::footprint_of(root.ohlc, tick_size);
@@ -129,8 +121,7 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
                 lo = std::fmin(lo, h->sessions[i].low);
                 hi = std::fmax(hi, h->sessions[i].high);
             }
-            h->symbol = frame::alloc_array<char>(sym->size() + 1);
-            std::memcpy(h->symbol, sym->data(), sym->size());
+            h->symbol = chart_inputs::copy_symbol(doc.symbol);
             h->pub.symbol = h->symbol;
             h->pub.tick_size = result.row_height;
             h->pub.aggregation = result.multiplier;

@@ -1,4 +1,5 @@
 // Account record: checks in their order, text fields and cut marks.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvaneAccountV2Workspace* w) const { quorvane_account_v2_free_workspace(w); }
-};
-using Account = std::unique_ptr<QuorvaneAccountV2Workspace, Free>;
+using Account = EngineOwned<QuorvaneAccountV2Workspace, quorvane_account_v2_free_workspace>;
 
 Account compute(const std::string& json) { return Account(quorvane_account_v2_compute_workspace_from_json(json.c_str())); }
 

@@ -1,4 +1,5 @@
 // Alerts table: state and operator tables, the conditional flag, state groups and failures.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvaneAlertsV2Workspace* w) const { quorvane_alerts_v2_free_workspace(w); }
-};
-using Alerts = std::unique_ptr<QuorvaneAlertsV2Workspace, Free>;
+using Alerts = EngineOwned<QuorvaneAlertsV2Workspace, quorvane_alerts_v2_free_workspace>;
 
 Alerts compute(const std::string& json) { return Alerts(quorvane_alerts_v2_compute_workspace_from_json(json.c_str())); }
 Alerts row(const std::string& body) { return compute(R"({"alerts":[{)" + body + "}]}"); }

@@ -1,5 +1,6 @@
 // The exported chart and footprint workspaces over small documents: bar records, tiers,
 // clusters, merged footprint rows and totals, ownership, and every failure text.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 #include "workspace_json.h"
 
@@ -16,14 +17,8 @@ using wsjson::Level;
 
 namespace {
 
-struct ChartFree {
-    void operator()(QuorvaneChartV2Workspace* w) const { quorvane_chart_v2_free_workspace(w); }
-};
-struct FootprintFree {
-    void operator()(QuorvaneFootprintV2Workspace* w) const { quorvane_footprint_v2_free_workspace(w); }
-};
-using ChartPtr = std::unique_ptr<QuorvaneChartV2Workspace, ChartFree>;
-using FootprintPtr = std::unique_ptr<QuorvaneFootprintV2Workspace, FootprintFree>;
+using ChartPtr = EngineOwned<QuorvaneChartV2Workspace, quorvane_chart_v2_free_workspace>;
+using FootprintPtr = EngineOwned<QuorvaneFootprintV2Workspace, quorvane_footprint_v2_free_workspace>;
 
 ChartPtr chart(const std::string& json, double tick = 0.25, const char* symbol = "ES") {
     return ChartPtr(quorvane_chart_v2_compute_workspace_from_json(symbol, json.c_str(), tick));

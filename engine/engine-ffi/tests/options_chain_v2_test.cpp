@@ -1,4 +1,5 @@
 // Options-chain table: strike order, at-the-money volatility, strict expiry dates and failures.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvaneOptionsChainV2Workspace* w) const { quorvane_options_chain_v2_free_workspace(w); }
-};
-using Chain = std::unique_ptr<QuorvaneOptionsChainV2Workspace, Free>;
+using Chain = EngineOwned<QuorvaneOptionsChainV2Workspace, quorvane_options_chain_v2_free_workspace>;
 
 Chain compute(const std::string& json, const char* symbol = "SPY") {
     return Chain(quorvane_options_chain_v2_compute_workspace_from_json(symbol, json.c_str()));

@@ -1,6 +1,7 @@
 // Live order submit, modify and cancel: byte-exact messages, client order ids, the order
 // checks against the orders snapshot and every refusal of an order that must not go out.
 #include "fix_message_check.h"
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,9 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-struct SubmitFree {
-    void operator()(QuorvaneSubmitOrderResult* r) const { quorvane_free_submit_order_result(r); }
-};
-struct ModifyFree {
-    void operator()(QuorvaneModifyOrderResult* r) const { quorvane_free_modify_order_result(r); }
-};
-struct CancelFree {
-    void operator()(QuorvaneCancelOrderResult* r) const { quorvane_free_cancel_order_result(r); }
-};
-using Submit = std::unique_ptr<QuorvaneSubmitOrderResult, SubmitFree>;
-using Modify = std::unique_ptr<QuorvaneModifyOrderResult, ModifyFree>;
-using Cancel = std::unique_ptr<QuorvaneCancelOrderResult, CancelFree>;
+using Submit = EngineOwned<QuorvaneSubmitOrderResult, quorvane_free_submit_order_result>;
+using Modify = EngineOwned<QuorvaneModifyOrderResult, quorvane_free_modify_order_result>;
+using Cancel = EngineOwned<QuorvaneCancelOrderResult, quorvane_free_cancel_order_result>;
 
 struct NewOrder {
     const char* symbol = "ESZ6";
@@ -263,7 +255,7 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
         ch.id = c.id;
         for (int kind = 0; kind < 2; ++kind) {
             SCOPED_TRACE(std::string(kind ? "cancel " : "modify ") + c.orders);
-            std::unique_ptr<QuorvaneModifyOrderResult, ModifyFree> r(kind ? ch.cancel().release() : ch.modify().release());
+            Modify r(kind ? ch.cancel().release() : ch.modify().release());
             if (c.status < 0) {
                 EXPECT_FALSE(r);
                 EXPECT_NE(std::string(quorvane_last_error_message()).find("refused"), std::string::npos);

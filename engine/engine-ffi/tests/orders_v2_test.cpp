@@ -1,4 +1,5 @@
 // Orders table: code tables, status groups, text fields and their cut marks, and failures.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvaneOrdersV2Workspace* w) const { quorvane_orders_v2_free_workspace(w); }
-};
-using Orders = std::unique_ptr<QuorvaneOrdersV2Workspace, Free>;
+using Orders = EngineOwned<QuorvaneOrdersV2Workspace, quorvane_orders_v2_free_workspace>;
 
 Orders compute(const std::string& json) { return Orders(quorvane_orders_v2_compute_workspace_from_json(json.c_str())); }
 

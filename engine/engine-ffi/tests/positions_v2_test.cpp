@@ -1,4 +1,5 @@
 // Positions table: kinds, effective multipliers, totals, cut marks and failures.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvanePositionsV2Workspace* w) const { quorvane_positions_v2_free_workspace(w); }
-};
-using Positions = std::unique_ptr<QuorvanePositionsV2Workspace, Free>;
+using Positions = EngineOwned<QuorvanePositionsV2Workspace, quorvane_positions_v2_free_workspace>;
 
 Positions compute(const std::string& json) {
     return Positions(quorvane_positions_v2_compute_workspace_from_json(json.c_str()));

@@ -1,5 +1,6 @@
 // The exported scanner workspace: rows in document order, fixed-width texts, breadth bounds,
 // and the failure texts.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 
 namespace {
 
-struct ScannerFree {
-    void operator()(QuorvaneScannerV2Workspace* w) const { quorvane_scanner_v2_free_workspace(w); }
-};
-using ScannerPtr = std::unique_ptr<QuorvaneScannerV2Workspace, ScannerFree>;
+using ScannerPtr = EngineOwned<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace>;
 
 ScannerPtr scan(const std::string& json) {
     return ScannerPtr(quorvane_scanner_v2_compute_workspace_from_json(json.c_str()));

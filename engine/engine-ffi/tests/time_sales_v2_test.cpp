@@ -1,4 +1,5 @@
 // Time-and-sales table: print sides, statistics, symbol choice and failures.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,7 @@
 
 namespace {
 
-struct Free {
-    void operator()(QuorvaneTimeSalesV2Workspace* w) const { quorvane_time_sales_v2_free_workspace(w); }
-};
-using Tape = std::unique_ptr<QuorvaneTimeSalesV2Workspace, Free>;
+using Tape = EngineOwned<QuorvaneTimeSalesV2Workspace, quorvane_time_sales_v2_free_workspace>;
 
 Tape compute(const std::string& json, const char* symbol = "ES") {
     return Tape(quorvane_time_sales_v2_compute_workspace_from_json(symbol, json.c_str()));

@@ -1,6 +1,7 @@
 // The exported TPO workspace: sessions across the US daylight-saving change, kept sessions,
 // aggregation, value area, initial balance, the ABI version and record layout, and every
 // failure text including the guard against bars with absurd ranges.
+#include "engine_owned.h"
 #include "quorvane_engine.h"
 #include "workspace_json.h"
 
@@ -18,10 +19,7 @@ using wsjson::Level;
 
 namespace {
 
-struct TpoFree {
-    void operator()(QuorvaneTpoV2Workspace* w) const { quorvane_tpo_v2_free_workspace(w); }
-};
-using TpoPtr = std::unique_ptr<QuorvaneTpoV2Workspace, TpoFree>;
+using TpoPtr = EngineOwned<QuorvaneTpoV2Workspace, quorvane_tpo_v2_free_workspace>;
 
 TpoPtr compute(const std::string& json, double tick = 0.25, std::uint32_t sessions = 8, float height = 0,
                float minRow = 0, std::uint32_t kind = 0, const char* symbol = "ESZ4") {

@@ -1,4 +1,5 @@
 // EngineHandle and EngineError over the real engine: codes, texts, copies and releases.
+#include "EngineErrorOf.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -8,19 +9,9 @@
 
 using quorvane::EngineError;
 using quorvane::EngineHandle;
+using quorvane::errorOf;
 
 namespace {
-
-template <class F>
-EngineError catchError(F&& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EngineError thrown";
-    return EngineError(0, QString());
-}
 
 TEST(EngineError, CodeNamesAndUnknownValues) {
     const std::pair<QuorvaneResult, const char*> rows[] = {
@@ -35,10 +26,10 @@ TEST(EngineError, CodeNamesAndUnknownValues) {
 
 TEST(EngineHandle, FailureCarriesCodeCallNameAndEngineText) {
     EngineHandle h;
-    const EngineError e = catchError([&] { h.ingestBars(0, {QuorvaneBar{}}); });
+    const EngineError e = errorOf([&] { h.ingestBars(0, {QuorvaneBar{}}); });
     EXPECT_EQ(e.code, QUORVANE_INVALID_ARGUMENT);
     EXPECT_EQ(e.toString(), "EngineError(InvalidArgument): ingestBars: quorvane_ingest_bars: seed 0 is reserved");
-    const EngineError cap = catchError([&] { h.getRecentBars(70000, 1); });
+    const EngineError cap = errorOf([&] { h.getRecentBars(70000, 1); });
     EXPECT_EQ(cap.message, "getRecentBars: quorvane_get_recent_bars: requested 70000 bars > 65536 cap");
 }
 
@@ -89,13 +80,13 @@ TEST(EngineHandle, DocumentsAndChromeState) {
     EngineHandle h;
     h.setFundamentalsJson("{}");
     h.setGexLevels(QByteArray());
-    const EngineError big = catchError([&] { h.setOptionsChain(QByteArray(2'000'001, ' ')); });
+    const EngineError big = errorOf([&] { h.setOptionsChain(QByteArray(2'000'001, ' ')); });
     EXPECT_EQ(big.code, QUORVANE_INVALID_ARGUMENT);
     EXPECT_TRUE(big.message.startsWith("setOptionsChain: quorvane_set_options_chain: document of 2000001 bytes"));
 
     EXPECT_EQ(h.restoreChromeState(R"({"a":{"dx":1,"dy":2},"b":[3,4,true]})"), 2);
     EXPECT_TRUE(h.getChromeStateJson().contains(R"("b":{"dx":3,"dy":4,"hidden":true})"));
-    const EngineError bad = catchError([&] { h.restoreChromeState(R"({"a":{"dx":1,"dx":2}})"); });
+    const EngineError bad = errorOf([&] { h.restoreChromeState(R"({"a":{"dx":1,"dx":2}})"); });
     EXPECT_EQ(bad.code, QUORVANE_DESERIALIZE_ERROR);
     EXPECT_TRUE(bad.message.contains("duplicate field `dx`")) << bad.message.toStdString();
     EXPECT_EQ(h.restoreChromeState("{}"), 0);
@@ -103,7 +94,7 @@ TEST(EngineHandle, DocumentsAndChromeState) {
 
 TEST(EngineHandle, DemoSourceWithoutEntryIsEmptyEvenAfterAnEarlierFailure) {
     EngineHandle h;
-    catchError([&] { h.ingestBars(0, {}); });
+    errorOf([&] { h.ingestBars(0, {}); });
     EXPECT_TRUE(h.getDemoSource(QStringLiteral("missing")).isEmpty());
 }
 
@@ -111,9 +102,9 @@ TEST(EngineHandle, OptionFormulas) {
     EngineHandle h;
     const QuorvaneGreeks g = h.computeGreeks(100, 100, 1, 0.3, 0.05, true);
     EXPECT_NEAR(h.solveIv(100, 100, 1, 0.05, true, g.price), 0.3, 1e-9);
-    const EngineError nf = catchError([&] { h.computeGreeks(NAN, 100, 1, 0.3, 0.05, true); });
+    const EngineError nf = errorOf([&] { h.computeGreeks(NAN, 100, 1, 0.3, 0.05, true); });
     EXPECT_EQ(nf.message, "computeGreeks: quorvane_compute_greeks: non-finite input");
-    const EngineError iv = catchError([&] { h.solveIv(5827.25, 5800, 30.0 / 365, 0.05, true, 50); });
+    const EngineError iv = errorOf([&] { h.solveIv(5827.25, 5800, 30.0 / 365, 0.05, true, 50); });
     EXPECT_EQ(iv.code, QUORVANE_NOT_FOUND);
 }
 

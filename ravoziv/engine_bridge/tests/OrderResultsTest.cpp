@@ -1,5 +1,6 @@
 // The order result handles and EngineHandle::fixEncodeNewOrderSingle over the real engine:
 // argument checks before the engine, refusals by status, copies of the message bytes.
+#include "EngineErrorOf.h"
 #include "engine_bridge/CancelOrderResult.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -13,16 +14,6 @@
 using namespace quorvane;
 
 namespace {
-
-EngineError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EngineError";
-    return EngineError(0, {});
-}
 
 const QByteArray kTime = "20261216-14:30:00.000";
 

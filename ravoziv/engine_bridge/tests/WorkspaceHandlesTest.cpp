@@ -1,6 +1,7 @@
 // The chart, footprint, scanner and TPO handles over the real engine: input checks before the
 // engine, engine failures with the class prefix, ownership through moves and releases, and
 // the TPO version check and session views.
+#include "EngineErrorOf.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/FootprintV2Workspace.h"
@@ -16,16 +17,6 @@
 using namespace quorvane;
 
 namespace {
-
-EngineError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no EngineError thrown";
-    return EngineError(0, QString());
-}
 
 const QByteArray kChart = R"({"symbol":"X","ohlc":[
     {"time":1718631000,"open":100,"high":101,"low":99.5,"close":100.5,"volume":20,"levels":[{"p":100,"bv":6,"sv":4},{"p":100.5,"bv":5,"sv":5}]},

@@ -1,0 +1,48 @@
+// Argument checks and the document read the chart-history exports have in common.
+#include "chart_inputs.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quorvane_engine_ffi::chart_inputs {
+
+bool check_tick_size(const frame::Failure& fail, double tick_size) {
+    if (!(tick_size > 0)) {
+        fail("tick_size must be > 0");
+        return false;
+    }
+    if (!std::isfinite(tick_size)) {
+        fail("tick_size must be finite");
+        return false;
+    }
+    return true;
+}
+
+bool read_chart_document(const frame::Failure& fail, const char* symbol, const char* chart_json, ChartDocument& out) {
+    const auto sym = frame::c_text(symbol);
+    if (!sym) {
+        fail("symbol pointer is null or not UTF-8");
+        return false;
+    }
+    const auto text = frame::c_text(chart_json);
+    if (!text) {
+        fail("chart_json pointer is null or not UTF-8");
+        return false;
+    }
+    if (!fail.read_json(*text, out.root))
+        return false;
+    if (out.root.ohlc.empty()) {
+        fail("chart response has zero bars");
+        return false;
+    }
+    out.symbol = *sym;
+    return true;
+}
+
+char* copy_symbol(std::string_view symbol) {
+    char* p = frame::alloc_array<char>(symbol.size() + 1);  // zero-filled: the NUL is already there
+    std::memcpy(p, symbol.data(), symbol.size());
+    return p;
+}
+
+} // namespace quorvane_engine_ffi::chart_inputs

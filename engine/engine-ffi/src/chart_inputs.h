@@ -1,0 +1,28 @@
+// The inputs the chart, footprint and TPO exports share: the tick size, the symbol and the
+// chart history document, checked in the same order and with the same failure texts.
+#pragma once
+
+#include "chart_json.h"
+#include "ffi_frame.h"
+
+#include <string_view>
+
+namespace quorvane_engine_ffi::chart_inputs {
+
+// A tick size the price grid can be built on (> 0 and finite); otherwise sets the failure
+// and returns false.
+bool check_tick_size(const frame::Failure& fail, double tick_size);
+
+struct ChartDocument {
+    std::string_view symbol;  // points into the caller's argument
+    quorvane_engine_core::chart_v2::ChartJsonRoot root;
+};
+
+// Reads the symbol and chart document arguments; false with the failure set when either text
+// is null or not UTF-8, the document does not parse, or it holds no bars.
+bool read_chart_document(const frame::Failure& fail, const char* symbol, const char* chart_json, ChartDocument& out);
+
+// The workspace's own NUL-terminated copy of the symbol, on the engine heap.
+char* copy_symbol(std::string_view symbol);
+
+} // namespace quorvane_engine_ffi::chart_inputs
