@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 #include <QToolBar>
 
 #include <DockManager.h>
@@ -16,6 +17,8 @@
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
+#include "data/TickCoalescer.h"
+#include "data/TickEvent.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
@@ -220,4 +223,53 @@ TEST_F(MainShellWindowTest, SymbolSwitchesAfterStartupAreJournaled) {
     EXPECT_EQ(events.last().kind, SessionEventKind::TfSwitch);
     EXPECT_EQ(events.last().sym, QStringLiteral("GC"));
     EXPECT_EQ(events.last().detail, QStringLiteral("5m"));
+}
+
+TEST(MainShellWindowFanOut, OneSummaryPerSymbolAndTheTradeStoreSeesHighLowLast) {
+    const struct {
+        QList<double> prices; // of one symbol, in batch order
+        QList<double> store;  // what the trade store is handed
+    } cases[] = {
+        {{10, 12, 11}, {12, 10, 11}},
+        {{10}, {10}},
+        {{10, 12, 12}, {12, 10, 12}},
+        {{12, 10}, {12, 10}},
+        {{11, 11, 11}, {11}},
+    };
+    for (const auto& c : cases) {
+        TradeTickList batch;
+        for (int i = 0; i < c.prices.size(); ++i) {
+            batch.append(TradeTick{QStringLiteral("ES"), c.prices[i], double(i + 1), i % 2 == 0, 0});
+            batch.append(TradeTick{QStringLiteral("nq"), 20000.0 + i, 1.0, true, 0});
+        }
+        const QHash<QString, MainShellWindow::SymAgg> aggs = MainShellWindow::aggregateBySymbol(batch);
+        ASSERT_EQ(aggs.size(), 2);
+        const MainShellWindow::SymAgg es = aggs.value(QStringLiteral("ES"));
+        EXPECT_EQ(es.lastPrice, c.prices.last());
+        EXPECT_EQ(es.lastSize, double(c.prices.size()));
+        EXPECT_EQ(es.lastBuy, (c.prices.size() - 1) % 2 == 0);
+        EXPECT_EQ(MainShellWindow::tradeStorePrices(es), c.store);
+        EXPECT_EQ(aggs.value(QStringLiteral("nq")).symbol, QStringLiteral("nq")) << "keyed as the trades carry it";
+    }
+}
+
+TEST_F(MainShellWindowTest, EngineEventsReachTheCoalescerCutToItsInlineText) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    QList<TickEvent> ticks;
+    QObject::connect(window.tickCoalescer(), &TickCoalescer::tick, &window, [&](const TickEvent& e) { ticks.append(e); });
+    const QString longSymbol = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    emit dispatcher.symbolTickReceived(longSymbol, 42.5);
+    emit dispatcher.dataRefreshed(QStringLiteral("macro-indices"));
+    const QDateTime beat = QDateTime::fromMSecsSinceEpoch(1765000000123, QTimeZone::utc());
+    emit dispatcher.heartbeatReceived(beat);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return ticks.size() >= 3; }, 3000));
+    EXPECT_EQ(ticks[0].kind, TickEvent::kTrade);
+    EXPECT_EQ(ticks[0].price, 42.5);
+    EXPECT_EQ(QString::fromUtf8(ticks[0].textView().data(), int(ticks[0].textView().size())), longSymbol.left(23));
+    EXPECT_EQ(ticks[1].kind, TickEvent::kNotice);
+    EXPECT_EQ(ticks[1].textView(), "macro-indices");
+    EXPECT_EQ(ticks[1].timeNs, 0);
+    EXPECT_EQ(ticks[2].kind, TickEvent::kNotice);
+    EXPECT_EQ(ticks[2].textView(), "heartbeat");
+    EXPECT_EQ(ticks[2].timeNs, int64_t(1765000000123) * 1000000);
 }
