@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
@@ -76,6 +77,8 @@ TEST_F(MainShellWindowTest, SkeletonOnlyBuildsBusesDocksAndChromeButNoStream) {
         EXPECT_EQ(window.streamThread(), nullptr);
         EXPECT_EQ(window.tradeBus(), nullptr);
         EXPECT_FALSE(window.isStartupComplete());
+        // Headless runs have no system tray; the window goes without an icon.
+        EXPECT_EQ(window.trayIcon() != nullptr, QSystemTrayIcon::isSystemTrayAvailable());
 
         // Link group 1 is the global bus; a symbol change before start-up records nothing.
         window.linkGroups()->publish(1, QStringLiteral("cl"));
