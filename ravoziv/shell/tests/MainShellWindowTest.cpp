@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSplitter>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -13,7 +15,9 @@
 #include <QTimeZone>
 #include <QToolBar>
 
+#include <DockAreaWidget.h>
 #include <DockManager.h>
+#include <DockWidget.h>
 
 #include "Sandbox.h"
 #include "WsGateway.h"
@@ -275,4 +279,51 @@ TEST_F(MainShellWindowTest, EngineEventsReachTheCoalescerCutToItsInlineText) {
     EXPECT_EQ(ticks[2].kind, TickEvent::kNotice);
     EXPECT_EQ(ticks[2].textView(), "heartbeat");
     EXPECT_EQ(ticks[2].timeNs, int64_t(1765000000123) * 1000000);
+}
+
+TEST_F(MainShellWindowTest, DocksGetAccessibleNamesAndShowingOneRevealsItsHiddenSplitters) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    window.show();
+    auto* left = new ads::CDockWidget(QStringLiteral("Watchlist"));
+    left->setWidget(new QLabel(QStringLiteral("rows")));
+    auto* right = new ads::CDockWidget(QStringLiteral("Positions"));
+    auto* described = new QLabel(QStringLiteral("rows"));
+    described->setAccessibleDescription(QStringLiteral("open positions"));
+    right->setWidget(described);
+    window.dockManager()->addDockWidget(ads::LeftDockWidgetArea, left);
+    window.dockManager()->addDockWidget(ads::RightDockWidgetArea, right);
+    EXPECT_EQ(left->widget()->accessibleName(), QStringLiteral("Watchlist"));
+    EXPECT_EQ(left->widget()->accessibleDescription(), QStringLiteral("Watchlist panel"));
+    EXPECT_EQ(described->accessibleDescription(), QStringLiteral("open positions")) << "an authored description stays";
+
+    // A layout step hid every splitter above the dock; showing the dock brings them back.
+    QList<QSplitter*> splitters;
+    for (QWidget* w = left->dockAreaWidget(); w && w != window.dockManager(); w = w->parentWidget())
+        if (auto* s = qobject_cast<QSplitter*>(w))
+            splitters.append(s);
+    ASSERT_FALSE(splitters.isEmpty());
+    left->toggleView(false);
+    for (QSplitter* s : splitters)
+        s->hide();
+    left->toggleView(true);
+    for (QSplitter* s : splitters)
+        EXPECT_FALSE(s->isHidden());
+}
+
+TEST_F(MainShellWindowTest, FocusingADockIsJournaledOncePerChange) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    auto* chart = new ads::CDockWidget(QStringLiteral("chartV3"));
+    auto* unnamed = new ads::CDockWidget(QStringLiteral("Untitled"));
+    unnamed->setObjectName(QString());
+    window.dockManager()->addDockWidget(ads::CenterDockWidgetArea, chart);
+    window.dockManager()->addDockWidget(ads::RightDockWidgetArea, unnamed);
+    const int64_t before = SessionEventLog::instance().eventCount();
+    emit window.dockManager()->focusedDockWidgetChanged(nullptr, chart);
+    emit window.dockManager()->focusedDockWidgetChanged(chart, chart);
+    emit window.dockManager()->focusedDockWidgetChanged(chart, unnamed);
+    emit window.dockManager()->focusedDockWidgetChanged(unnamed, nullptr);
+    ASSERT_EQ(SessionEventLog::instance().eventCount(), before + 1);
+    const SessionEvent last = SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max()).last();
+    EXPECT_EQ(last.kind, SessionEventKind::PanelFocus);
+    EXPECT_EQ(last.detail, QStringLiteral("chartV3"));
 }
