@@ -1,28 +1,34 @@
-#include "AuthToken.h"
+// Process-wide bearer-token holder behind a standard mutex, readable from any thread.
+#include "services/AuthToken.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <QString>
+#include <mutex>
 
 namespace quorvane {
 namespace {
-QMutex& tokenMutex() {
-    static QMutex m;
-    return m;
+
+struct TokenHolder {
+    std::mutex mutex;
+    QString token;
+};
+
+TokenHolder& holder() {
+    static TokenHolder instance;
+    return instance;
 }
-QString& tokenSlot() {
-    static QString t;
-    return t;
-}
+
 } // namespace
 
 QString currentAuthToken() {
-    QMutexLocker lock(&tokenMutex());
-    return tokenSlot();
+    TokenHolder& h = holder();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return h.token;
 }
 
 void setCurrentAuthToken(const QString& token) {
-    QMutexLocker lock(&tokenMutex());
-    tokenSlot() = token;
+    TokenHolder& h = holder();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.token = token;
 }
 
 } // namespace quorvane

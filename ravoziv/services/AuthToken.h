@@ -1,13 +1,14 @@
-// The signed-in bearer token, shared by every service request. Read afresh per request.
+// The signed-in bearer token, shared process-wide under a lock. Held in memory only;
+// never logged or written anywhere.
 #pragma once
 
-#include <QString>
+class QString;
 
 namespace quorvane {
 
 // A copy of the current bearer token; empty when nobody is signed in.
 QString currentAuthToken();
-// Replaces the token (the account manager calls this on sign-in, refresh and sign-out).
+// Replaces the token (an empty text signs out). Called by the account service.
 void setCurrentAuthToken(const QString& token);
 
 } // namespace quorvane

@@ -1,0 +1,157 @@
+// Gateway frame throughput: trade frames through the client's frame handler (with simdjson
+// reading the same fields as the peer), depth frames by number of levels, and end-to-end
+// latency from a loopback frame to TradeBus::tradesReceived.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <simdjson.h>
+
+#include "BenchApp.h"
+#include "WsGateway.h"
+#include "data/DepthBook.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+#include "data/WireTime.h"
+#include "data/WsStreamClient.h"
+
+using namespace quorvane;
+using quorvane::bench::app;
+
+namespace {
+
+QString tradeFrame(int i) {
+    return QStringLiteral(
+               R"({"channel":"trades:ESZ6","data":{"symbol":"ESZ6","price":%1,"size":%2,"side":"%3","timestamp":"2026-12-16T14:30:00.%4Z"}})")
+        .arg(5000 + (i & 63) * 0.25)
+        .arg(i % 7 + 1)
+        .arg(i % 2 ? QStringLiteral("sell") : QStringLiteral("buy"))
+        .arg(i % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+QString depthFrame(int levels) {
+    QJsonArray bids, asks;
+    for (int i = 0; i < levels; ++i) {
+        bids.append(QJsonObject{{"price", 5000.0 - i * 0.25}, {"size", 10 + i}});
+        asks.append(QJsonObject{{"price", 5000.25 + i * 0.25}, {"size", 12 + i}});
+    }
+    const QJsonObject data{{"symbol", "ESZ6"}, {"seq", 123456}, {"bids", bids}, {"asks", asks}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"channel", "depth:ESZ6"}, {"data", data}}).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
+    app();
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(60, 131072);
+    WsStreamClient client(&coalescer);
+    client.setTradeBus(&bus);
+    QStringList frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.append(tradeFrame(i));
+    int i = 0;
+    for (auto _ : state) {
+        client.onTextMessage(frames[i & 1023]);
+        if ((++i & 4095) == 0) {
+            state.PauseTiming();
+            while (coalescer.onDrainTimer() > 0) {}
+            bus.drain();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_WsStreamClient);
+
+static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
+    std::vector<simdjson::padded_string> frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.emplace_back(tradeFrame(i).toStdString());
+    simdjson::ondemand::parser parser;
+    double sum = 0;
+    int i = 0;
+    for (auto _ : state) {
+        auto doc = parser.iterate(frames[i++ & 1023]);
+        std::string_view channel = doc["channel"].get_string().value();
+        auto data = doc["data"];
+        std::string_view symbol = data["symbol"].get_string().value();
+        const double price = data["price"].get_double().value();
+        const double size = data["size"].get_double().value();
+        std::string_view side = data["side"].get_string().value();
+        std::string_view ts = data["timestamp"].get_string().value();
+        sum += price + size + double(parseRfc3339Us(ts)) + double(channel.size() + symbol.size() + side.size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_SimdjsonPeer);
+
+static void BM_DepthFrame(benchmark::State& state) {
+    const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();
+    for (auto _ : state) {
+        const QJsonObject frame = QJsonDocument::fromJson(text).object();
+        auto book = std::make_shared<const DepthBook>(parseDepthBookFromJson(frame.value(QLatin1String("data")).toObject()));
+        benchmark::DoNotOptimize(book->mid);
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " levels a side");
+}
+BENCHMARK(BM_DepthFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The JSON reading alone, to show how much of a depth frame is the parse of the text.
+static void BM_DepthFrame_JsonOnly(benchmark::State& state) {
+    const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text).object().size());
+}
+BENCHMARK(BM_DepthFrame_JsonOnly)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// One frame sent from the local gateway until its trade leaves TradeBus on the GUI thread.
+// The bus drains every millisecond here; at the default 60 Hz the drain period dominates.
+static void BM_EndToEnd_LoopbackToTradesReceived(benchmark::State& state) {
+    app();
+    qputenv("QUORVANE_WS_URL", QByteArray());
+    testkit::WsGateway gateway;
+    if (!gateway.listen()) {
+        state.SkipWithError("gateway did not listen");
+        return;
+    }
+    qputenv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    TickCoalescer coalescer(65536, 240);
+    TradeBus bus(1000, 131072);
+    bool arrived = false;
+    QObject ctx;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&arrived](const TradeTickList&) { arrived = true; });
+    auto* client = new WsStreamClient(&coalescer);
+    client->setTradeBus(&bus);
+    QThread thread;
+    thread.setObjectName(QStringLiteral("ws-stream"));
+    client->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, client, &WsStreamClient::start);
+    thread.start();
+    if (!gateway.waitForConnections(1, 5000)) {
+        state.SkipWithError("client did not connect");
+    } else {
+        int i = 0;
+        for (auto _ : state) {
+            arrived = false;
+            QElapsedTimer t;
+            t.start();
+            gateway.sendToAll(tradeFrame(i++));
+            while (!arrived)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        }
+    }
+    QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
+    thread.quit();
+    thread.wait(3000);
+    delete client;
+}
+BENCHMARK(BM_EndToEnd_LoopbackToTradesReceived)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+// Ring push and full drains of the live-stream rings beside boost::lockfree::spsc_queue.
+#include <benchmark/benchmark.h>
+
+#include <QObject>
+#include <boost/lockfree/spsc_queue.hpp>
+
+#include "BenchApp.h"
+#include "data/MpmcDropRing.h"
+#include "data/SpscQueue.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kBatch = 8192;
+
+TickEvent sampleEvent(uint64_t i) {
+    TickEvent ev;
+    ev.kind = TickEvent::kTrade;
+    ev.price = 5000.0 + static_cast<double>(i & 63) * 0.25;
+    ev.size = i;
+    ev.setText("ESZ6");
+    return ev;
+}
+
+template <typename Push, typename Drain>
+void pushLoop(benchmark::State& state, Push push, Drain drain) {
+    uint64_t n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            push(sampleEvent(n++));
+        state.PauseTiming();
+        drain();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["ns_per_push"] = benchmark::Counter(double(state.iterations()) * kBatch,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+static void BM_Push_TickCoalescer(benchmark::State& state) {
+    bench::app();
+    TickCoalescer c(65536, 60);
+    pushLoop(state, [&](const TickEvent& e) { c.pushOrDrop(e); }, [&] { while (c.onDrainTimer() > 0) {} });
+}
+BENCHMARK(BM_Push_TickCoalescer);
+
+static void BM_Push_MpmcDropRing(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    TickEvent sink;
+    pushLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&] { while (r.tryPop(sink)) {} });
+}
+BENCHMARK(BM_Push_MpmcDropRing);
+
+static void BM_Push_SpscQueue(benchmark::State& state) {
+    SpscQueue<TickEvent> q(65536);
+    TickEvent sink;
+    pushLoop(state, [&](const TickEvent& e) { q.tryPush(e); }, [&] { while (q.tryPop(sink)) {} });
+}
+BENCHMARK(BM_Push_SpscQueue);
+
+static void BM_Push_BoostSpsc(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TickEvent> q(65536);
+    TickEvent sink;
+    pushLoop(state, [&](const TickEvent& e) { q.push(e); }, [&] { while (q.pop(sink)) {} });
+}
+BENCHMARK(BM_Push_BoostSpsc);
+
+static void BM_Push_TradeBus(benchmark::State& state) {
+    bench::app();
+    TradeBus bus(60, 131072);
+    const QString sym = QStringLiteral("ESZ6");
+    uint64_t n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i, ++n)
+            bus.pushTrade(sym, 5000.0 + double(n & 63) * 0.25, double(n & 7), n & 1, int64_t(n));
+        state.PauseTiming();
+        bus.drain();
+        bus.drain();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_Push_TradeBus);
+
+// A full drain of 8192 events, each handed to a receiver that reads it (the coalescer emits
+// its tick signal; the peer calls the same receiver for each popped event).
+static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
+    bench::app();
+    TickCoalescer c(65536, 60);
+    double sum = 0;
+    QObject ctx;
+    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i)
+            c.pushOrDrop(sampleEvent(n++));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c.onDrainTimer());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["us_per_drain"] = benchmark::Counter(double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Drain8192_TickCoalescer)->Unit(benchmark::kMicrosecond);
+
+static void BM_Drain8192_BoostSpsc(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TickEvent> q(65536);
+    double sum = 0;
+    auto receiver = [&sum](const TickEvent& e) { sum += e.price; };
+    std::function<void(const TickEvent&)> hop = receiver; // one indirect call per event, like a signal
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i)
+            q.push(sampleEvent(n++));
+        state.ResumeTiming();
+        TickEvent ev;
+        int count = 0;
+        while (count < kBatch && q.pop(ev)) {
+            hop(ev);
+            ++count;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Drain8192_BoostSpsc)->Unit(benchmark::kMicrosecond);
+
+static void BM_Drain8192_TradeBus(benchmark::State& state) {
+    bench::app();
+    TradeBus bus(60, 131072);
+    const QString sym = QStringLiteral("ESZ6");
+    qsizetype got = 0;
+    QObject ctx;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&got](const TradeTickList& l) { got += l.size(); });
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i, ++n)
+            bus.pushTrade(sym, 5000.0, 1, true, int64_t(n));
+        state.ResumeTiming();
+        bus.drain();
+        bus.drain();
+    }
+    benchmark::DoNotOptimize(got);
+}
+BENCHMARK(BM_Drain8192_TradeBus)->Unit(benchmark::kMicrosecond);

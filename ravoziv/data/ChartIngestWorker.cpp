@@ -1,0 +1,335 @@
+// Chart ingest worker and chart cache; see ChartIngestWorker.h.
+//
+// A cache file starts with one line naming the chart it belongs to, then the payload.
+// Instant start shows a file only when that line names the requested chart, so a file
+// left by an older build or reached through a clashing name never shows wrong bars.
+#include "data/ChartIngestWorker.h"
+
+#include "core/Logging.h"
+#include "data/SnapshotStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <map>
+
+namespace quorvane {
+namespace {
+
+constexpr char kCacheMarker[] = "quorvane_chart_cache";
+
+const QLatin1String kBarFields[] = {QLatin1String("time"),  QLatin1String("open"),  QLatin1String("high"),
+                                    QLatin1String("low"),   QLatin1String("close"), QLatin1String("volume")};
+
+QJsonObject normalisedBar(const QJsonObject& bar) {
+    QJsonObject out;
+    for (const QLatin1String& field : kBarFields) {
+        const auto it = bar.constFind(field);
+        if (it != bar.constEnd())
+            out.insert(field, it.value());
+    }
+    return out;
+}
+
+bool parseObject(const QByteArray& bytes, QJsonObject* out) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    *out = doc.object();
+    return true;
+}
+
+QByteArray compact(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void appendEscaped(QString& out, QChar c) {
+    out += u'_';
+    out += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+}
+
+QByteArray identityLine(const QString& symbol, const QString& timeframe) {
+    QJsonObject id;
+    id.insert(QLatin1String(kCacheMarker), 1);
+    id.insert(QLatin1String("symbol"), symbol.toUpper());
+    id.insert(QLatin1String("timeframe"), timeframe);
+    return compact(id) + '\n';
+}
+
+std::string threadName() {
+    const QThread* t = QThread::currentThread();
+    return t ? t->objectName().toStdString() : std::string();
+}
+
+} // namespace
+
+ChartIngestWorker::ChartIngestWorker(QObject* parent) : QObject(parent) {}
+
+QString ChartIngestWorker::keyFor(const QString& symbol, const QString& timeframe) {
+    return symbol.toUpper() + u'|' + timeframe;
+}
+
+QString ChartIngestWorker::chartCacheFileName(const QString& symbol, const QString& timeframe) {
+    QString name;
+    for (const QChar c : symbol.toUpper()) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-')
+            name += c;
+        else
+            appendEscaped(name, c);
+    }
+    name += u'.';
+    for (const QChar c : timeframe) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-')
+            name += c;
+        else
+            appendEscaped(name, c);
+    }
+    return name + QStringLiteral(".json");
+}
+
+QString ChartIngestWorker::chartCacheDir() {
+    const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(QStringLiteral("chart_cache"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString ChartIngestWorker::chartCachePath(const QString& symbol, const QString& timeframe) {
+    return QDir(chartCacheDir()).filePath(chartCacheFileName(symbol, timeframe));
+}
+
+int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) {
+    return bar.value(QLatin1String("time")).toInteger(0);
+}
+
+int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timeframe) const {
+    return int(m_older.value(keyFor(symbol, timeframe)).size());
+}
+
+void ChartIngestWorker::preScreen(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                  const QString& expectBarMode, bool realtimeExpected) {
+    // Both checks read the parsed members: a byte search would miss "delayed": true
+    // written with a blank and would let delayed data through.
+    if (realtimeExpected || !expectBarMode.isEmpty()) {
+        QJsonObject root;
+        const bool parsed = parseObject(bytes, &root);
+        if (realtimeExpected && parsed && root.value(QLatin1String("delayed")).toBool(false)) {
+            emit screened(symbol, timeframe, Delayed);
+            return;
+        }
+        if (!expectBarMode.isEmpty() &&
+            (!parsed || root.value(QLatin1String("bar_mode")).toString() != expectBarMode)) {
+            emit screened(symbol, timeframe, WrongBarMode);
+            return;
+        }
+    }
+    if (bytes == SnapshotStore::instance().rawChartJson(symbol, timeframe)) {
+        emit screened(symbol, timeframe, Unchanged);
+        return;
+    }
+    const QString key = keyFor(symbol, timeframe);
+    const auto last = m_lastScreened.constFind(key);
+    if (last != m_lastScreened.cend() && last.value() == bytes) {
+        emit screened(symbol, timeframe, Unchanged);
+        return;
+    }
+    if (last == m_lastScreened.cend() && m_lastScreened.size() >= kScreenedCap)
+        m_lastScreened.clear();
+    m_lastScreened.insert(key, bytes);
+    ingest(symbol, timeframe, bytes);
+}
+
+void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    QElapsedTimer timer;
+    timer.start();
+    const QString key = keyFor(symbol, timeframe);
+    QByteArray payload = bytes;
+    QByteArray composed;
+    QJsonObject root;
+    if (timeframe != QLatin1String("tpo") && parseObject(bytes, &root)) {
+        const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
+        const int n = int(ohlc.size());
+        const int t = n > kKeptBars ? n - kKeptBars : 0;
+        if (t > 0 && m_older.contains(key))
+            absorbTrimmedBars(key, ohlc, t);
+        QJsonArray kept;
+        for (int i = t; i < n; ++i)
+            kept.append(normalisedBar(ohlc.at(i).toObject()));
+        root.insert(QLatin1String("ohlc"), kept);
+        payload = compact(root);
+        const QJsonArray full = composeWithOlder(key, kept);
+        if (full.size() > kept.size()) {
+            root.insert(QLatin1String("ohlc"), full);
+            composed = compact(root);
+        }
+    }
+    const bool stored =
+        SnapshotStore::instance().ingestChartJson(symbol, timeframe, composed.isEmpty() ? payload : composed);
+    if (stored)
+        persistPayload(symbol, timeframe, payload);
+    else
+        m_lastScreened.remove(key);
+    logFormatted(LogLevel::Info, "chart ingest [{}]: {}|{} {} bytes in {}ms off-thread ({})", stored ? "ok" : "FAIL",
+                 symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed(), threadName());
+    emit done(symbol, timeframe, stored);
+}
+
+void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t) {
+    std::map<int64_t, QJsonObject> byTime;
+    for (const QJsonValue& v : m_older.value(key)) {
+        const QJsonObject bar = v.toObject();
+        byTime[barTimeOf(bar)] = bar;
+    }
+    for (int i = 0; i < t && i < bars.size(); ++i) {
+        const QJsonObject bar = bars.at(i).toObject();
+        const int64_t time = barTimeOf(bar);
+        if (time > 0)
+            byTime[time] = normalisedBar(bar);
+    }
+    while (byTime.size() > size_t(kOlderBarsCap))
+        byTime.erase(byTime.begin());
+    QJsonArray out;
+    for (const auto& [time, bar] : byTime)
+        out.append(bar);
+    m_older.insert(key, out);
+}
+
+QJsonArray ChartIngestWorker::composeWithOlder(const QString& key, const QJsonArray& bars) const {
+    const auto it = m_older.constFind(key);
+    if (it == m_older.cend() || bars.isEmpty())
+        return bars;
+    const int64_t first = barTimeOf(bars.first().toObject());
+    QJsonArray out;
+    for (const QJsonValue& v : it.value()) {
+        if (barTimeOf(v.toObject()) < first)
+            out.append(v);
+    }
+    if (out.isEmpty())
+        return bars;
+    for (const QJsonValue& v : bars)
+        out.append(v);
+    return out;
+}
+
+void ChartIngestWorker::touchOlderKey(const QString& key) {
+    m_olderKeys.removeAll(key);
+    m_olderKeys.append(key);
+    while (m_olderKeys.size() > kOlderKeysCap) {
+        const QString dropped = m_olderKeys.takeFirst();
+        if (dropped != key)
+            m_older.remove(dropped);
+    }
+}
+
+void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                   qint64 before) {
+    const QString key = keyFor(symbol, timeframe);
+    const int beforeCount = int(m_older.value(key).size());
+    int added = 0;
+    QJsonObject page;
+    if (parseObject(bytes, &page)) {
+        std::map<int64_t, QJsonObject> byTime;
+        for (const QJsonValue& v : page.value(QLatin1String("ohlc")).toArray()) {
+            const QJsonObject bar = v.toObject();
+            const int64_t time = barTimeOf(bar);
+            if (time >= 1 && time <= before - 1)
+                byTime[time] = normalisedBar(bar);
+        }
+        for (const QJsonValue& v : m_older.value(key)) {
+            const QJsonObject bar = v.toObject();
+            byTime[barTimeOf(bar)] = bar;
+        }
+        while (byTime.size() > size_t(kOlderBarsCap))
+            byTime.erase(byTime.begin());
+        QJsonArray older;
+        for (const auto& [time, bar] : byTime)
+            older.append(bar);
+        added = std::max(0, int(older.size()) - beforeCount);
+        if (older.isEmpty()) {
+            m_older.remove(key);
+            m_olderKeys.removeAll(key);
+        } else {
+            m_older.insert(key, older);
+            touchOlderKey(key);
+        }
+        if (added > 0) {
+            QJsonObject stored;
+            if (parseObject(SnapshotStore::instance().rawChartJson(symbol, timeframe), &stored)) {
+                stored.insert(QLatin1String("ohlc"),
+                              composeWithOlder(key, stored.value(QLatin1String("ohlc")).toArray()));
+                SnapshotStore::instance().ingestChartJson(symbol, timeframe, compact(stored));
+            }
+        }
+    }
+    logFormatted(LogLevel::Info, "chart page: {}|{} +{} older bars (prefix now {})", symbol.toStdString(),
+                 timeframe.toStdString(), added, m_older.value(key).size());
+    emit pageDone(symbol, timeframe, added);
+}
+
+void ChartIngestWorker::persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload) {
+    const QString key = keyFor(symbol, timeframe);
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastWrite.value(key, 0) < m_persistIntervalMs)
+        return;
+    m_lastWrite.insert(key, now);
+    // Written through a save file: a failed write leaves the previous cache as it was.
+    QSaveFile file(chartCachePath(symbol, timeframe));
+    if (!file.open(QIODevice::WriteOnly)) {
+        logFormatted(LogLevel::Warn, "chart cache: cannot write {}|{}: {}", symbol.toStdString(),
+                     timeframe.toStdString(), file.errorString().toStdString());
+        return;
+    }
+    const QByteArray header = identityLine(symbol, timeframe);
+    const bool written = file.write(header) == header.size() && file.write(payload) == payload.size();
+    if (!written) {
+        file.cancelWriting();
+        logFormatted(LogLevel::Warn, "chart cache: write failed for {}|{}: {}", symbol.toStdString(),
+                     timeframe.toStdString(), file.errorString().toStdString());
+        return;
+    }
+    if (!file.commit())
+        logFormatted(LogLevel::Warn, "chart cache: commit failed for {}|{}: {}", symbol.toStdString(),
+                     timeframe.toStdString(), file.errorString().toStdString());
+}
+
+void ChartIngestWorker::seedFromCache(const QString& symbol, const QString& timeframe) {
+    if (SnapshotStore::instance().chartFeedMeta(symbol, timeframe))
+        return;
+    const QString path = chartCachePath(symbol, timeframe);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const qsizetype newline = bytes.indexOf('\n');
+    if (newline < 0)
+        return;
+    QJsonObject id;
+    if (!parseObject(bytes.left(newline), &id) || id.value(QLatin1String(kCacheMarker)).toInt() != 1 ||
+        id.value(QLatin1String("symbol")).toString() != symbol.toUpper() ||
+        id.value(QLatin1String("timeframe")).toString() != timeframe) {
+        logFormatted(LogLevel::Warn, "chart instant-on: {} does not belong to {}|{} - ignored", path.toStdString(),
+                     symbol.toStdString(), timeframe.toStdString());
+        return;
+    }
+    if (!SnapshotStore::instance().ingestChartJson(symbol, timeframe, bytes.mid(newline + 1)))
+        return;
+    logFormatted(LogLevel::Info, "chart instant-on: seeded {}|{} from disk cache ({} bytes, {}ms) - refresh in flight",
+                 symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed());
+    emit seeded(symbol, timeframe);
+}
+
+} // namespace quorvane

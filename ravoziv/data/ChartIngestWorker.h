@@ -1,0 +1,70 @@
+// The off-thread half of chart history: screens downloaded payloads, trims them to the
+// newest 1500 bars, keeps older bars (trimmed ones and older pages) per chart, stores
+// the composed document in SnapshotStore, and keeps a disk copy per chart from which
+// the next start fills a chart at once. Lives on the "chart-ingest" thread.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QJsonObject;
+
+namespace quorvane {
+
+class ChartIngestWorker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kKeptBars = 1500;
+    static constexpr int kOlderBarsCap = 4500;
+    static constexpr int kOlderKeysCap = 6;
+    static constexpr int kScreenedCap = 12;
+
+    enum ScreenCode { Unchanged = 0, Delayed = 1, WrongBarMode = 2 };
+
+    explicit ChartIngestWorker(QObject* parent = nullptr);
+
+    static QString keyFor(const QString& symbol, const QString& timeframe);
+    // One file per chart key. The name is injective, also on disks that ignore case:
+    // the symbol keeps [A-Z0-9-], the timeframe keeps [a-z0-9-], every other character
+    // becomes "_" and four lower-case hex digits of its UTF-16 code.
+    static QString chartCacheFileName(const QString& symbol, const QString& timeframe);
+    static QString chartCacheDir();
+    static QString chartCachePath(const QString& symbol, const QString& timeframe);
+    static int64_t barTimeOf(const QJsonObject& bar);
+
+    // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
+    void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
+    int olderBarCount(const QString& symbol, const QString& timeframe) const;
+
+public slots:
+    void ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
+    void preScreen(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                   const QString& expectBarMode, bool realtimeExpected);
+    void seedFromCache(const QString& symbol, const QString& timeframe);
+    void ingestPage(const QString& symbol, const QString& timeframe, const QByteArray& bytes, qint64 before);
+
+signals:
+    void done(const QString& symbol, const QString& timeframe, bool ok);
+    void pageDone(const QString& symbol, const QString& timeframe, int added);
+    void seeded(const QString& symbol, const QString& timeframe);
+    void screened(const QString& symbol, const QString& timeframe, int code);
+
+private:
+    void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
+    void absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t);
+    QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
+    void touchOlderKey(const QString& key);
+
+    QHash<QString, QByteArray> m_lastScreened;
+    QHash<QString, int64_t> m_lastWrite;
+    QHash<QString, QJsonArray> m_older;
+    QStringList m_olderKeys;
+    int64_t m_persistIntervalMs = 60000;
+};
+
+} // namespace quorvane

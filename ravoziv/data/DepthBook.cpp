@@ -1,0 +1,98 @@
+// Depth snapshot parser: levels, side-swap repair, tick, crossed flag and ordering key.
+#include "data/DepthBook.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <cmath>
+#include <limits>
+
+#include "data/WireTime.h"
+
+namespace quorvane {
+namespace {
+
+void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t& rejected) {
+    out.reserve(arr.size());
+    for (const QJsonValue& v : arr) {
+        const QJsonObject level = v.toObject();
+        const double price = level.value(QLatin1String("price")).toDouble(0.0);
+        if (!(price > 0.0) || !std::isfinite(price))
+            continue;
+        const QJsonValue sizeValue = level.value(QLatin1String("size"));
+        uint32_t size = 0;
+        if (sizeValue.isDouble()) {
+            const double s = sizeValue.toDouble();
+            // A negative, infinite or over-wide size is a broken level, not an empty one.
+            if (!std::isfinite(s) || s < 0.0 || std::round(s) > double(std::numeric_limits<uint32_t>::max())) {
+                ++rejected;
+                continue;
+            }
+            if (s > 0.0)
+                size = std::max<uint32_t>(1, static_cast<uint32_t>(std::round(s)));
+        }
+        out.append({price, size});
+    }
+}
+
+double sideTick(const QVector<DepthBook::Level>& levels) {
+    double best = 0.0;
+    for (qsizetype i = 1; i < levels.size(); ++i) {
+        const double gap = std::fabs(levels[i].first - levels[i - 1].first);
+        if (gap > 1e-9 && (best == 0.0 || gap < best))
+            best = gap;
+    }
+    return best;
+}
+
+} // namespace
+
+DepthBook parseDepthBookFromJson(const QJsonObject& data) {
+    DepthBook book;
+    readLevels(data.value(QLatin1String("bids")).toArray(), book.bids, book.rejectedLevels);
+    readLevels(data.value(QLatin1String("asks")).toArray(), book.asks, book.rejectedLevels);
+
+    auto maxPrice = [](const QVector<DepthBook::Level>& l) {
+        double m = 0.0;
+        for (const auto& x : l) m = std::max(m, x.first);
+        return m;
+    };
+    auto minPrice = [](const QVector<DepthBook::Level>& l) {
+        double m = 0.0;
+        for (const auto& x : l) m = (m == 0.0) ? x.first : std::min(m, x.first);
+        return m;
+    };
+
+    if (!book.bids.isEmpty() && !book.asks.isEmpty() && maxPrice(book.asks) < minPrice(book.bids)) {
+        book.bids.swap(book.asks);
+        book.swapped = true;
+    }
+    book.bestBid = maxPrice(book.bids);
+    book.bestAsk = minPrice(book.asks);
+
+    const double tb = sideTick(book.bids), ta = sideTick(book.asks);
+    if (tb > 0.0 && ta > 0.0)
+        book.tick = std::min(tb, ta);
+    else
+        book.tick = tb > 0.0 ? tb : ta;
+
+    book.crossed = book.bestBid > 0.0 && book.bestAsk > 0.0 && book.bestBid >= book.bestAsk;
+
+    const QJsonValue seq = data.value(QLatin1String("seq"));
+    // A sequence number beyond 64 bits cannot be converted; it counts as absent.
+    if (seq.isDouble() && std::isfinite(seq.toDouble()) && std::fabs(seq.toDouble()) < 9.2e18) {
+        book.orderKeyKind = DepthBook::KeySequence;
+        book.orderKey = static_cast<int64_t>(std::trunc(seq.toDouble()));
+    } else if (const int64_t ts = parseWireTimestampMs(data.value(QLatin1String("timestamp"))); ts >= 1) {
+        book.orderKeyKind = DepthBook::KeyTimestampMs;
+        book.orderKey = ts;
+    }
+
+    if (book.bestBid > 0.0 && book.bestAsk > 0.0)
+        book.mid = (book.bestBid + book.bestAsk) / 2.0;
+    else
+        book.mid = book.bestBid > 0.0 ? book.bestBid : book.bestAsk;
+    return book;
+}
+
+} // namespace quorvane

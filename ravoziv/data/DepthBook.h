@@ -1,0 +1,40 @@
+// One parsed order-book snapshot, shared by pointer and never changed after it is built,
+// so one instance may be read on several threads at once.
+#pragma once
+
+#include <QMetaType>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+class QJsonObject;
+
+namespace quorvane {
+
+struct DepthBook {
+    using Level = std::pair<double, uint32_t>; // price, size
+
+    enum OrderKeyKind : uint8_t { KeyNone = 0, KeyTimestampMs = 1, KeySequence = 2 };
+
+    double tick = 0.0;
+    double bestBid = 0.0;
+    double bestAsk = 0.0;
+    double mid = 0.0;
+    bool swapped = false;
+    bool crossed = false;
+    uint8_t orderKeyKind = KeyNone;
+    int64_t orderKey = 0;
+    QVector<Level> bids;
+    QVector<Level> asks;
+    // Levels left out because their size was negative, not finite or beyond 32 bits.
+    uint32_t rejectedLevels = 0;
+};
+
+using DepthBookPtr = std::shared_ptr<const DepthBook>;
+
+DepthBook parseDepthBookFromJson(const QJsonObject& data);
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::DepthBookPtr)

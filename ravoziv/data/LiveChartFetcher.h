@@ -1,0 +1,80 @@
+// Client of the service's chart history endpoint. Builds and sends the request for a
+// symbol and timeframe (time bars, bar modes, volume-profile history, older pages) and
+// hands each answer to its ChartIngestWorker on the "chart-ingest" thread; charts then
+// read the stored history from SnapshotStore.
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrlQuery>
+#include <cstdint>
+#include <functional>
+
+class QNetworkAccessManager;
+class QThread;
+
+namespace quorvane {
+
+class ChartIngestWorker;
+
+class LiveChartFetcher : public QObject {
+    Q_OBJECT
+public:
+    // The request a timeframe text maps to: query items after "symbol", and the bar mode
+    // the answer must declare (empty for time bars, range bars and volume profiles).
+    struct ChartQuery {
+        QList<std::pair<QString, QString>> items;
+        QString expectBarMode;
+        bool volumeProfile = false;
+    };
+    static ChartQuery classifyTimeframe(const QString& symbol, const QString& timeframe);
+
+    explicit LiveChartFetcher(QObject* parent = nullptr);
+    ~LiveChartFetcher() override;
+
+    // Held while a user is signed in: delayed payloads are then refused.
+    bool expectRealtime = false;
+
+    void fetchTpoHistory(const QString& symbol, int n, int days);
+    void ingestAsync(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
+
+    ChartIngestWorker* worker() const { return m_worker; }
+    QThread* ingestThread() const { return m_thread; }
+    // Replaces the wall clock behind the auth-stale throttle (tests only).
+    void setClockForTest(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
+
+public slots:
+    void fetchHistory(const QString& symbol, const QString& timeframe);
+    void fetchHistoryPage(const QString& symbol, const QString& timeframe, qint64 before);
+
+signals:
+    void historyArrived(const QString& symbol);
+    void historyFailed(const QString& symbol, const QString& reason);
+    void olderHistoryDone(const QString& symbol, const QString& timeframe, int added);
+    void authStale();
+
+private slots:
+    void onReplyFinished();
+    void onIngestDone(const QString& symbol, const QString& timeframe, bool ok);
+    void onScreened(const QString& symbol, const QString& timeframe, int code);
+    void onPageDone(const QString& symbol, const QString& timeframe, int added);
+
+private:
+    static QString backendBaseUrl();
+    bool beginFetch(const QString& symbol, const QString& timeframe);
+    static QString pendingKey(const QString& symbol, const QString& timeframe);
+    static QString pagePendingKey(const QString& symbol, const QString& timeframe);
+    void send(const QString& symbol, const QString& tf, const QList<std::pair<QString, QString>>& items,
+              int timeoutMs, const QString& expectBarMode, qint64 pageBefore);
+    void raiseAuthStale();
+
+    QNetworkAccessManager* m_manager = nullptr;
+    QThread* m_thread = nullptr;
+    ChartIngestWorker* m_worker = nullptr;
+    QSet<QString> m_pending;
+    int64_t m_lastAuthStaleMs = 0;
+    std::function<int64_t()> m_nowMs;
+};
+
+} // namespace quorvane

@@ -1,0 +1,97 @@
+// Bounded lock-free ring for several producers and one consumer, with a per-slot sequence
+// number (Vyukov's scheme). A producer that finds it full may claim the oldest element
+// itself: because claiming goes through the same compare-and-swap as the consumer's pop,
+// an element is handed out exactly once and a slot is never read while it is rewritten.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace quorvane {
+
+template <typename T>
+class MpmcDropRing {
+public:
+    // The sequence scheme needs two cells at least; a request for fewer gets two.
+    explicit MpmcDropRing(uint64_t capacity)
+        : m_capacity(capacity < 2 ? 2 : capacity), m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
+        for (uint64_t i = 0; i < m_capacity; ++i)
+            m_cells[i].seq.store(i, std::memory_order_relaxed);
+    }
+    MpmcDropRing(const MpmcDropRing&) = delete;
+    MpmcDropRing& operator=(const MpmcDropRing&) = delete;
+
+    uint64_t capacity() const noexcept { return m_capacity; }
+
+    bool tryPush(const T& value) noexcept {
+        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = m_cells[pos % m_capacity];
+            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const int64_t diff = static_cast<int64_t>(seq - pos);
+            if (diff == 0) {
+                if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+                    break;
+            } else if (diff < 0) {
+                return false; // full
+            } else {
+                pos = m_enqueue.value.load(std::memory_order_relaxed);
+            }
+        }
+        Cell& cell = m_cells[pos % m_capacity];
+        cell.value = value;
+        cell.seq.store(pos + 1, std::memory_order_release);
+        return true;
+    }
+
+    bool tryPop(T& out) noexcept {
+        uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = m_cells[pos % m_capacity];
+            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
+            if (diff == 0) {
+                if (m_dequeue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+                    break;
+            } else if (diff < 0) {
+                return false; // empty, or the producer of this slot has not finished writing
+            } else {
+                pos = m_dequeue.value.load(std::memory_order_relaxed);
+            }
+        }
+        Cell& cell = m_cells[pos % m_capacity];
+        out = cell.value;
+        cell.seq.store(pos + m_capacity, std::memory_order_release);
+        return true;
+    }
+
+    // Pushes, discarding oldest elements while the ring is full; returns how many were
+    // discarded. Never blocks; under contention it retries until its own push lands.
+    uint64_t pushDropOldest(const T& value) noexcept {
+        uint64_t discarded = 0;
+        T scratch;
+        while (!tryPush(value)) {
+            if (tryPop(scratch))
+                ++discarded;
+        }
+        return discarded;
+    }
+
+private:
+    struct alignas(64) Cell {
+        std::atomic<uint64_t> seq{0};
+        T value{};
+    };
+    struct alignas(64) Index {
+        std::atomic<uint64_t> value{0};
+    };
+
+    const uint64_t m_capacity;
+    std::unique_ptr<Cell[]> m_cells;
+    Index m_enqueue;
+    Index m_dequeue;
+};
+
+} // namespace quorvane

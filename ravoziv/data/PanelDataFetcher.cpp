@@ -1,0 +1,178 @@
+// Panel data fetcher; see PanelDataFetcher.h.
+//
+// Every reply carries the generation it was sent under. A later fetch raises the
+// generation, so both the reply and any retry scheduled for it are dropped: a panel
+// never hears a superseded request, and never hears one path twice.
+#include "data/PanelDataFetcher.h"
+
+#include "data/ServiceRequest.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace quorvane {
+namespace {
+
+constexpr char kGenProperty[] = "quorvaneGen";
+constexpr qsizetype kErrorBodyLimit = 16384;
+
+bool isTransient(QNetworkReply::NetworkError error, int status) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return true;
+    default:
+        return status >= 500 && status <= 599;
+    }
+}
+
+bool recordingFixtures() {
+    return !qEnvironmentVariableIsEmpty("QUORVANE_PANEL_FIXTURES") &&
+           qEnvironmentVariableIsSet("QUORVANE_PANEL_FIXTURES_RECORD");
+}
+
+} // namespace
+
+QString fixtureNameFor(const QString& path) {
+    QString mapped = path.startsWith(QLatin1String("/api/")) ? path.mid(5) : path;
+    for (QChar& c : mapped) {
+        const char16_t u = c.unicode();
+        const bool asciiKeep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+        const bool wideKeep = u > 127 && c.isLetterOrNumber();
+        if (!asciiKeep && !wideKeep)
+            c = u'_';
+    }
+    if (mapped.size() > 80) {
+        const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+        mapped = mapped.left(70) + u'_' + QString::fromLatin1(digest.left(10));
+    }
+    return mapped + QStringLiteral(".json");
+}
+
+PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &PanelDataFetcher::shutdown);
+}
+
+PanelDataFetcher::~PanelDataFetcher() = default;
+
+QString PanelDataFetcher::backendBaseUrl() {
+    return serviceBaseUrl();
+}
+
+void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
+    if (qEnvironmentVariableIsSet("QUORVANE_DIALOGSHOT") || qEnvironmentVariableIsSet("QUORVANE_SHOT_NO_NET"))
+        return;
+    if (m_shuttingDown)
+        return;
+    const QString fixtureDir = qEnvironmentVariable("QUORVANE_PANEL_FIXTURES");
+    if (fixtureDir.isEmpty() || qEnvironmentVariableIsSet("QUORVANE_PANEL_FIXTURES_RECORD")) {
+        m_currentPath = path;
+        m_retryCount = 0;
+        m_authRetryCount = 0;
+        m_timeoutMs = timeoutMs;
+        ++m_generation;
+        send(m_generation);
+        return;
+    }
+    m_currentPath = path;
+    QFile file(QDir(fixtureDir).filePath(fixtureNameFor(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    QTimer::singleShot(0, this, [this, bytes] { emit fetched(bytes); });
+}
+
+void PanelDataFetcher::send(uint64_t generation) {
+    // A retry of a superseded request, or one that fires during shutdown, is dropped.
+    if (generation != m_generation || m_shuttingDown || m_currentPath.isEmpty())
+        return;
+    QNetworkRequest request(QUrl(backendBaseUrl() + m_currentPath, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-desktop"));
+    request.setRawHeader("Accept", "application/json");
+    attachBearer(request);
+    request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply = m_manager->get(request);
+    reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
+    connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
+}
+
+void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
+    const uint64_t generation = m_generation;
+    QTimer::singleShot(delayMs, type, this, [this, generation] { send(generation); });
+}
+
+void PanelDataFetcher::onReplyFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    if (reply->property(kGenProperty).toULongLong() != m_generation)
+        return;
+    // Aborted at shutdown: the panel is going away and nothing is to be re-sent.
+    if (m_shuttingDown)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_lastHttpStatus = status;
+
+    if (reply->error() == QNetworkReply::NoError) {
+        m_lastErrorBody.clear();
+        const QByteArray body = reply->readAll();
+        if (body.isEmpty()) {
+            emit failed(QStringLiteral("empty body"));
+            return;
+        }
+        if (recordingFixtures()) {
+            const QString dir = qEnvironmentVariable("QUORVANE_PANEL_FIXTURES");
+            QDir().mkpath(dir);
+            QSaveFile file(QDir(dir).filePath(fixtureNameFor(m_currentPath)));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(body);
+                file.commit();
+            }
+        }
+        emit fetched(body);
+        return;
+    }
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isTransient(error, status)) {
+        if (m_retryCount < m_policy.maxTransientRetries && !m_currentPath.isEmpty()) {
+            const int n = m_retryCount++;
+            scheduleRetry(m_policy.transientDelayMs(n), Qt::PreciseTimer);
+            return;
+        }
+    } else if (status == 401 || status == 403) {
+        if (m_authRetryCount < 1 && !m_currentPath.isEmpty()) {
+            m_authRetryCount = 1;
+            scheduleRetry(m_policy.authDelayMs, Qt::CoarseTimer);
+            return;
+        }
+    }
+    m_lastErrorBody = reply->readAll().left(kErrorBodyLimit);
+    emit failed(reply->errorString());
+}
+
+void PanelDataFetcher::shutdown() {
+    m_shuttingDown = true;
+    m_manager->clearConnectionCache();
+    const auto replies = m_manager->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        if (reply->isRunning())
+            reply->abort();
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,73 @@
+// One data panel's way to its JSON on the service backend: GETs a service path with the
+// bearer token, keeps only the answer to the latest request, retries transient and
+// authentication failures, and can answer from (or record) fixture files on disk.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quorvane {
+
+// Fixture file name for a service path: "/api/panels/cot?range=1y" -> "panels_cot_range_1y.json".
+QString fixtureNameFor(const QString& path);
+
+class PanelDataFetcher : public QObject {
+    Q_OBJECT
+public:
+    // When the fetcher waits before re-sending. Defaults are the product's; tests shorten them.
+    struct RetryPolicy {
+        int transientBaseMs = 900;  // first transient retry
+        int transientStepMs = 450;  // added per earlier retry
+        int maxTransientRetries = 3;
+        int authDelayMs = 3200;     // the one retry after 401/403
+        int transientDelayMs(int attempt) const { return transientBaseMs + transientStepMs * attempt; }
+    };
+
+    explicit PanelDataFetcher(QObject* parent = nullptr);
+    ~PanelDataFetcher() override;
+
+    void fetch(const QString& path, int timeoutMs = 9000);
+
+    static QString backendBaseUrl();
+
+    void setRetryPolicy(const RetryPolicy& policy) { m_policy = policy; }
+    const RetryPolicy& retryPolicy() const { return m_policy; }
+
+    int lastHttpStatus() const { return m_lastHttpStatus; }
+    QByteArray lastErrorBody() const { return m_lastErrorBody; }
+    int timeoutMs() const { return m_timeoutMs; }
+    uint64_t generation() const { return m_generation; }
+
+    // Clears the connection cache and aborts every running reply; afterwards no request
+    // is re-sent. Connected to the application's aboutToQuit.
+    void shutdown();
+
+signals:
+    void fetched(const QByteArray& bytes);
+    void failed(const QString& reason);
+
+private slots:
+    void onReplyFinished();
+
+private:
+    void send(uint64_t generation);
+    void scheduleRetry(int delayMs, Qt::TimerType type);
+
+    QNetworkAccessManager* m_manager = nullptr;
+    QString m_currentPath;
+    int m_retryCount = 0;
+    int m_authRetryCount = 0;
+    int m_timeoutMs = 9000;
+    int m_lastHttpStatus = 0;
+    QByteArray m_lastErrorBody;
+    uint64_t m_generation = 0;
+    RetryPolicy m_policy;
+    bool m_shuttingDown = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,47 @@
+// Service base address and bearer header; see ServiceRequest.h.
+#include "data/ServiceRequest.h"
+
+#include "core/Logging.h"
+#include "services/AuthToken.h"
+
+#include <QHostAddress>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace quorvane {
+
+QString defaultServiceBaseUrl() {
+    return QStringLiteral("https://api.quorvane.com");
+}
+
+QString serviceBaseUrl() {
+    const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");
+    return env.isEmpty() ? defaultServiceBaseUrl() : env;
+}
+
+bool bearerAllowedFor(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool attachBearer(QNetworkRequest& request) {
+    const QString token = currentAuthToken();
+    if (token.isEmpty())
+        return false;
+    if (!bearerAllowedFor(request.url())) {
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true))
+            logFormatted(LogLevel::Warn, "ServiceRequest: bearer token withheld from plain-http host {}",
+                         request.url().host().toStdString());
+        return false;
+    }
+    request.setRawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8());
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,244 @@
+// Snapshot store; see SnapshotStore.h. JSON is parsed before the lock is taken and
+// signals are emitted after it is released, so listeners may call straight back in.
+#include "data/SnapshotStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+namespace quorvane {
+namespace {
+
+bool parseObject(const QByteArray& bytes, QJsonObject* out) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    *out = doc.object();
+    return true;
+}
+
+bool sameBars(const SnapshotHistory& a, const SnapshotHistory& b) {
+    return a.barCount == b.barCount && a.barCount >= 1 && a.lastTimeMs == b.lastTimeMs &&
+           a.lastOpen == b.lastOpen && a.lastHigh == b.lastHigh && a.lastLow == b.lastLow &&
+           a.lastClose == b.lastClose && a.lastVolume == b.lastVolume && a.delayed == b.delayed &&
+           a.staleSource == b.staleSource;
+}
+
+} // namespace
+
+SnapshotStore& SnapshotStore::instance() {
+    static SnapshotStore store;
+    return store;
+}
+
+bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    QJsonObject root;
+    if (!parseObject(bytes, &root))
+        return false;
+    const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
+    if (ohlc.isEmpty())
+        return false;
+
+    SnapshotHistory meta;
+    meta.symbol = symbol.toUpper();
+    meta.timeframe = timeframe;
+    meta.barCount = int32_t(ohlc.size());
+    const QJsonObject last = ohlc.last().toObject();
+    int64_t t = last.value(QLatin1String("time")).toInteger();
+    if (t >= 1 && t <= 999'999'999'999LL)
+        t *= 1000;
+    meta.lastTimeMs = t;
+    meta.lastOpen = last.value(QLatin1String("open")).toDouble();
+    meta.lastHigh = last.value(QLatin1String("high")).toDouble();
+    meta.lastLow = last.value(QLatin1String("low")).toDouble();
+    meta.lastClose = last.value(QLatin1String("close")).toDouble();
+    meta.lastVolume = last.value(QLatin1String("volume")).toDouble();
+    meta.delayed = root.value(QLatin1String("delayed")).toBool(false);
+    meta.delaySeconds = int32_t(root.value(QLatin1String("delay_seconds")).toInteger(0));
+    meta.staleSource = root.value(QLatin1String("stale_source")).toBool(false);
+
+    const Key key{meta.symbol, timeframe};
+    bool changed = true;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto existing = m_chartMeta.constFind(key);
+        if (existing != m_chartMeta.cend() && sameBars(*existing, meta))
+            changed = false;
+        m_chartMeta.insert(key, meta);
+        m_chartPayloads.insert(key, bytes);
+        m_chartTouch.insert(key, ++m_touchCounter);
+        while (m_chartPayloads.size() > kChartCapacity) {
+            auto oldest = m_chartTouch.cbegin();
+            for (auto it = m_chartTouch.cbegin(); it != m_chartTouch.cend(); ++it) {
+                if (it.value() < oldest.value())
+                    oldest = it;
+            }
+            if (oldest.key() == key)
+                break;
+            const Key victim = oldest.key();
+            m_chartPayloads.remove(victim);
+            m_chartMeta.remove(victim);
+            m_chartTouch.remove(victim);
+        }
+    }
+    if (changed)
+        emit historyIngested(key.symbol, timeframe);
+    return true;
+}
+
+QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe) {
+    const Key key{symbol.toUpper(), timeframe};
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_chartPayloads.constFind(key);
+    if (it == m_chartPayloads.cend())
+        return {};
+    m_chartTouch.insert(key, ++m_touchCounter);
+    return it.value();
+}
+
+bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed,
+                                  int* delaySeconds, bool* staleSource) const {
+    const Key key{symbol.toUpper(), timeframe};
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_chartMeta.constFind(key);
+    if (it == m_chartMeta.cend())
+        return false;
+    if (delayed)
+        *delayed = it->delayed;
+    if (delaySeconds)
+        *delaySeconds = it->delaySeconds;
+    if (staleSource)
+        *staleSource = it->staleSource;
+    return true;
+}
+
+bool SnapshotStore::ingestSymbolDocument(SymbolTable& table, int capacity, const QString& symbol,
+                                         const QByteArray& bytes, const char* arrayMember) {
+    if (symbol.isEmpty() || bytes.isEmpty())
+        return false;
+    QJsonObject root;
+    if (!parseObject(bytes, &root) || root.value(QLatin1String(arrayMember)).toArray().isEmpty())
+        return false;
+    const QString key = symbol.toUpper();
+    QMutexLocker lock(&m_mutex);
+    table.payloads.insert(key, bytes);
+    table.touch.insert(key, ++m_touchCounter);
+    while (table.payloads.size() > capacity) {
+        auto oldest = table.touch.cbegin();
+        for (auto it = table.touch.cbegin(); it != table.touch.cend(); ++it) {
+            if (it.value() < oldest.value())
+                oldest = it;
+        }
+        if (oldest.key() == key)
+            break;
+        const QString victim = oldest.key();
+        table.payloads.remove(victim);
+        table.touch.remove(victim);
+    }
+    return true;
+}
+
+QByteArray SnapshotStore::readSymbolDocument(SymbolTable& table, const QString& symbol) {
+    const QString key = symbol.toUpper();
+    QMutexLocker lock(&m_mutex);
+    const auto it = table.payloads.constFind(key);
+    if (it == table.payloads.cend())
+        return {};
+    table.touch.insert(key, ++m_touchCounter);
+    return it.value();
+}
+
+bool SnapshotStore::ingestOptionsChainJson(const QString& symbol, const QByteArray& bytes) {
+    if (!ingestSymbolDocument(m_options, kOptionsCapacity, symbol, bytes, "entries"))
+        return false;
+    emit optionsChainIngested(symbol.toUpper());
+    return true;
+}
+
+QByteArray SnapshotStore::rawOptionsChainJson(const QString& symbol) {
+    return readSymbolDocument(m_options, symbol);
+}
+
+bool SnapshotStore::ingestTimeSalesJson(const QString& symbol, const QByteArray& bytes) {
+    if (!ingestSymbolDocument(m_timeSales, kTimeSalesCapacity, symbol, bytes, "prints"))
+        return false;
+    emit timeSalesIngested(symbol.toUpper());
+    return true;
+}
+
+QByteArray SnapshotStore::rawTimeSalesJson(const QString& symbol) {
+    return readSymbolDocument(m_timeSales, symbol);
+}
+
+bool SnapshotStore::ingestListDocument(QByteArray& slot, const QByteArray& bytes, const char* arrayMember) {
+    if (bytes.isEmpty())
+        return false;
+    QJsonObject root;
+    if (!parseObject(bytes, &root) || !root.value(QLatin1String(arrayMember)).isArray())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    slot = bytes;
+    return true;
+}
+
+bool SnapshotStore::ingestAlertsJson(const QByteArray& bytes) {
+    if (!ingestListDocument(m_alerts, bytes, "alerts"))
+        return false;
+    emit alertsIngested();
+    return true;
+}
+
+bool SnapshotStore::ingestScannerJson(const QByteArray& bytes) {
+    if (!ingestListDocument(m_scanner, bytes, "scanner"))
+        return false;
+    emit scannerIngested();
+    return true;
+}
+
+QByteArray SnapshotStore::rawPositionsJson() const {
+    QMutexLocker lock(&m_mutex);
+    return m_positions;
+}
+
+QByteArray SnapshotStore::rawOrdersJson() const {
+    QMutexLocker lock(&m_mutex);
+    return m_orders;
+}
+
+QByteArray SnapshotStore::rawAccountJson() const {
+    QMutexLocker lock(&m_mutex);
+    return m_account;
+}
+
+QByteArray SnapshotStore::rawAlertsJson() const {
+    QMutexLocker lock(&m_mutex);
+    return m_alerts;
+}
+
+QByteArray SnapshotStore::rawScannerJson() const {
+    QMutexLocker lock(&m_mutex);
+    return m_scanner;
+}
+
+void SnapshotStore::clear() {
+    QMutexLocker lock(&m_mutex);
+    m_chartPayloads.clear();
+    m_chartMeta.clear();
+    m_chartTouch.clear();
+    m_options = {};
+    m_timeSales = {};
+    m_positions.clear();
+    m_orders.clear();
+    m_account.clear();
+    m_alerts.clear();
+    m_scanner.clear();
+}
+
+int SnapshotStore::chartKeyCount() const {
+    QMutexLocker lock(&m_mutex);
+    return int(m_chartPayloads.size());
+}
+
+} // namespace quorvane

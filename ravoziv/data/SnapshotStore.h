@@ -1,0 +1,100 @@
+// The process-wide store of the latest raw service JSON that panels and engine workspaces
+// read: chart history per symbol and timeframe, options chains and time and sales per
+// symbol, and one document each for positions, orders, account, alerts and scanner.
+// Thread-safe; readers get implicitly shared copies of the bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+namespace quorvane {
+
+struct SnapshotHistory {
+    QString symbol;
+    QString timeframe;
+    int32_t barCount = 0;
+    int64_t lastTimeMs = 0;
+    double lastOpen = 0, lastHigh = 0, lastLow = 0, lastClose = 0, lastVolume = 0;
+    bool delayed = false;
+    int32_t delaySeconds = 0;
+    bool staleSource = false;
+};
+
+class SnapshotStore : public QObject {
+    Q_OBJECT
+public:
+    struct Key {
+        QString symbol;    // upper-cased
+        QString timeframe; // as given, case kept
+        bool operator==(const Key& o) const { return symbol == o.symbol && timeframe == o.timeframe; }
+    };
+
+    static constexpr int kChartCapacity = 48;
+    static constexpr int kOptionsCapacity = 16;
+    static constexpr int kTimeSalesCapacity = 16;
+
+    static SnapshotStore& instance();
+
+    bool ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
+    QByteArray rawChartJson(const QString& symbol, const QString& timeframe);
+    bool chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed = nullptr,
+                       int* delaySeconds = nullptr, bool* staleSource = nullptr) const;
+
+    bool ingestOptionsChainJson(const QString& symbol, const QByteArray& bytes);
+    QByteArray rawOptionsChainJson(const QString& symbol);
+    bool ingestTimeSalesJson(const QString& symbol, const QByteArray& bytes);
+    QByteArray rawTimeSalesJson(const QString& symbol);
+
+    QByteArray rawPositionsJson() const;
+    QByteArray rawOrdersJson() const;
+    QByteArray rawAccountJson() const;
+    bool ingestAlertsJson(const QByteArray& bytes);
+    QByteArray rawAlertsJson() const;
+    bool ingestScannerJson(const QByteArray& bytes);
+    QByteArray rawScannerJson() const;
+
+    void clear();
+    int chartKeyCount() const;
+
+signals:
+    void historyIngested(const QString& symbol, const QString& timeframe);
+    void optionsChainIngested(const QString& symbol);
+    void timeSalesIngested(const QString& symbol);
+    void positionsIngested();
+    void ordersIngested();
+    void accountIngested();
+    void alertsIngested();
+    void scannerIngested();
+
+private:
+    SnapshotStore() = default;
+
+    // Bytes and touch sequence of one symbol-keyed table with LRU eviction.
+    struct SymbolTable {
+        QHash<QString, QByteArray> payloads;
+        QHash<QString, uint64_t> touch;
+    };
+    bool ingestSymbolDocument(SymbolTable& table, int capacity, const QString& symbol,
+                              const QByteArray& bytes, const char* arrayMember);
+    QByteArray readSymbolDocument(SymbolTable& table, const QString& symbol);
+    bool ingestListDocument(QByteArray& slot, const QByteArray& bytes, const char* arrayMember);
+
+    mutable QMutex m_mutex;
+    uint64_t m_touchCounter = 0;
+    QHash<Key, QByteArray> m_chartPayloads;
+    QHash<Key, SnapshotHistory> m_chartMeta;
+    QHash<Key, uint64_t> m_chartTouch;
+    SymbolTable m_options;
+    SymbolTable m_timeSales;
+    QByteArray m_positions, m_orders, m_account, m_alerts, m_scanner;
+};
+
+inline size_t qHash(const SnapshotStore::Key& key, size_t seed = 0) {
+    return ::qHash(key.symbol, seed) ^ (::qHash(key.timeframe, seed) * 31u);
+}
+
+} // namespace quorvane

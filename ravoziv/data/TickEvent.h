@@ -1,0 +1,42 @@
+// The fixed 64-byte event that crosses from producer threads to the GUI thread through
+// TickCoalescer: trade prints, price ticks and engine notices, symbol or name inline.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <QMetaType>
+
+namespace quorvane {
+
+struct TickEvent {
+    uint8_t kind = 0;      // 1 trade print or price tick, 4 heartbeat or engine notice
+    uint8_t side = 0;      // gateway prints: 0 buy, 1 sell
+    int64_t timeNs = 0;    // nanoseconds since the epoch, 0 when unknown
+    uint64_t reserved = 0;
+    double price = 0.0;
+    uint64_t size = 0;
+    char text[24] = {};    // NUL-terminated, at most 23 bytes
+
+    static constexpr uint8_t kTrade = 1;
+    static constexpr uint8_t kNotice = 4;
+
+    // Copies at most 23 bytes; a cut inside a UTF-8 sequence is backed off to its start so
+    // the text stays valid UTF-8.
+    void setText(std::string_view s) noexcept {
+        size_t n = s.size() < 23 ? s.size() : 23;
+        if (n < s.size())
+            while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+                --n;
+        std::memcpy(text, s.data(), n);
+        std::memset(text + n, 0, sizeof(text) - n);
+    }
+    std::string_view textView() const noexcept { return std::string_view(text, ::strnlen(text, sizeof(text))); }
+};
+
+static_assert(sizeof(TickEvent) == 64, "TickEvent is one cache line");
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::TickEvent)

@@ -1,0 +1,76 @@
+// Single-producer trade ring with interned symbol texts on the consuming side.
+#include "data/TradeBus.h"
+
+#include <QTimer>
+#include <cstring>
+
+#include "data/SpscQueue.h"
+
+namespace quorvane {
+
+TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
+    : QObject(parent), m_ring(std::make_unique<SpscQueue<Pod>>(capacity)), m_timer(new QTimer(this)) {
+    qRegisterMetaType<TradeTick>("quorvane::TradeTick");
+    qRegisterMetaType<TradeTickList>("quorvane::TradeTickList");
+    m_timer->setInterval(std::max(1, 1000 / std::max(1, rateHz)));
+    connect(m_timer, &QTimer::timeout, this, &TradeBus::drain);
+    m_timer->start();
+}
+
+TradeBus::~TradeBus() = default;
+
+int TradeBus::intervalMs() const { return m_timer->interval(); }
+
+uint64_t TradeBus::capacity() const { return m_ring->capacity(); }
+
+uint64_t TradeBus::fnv1a64(const char* bytes, size_t length) noexcept {
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+    Pod pod;
+    std::memset(&pod, 0, sizeof(pod));
+    pod.price = price;
+    pod.size = size;
+    pod.timeUs = timeUs;
+    pod.buy = buy ? 1 : 0;
+    const qsizetype n = std::min<qsizetype>(symbol.size(), 23);
+    const QChar* units = symbol.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        pod.text[i] = static_cast<char>(units[i].unicode() & 0x7F);
+    pod.symbolKey = fnv1a64(pod.text, static_cast<size_t>(n));
+    if (!m_ring->tryPush(pod)) {
+        m_dropped.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    m_pushed.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void TradeBus::drain() {
+    TradeTickList batch;
+    Pod pod;
+    while (batch.size() < kMaxPerDrain && m_ring->tryPop(pod)) {
+        if (batch.isEmpty())
+            batch.reserve(kMaxPerDrain);
+        auto it = m_symbols.constFind(pod.symbolKey);
+        if (it == m_symbols.cend())
+            it = m_symbols.insert(pod.symbolKey, QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
+        batch.append(TradeTick{*it, pod.price, pod.size, pod.buy != 0, pod.timeUs});
+    }
+    if (batch.isEmpty())
+        return;
+    m_delivered.fetch_add(static_cast<uint64_t>(batch.size()), std::memory_order_relaxed);
+    emit tradesReceived(batch);
+}
+
+void TradeBus::injectMainThread(const QString& symbol, double price, double size, bool buy) {
+    emit tradesReceived(TradeTickList{TradeTick{symbol, price, size, buy, 0}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,69 @@
+// Carries trade prints from the stream thread to the GUI thread through a single-producer
+// ring and hands them on in batches through tradesReceived. When full, new trades are refused.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "data/TradeTick.h"
+
+class QTimer;
+
+namespace quorvane {
+
+template <typename T> class SpscQueue;
+
+class TradeBus : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPerDrain = 4096;
+
+    struct Pod {
+        double price;
+        double size;
+        int64_t timeUs;
+        uint64_t symbolKey;
+        char text[24];
+        uint8_t buy;
+    };
+
+    explicit TradeBus(int rateHz = 60, uint64_t capacity = 131072, QObject* parent = nullptr);
+    ~TradeBus() override;
+
+    // Producer side (one thread). False when the ring was full and the trade was dropped.
+    bool pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept;
+
+    // Delivers one trade at once on the calling thread, bypassing the ring and the counters.
+    void injectMainThread(const QString& symbol, double price, double size, bool buy);
+
+    int intervalMs() const;
+    uint64_t capacity() const;
+    uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
+    uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
+    uint64_t delivered() const { return m_delivered.load(std::memory_order_relaxed); }
+
+    static uint64_t fnv1a64(const char* bytes, size_t length) noexcept;
+
+public slots:
+    void drain();
+
+signals:
+    void tradesReceived(const quorvane::TradeTickList& trades);
+
+private:
+    std::unique_ptr<SpscQueue<Pod>> m_ring;
+    QHash<uint64_t, QString> m_symbols;
+    QTimer* m_timer;
+    // Atomic only so that readers on other threads see whole values; each has one writer.
+    std::atomic<uint64_t> m_dropped{0};
+    std::atomic<uint64_t> m_pushed{0};
+    std::atomic<uint64_t> m_delivered{0};
+};
+
+static_assert(sizeof(TradeBus::Pod) <= 64, "a trade record fits one slot");
+
+} // namespace quorvane

@@ -1,0 +1,115 @@
+// Hand-written RFC 3339 reader (the trade hot path) and the ISO 8601 reader via QDateTime.
+#include "data/WireTime.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+template <typename Ch>
+int64_t rfc3339Us(const Ch* s, size_t n) {
+    auto at = [&](size_t i) -> char32_t { return static_cast<char32_t>(s[i]); };
+    auto digit = [&](size_t i) { return at(i) >= U'0' && at(i) <= U'9'; };
+    auto num = [&](size_t i, size_t len, int& out) {
+        out = 0;
+        for (size_t k = 0; k < len; ++k) {
+            if (!digit(i + k))
+                return false;
+            out = out * 10 + static_cast<int>(at(i + k) - U'0');
+        }
+        return true;
+    };
+    if (n < 20 || at(4) != U'-' || at(7) != U'-' || (at(10) != U'T' && at(10) != U' ') || at(13) != U':' ||
+        at(16) != U':')
+        return 0;
+    int year, month, day, hour, minute, second;
+    if (!num(0, 4, year) || !num(5, 2, month) || !num(8, 2, day) || !num(11, 2, hour) || !num(14, 2, minute) ||
+        !num(17, 2, second))
+        return 0;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return 0;
+    size_t i = 19;
+    int64_t fracUs = 0;
+    if (at(i) == U'.') {
+        ++i;
+        size_t digits = 0;
+        while (i < n && digit(i)) {
+            if (digits < 6)
+                fracUs = fracUs * 10 + static_cast<int64_t>(at(i) - U'0');
+            ++digits;
+            ++i;
+        }
+        if (digits == 0)
+            return 0;
+        for (size_t k = digits; k < 6; ++k)
+            fracUs *= 10;
+    }
+    int64_t offsetSec = 0;
+    if (i + 1 == n && (at(i) == U'Z' || at(i) == U'z')) {
+        // UTC
+    } else if (i + 6 == n && (at(i) == U'+' || at(i) == U'-') && at(i + 3) == U':') {
+        int oh, om;
+        if (!num(i + 1, 2, oh) || !num(i + 4, 2, om))
+            return 0;
+        offsetSec = (oh * 3600 + om * 60) * (at(i) == U'-' ? -1 : 1);
+    } else {
+        return 0;
+    }
+    const int64_t secs = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                         hour * 3600 + minute * 60 + second - offsetSec;
+    return secs * 1000000 + fracUs;
+}
+
+} // namespace
+
+int64_t parseRfc3339Us(QStringView text) { return rfc3339Us(text.utf16(), static_cast<size_t>(text.size())); }
+
+int64_t parseRfc3339Us(std::string_view text) {
+    return rfc3339Us(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+int64_t parseWireTimestampMs(const QJsonValue& value) {
+    if (value.isString()) {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return 0;
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid()) {
+            const qsizetype dot = s.indexOf(QLatin1Char('.'), 1);
+            if (dot > 0) {
+                qsizetype end = dot + 1;
+                while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128)
+                    ++end;
+                QString trimmed = s;
+                trimmed.remove(dot, end - dot);
+                dt = QDateTime::fromString(trimmed, Qt::ISODate);
+            }
+        }
+        return dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+    }
+    if (value.isDouble()) {
+        const double v = value.toDouble();
+        if (v >= 1e12 && v < 1e14)
+            return static_cast<int64_t>(std::trunc(v));
+        if (v >= 1e9 && v < 1e11)
+            return static_cast<int64_t>(std::trunc(v * 1000.0));
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace quorvane

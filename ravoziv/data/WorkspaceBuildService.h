@@ -1,0 +1,50 @@
+// The process-wide worker pool ("workspace-build") that builds engine workspaces and other
+// heavy results off the GUI thread. Every job gets a number; its result comes back on
+// the GUI thread through `built`, and each receiver keeps only its latest number.
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace quorvane {
+
+class WorkspaceBuildService : public QObject {
+    Q_OBJECT
+public:
+    using Job = std::function<std::shared_ptr<void>()>;
+
+    static WorkspaceBuildService& instance();
+
+    // Schedules the job and returns its number at once; the result arrives later by `built`.
+    uint64_t submit(Job job);
+
+    bool isInline() const { return m_inlineMode; }
+    // Switches between inline and pool mode; for tests of the pool on a headless platform.
+    void setInlineModeForTest(bool inlineMode) { m_inlineMode = inlineMode; }
+    int poolSize() const { return m_pool.maxThreadCount(); }
+
+    // Pool size for a machine with the given ideal thread count: 1 below 4, c - 3 up to 8, else 6.
+    static int poolSizeFor(int idealThreads);
+    // Whether jobs run on the caller's thread for the given platform name and force switch.
+    static bool inlineFor(const QString& platformName, bool forceSingleThread);
+
+signals:
+    void built(quint64 jobId, std::shared_ptr<void> result);
+
+private:
+    WorkspaceBuildService();
+    ~WorkspaceBuildService() override;
+    void deliver(uint64_t jobId, std::shared_ptr<void> result);
+
+    QThreadPool m_pool;
+    bool m_inlineMode = false;
+    std::atomic<uint64_t> m_nextJobId{1};
+};
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(std::shared_ptr<void>)

@@ -1,0 +1,570 @@
+// Gateway stream client: connection life, subscriptions, keep-alive, token rotation, and
+// the frame handler that feeds the tick and trade rings.
+#include "data/WsStreamClient.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <cmath>
+
+#include "core/Logging.h"
+#include "data/Instruments.h"
+#include "data/TickCoalescer.h"
+#include "data/TickEvent.h"
+#include "data/TradeBus.h"
+#include "data/WireTime.h"
+
+namespace quorvane {
+namespace {
+
+const char kDefaultGateway[] = "wss://stream.quorvane.com";
+
+QJsonObject jwtPayload(const QString& token) {
+    const QStringList parts = token.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return {};
+    const QByteArray raw = QByteArray::fromBase64(parts[1].toLatin1(),
+                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return doc.object();
+}
+
+// Sizes at or beyond 2^64 cannot become an unsigned 64-bit count.
+constexpr double kMaxTradeSize = 18446744073709551616.0;
+
+} // namespace
+
+WsStreamClient::WsStreamClient(TickCoalescer* coalescer, QObject* parent) : QObject(parent), m_coalescer(coalescer) {
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    qRegisterMetaType<DepthBookPtr>("quorvane::DepthBookPtr");
+    m_reconnectDelayMs = m_timings.reconnectInitialMs;
+}
+
+WsStreamClient::~WsStreamClient() = default;
+
+void WsStreamClient::setTimings(const Timings& timings) {
+    m_timings = timings;
+    m_reconnectDelayMs = timings.reconnectInitialMs;
+}
+
+int64_t WsStreamClient::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+QString WsStreamClient::gatewayBaseUrl() {
+    const QString env = qEnvironmentVariable("QUORVANE_WS_URL");
+    return env.isEmpty() ? QString::fromLatin1(kDefaultGateway) : env;
+}
+
+QString WsStreamClient::effectiveToken() const {
+    return m_authToken.isEmpty() ? qEnvironmentVariable("QUORVANE_WS_TOKEN") : m_authToken;
+}
+
+bool WsStreamClient::tokenMayTravel(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("wss"))
+        return true;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QUrl WsStreamClient::connectUrl() const {
+    QUrl url(gatewayBaseUrl() + QStringLiteral("/ws"));
+    const QString token = effectiveToken();
+    if (token.isEmpty())
+        return url;
+    if (!tokenMayTravel(url)) {
+        if (!m_tokenWithheldLogged) {
+            m_tokenWithheldLogged = true;
+            logFormatted(LogLevel::Info,
+                         "WsStreamClient: token withheld — {} is plain ws:// to a non-loopback host; connecting as guest",
+                         url.host().toStdString());
+        }
+        return url;
+    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("token"), QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    url.setQuery(query);
+    return url;
+}
+
+WsStreamClient::FrameClass WsStreamClient::classifyServerFrame(const QJsonObject& frame) {
+    const QString channel = frame.value(QLatin1String("channel")).toString();
+    if (channel.startsWith(QLatin1String("depth:")))
+        return FrameClass::Depth;
+    if (channel.startsWith(QLatin1String("trades:")))
+        return FrameClass::Trades;
+    if (channel == QLatin1String("_system"))
+        return frame.value(QLatin1String("event")).toString() == QLatin1String("session_expired") ? FrameClass::AuthRejected
+                                                                                                 : FrameClass::Other;
+    const QString type = frame.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("error"))
+        return frame.value(QLatin1String("message")).toString().contains(QLatin1String("expired token"), Qt::CaseInsensitive)
+                   ? FrameClass::AuthRejected
+                   : FrameClass::Other;
+    if (type == QLatin1String("authenticated"))
+        return FrameClass::AuthOk;
+    return FrameClass::Other;
+}
+
+bool WsStreamClient::shouldRecover(int64_t nowMs, int64_t lastAttemptMs, int64_t cooldownMs, int attempts, int maximum) {
+    return attempts < maximum && nowMs - lastAttemptMs >= cooldownMs;
+}
+
+QString WsStreamClient::jwtSubClaim(const QString& token) {
+    return jwtPayload(token).value(QLatin1String("sub")).toString();
+}
+
+QString WsStreamClient::stableJwtClaims(const QString& token) {
+    QJsonObject payload = jwtPayload(token);
+    if (payload.isEmpty()) {
+        // An empty object still has stable claims ("{}"); only undecodable tokens have none.
+        const QStringList parts = token.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+        if (parts.size() < 2)
+            return {};
+        const QByteArray raw = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
+        if (!QJsonDocument::fromJson(raw).isObject())
+            return {};
+    }
+    for (const char* key : {"iat", "exp", "nbf", "jti", "auth_time"})
+        payload.remove(QLatin1String(key));
+    // QJsonObject keeps its members sorted by key, so the compact text is canonical.
+    return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
+bool WsStreamClient::cmeSessionClosed(int64_t epochMs) {
+    static const QTimeZone chicago("America/Chicago");
+    if (!chicago.isValid())
+        return false;
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(epochMs, chicago);
+    const int dow = t.date().dayOfWeek(); // 1 Monday .. 7 Sunday
+    const int hour = t.time().hour();
+    switch (dow) {
+    case 5: return hour >= 16;
+    case 6: return true;
+    case 7: return hour < 17;
+    default: return hour == 16;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection life
+
+void WsStreamClient::start() {
+    if (m_socket) {
+        if (m_stopped) {
+            m_stopped = false;
+            m_staleTimer->start();
+            m_socket->open(connectUrl());
+        }
+        return;
+    }
+    m_stopped = false;
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    connect(m_socket, &QWebSocket::connected, this, &WsStreamClient::onConnected);
+    connect(m_socket, &QWebSocket::disconnected, this, &WsStreamClient::onDisconnected);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &WsStreamClient::onTextMessage);
+    connect(m_socket, &QWebSocket::pong, this, &WsStreamClient::onPong);
+
+    m_pingTimer = new QTimer(this);
+    m_pingTimer->setInterval(m_timings.pingMs);
+    connect(m_pingTimer, &QTimer::timeout, this, &WsStreamClient::onPingTick);
+    m_wsPingTimer = new QTimer(this);
+    m_wsPingTimer->setInterval(m_timings.wsPingMs);
+    connect(m_wsPingTimer, &QTimer::timeout, this, &WsStreamClient::onWsPingTick);
+    m_staleTimer = new QTimer(this);
+    m_staleTimer->setInterval(m_timings.staleCheckMs);
+    connect(m_staleTimer, &QTimer::timeout, this, &WsStreamClient::onStaleCheck);
+    m_staleTimer->start();
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &WsStreamClient::doReconnect);
+
+    const QUrl url = connectUrl();
+    logFormatted(LogLevel::Info, "WsStreamClient: connecting to {} ({})", (gatewayBaseUrl() + QStringLiteral("/ws")).toStdString(),
+                 url.hasQuery() ? "authed" : "guest");
+    m_socket->open(url);
+}
+
+void WsStreamClient::stop() {
+    // A stopped client stays stopped even while its thread keeps running: the disconnect
+    // that follows must not schedule a reconnect.
+    m_stopped = true;
+    for (QTimer* t : {m_pingTimer, m_wsPingTimer, m_staleTimer, m_reconnectTimer})
+        if (t)
+            t->stop();
+    closeSocket();
+}
+
+void WsStreamClient::closeSocket() {
+    if (m_socket)
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+}
+
+void WsStreamClient::onConnected() {
+    m_connected = true;
+    m_reconnectDelayMs = m_timings.reconnectInitialMs;
+    m_lastRecvMs = nowMs();
+    m_pingTimer->start();
+    if (m_timings.wsPingMs > 0)
+        m_wsPingTimer->start();
+    logFormatted(LogLevel::Info, "WsStreamClient: connected ({} symbols)", m_symbols.size());
+
+    for (const QString& s : std::as_const(m_symbols))
+        sendChannel("subscribe", QStringLiteral("trades:") + s);
+    for (auto it = m_tradeRefs.cbegin(); it != m_tradeRefs.cend(); ++it)
+        if (!m_symbols.contains(it.key()))
+            sendChannel("subscribe", QStringLiteral("trades:") + it.key());
+    for (auto it = m_depthRefs.cbegin(); it != m_depthRefs.cend(); ++it)
+        sendChannel("subscribe", QStringLiteral("depth:") + it.key());
+    // The user channel needs the session's token; a guest connection does not ask for it.
+    const QString subject = tokenMayTravel(QUrl(gatewayBaseUrl())) ? jwtSubClaim(effectiveToken()) : QString();
+    if (!subject.isEmpty())
+        sendChannel("subscribe", QStringLiteral("user:") + subject);
+    emit connectionStateChanged(true);
+}
+
+void WsStreamClient::onDisconnected() {
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    if (m_flowing) {
+        m_flowing = false;
+        emit dataFlowing(false);
+    }
+    if (m_pingTimer) {
+        m_pingTimer->stop();
+        m_wsPingTimer->stop();
+    }
+    if (m_stopped) {
+        if (wasConnected)
+            emit connectionStateChanged(false);
+        return;
+    }
+    if (wasConnected) {
+        logFormatted(LogLevel::Info, "WsStreamClient: disconnected — reconnecting in {}ms", m_reconnectDelayMs);
+        emit connectionStateChanged(false);
+    }
+    m_reconnectTimer->start(m_reconnectDelayMs);
+    m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, m_timings.reconnectMaxMs);
+}
+
+void WsStreamClient::doReconnect() {
+    if (m_stopped || !m_socket)
+        return;
+    m_socket->open(connectUrl());
+}
+
+void WsStreamClient::onPong(quint64 elapsedMs, const QByteArray&) {
+    m_lastPongMs = nowMs();
+    emit rttMeasured(static_cast<double>(elapsedMs));
+}
+
+void WsStreamClient::onPingTick() {
+    if (m_connected)
+        sendFrame(QJsonObject{{QStringLiteral("type"), QStringLiteral("ping")}});
+}
+
+void WsStreamClient::onWsPingTick() {
+    if (m_connected)
+        m_socket->ping(QByteArray());
+}
+
+void WsStreamClient::onStaleCheck() {
+    if (!m_connected)
+        return;
+    const int64_t now = nowMs();
+    if (m_flowing && now - m_lastTradeMs > m_timings.tradeQuietMs) {
+        m_flowing = false;
+        emit dataFlowing(false);
+    }
+    const int64_t sinceData = now - m_lastRecvMs;
+    const bool pongFresh = m_lastPongMs != 0 && now - m_lastPongMs <= m_timings.pongFreshMs;
+    if (sinceData > m_timings.hardSilentMs || (!pongFresh && sinceData > m_timings.silentMs)) {
+        logFormatted(LogLevel::Info, "WsStreamClient: stale ({}ms no data, pongFresh={}) — reconnecting", sinceData, pongFresh);
+        emit staleDetected();
+        closeSocket();
+        return;
+    }
+    if (!pongFresh || m_depthRefs.isEmpty() || m_lastDepthMs == 0 || now - m_lastDepthMs <= m_timings.depthQuietMs)
+        return;
+    bool allFutures = true;
+    for (auto it = m_depthRefs.cbegin(); it != m_depthRefs.cend() && allFutures; ++it)
+        allFutures = contractMultiplier(it.key()) != 1.0;
+    if (allFutures && cmeSessionClosed(now)) {
+        if (!m_depthQuietLogged) {
+            m_depthQuietLogged = true;
+            logFormatted(LogLevel::Info, "WsStreamClient: depth quiet gated — market closed ({} subs)", m_depthRefs.size());
+        }
+        m_lastDepthMs = now;
+        return;
+    }
+    logFormatted(LogLevel::Info, "WsStreamClient: depth stale ({}ms, {} subs) — reconnecting", now - m_lastDepthMs,
+                 m_depthRefs.size());
+    m_lastDepthMs = now;
+    emit staleDetected();
+    closeSocket();
+}
+
+// ---------------------------------------------------------------------------------------
+// Subscriptions
+
+void WsStreamClient::sendFrame(const QJsonObject& frame) {
+    if (!m_connected || !m_socket)
+        return;
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+}
+
+void WsStreamClient::sendChannel(const char* type, const QString& channel) {
+    if (!m_connected || !m_socket)
+        return;
+    // "type" before "channel", as the gateway documents the frame.
+    const QByteArray text = QByteArray("{\"type\":\"") + type + "\",\"channel\":" +
+                            QJsonDocument(QJsonArray{channel}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "}";
+    m_socket->sendTextMessage(QString::fromUtf8(text));
+}
+
+void WsStreamClient::subscribeSymbol(const QString& symbol) {
+    if (symbol.isEmpty() || m_symbols.contains(symbol))
+        return;
+    m_symbols.append(symbol);
+    if (m_tradeRefs.value(symbol, 0) <= 0)
+        sendChannel("subscribe", QStringLiteral("trades:") + symbol);
+}
+
+void WsStreamClient::unsubscribeSymbol(const QString& symbol) {
+    if (!m_symbols.removeOne(symbol))
+        return;
+    if (m_tradeRefs.value(symbol, 0) <= 0)
+        sendChannel("unsubscribe", QStringLiteral("trades:") + symbol);
+}
+
+void WsStreamClient::acquireTradeRef(const QString& symbol) {
+    int& count = m_tradeRefs[symbol];
+    if (++count == 1 && !m_symbols.contains(symbol))
+        sendChannel("subscribe", QStringLiteral("trades:") + symbol);
+}
+
+void WsStreamClient::releaseTradeRef(const QString& symbol) {
+    auto it = m_tradeRefs.find(symbol);
+    if (it == m_tradeRefs.end())
+        return;
+    if (it.value() <= 1) {
+        m_tradeRefs.erase(it);
+        if (!m_symbols.contains(symbol))
+            sendChannel("unsubscribe", QStringLiteral("trades:") + symbol);
+    } else {
+        --it.value();
+    }
+}
+
+void WsStreamClient::acquireDepthRef(const QString& symbol) {
+    int& count = m_depthRefs[symbol];
+    if (++count == 1)
+        sendChannel("subscribe", QStringLiteral("depth:") + symbol);
+    acquireTradeRef(symbol);
+}
+
+void WsStreamClient::releaseDepthRef(const QString& symbol) {
+    auto it = m_depthRefs.find(symbol);
+    if (it == m_depthRefs.end())
+        return;
+    if (it.value() <= 1) {
+        m_depthRefs.erase(it);
+        sendChannel("unsubscribe", QStringLiteral("depth:") + symbol);
+    } else {
+        --it.value();
+    }
+    releaseTradeRef(symbol);
+}
+
+void WsStreamClient::subscribeDepth(const QString& symbol) {
+    if (!symbol.isEmpty())
+        acquireDepthRef(symbol);
+}
+
+void WsStreamClient::unsubscribeDepth(const QString& symbol) {
+    if (!symbol.isEmpty())
+        releaseDepthRef(symbol);
+}
+
+void WsStreamClient::setDepthSymbol(const QString& symbol) {
+    if (symbol == m_depthSymbol)
+        return;
+    if (!m_depthSymbol.isEmpty())
+        releaseDepthRef(m_depthSymbol);
+    m_depthSymbol = symbol;
+    m_depthFlowLogged = false;
+    if (!symbol.isEmpty())
+        acquireDepthRef(symbol);
+}
+
+// ---------------------------------------------------------------------------------------
+// Token rotation and auth recovery
+
+void WsStreamClient::setAuthToken(const QString& token) {
+    if (m_authRecoveryPending) {
+        m_authRecoveryPending = false;
+        m_authToken = token;
+        logFormatted(LogLevel::Info, "WsStreamClient: auth recovery — reconnecting with refreshed token (re-subscribe on connect)");
+        closeSocket();
+        return;
+    }
+    if (token == m_authToken)
+        return;
+    const QString oldClaims = stableJwtClaims(m_authToken);
+    m_authToken = token;
+    if (!m_socket)
+        return;
+    const QString newClaims = stableJwtClaims(token);
+    if (!newClaims.isEmpty() && newClaims == oldClaims) {
+        if (m_connected && tokenMayTravel(QUrl(gatewayBaseUrl()))) {
+            sendFrame(QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("type"), QStringLiteral("auth")}});
+            logFormatted(LogLevel::Info, "WsStreamClient: auth token rotated (same entitlements) — feed kept, in-place re-auth sent");
+        } else {
+            logFormatted(LogLevel::Info, "WsStreamClient: auth token rotated (same entitlements) — feed kept");
+        }
+        return;
+    }
+    logFormatted(LogLevel::Info, "WsStreamClient: auth token {} — reconnecting", token.isEmpty() ? "cleared" : "set");
+    closeSocket();
+}
+
+void WsStreamClient::maybeRecoverAuth(const QJsonObject& frame) {
+    if (frame.value(QLatin1String("channel")).toString() == QLatin1String("_system") &&
+        frame.value(QLatin1String("event")).toString() == QLatin1String("session_expired") && !m_sessionExpiredSeen) {
+        m_sessionExpiredSeen = true;
+        emit sessionExpired();
+    }
+    const int64_t now = nowMs();
+    if (!shouldRecover(now, m_lastRecoverMs, m_timings.recoverCooldownMs, m_recoverAttempts, kMaxAuthRecover))
+        return;
+    m_lastRecoverMs = now;
+    ++m_recoverAttempts;
+    m_authRecoveryPending = true;
+    logFormatted(LogLevel::Info,
+                 "WsStreamClient: live feed DENIED (session likely expired) — refreshing token + reconnecting (attempt {}/{})",
+                 m_recoverAttempts, kMaxAuthRecover);
+    emit authRejected();
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames
+
+void WsStreamClient::onTextMessage(const QString& text) {
+    m_lastRecvMs = nowMs();
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return;
+    const QJsonObject frame = doc.object();
+    switch (classifyServerFrame(frame)) {
+    case FrameClass::AuthOk:
+        return;
+    case FrameClass::AuthRejected:
+        maybeRecoverAuth(frame);
+        return;
+    case FrameClass::Depth:
+    case FrameClass::Trades:
+        m_recoverAttempts = 0;
+        m_sessionExpiredSeen = false;
+        break;
+    case FrameClass::Other:
+        break;
+    }
+    const QString channel = frame.value(QLatin1String("channel")).toString();
+    if (channel.startsWith(QLatin1String("depth:")))
+        handleDepth(frame);
+    else if (channel.startsWith(QLatin1String("user:")))
+        handleUser(frame);
+    else if (channel.startsWith(QLatin1String("trades:")))
+        handleTrade(frame);
+}
+
+void WsStreamClient::handleDepth(const QJsonObject& frame) {
+    m_lastDepthMs = m_lastRecvMs;
+    m_depthQuietLogged = false;
+    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
+    const QString symbol = data.value(QLatin1String("symbol")).toString();
+    if (symbol.isEmpty())
+        return;
+    if (!m_depthFlowLogged) {
+        m_depthFlowLogged = true;
+        logFormatted(LogLevel::Info, "WsStreamClient: depth book flowing ({}: {} bids / {} asks)", symbol.toStdString(),
+                     data.value(QLatin1String("bids")).toArray().size(), data.value(QLatin1String("asks")).toArray().size());
+    }
+    emit depthReceived(symbol, data);
+    auto book = std::make_shared<const DepthBook>(parseDepthBookFromJson(data));
+    if (book->rejectedLevels)
+        m_rejectedSizes.fetch_add(book->rejectedLevels, std::memory_order_relaxed);
+    emit depthBookReceived(symbol, book);
+}
+
+void WsStreamClient::handleUser(const QJsonObject& frame) {
+    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
+    if (data.value(QLatin1String("type")).toString() != QLatin1String("role_changed"))
+        return;
+    logFormatted(LogLevel::Info, "WsStreamClient: role_changed push ({} -> {}, source={}) — requesting token refresh",
+                 data.value(QLatin1String("old_role")).toString().toStdString(),
+                 data.value(QLatin1String("new_role")).toString().toStdString(),
+                 data.value(QLatin1String("source")).toString().toStdString());
+    emit roleChanged();
+}
+
+void WsStreamClient::handleTrade(const QJsonObject& frame) {
+    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
+    const QString symbol = data.value(QLatin1String("symbol")).toString();
+    if (symbol.isEmpty())
+        return;
+    const double price = data.value(QLatin1String("price")).toDouble(0.0);
+    if (!(price > 0.0) || !std::isfinite(price))
+        return;
+    const double size = data.value(QLatin1String("size")).toDouble(0.0);
+    const QString side = data.value(QLatin1String("side")).toString();
+    bool buy;
+    if (side == QLatin1String("buy"))
+        buy = true;
+    else if (side == QLatin1String("sell"))
+        buy = false;
+    else
+        return;
+    if (!std::isfinite(size) || size < 0.0 || size >= kMaxTradeSize) {
+        m_rejectedSizes.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+
+    if (m_coalescer) {
+        TickEvent ev;
+        ev.kind = TickEvent::kTrade;
+        ev.side = buy ? 0 : 1;
+        ev.timeNs = m_lastRecvMs * 1000000;
+        ev.price = price;
+        ev.size = static_cast<uint64_t>(size);
+        const QByteArray utf8 = symbol.toUtf8();
+        ev.setText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        m_coalescer->pushOrDrop(ev);
+    }
+    if (m_tradeBus) {
+        const QJsonValue ts = data.value(QLatin1String("timestamp"));
+        const int64_t timeUs = ts.isString() ? parseRfc3339Us(QStringView(ts.toString())) : 0;
+        m_tradeBus->pushTrade(symbol, price, size, buy, timeUs);
+    } else {
+        emit tradeReceived(symbol, price, size, buy);
+    }
+    m_lastTradeMs = m_lastRecvMs;
+    if (!m_flowing) {
+        m_flowing = true;
+        logFormatted(LogLevel::Info, "WsStreamClient: live trades flowing ({} @ {})", symbol.toStdString(), price);
+        emit dataFlowing(true);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,160 @@
+// The one WebSocket connection to the stream gateway: subscriptions with reference counts,
+// re-subscription after reconnects, keep-alive, stall detection, back-off and token rotation.
+// Lives on the "ws-stream" thread and produces into TickCoalescer and TradeBus.
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "data/DepthBook.h"
+
+class QJsonObject;
+class QTimer;
+class QWebSocket;
+
+namespace quorvane {
+
+class TickCoalescer;
+class TradeBus;
+
+class WsStreamClient : public QObject {
+    Q_OBJECT
+public:
+    enum class FrameClass { Depth, Trades, AuthOk, AuthRejected, Other };
+
+    // Every period the client keeps; the defaults are the production values. Tests shrink
+    // them so a whole reconnect or stall cycle runs in well under a second.
+    struct Timings {
+        int pingMs = 25000;            // text ping frame
+        int wsPingMs = 1000;           // WebSocket ping control frame (0 disables)
+        int staleCheckMs = 5000;
+        int reconnectInitialMs = 1000;
+        int reconnectMaxMs = 30000;
+        int tradeQuietMs = 6000;       // dataFlowing(false) after this long without prints
+        int pongFreshMs = 15000;
+        int silentMs = 15000;          // no frame for this long without fresh pongs is stale
+        int hardSilentMs = 600000;     // no frame for this long is stale regardless of pongs
+        int depthQuietMs = 30000;
+        int recoverCooldownMs = 30000;
+    };
+
+    static constexpr int kMaxAuthRecover = 4;
+
+    explicit WsStreamClient(TickCoalescer* coalescer, QObject* parent = nullptr);
+    ~WsStreamClient() override;
+
+    void setTradeBus(TradeBus* bus) { m_tradeBus = bus; }
+    // Before start only.
+    void setTimings(const Timings& timings);
+    const Timings& timings() const { return m_timings; }
+    // Wall clock in ms since the epoch; tests pin it to reach market-hours branches.
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+
+    static QString gatewayBaseUrl();
+    QUrl connectUrl() const;
+
+    static FrameClass classifyServerFrame(const QJsonObject& frame);
+    static bool shouldRecover(int64_t nowMs, int64_t lastAttemptMs, int64_t cooldownMs, int attempts, int maximum);
+    static QString jwtSubClaim(const QString& token);
+    static QString stableJwtClaims(const QString& token);
+    static bool cmeSessionClosed(int64_t epochMs);
+    // A bearer token may go to wss:// anywhere and to plain ws:// only on this machine.
+    static bool tokenMayTravel(const QUrl& url);
+
+    bool isConnected() const { return m_connected; }
+    bool isFlowing() const { return m_flowing; }
+    int nextReconnectDelayMs() const { return m_reconnectDelayMs; }
+    // Trade prints and depth levels refused for a size that is negative, not finite or
+    // too large to convert. Readable from any thread.
+    uint64_t rejectedSizes() const { return m_rejectedSizes.load(std::memory_order_relaxed); }
+
+public slots:
+    void start();
+    void stop();
+    void subscribeSymbol(const QString& symbol);
+    void unsubscribeSymbol(const QString& symbol);
+    void setDepthSymbol(const QString& symbol);
+    void subscribeDepth(const QString& symbol);
+    void unsubscribeDepth(const QString& symbol);
+    void acquireTradeRef(const QString& symbol);
+    void releaseTradeRef(const QString& symbol);
+    void setAuthToken(const QString& token);
+    void onTextMessage(const QString& text);
+
+signals:
+    void connectionStateChanged(bool connected);
+    void dataFlowing(bool flowing);
+    void staleDetected();
+    void depthReceived(const QString& symbol, const QJsonObject& data);
+    void depthBookReceived(const QString& symbol, const quorvane::DepthBookPtr& book);
+    void tradeReceived(const QString& symbol, double price, double size, bool buy);
+    void rttMeasured(double ms);
+    void authRejected();
+    void roleChanged();
+    void sessionExpired();
+
+private slots:
+    void onConnected();
+    void onDisconnected();
+    void onPong(quint64 elapsedMs, const QByteArray& payload);
+    void onPingTick();
+    void onWsPingTick();
+    void onStaleCheck();
+    void doReconnect();
+
+private:
+    int64_t nowMs() const;
+    QString effectiveToken() const;
+    void sendFrame(const QJsonObject& frame);
+    void sendChannel(const char* type, const QString& channel);
+    void acquireDepthRef(const QString& symbol);
+    void releaseDepthRef(const QString& symbol);
+    void maybeRecoverAuth(const QJsonObject& frame);
+    void closeSocket();
+    void handleDepth(const QJsonObject& frame);
+    void handleUser(const QJsonObject& frame);
+    void handleTrade(const QJsonObject& frame);
+
+    TickCoalescer* m_coalescer;
+    TradeBus* m_tradeBus = nullptr;
+    QWebSocket* m_socket = nullptr;
+    QTimer* m_pingTimer = nullptr;
+    QTimer* m_wsPingTimer = nullptr;
+    QTimer* m_staleTimer = nullptr;
+    QTimer* m_reconnectTimer = nullptr;
+    Timings m_timings;
+    std::function<int64_t()> m_clock;
+
+    QStringList m_symbols;
+    QString m_depthSymbol;
+    QMap<QString, int> m_depthRefs;
+    QMap<QString, int> m_tradeRefs;
+    QString m_authToken;
+
+    int64_t m_lastRecvMs = 0;
+    int64_t m_lastPongMs = 0;
+    int64_t m_lastTradeMs = 0;
+    int64_t m_lastDepthMs = 0;
+    bool m_connected = false;
+    bool m_flowing = false;
+    bool m_depthFlowLogged = false;
+    bool m_depthQuietLogged = false;
+    bool m_stopped = false;
+    mutable bool m_tokenWithheldLogged = false;
+    int32_t m_reconnectDelayMs = 1000;
+
+    int32_t m_recoverAttempts = 0;
+    int64_t m_lastRecoverMs = 0;
+    bool m_authRecoveryPending = false;
+    bool m_sessionExpiredSeen = false;
+
+    std::atomic<uint64_t> m_rejectedSizes{0};
+};
+
+} // namespace quorvane

@@ -1,0 +1,242 @@
+// Chart ingest worker: screening, trimming to 1500 bars, the older-bars prefix and its
+// paging, and the chart cache (injective names, identity check, one write a minute,
+// a failed write keeping the previous file, seeding the next start).
+#include "data/ChartIngestWorker.h"
+#include "data/SnapshotStore.h"
+
+#include "ChartTestData.h"
+#include "Sandbox.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quorvane;
+using namespace quorvane::testdata;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+constexpr qint64 kNow = 1700000000;
+
+class ChartIngestWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override { store().clear(); }
+    void TearDown() override { store().clear(); }
+    static SnapshotStore& store() { return SnapshotStore::instance(); }
+    static QByteArray cacheFile(const QString& symbol, const QString& tf) {
+        return Sandbox::readFile(ChartIngestWorker::chartCachePath(symbol, tf));
+    }
+    // The payload part of a cache file (after its identity line).
+    static QByteArray cachePayload(const QString& symbol, const QString& tf) {
+        const QByteArray all = cacheFile(symbol, tf);
+        return all.mid(all.indexOf('\n') + 1);
+    }
+
+    Sandbox sandbox;
+    ChartIngestWorker worker;
+    QSignalSpy done{&worker, &ChartIngestWorker::done};
+    QSignalSpy screened{&worker, &ChartIngestWorker::screened};
+    QSignalSpy pageDone{&worker, &ChartIngestWorker::pageDone};
+};
+
+} // namespace
+
+TEST_F(ChartIngestWorkerTest, LongAnswerTrimmedToNewest1500AndCached) {
+    worker.ingest("es", "1m", payload(bars(2000, kNow), {{"delayed", false}, {"bar_mode", "x"}}));
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_TRUE(done.first().at(2).toBool());
+    const QJsonArray stored = storedBars(store().rawChartJson("ES", "1m"));
+    ASSERT_EQ(stored.size(), 1500);
+    EXPECT_EQ(stored.first().toObject().value("time").toInteger(), kNow - 1499 * 60);
+    EXPECT_FALSE(stored.first().toObject().contains("extra")); // bars are normalised
+    EXPECT_EQ(worker.olderBarCount("ES", "1m"), 0);            // no prefix yet: trimmed bars are dropped
+    const QJsonObject file = QJsonDocument::fromJson(cachePayload("ES", "1m")).object();
+    EXPECT_EQ(file.value("ohlc").toArray().size(), 1500);
+    EXPECT_EQ(file.value("bar_mode").toString(), "x");
+}
+
+TEST_F(ChartIngestWorkerTest, TrimmedBarsJoinAnExistingPrefix) {
+    worker.ingest("ES", "1m", payload(bars(100, kNow)));
+    // An older page creates the prefix: 10 bars long before the stored ones, the newest
+    // of them at the time of the oldest bar the long answer below trims off.
+    const qint64 shared = kNow - 1998 * 60;
+    worker.ingestPage("ES", "1m", payload(bars(10, shared)), kNow - 99 * 60);
+    ASSERT_EQ(pageDone.last().at(2).toInt(), 10);
+    // A long answer: its oldest 500 bars go into the prefix, one shares a prefix time.
+    QJsonArray answer = bars(2000, kNow + 60, 60, 1000);
+    worker.ingest("ES", "1m", payload(answer));
+    EXPECT_EQ(worker.olderBarCount("ES", "1m"), 500 + 10 - 1);
+    const QJsonArray stored = storedBars(store().rawChartJson("ES", "1m"));
+    ASSERT_EQ(stored.size(), 509 + 1500);
+    for (int i = 1; i < stored.size(); ++i)
+        ASSERT_LT(stored[i - 1].toObject().value("time").toInteger(), stored[i].toObject().value("time").toInteger());
+    // The trimmed bar replaced the page bar of the same time.
+    int sharedSeen = 0;
+    for (const QJsonValue& v : stored) {
+        if (v.toObject().value("time").toInteger() == shared) {
+            ++sharedSeen;
+            EXPECT_GE(v.toObject().value("close").toDouble(), 1000);
+        }
+    }
+    EXPECT_EQ(sharedSeen, 1);
+    EXPECT_EQ(QJsonDocument::fromJson(cachePayload("ES", "1m")).object().value("ohlc").toArray().size(), 100)
+        << "the cache keeps the first answer for a minute and never holds the prefix";
+}
+
+TEST_F(ChartIngestWorkerTest, PagesKeepOnlyBarsStrictlyBeforeTheCursor) {
+    worker.ingest("ES", "5m", payload(bars(50, kNow, 300)));
+    const qint64 cursor = kNow - 49 * 300;
+    QJsonArray page = bars(20, cursor + 2 * 300, 300); // the last three reach or pass the cursor
+    page.append(QJsonObject{{"time", 0}, {"close", 1}});
+    page.append(QJsonObject{{"time", -5}, {"close", 1}});
+    worker.ingestPage("ES", "5m", payload(page), cursor);
+    EXPECT_EQ(pageDone.last().at(2).toInt(), 17);
+    const QJsonArray stored = storedBars(store().rawChartJson("ES", "5m"));
+    ASSERT_EQ(stored.size(), 67);
+    EXPECT_LT(stored[16].toObject().value("time").toInteger(), cursor);
+    EXPECT_EQ(stored[17].toObject().value("time").toInteger(), cursor);
+
+    // A bar already held is not replaced by a page bar of the same time; nothing new: 0, store untouched.
+    const QByteArray before = store().rawChartJson("ES", "5m");
+    worker.ingestPage("ES", "5m", payload(bars(5, cursor - 300, 300, 500)), cursor);
+    EXPECT_EQ(pageDone.last().at(2).toInt(), 0);
+    EXPECT_EQ(store().rawChartJson("ES", "5m"), before);
+    worker.ingestPage("ES", "5m", "not json", cursor);
+    EXPECT_EQ(pageDone.last().at(2).toInt(), 0);
+}
+
+TEST_F(ChartIngestWorkerTest, SeventhPagedChartDropsTheLeastRecentlyPagedPrefix) {
+    for (int i = 0; i < 7; ++i) {
+        const QString sym = QStringLiteral("S%1").arg(i);
+        worker.ingest(sym, "1m", payload(bars(10, kNow)));
+        worker.ingestPage(sym, "1m", payload(bars(5, kNow - 3600)), kNow - 9 * 60);
+    }
+    EXPECT_EQ(worker.olderBarCount("S0", "1m"), 0);
+    for (int i = 1; i < 7; ++i)
+        EXPECT_EQ(worker.olderBarCount(QStringLiteral("S%1").arg(i), "1m"), 5) << i;
+}
+
+TEST_F(ChartIngestWorkerTest, ScreensReadTheParsedMembers) {
+    struct Row { QByteArray bytes; QString mode; bool realtime; int code; };
+    const QByteArray delayedTight = R"({"delayed":true,"ohlc":[{"time":1,"close":1}]})";
+    const QByteArray delayedSpaced = R"({"delayed": true, "ohlc":[{"time":2,"close":1}]})";
+    const QByteArray renko = R"({"bar_mode" : "renko","ohlc":[{"time":3,"close":1}]})";
+    const Row rows[] = {
+        {delayedTight, {}, true, ChartIngestWorker::Delayed},
+        {delayedSpaced, {}, true, ChartIngestWorker::Delayed},
+        {renko, "second", false, ChartIngestWorker::WrongBarMode},
+        {R"({"ohlc":[{"time":4}]})", "tick", false, ChartIngestWorker::WrongBarMode},
+        {"garbage", "pnf", false, ChartIngestWorker::WrongBarMode},
+    };
+    for (const Row& r : rows) {
+        screened.clear();
+        worker.preScreen("ES", "1m", r.bytes, r.mode, r.realtime);
+        ASSERT_EQ(screened.count(), 1) << r.bytes.constData();
+        EXPECT_EQ(screened.first().at(2).toInt(), r.code) << r.bytes.constData();
+    }
+    EXPECT_EQ(done.count(), 0);
+    // Without real-time expected, delayed data passes; a declared mode with blanks passes too.
+    worker.preScreen("ES", "1m", delayedSpaced, {}, false);
+    worker.preScreen("ES", "K2", renko, "renko", true);
+    EXPECT_EQ(done.count(), 2);
+}
+
+TEST_F(ChartIngestWorkerTest, UnchangedAnswersRefusedUntilAStoreFails) {
+    const QByteArray answer = payload(bars(3, kNow));
+    worker.preScreen("ES", "1m", answer, {}, false);
+    worker.preScreen("ES", "1m", answer, {}, false);
+    ASSERT_EQ(screened.count(), 1);
+    EXPECT_EQ(screened.first().at(2).toInt(), ChartIngestWorker::Unchanged);
+    EXPECT_EQ(done.count(), 1);
+
+    const QByteArray noBars = R"({"ohlc":[]})";
+    worker.preScreen("NQ", "1m", noBars, {}, false);
+    ASSERT_EQ(done.count(), 2);
+    EXPECT_FALSE(done.last().at(2).toBool());
+    worker.preScreen("NQ", "1m", noBars, {}, false); // screened again, not "unchanged"
+    EXPECT_EQ(done.count(), 3);
+    EXPECT_FALSE(QFile::exists(ChartIngestWorker::chartCachePath("NQ", "1m")));
+}
+
+TEST_F(ChartIngestWorkerTest, CacheNamesAreInjectiveAlsoIgnoringCase) {
+    EXPECT_EQ(ChartIngestWorker::chartCacheFileName("es", "1m"), "ES.1m.json");
+    const std::pair<const char*, const char*> keys[] = {
+        {"BRK.B", "1m"}, {"BRK_B", "1m"}, {"BRK-B", "1m"}, {"ES", "1m"}, {"ES", "1M"}, {"ES", "1MN"}, {"ES", "1mn"},
+        {"ES.1", "m"},   {"ES", "1.m"},   {"ES_002E", "1m"}, {"ES.", "1m"}, {"ES", "tpo"}, {"ES", "TPO"},
+    };
+    QSet<QString> folded;
+    for (const auto& [sym, tf] : keys)
+        folded.insert(ChartIngestWorker::chartCacheFileName(sym, tf).toLower());
+    EXPECT_EQ(folded.size(), int(std::size(keys)));
+}
+
+TEST_F(ChartIngestWorkerTest, CacheWrittenAtMostOnceAMinuteAndSeedsTheNextStart) {
+    const QByteArray first = payload(bars(3, kNow));
+    const QByteArray second = payload(bars(4, kNow + 60));
+    worker.ingest("BRK.B", "1m", first);
+    worker.ingest("BRK.B", "1m", second);
+    EXPECT_EQ(storedBars(cachePayload("BRK.B", "1m")).size(), 3);
+    EXPECT_EQ(storedBars(store().rawChartJson("BRK.B", "1m")).size(), 4);
+
+    store().clear();
+    ChartIngestWorker next;
+    QSignalSpy seeded(&next, &ChartIngestWorker::seeded);
+    next.seedFromCache("brk.b", "1m");
+    ASSERT_EQ(seeded.count(), 1);
+    EXPECT_EQ(storedBars(store().rawChartJson("BRK.B", "1m")).size(), 3);
+    next.seedFromCache("BRK.B", "1m"); // the store already holds it
+    EXPECT_EQ(seeded.count(), 1);
+
+    worker.setPersistIntervalMs(0);
+    worker.ingest("BRK.B", "1m", second);
+    EXPECT_EQ(storedBars(cachePayload("BRK.B", "1m")).size(), 4);
+}
+
+TEST_F(ChartIngestWorkerTest, ACacheFileOfAnotherChartIsNotShown) {
+    worker.ingest("BRK.B", "1m", payload(bars(3, kNow)));
+    // Put BRK.B's file where BRK_B's would be, as a clashing or stale name would.
+    const QString foreign = ChartIngestWorker::chartCachePath("BRK_B", "1m");
+    ASSERT_TRUE(QFile::copy(ChartIngestWorker::chartCachePath("BRK.B", "1m"), foreign));
+    sandbox.writeFile("plain.json", payload(bars(3, kNow)));
+    ASSERT_TRUE(QFile::copy(sandbox.path("plain.json"), ChartIngestWorker::chartCachePath("ES", "1m")));
+    store().clear();
+    QSignalSpy seeded(&worker, &ChartIngestWorker::seeded);
+    worker.seedFromCache("BRK_B", "1m");
+    worker.seedFromCache("ES", "1m"); // no identity line
+    worker.seedFromCache("NONE", "1m");
+    EXPECT_EQ(seeded.count(), 0);
+    EXPECT_EQ(store().chartKeyCount(), 0);
+}
+
+TEST_F(ChartIngestWorkerTest, FailedCacheWriteKeepsThePreviousFile) {
+    worker.setPersistIntervalMs(0);
+    worker.ingest("ES", "1m", payload(bars(3, kNow)));
+    const QByteArray before = cacheFile("ES", "1m");
+    ASSERT_FALSE(before.isEmpty());
+
+    // Make the write fail part-way: a file size limit below the new payload's size.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    worker.ingest("ES", "1m", payload(bars(1400, kNow + 60)));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(storedBars(store().rawChartJson("ES", "1m")).size(), 1400); // the store still took it
+    EXPECT_EQ(cacheFile("ES", "1m"), before);
+}
+
+TEST_F(ChartIngestWorkerTest, VolumeProfileStoredAndCachedByteForByte) {
+    const QByteArray raw = "{ \"ohlc\" : [ {\"time\":1, \"close\":2, \"x\":3} ] }";
+    worker.ingest("ES", "tpo", raw);
+    EXPECT_EQ(store().rawChartJson("ES", "tpo"), raw);
+    EXPECT_EQ(cachePayload("ES", "tpo"), raw);
+}

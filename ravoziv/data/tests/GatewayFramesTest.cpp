@@ -1,0 +1,280 @@
+// Gateway frames: classification, timestamp readers, depth books, and what the frame
+// handler makes of trade prints (fed directly, no socket needed).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include "data/DepthBook.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+#include "data/WireTime.h"
+#include "data/WsStreamClient.h"
+
+using namespace quorvane;
+using FC = WsStreamClient::FrameClass;
+
+namespace {
+QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+} // namespace
+
+TEST(GatewayFrames, Classification) {
+    struct Case { const char* json; FC expected; };
+    const Case cases[] = {
+        {R"({"channel":"depth:ES"})", FC::Depth},
+        {R"({"channel":"trades:NQ"})", FC::Trades},
+        {R"({"type":"authenticated"})", FC::AuthOk},
+        {R"({"type":"error","message":"Invalid or expired token"})", FC::AuthRejected},
+        {R"({"type":"error","message":"EXPIRED TOKEN presented"})", FC::AuthRejected},
+        {R"({"channel":"_system","event":"session_expired"})", FC::AuthRejected},
+        {R"({"channel":"_system","event":"server_shutdown"})", FC::Other},
+        {R"({"channel":"depth:_system","event":"session_expired"})", FC::Depth},
+        {R"({"type":"error","message":"too many channels on this connection, limit is 50"})", FC::Other},
+        {R"({"type":"pong"})", FC::Other},
+        {R"({})", FC::Other},
+        {R"({"channel":"Depth:ES"})", FC::Other},
+        {R"({"channel":"user:abc","type":"authenticated"})", FC::AuthOk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WsStreamClient::classifyServerFrame(obj(c.json)), c.expected) << c.json;
+}
+
+TEST(WireTime, Rfc3339) {
+    constexpr int64_t base = 1704164645000000; // 2024-01-02T03:04:05Z
+    struct Case { const char* text; int64_t us; };
+    const Case cases[] = {
+        {"2024-01-02T03:04:05Z", base},
+        {"2024-01-02 03:04:05Z", base},
+        {"2024-01-02T03:04:05z", base},
+        {"2024-01-02T03:04:05.5Z", base + 500000},
+        {"2024-01-02T03:04:05.123456789Z", base + 123456},
+        {"2024-01-02T03:04:05+01:00", base - 3600000000LL},
+        {"2024-01-02T03:04:05-05:30", base + 19800000000LL},
+        {"2024-01-02T03:04:60Z", base + 55000000},
+        {"2024-02-31T00:00:00Z", 1709337600000000}, // 31 Feb runs into 2 March
+        {"1970-01-01T00:00:00Z", 0},
+        {"2024-01-02T03:04:05", 0},
+        {"2024-01-02t03:04:05Z", 0},
+        {"2024-01-02T03:04:05+0100", 0},
+        {"2024-01-02T03:04:05Z ", 0},
+        {"2024-13-02T03:04:05Z", 0},
+        {"2024-01-02T24:04:05Z", 0},
+        {"2024-01-02T03:04:05.Z", 0},
+        {"2024-01-0xT03:04:05Z", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseRfc3339Us(std::string_view(c.text)), c.us) << c.text;
+        EXPECT_EQ(parseRfc3339Us(QStringView(QString::fromLatin1(c.text))), c.us) << c.text;
+    }
+}
+
+TEST(WireTime, WireTimestampMs) {
+    struct Case { QJsonValue v; int64_t ms; };
+    const Case cases[] = {
+        {QJsonValue(QStringLiteral("2024-05-01T12:00:00Z")), 1714564800000},
+        {QJsonValue(QStringLiteral("2024-05-01T12:00:00.250Z")), 1714564800250},
+        {QJsonValue(QStringLiteral("2024-05-01T12:00:00.123456789Z")), 1714564800123},
+        {QJsonValue(QStringLiteral("2024-05-01T12:00:00.5+02:00")), 1714557600500},
+        {QJsonValue(QStringLiteral("")), 0},
+        {QJsonValue(QStringLiteral("not a time")), 0},
+        {QJsonValue(true), 0},
+        {QJsonValue(1700000000.0), 1700000000000},
+        {QJsonValue(1700000000123.0), 1700000000123},
+        {QJsonValue(5000.0), 0},
+        {QJsonValue(1e11), 0},
+        {QJsonValue(1e14), 0},
+        {QJsonValue(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseWireTimestampMs(c.v), c.ms) << QJsonDocument(QJsonArray{c.v}).toJson().constData();
+}
+
+TEST(DepthBook, ParsesSidesTickMidAndFlags) {
+    struct Case {
+        const char* json;
+        double tick, bestBid, bestAsk, mid;
+        bool swapped, crossed;
+        int bids, asks;
+    };
+    const Case cases[] = {
+        {R"({"bids":[{"price":100,"size":5},{"price":99.75,"size":2}],"asks":[{"price":100.25,"size":1},{"price":100.5,"size":3}]})",
+         0.25, 100, 100.25, 100.125, false, false, 2, 2},
+        {R"({"bids":[{"price":101,"size":1},{"price":102,"size":1}],"asks":[{"price":99,"size":1},{"price":100,"size":1}]})",
+         1, 100, 101, 100.5, true, false, 2, 2},
+        {R"({"bids":[{"price":100,"size":1}],"asks":[{"price":100,"size":1}]})", 0, 100, 100, 100, false, true, 1, 1},
+        {R"({"bids":[{"price":100,"size":1},{"price":99,"size":1}]})", 1, 100, 0, 100, false, false, 2, 0},
+        {R"({"asks":[{"price":5,"size":1}]})", 0, 0, 5, 5, false, false, 0, 1},
+        {R"({})", 0, 0, 0, 0, false, false, 0, 0},
+        {R"({"bids":[{"price":100,"size":1},{"price":100,"size":1},{"price":100.0000000005,"size":1}]})", 0, 100.0000000005, 0,
+         100.0000000005, false, false, 3, 0},
+        {R"({"bids":[{"price":0,"size":1},{"price":-3,"size":1},{"size":1},{"price":10,"size":1}]})", 0, 10, 0, 10, false, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const DepthBook b = parseDepthBookFromJson(obj(c.json));
+        EXPECT_DOUBLE_EQ(b.tick, c.tick) << c.json;
+        EXPECT_DOUBLE_EQ(b.bestBid, c.bestBid) << c.json;
+        EXPECT_DOUBLE_EQ(b.bestAsk, c.bestAsk) << c.json;
+        EXPECT_DOUBLE_EQ(b.mid, c.mid) << c.json;
+        EXPECT_EQ(b.swapped, c.swapped) << c.json;
+        EXPECT_EQ(b.crossed, c.crossed) << c.json;
+        EXPECT_EQ(b.bids.size(), c.bids) << c.json;
+        EXPECT_EQ(b.asks.size(), c.asks) << c.json;
+    }
+    const DepthBook swapped = parseDepthBookFromJson(obj(cases[1].json));
+    EXPECT_EQ(swapped.bids[0].first, 99);
+    EXPECT_EQ(swapped.bids[1].first, 100);
+    EXPECT_EQ(swapped.asks[0].first, 101);
+}
+
+TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
+    struct Case { const char* size; bool kept; uint32_t stored; };
+    const Case cases[] = {
+        {"0.4", true, 1},     {"2.5", true, 3},       {"0", true, 0},          {"7", true, 7},
+        {"\"x\"", true, 0},   {"4294967295", true, 4294967295u},
+        {"-1", false, 0},     {"4294967296", false, 0}, {"1e300", false, 0},
+    };
+    for (const Case& c : cases) {
+        const QByteArray json = QByteArray(R"({"bids":[{"price":100,"size":)") + c.size + "}]}";
+        const DepthBook b = parseDepthBookFromJson(QJsonDocument::fromJson(json).object());
+        ASSERT_EQ(b.bids.size(), c.kept ? 1 : 0) << c.size;
+        EXPECT_EQ(b.rejectedLevels, c.kept ? 0u : 1u) << c.size;
+        if (c.kept)
+            EXPECT_EQ(b.bids[0].second, c.stored) << c.size;
+    }
+}
+
+TEST(DepthBook, OrderingKey) {
+    struct Case { const char* json; uint8_t kind; int64_t key; };
+    const Case cases[] = {
+        {R"({"seq":42,"timestamp":1700000000})", DepthBook::KeySequence, 42},
+        {R"({"seq":42.9})", DepthBook::KeySequence, 42},
+        {R"({"timestamp":1700000000})", DepthBook::KeyTimestampMs, 1700000000000},
+        {R"({"timestamp":1700000000123})", DepthBook::KeyTimestampMs, 1700000000123},
+        {R"({"timestamp":5000})", DepthBook::KeyNone, 0},
+        {R"({"timestamp":"2024-05-01T12:00:00Z"})", DepthBook::KeyTimestampMs, 1714564800000},
+        {R"({"seq":"42"})", DepthBook::KeyNone, 0},
+        {R"({"seq":1e30})", DepthBook::KeyNone, 0},
+        {R"({})", DepthBook::KeyNone, 0},
+    };
+    for (const Case& c : cases) {
+        const DepthBook b = parseDepthBookFromJson(obj(c.json));
+        EXPECT_EQ(b.orderKeyKind, c.kind) << c.json;
+        EXPECT_EQ(b.orderKey, c.key) << c.json;
+    }
+}
+
+namespace {
+struct Harness {
+    TickCoalescer coalescer{1024, 60};
+    TradeBus bus{60, 1024};
+    WsStreamClient client{&coalescer};
+    std::vector<TickEvent> ticks;
+    std::vector<TradeTick> trades;
+    QObject ctx;
+    Harness() {
+        client.setTradeBus(&bus);
+        QObject::connect(&coalescer, &TickCoalescer::tick, &ctx, [this](const TickEvent& e) { ticks.push_back(e); });
+        QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                         [this](const TradeTickList& l) { trades.insert(trades.end(), l.begin(), l.end()); });
+    }
+    void feed(const QString& data) {
+        client.onTextMessage(QStringLiteral(R"({"channel":"trades:ES","data":%1})").arg(data));
+    }
+    void drain() {
+        coalescer.onDrainTimer();
+        bus.drain();
+    }
+};
+} // namespace
+
+TEST(GatewayFrames, TradePrintsAcceptedOrDropped) {
+    struct Case { const char* data; bool delivered; double size; bool rejectedSize; };
+    const Case cases[] = {
+        {R"({"symbol":"ES","price":5000.25,"size":3,"side":"buy"})", true, 3, false},
+        {R"({"symbol":"ES","price":5000.25,"size":3.9,"side":"sell"})", true, 3.9, false},
+        {R"({"symbol":"ES","price":5000.25,"side":"buy"})", true, 0, false},
+        {R"({"symbol":"ES","price":5000.25,"size":0,"side":"buy"})", true, 0, false},
+        {R"({"symbol":"ES","price":5000.25,"size":3,"side":"BUY"})", false, 0, false},
+        {R"({"symbol":"ES","price":0,"size":3,"side":"buy"})", false, 0, false},
+        {R"({"symbol":"ES","price":-1,"size":3,"side":"buy"})", false, 0, false},
+        {R"({"symbol":"","price":1,"size":3,"side":"buy"})", false, 0, false},
+        {R"({"price":1,"size":3,"side":"buy"})", false, 0, false},
+        {R"({"symbol":"ES","price":1,"size":-3,"side":"buy"})", false, 0, true},
+        {R"({"symbol":"ES","price":1,"size":1e300,"side":"buy"})", false, 0, true},
+        // A number beyond double range makes the whole text invalid JSON: dropped, not counted.
+        {R"({"symbol":"ES","price":1,"size":1e400,"side":"sell"})", false, 0, false},
+        {R"({"symbol":"ES","price":1e400,"size":1,"side":"sell"})", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.feed(QString::fromLatin1(c.data));
+        h.drain();
+        EXPECT_EQ(h.trades.size(), c.delivered ? 1u : 0u) << c.data;
+        EXPECT_EQ(h.ticks.size(), c.delivered ? 1u : 0u) << c.data;
+        EXPECT_EQ(h.client.rejectedSizes(), c.rejectedSize ? 1u : 0u) << c.data;
+        if (c.delivered) {
+            EXPECT_EQ(h.trades[0].size, c.size);
+            EXPECT_EQ(h.ticks[0].size, static_cast<uint64_t>(c.size)) << "truncated toward zero";
+        }
+    }
+}
+
+TEST(GatewayFrames, TickCarriesArrivalTimeAndTradeCarriesItsOwnTimestamp) {
+    Harness h;
+    h.client.setClock([] { return int64_t(1800000000123); });
+    const QString sym = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // 30 bytes
+    h.feed(QStringLiteral(R"({"symbol":"%1","price":10.5,"size":2,"side":"sell","timestamp":"2024-01-02T03:04:05.25Z"})").arg(sym));
+    h.feed(QStringLiteral(R"({"symbol":"ES","price":11,"size":1,"side":"buy","timestamp":"garbage"})"));
+    h.drain();
+    ASSERT_EQ(h.ticks.size(), 2u);
+    ASSERT_EQ(h.trades.size(), 2u);
+    EXPECT_EQ(h.ticks[0].timeNs, int64_t(1800000000123) * 1000000);
+    EXPECT_EQ(h.ticks[0].kind, 1);
+    EXPECT_EQ(h.ticks[0].side, 1);
+    EXPECT_EQ(std::string(h.ticks[0].textView()), sym.left(23).toStdString());
+    EXPECT_EQ(h.trades[0].timeUs, 1704164645250000);
+    EXPECT_FALSE(h.trades[0].buy);
+    EXPECT_EQ(h.trades[1].timeUs, 0) << "an unreadable timestamp still delivers the trade";
+    EXPECT_EQ(h.ticks[1].side, 0);
+}
+
+TEST(GatewayFrames, WithoutTradeBusTradesLeaveBySignal) {
+    WsStreamClient client(nullptr);
+    QSignalSpy spy(&client, &WsStreamClient::tradeReceived);
+    QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
+    client.onTextMessage(QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18000,"size":2,"side":"buy"}})"));
+    client.onTextMessage(QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18001,"size":1,"side":"sell"}})"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("NQ"));
+    EXPECT_EQ(spy.at(1).at(1).toDouble(), 18001);
+    EXPECT_FALSE(spy.at(1).at(3).toBool());
+    ASSERT_EQ(flowing.count(), 1) << "flowing is latched";
+    EXPECT_TRUE(flowing.at(0).at(0).toBool());
+}
+
+TEST(GatewayFrames, DepthAndUserFramesEmitSignals) {
+    WsStreamClient client(nullptr);
+    QSignalSpy raw(&client, &WsStreamClient::depthReceived);
+    QSignalSpy books(&client, &WsStreamClient::depthBookReceived);
+    QSignalSpy role(&client, &WsStreamClient::roleChanged);
+    client.onTextMessage(QStringLiteral(
+        R"({"channel":"depth:ESZ5","data":{"symbol":"ES","seq":7,"bids":[{"price":100,"size":1}],"asks":[{"price":100.25,"size":-2}]}})"));
+    client.onTextMessage(QStringLiteral(R"({"channel":"depth:ES","data":{"bids":[]}})"));
+    client.onTextMessage(QStringLiteral("not json"));
+    client.onTextMessage(QStringLiteral("[1,2]"));
+    client.onTextMessage(QStringLiteral(R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"free","new_role":"pro","source":"billing"}})"));
+    client.onTextMessage(QStringLiteral(R"({"channel":"user:u1","data":{"type":"other"}})"));
+    ASSERT_EQ(books.count(), 1);
+    EXPECT_EQ(raw.count(), 1);
+    EXPECT_EQ(books.at(0).at(0).toString(), QStringLiteral("ES")) << "the data's symbol, not the channel key";
+    const auto book = books.at(0).at(1).value<DepthBookPtr>();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->orderKey, 7);
+    EXPECT_EQ(book->bestBid, 100);
+    EXPECT_TRUE(book->asks.isEmpty());
+    EXPECT_EQ(client.rejectedSizes(), 1u);
+    EXPECT_EQ(role.count(), 1);
+}

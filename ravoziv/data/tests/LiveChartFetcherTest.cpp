@@ -1,0 +1,216 @@
+// Chart history fetcher against the local HTTP service: request shapes per timeframe,
+// in-flight de-duplication, pages, screening, the auth-stale throttle, and instant start
+// from the disk cache.
+#include "data/ChartIngestWorker.h"
+#include "data/LiveChartFetcher.h"
+#include "data/SnapshotStore.h"
+#include "services/AuthToken.h"
+
+#include "ChartTestData.h"
+#include "HttpService.h"
+#include "Sandbox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::testdata;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+constexpr qint64 kNow = 1700000000;
+
+QString queryText(const LiveChartFetcher::ChartQuery& q) {
+    QStringList parts;
+    for (const auto& [k, v] : q.items)
+        parts << k + "=" + v;
+    return parts.join('&');
+}
+
+class LiveChartFetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        setCurrentAuthToken({});
+        SnapshotStore::instance().clear();
+    }
+    void TearDown() override {
+        setCurrentAuthToken({});
+        SnapshotStore::instance().clear();
+    }
+
+    Sandbox sandbox;
+    HttpService service;
+};
+
+} // namespace
+
+TEST(LiveChartFetcherQuery, TimeframesMapToTheirRequests) {
+    struct Row { const char* symbol; const char* tf; const char* query; const char* mode; };
+    const Row rows[] = {
+        {"ES", "K0.5", "bar=renko&brick=0.5&days=2", "renko"},
+        {"ES", "K0.001", "bar=renko&brick=0.01&days=2", "renko"},
+        {"ES", "K5000", "resolution=K5000", ""},
+        {"ES", "Kx", "resolution=Kx", ""},
+        {"ES", "S0", "resolution=S0", ""},
+        {"ES", "S3601", "resolution=S3601", ""},
+        {"ES", "S30", "bar=second&secs=30&days=2", "second"},
+        {"ES", "S1.5", "resolution=S1.5", ""},
+        {"ES", "T500", "bar=tick&count=500&days=2", "tick"},
+        {"ES", "PF2x3", "bar=pnf&box=2&reversal=3&days=2", "pnf"},
+        {"ES", "PF2", "bar=pnf&box=2&reversal=3&days=2", "pnf"},
+        {"ES", "PF0.25x1", "bar=pnf&box=0.25&reversal=1&days=2", "pnf"},
+        {"ES", "PF2x11", "resolution=PF2x11", ""},
+        {"ES", "PFx3", "resolution=PFx3", ""},
+        {"ES", "R4", "bar=range&range=4&days=2", ""},
+        {"ES", "R1234567", "resolution=R1234567", ""},
+        {"ES", "15m", "resolution=15m&days=30", ""},
+        {"AAPL", "15m", "resolution=15m&days=90", ""},
+        {"BTC-PERP", "1m", "resolution=1m&days=4", ""},
+        {"AAPL", "4h", "resolution=4h&days=730", ""},
+        {"ES", "1D", "resolution=1D", ""},
+        {"ES", "VOL", "bar=volume&n=500&days=5", ""},
+        {"ES", "", "bar=volume&n=500&days=5", ""},
+    };
+    for (const Row& r : rows) {
+        const auto q = LiveChartFetcher::classifyTimeframe(r.symbol, r.tf);
+        EXPECT_EQ(queryText(q), r.query) << r.tf;
+        EXPECT_EQ(q.expectBarMode, r.mode) << r.tf;
+    }
+}
+
+TEST_F(LiveChartFetcherTest, OneRequestInFlightPerChartAndHeaders) {
+    HttpReply slow = HttpReply::json(payload(bars(5, kNow)));
+    slow.delayMs = 200;
+    service.setReply("/api/chart", slow);
+    LiveChartFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &LiveChartFetcher::historyArrived);
+    fetcher.fetchHistory("es", "1m");
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(arrived.wait(5000));
+    EXPECT_EQ(arrived.first().at(0).toString(), "ES");
+    EXPECT_EQ(service.requestCount(), 1);
+    const auto req = service.requests().first();
+    EXPECT_EQ(req.target, "/api/chart?symbol=es&resolution=1m&days=4");
+    EXPECT_EQ(req.header("user-agent"), "quorvane-ravoziv/phase-b");
+    EXPECT_EQ(req.header("accept"), "application/json");
+    EXPECT_FALSE(req.hasHeader("authorization"));
+    EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "1m")).size(), 5);
+
+    setCurrentAuthToken("tok");
+    fetcher.fetchHistory("btc-perp", "1m");
+    ASSERT_TRUE(service.waitForRequests(2));
+    EXPECT_EQ(service.requests().last().queryItem("symbol"), "BTC-USD");
+    EXPECT_EQ(service.requests().last().header("authorization"), "Bearer tok");
+    ASSERT_TRUE(arrived.wait(5000));
+
+    fetcher.fetchHistory("ES", "1m"); // the first answer is handled: sent again
+    ASSERT_TRUE(service.waitForRequests(3));
+    fetcher.fetchHistory("ES", "VOL");
+    fetcher.fetchHistory("ES", "");
+    ASSERT_TRUE(service.waitForRequests(4));
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 4);
+    EXPECT_EQ(service.requests().last().target, "/api/chart?symbol=ES&bar=volume&n=500&days=5");
+}
+
+TEST_F(LiveChartFetcherTest, PagesAskForTheBucketsBeforeTheCursor) {
+    const qint64 cursor = kNow - 49 * 300;
+    service.setHandler("/api/chart", [&](const auto& r) {
+        if (r.queryItem("to").isEmpty())
+            return HttpReply::json(payload(bars(50, kNow, 300)));
+        return HttpReply::json(payload(bars(20, r.queryItem("to").toLongLong() + 600, 300)));
+    });
+    LiveChartFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &LiveChartFetcher::historyArrived);
+    QSignalSpy older(&fetcher, &LiveChartFetcher::olderHistoryDone);
+    fetcher.fetchHistory("ES", "5m");
+    ASSERT_TRUE(arrived.wait(5000));
+    fetcher.fetchHistoryPage("ES", "5m", cursor);
+    fetcher.fetchHistoryPage("ES", "5m", cursor); // in flight: dropped
+    fetcher.fetchHistoryPage("ES", "VOL", cursor); // no bucket: nothing sent
+    fetcher.fetchHistoryPage("ES", "5m", 0);
+    ASSERT_TRUE(older.wait(5000));
+    EXPECT_EQ(older.first().at(2).toInt(), 17);
+    ASSERT_EQ(service.requestCount(), 2);
+    const auto page = service.requests().last();
+    EXPECT_EQ(page.queryItem("to").toLongLong() - page.queryItem("from").toLongLong(), 450000);
+    EXPECT_EQ(page.queryItem("resolution"), "5m");
+    EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "5m")).size(), 67);
+}
+
+TEST_F(LiveChartFetcherTest, FailuresReleaseTheirKeys) {
+    service.setReply("/api/chart", HttpReply::withStatus(500));
+    LiveChartFetcher fetcher;
+    QSignalSpy failed(&fetcher, &LiveChartFetcher::historyFailed);
+    QSignalSpy older(&fetcher, &LiveChartFetcher::olderHistoryDone);
+    fetcher.fetchHistoryPage("ES", "5m", kNow);
+    ASSERT_TRUE(older.wait(5000));
+    EXPECT_EQ(older.first().at(2).toInt(), -1);
+    fetcher.fetchHistoryPage("ES", "5m", kNow);
+    ASSERT_TRUE(older.wait(5000));
+
+    service.setReply("/api/chart", HttpReply::json({}));
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.last().at(1).toString(), "empty body");
+    service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[]})"));
+    fetcher.fetchHistory("ES", "1m");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.last().at(1).toString(), "ingest parse failed");
+    service.setReply("/api/chart", HttpReply::json(payload(bars(3, kNow))));
+    fetcher.fetchHistory("ES", "S30"); // no "bar_mode": "second"
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.last().at(1).toString(), "server does not serve S30 bars (stale API) - dropped");
+    EXPECT_EQ(service.requestCount(), 5);
+}
+
+TEST_F(LiveChartFetcherTest, AuthStaleAtMostOnceIn30Seconds) {
+    service.setReply("/api/chart", HttpReply::withStatus(401));
+    LiveChartFetcher fetcher;
+    qint64 now = 1'000'000;
+    fetcher.setClockForTest([&] { return now; });
+    QSignalSpy stale(&fetcher, &LiveChartFetcher::authStale);
+    QSignalSpy failed(&fetcher, &LiveChartFetcher::historyFailed);
+    for (qint64 at : {0LL, 10'000LL, 31'000LL}) {
+        now = 1'000'000 + at;
+        fetcher.fetchHistory("ES", "1m");
+        ASSERT_TRUE(failed.wait(5000));
+    }
+    EXPECT_EQ(stale.count(), 2);
+
+    // A delayed payload while real-time is expected counts too, and is not stored.
+    service.setReply("/api/chart", HttpReply::json(payload(bars(3, kNow), {{"delayed", true}})));
+    fetcher.expectRealtime = true;
+    now += 40'000;
+    fetcher.fetchHistory("NQ", "1m");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(stale.count(), 3);
+    EXPECT_TRUE(SnapshotStore::instance().rawChartJson("NQ", "1m").isEmpty());
+}
+
+TEST_F(LiveChartFetcherTest, CachedHistoryShowsBeforeTheNetworkAnswers) {
+    service.setReply("/api/chart", HttpReply::json(payload(bars(8, kNow))));
+    {
+        LiveChartFetcher first;
+        QSignalSpy arrived(&first, &LiveChartFetcher::historyArrived);
+        first.fetchHistory("ES", "1m");
+        ASSERT_TRUE(arrived.wait(5000));
+    }
+    SnapshotStore::instance().clear();
+    HttpReply slow = HttpReply::json(payload(bars(9, kNow + 60)));
+    slow.delayMs = 1500;
+    service.setReply("/api/chart", slow);
+    LiveChartFetcher next;
+    QSignalSpy arrived(&next, &LiveChartFetcher::historyArrived);
+    next.fetchHistory("ES", "1m");
+    ASSERT_TRUE(arrived.wait(1000)); // from the disk cache
+    EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "1m")).size(), 8);
+    ASSERT_TRUE(arrived.wait(5000)); // then the network
+    EXPECT_EQ(storedBars(SnapshotStore::instance().rawChartJson("ES", "1m")).size(), 9);
+}

@@ -1,0 +1,267 @@
+// Panel data fetcher against the local HTTP service: latest-only delivery, retry timing,
+// the one authentication retry, fixtures, shutdown, and where the bearer token may go.
+#include "data/PanelDataFetcher.h"
+#include "data/ServiceRequest.h"
+#include "services/AuthToken.h"
+
+#include "HttpService.h"
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QNetworkRequest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+class PanelDataFetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
+                                 "QUORVANE_DIALOGSHOT"})
+            sandbox.setEnv(name, {});
+        setCurrentAuthToken({});
+        PanelDataFetcher::RetryPolicy fast;
+        fast.transientBaseMs = 60;
+        fast.transientStepMs = 40;
+        fast.authDelayMs = 80;
+        fetcher.setRetryPolicy(fast);
+    }
+    void TearDown() override { setCurrentAuthToken({}); }
+
+    Sandbox sandbox;
+    HttpService service;
+    PanelDataFetcher fetcher;
+    QSignalSpy fetched{&fetcher, &PanelDataFetcher::fetched};
+    QSignalSpy failed{&fetcher, &PanelDataFetcher::failed};
+};
+
+} // namespace
+
+TEST(PanelDataFetcherDefaults, RetryScheduleAndFixtureNames) {
+    const PanelDataFetcher::RetryPolicy policy;
+    EXPECT_EQ(policy.transientDelayMs(0), 900);
+    EXPECT_EQ(policy.transientDelayMs(1), 1350);
+    EXPECT_EQ(policy.transientDelayMs(2), 1800);
+    EXPECT_EQ(policy.maxTransientRetries, 3);
+    EXPECT_EQ(policy.authDelayMs, 3200);
+
+    EXPECT_EQ(fixtureNameFor("/api/panels/cot?range=1y"), "panels_cot_range_1y.json");
+    EXPECT_EQ(fixtureNameFor("/other/a.b"), "_other_a_b.json");
+    EXPECT_EQ(fixtureNameFor(QString::fromUtf8("/api/panels/ß")), QString::fromUtf8("panels_ß.json"));
+    const QString eighty = "/api/" + QString(80, u'a');
+    EXPECT_EQ(fixtureNameFor(eighty), QString(80, u'a') + ".json");
+    const QString eightyOne = "/api/" + QString(81, u'a');
+    const QString name = fixtureNameFor(eightyOne);
+    EXPECT_EQ(name.size(), 70 + 1 + 10 + 5);
+    EXPECT_TRUE(name.startsWith(QString(70, u'a') + "_"));
+    EXPECT_NE(name, fixtureNameFor("/api/" + QString(82, u'a')));
+}
+
+TEST(ServiceRequest, BearerOnlyOverHttpsOrLoopback) {
+    struct Row { const char* url; bool allowed; };
+    const Row rows[] = {
+        {"https://api.example.com/x", true}, {"http://127.0.0.1:8080/x", true}, {"http://127.9.9.9/x", true},
+        {"http://localhost:1/x", true},      {"http://[::1]:5/x", true},        {"http://api.example.com/x", false},
+        {"http://10.0.0.1/x", false},        {"ws://example.com", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(bearerAllowedFor(QUrl(r.url)), r.allowed) << r.url;
+
+    setCurrentAuthToken("secret");
+    QNetworkRequest plain(QUrl("http://api.example.com/api/panels/x"));
+    EXPECT_FALSE(attachBearer(plain));
+    EXPECT_FALSE(plain.hasRawHeader("Authorization"));
+    QNetworkRequest secure(QUrl("https://api.example.com/api/panels/x"));
+    EXPECT_TRUE(attachBearer(secure));
+    EXPECT_EQ(secure.rawHeader("Authorization"), "Bearer secret");
+    setCurrentAuthToken({});
+    QNetworkRequest none(QUrl("https://api.example.com/api/panels/x"));
+    EXPECT_FALSE(attachBearer(none));
+}
+
+TEST_F(PanelDataFetcherTest, DeliversBodyWithHeaders) {
+    service.setReply("/api/panels/cot", HttpReply::json(R"({"ok":1})"));
+    setCurrentAuthToken("tok-1");
+    fetcher.fetch("/api/panels/cot?range=1y");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), R"({"ok":1})");
+    const auto req = service.requests().value(0);
+    EXPECT_EQ(req.target, "/api/panels/cot?range=1y");
+    EXPECT_EQ(req.header("authorization"), "Bearer tok-1");
+    EXPECT_EQ(req.header("accept"), "application/json");
+    EXPECT_EQ(req.header("user-agent"), "quorvane-desktop");
+    EXPECT_EQ(fetcher.lastHttpStatus(), 200);
+
+    setCurrentAuthToken({});
+    fetcher.fetch("/api/panels/cot");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_FALSE(service.requests().value(1).hasHeader("authorization"));
+}
+
+TEST_F(PanelDataFetcherTest, OnlyTheLatestRequestIsDelivered) {
+    HttpReply slow = HttpReply::json("old");
+    slow.delayMs = 300;
+    service.setReply("/api/panels/a", slow);
+    service.setReply("/api/panels/b", HttpReply::json("new"));
+    HttpReply slowFail = HttpReply::withStatus(503);
+    slowFail.delayMs = 300;
+    service.setReply("/api/panels/c", slowFail);
+
+    fetcher.fetch("/api/panels/a");
+    fetcher.fetch("/api/panels/c"); // superseded too, and fails late: never retried
+    ASSERT_TRUE(service.waitForRequests(2));
+    fetcher.fetch("/api/panels/b");
+    ASSERT_TRUE(fetched.wait(5000));
+    QTest::qWait(600); // the late answers arrive and are dropped; retry time passes
+    ASSERT_EQ(fetched.count(), 1);
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), "new");
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(service.requestsFor("/api/panels/c").size(), 1);
+    EXPECT_EQ(service.requestsFor("/api/panels/b").size(), 1);
+}
+
+TEST_F(PanelDataFetcherTest, ServerErrorsRetriedAtGrowingDelaysThenReported) {
+    service.setReply("/api/panels/x", HttpReply::withStatus(503));
+    fetcher.fetch("/api/panels/x");
+    ASSERT_TRUE(failed.wait(5000));
+    QTest::qWait(300);
+    const auto reqs = service.requests();
+    ASSERT_EQ(reqs.size(), 4); // the first send and three retries
+    const auto& policy = fetcher.retryPolicy();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(reqs[i].atMs - reqs[i - 1].atMs, policy.transientDelayMs(i - 1) - 5) << i;
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(fetched.count(), 0);
+    EXPECT_EQ(fetcher.lastHttpStatus(), 503);
+}
+
+TEST_F(PanelDataFetcherTest, RecoveryAfterThreeServerErrors) {
+    service.queueReplies("/api/panels/x", {HttpReply::withStatus(500), HttpReply::withStatus(502),
+                                           HttpReply::withStatus(503), HttpReply::json("fine")});
+    fetcher.fetch("/api/panels/x");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), "fine");
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(service.requestCount(), 4);
+}
+
+TEST_F(PanelDataFetcherTest, RefusedConnectionsRetriedUntilTheServiceAnswers) {
+    PanelDataFetcher::RetryPolicy policy;
+    policy.transientBaseMs = 200;
+    policy.transientStepMs = 200; // sends at 0, 200, 600, 1200 ms
+    fetcher.setRetryPolicy(policy);
+    service.setReply("/api/panels/x", HttpReply::json("up"));
+    const quint16 port = service.port();
+    service.stop();
+    fetcher.fetch("/api/panels/x");
+    QTimer::singleShot(900, &service, [&] { service.start(port); });
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(fetched.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(service.requestCount(), 1);
+}
+
+TEST_F(PanelDataFetcherTest, AuthFailureRetriedOnceWithAFreshToken) {
+    service.setReply("/api/panels/x", HttpReply::withStatus(401));
+    setCurrentAuthToken("old");
+    fetcher.fetch("/api/panels/x");
+    ASSERT_TRUE(service.waitForRequests(1));
+    setCurrentAuthToken("renewed");
+    ASSERT_TRUE(failed.wait(5000));
+    QTest::qWait(200);
+    const auto reqs = service.requests();
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[0].header("authorization"), "Bearer old");
+    EXPECT_EQ(reqs[1].header("authorization"), "Bearer renewed");
+    EXPECT_GE(reqs[1].atMs - reqs[0].atMs, fetcher.retryPolicy().authDelayMs - 5);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(fetcher.lastHttpStatus(), 401);
+
+    service.queueReplies("/api/panels/y", {HttpReply::withStatus(403), HttpReply::json("ok")});
+    fetcher.fetch("/api/panels/y");
+    ASSERT_TRUE(fetched.wait(5000));
+}
+
+TEST_F(PanelDataFetcherTest, EmptyBodyFailsWithoutRetryAndErrorBodyIsKept) {
+    service.setReply("/api/panels/e", HttpReply::json({}));
+    fetcher.fetch("/api/panels/e");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.first().at(0).toString(), "empty body");
+    QTest::qWait(150);
+    EXPECT_EQ(service.requestCount(), 1);
+
+    service.setReply("/api/panels/bad", HttpReply::json(QByteArray(20000, 'x'), 400));
+    fetcher.fetch("/api/panels/bad");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(fetcher.lastErrorBody().size(), 16384);
+    EXPECT_EQ(fetcher.lastHttpStatus(), 400);
+}
+
+TEST_F(PanelDataFetcherTest, FixturesReplayedFromFolderAndRecorded) {
+    const QString dir = sandbox.path("fixtures");
+    sandbox.writeFile("fixtures/panels_cot_range_1y.json", R"({"fixture":true})");
+    sandbox.setEnv("QUORVANE_PANEL_FIXTURES", dir.toUtf8());
+    fetcher.fetch("/api/panels/cot?range=1y");
+    EXPECT_EQ(fetched.count(), 0); // delivered from the event loop, never inside fetch
+    ASSERT_TRUE(fetched.wait(2000));
+    EXPECT_EQ(fetched.first().at(0).toByteArray(), R"({"fixture":true})");
+    fetcher.fetch("/api/panels/missing");
+    QTest::qWait(100);
+    EXPECT_EQ(fetched.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_EQ(fetcher.generation(), 0u);
+
+    sandbox.setEnv("QUORVANE_PANEL_FIXTURES", sandbox.path("recorded/deep").toUtf8());
+    sandbox.setEnv("QUORVANE_PANEL_FIXTURES_RECORD", "1");
+    service.setReply("/api/panels/live", HttpReply::json("recorded-bytes"));
+    fetcher.fetch("/api/panels/live?x=1");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(Sandbox::readFile(sandbox.path("recorded/deep/panels_live_x_1.json")), "recorded-bytes");
+}
+
+TEST_F(PanelDataFetcherTest, ShotSwitchesMakeFetchANoOp) {
+    sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+    fetcher.fetch("/api/panels/x");
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_EQ(fetcher.generation(), 0u);
+}
+
+TEST_F(PanelDataFetcherTest, ShutdownAbortsWithoutResendOrSignal) {
+    HttpReply slow = HttpReply::json("late");
+    slow.delayMs = 2000;
+    service.setReply("/api/panels/slow", slow);
+    fetcher.fetch("/api/panels/slow");
+    ASSERT_TRUE(service.waitForRequests(1));
+    fetcher.shutdown();
+    QTest::qWait(400); // longer than every retry delay of the test policy
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(fetched.count(), 0);
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST_F(PanelDataFetcherTest, RetryPendingAtShutdownIsNotSent) {
+    service.setReply("/api/panels/x", HttpReply::withStatus(503));
+    PanelDataFetcher::RetryPolicy policy = fetcher.retryPolicy();
+    policy.transientBaseMs = 300;
+    fetcher.setRetryPolicy(policy);
+    fetcher.fetch("/api/panels/x");
+    ASSERT_TRUE(service.waitForRequests(1));
+    QTest::qWait(100); // the 503 has arrived; its retry waits
+    fetcher.shutdown();
+    QTest::qWait(500);
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(failed.count(), 0);
+}

@@ -1,0 +1,334 @@
+// Tick and trade rings: capacities, overflow policies, drain limits, rates, and a
+// two-producer stress of the coalescer (run it under the tsan preset too).
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QThread>
+#include <thread>
+#include <vector>
+
+#include "data/MpmcDropRing.h"
+#include "data/SpscQueue.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+
+using namespace quorvane;
+
+namespace {
+
+TickEvent makeEvent(uint64_t n, uint8_t producer = 0) {
+    TickEvent ev;
+    ev.kind = TickEvent::kTrade;
+    ev.side = producer;
+    ev.size = n;
+    ev.price = static_cast<double>(n) + 0.5;
+    ev.setText("ES");
+    return ev;
+}
+
+std::vector<uint64_t> collectTicks(TickCoalescer& c, int* drains = nullptr) {
+    std::vector<uint64_t> out;
+    QObject ctx;
+    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) { out.push_back(ev.size); });
+    int n = 0;
+    while (c.onDrainTimer() > 0)
+        ++n;
+    if (drains)
+        *drains = n;
+    return out;
+}
+
+} // namespace
+
+TEST(SpscQueue, HoldsExactlyItsCapacityAndWrapsForAnySlotCount) {
+    for (uint64_t capacity : {1ull, 3ull, 4ull, 7ull, 100ull}) { // slot counts 2, 4 (power of two), 5, 8, 101
+        SpscQueue<uint64_t> q(capacity);
+        uint64_t next = 0, expect = 0, v = 0;
+        for (int round = 0; round < 5; ++round) {
+            uint64_t accepted = 0;
+            while (q.tryPush(next)) {
+                ++next;
+                ++accepted;
+            }
+            EXPECT_EQ(accepted, capacity) << "capacity " << capacity;
+            while (q.tryPop(v))
+                EXPECT_EQ(v, expect++);
+            EXPECT_EQ(expect, next);
+        }
+    }
+}
+
+TEST(TickCoalescer, RateClampsToTenThroughTwoForty) {
+    struct Case { int rate; int hz; int ms; };
+    for (const Case& c : {Case{5, 10, 100}, Case{1000, 240, 4}, Case{60, 60, 16}, Case{10, 10, 100}, Case{240, 240, 4}}) {
+        TickCoalescer tc(16, c.rate);
+        EXPECT_EQ(tc.rateHz(), c.hz) << c.rate;
+        EXPECT_EQ(tc.intervalMs(), c.ms) << c.rate;
+    }
+}
+
+TEST(TickCoalescer, OverflowDropsOldestAndCounts) {
+    struct Case { uint64_t capacity; uint64_t pushes; uint64_t dropped; };
+    for (const Case& c : {Case{4, 6, 2}, Case{4, 4, 0}, Case{2, 10, 8}, Case{65536, 70000, 4464}}) {
+        TickCoalescer tc(c.capacity, 60);
+        for (uint64_t i = 0; i < c.pushes; ++i)
+            tc.pushOrDrop(makeEvent(i));
+        EXPECT_EQ(tc.dropped(), c.dropped);
+        const auto got = collectTicks(tc);
+        ASSERT_EQ(got.size(), c.pushes - c.dropped);
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], c.dropped + i) << "the newest events survive, in order";
+        EXPECT_EQ(tc.drained(), c.pushes - c.dropped);
+    }
+}
+
+TEST(TickCoalescer, DrainDeliversAtMost8192PerTickAndReportsBatches) {
+    TickCoalescer tc(65536, 60);
+    QSignalSpy batches(&tc, &TickCoalescer::batchDrained);
+    EXPECT_EQ(tc.onDrainTimer(), 0);
+    EXPECT_EQ(batches.count(), 0) << "an empty drain is silent";
+    for (uint64_t i = 0; i < 10000; ++i)
+        tc.pushOrDrop(makeEvent(i));
+    EXPECT_EQ(tc.onDrainTimer(), 8192);
+    EXPECT_EQ(tc.onDrainTimer(), 1808);
+    EXPECT_EQ(tc.onDrainTimer(), 0);
+    ASSERT_EQ(batches.count(), 2);
+    EXPECT_EQ(batches.at(0).at(0).toInt(), 8192);
+    EXPECT_EQ(batches.at(1).at(0).toInt(), 1808);
+    EXPECT_GE(batches.at(0).at(1).toInt(), 0);
+}
+
+TEST(TickCoalescer, TimerDrainsOnItsOwn) {
+    TickCoalescer tc(64, 240);
+    QSignalSpy ticks(&tc, &TickCoalescer::tick);
+    tc.pushOrDrop(makeEvent(7));
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(ticks.at(0).at(0).value<TickEvent>().size, 7u);
+}
+
+TEST(TickEvent, TextIsCutAt23BytesWithoutSplittingUtf8) {
+    struct Case { std::string in; std::string out; };
+    const std::string thirty(30, 'A');
+    const std::string accent = std::string(22, 'B') + "\xC3\xA9" + "C"; // é straddles byte 23
+    for (const Case& c : {Case{"ES", "ES"}, Case{thirty, std::string(23, 'A')}, Case{accent, std::string(22, 'B')}, Case{"", ""}}) {
+        TickEvent ev;
+        ev.setText(c.in);
+        EXPECT_EQ(std::string(ev.textView()), c.out);
+        EXPECT_EQ(ev.text[23], '\0');
+    }
+}
+
+// Two producers (a stream-like thread and the consumer's own thread, as the GUI pushes
+// engine notices) against a draining consumer: each producer's events arrive in its own
+// order, nothing twice, and delivered + dropped equals pushed.
+TEST(TickCoalescer, TwoProducerStressKeepsOrderNoDuplicatesAndBalancedCounters) {
+    constexpr uint64_t kPerProducer = 200000;
+    TickCoalescer tc(1024, 60);
+    std::atomic<bool> go{false};
+    std::atomic<int> finished{0};
+    auto producer = [&](uint8_t id) {
+        while (!go.load())
+            std::this_thread::yield();
+        for (uint64_t i = 0; i < kPerProducer; ++i)
+            tc.pushOrDrop(makeEvent(i, id));
+        finished.fetch_add(1);
+    };
+
+    uint64_t last[2] = {0, 0};
+    bool seen[2] = {false, false};
+    uint64_t received = 0;
+    bool orderOk = true;
+    QObject ctx;
+    QObject::connect(&tc, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) {
+        const int id = ev.side;
+        if (seen[id] && ev.size <= last[id])
+            orderOk = false;
+        if (ev.price != static_cast<double>(ev.size) + 0.5 || ev.textView() != "ES")
+            orderOk = false;
+        seen[id] = true;
+        last[id] = ev.size;
+        ++received;
+    });
+
+    std::thread a(producer, 0), b(producer, 1);
+    go = true;
+    while (finished.load() < 2)
+        tc.onDrainTimer();
+    a.join();
+    b.join();
+    while (tc.onDrainTimer() > 0) {
+    }
+    EXPECT_TRUE(orderOk) << "per-producer order broken, an event repeated, or a torn event read";
+    EXPECT_EQ(received, tc.drained());
+    EXPECT_EQ(tc.drained() + tc.dropped(), 2 * kPerProducer);
+}
+
+TEST(MpmcDropRing, ConcurrentDropOldestNeverHandsOutAnElementTwice) {
+    MpmcDropRing<uint64_t> ring(8);
+    constexpr uint64_t kPer = 100000;
+    std::atomic<uint64_t> dropped{0};
+    std::atomic<int> done{0};
+    auto producer = [&](uint64_t base) {
+        for (uint64_t i = 0; i < kPer; ++i)
+            dropped += ring.pushDropOldest(base + i);
+        ++done;
+    };
+    std::vector<char> seen(2 * kPer, 0);
+    uint64_t popped = 0, v = 0;
+    bool dup = false;
+    std::thread a(producer, 0), b(producer, kPer);
+    while (done.load() < 2) {
+        if (ring.tryPop(v)) {
+            dup |= seen[v] != 0;
+            seen[v] = 1;
+            ++popped;
+        }
+    }
+    a.join();
+    b.join();
+    while (ring.tryPop(v)) {
+        dup |= seen[v] != 0;
+        seen[v] = 1;
+        ++popped;
+    }
+    EXPECT_FALSE(dup);
+    EXPECT_EQ(popped + dropped.load(), 2 * kPer);
+}
+
+TEST(TradeBus, RateGivesInterval) {
+    struct Case { int rate; int ms; };
+    for (const Case& c : {Case{0, 1000}, Case{1, 1000}, Case{60, 16}, Case{2000, 1}, Case{-5, 1000}}) {
+        TradeBus bus(c.rate, 16);
+        EXPECT_EQ(bus.intervalMs(), c.ms) << c.rate;
+    }
+}
+
+namespace {
+struct Collected {
+    std::vector<TradeTickList> batches;
+    std::vector<TradeTick> all() const {
+        std::vector<TradeTick> out;
+        for (const auto& b : batches)
+            out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+};
+void collect(TradeBus& bus, Collected& c, QObject& ctx) {
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&c](const TradeTickList& l) { c.batches.push_back(l); });
+}
+} // namespace
+
+TEST(TradeBus, FullRingRefusesNewTradesAndKeepsQueuedOnes) {
+    TradeBus bus(60, 256);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    int accepted = 0;
+    for (int i = 0; i < 2000; ++i)
+        accepted += bus.pushTrade(QStringLiteral("NQ"), 100.0 + i, i, i % 2 == 0, 1000 + i) ? 1 : 0;
+    EXPECT_EQ(accepted, 256);
+    EXPECT_EQ(bus.dropped(), 1744u);
+    bus.drain();
+    const auto all = got.all();
+    ASSERT_EQ(all.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(all[i].price, 100.0 + i);
+        EXPECT_EQ(all[i].size, double(i));
+        EXPECT_EQ(all[i].buy, i % 2 == 0);
+        EXPECT_EQ(all[i].timeUs, 1000 + i);
+    }
+    EXPECT_EQ(bus.pushed(), bus.delivered());
+}
+
+TEST(TradeBus, BatchesAreCappedAt4096) {
+    TradeBus bus(60, 131072);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    bus.drain();
+    EXPECT_TRUE(got.batches.empty()) << "an empty drain is silent";
+    for (int i = 0; i < 5000; ++i)
+        bus.pushTrade(QStringLiteral("ES"), 1.0 + i, 1, true, i);
+    bus.drain();
+    bus.drain();
+    bus.drain();
+    ASSERT_EQ(got.batches.size(), 2u);
+    EXPECT_EQ(got.batches[0].size(), 4096);
+    EXPECT_EQ(got.batches[1].size(), 904);
+}
+
+TEST(TradeBus, InterleavedDrainsDeliverEverythingInOrder) {
+    TradeBus bus(60, 1024);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    const QStringList syms{QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CLZ5")};
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(bus.pushTrade(syms[i % 3], 10.0 + i * 0.25, i + 1, i % 3 == 0, 1700000000000000 + i));
+        if (i % 50 == 49)
+            bus.drain();
+    }
+    const auto all = got.all();
+    ASSERT_EQ(all.size(), 500u);
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(all[i].symbol, syms[i % 3]);
+        EXPECT_EQ(all[i].price, 10.0 + i * 0.25);
+        EXPECT_EQ(all[i].timeUs, 1700000000000000 + i);
+    }
+    EXPECT_EQ(bus.dropped(), 0u);
+    EXPECT_EQ(bus.pushed(), 500u);
+    EXPECT_EQ(bus.delivered(), 500u);
+    // Interned: every delivered text of one symbol shares one buffer.
+    EXPECT_TRUE(all[0].symbol.isSharedWith(all[3].symbol));
+}
+
+TEST(TradeBus, LongSymbolTravelsAsItsFirst23Characters) {
+    TradeBus bus(60, 16);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    const QString longSym(30, QLatin1Char('X'));
+    bus.pushTrade(longSym, 1, 1, true, 0);
+    bus.drain();
+    ASSERT_EQ(got.all().size(), 1u);
+    EXPECT_EQ(got.all()[0].symbol, QString(23, QLatin1Char('X')));
+}
+
+TEST(TradeBus, InjectDeliversAtOnceWithoutTouchingCounters) {
+    TradeBus bus(60, 16);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    bus.injectMainThread(QStringLiteral("ES"), 5000.25, 3, true);
+    bus.injectMainThread(QStringLiteral("NQ"), 18000, 1, false);
+    ASSERT_EQ(got.batches.size(), 2u);
+    EXPECT_EQ(got.batches[0].size(), 1);
+    EXPECT_EQ(got.batches[1][0].symbol, QStringLiteral("NQ"));
+    EXPECT_EQ(got.batches[1][0].buy, false);
+    EXPECT_EQ(got.batches[0][0].timeUs, 0);
+    EXPECT_EQ(bus.pushed() + bus.delivered() + bus.dropped(), 0u);
+}
+
+TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
+    TradeBus bus(240, 512);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    constexpr int kN = 50000;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 0; i < kN; ++i)
+            while (!bus.pushTrade(QStringLiteral("ES"), 1.0 + i, 1, true, i))
+                std::this_thread::yield();
+        done = true;
+    });
+    while (!done.load())
+        bus.drain();
+    producer.join();
+    bus.drain();
+    bus.drain();
+    const auto all = got.all();
+    ASSERT_EQ(all.size(), size_t(kN));
+    for (int i = 0; i < kN; ++i)
+        ASSERT_EQ(all[i].timeUs, i);
+}

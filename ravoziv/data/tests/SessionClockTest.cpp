@@ -1,0 +1,78 @@
+// New York offset, futures weekend close and trading phases, across DST changes and holidays.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "data/SessionClock.h"
+#include "shell/UsMarketCalendar.h"
+
+using namespace quorvane;
+
+namespace {
+int64_t utc(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toSecsSinceEpoch();
+}
+int64_t ny(int y, int mo, int d, int h, int mi) {
+    static const QTimeZone zone("America/New_York");
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), zone).toSecsSinceEpoch();
+}
+bool wednesdayHoliday(int y, int m, int d) { return y == 2026 && m == 12 && d == 16; }
+} // namespace
+
+TEST(SessionClock, EasternOffsetAroundDaylightSavingChanges) {
+    struct Case { int64_t t; int32_t offset; };
+    const Case cases[] = {
+        {utc(2026, 3, 8, 6, 59, 59), -18000}, {utc(2026, 3, 8, 7, 0, 0), -14400},
+        {utc(2026, 11, 1, 5, 59, 59), -14400}, {utc(2026, 11, 1, 6, 0, 0), -18000},
+        {utc(2027, 3, 14, 6, 59, 59), -18000}, {utc(2027, 3, 14, 7, 0, 0), -14400},
+        {utc(2027, 11, 7, 5, 59, 59), -14400}, {utc(2027, 11, 7, 6, 0, 0), -18000},
+        {utc(2026, 1, 1, 0, 0, 0), -18000},    {utc(2026, 7, 4, 12, 0, 0), -14400},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(easternOffsetSec(c.t), c.offset) << c.t;
+}
+
+TEST(SessionClock, AgreesWithTheTimeZoneDatabaseOverSeveralYears) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    for (int64_t t = utc(2015, 1, 1, 0, 0); t < utc(2035, 1, 1, 0, 0); t += 3 * 3600 + 17)
+        ASSERT_EQ(easternOffsetSec(t), zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()))) << t;
+}
+
+TEST(SessionClock, WeekendCloseAndPhases) {
+    // December 2026: Friday 11th, Sunday 13th, Monday 14th, Tuesday 15th, Wednesday 16th.
+    struct Case { const char* what; int64_t t; bool weekend; int futures; int stocks; };
+    const Case cases[] = {
+        {"Fri 16:59", ny(2026, 12, 11, 16, 59), false, 3, 3},
+        {"Fri 17:00", ny(2026, 12, 11, 17, 0), true, 0, 3},
+        {"Sat 12:00", ny(2026, 12, 12, 12, 0), true, 0, 0},
+        {"Sun 12:00", ny(2026, 12, 13, 12, 0), true, 0, 0},
+        {"Sun 18:00", ny(2026, 12, 13, 18, 0), false, 4, 0},
+        {"Mon 17:30", ny(2026, 12, 14, 17, 30), false, 0, 3},
+        {"Tue 09:29", ny(2026, 12, 15, 9, 29), false, 4, 1},
+        {"Tue 09:30", ny(2026, 12, 15, 9, 30), false, 2, 2},
+        {"Tue 03:59", ny(2026, 12, 15, 3, 59), false, 4, 0},
+        {"Tue 04:00", ny(2026, 12, 15, 4, 0), false, 4, 1},
+        {"Tue 16:00", ny(2026, 12, 15, 16, 0), false, 3, 3},
+        {"Tue 20:00", ny(2026, 12, 15, 20, 0), false, 4, 0},
+        {"Jul Tue 10:00 (DST)", ny(2026, 7, 14, 10, 0), false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isWeekendClose(c.t), c.weekend) << c.what;
+        EXPECT_EQ(sessionPhaseAt(c.t, true, nullptr), c.futures) << c.what;
+        EXPECT_EQ(sessionPhaseAt(c.t, false, nullptr), c.stocks) << c.what;
+    }
+}
+
+TEST(SessionClock, HolidayTest) {
+    const int64_t wed10 = ny(2026, 12, 16, 10, 0);
+    EXPECT_EQ(sessionPhaseAt(wed10, false, wednesdayHoliday), 0);
+    EXPECT_EQ(sessionPhaseAt(wed10, true, wednesdayHoliday), 4);
+    EXPECT_EQ(sessionPhaseAt(wed10, false, nullptr), 2);
+    EXPECT_EQ(sessionPhaseAt(wed10, true, nullptr), 2);
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 12, 16, 17, 30), true, wednesdayHoliday), 0) << "the daily break stays closed";
+    // Good Friday 2026 through the real calendar.
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 4, 3, 11, 0), false, isUsMarketHoliday), 0);
+    EXPECT_EQ(sessionPhaseAt(ny(2026, 4, 3, 11, 0), true, isUsMarketHoliday), 4);
+}

@@ -1,0 +1,396 @@
+// The stream client against a real local gateway: subscriptions and their restoration,
+// back-off, keep-alive and stall detection, token rotation and auth recovery, and the
+// trade path from a loopback frame to TradeBus::tradesReceived on a real "ws-stream" thread.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimeZone>
+#include <QUrlQuery>
+
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+QString jwt(const QJsonObject& claims) {
+    const QByteArray body = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(body) + QStringLiteral(".c2ln");
+}
+
+QString sub(const char* type, const QString& channel) {
+    return QStringLiteral(R"({"type":"%1","channel":"%2"})").arg(QLatin1String(type), channel);
+}
+
+WsStreamClient::Timings fastTimings() {
+    WsStreamClient::Timings t;
+    t.pingMs = 60000;
+    t.wsPingMs = 20;
+    t.staleCheckMs = 40;
+    t.reconnectInitialMs = 30;
+    t.reconnectMaxMs = 240;
+    t.silentMs = 150;
+    t.pongFreshMs = 150;
+    t.recoverCooldownMs = 30000;
+    return t;
+}
+
+class StreamClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+        client.setTimings(fastTimings());
+    }
+    void startAndConnect() {
+        client.start();
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.isConnected(); }, 5000));
+    }
+    QStringList subscribeFrames(int connection) const {
+        QStringList out;
+        for (const QString& f : gateway.frameTexts(connection))
+            if (f.contains(QLatin1String("subscribe")))
+                out.append(f);
+        return out;
+    }
+
+    testkit::Sandbox sandbox;
+    WsGateway gateway;
+    WsStreamClient client{nullptr};
+};
+
+} // namespace
+
+TEST_F(StreamClientTest, RefcountedSubscriptionsAreRestoredAfterADrop) {
+    client.subscribeSymbol(QStringLiteral("ES"));
+    client.subscribeDepth(QStringLiteral("NQ"));
+    client.subscribeDepth(QStringLiteral("NQ"));
+    client.acquireTradeRef(QStringLiteral("CL"));
+    client.setAuthToken(jwt({{"sub", "u1"}, {"exp", 1}}));
+    startAndConnect();
+
+    const QStringList expected{sub("subscribe", "trades:ES"), sub("subscribe", "trades:CL"), sub("subscribe", "trades:NQ"),
+                               sub("subscribe", "depth:NQ"), sub("subscribe", "user:u1")};
+    ASSERT_TRUE(gateway.waitForFrames(5));
+    EXPECT_EQ(subscribeFrames(0), expected);
+    EXPECT_TRUE(QUrlQuery(gateway.requestUrl(0)).hasQueryItem(QStringLiteral("token"))) << "loopback ws:// may carry the token";
+
+    // Duplicates and inner reference drops send nothing.
+    client.subscribeSymbol(QStringLiteral("ES"));
+    client.unsubscribeDepth(QStringLiteral("NQ"));
+    client.unsubscribeSymbol(QStringLiteral("NQ"));
+    client.unsubscribeDepth(QString());
+    QTest::qWait(100);
+    EXPECT_EQ(gateway.frameTexts(0).size(), 5);
+
+    const int delayBefore = client.nextReconnectDelayMs();
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !client.isConnected(); }, 3000));
+    EXPECT_EQ(client.nextReconnectDelayMs(), delayBefore * 2);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
+    EXPECT_EQ(client.nextReconnectDelayMs(), delayBefore) << "a successful connect resets the back-off";
+    ASSERT_TRUE(WsGateway::waitFor([&] { return subscribeFrames(1).size() == 5; }, 3000));
+    EXPECT_EQ(subscribeFrames(1), expected);
+
+    // The last depth holder releases both channels; the direct ES subscription stays.
+    gateway.clearFrames();
+    client.unsubscribeDepth(QStringLiteral("NQ"));
+    client.setDepthSymbol(QStringLiteral("ES"));
+    client.setDepthSymbol(QStringLiteral("ES"));
+    client.setDepthSymbol(QStringLiteral("GC"));
+    ASSERT_TRUE(gateway.waitForFrames(6));
+    QTest::qWait(50);
+    EXPECT_EQ(gateway.frameTexts(), (QStringList{sub("unsubscribe", "depth:NQ"), sub("unsubscribe", "trades:NQ"),
+                                                 sub("subscribe", "depth:ES"), sub("unsubscribe", "depth:ES"),
+                                                 sub("subscribe", "depth:GC"), sub("subscribe", "trades:GC")}));
+}
+
+TEST(StreamClientBackoff, FailedAttemptsDoubleUpToTheCap) {
+    testkit::Sandbox sandbox;
+    testkit::RefusingGateway refusing;
+    ASSERT_TRUE(refusing.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", refusing.baseUrl().toUtf8());
+    WsStreamClient client(nullptr);
+    auto t = fastTimings();
+    t.reconnectInitialMs = 40;
+    t.reconnectMaxMs = 200;
+    client.setTimings(t);
+    client.start();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return refusing.attemptTimesMs().size() >= 7; }, 8000));
+    client.stop();
+    const auto& at = refusing.attemptTimesMs();
+    const int expected[] = {40, 80, 160, 200, 200, 200};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GE(at[i + 1] - at[i], expected[i] * 9 / 10) << "gap " << i;
+    EXPECT_GT(at[3] - at[2], at[1] - at[0]) << "delays grow";
+    EXPECT_EQ(client.nextReconnectDelayMs(), 200);
+}
+
+TEST_F(StreamClientTest, NothingReconnectsAfterStop) {
+    startAndConnect();
+    QSignalSpy state(&client, &WsStreamClient::connectionStateChanged);
+    client.stop();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.openConnections() == 0; }, 3000));
+    QTest::qWait(fastTimings().reconnectInitialMs * 8);
+    EXPECT_EQ(gateway.connectionCount(), 1);
+    EXPECT_FALSE(client.isConnected());
+    ASSERT_EQ(state.count(), 1);
+    EXPECT_FALSE(state.at(0).at(0).toBool());
+}
+
+TEST_F(StreamClientTest, TextPingsAndRoundTrips) {
+    auto t = fastTimings();
+    t.pingMs = 40;
+    client.setTimings(t);
+    QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
+    startAndConnect();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().count(QStringLiteral(R"({"type":"ping"})")) >= 2; }, 3000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= 1; }, 3000));
+    EXPECT_GE(rtt.at(0).at(0).toDouble(), 0.0);
+}
+
+TEST(StreamClientStale, SilenceAgainstPongs) {
+    struct Case { const char* name; int wsPingMs; int hardSilentMs; bool stale; };
+    const Case cases[] = {
+        {"pongs keep a quiet feed alive", 20, 600000, false},
+        {"quiet without pongs is stale", 0, 600000, true},
+        {"long silence is stale despite pongs", 20, 300, true},
+    };
+    for (const Case& c : cases) {
+        testkit::Sandbox sandbox;
+        WsGateway gateway;
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        WsStreamClient client(nullptr);
+        auto t = fastTimings();
+        t.wsPingMs = c.wsPingMs;
+        t.hardSilentMs = c.hardSilentMs;
+        client.setTimings(t);
+        QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+        client.start();
+        ASSERT_TRUE(WsGateway::waitFor([&] { return client.isConnected(); }, 5000)) << c.name;
+        QTest::qWait(600);
+        EXPECT_EQ(stale.count() > 0, c.stale) << c.name;
+        if (c.stale)
+            EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000)) << c.name << ": reopened";
+        else
+            EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
+        client.stop();
+    }
+}
+
+TEST_F(StreamClientTest, TradeFlowLatchesAndQuietSpellClearsIt) {
+    auto t = fastTimings();
+    t.tradeQuietMs = 100;
+    client.setTimings(t);
+    QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
+    startAndConnect();
+    for (int i = 0; i < 3; ++i)
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return flowing.count() >= 2; }, 3000));
+    EXPECT_TRUE(flowing.at(0).at(0).toBool());
+    EXPECT_FALSE(flowing.at(1).at(0).toBool());
+}
+
+TEST_F(StreamClientTest, SameEntitlementsReauthenticateInPlaceOtherwiseReconnect) {
+    client.setAuthToken(jwt({{"sub", "u1"}, {"role", "pro"}, {"exp", 100}, {"iat", 1}}));
+    startAndConnect();
+    ASSERT_TRUE(gateway.waitForFrames(1));
+
+    const QString rotated = jwt({{"sub", "u1"}, {"role", "pro"}, {"exp", 200}, {"iat", 2}, {"jti", "x"}});
+    client.setAuthToken(rotated);
+    const QString reauth = QStringLiteral(R"({"token":"%1","type":"auth"})").arg(rotated);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().contains(reauth); }, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(gateway.connectionCount(), 1) << "feed kept";
+
+    const QString other = jwt({{"sub", "u2"}, {"role", "pro"}});
+    client.setAuthToken(other);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
+    EXPECT_EQ(QUrlQuery(gateway.requestUrl(1)).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), other);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts(1).contains(sub("subscribe", "user:u2")); }, 3000));
+
+    client.setAuthToken(QString());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 3 && client.isConnected(); }, 5000));
+    EXPECT_FALSE(gateway.requestUrl(2).hasQuery()) << "a cleared token connects as guest";
+}
+
+TEST_F(StreamClientTest, AuthRecoveryIsLimitedAndRearmedByData) {
+    auto t = fastTimings();
+    t.recoverCooldownMs = 40;
+    client.setTimings(t);
+    QSignalSpy rejected(&client, &WsStreamClient::authRejected);
+    QSignalSpy expired(&client, &WsStreamClient::sessionExpired);
+    startAndConnect();
+    const QString refusal = QStringLiteral(R"({"type":"error","message":"Invalid or expired token"})");
+    const QString sessionEnd = QStringLiteral(R"({"channel":"_system","event":"session_expired"})");
+
+    for (int i = 0; i < 5; ++i)
+        gateway.sendToAll(refusal);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rejected.count() >= 1; }, 3000));
+    QTest::qWait(20);
+    EXPECT_EQ(rejected.count(), 1) << "quick refusals start one recovery";
+
+    for (int i = 0; i < 8; ++i) {
+        QTest::qWait(60);
+        gateway.sendToAll(i % 2 ? refusal : sessionEnd);
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(rejected.count(), WsStreamClient::kMaxAuthRecover) << "at most four without data";
+    EXPECT_EQ(expired.count(), 1) << "once per episode";
+
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES"}})"));
+    QTest::qWait(60);
+    gateway.sendToAll(sessionEnd);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return rejected.count() == 5 && expired.count() == 2; }, 3000));
+
+    // The refreshed token reconnects even when its text is unchanged.
+    client.setAuthToken(QString());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2 && client.isConnected(); }, 5000));
+}
+
+TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
+    // Tuesday 15 December 2026, 16:30 in Chicago (CST, UTC-6) is the daily futures break.
+    const int64_t closed = QDateTime(QDate(2026, 12, 15), QTime(22, 30), QTimeZone::utc()).toMSecsSinceEpoch();
+    int64_t now = closed;
+    client.setClock([&now] { return now; });
+    QSignalSpy stale(&client, &WsStreamClient::staleDetected);
+    client.subscribeDepth(QStringLiteral("ESZ6"));
+    startAndConnect();
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6"}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().size() >= 2; }, 3000));
+    QTest::qWait(100);
+    now = closed + 40000; // 40 s of quiet depth; pongs keep arriving
+    QTest::qWait(300);
+    EXPECT_EQ(stale.count(), 0);
+    EXPECT_EQ(gateway.connectionCount(), 1);
+
+    client.subscribeDepth(QStringLiteral("BTC-USD"));
+    now = closed + 80000;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return stale.count() >= 1; }, 3000)) << "a crypto book is never closed";
+    EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000));
+}
+
+TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
+    struct Case { QByteArray base; QByteArray envToken; QString held; bool carriesToken; };
+    const Case cases[] = {
+        {"wss://gw.example.com", "", "tok", true},
+        {"ws://gw.example.com", "", "tok", false},
+        {"ws://127.0.0.1:9", "", "tok", true},
+        {"ws://localhost:9", "", "tok", true},
+        {"ws://[::1]:9", "", "tok", true},
+        {"ws://10.0.0.5:9", "", "tok", false},
+        {"wss://gw.example.com", "envtok", "", true},
+        {"wss://gw.example.com", "", "", false},
+    };
+    for (const Case& c : cases) {
+        testkit::Sandbox sandbox;
+        sandbox.setEnv("QUORVANE_WS_URL", c.base);
+        sandbox.setEnv("QUORVANE_WS_TOKEN", c.envToken);
+        WsStreamClient client(nullptr);
+        if (!c.held.isEmpty())
+            client.setAuthToken(c.held);
+        const QUrl url = client.connectUrl();
+        EXPECT_EQ(url.toString(QUrl::RemoveQuery), QString::fromLatin1(c.base) + QStringLiteral("/ws")) << c.base.constData();
+        EXPECT_EQ(QUrlQuery(url).hasQueryItem(QStringLiteral("token")), c.carriesToken) << c.base.constData();
+    }
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_WS_URL", QByteArray());
+    EXPECT_TRUE(WsStreamClient::gatewayBaseUrl().startsWith(QLatin1String("wss://"))) << "empty counts as unset";
+}
+
+TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
+    const QString a = jwt({{"sub", "u1"}, {"tier", "pro"}, {"exp", 1}, {"iat", 1}, {"nbf", 1}, {"jti", "a"}, {"auth_time", 1}});
+    const QString b = jwt({{"sub", "u1"}, {"tier", "pro"}, {"exp", 2}});
+    const QString c = jwt({{"sub", "u1"}, {"tier", "free"}});
+    EXPECT_EQ(WsStreamClient::stableJwtClaims(a), WsStreamClient::stableJwtClaims(b));
+    EXPECT_EQ(WsStreamClient::stableJwtClaims(a), QStringLiteral(R"({"sub":"u1","tier":"pro"})"));
+    EXPECT_NE(WsStreamClient::stableJwtClaims(a), WsStreamClient::stableJwtClaims(c));
+    for (const char* bad : {"", "abc", "a.!!!.c", "a.bm90anNvbg.c"})
+        EXPECT_TRUE(WsStreamClient::stableJwtClaims(QString::fromLatin1(bad)).isEmpty()) << bad;
+    EXPECT_EQ(WsStreamClient::jwtSubClaim(a), QStringLiteral("u1"));
+    EXPECT_TRUE(WsStreamClient::jwtSubClaim(QStringLiteral("x.y")).isEmpty());
+
+    struct R { int64_t now, last, cooldown; int attempts; bool ok; };
+    for (const R& r : {R{30000, 0, 30000, 0, true}, R{29999, 0, 30000, 0, false}, R{90000, 0, 30000, 3, true},
+                       R{90000, 0, 30000, 4, false}})
+        EXPECT_EQ(WsStreamClient::shouldRecover(r.now, r.last, r.cooldown, r.attempts, 4), r.ok);
+
+    struct T { int y, m, d, h, min; bool closed; };
+    const QTimeZone chicago("America/Chicago");
+    ASSERT_TRUE(chicago.isValid());
+    for (const T& t : {T{2026, 12, 15, 16, 30, true}, T{2026, 12, 15, 15, 59, false}, T{2026, 12, 15, 17, 0, false},
+                       T{2026, 12, 18, 16, 0, true}, T{2026, 12, 18, 15, 59, false}, T{2026, 12, 19, 12, 0, true},
+                       T{2026, 12, 20, 16, 59, true}, T{2026, 12, 20, 17, 0, false}, T{2026, 7, 14, 16, 15, true}}) {
+        const int64_t ms = QDateTime(QDate(t.y, t.m, t.d), QTime(t.h, t.min), chicago).toMSecsSinceEpoch();
+        EXPECT_EQ(WsStreamClient::cmeSessionClosed(ms), t.closed) << t.m << "/" << t.d << " " << t.h << ":" << t.min;
+    }
+}
+
+TEST(StreamClientThread, TradesReachTradesReceivedInOrderFromTheStreamThread) {
+#if defined(__SANITIZE_THREAD__)
+    // Qt's queued-call machinery is not instrumented here, so ThreadSanitizer cannot see its
+    // locks and reports every cross-thread invocation. The rings' own threading is covered
+    // under tsan by the stress tests.
+    GTEST_SKIP() << "uninstrumented Qt event queue";
+#endif
+    testkit::Sandbox sandbox;
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(240, 131072);
+    std::vector<TradeTick> trades;
+    uint64_t ticks = 0;
+    QObject ctx;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList& l) { trades.insert(trades.end(), l.begin(), l.end()); });
+    QObject::connect(&coalescer, &TickCoalescer::tick, &ctx, [&](const TickEvent&) { ++ticks; });
+
+    auto* client = new WsStreamClient(&coalescer);
+    client->setTradeBus(&bus);
+    QThread thread;
+    thread.setObjectName(QStringLiteral("ws-stream"));
+    client->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, client, &WsStreamClient::start);
+    thread.start();
+    QMetaObject::invokeMethod(client, "subscribeSymbol", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("ES")));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().contains(sub("subscribe", "trades:ES")); }, 5000));
+
+    constexpr int kTrades = 3000;
+    for (int i = 0; i < kTrades; ++i)
+        gateway.sendToAll(QStringLiteral(
+            R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"2026-12-16T14:30:00.%4Z"}})")
+                              .arg(5000 + i * 0.25)
+                              .arg(i % 7 + 1)
+                              .arg(i % 2 ? QStringLiteral("sell") : QStringLiteral("buy"))
+                              .arg(i, 6, 10, QLatin1Char('0')));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return trades.size() >= size_t(kTrades) && ticks >= uint64_t(kTrades); }, 15000))
+        << trades.size();
+    for (int i = 0; i < kTrades; ++i) {
+        ASSERT_EQ(trades[i].price, 5000 + i * 0.25) << i;
+        ASSERT_EQ(trades[i].size, i % 7 + 1);
+        ASSERT_EQ(trades[i].buy, i % 2 == 0);
+        ASSERT_EQ(trades[i].timeUs % 1000000, i);
+    }
+    EXPECT_EQ(bus.dropped(), 0u);
+    EXPECT_EQ(coalescer.dropped(), 0u);
+
+    QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
+    thread.quit();
+    ASSERT_TRUE(thread.wait(5000));
+    delete client;
+}

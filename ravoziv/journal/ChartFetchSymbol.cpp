@@ -1,0 +1,42 @@
+// Chart-service symbol form; see ChartFetchSymbol.h.
+#include "journal/ChartFetchSymbol.h"
+
+#include <QSet>
+#include <array>
+
+namespace quorvane {
+namespace {
+
+const QSet<QString>& cryptoRoots() {
+    static const QSet<QString> roots = [] {
+        QSet<QString> s;
+        const QString all = QStringLiteral(
+            "BTC ETH SOL XRP DOGE ADA AVAX LINK DOT LTC BCH MATIC SHIB TRX UNI ATOM ETC XLM NEAR "
+            "APT ARB OP SUI INJ TIA SEI PEPE WIF BNB TON AAVE MKR");
+        for (const QString& root : all.split(u' '))
+            s.insert(root);
+        return s;
+    }();
+    return roots;
+}
+
+constexpr std::array<const char*, 4> kSuffixes{"-PERP", "-USDT", "-USD", "USDT"};
+
+} // namespace
+
+QString chartFetchSymbol(const QString& symbol) {
+    QString t = symbol.trimmed().toUpper();
+    if (t.isEmpty())
+        return symbol;
+    for (const char* suffix : kSuffixes) {
+        if (t.endsWith(QLatin1String(suffix))) {
+            t.chop(qsizetype(qstrlen(suffix)));
+            break;
+        }
+    }
+    if (cryptoRoots().contains(t))
+        return t + QStringLiteral("-USD");
+    return symbol;
+}
+
+} // namespace quorvane

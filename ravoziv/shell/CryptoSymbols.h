@@ -1,0 +1,20 @@
+// Canonical user symbols and crypto base assets: one written form for a symbol a user
+// names, and one way to tell the base asset of a crypto symbol. Pure functions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane {
+
+QString cryptoBaseAsset(const QString& text);
+bool isKnownCryptoBase(const QString& text);
+bool isCryptoSymbol(const QString& text);
+QString canonicalUserSymbol(const QString& text);
+QString reconcileCryptoSymbol(const QString& incoming, const QString& preferred);
+
+// Every symbol the terminal knows by name (futures roots, crypto perpetuals, index funds and
+// the most traded stocks), built once on first use; callers read it from any thread.
+const QStringList& symbolUniverse();
+
+} // namespace quorvane

@@ -1,0 +1,87 @@
+// Toast stacking and logging; see ToastManager.h.
+#include "shell/ToastManager.h"
+
+#include "core/MessageLog.h"
+#include "shell/ToastWidget.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane {
+namespace {
+
+MessageLog::Kind logKind(ToastManager::Severity severity) {
+    switch (severity) {
+    case ToastManager::Fill: return MessageLog::Kind::Fill;
+    case ToastManager::Warn: return MessageLog::Kind::Warn;
+    case ToastManager::Error: return MessageLog::Kind::Error;
+    case ToastManager::Info: break;
+    }
+    return MessageLog::Kind::Info;
+}
+
+} // namespace
+
+ToastManager& ToastManager::instance() {
+    static ToastManager manager;
+    return manager;
+}
+
+void ToastManager::setAnchor(QWidget* anchor) {
+    m_anchor = anchor;
+}
+
+int ToastManager::lifetimeMs(Severity severity) const {
+    return (severity == Warn || severity == Error) ? m_longMs : m_shortMs;
+}
+
+void ToastManager::setLifetimes(int shortMs, int longMs) {
+    m_shortMs = shortMs;
+    m_longMs = longMs;
+}
+
+void ToastManager::push(Severity severity, const QString& title, const QString& message) {
+    if (severity == Error)
+        SoundEngine::instance().play(SoundEngine::Error);
+    MessageLog::instance().append(logKind(severity),
+                                  message.isEmpty() ? title : QStringLiteral("%1 — %2").arg(title, message));
+    if (!m_anchor)
+        return;
+    while (m_toasts.size() >= size_t(kMaxVisible)) {
+        QPointer<ToastWidget> oldest = m_toasts.front();
+        m_toasts.pop_front();
+        if (oldest) {
+            oldest->hide();
+            oldest->deleteLater();
+        }
+    }
+    auto* card = new ToastWidget(severity, title, message, m_anchor);
+    m_toasts.push_back(card);
+    card->show();
+    relayout();
+}
+
+void ToastManager::relayout() {
+    if (!m_anchor)
+        return;
+    std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull(); });
+    const int w = m_anchor->width();
+    int y = m_anchor->height() - 80;
+    for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
+        ToastWidget* card = it->data();
+        if (!card || card->isHidden())
+            continue;
+        card->move(w - 336, y);
+        card->raise();
+        y -= 72;
+    }
+}
+
+QList<ToastWidget*> ToastManager::cards() const {
+    QList<ToastWidget*> out;
+    for (const auto& t : m_toasts) {
+        if (t && !t->isHidden())
+            out << t.data();
+    }
+    return out;
+}
+
+} // namespace quorvane

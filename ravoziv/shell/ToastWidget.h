@@ -1,0 +1,26 @@
+// One toast card: a coloured key letter, a title and a message; dismissed by its timer or
+// a left click.
+#pragma once
+
+#include <QWidget>
+
+#include "shell/ToastManager.h"
+
+namespace quorvane {
+
+class ToastWidget : public QWidget {
+public:
+    ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message,
+                QWidget* parent);
+
+    ToastManager::Severity severity() const { return m_severity; }
+    void dismiss();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    ToastManager::Severity m_severity;
+};
+
+} // namespace quorvane

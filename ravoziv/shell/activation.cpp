@@ -1,0 +1,123 @@
+// Usage events; see activation.h.
+#include "shell/activation.h"
+
+#include "core/Logging.h"
+#include "data/ServiceRequest.h"
+#include "services/AuthToken.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QSysInfo>
+#include <QUrl>
+#include <QUuid>
+
+namespace quorvane::activation {
+namespace {
+
+constexpr int kTransferTimeoutMs = 8000;
+constexpr int kDetailLimit = 200;
+constexpr int kPlatformTextLimit = 80;
+
+QNetworkRequest baseRequest(const char* userAgent) {
+    QNetworkRequest request(QUrl(backendBaseUrl() + QStringLiteral("/api/panels/activation")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
+    request.setRawHeader("Origin", "https://quorvane.com");
+    request.setTransferTimeout(kTransferTimeoutMs);
+    return request;
+}
+
+QString version() {
+    return QCoreApplication::applicationVersion();
+}
+
+} // namespace
+
+QString backendBaseUrl() {
+    return serviceBaseUrl();
+}
+
+QNetworkAccessManager* nam() {
+    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
+QString installId() {
+    QSettings settings;
+    QString id = settings.value(QStringLiteral("activation/installId")).toString();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        settings.setValue(QStringLiteral("activation/installId"), id);
+    }
+    return id;
+}
+
+void markBootPhase(const char* phase) {
+    QSettings().setValue(QStringLiteral("boot/lastPhase"), phase ? QString::fromUtf8(phase) : QString());
+}
+
+void mark(const QString& event, const QString& detail) {
+    if (event.isEmpty())
+        return;
+    const QString key = QStringLiteral("activation/") + event;
+    {
+        QSettings settings;
+        if (settings.value(key, false).toBool())
+            return;
+        settings.setValue(key, true);
+    }
+    if (currentAuthToken().isEmpty())
+        return;
+
+    QNetworkRequest request = baseRequest("QuorvaneRavoziv/Activation");
+    // The token goes only where it cannot be read off the wire (https or this machine);
+    // a milestone that cannot carry it is not sent at all.
+    if (!attachBearer(request))
+        return;
+    QJsonObject body{{QStringLiteral("event"), event},
+                     {QStringLiteral("version"), version()},
+                     {QStringLiteral("install"), installId()}};
+    if (!detail.isEmpty())
+        body.insert(QStringLiteral("detail"), detail.left(kDetailLimit));
+    QNetworkReply* reply = nam()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event] {
+        if (reply->error() != QNetworkReply::NoError)
+            logFormatted(LogLevel::Info, "activation: {} not delivered ({})", event.toStdString(),
+                         reply->errorString().toStdString());
+        reply->deleteLater();
+    });
+}
+
+void launchPing() {
+    const QString previous = QSettings().value(QStringLiteral("boot/lastPhase")).toString();
+    markBootPhase("start");
+    const QJsonObject body{
+        {QStringLiteral("event"), QStringLiteral("launch")},
+        {QStringLiteral("version"), version()},
+        {QStringLiteral("install"), installId()},
+        {QStringLiteral("os"), QSysInfo::prettyProductName().left(kPlatformTextLimit)},
+        {QStringLiteral("kernel"),
+         (QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion()).left(kPlatformTextLimit)},
+        {QStringLiteral("arch"), QSysInfo::currentCpuArchitecture()},
+        {QStringLiteral("build_arch"), QSysInfo::buildCpuArchitecture()},
+        {QStringLiteral("wine"), false},
+        {QStringLiteral("prev_phase"), previous},
+    };
+    QNetworkReply* reply =
+        nam()->post(baseRequest("QuorvaneRavoziv/Launch"), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, previous] {
+        if (reply->error() != QNetworkReply::NoError)
+            logFormatted(LogLevel::Info, "launch ping not delivered ({})", reply->errorString().toStdString());
+        else
+            logFormatted(LogLevel::Info, "launch ping delivered (previous launch reached: {})",
+                         previous.isEmpty() ? std::string("n/a") : previous.toStdString());
+        reply->deleteLater();
+    });
+}
+
+} // namespace quorvane::activation

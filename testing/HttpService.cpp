@@ -1,0 +1,198 @@
+#include "HttpService.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace quorvane::testkit {
+namespace {
+
+QByteArray reasonFor(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+QString HttpRequestRecord::queryItem(const QString& name) const {
+    const qsizetype q = target.indexOf(u'?');
+    if (q < 0)
+        return {};
+    return QUrlQuery(target.mid(q + 1)).queryItemValue(name, QUrl::FullyDecoded);
+}
+
+HttpService::HttpService(QObject* parent) : QObject(parent) {
+    m_clock.start();
+}
+
+HttpService::~HttpService() {
+    stop();
+}
+
+bool HttpService::start(quint16 port) {
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &HttpService::onNewConnection);
+    }
+    if (m_server->isListening())
+        return true;
+    if (!m_server->listen(QHostAddress::LocalHost, port))
+        return false;
+    m_port = m_server->serverPort();
+    return true;
+}
+
+void HttpService::stop() {
+    if (m_server)
+        m_server->close();
+    const auto sockets = m_buffers.keys();
+    m_buffers.clear();
+    for (QTcpSocket* s : sockets) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+}
+
+bool HttpService::isListening() const {
+    return m_server && m_server->isListening();
+}
+
+QString HttpService::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void HttpService::setReply(const QString& key, const HttpReply& reply) {
+    m_scripts[key] = Script{{reply}, {}};
+}
+
+void HttpService::queueReplies(const QString& key, const QList<HttpReply>& replies) {
+    m_scripts[key] = Script{replies, {}};
+}
+
+void HttpService::setHandler(const QString& key, Handler handler) {
+    m_scripts[key] = Script{{}, std::move(handler)};
+}
+
+QList<HttpRequestRecord> HttpService::requestsFor(const QString& path) const {
+    QList<HttpRequestRecord> out;
+    for (const auto& r : m_requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+bool HttpService::waitForRequests(int n, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (requestCount() < n && t.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return requestCount() >= n;
+}
+
+void HttpService::onNewConnection() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void HttpService::onReadyRead(QTcpSocket* socket) {
+    if (!m_buffers.contains(socket))
+        return;
+    QByteArray& buf = m_buffers[socket];
+    buf += socket->readAll();
+    for (;;) {
+        const qsizetype headEnd = buf.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QList<QByteArray> lines = buf.left(headEnd).split('\n');
+        HttpRequestRecord req;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        req.method = first.value(0);
+        req.target = QString::fromUtf8(first.value(1));
+        const qsizetype q = req.target.indexOf(u'?');
+        req.path = q < 0 ? req.target : req.target.left(q);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = req.headers.value("content-length").toLongLong();
+        if (buf.size() < headEnd + 4 + length)
+            return;
+        req.body = buf.mid(headEnd + 4, length);
+        buf.remove(0, headEnd + 4 + length);
+        req.atMs = m_clock.elapsed();
+        m_requests.append(req);
+        emit requestReceived(req);
+        answer(socket, req);
+    }
+}
+
+HttpReply HttpService::replyFor(const HttpRequestRecord& request) {
+    auto it = m_scripts.find(request.target);
+    if (it == m_scripts.end())
+        it = m_scripts.find(request.path);
+    if (it == m_scripts.end())
+        return m_default;
+    if (it->handler)
+        return it->handler(request);
+    if (it->queue.isEmpty())
+        return m_default;
+    return it->queue.size() > 1 ? it->queue.takeFirst() : it->queue.first();
+}
+
+void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
+    const HttpReply reply = replyFor(request);
+    QPointer<QTcpSocket> guard(socket);
+    auto send = [guard, reply] {
+        if (!guard)
+            return;
+        if (reply.dropConnection) {
+            guard->abort();
+            return;
+        }
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
+        bool hasType = false;
+        for (const auto& [name, value] : reply.headers) {
+            hasType = hasType || name.toLower() == "content-type";
+            out += name + ": " + value + "\r\n";
+        }
+        if (!hasType)
+            out += "Content-Type: application/json\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        out += reply.body;
+        guard->write(out);
+        guard->disconnectFromHost();
+    };
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, this, send);
+    else
+        send();
+}
+
+} // namespace quorvane::testkit

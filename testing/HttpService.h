@@ -1,0 +1,107 @@
+// A scriptable HTTP/1.1 service on 127.0.0.1 for tests of everything that talks to the
+// service backend: per path it answers with a chosen status, body, headers and delay (or
+// drops the connection), and it records every request with its headers.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quorvane::testkit {
+
+struct HttpReply {
+    int status = 200;
+    QByteArray body;
+    int delayMs = 0;              // wait this long before answering
+    bool dropConnection = false;  // close the socket without an answer
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    static HttpReply json(const QByteArray& body, int status = 200) {
+        HttpReply r;
+        r.status = status;
+        r.body = body;
+        return r;
+    }
+    static HttpReply withStatus(int status) {
+        HttpReply r;
+        r.status = status;
+        return r;
+    }
+};
+
+struct HttpRequestRecord {
+    QByteArray method;
+    QString target;                       // path with query, as sent
+    QString path;                         // path alone
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    qint64 atMs = 0;                      // since the service started
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }
+    QString queryItem(const QString& name) const;
+};
+
+class HttpService : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<HttpReply(const HttpRequestRecord&)>;
+
+    explicit HttpService(QObject* parent = nullptr);
+    ~HttpService() override;
+
+    // Listens on 127.0.0.1 at the given port (0 picks a free one).
+    bool start(quint16 port = 0);
+    // Stops listening and closes open connections; later connections are refused.
+    void stop();
+    bool isListening() const;
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>", without a trailing slash.
+    QString baseUrl() const;
+
+    // Scripts the answers for a path. A key with "?" matches the full target exactly;
+    // otherwise it matches the path whatever the query. Queued replies are served in
+    // order and the last one repeats.
+    void setReply(const QString& key, const HttpReply& reply);
+    void queueReplies(const QString& key, const QList<HttpReply>& replies);
+    void setHandler(const QString& key, Handler handler);
+    void setDefaultReply(const HttpReply& reply) { m_default = reply; }
+
+    QList<HttpRequestRecord> requests() const { return m_requests; }
+    QList<HttpRequestRecord> requestsFor(const QString& path) const;
+    int requestCount() const { return int(m_requests.size()); }
+    void clearRequests() { m_requests.clear(); }
+    // Runs the event loop until at least n requests have arrived or the time is up.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+signals:
+    void requestReceived(const quorvane::testkit::HttpRequestRecord& request);
+
+private:
+    struct Script {
+        QList<HttpReply> queue;
+        Handler handler;
+    };
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const HttpRequestRecord& request);
+    HttpReply replyFor(const HttpRequestRecord& request);
+
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    QHash<QString, Script> m_scripts;
+    HttpReply m_default = HttpReply::withStatus(404);
+    QList<HttpRequestRecord> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QElapsedTimer m_clock;
+};
+
+} // namespace quorvane::testkit

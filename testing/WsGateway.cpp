@@ -1,0 +1,130 @@
+// Local WebSocket gateway for tests, bound to loopback only.
+#include "WsGateway.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace quorvane::testkit {
+
+WsGateway::WsGateway(QObject* parent)
+    : QObject(parent), m_server(new QWebSocketServer(QStringLiteral("test-gateway"), QWebSocketServer::NonSecureMode, this)) {
+    connect(m_server, &QWebSocketServer::newConnection, this, &WsGateway::onNewConnection);
+}
+
+WsGateway::~WsGateway() {
+    for (QWebSocket* s : std::as_const(m_sockets))
+        if (s) {
+            s->disconnect(this);
+            s->abort();
+        }
+    m_server->close();
+}
+
+bool WsGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+quint16 WsGateway::port() const { return m_server->serverPort(); }
+
+QString WsGateway::baseUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(port()); }
+
+void WsGateway::onNewConnection() {
+    while (QWebSocket* socket = m_server->nextPendingConnection()) {
+        const int index = static_cast<int>(m_sockets.size());
+        socket->setParent(this);
+        m_sockets.append(socket);
+        m_urls.append(socket->requestUrl());
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, index](const QString& text) {
+            m_frames.append({index, text});
+            emit frameReceived(index, text);
+            if (m_script)
+                for (const QString& reply : m_script(text))
+                    socket->sendTextMessage(reply);
+        });
+        connect(socket, &QWebSocket::disconnected, this, [this, index]() {
+            if (QWebSocket* s = m_sockets.value(index)) {
+                m_sockets[index] = nullptr;
+                s->deleteLater();
+            }
+        });
+    }
+}
+
+QStringList WsGateway::frameTexts() const {
+    QStringList out;
+    for (const Frame& f : m_frames)
+        out.append(f.text);
+    return out;
+}
+
+QStringList WsGateway::frameTexts(int connection) const {
+    QStringList out;
+    for (const Frame& f : m_frames)
+        if (f.connection == connection)
+            out.append(f.text);
+    return out;
+}
+
+int WsGateway::openConnections() const {
+    int n = 0;
+    for (QWebSocket* s : m_sockets)
+        n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
+    return n;
+}
+
+void WsGateway::sendToAll(const QString& text) {
+    for (QWebSocket* s : std::as_const(m_sockets))
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            s->sendTextMessage(text);
+}
+
+void WsGateway::dropAll(bool abortive) {
+    for (QWebSocket* s : std::as_const(m_sockets))
+        if (s) {
+            if (abortive)
+                s->abort();
+            else
+                s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("test drop"));
+        }
+}
+
+bool WsGateway::waitFor(const std::function<bool()>& predicate, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool WsGateway::waitForFrames(int count, int timeoutMs) const {
+    return waitFor([&] { return m_frames.size() >= count; }, timeoutMs);
+}
+
+bool WsGateway::waitForConnections(int count, int timeoutMs) const {
+    return waitFor([&] { return openConnections() >= count; }, timeoutMs);
+}
+
+RefusingGateway::RefusingGateway(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+        while (QTcpSocket* s = m_server->nextPendingConnection()) {
+            m_times.append(clock.elapsed());
+            s->abort();
+            s->deleteLater();
+        }
+    });
+}
+
+bool RefusingGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+
+QString RefusingGateway::baseUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(m_server->serverPort()); }
+
+} // namespace quorvane::testkit

@@ -1,0 +1,88 @@
+// A scriptable stream gateway on 127.0.0.1 for tests: records every text frame it receives
+// (with the connection it came on and the request URL of each connection), answers frames by
+// script, pushes frames to clients, and can drop connections or refuse handshakes.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+class QWebSocket;
+class QWebSocketServer;
+class QTcpServer;
+
+namespace quorvane::testkit {
+
+class WsGateway : public QObject {
+    Q_OBJECT
+public:
+    struct Frame {
+        int connection; // 0-based index of the connection in order of arrival
+        QString text;
+    };
+
+    // Returns the replies to send for one received frame (may be empty).
+    using Script = std::function<QStringList(const QString& frame)>;
+
+    explicit WsGateway(QObject* parent = nullptr);
+    ~WsGateway() override;
+
+    bool listen();
+    quint16 port() const;
+    // "ws://127.0.0.1:<port>", the base address a client is pointed at.
+    QString baseUrl() const;
+
+    void setScript(Script script) { m_script = std::move(script); }
+
+    const QList<Frame>& frames() const { return m_frames; }
+    QStringList frameTexts() const;
+    QStringList frameTexts(int connection) const;
+    void clearFrames() { m_frames.clear(); }
+
+    int connectionCount() const { return m_urls.size(); } // connections accepted so far
+    int openConnections() const;
+    QUrl requestUrl(int connection) const { return m_urls.value(connection); }
+
+    // Sends a text frame to every open connection.
+    void sendToAll(const QString& text);
+    // Closes every open connection from the server side (with a close handshake), or
+    // aborts the TCP connections without one.
+    void dropAll(bool abortive = false);
+
+    // Waits (spinning the event loop) until the predicate holds or the time runs out.
+    static bool waitFor(const std::function<bool()>& predicate, int timeoutMs);
+    bool waitForFrames(int count, int timeoutMs = 5000) const;
+    bool waitForConnections(int count, int timeoutMs = 5000) const;
+
+signals:
+    void frameReceived(int connection, const QString& text);
+
+private:
+    void onNewConnection();
+
+    QWebSocketServer* m_server;
+    QList<QWebSocket*> m_sockets;
+    QList<QUrl> m_urls;
+    QList<Frame> m_frames;
+    Script m_script;
+};
+
+// Accepts TCP connections on 127.0.0.1 and closes each at once, so every WebSocket
+// handshake fails; records when each attempt arrived (monotonic ms).
+class RefusingGateway : public QObject {
+    Q_OBJECT
+public:
+    explicit RefusingGateway(QObject* parent = nullptr);
+    bool listen();
+    QString baseUrl() const;
+    const QList<qint64>& attemptTimesMs() const { return m_times; }
+
+private:
+    QTcpServer* m_server;
+    QList<qint64> m_times;
+};
+
+} // namespace quorvane::testkit
