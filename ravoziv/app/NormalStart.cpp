@@ -25,6 +25,7 @@
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/MainShellWindow.h"
 #include "shell/activation.h"
 
 namespace quorvane {
@@ -43,14 +44,9 @@ void armQuitAfterFromEnvironment(QCoreApplication* app) {
         QTimer::singleShot(quitAfterMs, app, &QCoreApplication::quit);
 }
 
-// The main window of this build. Its constructor builds the whole workspace.
+// The main window; its constructor builds the whole workspace.
 std::unique_ptr<QMainWindow> buildMainWindow(EngineHandle& engine, EventDispatcher& dispatcher) {
-    Q_UNUSED(engine);
-    Q_UNUSED(dispatcher);
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Quorvane Ravoziv"));
-    window->resize(1280, 800);
-    return window;
+    return std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, false);
 }
 
 bool startSplashChild(const QString& sentinel) {

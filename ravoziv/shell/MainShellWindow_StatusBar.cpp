@@ -1,0 +1,154 @@
+// The status bar: engine version, connection lamps, desk, session and clock, the channel
+// strip, alert count, talk and co-pilot buttons, per-feed connection row and the position
+// and profit readouts; plus the lamp colouring every lamp of the window shares.
+#include "shell/MainShellWindow.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/MessageLog.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineHandle.h"
+#include "shell/ConnectionStatusBar.h"
+#include "shell/TurretStrip.h"
+
+namespace quorvane {
+namespace {
+
+QFrame* makeLamp(QWidget* parent) {
+    auto* lamp = new QFrame(parent);
+    lamp->setFixedSize(8, 8);
+    MainShellWindow::setLedState(lamp, 0);
+    return lamp;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent, int left, int right) {
+    auto* label = new QLabel(text, parent);
+    label->setContentsMargins(left, 0, right, 0);
+    return label;
+}
+
+QLabel* makeReadout(const QString& text, QWidget* parent, int right) {
+    QLabel* label = makeLabel(text, parent, 0, right);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+void MainShellWindow::setLedState(QFrame* lamp, int state) {
+    if (!lamp)
+        return;
+    const char* colour = state == 1 ? "#22c55e" : state == 2 ? "#f59e0b" : state == 3 ? "#ef4444" : "#555a60";
+    lamp->setStyleSheet(QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(colour)));
+}
+
+QString MainShellWindow::veylorTileStyle(int state, bool minimal) {
+    const char* colour = "#9a5a30";
+    if (!minimal && state == 1)
+        colour = "#c75329";
+    else if (!minimal && state == 2)
+        colour = "#ff6b35";
+    return QStringLiteral("QPushButton { color:%1; border:none; background:transparent; padding:0 7px; margin:0; "
+                          "font-weight:bold; }QPushButton:hover { color:#ff6b35; }")
+        .arg(QLatin1String(colour));
+}
+
+void MainShellWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+
+    m_versionLabel = makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), bar, 4, 12);
+    bar->addWidget(m_versionLabel);
+
+    m_feedLed = makeLamp(bar);
+    m_feedLabel = makeLabel(QStringLiteral("FEED"), bar, 3, 12);
+    m_optLed = makeLamp(bar);
+    QLabel* optCaption = makeLabel(QStringLiteral("OPT"), bar, 3, 12);
+    m_routeLed = makeLamp(bar);
+    QLabel* routeCaption = makeLabel(QStringLiteral("ROUTE"), bar, 3, 12);
+    m_engineLed = makeLamp(bar);
+    m_engineLabel = makeLabel(QStringLiteral("ENGINE"), bar, 3, 12);
+    for (QWidget* w : {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel),
+                       static_cast<QWidget*>(m_optLed), static_cast<QWidget*>(optCaption),
+                       static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
+                       static_cast<QWidget*>(m_engineLed), static_cast<QWidget*>(m_engineLabel)})
+        bar->addWidget(w);
+
+    // Every temporary message of the session is kept in the message log, untagged.
+    connect(bar, &QStatusBar::messageChanged, this,
+            [](const QString& text) { MessageLog::instance().append(MessageLog::Kind::Status, text); });
+
+    bar->installEventFilter(this);
+    bar->setToolTip(tr_("Click for the message monitor — everything the terminal has said this session, timestamped."));
+
+    m_deskLabel = makeLabel(QString(), bar, 8, 6);
+    m_deskLabel->setToolTip(tr_("The saved layout you're on. Ctrl+1..9 switch desks; assign them under Presets ▸ My "
+                                "Layouts ▸ Assign Current to Desk."));
+    m_deskLabel->hide();
+    bar->addPermanentWidget(m_deskLabel);
+
+    m_sessionLabel = makeLabel(QStringLiteral("CLOSED"), bar, 8, 6);
+    bar->addPermanentWidget(m_sessionLabel);
+    m_clockLabel = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
+    bar->addPermanentWidget(m_clockLabel);
+
+    // The liveness indicator stands here, quiet in minimal mode and shown per "ui/alive_layer".
+
+    m_turretStrip = new TurretStrip(bar);
+    bar->addPermanentWidget(m_turretStrip);
+    connect(m_turretStrip, &TurretStrip::channelPressed, this, [](TurretStrip::Channel) {
+        // Each key opens its channel's panel here: voice, alerts, daily briefing, economic calendar.
+    });
+    m_turretStrip->bindChannel(TurretStrip::Ship, QStringLiteral("the ship's spoken answers"));
+    m_turretStrip->bindChannel(TurretStrip::Brief, QStringLiteral("the day arc reaching a session mark"));
+    m_turretStrip->declarePending(TurretStrip::Alerts, QStringLiteral("a price alert firing"));
+    m_turretStrip->declarePending(TurretStrip::Econ, QStringLiteral("the economic calendar refreshing"));
+    // The squawk's session marks light the BRIEF channel here.
+
+    // The sign-in gate is shown or hidden on a zero-delay shot here, by whether a token is held.
+
+    m_alertsLabel = makeLabel(tr_("ALERTS  0 ARMED"), bar, 0, 0);
+    bar->addPermanentWidget(m_alertsLabel);
+
+    // The interface-sounds chip, the market-tape chip and the squawk chip stand here.
+
+    m_talkButton = new QPushButton(QStringLiteral("● Talk"), bar);
+    m_talkButton->setCursor(Qt::PointingHandCursor);
+    m_talkButton->setStyleSheet(QStringLiteral(
+        "QPushButton { color:#ff6b35; border:none; background:transparent; padding:0 7px; margin:0; font-weight:bold; "
+        "}QPushButton:hover { color:#ff8a4d; }"));
+    bar->addPermanentWidget(m_talkButton);
+
+    m_veylorTile = new QPushButton(QStringLiteral("● Veylor"), bar);
+    m_veylorTile->setCursor(Qt::PointingHandCursor);
+    m_veylorTile->setStyleSheet(veylorTileStyle(0, false));
+    // The tile opens the co-pilot chat, follows the squawk switch and carries its menu here.
+    bar->addPermanentWidget(m_veylorTile);
+
+    if (!m_appEventFilterInstalled && qApp) {
+        qApp->installEventFilter(this);
+        m_appEventFilterInstalled = true;
+    }
+
+    m_connectionBar = new ConnectionStatusBar(bar);
+    bar->addPermanentWidget(m_connectionBar);
+
+    m_posLabel = makeReadout(QStringLiteral("Pos 0"), bar, 8);
+    m_openPnlLabel = makeReadout(QStringLiteral("OPEN $0"), bar, 8);
+    m_dayPnlLabel = makeReadout(QStringLiteral("DAY $0"), bar, 8);
+    m_drawdownLabel = makeReadout(QStringLiteral("DD $0"), bar, 0);
+    for (QLabel* l : {m_posLabel, m_openPnlLabel, m_dayPnlLabel, m_drawdownLabel})
+        bar->addPermanentWidget(l);
+
+    m_quickStatsTimer = new QTimer(this);
+    connect(m_quickStatsTimer, &QTimer::timeout, this, &MainShellWindow::refreshQuickStats);
+    m_quickStatsTimer->start(1000);
+}
+
+} // namespace quorvane

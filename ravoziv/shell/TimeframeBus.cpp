@@ -1,0 +1,18 @@
+// Global timeframe bus; see TimeframeBus.h.
+#include "shell/TimeframeBus.h"
+
+#include "shell/Timeframe.h"
+
+namespace quorvane {
+
+TimeframeBus::TimeframeBus(QObject* parent) : QObject(parent), m_timeframe(QStringLiteral("1m")) {}
+
+void TimeframeBus::setTimeframe(const QString& timeframe) {
+    const QString canonical = canonicalTimeframe(timeframe);
+    if (canonical.isEmpty() || canonical == m_timeframe)
+        return;
+    m_timeframe = canonical;
+    emit timeframeChanged(m_timeframe);
+}
+
+} // namespace quorvane
