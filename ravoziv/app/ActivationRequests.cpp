@@ -10,11 +10,23 @@
 
 #include "core/Logging.h"
 
+#include <string>
+
 namespace quorvane {
 
 namespace {
+
 constexpr int kReadWaitMs = 50;
+
+// A request comes from outside the process: only a short, printable form reaches the log.
+std::string loggablePanelName(const QByteArray& name) {
+    std::string text;
+    for (char c : name.left(64))
+        text += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return text;
 }
+
+} // namespace
 
 ActivationRequest parseActivationMessage(const QByteArray& raw) {
     const QByteArray message = raw.trimmed();
@@ -43,7 +55,7 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     if (window->metaObject()->indexOfMethod(signature.constData()) < 0) {
         logFormatted(LogLevel::Warn, "App: panel request \"{}\" needs {}, which this build's main window does not "
                                      "have yet; the panel kind is not available",
-                     name.toStdString(), slot);
+                     loggablePanelName(name), slot);
         return false;
     }
     return QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection);
@@ -92,10 +104,12 @@ void ActivationServer::handlePendingConnections() {
             QCoreApplication::quit();
             return;
         case ActivationAction::OpenPanel:
+            logFormatted(LogLevel::Info, "App: activation request: panel {}", loggablePanelName(request.panelName));
             requestPanel(m_window, request.panelName);
             raiseMainWindow(m_window);
             break;
         case ActivationAction::Raise:
+            logFormatted(LogLevel::Info, "App: activation request: raise");
             raiseMainWindow(m_window);
             break;
         }
