@@ -50,13 +50,16 @@ std::unique_ptr<QMainWindow> buildMainWindow(EngineHandle& engine, EventDispatch
 }
 
 bool startSplashChild(const QString& sentinel) {
-    QFile::remove(sentinel);
+    if (!sentinel.isEmpty())
+        QFile::remove(sentinel);
     return QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                    {QStringLiteral("--splash"), sentinel,
                                     QString::number(QCoreApplication::applicationPid())});
 }
 
 void writeSplashSentinel(const QString& sentinel) {
+    if (sentinel.isEmpty())
+        return;
     QFile file(sentinel);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write("1");
@@ -65,7 +68,9 @@ void writeSplashSentinel(const QString& sentinel) {
 } // namespace
 
 QString splashSentinelPath(qint64 pid) {
-    return QDir::tempPath() + QStringLiteral("/quorvane-splash-%1.ready").arg(pid);
+    // Empty when Qt has no temporary folder: the child then ends on its own when this process does.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/quorvane-splash-%1.ready").arg(pid);
 }
 
 int runNormalStart(TimedApplication& app, const QStringList& arguments) {
@@ -78,6 +83,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
 
     // Held until the process ends; released on a clean exit so no lock file is left behind.
     std::unique_ptr<SingleInstance> instance;
+    bool channelOwner = false;
     if (!offscreen) {
         instance = std::make_unique<SingleInstance>();
         const SingleInstance::State state = instance->acquire();
@@ -89,6 +95,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
                          instance->ownerPid());
             return 0;
         }
+        // Without the lock no launch can tell which instance owns the channel; taking it over
+        // would cut off an instance that does.
+        channelOwner = state == SingleInstance::State::Primary;
         // Sweeping stale update and splash files belongs here once the update checker exists.
     }
 
@@ -118,6 +127,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         QLatin1String("light")) {
         applyTheme(Theme::Light);
         seedAppPalette(&app);
+        // The sheet installed by the start-up look still carries the dark colours.
+        app.setStyleSheet(themeStyleSheet(app.styleSheet()));
     }
 
     std::unique_ptr<QMainWindow> window = buildMainWindow(*engine, *dispatcher);
@@ -141,6 +152,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
             activation::markBootPhase("live");
             logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
         });
+    }
+    if (channelOwner) {
         auto* server = new ActivationServer(window.get());
         if (!server->listen(QString::fromLatin1(SingleInstance::kChannelName)))
             logFormatted(LogLevel::Warn, "App: activation channel could not listen; later launches cannot reach "
@@ -163,7 +176,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     dispatcher.reset();
     engine.reset();
     // By now the splash child has seen the sentinel, or sees its parent gone.
-    QFile::remove(sentinel);
+    if (!sentinel.isEmpty())
+        QFile::remove(sentinel);
     shutdownLogging();
     return code;
 }

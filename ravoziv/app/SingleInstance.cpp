@@ -17,10 +17,18 @@ SingleInstance::SingleInstance(const QString& lockPath) : m_path(lockPath), m_lo
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultLockPath() {
-    return QDir::tempPath() + u'/' + QLatin1String(kLockFileName);
+    // Qt reports no temporary folder when TMPDIR names one that does not exist; the lock must
+    // then not land in the file system's root.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString() : temp + u'/' + QLatin1String(kLockFileName);
 }
 
 SingleInstance::State SingleInstance::acquire() {
+    if (m_path.isEmpty()) {
+        logFormatted(LogLevel::Warn, "SingleInstance: no temporary folder for the lock file; starting without "
+                                     "single-instance protection");
+        return State::Unprotected;
+    }
     if (m_lock->tryLock(0))
         return State::Primary;
     if (m_lock->error() == QLockFile::LockFailedError)

@@ -200,3 +200,17 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
     EXPECT_EQ(missing.exitCode, 0);
     EXPECT_EQ(missing.standardError.count("FAILED"), 5);
 }
+
+TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
+    Sandbox sandbox;
+    // A temporary folder that does not exist: no lock file can be made there.
+    const ProcessResult result = runTerminal(terminalEnvironment(
+        "minimal", {{"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))},
+                    {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("starting without single-instance protection")) << log.constData();
+    EXPECT_TRUE(log.contains("clean boot: dirty-boot sentinel cleared")) << log.constData();
+    EXPECT_FALSE(log.contains("another Quorvane Ravoziv instance is already running"));
+}

@@ -52,6 +52,9 @@ TEST(SingleInstance, UncreatableLockStartsWithoutProtection) {
     // A folder that does not exist stands for a temporary folder the lock cannot be written to.
     SingleInstance instance(sandbox.path(QStringLiteral("missing/folder/quorvane-ravoziv.instance.lock")));
     EXPECT_EQ(instance.acquire(), SingleInstance::State::Unprotected);
+    // Qt names no temporary folder at all when TMPDIR points nowhere.
+    SingleInstance nowhere{QString()};
+    EXPECT_EQ(nowhere.acquire(), SingleInstance::State::Unprotected);
 }
 
 TEST(SingleInstance, RequestOfALaterLaunch) {

@@ -1,6 +1,7 @@
 // The terminal logs its start and exit, installs the crash logger, imports a pending platform
 // crash report once on an interactive platform, and leaves the reports alone under offscreen.
 #include <QDir>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
@@ -63,4 +64,7 @@ TEST(StartupLogging, OffscreenRunLeavesPlatformReportsAlone) {
     EXPECT_FALSE(log.contains("clean boot")) << log.constData();
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
     EXPECT_TRUE(log.contains("video splash process started: true")) << log.constData();
+    const QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/lastPhase")));
 }
