@@ -62,8 +62,13 @@ QString MainShellWindow::veylorTileStyle(int state, bool minimal) {
 
 void MainShellWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
+    // The window edge resizes it; the grip would only take room from the readouts.
+    bar->setSizeGripEnabled(false);
 
     m_versionLabel = makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), bar, 4, 12);
+    // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
+    m_versionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_versionLabel->setToolTip(m_versionLabel->text());
     bar->addWidget(m_versionLabel);
 
     m_feedLed = makeLamp(bar);

@@ -38,6 +38,8 @@ TurretStrip::TurretStrip(QWidget* parent) : QWidget(parent), m_decayTimer(new QT
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setContentsMargins(0, 0, 0, 0);
+    // The keys are drawn at exact widths; a crowded status bar squeezes its labels instead.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_decayTimer->setInterval(50);
     connect(m_decayTimer, &QTimer::timeout, this, &TurretStrip::onDecayTick);
 }

@@ -35,6 +35,9 @@ public:
     void declarePending(Channel channel, const QString& source);
     void noteActivity(Channel channel, const QString& detail, double strength);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QString tooltipFor(Channel channel) const;
     int keyWidth() const;
     static QString spokenAge(qint64 ms);
@@ -51,8 +54,6 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,0 +1,235 @@
+// The main window's status bar: its widgets stand in order, lamps take the colours of their
+// states, the engine heartbeat and the feed rate light their lamps, and an idle feed follows
+// the notification rules. Also renders the window as a trader first sees it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimeZone>
+
+#include <DockManager.h>
+
+#include <algorithm>
+
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "core/Theme.h"
+#include "data/WsStreamClient.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "shell/ConnectionStatusBar.h"
+#include "shell/MainShellWindow.h"
+#include "shell/TurretStrip.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+int64_t utcSec(int y, int mo, int d, int h, int mi) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+QRgb lampPixel(QFrame* lamp) {
+    return lamp->grab().toImage().pixel(4, 4) & 0xffffff;
+}
+
+// One word per status-bar widget, left to right as shown.
+QStringList statusBarWords(QStatusBar* bar) {
+    QList<QWidget*> widgets;
+    for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) ||
+                               qobject_cast<TurretStrip*>(w) || qobject_cast<ConnectionStatusBar*>(w) ||
+                               (qobject_cast<QFrame*>(w) && w->size() == QSize(8, 8))))
+            widgets.append(w);
+    std::sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QStringList words;
+    for (QWidget* w : widgets) {
+        if (qobject_cast<TurretStrip*>(w))
+            words << QStringLiteral("<strip>");
+        else if (qobject_cast<ConnectionStatusBar*>(w))
+            words << QStringLiteral("<feeds>");
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            words << l->text();
+        else if (auto* b = qobject_cast<QPushButton*>(w))
+            words << b->text();
+        else
+            words << QStringLiteral("<lamp>");
+    }
+    return words;
+}
+
+class MainShellWindowStatusBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", QByteArray());
+    }
+
+    testkit::Sandbox sandbox;
+    WsGateway gateway;
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+};
+
+} // namespace
+
+TEST_F(MainShellWindowStatusBarTest, WidgetsStandInOrder) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    window.show();
+    window.refreshQuickStats();
+    QApplication::processEvents();
+    QStringList words = statusBarWords(window.statusBar());
+    ASSERT_GE(words.size(), 2);
+    EXPECT_TRUE(words.first().startsWith(QStringLiteral("Engine "))) << words.first().toStdString();
+    words.first() = QStringLiteral("Engine");
+    for (QString& w : words) {
+        if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$")).match(w).hasMatch())
+            w = QStringLiteral("<clock>");
+        else if (QStringList{"CLOSED", "PRE", "RTH", "POST", "GLOBEX"}.contains(w))
+            w = QStringLiteral("<session>");
+    }
+    const QStringList expected{"Engine", "<lamp>", "FEED", "<lamp>", "OPT", "<lamp>", "ROUTE", "<lamp>", "ENGINE",
+                               "<session>", "<clock>", "<strip>", "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",
+                               "Pos 0", "OPEN $0", "DAY $0", "DD $0"};
+    EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
+TEST_F(MainShellWindowStatusBarTest, LampsTakeTheColourOfTheirState) {
+    const struct {
+        int state;
+        QRgb colour;
+    } cases[] = {{0, 0x555a60}, {1, 0x22c55e}, {2, 0xf59e0b}, {3, 0xef4444}, {5, 0x555a60}, {-1, 0x555a60}};
+    for (const auto& c : cases) {
+        QFrame lamp;
+        lamp.setFixedSize(8, 8);
+        MainShellWindow::setLedState(&lamp, c.state);
+        EXPECT_EQ(lampPixel(&lamp), c.colour) << "state " << c.state;
+    }
+    MainShellWindow::setLedState(nullptr, 1); // ignored
+}
+
+TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAndFeedLamps) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    EXPECT_EQ(lampPixel(window.feedLed()), 0x555a60u);
+    EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED"));
+    ASSERT_EQ(MainShellWindow::feedRateEstimate(), 0.0);
+
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(window.engineHeartbeatCount(), 2);
+    EXPECT_EQ(window.engineLabel()->text(), QStringLiteral("ENGINE 2"));
+    EXPECT_EQ(lampPixel(window.engineLed()), 0x22c55eu);
+
+    // Both heartbeats went into the coalescer; its drain lights the feed lamp and moves the
+    // rate estimate towards 60 events per drained event.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text().endsWith(QLatin1String("us")); }, 3000));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^FEED \\d+us$")).match(window.feedLabel()->text()).hasMatch());
+    EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
+    const double rate = MainShellWindow::feedRateEstimate();
+    EXPECT_TRUE(rate == 0.05 * 120.0 || rate == 0.05 * 60.0 + 0.05 * (60.0 - 0.05 * 60.0)) << rate;
+}
+
+TEST_F(MainShellWindowStatusBarTest, MarketClosedAndSessionPhasesFollowNewYorkTime) {
+    const struct {
+        int64_t at;
+        bool closed;
+        int cash;
+        int futures;
+    } cases[] = {
+        {utcSec(2026, 12, 16, 15, 0), false, 2, 2},  // Wednesday 10:00 New York
+        {utcSec(2026, 12, 16, 10, 0), false, 1, 4},  // Wednesday 05:00
+        {utcSec(2026, 12, 16, 22, 30), true, 3, 0},  // Wednesday 17:30, the daily halt
+        {utcSec(2026, 12, 16, 21, 30), false, 3, 3}, // Wednesday 16:30
+        {utcSec(2026, 12, 18, 21, 59), false, 3, 3}, // Friday 16:59
+        {utcSec(2026, 12, 18, 22, 0), true, 3, 0},   // Friday 17:00
+        {utcSec(2026, 12, 19, 17, 0), true, 0, 0},   // Saturday noon
+        {utcSec(2026, 12, 20, 22, 59), true, 0, 0},  // Sunday 17:59
+        {utcSec(2026, 12, 20, 23, 0), false, 0, 4},  // Sunday 18:00
+        {utcSec(2026, 12, 24, 15, 0), false, 2, 2},  // Thursday before Christmas
+        {utcSec(2026, 12, 25, 15, 0), true, 0, 4},   // Christmas, a Friday
+        {utcSec(2026, 7, 1, 14, 0), false, 2, 2},    // summer time: 10:00 New York
+    };
+    for (const auto& c : cases) {
+        const QString when = QDateTime::fromSecsSinceEpoch(c.at, QTimeZone::utc()).toString(Qt::ISODate);
+        EXPECT_EQ(MainShellWindow::feedMarketClosed(c.at), c.closed) << when.toStdString();
+        EXPECT_EQ(MainShellWindow::sessionPhase(c.at, false), c.cash) << when.toStdString();
+        EXPECT_EQ(MainShellWindow::sessionPhase(c.at, true), c.futures) << when.toStdString();
+    }
+}
+
+TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEveryHalfHour) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    int64_t now = utcSec(2026, 12, 16, 15, 0) * 1000;
+    window.setClock([&] { return now; });
+    WsStreamClient* client = window.streamClient();
+    ASSERT_NE(client, nullptr);
+
+    // Idle before the feed ever flowed: the lamp only.
+    emit client->dataFlowing(false);
+    EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
+    EXPECT_EQ(lampPixel(window.feedLed()), 0xef4444u);
+    EXPECT_EQ(MainShellWindow::feedNotifyAttempts(), 0);
+
+    emit client->dataFlowing(true);
+    EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED LIVE"));
+    EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
+
+    const struct {
+        int64_t minutes; // after the first idle report in market hours
+        bool osEnabled;
+        int attempts;    // total after this report
+    } steps[] = {
+        {0, true, 1}, {20, true, 1}, {31, true, 2}, {70, false, 2},
+        {7 * 60 + 35, true, 2}, // 17:35 New York, the daily halt
+        {8 * 60, true, 3},      // 18:00: the market is open again
+    };
+    const int64_t start = now;
+    for (const auto& s : steps) {
+        now = start + s.minutes * 60000;
+        QSettings().setValue(QStringLiteral("notifications/os_enabled"), s.osEnabled);
+        emit client->dataFlowing(false);
+        EXPECT_EQ(MainShellWindow::feedNotifyAttempts(), s.attempts) << "minute " << s.minutes;
+        EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED IDLE"));
+    }
+}
+
+TEST_F(MainShellWindowStatusBarTest, RendersOffscreenAsATraderSeesIt) {
+    applyDarkTheme(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    window.show();
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    emit window.streamClient()->dataFlowing(true);
+    window.refreshQuickStats();
+    window.connectionBar()->setStatus(QStringLiteral("ibkr"), QStringLiteral("IBKR"), QStringLiteral("Live"));
+    window.connectionBar()->setStatus(QStringLiteral("tastytrade"), QStringLiteral("TASTY"), QStringLiteral("Connecting…"));
+    window.turretStrip()->noteActivity(TurretStrip::Brief, QStringLiteral("RTH_AM"), 1.0);
+    QTest::qWait(100);
+
+    const QImage shot = window.grab().toImage();
+    ASSERT_EQ(shot.size(), window.size() * shot.devicePixelRatio());
+    const QByteArray out = qgetenv("QUORVANE_MAINWIN_PNG");
+    if (!out.isEmpty())
+        shot.save(QString::fromUtf8(out));
+
+    const auto pixelAt = [&](QWidget* w) {
+        return shot.pixel(w->mapTo(&window, QPoint(w->width() / 2, w->height() / 2))) & 0xffffff;
+    };
+    EXPECT_EQ(pixelAt(window.feedLed()), 0x22c55eu);
+    EXPECT_EQ(pixelAt(window.engineLed()), 0x22c55eu);
+    // The dock area is dark, as the dark theme paints it.
+    const QColor centre = shot.pixelColor(window.dockManager()->mapTo(&window, window.dockManager()->rect().center()));
+    EXPECT_LT(centre.lightness(), 60);
+    // The route lamp follows the live broker feed.
+    EXPECT_EQ(window.connectionBar()->aggregateState({QStringLiteral("ibkr"), QStringLiteral("tastytrade")}), 1);
+}

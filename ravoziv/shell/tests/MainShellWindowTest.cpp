@@ -1,0 +1,223 @@
+// The main window against a real loopback stream gateway: construction in both modes, the
+// first-run settings, the stream thread's subscriptions, a trade and a depth book through the
+// fan-out, and teardown of the "ws-stream" thread.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+
+#include <DockManager.h>
+
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "core/SessionEventLog.h"
+#include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "shell/CrosshairBus.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+QStringList subscriptions(const WsGateway& gateway) {
+    QStringList out;
+    for (const QString& f : gateway.frameTexts())
+        if (f.contains(QLatin1String("\"subscribe\"")))
+            out.append(f.section(QLatin1String("\"channel\":\""), 1).section(QLatin1Char('"'), 0, 0));
+    return out;
+}
+
+class MainShellWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway.listen());
+        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+        // Nothing listens there: history requests fail at once instead of leaving the machine.
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", QByteArray());
+    }
+
+    testkit::Sandbox sandbox;
+    WsGateway gateway;
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+};
+
+} // namespace
+
+TEST_F(MainShellWindowTest, SkeletonOnlyBuildsBusesDocksAndChromeButNoStream) {
+    const int64_t eventsBefore = SessionEventLog::instance().eventCount();
+    {
+        MainShellWindow window(&engine, &dispatcher, nullptr, true);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvane Ravoziv"));
+        EXPECT_EQ(window.size(), QSize(1400, 900));
+        ASSERT_NE(window.dockManager(), nullptr);
+        EXPECT_EQ(window.centralWidget(), window.dockManager());
+        ASSERT_TRUE(window.symbolBus() && window.timeframeBus() && window.crosshairBus() && window.linkGroups());
+        EXPECT_TRUE(window.symbolBus()->symbol().isEmpty());
+        EXPECT_EQ(window.timeframeBus()->timeframe(), QStringLiteral("1m"));
+        EXPECT_EQ(window.crosshairBus()->position(), -1.0);
+        EXPECT_EQ(window.streamThread(), nullptr);
+        EXPECT_EQ(window.tradeBus(), nullptr);
+        EXPECT_FALSE(window.isStartupComplete());
+
+        // Link group 1 is the global bus; a symbol change before start-up records nothing.
+        window.linkGroups()->publish(1, QStringLiteral("cl"));
+        EXPECT_EQ(window.symbolBus()->symbol(), QStringLiteral("CL"));
+        EXPECT_EQ(SessionEventLog::instance().eventCount(), eventsBefore);
+
+        // The timeframe box starts on the bus, sets it, and does not follow it back.
+        auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("index-marquee-toolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(window.toolBarArea(toolbar), Qt::TopToolBarArea);
+        auto* box = toolbar->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), QStringLiteral("1m"));
+        box->setCurrentText(QStringLiteral("4h"));
+        EXPECT_EQ(window.timeframeBus()->timeframe(), QStringLiteral("4h"));
+        window.timeframeBus()->setTimeframe(QStringLiteral("1D"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("4h"));
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(gateway.connectionCount(), 0) << "a skeleton never opens the stream";
+}
+
+TEST_F(MainShellWindowTest, FirstRunVoiceDefaultsAndGpuFlagsFollowTheirOnceRules) {
+    QSettings settings;
+    settings.setValue(QStringLiteral("voice/enabled"), false);
+    settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
+    settings.setValue(QStringLiteral("render/dom_gpu_init_crashed"), true);
+    settings.setValue(QStringLiteral("render/gpu_crash_flag_build"), QStringLiteral("an older build"));
+    { MainShellWindow window(&engine, &dispatcher, nullptr, true); }
+    settings.sync();
+    EXPECT_FALSE(settings.value(QStringLiteral("voice/enabled")).toBool()) << "a stored choice is left alone";
+    EXPECT_TRUE(settings.value(QStringLiteral("voice/assistant_enabled")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("squawk/enabled")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("voice/ship_defaults_seeded_v1")).toBool());
+    EXPECT_FALSE(settings.contains(QStringLiteral("render/gpu_init_crashed"))) << "a new build retries the GPU";
+    EXPECT_FALSE(settings.contains(QStringLiteral("render/dom_gpu_init_crashed")));
+    const QString stamp = settings.value(QStringLiteral("render/gpu_crash_flag_build")).toString();
+    EXPECT_NE(stamp, QStringLiteral("an older build"));
+
+    // The second launch of the same build keeps new flags and seeds nothing.
+    settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
+    settings.remove(QStringLiteral("squawk/enabled"));
+    { MainShellWindow window(&engine, &dispatcher, nullptr, true); }
+    settings.sync();
+    EXPECT_TRUE(settings.value(QStringLiteral("render/gpu_init_crashed")).toBool());
+    EXPECT_FALSE(settings.contains(QStringLiteral("squawk/enabled")));
+}
+
+TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnTheGuiThread) {
+    sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", " nq ");
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    ASSERT_TRUE(window.isStartupComplete());
+    QThread* thread = window.streamThread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->objectName(), QStringLiteral("ws-stream"));
+    EXPECT_EQ(window.streamClient()->thread(), thread);
+    EXPECT_EQ(window.symbolBus()->symbol(), QStringLiteral("NQ"));
+
+    // Everything was posted before the connection opened; the client replays the held trade
+    // channels in posting order (the perpetuals, then the start-up symbol), then the depth book.
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return subscriptions(gateway).size() >= 4; }, 5000));
+    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(), "trades:BTC-PERP trades:ETH-PERP trades:NQ depth:NQ");
+
+    // A later bus change moves the depth book and adds the trades of the new symbol.
+    gateway.clearFrames();
+    window.symbolBus()->setSymbol(QStringLiteral("es"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return subscriptions(gateway).size() >= 2; }, 5000));
+    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(), "depth:ES trades:ES");
+
+    const Qt::HANDLE guiThread = QThread::currentThreadId();
+    QList<Qt::HANDLE> receiverThreads;
+    TradeTickList received;
+    QObject::connect(window.tradeBus(), &TradeBus::tradesReceived, &window, [&](const TradeTickList& trades) {
+        receiverThreads.append(QThread::currentThreadId());
+        received += trades;
+    });
+    gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"buy"}})"));
+    gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5001.5,"size":2,"side":"sell"}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return received.size() >= 2 && window.lastTradePrice(QStringLiteral("es")) == 5001.5; }, 5000));
+    EXPECT_EQ(received.at(0).symbol, QStringLiteral("ES"));
+    EXPECT_EQ(received.at(0).price, 5000.25);
+    EXPECT_TRUE(received.at(0).buy);
+    EXPECT_FALSE(received.at(1).buy);
+    for (Qt::HANDLE id : receiverThreads)
+        EXPECT_EQ(id, guiThread) << "receivers run on the GUI thread";
+    EXPECT_TRUE(thread->isRunning());
+
+    // Depth: the top ten levels of each side are summed; a one-sided book keeps the last snapshot.
+    QString bids, asks;
+    for (int i = 0; i < 12; ++i) {
+        bids += QStringLiteral(R"(%1{"price":%2,"size":%3})").arg(i ? "," : "").arg(5000 - i * 0.25).arg(i + 1);
+        asks += QStringLiteral(R"(%1{"price":%2,"size":%3})").arg(i ? "," : "").arg(5000.25 + i * 0.25).arg(2 * (i + 1));
+    }
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[%1],"asks":[%2]}})").arg(bids, asks));
+    MainShellWindow::BookImbalanceSnap snap;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.bookSnap(QStringLiteral("es"), &snap); }, 5000));
+    EXPECT_EQ(snap.bidSize, 55.0);
+    EXPECT_EQ(snap.askSize, 110.0);
+    EXPECT_EQ(snap.levels, 10);
+    EXPECT_EQ(snap.bestBid, 5000.0);
+    EXPECT_EQ(snap.bestAsk, 5000.25);
+    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":4999,"size":7}],"asks":[]}})"));
+    QTest::qWait(150);
+    MainShellWindow::BookImbalanceSnap after;
+    ASSERT_TRUE(window.bookSnap(QStringLiteral("ES"), &after));
+    EXPECT_EQ(after.bidSize, 55.0);
+    EXPECT_EQ(after.capturedMs, snap.capturedMs);
+}
+
+TEST_F(MainShellWindowTest, DestructorStopsTheStreamThreadAndFreesTheClient) {
+    auto* window = new MainShellWindow(&engine, &dispatcher, nullptr, false);
+    QThread* thread = window->streamThread();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window->streamClient() && gateway.openConnections() == 1; }, 5000));
+    // With an empty bus at start-up only the perpetuals are asked for.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return subscriptions(gateway).size() >= 2; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(), "trades:BTC-PERP trades:ETH-PERP");
+
+    QPointer<WsStreamClient> client = window->streamClient();
+    QSignalSpy finished(thread, &QThread::finished);
+    QSignalSpy destroyed(thread, &QObject::destroyed);
+
+    delete window;
+    EXPECT_EQ(finished.count(), 1) << "the thread ended inside the destructor";
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_TRUE(client.isNull()) << "the client is deleted on its own thread as it finishes";
+    EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.openConnections() == 0; }, 3000));
+}
+
+TEST_F(MainShellWindowTest, SymbolSwitchesAfterStartupAreJournaled) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    const QString dir = SessionEventLog::instance().sessionDir();
+    EXPECT_TRUE(dir.startsWith(sandbox.root())) << dir.toStdString();
+    const int64_t before = SessionEventLog::instance().eventCount();
+    window.symbolBus()->setSymbol(QStringLiteral("gc"));
+    window.symbolBus()->setSymbol(QStringLiteral("GC"));
+    window.timeframeBus()->setTimeframe(QStringLiteral("5M"));
+    ASSERT_EQ(SessionEventLog::instance().eventCount(), before + 2);
+    const QVector<SessionEvent> events = SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max());
+    ASSERT_GE(events.size(), 2);
+    EXPECT_EQ(events.at(events.size() - 2).kind, SessionEventKind::SymbolSwitch);
+    EXPECT_EQ(events.at(events.size() - 2).detail, QStringLiteral("-> GC"));
+    EXPECT_EQ(events.last().kind, SessionEventKind::TfSwitch);
+    EXPECT_EQ(events.last().sym, QStringLiteral("GC"));
+    EXPECT_EQ(events.last().detail, QStringLiteral("5m"));
+}
