@@ -18,9 +18,13 @@ namespace {
 constexpr int kLastServicesFreeRow = 27;
 constexpr int kLastRowBeforeLook = 160;
 
-// Options read by modes outside the chain that happen to end like a switch.
+// Options that happen to end like a switch: read by the splash child, the main window or a
+// switch, they select nothing themselves. (The agreement dialog's "QUORVANE_EULASHOT" joins
+// them with that dialog; until then it is refused like any unknown switch.)
 constexpr const char* kNonSwitchNames[] = {
     "QUORVANE_SPLASH_SHOT", // output path of the splash child's own shot
+    "QUORVANE_FIX_TEST",    // the main window auto-connects the test FIX broker
+    "QUORVANE_DECKSHOT",    // picture option of the chart-open check
 };
 
 bool realIsSet(const char* name) {

@@ -68,6 +68,8 @@ TEST(SelfTestDispatch, SwitchLikeNames) {
         {"QUORVANE_SIGNER_SELFTEST", true},    {"QUORVANE_PANELSHOT_SIZE", false},
         {"QUORVANE_SFXBUNDLE", false},         {"QUORVANE_SPLASH_SHOT", false}, // the splash child's own option
         {"QUORVANE_QUIT_AFTER_MS", false},     {"OTHER_TEST", false},
+        {"QUORVANE_FIX_TEST", false},          {"QUORVANE_DECKSHOT", false},
+        {"QUORVANE_EULASHOT", true},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(looksLikeSwitch(QString::fromLatin1(name)), expected) << name;
