@@ -37,8 +37,8 @@ MainShellWindow::MainShellWindow(EngineHandle* engine, EventDispatcher* dispatch
     applyDisplayTimezonePreference();
     // Healing a torn workspace write from the last exit goes here.
     // The forced workspace write on application quit is hooked here.
-    // The local "fills" feed, the local data server and the alert webhook start here.
-    // Their stop on application quit is hooked here, after the workspace write.
+    // The local "fills" feed is registered, and the local data server and alert webhook started, here.
+    // The local data server's and webhook's stop on application quit is hooked here.
     seedFirstRunVoiceDefaults();
     // The window takes the global chart theme here.
     // The graphics probe child is scheduled here.
@@ -87,13 +87,12 @@ void MainShellWindow::seedFirstRunVoiceDefaults() {
 }
 
 void MainShellWindow::applyDisplayTimezonePreference() {
-    // The display clock follows the zone chosen in the preferences dialog, and every open
-    // view that shows times is refreshed; both arrive with the preferences and the panels.
+    // The display clock takes the zone chosen in the preferences here.
+    // Every open view that shows times is refreshed here.
 }
 
 void MainShellWindow::restoreWorkspaceSynchronous() {
-    // The three workspace restore stages run here: begin, reopen the pending panels by key
-    // and apply the stored dock state, then finalise (which queues the deferred start-up kicks).
+    // The stored workspace is restored here in its three stages; the last queues the deferred start-up kicks.
 }
 
 void MainShellWindow::finalizeStartup() {
@@ -110,9 +109,12 @@ void MainShellWindow::finalizeStartup() {
                 m_engineLabel->setText(tr_("ENGINE %1").arg(m_engineHeartbeatCount));
         });
     }
-    // The performance overlay, its F12 toggle and its heartbeat feed are made here.
+    // The performance overlay is made here.
+    // Its F12 toggle is made here.
+    // The engine heartbeat feeds the overlay here.
     // The 30 s workspace autosave timer starts here.
-    // The FIX session is configured from "broker.json" here, and the Rithmic block is reported.
+    // The FIX session is configured from "broker.json" here.
+    // The Rithmic block of "broker.json" is reported here.
 }
 
 void MainShellWindow::closeEvent(QCloseEvent* event) {

@@ -19,8 +19,8 @@ void MainShellWindow::buildIndexMarquee() {
     bar->setStyleSheet(QStringLiteral(
         "QToolBar { background:#020202; border:0px; border-bottom:1px solid #1a1a1e; padding:0px; spacing:6px; }"));
 
-    // The mnemonic command line stands first here, then the scrolling index strip over the
-    // preferences' marquee symbols.
+    // The mnemonic command line stands first here.
+    // The scrolling index strip over the preferences' marquee symbols stands second here.
 
     auto* caption = new QLabel(QStringLiteral("  TF "), bar);
     caption->setStyleSheet(QStringLiteral("color:#a0a5aa; font-weight:600; letter-spacing:1px;"));

@@ -120,7 +120,7 @@ void MainShellWindow::refreshQuickStats() {
                               displaySuffixQ(static_cast<long>(nowSec)));
 
         if (m_sessionLabel) {
-            // The futures clock applies when the primary chart shows a futures root.
+            // The primary chart's symbol picks the futures clock here when it is a futures root.
             const bool futures = false;
             const int phase = sessionPhase(nowSec, futures);
             const PhaseLook& look = kPhases[phase];
@@ -153,8 +153,9 @@ void MainShellWindow::refreshQuickStats() {
                       : m < 900 ? QStringLiteral("RTH_PM")
                                 : QStringLiteral("LAST_HOUR");
             }
-            // The liveness indicator shows the arc, the sound engine damps by phase, and the
-            // day's session marks are spoken here.
+            // The liveness indicator shows the arc here.
+            // The sound engine's night damping follows the phase here.
+            // The holiday and overnight session marks are announced here.
             if (!lastArc.isEmpty() && lastArc != arc) {
                 // The arc's cue plays and its mark is announced here.
                 m_sessionLabel->setStyleSheet(

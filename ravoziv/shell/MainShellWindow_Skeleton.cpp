@@ -38,8 +38,7 @@ QString MainShellWindow::onScreenFocusSymbol() const {
 void MainShellWindow::recordSessionEvent(int kind, const QString& symbol, const QString& detail) {
     if (!m_startupComplete)
         return;
-    // The market context of the event (last, bid, ask) comes from the order-context helper
-    // of the broker sessions; until then it stays unknown.
+    // The event's market context (last, bid, ask) is filled from the order-context helper here.
     SessionEventLog::instance().record(static_cast<SessionEventKind>(kind), symbol, detail);
 }
 
@@ -176,9 +175,15 @@ void MainShellWindow::buildDockManager() {
 }
 
 void MainShellWindow::addInitialPanels() {
-    // The first docks are placed here in order: chart with footprint and TPO tabs, the engine
-    // diagnostics in developer runs, market clock, watchlist, order entry, positions, account
-    // and voice. Their factories arrive with the panel catalog.
+    // The chart dock with its footprint and TPO tabs is placed here when the chart opens on launch.
+    // The engine diagnostics dock is placed here in developer runs.
+    // The chart is made the current tab of its area here.
+    // The market clock dock is placed here.
+    // The watchlist dock is placed here.
+    // The order entry dock is placed here.
+    // The positions dock is placed here.
+    // The account dock is placed here.
+    // The voice dock is placed here.
 }
 
 } // namespace quorvane

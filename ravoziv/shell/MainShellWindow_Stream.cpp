@@ -69,11 +69,15 @@ void MainShellWindow::invokeOnStream(const char* method, const QString& argument
 }
 
 void MainShellWindow::wireStartup() {
-    // Commands, menu-command harvest, keyboard hints, wall layouts and the voice engine are set up here.
+    // Commands are registered, menu commands harvested and keyboard hints wired here.
+    // Wall layouts are set up here.
+    // The voice engine is set up here.
     // The MIDI deck is loaded and connected here.
     // New screens are watched here.
     // The command palette is made here over the symbol bus.
-    // Trade-store, watched-folder import, frecency and command-execution signals are connected here.
+    // Trade-store signals are connected here.
+    // The watched-folder import is connected and loaded, and command frecency loaded, here.
+    // Executed commands are connected here.
 
     connect(m_coalescer, &TickCoalescer::batchDrained, this, &MainShellWindow::onBatchDrained);
     if (m_dispatcher) {
@@ -96,7 +100,7 @@ void MainShellWindow::wireStartup() {
         });
     }
 
-    // The sign-in service and the sign-in gate are made and connected here; the stored token loads.
+    // The sign-in service and the sign-in gate are made and connected, and the stored token loaded, here.
 
     m_streamThread = new QThread(this);
     m_streamThread->setObjectName(QStringLiteral("ws-stream"));
@@ -116,7 +120,7 @@ void MainShellWindow::wireStartup() {
             Qt::QueuedConnection);
 
     // The market narrator and the cross-market model attach to the client and the trade bus here.
-    // The calendar, news and statements fetchers and the narrator poll start here.
+    // The calendar, news and statements fetchers and the narrator poll timer start here.
 
     connect(m_streamClient, &WsStreamClient::connectionStateChanged, this, &MainShellWindow::onStreamConnectionState);
     connect(m_streamThread, &QThread::started, m_streamClient, &WsStreamClient::start);
@@ -126,8 +130,12 @@ void MainShellWindow::wireStartup() {
     });
     connect(m_streamClient, &WsStreamClient::dataFlowing, this, &MainShellWindow::onStreamDataFlowing);
 
-    // Trade batches reach the primary chart, the local feed cache, the market-ticker sound and
-    // the chart grid here; depth books reach the study feed; trade batches the study feed.
+    // Trade batches reach the primary chart here.
+    // Trade batches reach the local feed cache here.
+    // Trade batches drive the market-ticker sound here.
+    // Trade batches reach the chart grid here.
+    // Depth books reach the study market feed here.
+    // Trade batches reach the study market feed here.
     connect(m_streamClient, &WsStreamClient::depthBookReceived, this, &MainShellWindow::onDepthBookSnapshot,
             Qt::QueuedConnection);
 
@@ -135,13 +143,12 @@ void MainShellWindow::wireStartup() {
     if (!m_symbolBus->symbol().isEmpty())
         invokeOnStream("setDepthSymbol", m_symbolBus->symbol());
 
-    // The gamma fetchers, their timer, the single shots of gamma and chart levels and their
-    // token and symbol triggers are set up here.
+    // The gamma fetchers, their timer, and the gamma and chart-level refresh triggers are set up here.
     connect(m_tradeBus.get(), &TradeBus::tradesReceived, this, &MainShellWindow::fanOutPerSymbol, Qt::QueuedConnection);
 
-    // The two index baskets, their history fetchers and timer are made here, and every basket
-    // leg is subscribed (seven stocks, then five Eurex futures).
-    // Trade batches reach the alerts window and the level touches here.
+    // The two index baskets, their history fetchers and timer are made here, and their legs subscribed.
+    // Trade batches reach the alerts window here.
+    // Trade batches reach the level touches here.
     // Legacy trade settings are imported once and the trade milestones armed here.
     // The automated desk is scheduled here when it was left armed.
 
@@ -161,7 +168,8 @@ void MainShellWindow::onBatchDrained(int events, int micros) {
         m_feedLabel->setText(tr_("FEED %1us").arg(micros));
     // The factor is the nominal drain rate, not the coalescer's configured one.
     g_feedRate += 0.05 * (events * 60.0 - g_feedRate);
-    // The ambient bed's intensity and the liveness indicator's rate follow the estimate here.
+    // The ambient bed's intensity follows the estimate here.
+    // The liveness indicator shows the rate here.
 }
 
 void MainShellWindow::onCoalescedTick(const TickEvent& event) {
@@ -173,8 +181,7 @@ void MainShellWindow::onCoalescedTick(const TickEvent& event) {
 void MainShellWindow::onStreamConnectionState(bool connected) {
     if (!connected)
         return;
-    // On every connect the marquee symbols and the watchlist's symbols are subscribed again
-    // here, and handed to the bar feed.
+    // On every connect the marquee and watchlist symbols are subscribed again and fed to the bar feed here.
 }
 
 bool MainShellWindow::feedMarketClosed(int64_t utcSec) {
@@ -228,8 +235,8 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
 }
 
 void MainShellWindow::onStreamAuthRejected() {
-    // Every depth ladder is told that its session expired, and the sign-in service refreshes
-    // the token, here.
+    // Every depth ladder is told that its session expired here.
+    // The sign-in service refreshes the token here.
 }
 
 void MainShellWindow::onStreamSessionExpired() {
@@ -273,9 +280,11 @@ void MainShellWindow::fanOutPerSymbol(const TradeTickList& trades) {
     const QHash<QString, SymAgg> aggs = aggregateBySymbol(trades);
     for (const SymAgg& a : aggs) {
         m_lastTradeBySymbol.insert(a.symbol.toUpper(), a.lastPrice);
-        // The TPO, footprint, volume-profile and gamma-profile windows, the index marquee, the
-        // positions and the order ticket (for its own symbol) receive the summary here, and the
-        // trade store receives tradeStorePrices(a).
+        // The TPO, footprint, volume-profile and gamma-profile windows receive the summary here.
+        // The index marquee receives the last price here.
+        // The positions receive the last price here.
+        // The order ticket receives the last price of its own symbol here.
+        // The trade store receives tradeStorePrices(a) here.
     }
 }
 

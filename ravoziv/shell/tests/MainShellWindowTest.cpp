@@ -4,18 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QSplitter>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
+#include <QTimeZone>
 #include <QToolBar>
 
+#include <DockAreaWidget.h>
 #include <DockManager.h>
+#include <DockWidget.h>
 
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
+#include "data/TickCoalescer.h"
+#include "data/TickEvent.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
@@ -73,6 +81,8 @@ TEST_F(MainShellWindowTest, SkeletonOnlyBuildsBusesDocksAndChromeButNoStream) {
         EXPECT_EQ(window.streamThread(), nullptr);
         EXPECT_EQ(window.tradeBus(), nullptr);
         EXPECT_FALSE(window.isStartupComplete());
+        // Headless runs have no system tray; the window goes without an icon.
+        EXPECT_EQ(window.trayIcon() != nullptr, QSystemTrayIcon::isSystemTrayAvailable());
 
         // Link group 1 is the global bus; a symbol change before start-up records nothing.
         window.linkGroups()->publish(1, QStringLiteral("cl"));
@@ -220,4 +230,100 @@ TEST_F(MainShellWindowTest, SymbolSwitchesAfterStartupAreJournaled) {
     EXPECT_EQ(events.last().kind, SessionEventKind::TfSwitch);
     EXPECT_EQ(events.last().sym, QStringLiteral("GC"));
     EXPECT_EQ(events.last().detail, QStringLiteral("5m"));
+}
+
+TEST(MainShellWindowFanOut, OneSummaryPerSymbolAndTheTradeStoreSeesHighLowLast) {
+    const struct {
+        QList<double> prices; // of one symbol, in batch order
+        QList<double> store;  // what the trade store is handed
+    } cases[] = {
+        {{10, 12, 11}, {12, 10, 11}},
+        {{10}, {10}},
+        {{10, 12, 12}, {12, 10, 12}},
+        {{12, 10}, {12, 10}},
+        {{11, 11, 11}, {11}},
+    };
+    for (const auto& c : cases) {
+        TradeTickList batch;
+        for (int i = 0; i < c.prices.size(); ++i) {
+            batch.append(TradeTick{QStringLiteral("ES"), c.prices[i], double(i + 1), i % 2 == 0, 0});
+            batch.append(TradeTick{QStringLiteral("nq"), 20000.0 + i, 1.0, true, 0});
+        }
+        const QHash<QString, MainShellWindow::SymAgg> aggs = MainShellWindow::aggregateBySymbol(batch);
+        ASSERT_EQ(aggs.size(), 2);
+        const MainShellWindow::SymAgg es = aggs.value(QStringLiteral("ES"));
+        EXPECT_EQ(es.lastPrice, c.prices.last());
+        EXPECT_EQ(es.lastSize, double(c.prices.size()));
+        EXPECT_EQ(es.lastBuy, (c.prices.size() - 1) % 2 == 0);
+        EXPECT_EQ(MainShellWindow::tradeStorePrices(es), c.store);
+        EXPECT_EQ(aggs.value(QStringLiteral("nq")).symbol, QStringLiteral("nq")) << "keyed as the trades carry it";
+    }
+}
+
+TEST_F(MainShellWindowTest, EngineEventsReachTheCoalescerCutToItsInlineText) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    QList<TickEvent> ticks;
+    QObject::connect(window.tickCoalescer(), &TickCoalescer::tick, &window, [&](const TickEvent& e) { ticks.append(e); });
+    const QString longSymbol = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    emit dispatcher.symbolTickReceived(longSymbol, 42.5);
+    emit dispatcher.dataRefreshed(QStringLiteral("macro-indices"));
+    const QDateTime beat = QDateTime::fromMSecsSinceEpoch(1765000000123, QTimeZone::utc());
+    emit dispatcher.heartbeatReceived(beat);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return ticks.size() >= 3; }, 3000));
+    EXPECT_EQ(ticks[0].kind, TickEvent::kTrade);
+    EXPECT_EQ(ticks[0].price, 42.5);
+    EXPECT_EQ(QString::fromUtf8(ticks[0].textView().data(), int(ticks[0].textView().size())), longSymbol.left(23));
+    EXPECT_EQ(ticks[1].kind, TickEvent::kNotice);
+    EXPECT_EQ(ticks[1].textView(), "macro-indices");
+    EXPECT_EQ(ticks[1].timeNs, 0);
+    EXPECT_EQ(ticks[2].kind, TickEvent::kNotice);
+    EXPECT_EQ(ticks[2].textView(), "heartbeat");
+    EXPECT_EQ(ticks[2].timeNs, int64_t(1765000000123) * 1000000);
+}
+
+TEST_F(MainShellWindowTest, DocksGetAccessibleNamesAndShowingOneRevealsItsHiddenSplitters) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    window.show();
+    auto* left = new ads::CDockWidget(QStringLiteral("Watchlist"));
+    left->setWidget(new QLabel(QStringLiteral("rows")));
+    auto* right = new ads::CDockWidget(QStringLiteral("Positions"));
+    auto* described = new QLabel(QStringLiteral("rows"));
+    described->setAccessibleDescription(QStringLiteral("open positions"));
+    right->setWidget(described);
+    window.dockManager()->addDockWidget(ads::LeftDockWidgetArea, left);
+    window.dockManager()->addDockWidget(ads::RightDockWidgetArea, right);
+    EXPECT_EQ(left->widget()->accessibleName(), QStringLiteral("Watchlist"));
+    EXPECT_EQ(left->widget()->accessibleDescription(), QStringLiteral("Watchlist panel"));
+    EXPECT_EQ(described->accessibleDescription(), QStringLiteral("open positions")) << "an authored description stays";
+
+    // A layout step hid every splitter above the dock; showing the dock brings them back.
+    QList<QSplitter*> splitters;
+    for (QWidget* w = left->dockAreaWidget(); w && w != window.dockManager(); w = w->parentWidget())
+        if (auto* s = qobject_cast<QSplitter*>(w))
+            splitters.append(s);
+    ASSERT_FALSE(splitters.isEmpty());
+    left->toggleView(false);
+    for (QSplitter* s : splitters)
+        s->hide();
+    left->toggleView(true);
+    for (QSplitter* s : splitters)
+        EXPECT_FALSE(s->isHidden());
+}
+
+TEST_F(MainShellWindowTest, FocusingADockIsJournaledOncePerChange) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    auto* chart = new ads::CDockWidget(QStringLiteral("chartV3"));
+    auto* unnamed = new ads::CDockWidget(QStringLiteral("Untitled"));
+    unnamed->setObjectName(QString());
+    window.dockManager()->addDockWidget(ads::CenterDockWidgetArea, chart);
+    window.dockManager()->addDockWidget(ads::RightDockWidgetArea, unnamed);
+    const int64_t before = SessionEventLog::instance().eventCount();
+    emit window.dockManager()->focusedDockWidgetChanged(nullptr, chart);
+    emit window.dockManager()->focusedDockWidgetChanged(chart, chart);
+    emit window.dockManager()->focusedDockWidgetChanged(chart, unnamed);
+    emit window.dockManager()->focusedDockWidgetChanged(unnamed, nullptr);
+    ASSERT_EQ(SessionEventLog::instance().eventCount(), before + 1);
+    const SessionEvent last = SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max()).last();
+    EXPECT_EQ(last.kind, SessionEventKind::PanelFocus);
+    EXPECT_EQ(last.detail, QStringLiteral("chartV3"));
 }
