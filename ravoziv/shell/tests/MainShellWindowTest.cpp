@@ -50,6 +50,12 @@ QStringList subscriptions(const WsGateway& gateway) {
 class MainShellWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // Every window owns Qt threads (chart history ingest, "ws-stream") whose hand-offs go
+        // through Qt's uninstrumented locks, so ThreadSanitizer reports each of them. The
+        // rings that cross threads are covered under tsan by the stream stress tests.
+        GTEST_SKIP() << "uninstrumented Qt thread hand-offs";
+#endif
         ASSERT_TRUE(gateway.listen());
         sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
         sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
