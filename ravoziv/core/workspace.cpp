@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QDateTime>
 #include <QIODevice>
+#include <QSettings>
 #include <QtEndian>
 
 namespace quorvane::workspace {
@@ -68,6 +70,20 @@ bool isPortableWorkspaceKey(const QString& key) {
 QStringList tornResetKeys() {
     return {QStringLiteral("shell/mainGeometry"), QStringLiteral("shell/mainState"),
             QStringLiteral("shell/dockState"), QStringLiteral("shell/workspaceVersion")};
+}
+
+bool backupForRollback(QSettings& settings, const QString& backupName, int fromVersion, int toVersion) {
+    const QVariant snapshot = settings.value(QStringLiteral("shell/wsCommittedSnapshot"));
+    if (!snapshot.isValid() || snapshot.toByteArray().isEmpty())
+        return false;
+    settings.beginGroup(backupName);
+    settings.setValue(QStringLiteral("blob"), snapshot.toByteArray());
+    settings.setValue(QStringLiteral("fromVersion"), fromVersion);
+    settings.setValue(QStringLiteral("toVersion"), toVersion);
+    settings.setValue(QStringLiteral("savedAtMs"), QDateTime::currentMSecsSinceEpoch());
+    settings.endGroup();
+    settings.sync();
+    return true;
 }
 
 } // namespace quorvane::workspace

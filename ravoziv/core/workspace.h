@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class QByteArray;
+class QSettings;
 
 namespace quorvane::workspace {
 
@@ -18,5 +19,9 @@ QVariant decodeVariant(const QString& text, bool* ok = nullptr);
 bool isPortableWorkspaceKey(const QString& key);
 // Reset, in this order, when a torn workspace write is healed.
 QStringList tornResetKeys();
+// Copies the committed workspace snapshot ("shell/wsCommittedSnapshot") into the group
+// `backupName` as "blob" with "fromVersion", "toVersion" and "savedAtMs", and syncs.
+// Returns whether a snapshot existed (nothing is written otherwise).
+bool backupForRollback(QSettings& settings, const QString& backupName, int fromVersion, int toVersion);
 
 } // namespace quorvane::workspace

@@ -1,46 +1,42 @@
-// The terminal logs its start and exit, installs the crash logger and imports a pending
-// platform crash report once.
+// The terminal logs its start and exit, installs the crash logger, imports a pending platform
+// crash report once on an interactive platform, and leaves the reports alone under offscreen.
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "TerminalProcess.h"
 
 using quorvane::testkit::Sandbox;
+using namespace quorvane::apptest;
 
 namespace {
 
-int runTerminal() {
-    QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("200"));
-    env.insert(QStringLiteral("QUORVANE_WS_URL"), QStringLiteral("ws://127.0.0.1:9"));
-    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
-    proc.setProcessEnvironment(env);
-    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    if (!proc.waitForStarted(10000) || !proc.waitForFinished(30000))
-        return -1;
-    return proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
+const QString kReport = QStringLiteral("Library/Logs/DiagnosticReports/quorvane-ravoziv-2026-09-10-065926.ips");
+const QByteArray kReportBody =
+    "{\"app_name\":\"quorvane-ravoziv\",\"timestamp\":\"2026-09-10 06:59:26.00 +0200\"}\n"
+    "{\"termination\":{\"namespace\":\"SIGNAL\",\"indicator\":\"Segmentation fault: 11\"}}\n";
+
+int runQuitting(const char* platform) {
+    return runTerminal(terminalEnvironment(platform, {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("200")}})).exitCode;
 }
 
 } // namespace
 
 TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
     Sandbox sandbox;
-    sandbox.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/quorvane-ravoziv-2026-09-10-065926.ips"),
-                      "{\"app_name\":\"quorvane-ravoziv\",\"timestamp\":\"2026-09-10 06:59:26.00 +0200\"}\n"
-                      "{\"termination\":{\"namespace\":\"SIGNAL\",\"indicator\":\"Segmentation fault: 11\"}}\n");
-    // The terminal itself is not in test mode: its data goes to the sandbox's XDG data home.
-    const QString logs = sandbox.path(QStringLiteral("data/Quorvane Trading/Quorvane Ravoziv/logs"));
+    sandbox.writeFile(kReport, kReportBody);
+    const QString logs = QFileInfo(terminalLogPath()).absolutePath();
 
-    ASSERT_EQ(runTerminal(), 0);
-    const QByteArray log = Sandbox::readFile(logs + QStringLiteral("/ravoziv.log"));
-    const char* inOrder[] = {"logging initialized; file=", "App: quorvane-ravoziv ",
+    // "minimal" is an interactive platform as far as the start is concerned.
+    ASSERT_EQ(runQuitting("minimal"), 0);
+    const QByteArray log = terminalLog();
+    const char* inOrder[] = {"logging initialized; file=", "Quorvane Ravoziv starting up",
                              "crash logger installed (Qt msg routing; in-process capture, dump store=",
                              "imported macOS crash report quorvane-ravoziv-2026-09-10-065926.ips -> ",
-                             "App: event loop ended; exit code 0", "logging shutting down"};
+                             "fonts registered: ", "video splash process started: ", "engine attached: version=",
+                             "clean boot: dirty-boot sentinel cleared", "Quorvane Ravoziv exiting rc=0",
+                             "logging shutting down"};
     qsizetype at = 0;
     for (const char* text : inOrder) {
         const qsizetype found = log.indexOf(text, at);
@@ -52,7 +48,23 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
 
     // The next launch remembers the report and writes nothing new.
     QFile::remove(logs + QStringLiteral("/crash-2026-09-10T06-59-26.log"));
-    ASSERT_EQ(runTerminal(), 0);
+    ASSERT_EQ(runQuitting("minimal"), 0);
     EXPECT_TRUE(QDir(logs).entryList({QStringLiteral("crash-*.log")}, QDir::Files).isEmpty());
-    EXPECT_EQ(Sandbox::readFile(logs + QStringLiteral("/ravoziv.log")).count("imported macOS crash report"), 1);
+    EXPECT_EQ(terminalLog().count("imported macOS crash report"), 1);
+}
+
+TEST(StartupLogging, OffscreenRunLeavesPlatformReportsAlone) {
+    Sandbox sandbox;
+    sandbox.writeFile(kReport, kReportBody);
+    ASSERT_EQ(runQuitting("offscreen"), 0);
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("Quorvane Ravoziv exiting rc=0")) << log.constData();
+    EXPECT_FALSE(log.contains("imported macOS crash report")) << log.constData();
+    // Nothing of the single-instance logic or the crash-loop guard under offscreen.
+    EXPECT_FALSE(log.contains("clean boot")) << log.constData();
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+    EXPECT_TRUE(log.contains("video splash process started: true")) << log.constData();
+    const QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/lastPhase")));
 }

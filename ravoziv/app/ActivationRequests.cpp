@@ -1,0 +1,119 @@
+// Each connection carries one request; all connections pending when the signal is handled are
+// served in one pass, except that "quit" ends the pass.
+#include "app/ActivationRequests.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "core/Logging.h"
+
+#include <string>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kReadWaitMs = 50;
+
+// A request comes from outside the process: only a short, printable form reaches the log.
+std::string loggablePanelName(const QByteArray& name) {
+    std::string text;
+    for (char c : name.left(64))
+        text += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return text;
+}
+
+} // namespace
+
+ActivationRequest parseActivationMessage(const QByteArray& raw) {
+    const QByteArray message = raw.trimmed();
+    if (message.isEmpty())
+        return {};
+    if (message == "quit")
+        return {ActivationAction::Quit, {}};
+    if (message.startsWith("panel:"))
+        return {ActivationAction::OpenPanel, message.mid(6)};
+    return {ActivationAction::Raise, {}};
+}
+
+const char* panelSlotFor(const QByteArray& name) {
+    if (name == "journal")
+        return "onAddJournalPanel";
+    if (name == "dom")
+        return "onAddDomV2Panel";
+    return "onAddChartCanvasV3Panel";
+}
+
+bool requestPanel(QWidget* window, const QByteArray& name) {
+    if (!window)
+        return false;
+    const char* slot = panelSlotFor(name);
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (window->metaObject()->indexOfMethod(signature.constData()) < 0) {
+        logFormatted(LogLevel::Warn, "App: panel request \"{}\" needs {}, which this build's main window does not "
+                                     "have yet; the panel kind is not available",
+                     loggablePanelName(name), slot);
+        return false;
+    }
+    return QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection);
+}
+
+void raiseMainWindow(QWidget* window) {
+    if (!window)
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+ActivationServer::ActivationServer(QWidget* window)
+    : QObject(window), m_window(window), m_server(new QLocalServer(this)) {
+    connect(m_server, &QLocalServer::newConnection, this, &ActivationServer::handlePendingConnections);
+}
+
+bool ActivationServer::listen(const QString& name) {
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
+}
+
+bool ActivationServer::isListening() const {
+    return m_server->isListening();
+}
+
+void ActivationServer::handlePendingConnections() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (socket->bytesAvailable() == 0)
+            socket->waitForReadyRead(kReadWaitMs);
+        const QByteArray bytes = socket->readAll();
+        socket->disconnectFromServer();
+        socket->deleteLater();
+
+        const ActivationRequest request = parseActivationMessage(bytes);
+        switch (request.action) {
+        case ActivationAction::Ignore:
+            continue;
+        case ActivationAction::Quit:
+            logFormatted(LogLevel::Info,
+                         "activation channel: graceful quit requested (deploy/update) — flushing state + closing");
+            if (m_window)
+                m_window->close();
+            QCoreApplication::quit();
+            return;
+        case ActivationAction::OpenPanel:
+            logFormatted(LogLevel::Info, "App: activation request: panel {}", loggablePanelName(request.panelName));
+            requestPanel(m_window, request.panelName);
+            raiseMainWindow(m_window);
+            break;
+        case ActivationAction::Raise:
+            logFormatted(LogLevel::Info, "App: activation request: raise");
+            raiseMainWindow(m_window);
+            break;
+        }
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,52 @@
+// The running instance's side of the activation channel: requests from later launches (or a
+// deployment tool) to raise the main window, open a journal, ladder or chart panel, or quit.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QWidget;
+
+namespace quorvane {
+
+enum class ActivationAction { Ignore, Quit, OpenPanel, Raise };
+
+struct ActivationRequest {
+    ActivationAction action = ActivationAction::Ignore;
+    QByteArray panelName; // OpenPanel only: every byte after "panel:"
+};
+
+// Trims white space at both ends and classifies; comparisons are exact and case-sensitive.
+ActivationRequest parseActivationMessage(const QByteArray& raw);
+
+// The main-window slot that opens a panel of that name: the journal, the depth ladder, else a chart.
+const char* panelSlotFor(const QByteArray& name);
+
+// Invokes the panel's slot on the window, queued, when the window has it; otherwise logs that
+// the panel kind is not available yet. Returns whether an invocation was queued.
+bool requestPanel(QWidget* window, const QByteArray& name);
+
+// Restores a minimised window, then shows, raises and activates it.
+void raiseMainWindow(QWidget* window);
+
+class ActivationServer : public QObject {
+    Q_OBJECT
+public:
+    // The server is a child of the window, so it lives exactly as long as the window.
+    explicit ActivationServer(QWidget* window);
+
+    // Removes a socket left by a dead instance and listens; false (and silence) on failure.
+    bool listen(const QString& name);
+    bool isListening() const;
+
+private slots:
+    void handlePendingConnections();
+
+private:
+    QWidget* m_window;
+    QLocalServer* m_server;
+};
+
+} // namespace quorvane

@@ -1,0 +1,189 @@
+// Entry sequence: locale forcing, probe stage line, surface format, application object, style,
+// identity and icon, then the child modes, the self-test chain and the normal start. Every mode
+// but the probe child leaves through the same path: icon, then application object.
+#include "app/AppEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLocale>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+
+#include "app/NormalStart.h"
+#include "app/SelfTestDispatch.h"
+#include "app/StartupServices.h"
+#include "app/TimedApplication.h"
+#include "app/switches/SelfTestSwitch.h"
+#include "core/ChromeStyle.h"
+#include "core/Logging.h"
+#include "core/SplashVideoWindow.h"
+#include "core/Theme.h"
+#include "shell/terminal_polish.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kProbeStageFile[] = "quorvane_gpu_probe_stage.txt";
+
+bool isGpuProbeValue(const QByteArray& value) {
+    bool ok = false;
+    return value.trimmed().toInt(&ok, 10) == 1 && ok;
+}
+
+// The probe parent reads the stages from TEMP; without TEMP nothing is written.
+void appendProbeStage(const char* line) {
+    const QString temp = qEnvironmentVariable("TEMP");
+    if (temp.isEmpty())
+        return;
+    QFile file(QDir(temp).filePath(QLatin1String(kProbeStageFile)));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(line);
+}
+
+QIcon loadWindowIcon() {
+    QIcon icon(QStringLiteral(":/quorvane.ico"));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = QIcon(QStringLiteral(":/quorvane_logo.png"));
+    return icon;
+}
+
+// The graphics probe is not part of this build: the GPU path counts as not usable, which
+// sends the parent to the software path it would take after a failed probe.
+int runGpuProbeChild() {
+    appendProbeStage("child-qapp-ok\n");
+    std::fprintf(stderr, "GpuProbe: the graphics probe is not built in this version; GPU path not usable\n");
+    std::fflush(stderr);
+    initLogging();
+    logFormatted(LogLevel::Warn, "GpuProbe: graphics probe not available in this build — reporting the GPU path as "
+                                 "not usable (exit {})",
+                 kGpuPathNotUsable);
+    shutdownLogging();
+    return kGpuPathNotUsable;
+}
+
+int runSplashChild(const QStringList& arguments) {
+    for (const char* face : {":/fonts/B612Mono-Regular.ttf", ":/fonts/B612Mono-Bold.ttf",
+                             ":/fonts/IBMPlexMono-Regular.ttf", ":/fonts/IBMPlexMono-Bold.ttf", ":/fonts/Cinzel.ttf"})
+        QFontDatabase::addApplicationFont(QLatin1String(face));
+    const SplashChildArgs args = splashChildArgs(arguments);
+    return runSplashProcess(QString::fromLatin1(kAppVersion), args.sentinelPath, args.parentPid);
+}
+
+// Everything after the application object exists, up to the mode's exit code.
+int runMode(TimedApplication& app, const QStringList& arguments) {
+    const QByteArray gpuProbe = qgetenv("QUORVANE_GPU_PROBE");
+    const ProcessMode mode = selectProcessMode(arguments, gpuProbe, false);
+    if (mode == ProcessMode::GpuProbe)
+        return runGpuProbeChild();
+    if (mode == ProcessMode::Splash)
+        return runSplashChild(arguments);
+
+    if (const auto refused = refuseUnknownSwitches(selfTestChain(), processEnvironmentNames()))
+        return *refused;
+    if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
+        return *code;
+    runStartupServices(&app);
+    if (const auto code = runSwitchStage(SwitchStage::AfterServices, &app))
+        return *code;
+
+    // The start-up look, so the last switches render as the real start looks.
+    applyDarkTheme(&app);
+    installTerminalPolish(&app);
+    // The post-update clean-up belongs here once the update installer exists.
+    if (const auto code = runSwitchStage(SwitchStage::AfterLook, &app))
+        return *code;
+
+    return runNormalStart(app, arguments);
+}
+
+} // namespace
+
+ProcessMode selectProcessMode(const QStringList& arguments, const QByteArray& gpuProbe, bool switchSet) {
+    if (isGpuProbeValue(gpuProbe))
+        return ProcessMode::GpuProbe;
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--splash"))
+        return ProcessMode::Splash;
+    return switchSet ? ProcessMode::SelfTest : ProcessMode::Normal;
+}
+
+bool localeForcingApplies(const QStringList& environmentNames) {
+    for (const QString& name : environmentNames) {
+        if (!name.startsWith(QLatin1String("QUORVANE_")))
+            continue;
+        if (name.endsWith(QLatin1String("SHOT")) || name.endsWith(QLatin1String("TEST")) ||
+            name == QLatin1String("QUORVANE_VOICECONCAT"))
+            return true;
+    }
+    return false;
+}
+
+int swapIntervalFrom(const QByteArray& value) {
+    bool ok = false;
+    const int interval = value.trimmed().toInt(&ok, 10);
+    return ok ? interval : 0;
+}
+
+SplashChildArgs splashChildArgs(const QStringList& arguments) {
+    SplashChildArgs args;
+    if (arguments.size() > 2)
+        args.sentinelPath = arguments.at(2);
+    if (arguments.size() > 3) {
+        bool ok = false;
+        const qint64 pid = arguments.at(3).toLongLong(&ok, 10);
+        args.parentPid = ok ? pid : 0;
+    }
+    return args;
+}
+
+std::optional<QString> firstPanelArgument(const QStringList& arguments) {
+    static const QString kPanel = QStringLiteral("--panel=");
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(kPanel))
+            return argument.mid(kPanel.size());
+    }
+    return std::nullopt;
+}
+
+int runApplication(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    if (!qEnvironmentVariableIsSet("QUORVANE_LOCALE") && localeForcingApplies(processEnvironmentNames()))
+        qputenv("QUORVANE_LOCALE", "en");
+    if (qgetenv("QUORVANE_GPU_PROBE").startsWith('1'))
+        appendProbeStage("child-alive-pre-qapp\n");
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setStencilBufferSize(8);
+    format.setDepthBufferSize(0);
+    format.setSamples(0);
+    format.setSwapInterval(swapIntervalFrom(qgetenv("QUORVANE_SWAP_INTERVAL")));
+    QSurfaceFormat::setDefaultFormat(format);
+
+    int code = 0;
+    {
+        TimedApplication app(argc, argv);
+        TimedApplication::setEventTimingEnabled(qEnvironmentVariableIsSet("QUORVANE_EVENT_TIMING"));
+        QApplication::setStyle(new ChromeStyle());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+        QCoreApplication::setOrganizationDomain(QLatin1String(kOrganizationDomain));
+        QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_APP_VERSION));
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvane Ravoziv"));
+        {
+            const QIcon icon = loadWindowIcon();
+            QApplication::setWindowIcon(icon);
+            code = runMode(app, arguments);
+        }
+    }
+    return code;
+}
+
+} // namespace quorvane

@@ -1,0 +1,185 @@
+// Under the offscreen platform the lock, the activation server and the crash-loop guard are
+// left out, so headless instances can run side by side; the splash child still runs.
+#include "app/NormalStart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/ActivationRequests.h"
+#include "app/AppEntry.h"
+#include "app/DirtyBoot.h"
+#include "app/SingleInstance.h"
+#include "app/StartupServices.h"
+#include "app/TimedApplication.h"
+#include "core/ISplash.h"
+#include "core/Logging.h"
+#include "core/SplashScreen.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "shell/MainShellWindow.h"
+#include "shell/activation.h"
+
+namespace quorvane {
+
+namespace {
+
+bool platformIsOffscreen() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// Lets tests and scripts start the terminal and have it quit on its own.
+void armQuitAfterFromEnvironment(QCoreApplication* app) {
+    bool ok = false;
+    const int quitAfterMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_MS", &ok);
+    if (ok && quitAfterMs >= 0)
+        QTimer::singleShot(quitAfterMs, app, &QCoreApplication::quit);
+}
+
+// The main window; its constructor builds the whole workspace.
+std::unique_ptr<QMainWindow> buildMainWindow(EngineHandle& engine, EventDispatcher& dispatcher) {
+    return std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, false);
+}
+
+bool startSplashChild(const QString& sentinel) {
+    if (!sentinel.isEmpty())
+        QFile::remove(sentinel);
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--splash"), sentinel,
+                                    QString::number(QCoreApplication::applicationPid())});
+}
+
+void writeSplashSentinel(const QString& sentinel) {
+    if (sentinel.isEmpty())
+        return;
+    QFile file(sentinel);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("1");
+}
+
+} // namespace
+
+QString splashSentinelPath(qint64 pid) {
+    // Empty when Qt has no temporary folder: the child then ends on its own when this process does.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/quorvane-splash-%1.ready").arg(pid);
+}
+
+int runNormalStart(TimedApplication& app, const QStringList& arguments) {
+    const bool offscreen = platformIsOffscreen();
+
+    if (!runFirstRunServices(&app)) {
+        logFormatted(LogLevel::Info, "EULA declined — exiting before workspace build.");
+        return 0;
+    }
+
+    // Held until the process ends; released on a clean exit so no lock file is left behind.
+    std::unique_ptr<SingleInstance> instance;
+    bool channelOwner = false;
+    if (!offscreen) {
+        instance = std::make_unique<SingleInstance>();
+        const SingleInstance::State state = instance->acquire();
+        if (state == SingleInstance::State::AlreadyRunning) {
+            SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(arguments));
+            logFormatted(LogLevel::Info,
+                         "another Quorvane Ravoziv instance is already running (pid={}) — this launch exits after "
+                         "asking it to raise (single-instance: no second 808, no workspace clobber)",
+                         instance->ownerPid());
+            return 0;
+        }
+        // Without the lock no launch can tell which instance owns the channel; taking it over
+        // would cut off an instance that does.
+        channelOwner = state == SingleInstance::State::Primary;
+        // Sweeping stale update and splash files belongs here once the update checker exists.
+    }
+
+    const QString sentinel = splashSentinelPath(QCoreApplication::applicationPid());
+    const bool splashChild = startSplashChild(sentinel);
+    logFormatted(LogLevel::Info, "video splash process started: {}", splashChild);
+    ISplash* splash = nullptr;
+    if (!splashChild) {
+        splash = makeSplash(QString::fromLatin1(kAppVersion));
+        splash->asWidget()->show();
+        splash->step(QStringLiteral("Starting…"));
+    }
+
+    auto engine = std::make_unique<EngineHandle>();
+    logFormatted(LogLevel::Info, "engine attached: version={} abi={}", engine->engineVersion().toStdString(),
+                 engine->abiVersion());
+    auto dispatcher = std::make_unique<EventDispatcher>(&app);
+    if (splash)
+        splash->step(QStringLiteral("Building workspace…"));
+
+    if (!offscreen) {
+        QSettings settings;
+        checkDirtyBoot(settings);
+    }
+
+    if (QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal")).value(QStringLiteral("ui/theme")).toString() ==
+        QLatin1String("light")) {
+        applyTheme(Theme::Light);
+        seedAppPalette(&app);
+        // The sheet installed by the start-up look still carries the dark colours.
+        app.setStyleSheet(themeStyleSheet(app.styleSheet()));
+    }
+
+    std::unique_ptr<QMainWindow> window = buildMainWindow(*engine, *dispatcher);
+    window->show();
+
+    if (!offscreen)
+        activation::markBootPhase("shell");
+    // The voice clip pack of the current language is fetched here once voice packs exist.
+    activation::mark(QStringLiteral("boot_done"));
+    QTimer::singleShot(600000, Qt::CoarseTimer, window.get(),
+                       [] { activation::mark(QStringLiteral("session_10m")); });
+
+    if (const auto panel = firstPanelArgument(arguments))
+        requestPanel(window.get(), panel->toUtf8());
+
+    if (!offscreen) {
+        // Runs at the first turn of the event loop, so only a start that got a live window clears it.
+        QTimer::singleShot(0, &app, [] {
+            QSettings settings;
+            clearDirtyBootSentinel(settings);
+            activation::markBootPhase("live");
+            logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
+        });
+    }
+    if (channelOwner) {
+        auto* server = new ActivationServer(window.get());
+        if (!server->listen(QString::fromLatin1(SingleInstance::kChannelName)))
+            logFormatted(LogLevel::Warn, "App: activation channel could not listen; later launches cannot reach "
+                                         "this instance");
+    }
+
+    writeSplashSentinel(sentinel);
+    if (splash)
+        splash->finishInto(window.get());
+    // The first-launch welcome of the main window runs here once it has one.
+    if (window->metaObject()->indexOfMethod("maybeGreetOnFirstLaunch()") >= 0)
+        QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+
+    armQuitAfterFromEnvironment(&app);
+    const int code = TimedApplication::exec();
+
+    // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.
+    logFormatted(LogLevel::Info, "Quorvane Ravoziv exiting rc={}", code);
+    window.reset();
+    dispatcher.reset();
+    engine.reset();
+    // By now the splash child has seen the sentinel, or sees its parent gone.
+    if (!sentinel.isEmpty())
+        QFile::remove(sentinel);
+    shutdownLogging();
+    return code;
+}
+
+} // namespace quorvane

@@ -1,0 +1,129 @@
+// The dispatcher only selects and runs; every switch's body lives in app/switches.
+#include "app/SelfTestDispatch.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+#include "app/switches/SelfTestSwitch.h"
+#include "core/Logging.h"
+#include "selftest/HarnessExit.h"
+
+extern char** environ;
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kLastServicesFreeRow = 27;
+constexpr int kLastRowBeforeLook = 160;
+
+// Options that happen to end like a switch: read by the splash child, the main window or a
+// switch, they select nothing themselves. (The agreement dialog's "QUORVANE_EULASHOT" joins
+// them with that dialog; until then it is refused like any unknown switch.)
+constexpr const char* kNonSwitchNames[] = {
+    "QUORVANE_SPLASH_SHOT", // output path of the splash child's own shot
+    "QUORVANE_FIX_TEST",    // the main window auto-connects the test FIX broker
+    "QUORVANE_DECKSHOT",    // picture option of the chart-open check
+};
+
+bool realIsSet(const char* name) {
+    return qEnvironmentVariableIsSet(name);
+}
+
+} // namespace
+
+SwitchStage stageOfOrder(int order) {
+    if (order <= kLastServicesFreeRow)
+        return SwitchStage::BeforeServices;
+    if (order <= kLastRowBeforeLook)
+        return SwitchStage::AfterServices;
+    return SwitchStage::AfterLook;
+}
+
+const SelfTestSwitch* firstSetSwitch(std::span<const SelfTestSwitch> chain, SwitchStage stage, const EnvIsSet& isSet) {
+    const SelfTestSwitch* first = nullptr;
+    for (const SelfTestSwitch& row : chain) {
+        if (stageOfOrder(row.order) != stage || !isSet(row.name))
+            continue;
+        if (!first || row.order < first->order)
+            first = &row;
+    }
+    return first;
+}
+
+bool anySwitchSet(std::span<const SelfTestSwitch> chain, const EnvIsSet& isSet) {
+    for (const SelfTestSwitch& row : chain) {
+        if (isSet(row.name))
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeSwitch(const QString& name) {
+    if (!name.startsWith(QLatin1String("QUORVANE_")))
+        return false;
+    if (!name.endsWith(QLatin1String("TEST")) && !name.endsWith(QLatin1String("SHOT")))
+        return false; // "SELFTEST" ends in "TEST"
+    for (const char* option : kNonSwitchNames) {
+        if (name == QLatin1String(option))
+            return false;
+    }
+    return true;
+}
+
+QStringList unknownSwitchNames(const QStringList& environmentNames, std::span<const SelfTestSwitch> chain) {
+    QStringList unknown;
+    for (const QString& name : environmentNames) {
+        if (!looksLikeSwitch(name))
+            continue;
+        bool known = false;
+        for (const SelfTestSwitch& row : chain)
+            known = known || name == QLatin1String(row.name);
+        if (!known && !unknown.contains(name))
+            unknown.append(name);
+    }
+    return unknown;
+}
+
+QStringList processEnvironmentNames() {
+    QStringList names;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const QByteArray line(*entry);
+        const qsizetype eq = line.indexOf('=');
+        names.append(QString::fromLocal8Bit(eq < 0 ? line : line.left(eq)));
+    }
+    return names;
+}
+
+std::optional<int> refuseUnknownSwitches(std::span<const SelfTestSwitch> chain, const QStringList& environmentNames) {
+    const EnvIsSet isSet = [&environmentNames](const char* name) {
+        return environmentNames.contains(QLatin1String(name));
+    };
+    if (anySwitchSet(chain, isSet))
+        return std::nullopt;
+    const QStringList unknown = unknownSwitchNames(environmentNames, chain);
+    if (unknown.isEmpty())
+        return std::nullopt;
+    for (const QString& name : unknown)
+        std::fprintf(stderr, "selftest: FAIL unknown switch %s (not in this build's self-test chain)\n",
+                     name.toUtf8().constData());
+    std::fprintf(stderr, "selftest: FAILED (%d unknown switch(es))\n", static_cast<int>(unknown.size()));
+    std::fflush(stderr);
+    return harness::kExitUnknownSwitch;
+}
+
+std::optional<int> runSwitchStage(SwitchStage stage, QApplication* app) {
+    const SelfTestSwitch* row = firstSetSwitch(selfTestChain(), stage, &realIsSet);
+    if (!row)
+        return std::nullopt;
+    logFormatted(LogLevel::Info, "SelfTest: running {}", row->name);
+    SelfTestRun run;
+    run.app = app;
+    run.value = qEnvironmentVariable(row->name);
+    const int code = row->run(run);
+    logFormatted(LogLevel::Info, "SelfTest: {} finished with exit code {}", row->name, code);
+    return code;
+}
+
+} // namespace quorvane

@@ -1,0 +1,54 @@
+// One interactive instance per user: a lock file in the temporary folder held for the life of
+// the process, and the hand-over of a later launch's request to the running instance.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLockFile;
+
+namespace quorvane {
+
+class SingleInstance {
+public:
+    enum class State {
+        Primary,        // this process holds the lock
+        AlreadyRunning, // another live instance holds it: hand over and exit
+        Unprotected,    // the lock file cannot be made at all: start without the protection
+    };
+
+    static constexpr const char* kLockFileName = "quorvane-ravoziv.instance.lock";
+    static constexpr const char* kChannelName = "quorvane-desktop-activate";
+    static constexpr int kStaleLockMs = 30000;
+    static constexpr int kClientWaitMs = 300;
+
+    explicit SingleInstance(const QString& lockPath = defaultLockPath());
+    // Releases the lock, so a clean exit leaves no file behind.
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // One attempt, no waiting; a lock whose owner is gone (or older than 30 s without a live
+    // owner) is taken over.
+    State acquire();
+    // Process id recorded by the lock's owner; 0 when it cannot be read.
+    qint64 ownerPid() const;
+    QString lockPath() const { return m_path; }
+
+    static QString defaultLockPath();
+
+    // "activate\n", or "panel:<name>\n" for the first argument that starts with "--panel=".
+    static QByteArray activationMessageFor(const QStringList& arguments);
+    // Connects to the running instance (300 ms), writes the message (300 ms) and disconnects.
+    // Returns whether the message was written.
+    static bool sendToRunningInstance(const QByteArray& message, const QString& channelName = QString::fromLatin1(kChannelName));
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+} // namespace quorvane

@@ -1,0 +1,137 @@
+// Font faces are registered in a fixed order; the first one is the primary face whose family
+// decides the application font.
+#include "app/StartupServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CrashLogger.h"
+#include "core/CrashReportImport.h"
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "shell/activation.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kResourceFaces[] = {
+    ":/fonts/B612Mono-Regular.ttf",    ":/fonts/B612Mono-Bold.ttf",       ":/fonts/IBMPlexMono-Regular.ttf",
+    ":/fonts/IBMPlexMono-Medium.ttf",  ":/fonts/IBMPlexMono-Bold.ttf",    ":/fonts/IBMPlexMono-Italic.ttf",
+};
+constexpr const char* kWesternSystemFaces[] = {"tahoma.ttf",  "tahomabd.ttf", "verdana.ttf",
+                                               "verdanab.ttf", "segoeui.ttf", "arial.ttf"};
+constexpr const char* kEastAsianSystemFaces[] = {"msyh.ttc", "simsun.ttc", "malgun.ttf", "YuGothM.ttc",
+                                                 "msgothic.ttc"};
+constexpr const char* kEastAsianResourceFaces[] = {
+    ":/fonts/QuorvaneCJK-SC-Regular.ttf", ":/fonts/QuorvaneCJK-SC-Bold.ttf", ":/fonts/QuorvaneCJK-KR-Regular.ttf",
+    ":/fonts/QuorvaneCJK-KR-Bold.ttf"};
+
+QString systemFontFolder() {
+    QString root = qEnvironmentVariable("SystemRoot");
+    if (root.isEmpty())
+        root = QStringLiteral("C:/Windows");
+    return root + QStringLiteral("/Fonts/");
+}
+
+void registerSystemFaces(std::initializer_list<const char*> names) {
+    const QString folder = systemFontFolder();
+    for (const char* name : names) {
+        const QString path = folder + QLatin1String(name);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+}
+
+bool platformIsOffscreen() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+bool shouldImportCrashReports(const QString& platformVariable, bool noLiveRefresh, bool gpuProbe) {
+    return !platformVariable.contains(QLatin1String("offscreen")) && !noLiveRefresh && !gpuProbe;
+}
+
+FontRegistration registerApplicationFonts() {
+    FontRegistration result;
+    int primaryId = -1;
+    for (const char* face : kResourceFaces) {
+        const int id = QFontDatabase::addApplicationFont(QLatin1String(face));
+        if (id < 0) {
+            logFormatted(LogLevel::Warn, "font register failed: {}", face);
+            continue;
+        }
+        ++result.registered;
+        if (face == kResourceFaces[0])
+            primaryId = id;
+    }
+    registerSystemFaces({kWesternSystemFaces[0], kWesternSystemFaces[1], kWesternSystemFaces[2],
+                         kWesternSystemFaces[3], kWesternSystemFaces[4], kWesternSystemFaces[5]});
+
+    const QString locale = currentLocale();
+    if (locale == QLatin1String("zh") || locale == QLatin1String("ja") || locale == QLatin1String("ko")) {
+        registerSystemFaces({kEastAsianSystemFaces[0], kEastAsianSystemFaces[1], kEastAsianSystemFaces[2],
+                             kEastAsianSystemFaces[3], kEastAsianSystemFaces[4]});
+        for (const char* face : kEastAsianResourceFaces) {
+            if (QFontDatabase::addApplicationFont(QLatin1String(face)) < 0)
+                logFormatted(LogLevel::Warn, "bundled CJK face {} failed to register", face);
+        }
+        logFormatted(LogLevel::Info, "CJK desk ({}): Qt font fallback registered", locale.toStdString());
+    }
+    if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cinzel.ttf")) < 0)
+        logFormatted(LogLevel::Warn, "Cinzel font register failed");
+
+    result.b612Available =
+        primaryId >= 0 && QFontDatabase::applicationFontFamilies(primaryId).contains(QStringLiteral("B612 Mono"));
+    logFormatted(LogLevel::Info, "fonts registered: {}/6 faces, B612 Mono available={}", result.registered,
+                 result.b612Available);
+    return result;
+}
+
+QFont buildApplicationFont(bool b612Available, double textScale, const QString& locale) {
+    const double scale = std::clamp(textScale, 0.85, 1.6);
+    const int points = std::max(8, static_cast<int>(std::lround(10.0 * scale)));
+    QFont font(b612Available ? QStringLiteral("B612 Mono") : QStringLiteral("IBM Plex Mono"), points);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    if (!localeNeedsShaping(locale))
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+void runStartupServices(QApplication* app) {
+    Q_UNUSED(app);
+    initLogging();
+    logFormatted(LogLevel::Info, "Quorvane Ravoziv starting up");
+    logFormatted(LogLevel::Info, "App: quorvane-ravoziv {} (Qt {})", QUORVANE_APP_VERSION, qVersion());
+    installCrashLogger();
+    if (shouldImportCrashReports(qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                 qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"),
+                                 qEnvironmentVariableIsSet("QUORVANE_GPU_PROBE")))
+        importPlatformCrashReports();
+    const FontRegistration fonts = registerApplicationFonts();
+    QApplication::setFont(buildApplicationFont(fonts.b612Available, uiTextScale(), currentLocale()));
+}
+
+bool runFirstRunServices(QApplication* app) {
+    Q_UNUSED(app);
+    const bool quiet = platformIsOffscreen() || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
+    if (!quiet) {
+        activation::launchPing();
+        const QString seeded = seedLocaleOnFirstRun();
+        if (!seeded.isEmpty())
+            logFormatted(LogLevel::Info, "First launch: opening in the OS language ({}).", seeded.toStdString());
+    }
+    // The end-user agreement is asked here once its dialog exists; a refusal returns false.
+    return true;
+}
+
+} // namespace quorvane

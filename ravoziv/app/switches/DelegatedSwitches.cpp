@@ -1,0 +1,32 @@
+// These rows run before logging and the crash logger exist; everything they say goes to the
+// standard streams.
+#include "app/switches/DelegatedSwitches.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+#include "app/switches/SelfTestSwitch.h"
+#include "core/CrashReportImport.h"
+#include "selftest/HarnessCheckPrinter.h"
+
+namespace quorvane::switches {
+
+int runReportAndVerdict(const std::function<bool(QString& report)>& operation, const SelfTestRun& run,
+                        bool alsoToFile) {
+    QString report;
+    const bool passed = operation(report);
+    const QByteArray bytes = report.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    if (alsoToFile)
+        HarnessCheckPrinter::replaceReportFile(run.value, bytes);
+    return passed ? 0 : 1;
+}
+
+int runCrashStoreSelfTest(const SelfTestRun&) {
+    const QString scratch = QDir::tempPath() + QStringLiteral("/quorvane-crashreport-selftest");
+    return crashReportSelfTest(scratch) == 0 ? 0 : 1;
+}
+
+} // namespace quorvane::switches

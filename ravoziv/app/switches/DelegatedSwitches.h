@@ -1,0 +1,23 @@
+// Switches whose checks another component implements itself: the harness selects the test,
+// passes its report on and turns the result into the exit code.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvane {
+struct SelfTestRun;
+}
+
+namespace quorvane::switches {
+
+// Report-and-verdict shape: the report goes to standard error unchanged (and, when
+// `alsoToFile`, to the file the switch value names, replaced); 0 on pass, 1 on failure.
+int runReportAndVerdict(const std::function<bool(QString& report)>& operation, const SelfTestRun& run,
+                        bool alsoToFile);
+
+// QUORVANE_CRASHSTORE_SELFTEST: the crash report store in "<temp>/quorvane-crashreport-selftest".
+int runCrashStoreSelfTest(const SelfTestRun& run);
+
+} // namespace quorvane::switches

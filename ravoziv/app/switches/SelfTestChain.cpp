@@ -1,0 +1,24 @@
+// The rows of the self-test chain. Orders are the fixed chain positions: rows up to 27 run
+// before logging exists, rows 28 to 160 after the start-up services, later rows after the
+// start-up look. A new switch is one row here and one CTest line in app/tests.
+#include "app/switches/SelfTestSwitch.h"
+
+#include "app/switches/DelegatedSwitches.h"
+#include "app/switches/SplashShotSwitch.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr SelfTestSwitch kChain[] = {
+    {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
+};
+
+} // namespace
+
+std::span<const SelfTestSwitch> selfTestChain() {
+    return kChain;
+}
+
+} // namespace quorvane

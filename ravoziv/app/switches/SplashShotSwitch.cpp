@@ -1,0 +1,35 @@
+// Renders under the start-up look, which the entry applies before this row is tested.
+#include "app/switches/SplashShotSwitch.h"
+
+#include <QPixmap>
+
+#include <cstdio>
+
+#include "app/AppEntry.h"
+#include "app/switches/SelfTestSwitch.h"
+#include "core/SplashCard.h"
+
+namespace quorvane::switches {
+
+int runSplashShot(const SelfTestRun& run) {
+    struct Style {
+        SplashStyle style;
+        const char* name;
+    };
+    static constexpr Style kStyles[] = {{SplashStyle::Refined, "refined"},
+                                        {SplashStyle::TradingFloor, "tradingfloor"},
+                                        {SplashStyle::Banner, "banner"},
+                                        {SplashStyle::Minimal, "minimal"},
+                                        {SplashStyle::Skyline, "skyline"}};
+    for (const Style& style : kStyles) {
+        const QString path = QStringLiteral("%1-%2.png").arg(run.value, QLatin1String(style.name));
+        const QPixmap image = buildSplashPixmap(QString::fromLatin1(kAppVersion), style.style,
+                                                QStringLiteral("Loading workspace…"), 0.62);
+        const bool saved = image.save(path);
+        std::fprintf(stderr, "splash[%s] %s: %s\n", style.name, saved ? "saved" : "FAILED", path.toUtf8().constData());
+        std::fflush(stderr);
+    }
+    return 0;
+}
+
+} // namespace quorvane::switches

@@ -1,0 +1,216 @@
+// The executable's modes as real processes in a sandbox: a second launch handing its request
+// to the first, the crash-loop guard across starts, the splash child and its sentinel, the
+// graphics-probe child, and switch selection (unknown switches, option variables, first wins).
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QSettings>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "app/SingleInstance.h"
+#include "TerminalProcess.h"
+
+using quorvane::testkit::Sandbox;
+using namespace quorvane::apptest;
+
+namespace {
+
+// Polls the terminal's log (bounded) until it holds `text`.
+bool waitForLog(const char* text, int timeoutMs = 30000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (terminalLog().contains(text))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
+    Sandbox sandbox;
+    const QProcessEnvironment env =
+        terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                        {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitForLog("clean boot: dirty-boot sentinel cleared")) << terminalLog().constData();
+    EXPECT_TRUE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+
+    const ProcessResult plain = runTerminal(env);
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(waitForLog("App: activation request: raise"));
+
+    // Only the first --panel= argument travels.
+    const ProcessResult panel = runTerminal(env, {QStringLiteral("--panel=journal"), QStringLiteral("--panel=dom")});
+    EXPECT_EQ(panel.exitCode, 0);
+    EXPECT_TRUE(waitForLog("App: activation request: panel journal"));
+
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("another Quorvane Ravoziv instance is already running (pid="), 2) << log.constData();
+    EXPECT_FALSE(log.contains("panel dom"));
+    // The second launches never got as far as an engine or a window of their own.
+    EXPECT_EQ(log.count("engine attached:"), 1);
+
+    // A deployment tool's quit ends the first instance cleanly; the lock goes with it.
+    ASSERT_TRUE(quorvane::SingleInstance::sendToRunningInstance("quit\n"));
+    const ProcessResult firstResult = finishTerminal(first, 30000);
+    EXPECT_EQ(firstResult.exitCode, 0);
+    EXPECT_TRUE(terminalLog().contains("activation channel: graceful quit requested (deploy/update)"));
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+}
+
+TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
+    Sandbox sandbox;
+    {
+        QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+        // The previous start died during start-up once already: this start is strike two.
+        settings.setValue(QStringLiteral("boot/in_progress"), true);
+        settings.setValue(QStringLiteral("boot/dirty_streak"), 1);
+        settings.setValue(QStringLiteral("shell/workspaceVersion"), 3);
+        settings.setValue(QStringLiteral("shell/dockState"), QByteArray("<dock layout that crashes>"));
+        settings.sync();
+    }
+    // This start gets its window up and quits at once.
+    const ProcessResult result = runTerminal(terminalEnvironment(
+        "minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
+
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("DIRTY BOOT detected (consecutive streak 2): the previous launch did not reach a live "
+                             "window (crash/kill during startup).")) << log.constData();
+    EXPECT_TRUE(log.contains("DIRTY BOOT self-heal: crash loop confirmed")) << log.constData();
+
+    QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(QStringLiteral("shell/dockState")));
+    EXPECT_EQ(settings.value(QStringLiteral("workspacebak/fromVersion")).toInt(), 3);
+    EXPECT_EQ(settings.value(QStringLiteral("workspacebak/toVersion")).toInt(), 3);
+    // No committed snapshot existed: the dropped layout itself is what was kept.
+    EXPECT_TRUE(settings.value(QStringLiteral("workspacebak/blob")).toByteArray().contains("<dock layout that crashes>"));
+    // It reached a live window, so the sentinel was cleared.
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("boot/dirty_streak")));
+}
+
+TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
+    Sandbox sandbox;
+    const QString sentinel = sandbox.path(QStringLiteral("tmp/quorvane-splash-1.ready"));
+    const QProcessEnvironment env = terminalEnvironment("offscreen");
+
+    // Already there: the child fades out at once.
+    sandbox.writeFile(QStringLiteral("tmp/quorvane-splash-1.ready"), "1");
+    EXPECT_EQ(runTerminal(env, {QStringLiteral("--splash"), sentinel, QStringLiteral("0")}, 20000).exitCode, 0);
+
+    // Written later by the parent: the child notices and ends well before its 30 s limit.
+    QFile::remove(sentinel);
+    QProcess child;
+    startTerminal(child, env, {QStringLiteral("--splash"), sentinel, QStringLiteral("not-a-pid")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    EXPECT_FALSE(child.waitForFinished(700)) << "splash child ended without its sentinel";
+    sandbox.writeFile(QStringLiteral("tmp/quorvane-splash-1.ready"), "1");
+    EXPECT_EQ(finishTerminal(child, 20000).exitCode, 0);
+    // The child logs nothing of its own.
+    EXPECT_FALSE(QFile::exists(terminalLogPath()));
+}
+
+TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
+    Sandbox sandbox;
+    const ProcessResult probe =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("1")},
+                                                      {"TEMP", sandbox.path(QStringLiteral("tmp"))}}));
+    EXPECT_EQ(probe.exitCode, 2);
+    EXPECT_TRUE(terminalLog().contains("GpuProbe: graphics probe not available")) << terminalLog().constData();
+    EXPECT_EQ(Sandbox::readFile(sandbox.path(QStringLiteral("tmp/quorvane_gpu_probe_stage.txt"))),
+              QByteArray("child-alive-pre-qapp\nchild-qapp-ok\n"));
+
+    // Any other value starts normally.
+    const ProcessResult normal = runTerminal(terminalEnvironment(
+        "offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("12")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}}));
+    EXPECT_EQ(normal.exitCode, 0);
+}
+
+TEST(EntryProcess, SwitchSelection) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, QString>> env;
+        int exitCode;
+        const char* stderrHas;
+        const char* stderrLacks;
+    };
+    const Case cases[] = {
+        {"an unknown switch is an error, not a pass", {{"QUORVANE_NOSUCHPANELSHOT", QStringLiteral("1")}}, 3,
+         "selftest: FAIL unknown switch QUORVANE_NOSUCHPANELSHOT", nullptr},
+        {"an empty value still selects the switch", {{"QUORVANE_CRASHSTORE_SELFTEST", QString()}}, 0,
+         "crashreport: ", "unknown switch"},
+        {"a known switch wins over an unknown one", {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")},
+                                                     {"QUORVANE_BOGUSTEST", QStringLiteral("1")}},
+         0, "crashreport: ", "unknown switch"},
+        {"the earlier switch in the chain runs alone", {{"QUORVANE_SPLASHSHOT", QStringLiteral("/nonexistent/x")},
+                                                        {"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")}},
+         0, "crashreport: ", "splash["},
+        {"an option without its switch starts normally", {{"QUORVANE_PANELSHOT_SIZE", QStringLiteral("800x600")},
+                                                           {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}},
+         0, nullptr, "selftest:"},
+    };
+    for (const Case& c : cases) {
+        Sandbox sandbox;
+        const ProcessResult result = runTerminal(terminalEnvironment("offscreen", c.env));
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.standardError.constData();
+        if (c.stderrHas) {
+            EXPECT_TRUE(result.standardError.contains(c.stderrHas)) << c.what << "\n" << result.standardError.constData();
+        }
+        if (c.stderrLacks) {
+            EXPECT_FALSE(result.standardError.contains(c.stderrLacks)) << c.what;
+        }
+    }
+}
+
+TEST(EntryProcess, SwitchesBeforeTheServicesWriteNoLog) {
+    Sandbox sandbox;
+    const ProcessResult result =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")}}));
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
+    EXPECT_FALSE(QFile::exists(terminalLogPath()));
+}
+
+TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
+    Sandbox sandbox;
+    const QString prefix = sandbox.path(QStringLiteral("shots/splash"));
+    QDir().mkpath(sandbox.path(QStringLiteral("shots")));
+    const ProcessResult result = runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_SPLASHSHOT", prefix}}));
+    EXPECT_EQ(result.exitCode, 0);
+    qsizetype at = 0;
+    for (const char* style : {"refined", "tradingfloor", "banner", "minimal", "skyline"}) {
+        const QString path = QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(style));
+        const QByteArray line = QStringLiteral("splash[%1] saved: %2\n").arg(QLatin1String(style), path).toUtf8();
+        const qsizetype found = result.standardError.indexOf(line, at);
+        EXPECT_GE(found, at) << line.constData() << result.standardError.constData();
+        at = std::max(at, found);
+        const QImage image(path);
+        EXPECT_FALSE(image.isNull()) << path.toStdString();
+    }
+
+    // A folder that does not exist: five FAILED lines, still exit 0.
+    const ProcessResult missing = runTerminal(
+        terminalEnvironment("offscreen", {{"QUORVANE_SPLASHSHOT", sandbox.path(QStringLiteral("none/splash"))}}));
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.standardError.count("FAILED"), 5);
+}
+
+TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
+    Sandbox sandbox;
+    // A temporary folder that does not exist: no lock file can be made there.
+    const ProcessResult result = runTerminal(terminalEnvironment(
+        "minimal", {{"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))},
+                    {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
+    const QByteArray log = terminalLog();
+    EXPECT_TRUE(log.contains("starting without single-instance protection")) << log.constData();
+    EXPECT_TRUE(log.contains("clean boot: dirty-boot sentinel cleared")) << log.constData();
+    EXPECT_FALSE(log.contains("another Quorvane Ravoziv instance is already running"));
+}

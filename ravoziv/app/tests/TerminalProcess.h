@@ -1,0 +1,76 @@
+// Runs the terminal executable as a child process inside the caller's sandbox (HOME, XDG
+// folders and TMPDIR come from the test's environment), with the stream and service
+// addresses pointed at a loopback port nobody listens on.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+
+namespace quorvane::apptest {
+
+struct ProcessResult {
+    int exitCode = -1; // -1 not started or timed out, -2 crashed
+    QByteArray standardError;
+};
+
+inline QProcessEnvironment terminalEnvironment(const char* platform,
+                                               std::initializer_list<std::pair<const char*, QString>> extra = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+    env.insert(QStringLiteral("QUORVANE_WS_URL"), QStringLiteral("ws://127.0.0.1:9"));
+    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath());
+    for (const auto& [name, value] : extra)
+        env.insert(QString::fromLatin1(name), value);
+    return env;
+}
+
+inline void startTerminal(QProcess& proc, const QProcessEnvironment& env, const QStringList& args = {}) {
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(QUORVANE_EXE_PATH), args);
+}
+
+inline ProcessResult finishTerminal(QProcess& proc, int timeoutMs = 60000) {
+    ProcessResult result;
+    if (!proc.waitForStarted(10000))
+        return result;
+    if (!proc.waitForFinished(timeoutMs)) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        return result;
+    }
+    result.standardError = proc.readAllStandardError();
+    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
+    return result;
+}
+
+inline ProcessResult runTerminal(const QProcessEnvironment& env, const QStringList& args = {}, int timeoutMs = 60000) {
+    QProcess proc;
+    startTerminal(proc, env, args);
+    return finishTerminal(proc, timeoutMs);
+}
+
+// The terminal is not in test mode: its log lives in the sandbox's XDG data home.
+inline QString terminalLogPath() {
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log");
+}
+
+inline QByteArray terminalLog() {
+    QFile f(terminalLogPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The terminal's own settings file in the sandbox's XDG config home.
+inline QString terminalSettingsPath() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv.conf");
+}
+
+} // namespace quorvane::apptest

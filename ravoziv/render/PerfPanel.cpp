@@ -1,0 +1,93 @@
+// Cached painting and the visibility-gated recompute timer of the data panels.
+#include "render/PerfPanel.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+PerfPanel::PerfPanel(QWidget* parent) : QWidget(parent) {}
+
+PerfPanel::~PerfPanel() {
+    // The hook may capture state of the subclass, which is already gone: drop it before anything else.
+    m_recomputeHook = nullptr;
+    m_contentCache = QPixmap();
+}
+
+void PerfPanel::markContentDirty() {
+    m_contentDirty = true;
+    update();
+}
+
+void PerfPanel::ensureContentCache(qreal dpr) {
+    if (!(dpr > 0))
+        dpr = 1.0;
+    const int w = std::max(1, static_cast<int>(std::lround(width() * dpr)));
+    const int h = std::max(1, static_cast<int>(std::lround(height() * dpr)));
+    if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h)
+        return;
+
+    m_contentCache = QPixmap(w, h);
+    m_contentCache.setDevicePixelRatio(dpr);
+    m_contentCache.fill(Qt::transparent);
+    {
+        QPainter p(&m_contentCache);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        paintContent(p, QRect(0, 0, width(), height()));
+        p.end();
+    }
+    m_contentDirty = false;
+    ++m_regenCount;
+}
+
+void PerfPanel::paintEvent(QPaintEvent*) {
+    ensureContentCache(devicePixelRatioF());
+    QPainter p(this);
+    p.drawPixmap(QPoint(0, 0), m_contentCache);
+}
+
+void PerfPanel::startGatedRecompute(int intervalMs, std::function<void()> hook) {
+    m_recomputeHook = nullptr;
+    m_recomputeHook = std::move(hook);
+    if (!m_recomputeTimer) {
+        m_recomputeTimer = new QTimer(this);
+        m_recomputeTimer->setSingleShot(false);
+        connect(m_recomputeTimer, &QTimer::timeout, this, &PerfPanel::runRecomputeHook);
+    }
+    m_recomputeTimer->setInterval(intervalMs);
+    if (isVisible()) {
+        if (!m_recomputeTimer->isActive())
+            m_recomputeTimer->start();
+    } else {
+        m_recomputeTimer->stop();
+    }
+}
+
+bool PerfPanel::gatedRecomputeActive() const {
+    return m_recomputeTimer && m_recomputeTimer->isActive();
+}
+
+void PerfPanel::runRecomputeHook() {
+    if (m_recomputeHook)
+        m_recomputeHook();
+}
+
+void PerfPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_recomputeTimer && !m_recomputeTimer->isActive()) {
+        m_recomputeTimer->start();
+        runRecomputeHook();
+    }
+}
+
+void PerfPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_recomputeTimer)
+        m_recomputeTimer->stop();
+}
+
+} // namespace quorvane

@@ -1,0 +1,54 @@
+// Base of the docked data panels: content is painted once into a cached pixmap and only
+// regenerated when marked stale or when the pixel size changes; the periodic recompute timer
+// runs only while the panel is visible, so hidden panels cost nothing.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class QRect;
+class QTimer;
+
+namespace quorvane {
+
+class PerfPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PerfPanel(QWidget* parent = nullptr);
+    ~PerfPanel() override;
+
+    // Stale content: the next paint calls paintContent.
+    void markContentDirty();
+    // Installs the recompute work and its period; it runs only while the panel is shown.
+    void startGatedRecompute(int intervalMs, std::function<void()> hook);
+    bool gatedRecomputeActive() const;
+
+    // Cache regenerations since construction (the self-test harness checks the cache rules with it).
+    int regenCount() const { return m_regenCount; }
+    const QPixmap& contentCache() const { return m_contentCache; }
+    // Brings the cache up to date for a device pixel ratio; paintEvent uses the widget's own.
+    void ensureContentCache(qreal dpr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    // The subclass draws its whole content into rect = (0, 0, width, height).
+    virtual void paintContent(QPainter& painter, const QRect& rect) = 0;
+
+private:
+    void runRecomputeHook();
+
+    // Declared in destruction order: the hook goes first, then the cache.
+    QPixmap m_contentCache;
+    bool m_contentDirty = true;
+    int m_regenCount = 0;
+    QTimer* m_recomputeTimer = nullptr;
+    std::function<void()> m_recomputeHook;
+};
+
+} // namespace quorvane

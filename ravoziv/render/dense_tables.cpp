@@ -1,0 +1,432 @@
+// Header bands, fact strips, chips, column headers, zebra and flashing rows, key/value rows,
+// tiles, legend footers and empty states of the dense panel look.
+#include "render/dense.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/mnemonics.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane::dense {
+namespace {
+
+// The painters keep the panel's family and change only weight, size and spacing.
+QFont derivedFont(const QFont& base, int weight, double pointSize, double spacingPct = 0.0) {
+    QFont f = base;
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setPointSizeF(pointSize);
+    if (spacingPct > 0.0)
+        f.setLetterSpacing(QFont::PercentageSpacing, spacingPct);
+    return f;
+}
+
+bool lightTheme() { return static_cast<int>(currentThemeRef()) == 1; }
+
+QColor withAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Crisp one-pixel rules: antialiasing would smear a line at an integer y over two rows.
+void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colour, 1, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(x1, y1, x2, y2);
+    p.restore();
+}
+
+// Status words may have a translation of their own; without one the text is shown as given.
+// TODO: use trProbe once the translation core lands.
+QString statusTranslation(const QString& status) { return status; }
+
+} // namespace
+
+QColor bandColour() { return lightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }
+
+QColor zebraColour(int index) {
+    if (index % 2 != 0)
+        return kBg;
+    return lightTheme() ? kZebra : QColor(0x07, 0x07, 0x09);
+}
+
+int panelHeader(QPainter& p, int width, const QString& title, const QString& status,
+                const QColor& statusColour, const QString& panelKey, bool titleIsFinal) {
+    p.save();
+    const QFont base = p.font();
+    const QString head = titleIsFinal ? title : tr_(title);
+    p.fillRect(QRect(0, 0, width, 22), kBgCard);
+
+    const QString code = panelKey.isEmpty() ? QString() : mnemonics::codeFor(panelKey.toStdString());
+
+    int statusW = 0;
+    if (!status.isEmpty()) {
+        QString shown = statusTranslation(status);
+        if (shown.isEmpty())
+            shown = status;
+        const QFont f = derivedFont(base, 400, 8.0, 100);
+        const QFontMetrics fm(f);
+        statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
+        p.setFont(f);
+        p.setPen(statusColour);
+        p.drawText(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
+                   fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
+    }
+
+    const QFont codeFont = derivedFont(base, 400, 8.0, 104);
+    const QString codeText = code.isEmpty() ? QString() : QStringLiteral("  \u2502 ") + code;
+    const int codeW = code.isEmpty() ? 0 : QFontMetrics(codeFont).horizontalAdvance(codeText);
+
+    const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
+    const QFont titleFont = derivedFont(base, 700, 9.5, 108);
+    const QFontMetrics tfm(titleFont);
+    const QString elided = tfm.elidedText(head, Qt::ElideRight, std::max(titleW, 0));
+    p.setFont(titleFont);
+    p.setPen(kSpark);
+    p.drawText(QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
+
+    if (titleW >= 1 && !code.isEmpty()) {
+        p.setFont(codeFont);
+        p.setPen(kTextDimmed);
+        p.drawText(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22),
+                   Qt::AlignLeft | Qt::AlignVCenter, codeText);
+    }
+    rule(p, 0, 21, width, 21, kBorder);
+    p.restore();
+    return 22;
+}
+
+int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol,
+                   const QList<HeaderField>& facts, const QString& status,
+                   const QColor& statusColour, const QString& panelKey) {
+    QString head = tr_(title);
+    if (!symbol.isEmpty())
+        head += QStringLiteral(" \u00b7 ") + symbol;
+    panelHeader(p, width, head, status, statusColour, panelKey, true);
+    if (facts.isEmpty())
+        return 22;
+
+    p.save();
+    const QFont base = p.font();
+    p.fillRect(QRect(0, 22, width, 15), kBgInput);
+    const QFont labelFont = derivedFont(base, 400, 8.0, 104);
+    QFont valueFont = derivedFont(base, 700, 8.0, 104);
+    valueFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    const QFontMetrics lfm(labelFont);
+    const QFontMetrics vfm(valueFont);
+
+    int x = 9;
+    for (const HeaderField& fact : facts) {
+        const bool empty = fact.value.isEmpty();
+        const QString value = empty ? QStringLiteral("\u2014") : fact.value;
+        const QString label = tr_(fact.label);
+        const int labelAdv = lfm.horizontalAdvance(label);
+        const int valueAdv = vfm.horizontalAdvance(value);
+        const int labelEnd = x + labelAdv;
+        const int valueEnd = labelEnd + 4 + valueAdv;
+        if (valueEnd > width - 9)
+            break;
+        p.setFont(labelFont);
+        p.setPen(kTextDimmed);
+        p.drawText(QRect(x, 22, labelAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.setFont(valueFont);
+        p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
+        p.drawText(QRect(labelEnd + 4, 22, valueAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, value);
+        x = valueEnd + 14;
+    }
+    rule(p, 0, 36, width, 36, kBorder);
+    p.restore();
+    return 37;
+}
+
+int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
+              QList<QRect>* chipRects) {
+    if (chipRects)
+        chipRects->clear();
+    if (labels.isEmpty())
+        return y;
+    p.save();
+    const QFont f = derivedFont(p.font(), 700, 8.0, 106);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    int cx = x;
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString text = QStringLiteral("%1 %2").arg(i + 1).arg(tr_(labels.at(i)));
+        const int w = fm.horizontalAdvance(text);
+        if (cx + w + 14 > x + maxWidth)
+            break;
+        const bool on = i == active;
+        const QRect chip(cx, y, w + 14, 17);
+        p.fillRect(chip, on ? kAccentDim : kBgInput);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(on ? kAccent : kBorderStrong, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(cx, y, w + 13, 16));
+        p.restore();
+        p.setPen(on ? kTextPrimary : kTextMuted);
+        p.drawText(chip, Qt::AlignCenter, text);
+        if (chipRects)
+            chipRects->append(chip);
+        cx += w + 18;
+    }
+    p.restore();
+    return y + 17;
+}
+
+int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels,
+                  const QList<int>& widths, int sortedColumn, bool descending,
+                  const QList<Qt::Alignment>& alignments, int padLeft, int padRight) {
+    p.save();
+    const QFont f = derivedFont(p.font(), 400, 8.0, 108);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    int cx = x;
+    for (int i = 0; i < labels.size(); ++i) {
+        const int given = i < widths.size() ? widths.at(i) : 0;
+        const int colW = given >= 1 ? given : x + width - cx;
+        if (colW < 1)
+            break;
+        const bool sorted = i == sortedColumn;
+        QString text = tr_(labels.at(i));
+        if (sorted)
+            text += descending ? QStringLiteral("  \u25bc") : QStringLiteral("  \u25b2");
+        p.setPen(sorted ? kSpark : kTextMuted);
+
+        Qt::Alignment align = Qt::AlignLeft;
+        if (i < alignments.size() && alignments.at(i) != Qt::Alignment())
+            align = alignments.at(i) & Qt::AlignHorizontal_Mask;
+        QRect cell(cx, y, colW, 16);
+        if (align & Qt::AlignRight)
+            cell.setRight(cell.right() - padRight);
+        else if (!(align & Qt::AlignHCenter))
+            cell.setLeft(cell.left() + padLeft);
+        if (!align)
+            align = Qt::AlignLeft;
+        // Elided to the box the text really has, so a padded label never runs into its neighbour.
+        p.drawText(cell, align | Qt::AlignVCenter,
+                   fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
+        cx += colW;
+    }
+    rule(p, x, y + 15, x + width, y + 15, kBorder);
+    p.restore();
+    return y + 16;
+}
+
+void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths,
+                      int sortedColumn, int height) {
+    if (sortedColumn < 0 || height < 1)
+        return;
+    int left = x;
+    for (int i = 0; i < sortedColumn; ++i) {
+        const int w = i < widths.size() ? widths.at(i) : 0;
+        left = w > 0 ? left + w : x + width;
+    }
+    const int own = sortedColumn < widths.size() ? widths.at(sortedColumn) : 0;
+    const int colW = own > 0 ? own : x + width - left;
+    if (colW < 1)
+        return;
+    p.save();
+    p.fillRect(QRect(left, y, colW, height), withAlpha(kSpark, lightTheme() ? 20 : 14));
+    p.restore();
+}
+
+int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height) {
+    p.save();
+    p.fillRect(QRect(x, y, width, height), bandColour());
+    p.setFont(derivedFont(p.font(), 700, 7.0, 130));
+    p.setPen(kSpark);
+    p.drawText(QRect(x + 8, y, width - 16, height), Qt::AlignLeft | Qt::AlignVCenter, tr_(text));
+    rule(p, x, y + height - 1, x + width, y + height - 1, kBorder);
+    p.restore();
+    return y + height;
+}
+
+void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength, double sign) {
+    p.save();
+    p.fillRect(row, zebraColour(index));
+    if (flashStrength > 0.02) {
+        QColor c = sign >= 0 ? kLong : kShort;
+        c.setAlphaF(static_cast<float>(std::min(flashStrength * 0.32, 0.32)));
+        p.fillRect(row, c);
+    }
+    p.restore();
+}
+
+int64_t flashUntil(int64_t nowMs) { return nowMs + 120; }
+
+bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign,
+              int64_t nowMs) {
+    p.save();
+    p.fillRect(row, zebraColour(index));
+    const bool running = nowMs < flashEndMs;
+    if (running) {
+        const double remaining = std::min(static_cast<double>(flashEndMs - nowMs) / 120.0, 1.0);
+        const double elapsed = 1.0 - remaining;
+        QColor c = sign >= 0 ? kLong : kShort;
+        c.setAlphaF(static_cast<float>(0.37 * (1.0 - elapsed * elapsed * elapsed)));
+        p.fillRect(row, c);
+    }
+    p.restore();
+    return running;
+}
+
+void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth,
+                        int fracWidth, const QColor& colour) {
+    p.setPen(colour);
+    QString sign;
+    QString number = text;
+    if (!number.isEmpty() && (number.at(0) == QLatin1Char('+') || number.at(0) == QChar(0x2212) ||
+                              number.at(0) == QLatin1Char('-'))) {
+        sign = number.left(1);
+        number = number.mid(1);
+    }
+    if (intWidth < 1 && fracWidth < 1) {
+        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+        return;
+    }
+    const QFontMetrics fm(p.font());
+    const int cellRight = cell.left() + cell.width();
+    const int decimalX = cellRight - fracWidth;
+    const int intLeft = decimalX - intWidth;
+    const int dot = number.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? number : number.left(dot);
+    if (!sign.isEmpty()) {
+        const int plusAdv = fm.horizontalAdvance(QLatin1Char('+'));
+        const int intAdv = fm.horizontalAdvance(intPart);
+        p.drawText(QRect(decimalX - intAdv - plusAdv, cell.top(), plusAdv, cell.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, sign);
+    }
+    const QRect intBox(intLeft, cell.top(), decimalX - intLeft, cell.height());
+    if (dot >= 0) {
+        p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, intPart);
+        p.drawText(QRect(decimalX, cell.top(), cellRight - decimalX, cell.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, number.mid(dot));
+    } else {
+        p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, number);
+    }
+}
+
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value,
+           const QColor& valueColour) {
+    if (row.width() <= 16)
+        return;
+    p.save();
+    const QFont keyFont = derivedFont(p.font(), 400, 8.5);
+    const QFont valueFont = derivedFont(p.font(), 700, 9.0);
+    const QFontMetrics kfm(keyFont);
+    const QFontMetrics vfm(valueFont);
+    const int available = row.width() - 16;
+    const int keyReserve = std::min(kfm.horizontalAdvance(QStringLiteral("XXXXXXX")), available);
+    const int valueRoom = std::max(available - keyReserve - 6, 0);
+    const int valueW = std::min(
+        valueRoom, static_cast<int>(std::ceil(QFontMetricsF(valueFont).horizontalAdvance(value))) + 1);
+    const int keyW = std::max(available - valueW - 6, 0);
+
+    p.setFont(keyFont);
+    p.setPen(kTextMuted);
+    p.drawText(QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               kfm.elidedText(tr_(key), Qt::ElideRight, keyW));
+    p.setFont(valueFont);
+    p.setPen(valueColour);
+    const int right = row.left() + row.width() - 8;
+    p.drawText(QRect(right - valueW, row.top(), valueW, row.height()),
+               Qt::AlignRight | Qt::AlignVCenter, vfm.elidedText(value, Qt::ElideRight, valueW));
+    p.restore();
+}
+
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value,
+              const QColor& valueColour) {
+    p.save();
+    p.fillRect(tile, bandColour());
+    p.setFont(derivedFont(p.font(), 400, 8.0, 110));
+    p.setPen(kAccentDim);
+    p.drawText(QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
+               Qt::AlignLeft | Qt::AlignVCenter, tr_(label));
+    const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19),
+                         QPoint(tile.right() - 8, tile.bottom() - 5));
+    if (valueBox.isValid()) {
+        const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
+        p.setFont(vf);
+        p.setPen(valueColour);
+        p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
+    }
+    p.restore();
+}
+
+void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(x - radius, y - radius, 2 * radius, 2 * radius));
+    p.restore();
+}
+
+int legendFooter(QPainter& p, const QRect& panel, const QString& note,
+                 const QList<LegendKey>& keys, bool textsAreFinal) {
+    p.save();
+    const QFont f = derivedFont(p.font(), 400, 8.0);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    const int bottom = panel.bottom();
+    int x = panel.left() + 8;
+    for (const LegendKey& key : keys) {
+        const QString label = textsAreFinal ? key.first : tr_(key.first);
+        const int adv = fm.horizontalAdvance(label);
+        p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
+        p.setPen(kTextMuted);
+        p.drawText(QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        x += adv + 24;
+    }
+    const QString text = textsAreFinal ? note : tr_(note);
+    const int noteW = std::max(panel.right() - 5 - x, 0);
+    p.setPen(kTextDimmed);
+    p.drawText(QRect(x, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(text, Qt::ElideRight, noteW));
+    p.restore();
+    return bottom - 14;
+}
+
+QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {
+    QList<QRect> cells;
+    if (rows <= 0 || columns <= 0)
+        return cells;
+    const int cw = (rect.width() - 2 * margin - (columns - 1) * gap) / columns;
+    const int ch = (rect.height() - 2 * margin - (rows - 1) * gap) / rows;
+    cells.reserve(rows * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            cells.append(QRect(rect.left() + margin + c * (cw + gap),
+                               rect.top() + margin + r * (ch + gap), cw, ch));
+    return cells;
+}
+
+void honestEmpty(QPainter& p, const QRect& rect, const QString& text) {
+    p.save();
+    p.setFont(derivedFont(p.font(), 400, 9.5));
+    p.setPen(kTextMuted);
+    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, tr_(text));
+    p.restore();
+}
+
+void applyParamStrip(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->setStyleSheet(
+        QStringLiteral(
+            "QLabel{color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
+            "QLineEdit,QSpinBox,QDoubleSpinBox{background:%2;color:%3;border:1px solid %4;"
+            "border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+            "font-size:8pt;padding:1px 3px;}")
+            .arg(kTextMuted.name(), kBgCard.name(), kTextPrimary.name(), kBorder.name()));
+}
+
+} // namespace quorvane::dense

@@ -1,0 +1,375 @@
+// Header bands, fact strips, chips, column headers, rows and small layout helpers of the
+// dense look: text placement through a recording device, surfaces and overlays by pixels.
+#include "render/dense.h"
+#include "render/mnemonics.h"
+#include "render/tests/TextRecorder.h"
+
+#include "core/Theme.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testing_support::TextRecorder;
+
+namespace {
+
+QImage canvas(int w, int h, QColor fill = Qt::black) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
+
+// Expected colour of an overlay of `over` at alpha a on `under`, within rounding.
+void expectNear(const QColor& got, const QColor& want, int tol = 2) {
+    EXPECT_NEAR(got.red(), want.red(), tol) << got.name().toStdString() << " vs " << want.name().toStdString();
+    EXPECT_NEAR(got.green(), want.green(), tol) << got.name().toStdString() << " vs " << want.name().toStdString();
+    EXPECT_NEAR(got.blue(), want.blue(), tol) << got.name().toStdString() << " vs " << want.name().toStdString();
+}
+
+QColor blend(const QColor& under, const QColor& over, double a) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * a,
+                            under.greenF() + (over.greenF() - under.greenF()) * a,
+                            under.blueF() + (over.blueF() - under.blueF()) * a);
+}
+
+struct DarkTheme {
+    DarkTheme() { applyTheme(Theme::Dark); }
+};
+
+} // namespace
+
+TEST(Mnemonics, CodeLookupByCommand) {
+    struct Case {
+        const char* key;
+        const char* code;
+    } cases[] = {
+        {"  view.panel.cvd  ", "CVD"},
+        {"VIEW.PANEL.CVD", ""},
+        {"view.panel.nope", ""},
+        {"", ""},
+        {"   ", ""},
+        {"view.panel.marketBoard", "BRD"},
+        {"view.theme.toggle", "LITE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mnemonics::codeFor(c.key), QString::fromLatin1(c.code)) << c.key;
+    EXPECT_EQ(mnemonics::table().size(), 43u);
+}
+
+TEST(DensePanelHeader, TitleCodeAndStatusPlacement) {
+    DarkTheme dark;
+    TextRecorder rec(400, 40);
+    {
+        QPainter p(&rec);
+        EXPECT_EQ(dense::panelHeader(p, 400, "Flows", QString(), QColor()), 22);
+    }
+    ASSERT_EQ(rec.texts().size(), 1);
+    EXPECT_EQ(rec.texts().at(0).text, "Flows");
+    EXPECT_NEAR(rec.texts().at(0).pos.x(), 9, 0.5);
+    EXPECT_EQ(rec.texts().at(0).colour, kSpark);
+    EXPECT_EQ(rec.texts().at(0).font.weight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(rec.texts().at(0).font.pointSizeF(), 9.5);
+
+    rec.clear();
+    {
+        QPainter p(&rec);
+        dense::panelHeader(p, 400, "Flows", "LIVE", kLedLive, "view.panel.cvd");
+    }
+    const auto* code = rec.find(QStringLiteral("  \u2502 CVD"));
+    ASSERT_NE(code, nullptr) << rec.all().join('|').toStdString();
+    EXPECT_EQ(code->colour, kTextDimmed);
+    const auto* title = rec.find("Flows");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(code->pos.x(), title->pos.x() + title->width - 1);
+    const auto* status = rec.find("LIVE");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->colour, kLedLive);
+    EXPECT_LE(status->pos.x() + status->width, 400 - 9 + 0.5);
+}
+
+TEST(DensePanelHeader, LongStatusIsCutToHalfTheWidth) {
+    TextRecorder rec(200, 40);
+    const QString longStatus(80, QLatin1Char('W'));
+    {
+        QPainter p(&rec);
+        dense::panelHeader(p, 200, "T", longStatus, kLedLive);
+    }
+    bool found = false;
+    for (const auto& t : rec.texts()) {
+        if (t.text.startsWith(QLatin1Char('W'))) {
+            found = true;
+            EXPECT_LT(t.text.size(), longStatus.size());
+            EXPECT_LE(t.width, 100.5);
+            EXPECT_GE(t.pos.x(), 200 - 100 - 9 - 0.5);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(DenseSecurityHeader, FactsDashesAndOverflow) {
+    DarkTheme dark;
+    TextRecorder rec(300, 40);
+    int bottom = 0;
+    {
+        QPainter p(&rec);
+        bottom = dense::securityHeader(p, 300, "Quote", "", {}, QString(), QColor());
+    }
+    EXPECT_EQ(bottom, 22);
+    EXPECT_TRUE(rec.contains("Quote"));
+
+    rec.clear();
+    QList<dense::HeaderField> facts = {
+        {"LAST", "101.25", QColor()},
+        {"CHG", "", QColor()},
+        {"VOL", "1.2M", QColor(Qt::green)},
+        {"A VERY LONG LABEL THAT CANNOT FIT", "123456789", QColor()},
+        {"X", "1", QColor()},
+    };
+    {
+        QPainter p(&rec);
+        bottom = dense::securityHeader(p, 300, "Quote", "AAPL", facts, QString(), QColor());
+    }
+    EXPECT_EQ(bottom, 37);
+    EXPECT_TRUE(rec.contains(QStringLiteral("Quote \u00b7 AAPL")));
+    const auto* last = rec.find("101.25");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->colour, kTextPrimary);
+    const auto* dash = rec.find(QStringLiteral("\u2014"));
+    ASSERT_NE(dash, nullptr);
+    EXPECT_EQ(dash->colour, kTextDimmed);
+    EXPECT_EQ(rec.find("1.2M")->colour, QColor(Qt::green));
+    // The first fact that does not fit and every later one are left out.
+    EXPECT_FALSE(rec.contains("A VERY LONG LABEL THAT CANNOT FIT"));
+    EXPECT_FALSE(rec.contains("X"));
+}
+
+TEST(DenseViewChips, FitAndOutput) {
+    QImage img = canvas(200, 40);
+    QPainter p(&img);
+    QList<QRect> chips = {QRect(1, 1, 1, 1)};
+    EXPECT_EQ(dense::viewChips(p, 5, 7, 150, {}, 0, &chips), 7);
+    EXPECT_TRUE(chips.isEmpty());
+
+    EXPECT_EQ(dense::viewChips(p, 5, 7, 150, {"Day", "Week", "Month", "Quarter", "Year", "Decade"}, 1, &chips), 24);
+    ASSERT_FALSE(chips.isEmpty());
+    EXPECT_LT(chips.size(), 6);
+    EXPECT_EQ(chips.first().topLeft(), QPoint(5, 7));
+    EXPECT_EQ(chips.first().height(), 17);
+    for (int i = 1; i < chips.size(); ++i)
+        EXPECT_EQ(chips.at(i).left(), chips.at(i - 1).right() + 1 + 4);
+    EXPECT_LE(chips.last().right(), 5 + 150);
+    // Active chip filled with the dim accent inside its outline.
+    expectNear(img.pixelColor(chips.at(1).center()), kAccentDim, 60);
+}
+
+TEST(DenseColumnHeaders, WidthsSortMarkAndRule) {
+    TextRecorder rec(300, 40);
+    int next = 0;
+    {
+        QPainter p(&rec);
+        next = dense::columnHeaders(p, 10, 4, 200, {"Sym", "Last", "Chg", "Vol"}, {60, 60}, 1, true,
+                                    {Qt::AlignLeft, Qt::AlignRight}, 4, 6);
+    }
+    EXPECT_EQ(next, 20);
+    const auto* sym = rec.find("Sym");
+    ASSERT_NE(sym, nullptr);
+    EXPECT_NEAR(sym->pos.x(), 14, 0.5); // left padding
+    EXPECT_EQ(sym->colour, kTextMuted);
+    const auto* last = rec.find(QStringLiteral("Last  \u25bc"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->colour, kSpark);
+    EXPECT_LE(last->pos.x() + last->width, 130 - 6 + 0.5); // right padding
+    // "Chg" is the first label without a width: it takes the rest of the row, so "Vol" has nothing.
+    EXPECT_TRUE(rec.contains("Chg"));
+    EXPECT_FALSE(rec.contains("Vol"));
+
+    QImage img = canvas(300, 40);
+    QPainter p(&img);
+    dense::columnHeaders(p, 10, 4, 200, {"A"}, {}, -1, false);
+    expectNear(img.pixelColor(100, 19), kBorder, 1);
+}
+
+TEST(DenseSortedColumnWash, OnlyTheSortedColumn) {
+    DarkTheme dark;
+    QImage img = canvas(200, 20);
+    {
+        QPainter p(&img);
+        dense::sortedColumnWash(p, 0, 0, 200, {50, 50, 50}, -1, 20);
+    }
+    EXPECT_EQ(img.pixelColor(75, 10), QColor(Qt::black));
+    {
+        QPainter p(&img);
+        dense::sortedColumnWash(p, 0, 0, 200, {50, 50, 50}, 1, 20);
+    }
+    EXPECT_EQ(img.pixelColor(25, 10), QColor(Qt::black));
+    expectNear(img.pixelColor(75, 10), blend(Qt::black, kSpark, 14 / 255.0));
+    EXPECT_EQ(img.pixelColor(125, 10), QColor(Qt::black));
+}
+
+TEST(DenseRows, ZebraAndFlashOverlays) {
+    DarkTheme dark;
+    const QRect row(0, 0, 40, 10);
+    struct Case {
+        double strength;
+        double sign;
+        int index;
+        double alpha; // expected overlay alpha, 0 = none
+    } cases[] = {
+        {0.0, 1, 0, 0},    {0.02, 1, 0, 0},   {2.0, 1, 0, 0.32},
+        {0.5, -1, 1, 0.16}, {1.0, 0, 1, 0.32},
+    };
+    for (const Case& c : cases) {
+        QImage img = canvas(40, 10);
+        {
+            QPainter p(&img);
+            dense::zebraRow(p, row, c.index, c.strength, c.sign);
+        }
+        const QColor base = c.index % 2 ? kBg : QColor(0x07, 0x07, 0x09);
+        const QColor want = c.alpha > 0 ? blend(base, c.sign >= 0 ? kLong : kShort, c.alpha) : base;
+        expectNear(img.pixelColor(20, 5), want);
+    }
+
+    EXPECT_EQ(dense::flashUntil(1000), 1120);
+    QImage img = canvas(40, 10);
+    {
+        QPainter p(&img);
+        EXPECT_TRUE(dense::flashRow(p, row, 0, 1120, 1, 1000));
+    }
+    expectNear(img.pixelColor(20, 5), blend(QColor(0x07, 0x07, 0x09), kLong, 0.37));
+    {
+        QPainter p(&img);
+        EXPECT_FALSE(dense::flashRow(p, row, 0, 1120, -1, 1120));
+    }
+    expectNear(img.pixelColor(20, 5), QColor(0x07, 0x07, 0x09), 0);
+    {
+        QPainter p(&img);
+        EXPECT_TRUE(dense::flashRow(p, row, 0, 1120, -1, 1060)); // halfway: 0.37 × (1 − 0.125)
+    }
+    expectNear(img.pixelColor(20, 5), blend(QColor(0x07, 0x07, 0x09), kShort, 0.37 * 0.875));
+}
+
+TEST(DenseDecimalAligned, PointsLineUpAcrossSignsAndWidths) {
+    TextRecorder rec(200, 60);
+    QFont f = rec.texts().isEmpty() ? QFont() : QFont();
+    f.setPointSize(9);
+    const QFontMetrics fm(f);
+    const int intW = fm.horizontalAdvance("12");
+    const int fracW = fm.horizontalAdvance(".25");
+    {
+        QPainter p(&rec);
+        p.setFont(f);
+        dense::drawDecimalAligned(p, QRect(0, 0, 120, 16), QStringLiteral("\u221212.5"), intW, fracW, Qt::red);
+        dense::drawDecimalAligned(p, QRect(0, 16, 120, 16), "3.25", intW, fracW, Qt::green);
+        EXPECT_EQ(p.pen().color(), QColor(Qt::green)); // the pen is left set
+    }
+    QList<double> dots;
+    for (const auto& t : rec.texts())
+        if (t.text.startsWith(QLatin1Char('.')))
+            dots << t.pos.x();
+    ASSERT_EQ(dots.size(), 2);
+    EXPECT_DOUBLE_EQ(dots.at(0), dots.at(1));
+    const auto* minus = rec.find(QStringLiteral("\u2212"));
+    const auto* twelve = rec.find("12");
+    ASSERT_NE(minus, nullptr);
+    ASSERT_NE(twelve, nullptr);
+    EXPECT_LT(minus->pos.x(), twelve->pos.x());
+    EXPECT_NEAR(minus->pos.x() + fm.horizontalAdvance('+') + 1, twelve->pos.x(), 1.5);
+
+    rec.clear();
+    {
+        QPainter p(&rec);
+        p.setFont(f);
+        dense::drawDecimalAligned(p, QRect(0, 0, 120, 16), "-7.5", 0, 0, Qt::red);
+    }
+    ASSERT_EQ(rec.texts().size(), 1);
+    EXPECT_EQ(rec.texts().at(0).text, "-7.5");
+    EXPECT_NEAR(rec.texts().at(0).pos.x() + rec.texts().at(0).width, 120, 1.0);
+}
+
+TEST(DenseKvRow, NarrowRowsAndEliding) {
+    TextRecorder rec(300, 40);
+    {
+        QPainter p(&rec);
+        dense::kvRow(p, QRect(0, 0, 16, 16), "Key", "1", Qt::red);
+    }
+    EXPECT_TRUE(rec.texts().isEmpty());
+    {
+        QPainter p(&rec);
+        dense::kvRow(p, QRect(0, 0, 160, 16), "An extraordinarily long key name", "12.5 ms", Qt::red);
+    }
+    const auto* value = rec.find("12.5 ms");
+    ASSERT_NE(value, nullptr) << rec.all().join('|').toStdString();
+    EXPECT_NEAR(value->pos.x() + value->width, 152, 1.5);
+    EXPECT_EQ(value->colour, QColor(Qt::red));
+    bool keyElided = false;
+    for (const auto& t : rec.texts())
+        if (t.text != "12.5 ms" && t.text.endsWith(QChar(0x2026)))
+            keyElided = true;
+    EXPECT_TRUE(keyElided);
+}
+
+TEST(DenseLayout, GridLayoutTruncates) {
+    const QList<QRect> cells = dense::gridLayout(QRect(0, 0, 100, 50), 2, 3, 4, 2);
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells.at(0), QRect(4, 4, 29, 20));
+    EXPECT_EQ(cells.at(2), QRect(4 + 2 * 31, 4, 29, 20));
+    EXPECT_EQ(cells.at(3), QRect(4, 26, 29, 20));
+    EXPECT_TRUE(dense::gridLayout(QRect(0, 0, 100, 50), 0, 3, 4, 2).isEmpty());
+    EXPECT_TRUE(dense::gridLayout(QRect(0, 0, 100, 50), 2, -1, 4, 2).isEmpty());
+}
+
+TEST(DenseFooterAndEmpty, LegendReturnsLineTopAndEmptyTextCentres) {
+    DarkTheme dark;
+    TextRecorder rec(300, 100);
+    int top = 0;
+    {
+        QPainter p(&rec);
+        top = dense::legendFooter(p, QRect(0, 0, 300, 100), "note", {{"RTT", Qt::white}, {"breach", kShort}});
+        dense::honestEmpty(p, QRect(0, 0, 300, 60), "Awaiting data");
+    }
+    EXPECT_EQ(top, 99 - 14);
+    ASSERT_TRUE(rec.contains("RTT"));
+    EXPECT_NEAR(rec.find("RTT")->pos.x(), 20, 0.5);
+    ASSERT_TRUE(rec.contains("note"));
+    EXPECT_EQ(rec.find("note")->colour, kTextDimmed);
+    const auto* empty = rec.find("Awaiting data");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NEAR(empty->pos.x() + empty->width / 2, 150, 1.5);
+    EXPECT_EQ(empty->colour, kTextMuted);
+
+    QImage img = canvas(100, 30);
+    {
+        QPainter p(&img);
+        dense::legendFooter(p, QRect(0, 0, 100, 30), "", {{"K", QColor(Qt::red)}});
+    }
+    EXPECT_EQ(img.pixelColor(12, 29 - 7), QColor(Qt::red)); // 8×8 swatch at (8, bottom − 11)
+}
+
+TEST(DenseTiles, BandFillAndDot) {
+    DarkTheme dark;
+    QImage img = canvas(120, 60);
+    {
+        QPainter p(&img);
+        dense::statTile(p, QRect(0, 0, 120, 60), "Net", "", Qt::white);
+        dense::statusDot(p, 100, 10, Qt::green, 4);
+    }
+    EXPECT_EQ(img.pixelColor(3, 57), QColor(0x12, 0x12, 0x16));
+    EXPECT_EQ(img.pixelColor(100, 10), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(106, 10), QColor(0x12, 0x12, 0x16));
+}
+
+TEST(DenseParamStrip, SheetCarriesThemeColours) {
+    DarkTheme dark;
+    dense::applyParamStrip(nullptr);
+    QLineEdit edit;
+    dense::applyParamStrip(&edit);
+    const QString sheet = edit.styleSheet();
+    EXPECT_TRUE(sheet.startsWith(QStringLiteral("QLabel{color:%1;").arg(kTextMuted.name())));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("background:%1;color:%2;border:1px solid %3;")
+                                   .arg(kBgCard.name(), kTextPrimary.name(), kBorder.name())));
+}

@@ -1,0 +1,145 @@
+// Cache rules of the panel base (regeneration only when stale or resized) and the recompute
+// timer that runs only while the panel is visible.
+#include "render/PerfPanel.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+class SolidPanel : public PerfPanel {
+public:
+    using PerfPanel::PerfPanel;
+    QColor colour = Qt::red;
+    int paints = 0;
+    QRect lastRect;
+
+protected:
+    void paintContent(QPainter& p, const QRect& rect) override {
+        ++paints;
+        lastRect = rect;
+        EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
+        EXPECT_TRUE(p.testRenderHint(QPainter::TextAntialiasing));
+        p.fillRect(rect, colour);
+    }
+};
+
+QImage shot(QWidget& w) {
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+} // namespace
+
+TEST(PerfPanel, CacheRegeneratesOnlyWhenStaleOrResized) {
+    SolidPanel panel;
+    panel.resize(100, 80);
+    EXPECT_EQ(panel.regenCount(), 0);
+
+    EXPECT_EQ(shot(panel).pixelColor(50, 40), QColor(Qt::red));
+    EXPECT_EQ(panel.regenCount(), 1);
+    EXPECT_EQ(panel.lastRect, QRect(0, 0, 100, 80));
+
+    // Repaint without change: blit only.
+    EXPECT_EQ(shot(panel).pixelColor(50, 40), QColor(Qt::red));
+    EXPECT_EQ(panel.regenCount(), 1);
+
+    // Data changed but not marked: the cache is held.
+    panel.colour = Qt::blue;
+    EXPECT_EQ(shot(panel).pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(panel.regenCount(), 1);
+
+    panel.markContentDirty();
+    EXPECT_EQ(shot(panel).pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(panel.regenCount(), 2);
+    shot(panel);
+    EXPECT_EQ(panel.regenCount(), 2);
+
+    panel.resize(120, 90);
+    const QImage img = shot(panel);
+    EXPECT_EQ(panel.regenCount(), 3);
+    EXPECT_EQ(panel.lastRect, QRect(0, 0, 120, 90));
+    EXPECT_EQ(img.pixelColor(119, 89), QColor(Qt::blue));
+    EXPECT_EQ(panel.paints, 3);
+}
+
+TEST(PerfPanel, CacheSizeFollowsDevicePixelRatioAndNeverCollapses) {
+    SolidPanel panel;
+    panel.resize(100, 80);
+    panel.ensureContentCache(2.0);
+    EXPECT_EQ(panel.contentCache().size(), QSize(200, 160));
+    EXPECT_DOUBLE_EQ(panel.contentCache().devicePixelRatio(), 2.0);
+    EXPECT_EQ(panel.contentCache().deviceIndependentSize(), QSizeF(100, 80));
+    EXPECT_EQ(panel.lastRect, QRect(0, 0, 100, 80));
+    EXPECT_EQ(panel.regenCount(), 1);
+
+    // Same ratio again: fresh. Another ratio: another pixel size, so regenerated.
+    panel.ensureContentCache(2.0);
+    EXPECT_EQ(panel.regenCount(), 1);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), 2);
+    EXPECT_EQ(panel.contentCache().size(), QSize(100, 80));
+
+    SolidPanel empty;
+    empty.resize(0, 50);
+    empty.ensureContentCache(1.0);
+    EXPECT_EQ(empty.contentCache().size(), QSize(1, 50));
+    EXPECT_EQ(empty.lastRect, QRect(0, 0, 0, 50));
+}
+
+TEST(PerfPanel, RecomputeRunsOnlyWhileVisible) {
+    SolidPanel panel;
+    panel.resize(50, 50);
+    int calls = 0;
+    panel.startGatedRecompute(15, [&calls] { ++calls; });
+    EXPECT_FALSE(panel.gatedRecomputeActive());
+    EXPECT_EQ(calls, 0);
+
+    panel.show();
+    EXPECT_TRUE(panel.gatedRecomputeActive());
+    EXPECT_EQ(calls, 1); // caught up at once on show
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 2000));
+
+    panel.hide();
+    EXPECT_FALSE(panel.gatedRecomputeActive());
+    const int atHide = calls;
+    QTest::qWait(60);
+    EXPECT_EQ(calls, atHide);
+
+    panel.show();
+    EXPECT_EQ(calls, atHide + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls >= atHide + 2; }, 2000));
+}
+
+TEST(PerfPanel, RestartOnVisiblePanelReplacesHookAndKeepsOneTimer) {
+    SolidPanel panel;
+    panel.show();
+    int first = 0;
+    int second = 0;
+    panel.startGatedRecompute(10000, [&first] { ++first; });
+    EXPECT_TRUE(panel.gatedRecomputeActive());
+    EXPECT_EQ(first, 0); // starting does not run the hook
+
+    panel.startGatedRecompute(10, [&second] { ++second; });
+    EXPECT_EQ(panel.findChildren<QTimer*>().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second >= 1; }, 2000));
+    EXPECT_EQ(first, 0);
+}
+
+TEST(PerfPanel, PanelWithoutRecomputeHasNoTimer) {
+    SolidPanel panel;
+    panel.show();
+    panel.hide();
+    panel.show();
+    EXPECT_FALSE(panel.gatedRecomputeActive());
+    EXPECT_TRUE(panel.findChildren<QTimer*>().isEmpty());
+}

@@ -1,0 +1,90 @@
+// A paint device that records every text item a painter draws (string, baseline position,
+// font and pen colour) so tests can check where labels land without comparing glyphs.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPointF>
+#include <QString>
+#include <QTextItem>
+
+namespace quorvane::testing_support {
+
+struct RecordedText {
+    QString text;
+    QPointF pos; // left end of the baseline
+    double width = 0;
+    QFont font;
+    QColor colour;
+};
+
+class TextRecordingEngine : public QPaintEngine {
+public:
+    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyPen)
+            m_pen = state.pen().color();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        texts.append({item.text(), p, item.width(), item.font(), m_pen});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QList<RecordedText> texts;
+
+private:
+    QColor m_pen;
+};
+
+class TextRecorder : public QPaintDevice {
+public:
+    TextRecorder(int w, int h) : m_w(w), m_h(h) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<RecordedText>& texts() const { return m_engine.texts; }
+    void clear() { m_engine.texts.clear(); }
+    const RecordedText* find(const QString& text) const {
+        for (const RecordedText& t : m_engine.texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+    bool contains(const QString& text) const { return find(text) != nullptr; }
+    QStringList all() const {
+        QStringList out;
+        for (const RecordedText& t : m_engine.texts)
+            out << t.text;
+        return out;
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return m_w;
+        case PdmHeight: return m_h;
+        case PdmWidthMM: return m_w * 254 / 960;
+        case PdmHeightMM: return m_h * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    int m_w, m_h;
+    mutable TextRecordingEngine m_engine;
+};
+
+} // namespace quorvane::testing_support
