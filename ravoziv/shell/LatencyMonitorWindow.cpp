@@ -182,8 +182,9 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     };
 
     p.save();
-    // A rail above the current scale would otherwise cut through the header rows.
-    p.setClipRect(chart);
+    // A rail above the current scale would otherwise cut through the header rows; the rail
+    // at the top of the scale lands on the outline row, so that row stays inside the clip.
+    p.setClipRect(chart.adjusted(-1, -1, 1, 1));
     p.setPen(dashed(kWarning));
     p.drawLine(left, yOf(30), right, yOf(30));
     p.setPen(dashed(kShort));
