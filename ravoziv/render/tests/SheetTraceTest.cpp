@@ -1,5 +1,6 @@
 // The regime sheet (reveal timing, layout, decimal alignment, overflow) and the reveal
 // animation primitives with the screenshot-run switches that pin them.
+#include "render/dense.h"
 #include "render/sheet.h"
 #include "render/trace.h"
 #include "render/tests/TextRecorder.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -233,4 +236,32 @@ TEST(Trace, HarnessPinnedSwitches) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "");
     sandbox.setEnv("QUORVANE_PRESETWS", "1");
     EXPECT_TRUE(trace::harnessPinned(nullptr));
+}
+
+// The capture switch is read once per process, so the pinned behaviour is checked in a child
+// run of this same test with QUORVANE_CAPTURE set.
+TEST(SheetCapture, CaptureRunsPinTheRevealAndDropTheAge) {
+    if (qEnvironmentVariableIsSet("QUORVANE_CAPTURE")) {
+        applyTheme(Theme::Dark);
+        ASSERT_TRUE(trace::captureMode());
+        const RecordedTexts t = drawSheet(rows(3), 0.0);
+        for (const char* name : {"R0", "R1", "R2"}) {
+            ASSERT_TRUE(t.contains(name)) << name;
+            EXPECT_EQ(t.find(name)->colour, kTextPrimary) << name;
+        }
+        EXPECT_EQ(dense::freshnessStatus(1000, true, QString(), 6500).text, "LIVE");
+        return;
+    }
+    EXPECT_FALSE(trace::captureMode());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANE_CAPTURE", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SheetCapture.CaptureRunsPinTheRevealAndDropTheAge")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
