@@ -219,3 +219,34 @@ TEST(LatencyMonitor, ChartPixels) {
     const QImage justFits = w.image(600, 73 + 60);
     EXPECT_EQ(justFits.pixelColor(300, 70), kBgChart);
 }
+
+TEST(LatencyMonitor, SpikesOverAStreamMoveP99AtItsIndex) {
+    applyTheme(Theme::Dark);
+    // 500 samples: P99 is the element at index ⌊499 × 0.99⌋ = 494, so five spikes sit above it
+    // and a sixth becomes the P99 itself.
+    for (int spikes : {5, 6}) {
+        Clock clock;
+        Probe w;
+        w.setConnectionState(true);
+        for (int i = 0; i < 500; ++i) {
+            clock.advance(1000);
+            w.noteFeedTick();
+            clock.advance(i % 97 == 13 ? 700 : 20); // a few slow ticks, one of them in the window
+            const bool spike = i % 80 == 40 && i / 80 < spikes;
+            w.recordRtt(spike ? 120.0 : 8.0 + i % 7);
+        }
+        w.noteFeedTick();
+        const auto s = w.stats();
+        if (spikes == 5) {
+            EXPECT_DOUBLE_EQ(s.p99Ms, 14.0);
+            EXPECT_EQ(w.statusText(), "WARN"); // the 0.7 s feed gaps alone
+        } else {
+            EXPECT_DOUBLE_EQ(s.p99Ms, 120.0);
+            EXPECT_EQ(w.statusText(), "CRIT");
+        }
+        EXPECT_NEAR(s.maxFeedGapSec, 0.7, 1e-9);
+        const QByteArray out = qgetenv("RENDER_SAMPLE_OUT");
+        if (!out.isEmpty() && spikes == 6)
+            w.image(640, 400).save(QString::fromLocal8Bit(out));
+    }
+}
