@@ -112,4 +112,16 @@ TEST(SamplePanel, RendersThroughTheCacheWithTheKit) {
     QTemporaryDir dir;
     const QString path = out.isEmpty() ? dir.filePath("sample.png") : QString::fromLocal8Bit(out);
     EXPECT_TRUE(img.save(path));
+
+    // The light theme shows at the next regeneration.
+    applyTheme(Theme::Light);
+    panel.markContentDirty();
+    QImage light(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    panel.render(&light);
+    applyTheme(Theme::Dark);
+    EXPECT_EQ(panel.regenCount(), 2);
+    EXPECT_EQ(light.pixelColor(2, 2), QColor(0xff, 0xff, 0xff)); // light card
+    EXPECT_EQ(light.pixelColor(2, 30), QColor(0xf3, 0xef, 0xea)); // light input strip
+    if (!out.isEmpty())
+        light.save(QString::fromLocal8Bit(out).replace(QLatin1String(".png"), QLatin1String("-light.png")));
 }
