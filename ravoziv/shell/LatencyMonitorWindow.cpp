@@ -96,31 +96,33 @@ LatencyMonitorWindow::Stats LatencyMonitorWindow::stats() const {
     return s;
 }
 
-QString LatencyMonitorWindow::statusText() const {
-    if (m_samples.empty())
-        return m_connected ? QStringLiteral("LINK UP") : QStringLiteral("OFFLINE");
-    if (!m_connected)
-        return QStringLiteral("OFFLINE");
-    const Stats s = stats();
+namespace {
+
+struct Rating {
+    const char* text;
+    const QColor* colour;
+};
+
+// Status table, tested top to bottom; every comparison is strictly greater than.
+Rating rate(const LatencyMonitorWindow::Stats& s, bool connected) {
+    if (s.count == 0)
+        return connected ? Rating{"LINK UP", &kLedReconnecting} : Rating{"OFFLINE", &kLedOffline};
+    if (!connected)
+        return {"OFFLINE", &kLedOffline};
     if (s.p99Ms > 80 || s.maxFeedGapSec > 1.0)
-        return QStringLiteral("CRIT");
+        return {"CRIT", &kShort};
     if (s.p99Ms > 30 || s.maxFeedGapSec > 0.5)
-        return QStringLiteral("WARN");
-    return QStringLiteral("HEALTHY");
+        return {"WARN", &kWarning};
+    return {"HEALTHY", &kLedLive};
 }
 
-QColor LatencyMonitorWindow::statusColour() const {
-    const QString text = statusText();
-    if (text == QLatin1String("OFFLINE"))
-        return kLedOffline;
-    if (text == QLatin1String("CRIT"))
-        return kShort;
-    if (text == QLatin1String("WARN"))
-        return kWarning;
-    if (text == QLatin1String("LINK UP"))
-        return kLedReconnecting;
-    return kLedLive;
+} // namespace
+
+QString LatencyMonitorWindow::statusText() const {
+    return QString::fromLatin1(rate(stats(), m_connected).text);
 }
+
+QColor LatencyMonitorWindow::statusColour() const { return *rate(stats(), m_connected).colour; }
 
 void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     const int width = rect.width();
@@ -135,8 +137,9 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("P99"), any ? ms(s.p99Ms) : QString(), QColor()},
         {QStringLiteral("JITTER"), any ? ms(s.jitterMs) : QString(), QColor()},
     };
-    dense::securityHeader(p, width, QStringLiteral("LATENCY MONITOR"), QString(), facts, statusText(),
-                          statusColour(), QString());
+    const Rating rating = rate(s, m_connected);
+    dense::securityHeader(p, width, QStringLiteral("LATENCY MONITOR"), QString(), facts,
+                          QString::fromLatin1(rating.text), *rating.colour, QString());
 
     const int colW = (width - 25) / 2;
     const QString dash = QStringLiteral("\u2014");
@@ -182,8 +185,9 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     };
 
     p.save();
-    // A rail above the current scale would otherwise cut through the header rows.
-    p.setClipRect(chart);
+    // A rail above the current scale would otherwise cut through the header rows; the rail
+    // at the top of the scale lands on the outline row, so that row stays inside the clip.
+    p.setClipRect(chart.adjusted(-1, -1, 1, 1));
     p.setPen(dashed(kWarning));
     p.drawLine(left, yOf(30), right, yOf(30));
     p.setPen(dashed(kShort));

@@ -9,7 +9,10 @@
 #include <QPaintEngine>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QTextItem>
+
+#include <utility>
 
 namespace quorvane::testing_support {
 
@@ -19,6 +22,32 @@ struct RecordedText {
     double width = 0;
     QFont font;
     QColor colour;
+};
+
+// A copyable snapshot of what a recorder saw.
+class RecordedTexts {
+public:
+    explicit RecordedTexts(QList<RecordedText> texts = {}) : m_texts(std::move(texts)) {}
+    const QList<RecordedText>& texts() const { return m_texts; }
+    const RecordedText* find(const QString& text) const {
+        for (const RecordedText& t : m_texts)
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+    bool contains(const QString& text) const { return find(text) != nullptr; }
+    // Text layout splits a string into one item per script run ("±σ " and "forecast"), so
+    // mixed-script texts are looked for in the run of all items.
+    bool says(const QString& text) const { return all().join(QString()).contains(text); }
+    QStringList all() const {
+        QStringList out;
+        for (const RecordedText& t : m_texts)
+            out << t.text;
+        return out;
+    }
+
+private:
+    QList<RecordedText> m_texts;
 };
 
 class TextRecordingEngine : public QPaintEngine {
@@ -49,6 +78,7 @@ public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QList<RecordedText>& texts() const { return m_engine.texts; }
     void clear() { m_engine.texts.clear(); }
+    RecordedTexts snapshot() const { return RecordedTexts(m_engine.texts); }
     const RecordedText* find(const QString& text) const {
         for (const RecordedText& t : m_engine.texts)
             if (t.text == text)

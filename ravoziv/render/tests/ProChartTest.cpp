@@ -1,0 +1,308 @@
+// The indicator chart: guards and fallback, value range, forecast model and horizon, moving
+// average window, overlays, recession flag, extremes, pills and hover, checked through the
+// texts it places and the pixels it paints.
+#include "render/dense.h"
+#include "render/tests/TextRecorder.h"
+
+#include "core/Theme.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvane;
+using quorvane::testing_support::RecordedText;
+using quorvane::testing_support::RecordedTexts;
+using quorvane::testing_support::TextRecorder;
+
+namespace {
+
+QImage canvas(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    return img;
+}
+
+dense::ProChartOpts opts() {
+    dense::ProChartOpts o;
+    o.color = QColor(0x3b, 0x82, 0xf6);
+    return o;
+}
+
+QList<double> ramp(int n, double start = 100, double step = 1, double wiggle = 0.3) {
+    QList<double> v;
+    for (int i = 0; i < n; ++i)
+        v << start + step * i + ((i % 3) - 1) * wiggle;
+    return v;
+}
+
+RecordedTexts record(const QRectF& rect, const QList<double>& v, const dense::ProChartOpts& o) {
+    TextRecorder rec(static_cast<int>(rect.right()) + 10, static_cast<int>(rect.bottom()) + 10);
+    {
+        QPainter p(&rec);
+        dense::proChart(p, rect, v, o);
+    }
+    return rec.snapshot();
+}
+
+int countWithSize(const RecordedTexts& rec, double pt) {
+    int n = 0;
+    for (const RecordedText& t : rec.texts())
+        if (std::fabs(t.font.pointSizeF() - pt) < 0.01)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(ProChart, GuardAndSparklineFallback) {
+    applyTheme(Theme::Dark);
+    QImage img = canvas(300, 200);
+    {
+        QPainter p(&img);
+        dense::proChart(p, QRectF(0, 0, 300, 200), {5}, opts());
+    }
+    EXPECT_EQ(img, canvas(300, 200)); // not even the background
+
+    QImage narrow = canvas(80, 220);
+    {
+        QPainter p(&narrow);
+        dense::proChart(p, QRectF(0, 0, 59, 200), ramp(10), opts());
+    }
+    EXPECT_EQ(narrow.pixelColor(1, 100), QColor(Qt::black)); // no chart background: the sparkline
+    bool anyLine = false;
+    for (int y = 0; y < 201 && !anyLine; ++y)
+        anyLine = narrow.pixelColor(58, y).blue() > 120;
+    EXPECT_TRUE(anyLine);
+
+    QImage full = canvas(300, 200);
+    {
+        QPainter p(&full);
+        dense::proChart(p, QRectF(0, 0, 300, 200), ramp(10), opts());
+    }
+    EXPECT_EQ(full.pixelColor(1, 1), kBgChart);
+}
+
+TEST(ProChart, ConstantSeriesGetsAUnitRange) {
+    applyTheme(Theme::Dark);
+    const RecordedTexts rec = record(QRectF(0, 0, 300, 200), {5, 5, 5, 5, 5, 5}, opts());
+    for (const char* tick : {"5.00", "5.50", "6.00"})
+        EXPECT_TRUE(rec.contains(tick)) << tick << " in " << rec.all().join('|').toStdString();
+    EXPECT_TRUE(rec.contains("vs AVG"));
+    // The maximum and the minimum share index 0: one extreme label.
+    EXPECT_EQ(countWithSize(rec, 6.5), 1);
+}
+
+TEST(ProChart, ForecastHorizonAndShareOfThePlot) {
+    applyTheme(Theme::Dark);
+    struct Case {
+        int n;
+        const char* horizon; // empty: no forecast
+    } cases[] = {{7, ""}, {8, "+4"}, {20, "+8"}, {100, "+12"}};
+    for (const Case& c : cases) {
+        auto o = opts();
+        o.forecast = true;
+        o.labels = QStringList();
+        for (int i = 0; i < c.n; ++i)
+            o.labels << QStringLiteral("d%1").arg(i);
+        const RecordedTexts rec = record(QRectF(0, 0, 400, 240), ramp(c.n), o);
+        if (*c.horizon) {
+            EXPECT_TRUE(rec.contains("FORECAST")) << c.n;
+            EXPECT_TRUE(rec.contains(c.horizon)) << c.n << rec.all().join('|').toStdString();
+            EXPECT_TRUE(rec.says(QStringLiteral("\u00b1\u03c3 forecast"))) << rec.all().join(QLatin1Char(0x7c)).toStdString();
+            EXPECT_FALSE(rec.says(QStringLiteral("\u00b11\u03c3"))); // the forecast replaces the band
+            // The last label ends at the data's right edge, 63 % into the plot.
+            const RecordedText* last = rec.find(QStringLiteral("d%1").arg(c.n - 1));
+            ASSERT_NE(last, nullptr);
+            const RecordedText* forecast = rec.find("FORECAST");
+            EXPECT_LT(last->pos.x() + last->width, forecast->pos.x());
+        } else {
+            EXPECT_FALSE(rec.contains("FORECAST")) << c.n;
+        }
+    }
+    // An explicit horizon wins.
+    auto o = opts();
+    o.forecast = true;
+    o.forecastHorizon = 5;
+    o.labels = {"a"};
+    EXPECT_TRUE(record(QRectF(0, 0, 400, 240), ramp(30), o).contains("+5"));
+}
+
+TEST(ProChart, NonPositiveSeriesUsesTheLinearModel) {
+    applyTheme(Theme::Dark);
+    QList<double> v;
+    for (int i = 0; i < 12; ++i)
+        v << -5.0 + i + (i % 2 ? 0.5 : 0.0);
+    auto o = opts();
+    o.forecast = true;
+    o.format = [](double x) { return QStringLiteral("v%1").arg(x, 0, 'f', 3); };
+    double sum = 0;
+    for (int i = 1; i < v.size(); ++i)
+        sum += v[i] - v[i - 1];
+    const int H = 5; // 0.4 × 12 = 4.8 → 5
+    const double central = v.last() + 0.6 * (sum / (v.size() - 1)) * H;
+    const RecordedTexts rec = record(QRectF(0, 0, 400, 240), v, o);
+    EXPECT_TRUE(rec.contains(QStringLiteral("v%1").arg(central, 0, 'f', 3))) << rec.all().join('|').toStdString();
+}
+
+TEST(ProChart, WildForecastIsDroppedAndTheBandReturns) {
+    applyTheme(Theme::Dark);
+    QList<double> zigzag;
+    for (int i = 0; i < 20; ++i)
+        zigzag << (i % 2 ? 10.0 : 1.0);
+    auto o = opts();
+    o.forecast = true;
+    const RecordedTexts rec = record(QRectF(0, 0, 400, 240), zigzag, o);
+    EXPECT_FALSE(rec.contains("FORECAST"));
+    EXPECT_TRUE(rec.says(QStringLiteral("\u00b11\u03c3")));
+    EXPECT_TRUE(rec.contains("MA"));
+}
+
+TEST(ProChart, MovingAverageWindow) {
+    applyTheme(Theme::Dark);
+    struct Case {
+        int n;
+        int window;
+        const char* hoverMa;
+    } cases[] = {{12, 0, "MA  10.50"}, {100, 0, "MA  94.50"}, {12, 2, "MA  11.50"}};
+    for (const Case& c : cases) {
+        QList<double> v;
+        for (int i = 1; i <= c.n; ++i)
+            v << i;
+        auto o = opts();
+        o.hoverIndex = c.n - 1;
+        o.maWindow = c.window;
+        const RecordedTexts rec = record(QRectF(0, 0, 400, 240), v, o);
+        EXPECT_TRUE(rec.contains(c.hoverMa)) << c.n << ": " << rec.all().join('|').toStdString();
+    }
+}
+
+TEST(ProChart, ExtraSeriesTurnsTheDecorationsOff) {
+    applyTheme(Theme::Dark);
+    auto o = opts();
+    o.name = "Main";
+    o.forecast = true;
+    o.series.append({ramp(20, 90), QColor(Qt::red), "Peer"});
+    const RecordedTexts rec = record(QRectF(0, 0, 400, 240), ramp(20), o);
+    EXPECT_TRUE(rec.contains("Main"));
+    EXPECT_TRUE(rec.contains("Peer"));
+    for (const char* gone : {"MA", "FORECAST", "vs AVG", "\u0394MoM"})
+        EXPECT_FALSE(rec.says(QString::fromUtf8(gone))) << gone;
+    EXPECT_EQ(countWithSize(rec, 6.5), 0); // no extremes
+}
+
+TEST(ProChart, NarrowRectangleHasNoLabelsPillsOrLegend) {
+    applyTheme(Theme::Dark);
+    auto o = opts();
+    o.labels = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
+    QList<double> v = {3, 1, 4, 1.5, 5, 2};
+    const RecordedTexts rec = record(QRectF(0, 0, 149, 200), v, o);
+    for (const char* gone : {"Jan", "Mar", "Jun", "vs AVG", "MA", "2.00"})
+        EXPECT_FALSE(rec.contains(gone)) << gone << ": " << rec.all().join('|').toStdString();
+    EXPECT_EQ(countWithSize(rec, 8.5), 0); // no pills
+    const RecordedTexts wide = record(QRectF(0, 0, 150, 200), v, o);
+    EXPECT_TRUE(wide.contains("Jan"));
+    EXPECT_EQ(countWithSize(wide, 8.5), 1);
+}
+
+TEST(ProChart, RecessionShadingFlag) {
+    applyTheme(Theme::Dark);
+    auto monthly = [](QDate from, int months) {
+        QList<QDate> d;
+        for (int i = 0; i < months; ++i)
+            d << from.addMonths(i);
+        return d;
+    };
+    auto o = opts();
+    o.dates = monthly(QDate(2019, 1, 1), 36);
+    o.dates.last() = QDate(2021, 12, 31);
+    QImage img = canvas(400, 240);
+    {
+        QPainter p(&img);
+        dense::proChart(p, QRectF(0, 0, 400, 240), ramp(36), o);
+    }
+    EXPECT_TRUE(dense::g_lastProChartDrewRecession);
+
+    o.dates = monthly(QDate(2012, 1, 1), 36);
+    {
+        QPainter p(&img);
+        dense::proChart(p, QRectF(0, 0, 400, 240), ramp(36), o);
+    }
+    EXPECT_FALSE(dense::g_lastProChartDrewRecession);
+
+    o.dates = monthly(QDate(2019, 1, 1), 35); // not one date a point: no shading
+    {
+        QPainter p(&img);
+        dense::proChart(p, QRectF(0, 0, 400, 240), ramp(36), o);
+    }
+    EXPECT_FALSE(dense::g_lastProChartDrewRecession);
+}
+
+TEST(ProChart, HoverBoxPlacement) {
+    applyTheme(Theme::Dark);
+    const QList<double> v = ramp(20);
+    auto o = opts();
+    o.format = [](double x) { return QStringLiteral("h%1").arg(x, 0, 'f', 2); };
+    for (int index : {-1, 20}) {
+        o.hoverIndex = index;
+        const RecordedTexts rec = record(QRectF(0, 0, 400, 240), v, o);
+        EXPECT_FALSE(rec.contains(QStringLiteral("MA  h") + QString::number(0))) << index;
+        for (const auto& t : rec.texts())
+            EXPECT_FALSE(t.text.startsWith(QStringLiteral("MA  "))) << index;
+    }
+    o.hoverIndex = 2;
+    const RecordedTexts left = record(QRectF(0, 0, 400, 240), v, o);
+    const RecordedText* leftRow = left.find(o.format(v[2]));
+    o.hoverIndex = 19;
+    const RecordedTexts right = record(QRectF(0, 0, 400, 240), v, o);
+    const RecordedText* rightRow = nullptr;
+    for (const auto& t : right.texts())
+        if (t.text == o.format(v[19]) && t.font.pointSizeF() == 7.5)
+            rightRow = &t;
+    ASSERT_NE(leftRow, nullptr);
+    ASSERT_NE(rightRow, nullptr);
+    // Plot width is about 400 − label column; index 2 sits near the left, box to its right;
+    // the last index sits at the right edge, box flipped to its left.
+    EXPECT_LT(leftRow->pos.x(), 100);
+    EXPECT_LT(rightRow->pos.x() + rightRow->width, 400 - 20);
+    EXPECT_GT(rightRow->pos.x(), 200);
+}
+
+TEST(ProChart, ExtremesSkipTheLastPoint) {
+    applyTheme(Theme::Dark);
+    auto o = opts();
+    o.format = [](double x) { return QStringLiteral("x%1").arg(x); };
+    // Rising series: the maximum is the last point (left to the pill), the minimum is marked.
+    const RecordedTexts rising = record(QRectF(0, 0, 400, 240), {1, 2, 3, 4, 5, 6}, o);
+    EXPECT_EQ(countWithSize(rising, 6.5), 1);
+    ASSERT_TRUE(rising.contains("x1"));
+    EXPECT_EQ(rising.find("x1")->font.pointSizeF(), 6.5);
+    // Maximum inside, minimum last: only the maximum is marked.
+    const RecordedTexts peak = record(QRectF(0, 0, 400, 240), {2, 9, 3, 4, 5, 1}, o);
+    EXPECT_EQ(countWithSize(peak, 6.5), 1);
+    const RecordedText* nine = nullptr;
+    for (const auto& t : peak.texts())
+        if (t.text == "x9" && t.font.pointSizeF() == 6.5)
+            nine = &t;
+    EXPECT_NE(nine, nullptr);
+    // Too low a chart: no extremes.
+    EXPECT_EQ(countWithSize(record(QRectF(0, 0, 400, 59), {2, 9, 3, 4, 5, 1}, o), 6.5), 0);
+}
+
+TEST(ProChart, SeriesPillsKeepTheirDistance) {
+    applyTheme(Theme::Dark);
+    auto o = opts();
+    o.format = [](double x) { return QStringLiteral("p%1").arg(x); };
+    o.series.append({{40, 45, 50}, QColor(Qt::red), "A"});
+    o.series.append({{42, 47, 50}, QColor(Qt::green), "B"});
+    const RecordedTexts rec = record(QRectF(0, 0, 400, 240), {10, 12, 14}, o);
+    QList<double> ys;
+    for (const auto& t : rec.texts())
+        if (t.text == "p50" && t.font.pointSizeF() == 8.5)
+            ys << t.pos.y();
+    ASSERT_EQ(ys.size(), 2);
+    EXPECT_NEAR(std::fabs(ys[1] - ys[0]), 18.0, 0.01);
+}
