@@ -3,6 +3,7 @@
 #include "render/dense.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 
@@ -60,10 +61,7 @@ QString trimDotZero(QString text) {
 }
 
 // Month and day names follow the interface language.
-// TODO: use uiDate once the translation core lands.
-QString vintageDate(const QDate& date, const QString& format) {
-    return QLocale(QLocale::English).toString(date, format);
-}
+QString vintageDate(const QDate& date, const QString& format) { return uiDate(date, format); }
 
 int64_t nowMs() {
     const int64_t pinned = fixedNowMsRef();

@@ -44,8 +44,10 @@ void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
 }
 
 // Status words may have a translation of their own; without one the text is shown as given.
-// TODO: use trProbe once the translation core lands.
-QString statusTranslation(const QString& status) { return status; }
+QString statusTranslation(const QString& status) {
+    const QString translated = trProbe(status);
+    return translated.isEmpty() ? status : translated;
+}
 
 } // namespace
 
