@@ -123,7 +123,10 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
     QString ts = header.value(QStringLiteral("timestamp")).toString();
     if (ts.size() >= 20)
         ts.truncate(19);
-    if (ts.size() != 19)
+    // The stamp becomes the file name: only a plain date and time may, never path parts.
+    static const QRegularExpression kStamp(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+    if (ts.size() != 19 || !kStamp.match(ts).hasMatch())
         return {};
     ts[10] = QLatin1Char('T');
     QString stamp = ts;

@@ -1,0 +1,142 @@
+// Fuzzes the "qv:" value codec that reads values out of imported workspaces: any text decodes
+// to a value or is refused without a crash or an unbounded allocation, whatever decodes
+// encodes back to a stable form, and every value built here survives encode then decode.
+#include <QByteArray>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/workspace.h"
+
+using namespace quorvane;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Values may be of Gui types (colours, images), which need the application the app has.
+struct World {
+    int argc = 1;
+    char name[16] = "workspace_qv";
+    char* argv[2] = {name, nullptr};
+    QGuiApplication* app = nullptr;
+    World() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = new QGuiApplication(argc, argv);
+    }
+};
+
+// Reads bytes as a little program that builds a value of the kinds a workspace stores.
+class Builder {
+public:
+    Builder(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    QVariant value(int depth = 0) {
+        switch (byte() % 12) {
+        case 0: return QVariant();
+        case 1: return QVariant(bool(byte() & 1));
+        case 2: return QVariant(int(u32()));
+        case 3: return QVariant(qint64(u32()) << 24 | u32());
+        case 4: return QVariant(double(int(u32())) / 64.0);
+        case 5: return QVariant(text());
+        case 6: return QVariant(bytes());
+        case 7: return QVariant(QRect(int(int16_t(u32())), int(int16_t(u32())), int(byte()), int(byte())));
+        case 8: {
+            const qint64 ms = qint64(u32()) * 1000;
+            return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        }
+        case 9: {
+            QStringList list;
+            for (int n = byte() % 5; n > 0; --n)
+                list << text();
+            return QVariant(list);
+        }
+        case 10: {
+            QVariantList list;
+            if (depth < 3)
+                for (int n = byte() % 5; n > 0; --n)
+                    list << value(depth + 1);
+            return QVariant(list);
+        }
+        default: {
+            QVariantMap map;
+            if (depth < 3)
+                for (int n = byte() % 5; n > 0; --n)
+                    map.insert(text(), value(depth + 1));
+            return QVariant(map);
+        }
+        }
+    }
+
+private:
+    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    uint32_t u32() { return uint32_t(byte()) << 24 | uint32_t(byte()) << 16 | uint32_t(byte()) << 8 | byte(); }
+    QByteArray bytes() {
+        QByteArray out;
+        for (int n = byte() % 16; n > 0; --n)
+            out += char(byte());
+        return out;
+    }
+    QString text() {
+        if (byte() == 0xFF)
+            return QString(); // a null string streams differently from an empty one
+        return QString::fromUtf8(bytes());
+    }
+
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+// Whatever decodes must encode to a form that decodes to the same encoding again.
+void checkStable(const QVariant& value) {
+    const QString once = workspace::encodeVariant(value);
+    bool ok = false;
+    const QVariant back = workspace::decodeVariant(once, &ok);
+    check(ok);
+    check(back.metaType() == value.metaType());
+    check(workspace::encodeVariant(back) == once);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World* world = new World;
+    (void)world;
+    const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // The bytes as the stream inside a "qv:" value.
+    bool ok = false;
+    QVariant value = workspace::decodeVariant(QStringLiteral("qv:") + QString::fromLatin1(raw.toBase64()), &ok);
+    if (ok)
+        checkStable(value);
+    else
+        check(!value.isValid());
+
+    // The bytes as the text of a value, as an import file holds it.
+    value = workspace::decodeVariant(QString::fromUtf8(raw), &ok);
+    if (ok)
+        checkStable(value);
+    else
+        check(!value.isValid());
+
+    // The bytes as a recipe for a value that must survive the round trip.
+    Builder builder(data, size);
+    const QVariant built = builder.value();
+    const QString text = workspace::encodeVariant(built);
+    const QVariant back = workspace::decodeVariant(text, &ok);
+    check(ok);
+    check(back.metaType() == built.metaType());
+    check(workspace::encodeVariant(back) == text);
+    return 0;
+}
