@@ -2,6 +2,14 @@
 // to a value or is refused without a crash or an unbounded allocation, whatever decodes
 // encodes back to a stable form, and every value built here survives encode then decode.
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QColor>
+#include <QLine>
+#include <QPoint>
+#include <QSize>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUuid>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QRect>
@@ -42,7 +50,7 @@ public:
     Builder(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     QVariant value(int depth = 0) {
-        switch (byte() % 12) {
+        switch (byte() % 16) {
         case 0: return QVariant();
         case 1: return QVariant(bool(byte() & 1));
         case 2: return QVariant(int(u32()));
@@ -54,6 +62,28 @@ public:
         case 8: {
             const qint64 ms = qint64(u32()) * 1000;
             return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        }
+        case 12: return smallValue();
+        case 13: {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(u32()) * 1000);
+            switch (byte() % 3) {
+            case 0: return QVariant(local);
+            case 1: return QVariant(local.toOffsetFromUtc(int(int16_t(u32())) * 60));
+            default: return QVariant(local.toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))));
+            }
+        }
+        case 14: {
+            QVariantHash hash;
+            if (depth < 3)
+                for (int n = byte() % 4; n > 0; --n)
+                    hash.insert(text(), value(depth + 1));
+            return QVariant(hash);
+        }
+        case 15: {
+            QByteArrayList list;
+            for (int n = byte() % 4; n > 0; --n)
+                list << bytes();
+            return QVariant::fromValue(list);
         }
         case 9: {
             QStringList list;
@@ -79,6 +109,25 @@ public:
     }
 
 private:
+    // The other kinds a settings value holds.
+    QVariant smallValue() {
+        const int a = int(int16_t(u32())), b = int(int16_t(u32()));
+        switch (byte() % 12) {
+        case 0: return QVariant(QSize(a, b));
+        case 1: return QVariant(QSizeF(a / 4.0, b / 8.0));
+        case 2: return QVariant(QPoint(a, b));
+        case 3: return QVariant(QPointF(a / 2.0, b / 3.0));
+        case 4: return QVariant(QRectF(a, b, 1.5, 2.5));
+        case 5: return QVariant(QLine(a, b, b, a));
+        case 6: return QVariant(QLineF(a, b, 0.5, 0.25));
+        case 7: return QVariant(QUuid(uint(a), ushort(b), 3, 4, 5, 6, 7, 8, 9, 10, 11));
+        case 8: return QVariant(QUrl(QStringLiteral("https://example.test/") + text()));
+        case 9: return QVariant(QChar(char16_t(a)));
+        case 10: return QVariant(QColor::fromRgb(uint(a) << 16 | uint(b)));
+        default: return QVariant(QDate(2026, 1, 1).addDays(a));
+        }
+    }
+
     uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     uint32_t u32() { return uint32_t(byte()) << 24 | uint32_t(byte()) << 16 | uint32_t(byte()) << 8 | byte(); }
     QByteArray bytes() {
