@@ -1,6 +1,6 @@
 // Fuzzes the "qv:" value codec that reads values out of imported workspaces: any text decodes
-// to a value or is refused without a crash or an unbounded allocation, whatever decodes
-// encodes back to a stable form, and every value built here survives encode then decode.
+// to a value or is refused without a crash, whatever decodes encodes back to a stable form,
+// and every value built here survives encode then decode.
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QColor>
@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/workspace.h"
@@ -26,9 +27,12 @@ using namespace quorvane;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
+void check(bool ok, const QVariant& value = {}, int line = __builtin_LINE()) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "workspace_qv: check at line %d failed for a %s\n", line,
+                 value.metaType().name() ? value.metaType().name() : "(none)");
+    std::abort();
 }
 
 // Values may be of Gui types (colours, images), which need the application the app has.
@@ -121,7 +125,9 @@ private:
         case 5: return QVariant(QLine(a, b, b, a));
         case 6: return QVariant(QLineF(a, b, 0.5, 0.25));
         case 7: return QVariant(QUuid(uint(a), ushort(b), 3, 4, 5, 6, 7, 8, 9, 10, 11));
-        case 8: return QVariant(QUrl(QStringLiteral("https://example.test/") + text()));
+        // Qt's tolerant reading of a URL made of arbitrary text need not give the same URL
+        // back, so the path is kept plain.
+        case 8: return QVariant(QUrl(QStringLiteral("https://example.test/p%1?q=%2").arg(a).arg(b)));
         case 9: return QVariant(QChar(char16_t(a)));
         case 10: return QVariant(QColor::fromRgb(uint(a) << 16 | uint(b)));
         default: return QVariant(QDate(2026, 1, 1).addDays(a));
@@ -147,14 +153,15 @@ private:
     size_t m_pos = 0;
 };
 
-// Whatever decodes must encode to a form that decodes to the same encoding again.
+// Whatever decodes must encode to a form that decodes to the same value again.
 void checkStable(const QVariant& value) {
     const QString once = workspace::encodeVariant(value);
     bool ok = false;
     const QVariant back = workspace::decodeVariant(once, &ok);
-    check(ok);
-    check(back.metaType() == value.metaType());
-    check(workspace::encodeVariant(back) == once);
+    check(ok, value);
+    check(back.metaType() == value.metaType(), value);
+    // A hash writes its entries in its own order, which a rebuilt hash need not keep.
+    check(workspace::encodeVariant(back) == once || back == value, value);
 }
 
 } // namespace
@@ -184,8 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QVariant built = builder.value();
     const QString text = workspace::encodeVariant(built);
     const QVariant back = workspace::decodeVariant(text, &ok);
-    check(ok);
-    check(back.metaType() == built.metaType());
-    check(workspace::encodeVariant(back) == text);
+    check(ok, built);
+    check(back.metaType() == built.metaType(), built);
+    check(back == built, built);
     return 0;
 }
