@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 
 namespace quorvane {
@@ -72,6 +73,13 @@ QString reasonOf(const QJsonObject& body) {
     return reason.simplified().left(kMaxReasonChars);
 }
 
+// A report number as a whole number; one beyond 64 bits (or not a number) counts as 0,
+// since converting it would be undefined.
+qint64 wholeOf(const QJsonValue& v) {
+    const double d = v.toDouble(0);
+    return std::fabs(d) < 9.2e18 ? static_cast<qint64>(d) : 0;
+}
+
 QStringList stackOf(const QJsonObject& body) {
     QStringList lines;
     const QJsonArray threads = body.value(QStringLiteral("threads")).toArray();
@@ -91,10 +99,9 @@ QStringList stackOf(const QJsonObject& body) {
         const QString symbol = f.value(QStringLiteral("symbol")).toString();
         const QString location =
             !symbol.isEmpty()
-                ? QStringLiteral("%1 + %2").arg(symbol).arg(
-                      static_cast<qint64>(f.value(QStringLiteral("symbolLocation")).toDouble(0)))
+                ? QStringLiteral("%1 + %2").arg(symbol).arg(wholeOf(f.value(QStringLiteral("symbolLocation"))))
                 : QStringLiteral("+0x%1").arg(
-                      static_cast<qulonglong>(f.value(QStringLiteral("imageOffset")).toDouble(0)), 0, 16);
+                      static_cast<qulonglong>(wholeOf(f.value(QStringLiteral("imageOffset")))), 0, 16);
         lines << QStringLiteral("  #%1 %2 %3").arg(i, 2, 10, QLatin1Char('0')).arg(image, location);
     }
     return lines;
@@ -123,7 +130,10 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
     QString ts = header.value(QStringLiteral("timestamp")).toString();
     if (ts.size() >= 20)
         ts.truncate(19);
-    if (ts.size() != 19)
+    // The stamp becomes the file name: only a plain date and time may, never path parts.
+    static const QRegularExpression kStamp(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+    if (ts.size() != 19 || !kStamp.match(ts).hasMatch())
         return {};
     ts[10] = QLatin1Char('T');
     QString stamp = ts;

@@ -153,7 +153,11 @@ QVector<SessionEvent> SessionEventLog::eventsInRange(int64_t fromMs, int64_t toM
             if (err.error != QJsonParseError::NoError || !doc.isObject())
                 continue;
             const QJsonObject o = doc.object();
-            const int64_t t = static_cast<int64_t>(std::trunc(o.value(QStringLiteral("tMs")).toDouble(0)));
+            const double tRaw = std::trunc(o.value(QStringLiteral("tMs")).toDouble(0));
+            // A time beyond 64 bits is no event's; converting it would be undefined.
+            if (!(std::fabs(tRaw) < 9.2e18))
+                continue;
+            const int64_t t = static_cast<int64_t>(tRaw);
             if (t < fromMs || t > toMs)
                 continue;
             SessionEvent e;

@@ -88,10 +88,14 @@ DepthBook parseDepthBookFromJson(const QJsonObject& data) {
         book.orderKey = ts;
     }
 
-    if (book.bestBid > 0.0 && book.bestAsk > 0.0)
+    if (book.bestBid > 0.0 && book.bestAsk > 0.0) {
         book.mid = (book.bestBid + book.bestAsk) / 2.0;
-    else
+        // The sum of two huge prices overflows; halving first keeps the mid finite.
+        if (!std::isfinite(book.mid))
+            book.mid = book.bestBid / 2.0 + book.bestAsk / 2.0;
+    } else {
         book.mid = book.bestBid > 0.0 ? book.bestBid : book.bestAsk;
+    }
     return book;
 }
 
