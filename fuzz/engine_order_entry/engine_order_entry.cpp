@@ -49,7 +49,8 @@ void check(const std::uint8_t* m, std::size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::uint8_t p[12] = {};
-    std::memcpy(p, data, size < 12 ? size : 12);
+    if (size > 0)
+        std::memcpy(p, data, size < 12 ? size : 12);
     const std::string rest = size > 12 ? std::string(reinterpret_cast<const char*>(data) + 12, size - 12) : std::string();
     std::vector<std::string> parts;
     std::size_t at = 0;
