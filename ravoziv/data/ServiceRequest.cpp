@@ -20,7 +20,9 @@ QString serviceBaseUrl() {
 }
 
 bool bearerAllowedFor(const QUrl& url) {
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+    const QString scheme = url.scheme();
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
+        scheme.compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0)
         return true;
     const QString host = url.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

@@ -13,8 +13,8 @@ QString serviceBaseUrl();
 // The built-in service address used when QUORVANE_BACKEND_URL is not set.
 QString defaultServiceBaseUrl();
 
-// The bearer token may travel only where it cannot be read off the wire: over https, or
-// to this machine's loopback interface.
+// The bearer token may travel only where it cannot be read off the wire: over TLS (https,
+// wss), or to this machine's loopback interface. The stream gateway uses the same rule.
 bool bearerAllowedFor(const QUrl& url);
 
 // Adds "Authorization: Bearer <token>" when a user is signed in and the request's URL

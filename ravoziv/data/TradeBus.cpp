@@ -1,6 +1,8 @@
 // Single-producer trade ring with interned symbol texts on the consuming side.
 #include "data/TradeBus.h"
 
+#include "core/fnv1a.h"
+
 #include <QTimer>
 #include <cstring>
 
@@ -22,15 +24,6 @@ TradeBus::~TradeBus() = default;
 int TradeBus::intervalMs() const { return m_timer->interval(); }
 
 uint64_t TradeBus::capacity() const { return m_ring->capacity(); }
-
-uint64_t TradeBus::fnv1a64(const char* bytes, size_t length) noexcept {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(bytes[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
     Pod pod;

@@ -46,7 +46,6 @@ public:
     uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
     uint64_t delivered() const { return m_delivered.load(std::memory_order_relaxed); }
 
-    static uint64_t fnv1a64(const char* bytes, size_t length) noexcept;
 
 public slots:
     void drain();

@@ -2,8 +2,9 @@
 // the frame handler that feeds the tick and trade rings.
 #include "data/WsStreamClient.h"
 
+#include "data/ServiceRequest.h"
+
 #include <QDateTime>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,16 +68,7 @@ QString WsStreamClient::effectiveToken() const {
     return m_authToken.isEmpty() ? qEnvironmentVariable("QUORVANE_WS_TOKEN") : m_authToken;
 }
 
-bool WsStreamClient::tokenMayTravel(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("wss"))
-        return true;
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
+bool WsStreamClient::tokenMayTravel(const QUrl& url) { return bearerAllowedFor(url); }
 
 QUrl WsStreamClient::connectUrl() const {
     QUrl url(gatewayBaseUrl() + QStringLiteral("/ws"));

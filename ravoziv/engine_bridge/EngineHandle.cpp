@@ -2,6 +2,8 @@
 // engine-owned memory is released before returning.
 #include "engine_bridge/EngineHandle.h"
 
+#include "core/fnv1a.h"
+
 #include "engine_bridge/EngineError.h"
 
 namespace quorvane {
@@ -148,12 +150,7 @@ void EngineHandle::ingestBars(std::uint64_t seed, const std::vector<QuorvaneBar>
 
 std::uint64_t EngineHandle::seedForKey(const QString& key) {
     const QByteArray utf8 = key.toUtf8();
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : utf8) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    return fnv1a64(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 QByteArray EngineHandle::fixEncodeNewOrderSingle(const QString& senderCompId, const QString& targetCompId,
