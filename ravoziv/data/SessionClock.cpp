@@ -1,19 +1,12 @@
 // Pure calendar arithmetic on the proleptic Gregorian calendar (days from civil dates).
 #include "data/SessionClock.h"
 
+#include "core/DisplayClock.h"
+
 namespace quorvane {
 namespace {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = floorDiv(y, 400);
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
 
 struct Civil {
     int64_t year;
@@ -52,15 +45,9 @@ NyTime newYorkTime(int64_t utcSec) {
 
 } // namespace
 
+// The exchange sessions use the current US rule in every year; the display clock owns it.
 int32_t easternOffsetSec(int64_t utcSec) {
-    const int64_t y = civilFromDays(floorDiv(utcSec, 86400)).year;
-    const int64_t mar1 = daysFromCivil(y, 3, 1);
-    const int64_t nov1 = daysFromCivil(y, 11, 1);
-    const int64_t startDay = mar1 + (7 - weekdayOfDays(mar1)) % 7 + 7;
-    const int64_t endDay = nov1 + (7 - weekdayOfDays(nov1)) % 7;
-    const int64_t start = startDay * 86400 + 7 * 3600;
-    const int64_t end = endDay * 86400 + 6 * 3600;
-    return (utcSec >= start && utcSec < end) ? -14400 : -18000;
+    return static_cast<int32_t>(sessionUtcOffsetSec(SessionTz::NewYork, static_cast<long>(utcSec)));
 }
 
 bool isWeekendClose(int64_t utcSec) {
