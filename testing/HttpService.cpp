@@ -13,16 +13,26 @@ namespace {
 
 QByteArray reasonFor(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -35,13 +45,9 @@ QString HttpRequestRecord::queryItem(const QString& name) const {
     return QUrlQuery(target.mid(q + 1)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-HttpService::HttpService(QObject* parent) : QObject(parent) {
-    m_clock.start();
-}
+HttpService::HttpService(QObject* parent) : QObject(parent) { m_clock.start(); }
 
-HttpService::~HttpService() {
-    stop();
-}
+HttpService::~HttpService() { stop(); }
 
 bool HttpService::start(quint16 port) {
     if (!m_server) {
@@ -68,25 +74,17 @@ void HttpService::stop() {
     }
 }
 
-bool HttpService::isListening() const {
-    return m_server && m_server->isListening();
-}
+bool HttpService::isListening() const { return m_server && m_server->isListening(); }
 
-QString HttpService::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
-}
+QString HttpService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
-void HttpService::setReply(const QString& key, const HttpReply& reply) {
-    m_scripts[key] = Script{{reply}, {}};
-}
+void HttpService::setReply(const QString& key, const HttpReply& reply) { m_scripts[key] = Script{{reply}, {}}; }
 
 void HttpService::queueReplies(const QString& key, const QList<HttpReply>& replies) {
     m_scripts[key] = Script{replies, {}};
 }
 
-void HttpService::setHandler(const QString& key, Handler handler) {
-    m_scripts[key] = Script{{}, std::move(handler)};
-}
+void HttpService::setHandler(const QString& key, Handler handler) { m_scripts[key] = Script{{}, std::move(handler)}; }
 
 QList<HttpRequestRecord> HttpService::requestsFor(const QString& path) const {
     QList<HttpRequestRecord> out;

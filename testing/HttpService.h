@@ -19,8 +19,8 @@ namespace quorvane::testkit {
 struct HttpReply {
     int status = 200;
     QByteArray body;
-    int delayMs = 0;              // wait this long before answering
-    bool dropConnection = false;  // close the socket without an answer
+    int delayMs = 0;             // wait this long before answering
+    bool dropConnection = false; // close the socket without an answer
     QList<std::pair<QByteArray, QByteArray>> headers;
 
     static HttpReply json(const QByteArray& body, int status = 200) {
@@ -38,11 +38,11 @@ struct HttpReply {
 
 struct HttpRequestRecord {
     QByteArray method;
-    QString target;                       // path with query, as sent
-    QString path;                         // path alone
+    QString target;                        // path with query, as sent
+    QString path;                          // path alone
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
-    qint64 atMs = 0;                      // since the service started
+    qint64 atMs = 0; // since the service started
 
     QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     bool hasHeader(const QByteArray& name) const { return headers.contains(name.toLower()); }

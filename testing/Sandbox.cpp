@@ -31,9 +31,7 @@ Sandbox::~Sandbox() {
     }
 }
 
-QString Sandbox::path(const QString& relative) const {
-    return QDir(m_dir.path()).filePath(relative);
-}
+QString Sandbox::path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 
 QString Sandbox::writeFile(const QString& relative, const QByteArray& bytes) const {
     const QString p = path(relative);

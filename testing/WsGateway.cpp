@@ -14,7 +14,8 @@
 namespace quorvane::testkit {
 
 WsGateway::WsGateway(QObject* parent)
-    : QObject(parent), m_server(new QWebSocketServer(QStringLiteral("test-gateway"), QWebSocketServer::NonSecureMode, this)) {
+    : QObject(parent),
+      m_server(new QWebSocketServer(QStringLiteral("test-gateway"), QWebSocketServer::NonSecureMode, this)) {
     connect(m_server, &QWebSocketServer::newConnection, this, &WsGateway::onNewConnection);
 }
 
@@ -114,7 +115,11 @@ bool WsGateway::waitForConnections(int count, int timeoutMs) const {
 
 RefusingGateway::RefusingGateway(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this]() {
-        static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+        static QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
         while (QTcpSocket* s = m_server->nextPendingConnection()) {
             m_times.append(clock.elapsed());
             s->abort();

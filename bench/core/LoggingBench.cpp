@@ -26,12 +26,8 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace quorvane;
 
@@ -60,8 +56,7 @@ void BM_LogBelowThreshold(benchmark::State& state) {
     const std::string symbol = "ESZ6";
     const long long before = g_allocations.load();
     for (auto _ : state)
-        logFormatted(LogLevel::Debug, "Bench: quote {} bid {:.2f} ask {:.2f} size {}", symbol, 5000.25,
-                     5000.5, 12);
+        logFormatted(LogLevel::Debug, "Bench: quote {} bid {:.2f} ask {:.2f} size {}", symbol, 5000.25, 5000.5, 12);
     const long long allocations = g_allocations.load() - before;
     state.counters["allocs"] = static_cast<double>(allocations);
     if (allocations != 0)
@@ -83,8 +78,7 @@ void BM_LogLine(benchmark::State& state) {
     const std::string symbol = "ESZ6";
     long long n = 0;
     for (auto _ : state)
-        logFormatted(LogLevel::Info, "Bench: quote {} bid {:.2f} ask {:.2f} seq {}", symbol, 5000.25,
-                     5000.5, ++n);
+        logFormatted(LogLevel::Info, "Bench: quote {} bid {:.2f} ask {:.2f} seq {}", symbol, 5000.25, 5000.5, ++n);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogLine)->Threads(1)->Threads(8)->UseRealTime();

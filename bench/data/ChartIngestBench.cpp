@@ -17,8 +17,12 @@ QByteArray historyPayload(int n) {
     const qint64 last = 1700000000;
     for (int i = 0; i < n; ++i) {
         const double p = 4500.0 + (i % 97) * 0.25;
-        ohlc.append(QJsonObject{{"time", last - qint64(n - 1 - i) * 60}, {"open", p}, {"high", p + 1.5},
-                                {"low", p - 1.25}, {"close", p + 0.5}, {"volume", 1000.0 + i}});
+        ohlc.append(QJsonObject{{"time", last - qint64(n - 1 - i) * 60},
+                                {"open", p},
+                                {"high", p + 1.5},
+                                {"low", p - 1.25},
+                                {"close", p + 0.5},
+                                {"volume", 1000.0 + i}});
     }
     return QJsonDocument(QJsonObject{{"ohlc", ohlc}, {"delayed", false}, {"delay_seconds", 0}})
         .toJson(QJsonDocument::Compact);

@@ -11,7 +11,8 @@ std::vector<QuorvaneBar> makeSeries(std::size_t n) {
     std::vector<QuorvaneBar> v(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double x = 5800.0 + double(i % 97) * 0.25;
-        v[i] = QuorvaneBar{std::int64_t(1700000000 + i * 60), x, x + 1.5, x - 1.25, x + 0.5, 100.0 + double(i % 13), 0, 0};
+        v[i] =
+            QuorvaneBar{std::int64_t(1700000000 + i * 60), x, x + 1.5, x - 1.25, x + 0.5, 100.0 + double(i % 13), 0, 0};
     }
     return v;
 }

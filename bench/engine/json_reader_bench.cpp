@@ -33,10 +33,14 @@ struct Bar {
 };
 const json::RecordDesc& json_record(Bar*) {
     static const json::FieldDesc f[] = {
-        json::field<&Bar::time>("time", json::required),   json::field<&Bar::open>("open", json::required),
-        json::field<&Bar::high>("high", json::required),   json::field<&Bar::low>("low", json::required),
-        json::field<&Bar::close>("close", json::required), json::field<&Bar::volume>("volume", json::required),
-        json::field<&Bar::buy_volume>("buy_volume"),       json::field<&Bar::sell_volume>("sell_volume"),
+        json::field<&Bar::time>("time", json::required),
+        json::field<&Bar::open>("open", json::required),
+        json::field<&Bar::high>("high", json::required),
+        json::field<&Bar::low>("low", json::required),
+        json::field<&Bar::close>("close", json::required),
+        json::field<&Bar::volume>("volume", json::required),
+        json::field<&Bar::buy_volume>("buy_volume"),
+        json::field<&Bar::sell_volume>("sell_volume"),
         json::field<&Bar::levels>("levels"),
     };
     static const json::RecordDesc d("ChartJsonBar", f);
@@ -81,13 +85,15 @@ std::string chartDocument(int bars, int levelsPerBar) {
 }
 
 const std::string& document(int which) {
-    static const std::string small = chartDocument(500, 12);     // ~0.4 MB
-    static const std::string large = chartDocument(10000, 16);   // ~10 MB
-    static const std::string flat = chartDocument(50000, 0);     // bars only
+    static const std::string small = chartDocument(500, 12);   // ~0.4 MB
+    static const std::string large = chartDocument(10000, 16); // ~10 MB
+    static const std::string flat = chartDocument(50000, 0);   // bars only
     return which == 0 ? small : which == 1 ? large : flat;
 }
 
-const char* docLabel(int which) { return which == 0 ? "500 bars x 12 levels" : which == 1 ? "10000 bars x 16 levels" : "50000 bars, no levels"; }
+const char* docLabel(int which) {
+    return which == 0 ? "500 bars x 12 levels" : which == 1 ? "10000 bars x 16 levels" : "50000 bars, no levels";
+}
 
 void BM_EngineReaderTyped(benchmark::State& state) {
     const std::string& doc = document(int(state.range(0)));
@@ -107,10 +113,14 @@ bool simdLevel(simdjson::ondemand::object obj, benchrec::Level& l) {
     for (auto field : obj) {
         const std::string_view k = field.unescaped_key();
         auto v = field.value();
-        if (k == "p") l.p = double(v);
-        else if (k == "bv") l.bv = double(v);
-        else if (k == "sv") l.sv = double(v);
-        else if (k == "tc") l.tc = std::uint32_t(std::uint64_t(v));
+        if (k == "p")
+            l.p = double(v);
+        else if (k == "bv")
+            l.bv = double(v);
+        else if (k == "sv")
+            l.sv = double(v);
+        else if (k == "tc")
+            l.tc = std::uint32_t(std::uint64_t(v));
     }
     return true;
 }
@@ -119,14 +129,22 @@ void simdBar(simdjson::ondemand::object obj, benchrec::Bar& b) {
     for (auto field : obj) {
         const std::string_view k = field.unescaped_key();
         auto v = field.value();
-        if (k == "time") b.time = std::int64_t(v);
-        else if (k == "open") b.open = double(v);
-        else if (k == "high") b.high = double(v);
-        else if (k == "low") b.low = double(v);
-        else if (k == "close") b.close = double(v);
-        else if (k == "volume") b.volume = double(v);
-        else if (k == "buy_volume") b.buy_volume = double(v);
-        else if (k == "sell_volume") b.sell_volume = double(v);
+        if (k == "time")
+            b.time = std::int64_t(v);
+        else if (k == "open")
+            b.open = double(v);
+        else if (k == "high")
+            b.high = double(v);
+        else if (k == "low")
+            b.low = double(v);
+        else if (k == "close")
+            b.close = double(v);
+        else if (k == "volume")
+            b.volume = double(v);
+        else if (k == "buy_volume")
+            b.buy_volume = double(v);
+        else if (k == "sell_volume")
+            b.sell_volume = double(v);
         else if (k == "levels") {
             for (auto lv : v.get_array()) {
                 b.levels.emplace_back();

@@ -9,9 +9,9 @@ namespace {
 
 void BM_FixEncodeNewOrderSingleBare(benchmark::State& state) {
     for (auto _ : state) {
-        auto m = quorvane_engine_ffi::fix::encode_new_order_single("QVCLIENT", "BROKER", 123456, "20261216-14:30:00.000",
-                                                                   "quorvane-123456", "ESZ6", '1', 2, '2', 5000.25,
-                                                                   std::nullopt, '0', "20261216-14:30:00.000");
+        auto m = quorvane_engine_ffi::fix::encode_new_order_single(
+            "QVCLIENT", "BROKER", 123456, "20261216-14:30:00.000", "quorvane-123456", "ESZ6", '1', 2, '2', 5000.25,
+            std::nullopt, '0', "20261216-14:30:00.000");
         benchmark::DoNotOptimize(m.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -23,7 +23,8 @@ void BM_FixEncodeNewOrderSingleExport(benchmark::State& state) {
         std::uint8_t* bytes = nullptr;
         std::size_t len = 0;
         quorvane_fix_encode_new_order_single("QVCLIENT", "BROKER", 123456, "20261216-14:30:00.000", "quorvane-123456",
-                                             "ESZ6", '1', 2, 5000.25, 0, '2', '0', "20261216-14:30:00.000", &bytes, &len);
+                                             "ESZ6", '1', 2, 5000.25, 0, '2', '0', "20261216-14:30:00.000", &bytes,
+                                             &len);
         benchmark::DoNotOptimize(bytes);
         quorvane_fix_free_message(bytes, len);
     }

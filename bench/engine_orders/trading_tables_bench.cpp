@@ -42,8 +42,9 @@ std::string chainDoc(int strikes) {
     for (int i = 0; i < strikes; ++i) {
         if (i)
             s += ',';
-        const int k = 350 + ((i * 37) % strikes);  // shuffled strikes, so the sort has work
-        s += "{\"strike\":" + std::to_string(k) + ",\"call_bid\":1.1,\"call_ask\":1.2,\"call_last\":1.15,"
+        const int k = 350 + ((i * 37) % strikes); // shuffled strikes, so the sort has work
+        s += "{\"strike\":" + std::to_string(k) +
+             ",\"call_bid\":1.1,\"call_ask\":1.2,\"call_last\":1.15,"
              "\"call_volume\":10,\"call_oi\":200,\"call_iv\":0.21,\"call_delta\":0.5,\"call_gamma\":0.01,"
              "\"call_theta\":-0.2,\"call_vega\":0.3,\"put_bid\":1.0,\"put_ask\":1.1,\"put_last\":1.05,"
              "\"put_volume\":12,\"put_oi\":210,\"put_iv\":0.23,\"put_delta\":-0.5,\"put_gamma\":0.01,"

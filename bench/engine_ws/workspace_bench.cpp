@@ -33,8 +33,8 @@ std::string chartDocument(int bars, int levels, long long start, int step, int b
         if (i)
             s += ',';
         s += "{\"time\":" + std::to_string(t) + ",\"open\":" + num(price) + ",\"high\":" + num(high) +
-             ",\"low\":" + num(low) + ",\"close\":" + num(price + 0.25) + ",\"volume\":" +
-             std::to_string(100 * levels) + ",\"buy_volume\":" + std::to_string(55 * levels) +
+             ",\"low\":" + num(low) + ",\"close\":" + num(price + 0.25) +
+             ",\"volume\":" + std::to_string(100 * levels) + ",\"buy_volume\":" + std::to_string(55 * levels) +
              ",\"sell_volume\":" + std::to_string(45 * levels) + ",\"levels\":[";
         for (int l = 0; l < levels; ++l) {
             if (l)
@@ -94,8 +94,7 @@ BENCHMARK(BM_ChartDocument_SimdjsonParse)->Unit(benchmark::kMillisecond);
 void BM_FootprintWorkspace(benchmark::State& state) {
     const std::string& doc = chartDoc();
     for (auto _ : state) {
-        QuorvaneFootprintV2Workspace* ws =
-            quorvane_footprint_v2_compute_workspace_from_json("ESZ4", doc.c_str(), 0.25);
+        QuorvaneFootprintV2Workspace* ws = quorvane_footprint_v2_compute_workspace_from_json("ESZ4", doc.c_str(), 0.25);
         if (!ws)
             state.SkipWithError(quorvane_last_error_message());
         benchmark::DoNotOptimize(ws);

@@ -114,9 +114,11 @@ void BM_Trades_GatewayThroughWindowFanOut(benchmark::State& state) {
     MainShellWindow window(&world.engine, &world.dispatcher, nullptr, false);
     window.symbolBus()->setSymbol(QStringLiteral("ES"));
     qint64 received = 0;
-    QObject::connect(window.tradeBus(), &TradeBus::tradesReceived, &window,
-                     [&](const TradeTickList& trades) { received += trades.size(); }, Qt::QueuedConnection);
-    if (!WsGateway::waitFor([&] { return world.gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000)) {
+    QObject::connect(
+        window.tradeBus(), &TradeBus::tradesReceived, &window,
+        [&](const TradeTickList& trades) { received += trades.size(); }, Qt::QueuedConnection);
+    if (!WsGateway::waitFor([&] { return world.gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); },
+                            5000)) {
         state.SkipWithError("no subscription reached the gateway");
         return;
     }
@@ -135,10 +137,12 @@ void BM_Trades_GatewayThroughBareClient(benchmark::State& state) {
     QObject::connect(&thread, &QThread::finished, client, &QObject::deleteLater);
     QMetaObject::invokeMethod(client, "subscribeSymbol", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("ES")));
     qint64 received = 0;
-    QObject::connect(&bus, &TradeBus::tradesReceived, &bus, [&](const TradeTickList& trades) { received += trades.size(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &bus, &TradeBus::tradesReceived, &bus, [&](const TradeTickList& trades) { received += trades.size(); },
+        Qt::QueuedConnection);
     thread.start();
-    if (WsGateway::waitFor([&] { return world.gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000))
+    if (WsGateway::waitFor([&] { return world.gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); },
+                           5000))
         pumpTrades(state, world.gateway, received);
     else
         state.SkipWithError("no subscription reached the gateway");

@@ -49,12 +49,11 @@ BENCHMARK(BM_ThemeSwitchRecolour);
 void BM_ThemeSwitchNaiveReplace(benchmark::State& state) {
     ensureApp();
     const QString sheet = globalStyleSheetAuthored();
-    const char* hexes[] = {"#ff6b35", "#1a1a1e", "#0a0a0c", "#14141a", "#f0f0f0", "#020202", "#a0a5aa",
-                           "#ff8a4d", "#555a60", "#2a2a32", "#c75329", "#22c55e", "#ef4444", "#3b82f6",
-                           "#e0479e", "#84cc16", "#0e1014", "#101018", "#8a9099", "#5a5a62", "#7a3a1e",
-                           "#1e1e25", "#1a1e25", "#1f242c", "#1a1a1a", "#2a2a33", "#26262e", "#2a2f36",
-                           "#28303a", "#2a2a3a", "#2a3040", "#34343f", "#0a0c10", "#10141c", "#050508",
-                           "#14181f", "#000000", "#0a0a0e", "#08080c"};
+    const char* hexes[] = {"#ff6b35", "#1a1a1e", "#0a0a0c", "#14141a", "#f0f0f0", "#020202", "#a0a5aa", "#ff8a4d",
+                           "#555a60", "#2a2a32", "#c75329", "#22c55e", "#ef4444", "#3b82f6", "#e0479e", "#84cc16",
+                           "#0e1014", "#101018", "#8a9099", "#5a5a62", "#7a3a1e", "#1e1e25", "#1a1e25", "#1f242c",
+                           "#1a1a1a", "#2a2a33", "#26262e", "#2a2f36", "#28303a", "#2a2a3a", "#2a3040", "#34343f",
+                           "#0a0c10", "#10141c", "#050508", "#14181f", "#000000", "#0a0a0e", "#08080c"};
     for (auto _ : state) {
         QString out = sheet;
         for (const char* h : hexes)

@@ -51,8 +51,8 @@ protected:
         int y = dense::securityHeader(p, rect.width(), "Scanner", "SPY",
                                       {{"LAST", "512.34", QColor()}, {"VOL", "48.2M", QColor()}}, "LIVE", kLedLive,
                                       "view.panel.scanner");
-        y = dense::columnHeaders(p, 0, y, rect.width(), {"Sym", "Last", "Chg", "Range", "Heat"},
-                                 {80, 70, 70, 100, 0}, 2, true);
+        y = dense::columnHeaders(p, 0, y, rect.width(), {"Sym", "Last", "Chg", "Range", "Heat"}, {80, 70, 70, 100, 0},
+                                 2, true);
         for (int i = 0; i < 20; ++i) {
             const QRect row(0, y, rect.width(), 16);
             dense::zebraRow(p, row, i);

@@ -13,8 +13,8 @@ namespace {
 
 const QStringList& sentences() {
     static const QStringList s{
-        "open a 1 minute ES chart", "pull up a 5 min chart on the nasdaq", "what is the price of ES",
-        "show me the 4h NQ chart", "let me see the crude oil chart daily", "open the ES chart with 130m of volume",
+        "open a 1 minute ES chart", "pull up a 5 min chart on the nasdaq",  "what is the price of ES",
+        "show me the 4h NQ chart",  "let me see the crude oil chart daily", "open the ES chart with 130m of volume",
     };
     return s;
 }

@@ -40,7 +40,8 @@ QString depthFrame(int levels) {
         asks.append(QJsonObject{{"price", 5000.25 + i * 0.25}, {"size", 12 + i}});
     }
     const QJsonObject data{{"symbol", "ESZ6"}, {"seq", 123456}, {"bids", bids}, {"asks", asks}};
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"channel", "depth:ESZ6"}, {"data", data}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"channel", "depth:ESZ6"}, {"data", data}}).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -59,7 +60,8 @@ static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
         client.onTextMessage(frames[i & 1023]);
         if ((++i & 4095) == 0) {
             state.PauseTiming();
-            while (coalescer.onDrainTimer() > 0) {}
+            while (coalescer.onDrainTimer() > 0) {
+            }
             bus.drain();
             state.ResumeTiming();
         }
@@ -95,7 +97,8 @@ static void BM_DepthFrame(benchmark::State& state) {
     const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();
     for (auto _ : state) {
         const QJsonObject frame = QJsonDocument::fromJson(text).object();
-        auto book = std::make_shared<const DepthBook>(parseDepthBookFromJson(frame.value(QLatin1String("data")).toObject()));
+        auto book =
+            std::make_shared<const DepthBook>(parseDepthBookFromJson(frame.value(QLatin1String("data")).toObject()));
         benchmark::DoNotOptimize(book->mid);
     }
     state.SetLabel(std::to_string(state.range(0)) + " levels a side");

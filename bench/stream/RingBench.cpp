@@ -45,28 +45,48 @@ void pushLoop(benchmark::State& state, Push push, Drain drain) {
 static void BM_Push_TickCoalescer(benchmark::State& state) {
     bench::app();
     TickCoalescer c(65536, 60);
-    pushLoop(state, [&](const TickEvent& e) { c.pushOrDrop(e); }, [&] { while (c.onDrainTimer() > 0) {} });
+    pushLoop(
+        state, [&](const TickEvent& e) { c.pushOrDrop(e); },
+        [&] {
+            while (c.onDrainTimer() > 0) {
+            }
+        });
 }
 BENCHMARK(BM_Push_TickCoalescer);
 
 static void BM_Push_MpmcDropRing(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
     TickEvent sink;
-    pushLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&] { while (r.tryPop(sink)) {} });
+    pushLoop(
+        state, [&](const TickEvent& e) { r.pushDropOldest(e); },
+        [&] {
+            while (r.tryPop(sink)) {
+            }
+        });
 }
 BENCHMARK(BM_Push_MpmcDropRing);
 
 static void BM_Push_SpscQueue(benchmark::State& state) {
     SpscQueue<TickEvent> q(65536);
     TickEvent sink;
-    pushLoop(state, [&](const TickEvent& e) { q.tryPush(e); }, [&] { while (q.tryPop(sink)) {} });
+    pushLoop(
+        state, [&](const TickEvent& e) { q.tryPush(e); },
+        [&] {
+            while (q.tryPop(sink)) {
+            }
+        });
 }
 BENCHMARK(BM_Push_SpscQueue);
 
 static void BM_Push_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);
     TickEvent sink;
-    pushLoop(state, [&](const TickEvent& e) { q.push(e); }, [&] { while (q.pop(sink)) {} });
+    pushLoop(
+        state, [&](const TickEvent& e) { q.push(e); },
+        [&] {
+            while (q.pop(sink)) {
+            }
+        });
 }
 BENCHMARK(BM_Push_BoostSpsc);
 
@@ -104,8 +124,8 @@ static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
         benchmark::DoNotOptimize(c.onDrainTimer());
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["us_per_drain"] = benchmark::Counter(double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_drain"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Drain8192_TickCoalescer)->Unit(benchmark::kMicrosecond);
 

@@ -13,9 +13,15 @@ constexpr long kStart = 1700000000;
 
 void select(int mode) {
     switch (mode) {
-    case 0: setDisplayClock(DisplayTzMode::Exchange, {}); break;
-    case 1: setDisplayClock(DisplayTzMode::Local, {}); break;
-    default: setDisplayClock(DisplayTzMode::Custom, "Asia/Kolkata"); break;
+    case 0:
+        setDisplayClock(DisplayTzMode::Exchange, {});
+        break;
+    case 1:
+        setDisplayClock(DisplayTzMode::Local, {});
+        break;
+    default:
+        setDisplayClock(DisplayTzMode::Custom, "Asia/Kolkata");
+        break;
     }
 }
 

@@ -31,10 +31,8 @@ struct FullSizeRows {
         auto fill = [&](std::vector<TranslationRow>& rows, const char* kind, int perLocale) {
             for (const char* code : kCodes)
                 for (int i = 0; i < perLocale; ++i)
-                    rows.push_back({text(std::string(kind) + " text number " + std::to_string(i)),
-                                    code,
-                                    text(std::string(code) + " translated " + kind + " " +
-                                         std::to_string(i))});
+                    rows.push_back({text(std::string(kind) + " text number " + std::to_string(i)), code,
+                                    text(std::string(code) + " translated " + kind + " " + std::to_string(i))});
         };
         fill(spoken, "Spoken line", 1400);
         fill(ui, "Interface label", 4600);
@@ -43,8 +41,8 @@ struct FullSizeRows {
             for (int i = 0; i < n; ++i) {
                 const std::string n_ = std::to_string(i);
                 rows.push_back({text(std::string(kind) + " &Panel " + n_ + " (details)"),
-                                text("Panel es " + n_ + " (detalles)"),
-                                text("面板(&P) " + n_ + "（详情）"), text("패널 " + n_)});
+                                text("Panel es " + n_ + " (detalles)"), text("面板(&P) " + n_ + "（详情）"),
+                                text("패널 " + n_)});
             }
         };
         panels(panelA, "Title", 230);
@@ -71,8 +69,7 @@ void BM_BuildLocaleTable(benchmark::State& state, const char* code) {
     qsizetype entries = 0;
     for (auto _ : state) {
         const size_t before = heapInUse();
-        QHash<QString, QString> table =
-            qstrcmp(code, "es") == 0 ? makeEs() : withPanels({}, code);
+        QHash<QString, QString> table = qstrcmp(code, "es") == 0 ? makeEs() : withPanels({}, code);
         bytes = heapInUse() - before;
         entries = table.size();
         benchmark::DoNotOptimize(table);

@@ -55,9 +55,7 @@ bool isPlainFileName(const QString& name) {
     return name.endsWith(QLatin1String(".json"));
 }
 
-QJsonObject parse(const QByteArray& bytes) {
-    return QJsonDocument::fromJson(bytes).object();
-}
+QJsonObject parse(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
 
 // "symbol\ntimeframe\nflags\npayload": the chart names stay short so cache names stay legal.
 struct Input {
@@ -130,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(!bars.isEmpty() && bars.size() <= ChartIngestWorker::kKeptBars);
             for (const QJsonValue& bar : bars)
                 for (const QString& key : bar.toObject().keys())
-                    check(key == QLatin1String("time") || key == QLatin1String("open") || key == QLatin1String("high") ||
-                          key == QLatin1String("low") || key == QLatin1String("close") || key == QLatin1String("volume"));
+                    check(key == QLatin1String("time") || key == QLatin1String("open") ||
+                          key == QLatin1String("high") || key == QLatin1String("low") ||
+                          key == QLatin1String("close") || key == QLatin1String("volume"));
         }
         // What was cached seeds the same chart on the next start.
         store.clear();
@@ -141,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // An older page merges below the kept bars within its cap.
         worker.ingestPage(in.symbol, in.timeframe, in.payload, int64_t(in.flags) << 20);
         check(worker.olderBarCount(in.symbol, in.timeframe) <= ChartIngestWorker::kOlderBarsCap);
-        const QJsonArray all = parse(store.rawChartJson(in.symbol, in.timeframe)).value(QLatin1String("ohlc")).toArray();
+        const QJsonArray all =
+            parse(store.rawChartJson(in.symbol, in.timeframe)).value(QLatin1String("ohlc")).toArray();
         if (in.timeframe != QLatin1String("tpo"))
             check(all.size() <= ChartIngestWorker::kKeptBars + ChartIngestWorker::kOlderBarsCap);
     }

@@ -50,7 +50,9 @@ bool showsLogin(const QByteArray& text) {
     const QByteArray lower = text.toLower();
     for (qsizetype at = lower.indexOf(kLogin); at >= 0; at = lower.indexOf(kLogin, at + 1)) {
         const qsizetype end = at + qsizetype(sizeof kLogin - 1);
-        const auto word = [&](qsizetype i) { return QChar::fromLatin1(lower[i]).isLetterOrNumber() && uchar(lower[i]) < 128; };
+        const auto word = [&](qsizetype i) {
+            return QChar::fromLatin1(lower[i]).isLetterOrNumber() && uchar(lower[i]) < 128;
+        };
         if ((at == 0 || !word(at - 1)) && (end == lower.size() || !word(end)))
             return true;
     }

@@ -22,9 +22,7 @@ void check(bool ok) {
         std::abort();
 }
 
-bool isWord(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isWord(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
@@ -37,8 +35,8 @@ bool showsLogin(std::string_view text) {
         if (!same)
             continue;
         const std::size_t end = i + kLogin.size();
-        if ((i == 0 || !isWord(static_cast<unsigned char>(text[i - 1])))
-            && (end == text.size() || !isWord(static_cast<unsigned char>(text[end]))))
+        if ((i == 0 || !isWord(static_cast<unsigned char>(text[i - 1]))) &&
+            (end == text.size() || !isWord(static_cast<unsigned char>(text[end]))))
             return true;
     }
     return false;
@@ -66,10 +64,9 @@ struct Init {
 };
 
 constexpr std::string_view kKeywords[] = {
-    "authorization", "refresh_token", "client_secret", "private_key", "access_key",
-    "license_key",   "licence_key",   "session_id",    "api_key",     "sessionid",
-    "password",      "apikey",        "accesskey",     "passwd",      "secret",
-    "bearer",        "cookie",        "token",         "jwt",
+    "authorization", "refresh_token", "client_secret", "private_key", "access_key", "license_key", "licence_key",
+    "session_id",    "api_key",       "sessionid",     "password",    "apikey",     "accesskey",   "passwd",
+    "secret",        "bearer",        "cookie",        "token",       "jwt",
 };
 constexpr std::string_view kSeparators[] = {"=", ":", ": ", " = ", "=\"", "\": \"", "='", " : "};
 constexpr std::string_view kRunChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-/=_";
@@ -86,14 +83,14 @@ void checkKeywordValue(std::string_view bytes) {
 
     std::string keyword(kKeywords[pick % std::size(kKeywords)]);
     if (pick & 0x80)
-        std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](char c) {
-            return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-        });
+        std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                       [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
     const std::string_view sep = kSeparators[(pick >> 3) % std::size(kSeparators)];
 
     std::string secret;
     for (std::size_t k = 0; k < secretLength; ++k)
-        secret += kRunChars[(static_cast<unsigned char>(rest.empty() ? 0 : rest[k % rest.size()]) + k) % kRunChars.size()];
+        secret +=
+            kRunChars[(static_cast<unsigned char>(rest.empty() ? 0 : rest[k % rest.size()]) + k) % kRunChars.size()];
     // An upper-case letter and a digit: no redaction marker contains such a run.
     secret[0] = 'Q';
     secret[1] = '7';
@@ -120,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The ring's record size and a few tiny buffers: cut output, never an overrun. (A cut
     // may end a longer word right after the login name, so only whole output is checked.)
-    for (std::size_t capacity : {std::size_t(1), std::size_t(3), std::size_t(4), std::size_t(17), crash::kRecordBytes}) {
+    for (std::size_t capacity :
+         {std::size_t(1), std::size_t(3), std::size_t(4), std::size_t(17), crash::kRecordBytes}) {
         const std::string cut = redact(text, capacity);
         check(cut.size() <= capacity);
     }

@@ -11,8 +11,9 @@
 
 namespace {
 double tickOf(std::uint8_t b) {
-    static const double ticks[] = {0.25, 0.01, 1.0, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                                   std::numeric_limits<double>::infinity(), 1e-300};
+    static const double ticks[] = {
+        0.25,  0.01, 1.0, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        1e-300};
     return ticks[b % (sizeof ticks / sizeof ticks[0])];
 }
 } // namespace

@@ -41,9 +41,12 @@ struct Bar {
 };
 const json::RecordDesc& json_record(Bar*) {
     static const json::FieldDesc f[] = {
-        json::field<&Bar::time>("time", json::required), json::field<&Bar::close>("close"),
-        json::field<&Bar::note>("note"),   json::field<&Bar::flag>("flag"),
-        json::field<&Bar::levels>("levels"), json::field<&Bar::any>("any"),
+        json::field<&Bar::time>("time", json::required),
+        json::field<&Bar::close>("close"),
+        json::field<&Bar::note>("note"),
+        json::field<&Bar::flag>("flag"),
+        json::field<&Bar::levels>("levels"),
+        json::field<&Bar::any>("any"),
         json::field<&Bar::small>("small"),
     };
     static const json::RecordDesc d("FuzzBar", f);

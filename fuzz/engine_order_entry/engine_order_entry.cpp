@@ -15,9 +15,22 @@
 namespace {
 
 double pick(std::uint8_t b) {
-    static const double kValues[] = {0, 1, 2, 0.4, 1.5, -1, -0.01, 5000.25, 1e17, 1e300,
+    static const double kValues[] = {0,
+                                     1,
+                                     2,
+                                     0.4,
+                                     1.5,
+                                     -1,
+                                     -0.01,
+                                     5000.25,
+                                     1e17,
+                                     1e300,
                                      std::numeric_limits<double>::quiet_NaN(),
-                                     std::numeric_limits<double>::infinity(), -0.0, 100, 3, 9007199254740992.0};
+                                     std::numeric_limits<double>::infinity(),
+                                     -0.0,
+                                     100,
+                                     3,
+                                     9007199254740992.0};
     return kValues[b % (sizeof kValues / sizeof kValues[0])];
 }
 
@@ -27,9 +40,12 @@ void check(const std::uint8_t* m, std::size_t n) {
         return;
     const std::string s(reinterpret_cast<const char*>(m), n);
     const std::size_t len_end = s.find('\x01', 10);
-    const std::size_t trailer = s.rfind("\x01" "10=");
-    if (s.compare(0, 12, "8=FIX.4.4\x01" "9=") != 0 || len_end == std::string::npos || trailer == std::string::npos ||
-        trailer + 8 != n)
+    const std::size_t trailer = s.rfind("\x01"
+                                        "10=");
+    if (s.compare(0, 12,
+                  "8=FIX.4.4\x01"
+                  "9=") != 0 ||
+        len_end == std::string::npos || trailer == std::string::npos || trailer + 8 != n)
         std::abort();
     if (std::strtoul(s.substr(12, len_end - 12).c_str(), nullptr, 10) != trailer + 1 - (len_end + 1))
         std::abort();
@@ -51,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::uint8_t p[12] = {};
     if (size > 0)
         std::memcpy(p, data, size < 12 ? size : 12);
-    const std::string rest = size > 12 ? std::string(reinterpret_cast<const char*>(data) + 12, size - 12) : std::string();
+    const std::string rest =
+        size > 12 ? std::string(reinterpret_cast<const char*>(data) + 12, size - 12) : std::string();
     std::vector<std::string> parts;
     std::size_t at = 0;
     while (parts.size() < 4) {

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.isObject()) {
         const QJsonObject obj = doc.object();
         (void)WsStreamClient::classifyServerFrame(obj);
-        const QJsonObject payload = obj.value(QLatin1String("data")).isObject() ? obj.value(QLatin1String("data")).toObject() : obj;
+        const QJsonObject payload =
+            obj.value(QLatin1String("data")).isObject() ? obj.value(QLatin1String("data")).toObject() : obj;
         const DepthBook book = parseDepthBookFromJson(payload);
         check(book.tick >= 0.0 && std::isfinite(book.bestBid) && std::isfinite(book.bestAsk));
         check(!book.crossed || (book.bestBid > 0.0 && book.bestAsk > 0.0));

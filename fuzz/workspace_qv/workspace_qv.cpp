@@ -55,25 +55,37 @@ public:
 
     QVariant value(int depth = 0) {
         switch (byte() % 16) {
-        case 0: return QVariant();
-        case 1: return QVariant(bool(byte() & 1));
-        case 2: return QVariant(int(u32()));
-        case 3: return QVariant(qint64(u32()) << 24 | u32());
-        case 4: return QVariant(double(int(u32())) / 64.0);
-        case 5: return QVariant(text());
-        case 6: return QVariant(bytes());
-        case 7: return QVariant(QRect(int(int16_t(u32())), int(int16_t(u32())), int(byte()), int(byte())));
+        case 0:
+            return QVariant();
+        case 1:
+            return QVariant(bool(byte() & 1));
+        case 2:
+            return QVariant(int(u32()));
+        case 3:
+            return QVariant(qint64(u32()) << 24 | u32());
+        case 4:
+            return QVariant(double(int(u32())) / 64.0);
+        case 5:
+            return QVariant(text());
+        case 6:
+            return QVariant(bytes());
+        case 7:
+            return QVariant(QRect(int(int16_t(u32())), int(int16_t(u32())), int(byte()), int(byte())));
         case 8: {
             const qint64 ms = qint64(u32()) * 1000;
             return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
         }
-        case 12: return smallValue();
+        case 12:
+            return smallValue();
         case 13: {
             const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(u32()) * 1000);
             switch (byte() % 3) {
-            case 0: return QVariant(local);
-            case 1: return QVariant(local.toOffsetFromUtc(int(int16_t(u32())) * 60));
-            default: return QVariant(local.toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))));
+            case 0:
+                return QVariant(local);
+            case 1:
+                return QVariant(local.toOffsetFromUtc(int(int16_t(u32())) * 60));
+            default:
+                return QVariant(local.toTimeZone(QTimeZone(QByteArrayLiteral("Europe/Berlin"))));
             }
         }
         case 14: {
@@ -117,20 +129,32 @@ private:
     QVariant smallValue() {
         const int a = int(int16_t(u32())), b = int(int16_t(u32()));
         switch (byte() % 12) {
-        case 0: return QVariant(QSize(a, b));
-        case 1: return QVariant(QSizeF(a / 4.0, b / 8.0));
-        case 2: return QVariant(QPoint(a, b));
-        case 3: return QVariant(QPointF(a / 2.0, b / 3.0));
-        case 4: return QVariant(QRectF(a, b, 1.5, 2.5));
-        case 5: return QVariant(QLine(a, b, b, a));
-        case 6: return QVariant(QLineF(a, b, 0.5, 0.25));
-        case 7: return QVariant(QUuid(uint(a), ushort(b), 3, 4, 5, 6, 7, 8, 9, 10, 11));
+        case 0:
+            return QVariant(QSize(a, b));
+        case 1:
+            return QVariant(QSizeF(a / 4.0, b / 8.0));
+        case 2:
+            return QVariant(QPoint(a, b));
+        case 3:
+            return QVariant(QPointF(a / 2.0, b / 3.0));
+        case 4:
+            return QVariant(QRectF(a, b, 1.5, 2.5));
+        case 5:
+            return QVariant(QLine(a, b, b, a));
+        case 6:
+            return QVariant(QLineF(a, b, 0.5, 0.25));
+        case 7:
+            return QVariant(QUuid(uint(a), ushort(b), 3, 4, 5, 6, 7, 8, 9, 10, 11));
         // Qt's tolerant reading of a URL made of arbitrary text need not give the same URL
         // back, so the path is kept plain.
-        case 8: return QVariant(QUrl(QStringLiteral("https://example.test/p%1?q=%2").arg(a).arg(b)));
-        case 9: return QVariant(QChar(char16_t(a)));
-        case 10: return QVariant(QColor::fromRgb(uint(a) << 16 | uint(b)));
-        default: return QVariant(QDate(2026, 1, 1).addDays(a));
+        case 8:
+            return QVariant(QUrl(QStringLiteral("https://example.test/p%1?q=%2").arg(a).arg(b)));
+        case 9:
+            return QVariant(QChar(char16_t(a)));
+        case 10:
+            return QVariant(QColor::fromRgb(uint(a) << 16 | uint(b)));
+        default:
+            return QVariant(QDate(2026, 1, 1).addDays(a));
         }
     }
 

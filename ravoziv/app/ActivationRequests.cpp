@@ -53,8 +53,9 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     const char* slot = panelSlotFor(name);
     const QByteArray signature = QByteArray(slot) + "()";
     if (window->metaObject()->indexOfMethod(signature.constData()) < 0) {
-        logFormatted(LogLevel::Warn, "App: panel request \"{}\" needs {}, which this build's main window does not "
-                                     "have yet; the panel kind is not available",
+        logFormatted(LogLevel::Warn,
+                     "App: panel request \"{}\" needs {}, which this build's main window does not "
+                     "have yet; the panel kind is not available",
                      loggablePanelName(name), slot);
         return false;
     }
@@ -80,9 +81,7 @@ bool ActivationServer::listen(const QString& name) {
     return m_server->listen(name);
 }
 
-bool ActivationServer::isListening() const {
-    return m_server->isListening();
-}
+bool ActivationServer::isListening() const { return m_server->isListening(); }
 
 void ActivationServer::handlePendingConnections() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {

@@ -58,8 +58,9 @@ int runGpuProbeChild() {
     std::fprintf(stderr, "GpuProbe: the graphics probe is not built in this version; GPU path not usable\n");
     std::fflush(stderr);
     initLogging();
-    logFormatted(LogLevel::Warn, "GpuProbe: graphics probe not available in this build — reporting the GPU path as "
-                                 "not usable (exit {})",
+    logFormatted(LogLevel::Warn,
+                 "GpuProbe: graphics probe not available in this build — reporting the GPU path as "
+                 "not usable (exit {})",
                  kGpuPathNotUsable);
     shutdownLogging();
     return kGpuPathNotUsable;

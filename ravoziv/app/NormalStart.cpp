@@ -32,9 +32,7 @@ namespace quorvane {
 
 namespace {
 
-bool platformIsOffscreen() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
+bool platformIsOffscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 // Lets tests and scripts start the terminal and have it quit on its own.
 void armQuitAfterFromEnvironment(QCoreApplication* app) {
@@ -52,9 +50,9 @@ std::unique_ptr<QMainWindow> buildMainWindow(EngineHandle& engine, EventDispatch
 bool startSplashChild(const QString& sentinel) {
     if (!sentinel.isEmpty())
         QFile::remove(sentinel);
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                   {QStringLiteral("--splash"), sentinel,
-                                    QString::number(QCoreApplication::applicationPid())});
+    return QProcess::startDetached(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--splash"), sentinel, QString::number(QCoreApplication::applicationPid())});
 }
 
 void writeSplashSentinel(const QString& sentinel) {
@@ -123,8 +121,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         checkDirtyBoot(settings);
     }
 
-    if (QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal")).value(QStringLiteral("ui/theme")).toString() ==
-        QLatin1String("light")) {
+    if (QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))
+            .value(QStringLiteral("ui/theme"))
+            .toString() == QLatin1String("light")) {
         applyTheme(Theme::Light);
         seedAppPalette(&app);
         // The sheet installed by the start-up look still carries the dark colours.
@@ -138,8 +137,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         activation::markBootPhase("shell");
     // The voice clip pack of the current language is fetched here once voice packs exist.
     activation::mark(QStringLiteral("boot_done"));
-    QTimer::singleShot(600000, Qt::CoarseTimer, window.get(),
-                       [] { activation::mark(QStringLiteral("session_10m")); });
+    QTimer::singleShot(600000, Qt::CoarseTimer, window.get(), [] { activation::mark(QStringLiteral("session_10m")); });
 
     if (const auto panel = firstPanelArgument(arguments))
         requestPanel(window.get(), panel->toUtf8());

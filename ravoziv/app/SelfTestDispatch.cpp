@@ -27,9 +27,7 @@ constexpr const char* kNonSwitchNames[] = {
     "QUORVANE_DECKSHOT",    // picture option of the chart-open check
 };
 
-bool realIsSet(const char* name) {
-    return qEnvironmentVariableIsSet(name);
-}
+bool realIsSet(const char* name) { return qEnvironmentVariableIsSet(name); }
 
 } // namespace
 

@@ -10,7 +10,8 @@
 
 namespace quorvane {
 
-SingleInstance::SingleInstance(const QString& lockPath) : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath)) {
+SingleInstance::SingleInstance(const QString& lockPath)
+    : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath)) {
     m_lock->setStaleLockTime(kStaleLockMs);
 }
 

@@ -44,7 +44,8 @@ public:
     static QByteArray activationMessageFor(const QStringList& arguments);
     // Connects to the running instance (300 ms), writes the message (300 ms) and disconnects.
     // Returns whether the message was written.
-    static bool sendToRunningInstance(const QByteArray& message, const QString& channelName = QString::fromLatin1(kChannelName));
+    static bool sendToRunningInstance(const QByteArray& message,
+                                      const QString& channelName = QString::fromLatin1(kChannelName));
 
 private:
     QString m_path;

@@ -23,13 +23,12 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kResourceFaces[] = {
-    ":/fonts/B612Mono-Regular.ttf",    ":/fonts/B612Mono-Bold.ttf",       ":/fonts/IBMPlexMono-Regular.ttf",
-    ":/fonts/IBMPlexMono-Medium.ttf",  ":/fonts/IBMPlexMono-Bold.ttf",    ":/fonts/IBMPlexMono-Italic.ttf",
+    ":/fonts/B612Mono-Regular.ttf",   ":/fonts/B612Mono-Bold.ttf",    ":/fonts/IBMPlexMono-Regular.ttf",
+    ":/fonts/IBMPlexMono-Medium.ttf", ":/fonts/IBMPlexMono-Bold.ttf", ":/fonts/IBMPlexMono-Italic.ttf",
 };
-constexpr const char* kWesternSystemFaces[] = {"tahoma.ttf",  "tahomabd.ttf", "verdana.ttf",
-                                               "verdanab.ttf", "segoeui.ttf", "arial.ttf"};
-constexpr const char* kEastAsianSystemFaces[] = {"msyh.ttc", "simsun.ttc", "malgun.ttf", "YuGothM.ttc",
-                                                 "msgothic.ttc"};
+constexpr const char* kWesternSystemFaces[] = {"tahoma.ttf",   "tahomabd.ttf", "verdana.ttf",
+                                               "verdanab.ttf", "segoeui.ttf",  "arial.ttf"};
+constexpr const char* kEastAsianSystemFaces[] = {"msyh.ttc", "simsun.ttc", "malgun.ttf", "YuGothM.ttc", "msgothic.ttc"};
 constexpr const char* kEastAsianResourceFaces[] = {
     ":/fonts/QuorvaneCJK-SC-Regular.ttf", ":/fonts/QuorvaneCJK-SC-Bold.ttf", ":/fonts/QuorvaneCJK-KR-Regular.ttf",
     ":/fonts/QuorvaneCJK-KR-Bold.ttf"};
@@ -50,9 +49,7 @@ void registerSystemFaces(std::initializer_list<const char*> names) {
     }
 }
 
-bool platformIsOffscreen() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
+bool platformIsOffscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 } // namespace
 
@@ -73,8 +70,8 @@ FontRegistration registerApplicationFonts() {
         if (face == kResourceFaces[0])
             primaryId = id;
     }
-    registerSystemFaces({kWesternSystemFaces[0], kWesternSystemFaces[1], kWesternSystemFaces[2],
-                         kWesternSystemFaces[3], kWesternSystemFaces[4], kWesternSystemFaces[5]});
+    registerSystemFaces({kWesternSystemFaces[0], kWesternSystemFaces[1], kWesternSystemFaces[2], kWesternSystemFaces[3],
+                         kWesternSystemFaces[4], kWesternSystemFaces[5]});
 
     const QString locale = currentLocale();
     if (locale == QLatin1String("zh") || locale == QLatin1String("ja") || locale == QLatin1String("ko")) {

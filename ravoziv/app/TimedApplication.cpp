@@ -26,16 +26,11 @@ TimedApplication::TimedApplication(int& argc, char** argv) : QApplication(argc, 
 
 TimedApplication::~TimedApplication() = default;
 
-void TimedApplication::setEventTimingEnabled(bool enabled) {
-    timingFlag().store(enabled, std::memory_order_relaxed);
-}
+void TimedApplication::setEventTimingEnabled(bool enabled) { timingFlag().store(enabled, std::memory_order_relaxed); }
 
-bool TimedApplication::eventTimingEnabled() {
-    return timingFlag().load(std::memory_order_relaxed);
-}
+bool TimedApplication::eventTimingEnabled() { return timingFlag().load(std::memory_order_relaxed); }
 
-std::optional<std::string> TimedApplication::slowEventLine(qint64 elapsedMs, const QObject* receiver,
-                                                           int eventType) {
+std::optional<std::string> TimedApplication::slowEventLine(qint64 elapsedMs, const QObject* receiver, int eventType) {
     if (elapsedMs <= kSlowEventMs)
         return std::nullopt;
     const QMetaObject* meta = receiver ? receiver->metaObject() : nullptr;

@@ -31,8 +31,7 @@ bool g_harness = false;
 char g_logsDir[1024] = {};
 
 QString logsDirQ() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-           + QStringLiteral("/logs");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
 }
 
 char sanitize(unsigned char c) { return (c <= 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c); }
@@ -77,8 +76,8 @@ bool openCrashFile(std::ofstream& out) {
     std::tm tmv{};
     localNow(tmv);
     char name[64];
-    std::snprintf(name, sizeof name, "/crash-%04d-%02d-%02dT%02d-%02d-%02d.log", tmv.tm_year + 1900,
-                  tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+    std::snprintf(name, sizeof name, "/crash-%04d-%02d-%02dT%02d-%02d-%02d.log", tmv.tm_year + 1900, tmv.tm_mon + 1,
+                  tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
     char path[sizeof dir + sizeof name];
     std::snprintf(path, sizeof path, "%s%s", dir, name);
     out.open(path, std::ios::out | std::ios::app | std::ios::binary);
@@ -89,8 +88,8 @@ void writeHeader(std::ofstream& out, const char* reason) {
     std::tm tmv{};
     localNow(tmv);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", tmv.tm_year + 1900,
-                  tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday,
+                  tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
     // Crash files leave the machine with the upload; the reason (an exception or Qt message)
     // may carry credentials or the login name just like a log line, so it is redacted too.
     char redacted[kReasonBytes];
@@ -195,9 +194,7 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& ctx, const QStri
 
 } // namespace
 
-QString crashLogDir() {
-    return logsDirQ();
-}
+QString crashLogDir() { return logsDirQ(); }
 
 void installCrashLogger() {
     if (g_installed.exchange(true))
@@ -216,16 +213,15 @@ void installCrashLogger() {
         g_version[n] = sanitize(static_cast<unsigned char>(version[static_cast<qsizetype>(n)]));
     g_version[n] = 0;
 
-    g_harness = qEnvironmentVariable("QT_QPA_PLATFORM").contains(QStringLiteral("offscreen"))
-                || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
+    g_harness = qEnvironmentVariable("QT_QPA_PLATFORM").contains(QStringLiteral("offscreen")) ||
+                qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
 
     crash::warmRing();
     std::set_terminate(terminateHandler);
     qInstallMessageHandler(qtMessageHandler);
 
     crash::trace("crash logger installed");
-    logFormatted(LogLevel::Info,
-                 "crash logger installed (Qt msg routing; in-process capture, dump store={})",
+    logFormatted(LogLevel::Info, "crash logger installed (Qt msg routing; in-process capture, dump store={})",
                  dumpDir.toStdString());
 }
 

@@ -30,8 +30,7 @@ const char* const kSettingsKey = "telemetry/importedIps";
 
 // Reports carry the executable's name: the shipped bundle's and this build's.
 const QStringList& appNamePrefixes() {
-    static const QStringList prefixes{QStringLiteral("quorvane-desktop"),
-                                      QStringLiteral("quorvane-ravoziv")};
+    static const QStringList prefixes{QStringLiteral("quorvane-desktop"), QStringLiteral("quorvane-ravoziv")};
     return prefixes;
 }
 
@@ -64,11 +63,11 @@ QString reasonOf(const QJsonObject& body) {
         if (ex.isEmpty())
             reason = QStringLiteral("%1: %2").arg(ns, indicator);
         else
-            reason = QStringLiteral("%1 (%2) %3")
-                         .arg(ex.value(QStringLiteral("type")).toString(),
-                              ex.value(QStringLiteral("signal")).toString(),
-                              ex.value(QStringLiteral("subtype")).toString())
-                         .trimmed();
+            reason =
+                QStringLiteral("%1 (%2) %3")
+                    .arg(ex.value(QStringLiteral("type")).toString(), ex.value(QStringLiteral("signal")).toString(),
+                         ex.value(QStringLiteral("subtype")).toString())
+                    .trimmed();
     }
     return reason.simplified().left(kMaxReasonChars);
 }
@@ -87,21 +86,19 @@ QStringList stackOf(const QJsonObject& body) {
     const int faulting = body.value(QStringLiteral("faultingThread")).toInt(0);
     if (faulting < 0 || faulting >= threads.size())
         return lines;
-    const QJsonArray frames =
-        threads.at(faulting).toObject().value(QStringLiteral("frames")).toArray();
+    const QJsonArray frames = threads.at(faulting).toObject().value(QStringLiteral("frames")).toArray();
     for (int i = 0; i < frames.size() && lines.size() < kMaxStackLines; ++i) {
         const QJsonObject f = frames.at(i).toObject();
         const int imageIndex = f.value(QStringLiteral("imageIndex")).toInt(-1);
         QString image = QStringLiteral("?");
         if (imageIndex >= 0 && imageIndex < images.size())
-            image = images.at(imageIndex).toObject().value(QStringLiteral("name")).toString(
-                QStringLiteral("?"));
+            image = images.at(imageIndex).toObject().value(QStringLiteral("name")).toString(QStringLiteral("?"));
         const QString symbol = f.value(QStringLiteral("symbol")).toString();
         const QString location =
             !symbol.isEmpty()
                 ? QStringLiteral("%1 + %2").arg(symbol).arg(wholeOf(f.value(QStringLiteral("symbolLocation"))))
-                : QStringLiteral("+0x%1").arg(
-                      static_cast<qulonglong>(wholeOf(f.value(QStringLiteral("imageOffset")))), 0, 16);
+                : QStringLiteral("+0x%1").arg(static_cast<qulonglong>(wholeOf(f.value(QStringLiteral("imageOffset")))),
+                                              0, 16);
         lines << QStringLiteral("  #%1 %2 %3").arg(i, 2, 10, QLatin1Char('0')).arg(image, location);
     }
     return lines;
@@ -122,8 +119,7 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
         return {};
 
     const QJsonValue appName = header.value(QStringLiteral("app_name"));
-    const QString name = appName.isString() ? appName.toString()
-                                            : header.value(QStringLiteral("name")).toString();
+    const QString name = appName.isString() ? appName.toString() : header.value(QStringLiteral("name")).toString();
     if (!isOwnAppName(name))
         return {};
 
@@ -143,12 +139,11 @@ QString importOneIps(const QString& reportPath, const QString& targetDir) {
         return {};
 
     QStringList lines;
-    lines << QStringLiteral("Quorvane Ravoziv crash report")
-          << QStringLiteral("timestamp: ") + ts
+    lines << QStringLiteral("Quorvane Ravoziv crash report") << QStringLiteral("timestamp: ") + ts
           << QStringLiteral("reason: ") + reasonOf(body)
           << QStringLiteral("version: ") + header.value(QStringLiteral("app_version")).toString()
-          << QStringLiteral("os: ") + header.value(QStringLiteral("os_version")).toString()
-                 + QLatin1Char(' ') + body.value(QStringLiteral("cpuType")).toString()
+          << QStringLiteral("os: ") + header.value(QStringLiteral("os_version")).toString() + QLatin1Char(' ') +
+                 body.value(QStringLiteral("cpuType")).toString()
           << QStringLiteral("source: macOS crash report ") + QFileInfo(reportPath).fileName()
           << QStringLiteral("stack (faulting thread):");
     lines << stackOf(body);
@@ -195,8 +190,7 @@ int crashReportSelfTest(const QString& scratchDir) {
     QFile crash(written);
     const bool readable = !written.isEmpty() && crash.open(QIODevice::ReadOnly);
     const QByteArray text = readable ? crash.readAll() : QByteArray();
-    check("the crash file names the reason",
-          text.contains("reason: EXC_BAD_ACCESS (SIGSEGV)\n"));
+    check("the crash file names the reason", text.contains("reason: EXC_BAD_ACCESS (SIGSEGV)\n"));
     check("the same report is converted only once", importOneIps(sample, store).isEmpty());
     const QString logs = crashLogDir();
     check("the crash store folder can be created", QDir().mkpath(logs) && QFileInfo(logs).isWritable());
@@ -228,8 +222,8 @@ int importPlatformCrashReports() {
         memory << fileName;
         const QString path = importOneIps(fi.absoluteFilePath(), target);
         if (!path.isEmpty()) {
-            logFormatted(LogLevel::Warn, "imported macOS crash report {} -> {}",
-                         fileName.toStdString(), path.toStdString());
+            logFormatted(LogLevel::Warn, "imported macOS crash report {} -> {}", fileName.toStdString(),
+                         path.toStdString());
             ++written;
         } else {
             logFormatted(LogLevel::Info, "macOS crash report {} not imported (unparseable or already present)",

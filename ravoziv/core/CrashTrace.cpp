@@ -96,23 +96,13 @@ const UserCache& user() {
 
 // --- character classes ------------------------------------------------------------------
 
-bool isWord(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isRun(unsigned char c) {
-    return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_';
-}
+bool isWord(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isRun(unsigned char c) { return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_'; }
 bool isToken(unsigned char c) { return isRun(c) || c == '.'; }
-bool isGap(unsigned char c) {
-    return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':';
-}
-bool isStop(unsigned char c) {
-    return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}';
-}
+bool isGap(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':'; }
+bool isStop(unsigned char c) { return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}'; }
 bool isTrim(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\''; }
-bool isHex(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHex(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
@@ -131,13 +121,11 @@ struct Keyword {
 
 // Table order decides which keyword wins when one is the prefix of another.
 constexpr Keyword kSecretKeywords[] = {
-    {"authorization", true}, {"refresh_token", true}, {"client_secret", true},
-    {"private_key", true},   {"access_key", true},    {"license_key", true},
-    {"licence_key", true},   {"session_id", false},   {"api_key", true},
-    {"sessionid", false},    {"password", true},      {"apikey", true},
-    {"accesskey", true},     {"passwd", true},        {"secret", true},
-    {"bearer", true},        {"cookie", false},       {"token", false},
-    {"jwt", false},
+    {"authorization", true}, {"refresh_token", true}, {"client_secret", true}, {"private_key", true},
+    {"access_key", true},    {"license_key", true},   {"licence_key", true},   {"session_id", false},
+    {"api_key", true},       {"sessionid", false},    {"password", true},      {"apikey", true},
+    {"accesskey", true},     {"passwd", true},        {"secret", true},        {"bearer", true},
+    {"cookie", false},       {"token", false},        {"jwt", false},
 };
 
 struct Out {
@@ -311,8 +299,8 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
         std::size_t next = keywordRule(out, s, i);
         if (next == std::string_view::npos)
             next = jwtRule(out, s, i);
-        if (next == std::string_view::npos && u.length && startsWithCI(s, i, {u.name, u.length})
-            && (i + u.length == s.size() || !isToken(static_cast<unsigned char>(s[i + u.length])))) {
+        if (next == std::string_view::npos && u.length && startsWithCI(s, i, {u.name, u.length}) &&
+            (i + u.length == s.size() || !isToken(static_cast<unsigned char>(s[i + u.length])))) {
             out.text("<user>");
             next = i + u.length;
         }
@@ -333,8 +321,7 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
 
 void trace(std::string_view message) noexcept {
     using namespace std::chrono;
-    const std::int64_t now =
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     Ring& r = ring();
     const std::uint64_t n = r.counter.fetch_add(1, std::memory_order_relaxed);
     Slot& slot = r.cells[n % kRingSlots];
@@ -391,8 +378,7 @@ std::string renderLocalRing(std::uint64_t* lostOut, std::uint64_t* recordsOut) {
         snap.record = s1 / 2 - 1;
         snaps.push_back(snap);
     }
-    std::sort(snaps.begin(), snaps.end(),
-              [](const Snapshot& a, const Snapshot& b) { return a.record < b.record; });
+    std::sort(snaps.begin(), snaps.end(), [](const Snapshot& a, const Snapshot& b) { return a.record < b.record; });
 
     std::string out;
     out.reserve(snaps.size() * 64);
@@ -401,8 +387,8 @@ std::string renderLocalRing(std::uint64_t* lostOut, std::uint64_t* recordsOut) {
         std::tm tmv{};
         localtime_r(&secs, &tmv);
         char prefix[64];
-        std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d t%-6s ", tmv.tm_hour, tmv.tm_min,
-                      tmv.tm_sec, static_cast<int>(s.timeMs % 1000), "-");
+        std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d t%-6s ", tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
+                      static_cast<int>(s.timeMs % 1000), "-");
         out += prefix;
         out.append(s.text, s.length);
         out += '\n';
@@ -414,9 +400,7 @@ std::string renderLocalRing(std::uint64_t* lostOut, std::uint64_t* recordsOut) {
     return out;
 }
 
-void warmRing() noexcept {
-    (void)user();
-}
+void warmRing() noexcept { (void)user(); }
 
 std::string maskUserName(std::string_view text) {
     const UserCache& u = user();
@@ -442,8 +426,6 @@ void clearRingForTesting() noexcept {
     r.counter.store(0, std::memory_order_release);
 }
 
-void resetUserCacheForTesting() noexcept {
-    userCache().state.store(0, std::memory_order_release);
-}
+void resetUserCacheForTesting() noexcept { userCache().state.store(0, std::memory_order_release); }
 
 } // namespace quorvane::crash

@@ -73,9 +73,7 @@ int lastSundayOf31DayMonth(long year, int month) {
     return day <= 31 ? day : day - 7;
 }
 
-long customOffset(long t) {
-    return clock().custom.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
-}
+long customOffset(long t) { return clock().custom.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)); }
 
 DisplayTzMode effectiveMode() {
     const DisplayTzMode mode = clock().mode;
@@ -182,9 +180,12 @@ QString displaySuffixQ(long utcSeconds) {
 
 QString displayZoneHeaderToken() {
     switch (effectiveMode()) {
-    case DisplayTzMode::Exchange: return QStringLiteral("ET");
-    case DisplayTzMode::Local: return QStringLiteral("Local");
-    case DisplayTzMode::Custom: break;
+    case DisplayTzMode::Exchange:
+        return QStringLiteral("ET");
+    case DisplayTzMode::Local:
+        return QStringLiteral("Local");
+    case DisplayTzMode::Custom:
+        break;
     }
     QString id = QString::fromUtf8(clock().custom.id());
     const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
@@ -196,9 +197,12 @@ QString displayZoneHeaderToken() {
 
 QDateTime displayDateTime(const QDateTime& dt) {
     switch (effectiveMode()) {
-    case DisplayTzMode::Custom: return dt.toTimeZone(clock().custom);
-    case DisplayTzMode::Local: return dt.toLocalTime();
-    case DisplayTzMode::Exchange: break;
+    case DisplayTzMode::Custom:
+        return dt.toTimeZone(clock().custom);
+    case DisplayTzMode::Local:
+        return dt.toLocalTime();
+    case DisplayTzMode::Exchange:
+        break;
     }
     // Fields read as New York wall time; only ever formatted, never compared as an instant.
     const QDateTime utc = dt.toUTC();

@@ -210,9 +210,10 @@ void KitchenSinkWindow::buildUi() {
     addMisc(2, 0, QStringLiteral("Greeks: ATM ES 30d, vol 20%"), [this, e, misc] {
         try {
             const QuorvaneGreeks g = e->computeGreeks(5827.25, 5825.0, 30.0 / 365.0, 0.20, 0.05, true);
-            appendLog(misc, QStringLiteral("Greeks ES 5825C 30d -> delta=%1 gamma=%2 theta=%3/day vega=%4 rho=%5 NPV=%6")
-                                .arg(fixed(g.delta, 4), fixed(g.gamma, 5), fixed(g.theta, 3), fixed(g.vega, 2),
-                                     fixed(g.rho, 2), fixed(g.price, 2)));
+            appendLog(misc,
+                      QStringLiteral("Greeks ES 5825C 30d -> delta=%1 gamma=%2 theta=%3/day vega=%4 rho=%5 NPV=%6")
+                          .arg(fixed(g.delta, 4), fixed(g.gamma, 5), fixed(g.theta, 3), fixed(g.vega, 2),
+                               fixed(g.rho, 2), fixed(g.price, 2)));
         } catch (const EngineError& err) {
             appendLog(misc, QStringLiteral("Greeks -> %1").arg(err.toString()));
         }
@@ -220,8 +221,9 @@ void KitchenSinkWindow::buildUi() {
     addMisc(2, 1, QStringLiteral("Solve IV: ES 5800C @ $50"), [this, e, misc] {
         try {
             const double iv = e->solveIv(5827.25, 5800.0, 30.0 / 365.0, 0.05, true, 50.0);
-            appendLog(misc, QStringLiteral("Solve IV ES 5800C @ $50 30d -> iv=%1% (%2)")
-                                .arg(fixed(iv * 100.0, 2), fixed(iv, 4)));
+            appendLog(
+                misc,
+                QStringLiteral("Solve IV ES 5800C @ $50 30d -> iv=%1% (%2)").arg(fixed(iv * 100.0, 2), fixed(iv, 4)));
         } catch (const EngineError& err) {
             appendLog(misc, QStringLiteral("Solve IV -> %1").arg(err.toString()));
         }
@@ -233,10 +235,10 @@ void KitchenSinkWindow::buildUi() {
     m_callLog->setReadOnly(true);
     m_callLog->setMaximumBlockCount(500);
     m_callLog->setMinimumHeight(180);
-    m_callLog->setStyleSheet(themeStyleSheet(QStringLiteral(
-        "QPlainTextEdit {  background-color: #1a1a1a;  color: #e0e0e0;  "
-        "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;  font-size: 9pt;  "
-        "border: 1px solid #404040;}")));
+    m_callLog->setStyleSheet(themeStyleSheet(
+        QStringLiteral("QPlainTextEdit {  background-color: #1a1a1a;  color: #e0e0e0;  "
+                       "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;  font-size: 9pt;  "
+                       "border: 1px solid #404040;}")));
     m_callLog->setPlaceholderText(tr_("Click any button above. Each call's result + every engine event lands "
                                       "here, newest at the bottom."));
     root->addWidget(m_callLog, 1);
@@ -281,10 +283,18 @@ void KitchenSinkWindow::startTimers() {
     connect(rotation, &QTimer::timeout, this, [this] {
         try {
             switch (tick % 4) {
-            case 0: m_engine->setFundamentalsJson(kEmptyDocument); break;
-            case 1: m_engine->setEarningsJson(kEmptyDocument); break;
-            case 2: m_engine->setMacroIndicesJson(kEmptyDocument); break;
-            default: m_engine->setVolSurfaceJson(kEmptyDocument); break;
+            case 0:
+                m_engine->setFundamentalsJson(kEmptyDocument);
+                break;
+            case 1:
+                m_engine->setEarningsJson(kEmptyDocument);
+                break;
+            case 2:
+                m_engine->setMacroIndicesJson(kEmptyDocument);
+                break;
+            default:
+                m_engine->setVolSurfaceJson(kEmptyDocument);
+                break;
             }
         } catch (const EngineError&) {
         }
@@ -318,8 +328,7 @@ void KitchenSinkWindow::logGetterCall(const QString& name, const std::function<Q
         const qsizetype bytes = result.toUtf8().size();
         QString preview = result.size() > 80 ? result.left(77) + QStringLiteral("...") : result;
         preview.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        appendLog(category,
-                  QStringLiteral("%1 → %2 bytes — \"%3\"").arg(name, QString::number(bytes), preview));
+        appendLog(category, QStringLiteral("%1 → %2 bytes — \"%3\"").arg(name, QString::number(bytes), preview));
     } catch (const EngineError& err) {
         appendLog(category, QStringLiteral("%1 → %2").arg(name, err.toString()));
     }

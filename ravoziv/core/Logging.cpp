@@ -50,9 +50,8 @@ std::string timestampNow() {
     std::tm tmv{};
     localtime_r(&secs, &tmv);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", tmv.tm_year + 1900,
-                  tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
-                  (us / 1000) % 1000);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", tmv.tm_year + 1900, tmv.tm_mon + 1,
+                  tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, (us / 1000) % 1000);
     return buf;
 }
 
@@ -91,8 +90,8 @@ bool ensureOpenLocked(LoggerState& s) {
     }
     if (!s.reopenFailing) {
         s.reopenFailing = true;
-        const std::string msg = "Logging: cannot reopen " + s.path
-                                + " after rotation; lines go to the crash trace only, retrying";
+        const std::string msg =
+            "Logging: cannot reopen " + s.path + " after rotation; lines go to the crash trace only, retrying";
         std::fprintf(stderr, "%s\n", msg.c_str());
         std::fflush(stderr);
         crash::trace(msg);
@@ -121,8 +120,8 @@ void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
         const uint64_t missed = s.linesNotWritten;
         s.linesNotWritten = 0;
         writeLineLocked(s, LogLevel::Warn,
-                        "Logging: log file reopened; " + std::to_string(missed)
-                            + " lines were not written while it was unavailable");
+                        "Logging: log file reopened; " + std::to_string(missed) +
+                            " lines were not written while it was unavailable");
     }
     s.out.write(line.data(), static_cast<std::streamsize>(line.size()));
     s.out.flush();
@@ -133,12 +132,18 @@ void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
 
 std::string_view logLevelTag(LogLevel level) noexcept {
     switch (level) {
-    case LogLevel::Trace: return "TRACE";
-    case LogLevel::Debug: return "DEBUG";
-    case LogLevel::Info: return "INFO ";
-    case LogLevel::Warn: return "WARN ";
-    case LogLevel::Error: return "ERROR";
-    case LogLevel::Critical: return "CRIT ";
+    case LogLevel::Trace:
+        return "TRACE";
+    case LogLevel::Debug:
+        return "DEBUG";
+    case LogLevel::Info:
+        return "INFO ";
+    case LogLevel::Warn:
+        return "WARN ";
+    case LogLevel::Error:
+        return "ERROR";
+    case LogLevel::Critical:
+        return "CRIT ";
     }
     return "?????";
 }
@@ -148,12 +153,18 @@ LogLevel parseLogLevel(std::string_view value) noexcept {
     for (char& c : v)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    if (v == "trace" || v == "t") return LogLevel::Trace;
-    if (v == "debug" || v == "d") return LogLevel::Debug;
-    if (v == "info" || v == "i") return LogLevel::Info;
-    if (v == "warn" || v == "warning" || v == "w") return LogLevel::Warn;
-    if (v == "error" || v == "e") return LogLevel::Error;
-    if (v == "critical" || v == "crit" || v == "c") return LogLevel::Critical;
+    if (v == "trace" || v == "t")
+        return LogLevel::Trace;
+    if (v == "debug" || v == "d")
+        return LogLevel::Debug;
+    if (v == "info" || v == "i")
+        return LogLevel::Info;
+    if (v == "warn" || v == "warning" || v == "w")
+        return LogLevel::Warn;
+    if (v == "error" || v == "e")
+        return LogLevel::Error;
+    if (v == "critical" || v == "crit" || v == "c")
+        return LogLevel::Critical;
     return LogLevel::Info;
 }
 
@@ -161,9 +172,7 @@ bool isLevelEnabled(LogLevel level) noexcept {
     return static_cast<int32_t>(level) >= g_minLevel.load(std::memory_order_relaxed);
 }
 
-bool isLoggingReady() noexcept {
-    return g_ready.load(std::memory_order_acquire);
-}
+bool isLoggingReady() noexcept { return g_ready.load(std::memory_order_acquire); }
 
 void logImpl(LogLevel level, std::string_view text) {
     if (!g_ready.load(std::memory_order_acquire) || !isLevelEnabled(level))
@@ -186,8 +195,8 @@ void initLogging() {
     s.reopenFailing = false;
     s.linesNotWritten = 0;
 
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                        + QStringLiteral("/logs");
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
     QDir().mkpath(dir);
     s.path = (dir + QStringLiteral("/ravoziv.log")).toStdString();
 

@@ -21,21 +21,22 @@ void MessageLog::append(Kind kind, const QString& text) {
         m_entries.pop_front();
 }
 
-QList<MessageLog::Entry> MessageLog::entries() const {
-    return QList<Entry>(m_entries.begin(), m_entries.end());
-}
+QList<MessageLog::Entry> MessageLog::entries() const { return QList<Entry>(m_entries.begin(), m_entries.end()); }
 
-void MessageLog::clear() {
-    m_entries.clear();
-}
+void MessageLog::clear() { m_entries.clear(); }
 
 QString MessageLog::kindTag(Kind kind) {
     switch (kind) {
-    case Kind::Status: break;
-    case Kind::Info: return QStringLiteral("INFO");
-    case Kind::Fill: return QStringLiteral("FILL");
-    case Kind::Warn: return QStringLiteral("WARN");
-    case Kind::Error: return QStringLiteral("ERR ");
+    case Kind::Status:
+        break;
+    case Kind::Info:
+        return QStringLiteral("INFO");
+    case Kind::Fill:
+        return QStringLiteral("FILL");
+    case Kind::Warn:
+        return QStringLiteral("WARN");
+    case Kind::Error:
+        return QStringLiteral("ERR ");
     }
     return QStringLiteral("    ");
 }

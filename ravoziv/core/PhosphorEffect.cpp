@@ -96,8 +96,8 @@ void transpose(const std::vector<float>& src, std::vector<float>& dst, int w, in
             dst[static_cast<size_t>(x) * h + y] = src[static_cast<size_t>(y) * w + x];
 }
 
-PhosphorEffect::Halo buildHalo(const QString& text, const QFont& font, const QColor& colour, int r,
-                               int sixteenths, int flags) {
+PhosphorEffect::Halo buildHalo(const QString& text, const QFont& font, const QColor& colour, int r, int sixteenths,
+                               int flags) {
     PhosphorEffect::Halo halo;
     const QFontMetricsF fm(font);
     const QRectF layoutRect(0, 0, std::ceil(fm.horizontalAdvance(text)) + 128, std::ceil(fm.height()) + 128);
@@ -141,7 +141,8 @@ PhosphorEffect::Halo buildHalo(const QString& text, const QFont& font, const QCo
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int alpha = static_cast<int>(std::lround(std::clamp(k * a[static_cast<size_t>(y) * w + x], 0.0, 1.0) * 255));
+            const int alpha =
+                static_cast<int>(std::lround(std::clamp(k * a[static_cast<size_t>(y) * w + x], 0.0, 1.0) * 255));
             line[x] = qRgba(static_cast<int>(std::lround(rf * alpha)), static_cast<int>(std::lround(gf * alpha)),
                             static_cast<int>(std::lround(bf * alpha)), alpha);
         }
@@ -206,13 +207,12 @@ void PhosphorEffect::setIntensity(double intensity) {
     resetCaches();
 }
 
-PhosphorEffect::Halo PhosphorEffect::haloFor(const QString& text, const QFont& font, const QColor& colour,
-                                             int radius, double strength, int flags) {
+PhosphorEffect::Halo PhosphorEffect::haloFor(const QString& text, const QFont& font, const QColor& colour, int radius,
+                                             double strength, int flags) {
     const int sixteenths = static_cast<int>(std::lround(std::clamp(strength, 0.0, 1.0) * 16));
     const QChar sep(0x1f);
     const QString key = text + sep + font.toString() + sep + QString::number(colour.rgba(), 16) + sep +
-                        QString::number(radius) + sep + QString::number(sixteenths) + sep +
-                        QString::number(flags);
+                        QString::number(radius) + sep + QString::number(sixteenths) + sep + QString::number(flags);
     HaloCache& cache = haloCache();
     const auto hit = cache.map.constFind(key);
     if (hit != cache.map.constEnd())
@@ -230,8 +230,8 @@ PhosphorEffect::Halo PhosphorEffect::haloFor(const QString& text, const QFont& f
 
 int PhosphorEffect::cachedHaloCount() { return static_cast<int>(haloCache().map.size()); }
 
-void PhosphorEffect::glowText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
-                              const QFont& font, const QColor& colour, double strength) {
+void PhosphorEffect::glowText(QPainter& painter, const QRectF& rect, int flags, const QString& text, const QFont& font,
+                              const QColor& colour, double strength) {
     if (!gateOpen())
         return;
     if (text.isEmpty() || !colour.isValid() || (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) ||

@@ -5,9 +5,7 @@
 
 namespace quorvane {
 
-PhosphorTrail::PhosphorTrail(int halfLifeMs) : m_halfLifeMs(halfLifeMs < 2 ? 1 : halfLifeMs) {
-    m_clock.start();
-}
+PhosphorTrail::PhosphorTrail(int halfLifeMs) : m_halfLifeMs(halfLifeMs < 2 ? 1 : halfLifeMs) { m_clock.start(); }
 
 double PhosphorTrail::levelAt(qint64 nowMs) const {
     if (m_lastStrikeMs < 0)
@@ -39,8 +37,6 @@ void PhosphorTrail::strike(double value) { strikeAt(value, m_clock.elapsed()); }
 
 double PhosphorTrail::level() const { return levelAt(m_clock.elapsed()); }
 
-qint64 PhosphorTrail::ageMs() const {
-    return m_lastStrikeMs < 0 ? -1 : m_clock.elapsed() - m_lastStrikeMs;
-}
+qint64 PhosphorTrail::ageMs() const { return m_lastStrikeMs < 0 ? -1 : m_clock.elapsed() - m_lastStrikeMs; }
 
 } // namespace quorvane

@@ -40,8 +40,7 @@ void relocaliseMenu(QMenu* menu) {
         const qsizetype tab = full.indexOf(QLatin1Char('\t'));
         const QString label = tab < 0 ? full : full.left(tab);
         const QString suffix = tab < 0 ? QString() : full.mid(tab);
-        const QString stripped =
-            label.contains(QLatin1Char('&')) ? stripMenuMnemonics(label) : label;
+        const QString stripped = label.contains(QLatin1Char('&')) ? stripMenuMnemonics(label) : label;
         const QString expressed = i18n_detail::relocalised(stripped);
         if (!expressed.isEmpty() && expressed != stripped) {
             QString shown = expressed;

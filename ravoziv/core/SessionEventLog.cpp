@@ -80,8 +80,7 @@ void SessionEventLog::pruneOldSessions() const {
         const QString& name = files.at(i);
         dir.remove(name);
         const QString stem = name.left(name.size() - int(sizeof(".jsonl") - 1));
-        for (const QString& note :
-             dir.entryList({stem + QStringLiteral("-note-*.wav")}, QDir::Files))
+        for (const QString& note : dir.entryList({stem + QStringLiteral("-note-*.wav")}, QDir::Files))
             dir.remove(note);
     }
 }
@@ -89,8 +88,7 @@ void SessionEventLog::pruneOldSessions() const {
 void SessionEventLog::beginSession(int64_t startMs, const QString& folderOverride) {
     m_dir = !folderOverride.isEmpty()
                 ? folderOverride
-                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                      + QStringLiteral("/sessions");
+                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions");
     ensureDir();
     pruneOldSessions();
     m_path = m_dir + QStringLiteral("/session-%1.jsonl").arg(startMs);
@@ -132,8 +130,7 @@ void SessionEventLog::record(SessionEventKind kind, const QString& sym, const QS
     record(SessionEvent{QDateTime::currentMSecsSinceEpoch(), kind, sym, detail, ctx});
 }
 
-QVector<SessionEvent> SessionEventLog::eventsInRange(int64_t fromMs, int64_t toMs,
-                                                     const QString& symbolFilter) const {
+QVector<SessionEvent> SessionEventLog::eventsInRange(int64_t fromMs, int64_t toMs, const QString& symbolFilter) const {
     QVector<SessionEvent> out;
     const QString folder = m_dir;
     if (toMs < fromMs || folder.isEmpty())
@@ -175,8 +172,7 @@ QVector<SessionEvent> SessionEventLog::eventsInRange(int64_t fromMs, int64_t toM
             if (!filter.isEmpty()) {
                 if (e.sym.isEmpty())
                     continue;
-                const QString canonical =
-                    normalizeSymbol(e.sym, SourcePlatform::Generic, QDate()).symbol;
+                const QString canonical = normalizeSymbol(e.sym, SourcePlatform::Generic, QDate()).symbol;
                 if (canonical.compare(filter, Qt::CaseInsensitive) != 0)
                     continue;
             }

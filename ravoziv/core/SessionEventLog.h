@@ -54,8 +54,7 @@ public:
     void record(SessionEventKind kind, const QString& sym, const QString& detail,
                 const SessionEventCtx& ctx = SessionEventCtx());
     // Events of every stored session with fromMs <= tMs <= toMs, optionally of one symbol.
-    QVector<SessionEvent> eventsInRange(int64_t fromMs, int64_t toMs,
-                                        const QString& symbolFilter = QString()) const;
+    QVector<SessionEvent> eventsInRange(int64_t fromMs, int64_t toMs, const QString& symbolFilter = QString()) const;
 
     int64_t sessionStartMs() const { return m_startMs; }
     QString sessionDir() const { return m_dir; }

@@ -227,8 +227,7 @@ void paintSkyline(QPainter& p, const QString& version, const QString& status, do
     bottom.setColorAt(1, QColor(3, 4, 6, 240));
     p.fillRect(QRect(0, 0, kW, kH), bottom);
     medallion(p, 300, 40, 100, false);
-    text(p, spaced(cinzel(33, true), 106), kWhite, QRectF(0, 172, kW, 48), Qt::AlignCenter,
-         QStringLiteral("QUORVANE"));
+    text(p, spaced(cinzel(33, true), 106), kWhite, QRectF(0, 172, kW, 48), Qt::AlignCenter, QStringLiteral("QUORVANE"));
     text(p, spaced(ladderFont(11, QFont::Medium), 392), kAmber, QRectF(10, 220, 590, 18), Qt::AlignCenter,
          QStringLiteral("RAVOZIV"));
     rule(p, QPointF(236, 248), QPointF(364, 248), 2);
@@ -241,8 +240,8 @@ void paintSkyline(QPainter& p, const QString& version, const QString& status, do
 
 QFont ladderFont(int pointSize, QFont::Weight weight) {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                   QStringLiteral("Arial")});
+    f.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     f.setPointSize(pointSize);
     f.setWeight(weight);
     return f;

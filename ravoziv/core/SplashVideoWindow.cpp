@@ -40,8 +40,8 @@ QFont cinzel(int pointSize, bool bold, double spacingPx) {
 
 SplashVideoWindow::SplashVideoWindow(const QString& version, const QString& sentinelPath, qint64 parentPid,
                                      QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_version(version), m_sentinelPath(sentinelPath), m_parentPid(parentPid) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_version(version),
+      m_sentinelPath(sentinelPath), m_parentPid(parentPid) {
     setFixedSize(kW, kH);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(360, 202));
@@ -118,8 +118,8 @@ void SplashVideoWindow::paintEvent(QPaintEvent*) {
     const int h = kH;
 
     if (!m_frames.isEmpty()) {
-        const QPixmap cover = m_frames.at(m_frameIndex).scaled(w, h, Qt::KeepAspectRatioByExpanding,
-                                                               Qt::SmoothTransformation);
+        const QPixmap cover =
+            m_frames.at(m_frameIndex).scaled(w, h, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         p.drawPixmap(0, 0, cover, (cover.width() - w) / 2, (cover.height() - h) / 2, w, h);
     } else {
         p.fillRect(r, QColor(0x08, 0x09, 0x0c));

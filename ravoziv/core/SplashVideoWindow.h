@@ -12,8 +12,7 @@ namespace quorvane {
 class SplashVideoWindow : public QWidget {
     Q_OBJECT
 public:
-    SplashVideoWindow(const QString& version, const QString& sentinelPath, qint64 parentPid,
-                      QWidget* parent = nullptr);
+    SplashVideoWindow(const QString& version, const QString& sentinelPath, qint64 parentPid, QWidget* parent = nullptr);
 
     bool isClosing() const { return m_closing; }
     int frameCount() const { return static_cast<int>(m_frames.size()); }

@@ -53,9 +53,8 @@ QColor kLedReconnecting(0xf5, 0x9e, 0x0b);
 QColor kLedOffline(0xef, 0x44, 0x44);
 QColor kZebra(0x0e, 0x0e, 0x12);
 QColor kLinkGroup[8] = {
-    QColor(0, 0, 0, 0),        QColor(0xff, 0x6b, 0x35), QColor(0x22, 0xc5, 0x5e),
-    QColor(0xef, 0x44, 0x44),  QColor(0x3b, 0x82, 0xf6), QColor(0xe0, 0x47, 0x9e),
-    QColor(0x84, 0xcc, 0x16),  QColor(0x06, 0xb6, 0xd4),
+    QColor(0, 0, 0, 0),       QColor(0xff, 0x6b, 0x35), QColor(0x22, 0xc5, 0x5e), QColor(0xef, 0x44, 0x44),
+    QColor(0x3b, 0x82, 0xf6), QColor(0xe0, 0x47, 0x9e), QColor(0x84, 0xcc, 0x16), QColor(0x06, 0xb6, 0xd4),
 };
 
 namespace {
@@ -111,14 +110,12 @@ struct LightValue {
 };
 
 const LightValue kLightValues[] = {
-    {&kBg, 0xfaf8f5},         {&kBgCard, 0xffffff},       {&kBgInput, 0xf3efea},
-    {&kBgChart, 0xffffff},    {&kBorder, 0xe8e2da},       {&kBorderStrong, 0xd6cec3},
-    {&kTextPrimary, 0x1c1917}, {&kTextSecondary, 0x3b3531}, {&kTextMuted, 0x6b625a},
-    {&kTextDimmed, 0x938a80}, {&kTextDisabled, 0xbab1a6}, {&kAccent, 0xc2410c},
-    {&kAccentLift, 0xea580c}, {&kAccentDim, 0x9a3412},    {&kAccentEmber, 0x7c2d12},
-    {&kAccentMag, 0xb03278},  {&kLong, 0x1d4ed8},         {&kShort, 0xb91c1c},
-    {&kLongLift, 0x2f66e0},   {&kLongEdge, 0x173ea8},     {&kShortLift, 0xd03333},
-    {&kShortEdge, 0x8f1616},
+    {&kBg, 0xfaf8f5},         {&kBgCard, 0xffffff},       {&kBgInput, 0xf3efea},      {&kBgChart, 0xffffff},
+    {&kBorder, 0xe8e2da},     {&kBorderStrong, 0xd6cec3}, {&kTextPrimary, 0x1c1917},  {&kTextSecondary, 0x3b3531},
+    {&kTextMuted, 0x6b625a},  {&kTextDimmed, 0x938a80},   {&kTextDisabled, 0xbab1a6}, {&kAccent, 0xc2410c},
+    {&kAccentLift, 0xea580c}, {&kAccentDim, 0x9a3412},    {&kAccentEmber, 0x7c2d12},  {&kAccentMag, 0xb03278},
+    {&kLong, 0x1d4ed8},       {&kShort, 0xb91c1c},        {&kLongLift, 0x2f66e0},     {&kLongEdge, 0x173ea8},
+    {&kShortLift, 0xd03333},  {&kShortEdge, 0x8f1616},
 };
 
 // Substitution table of themeStyleSheet: authored dark colour, palette colour, light only.
@@ -129,25 +126,44 @@ struct Sub {
 };
 
 const Sub kSubs[] = {
-    {"#ff6b35", &kAccent, false},        {"#1a1a1e", &kBorder, false},
-    {"#0a0a0c", &kBgCard, false},        {"#14141a", &kBgInput, false},
-    {"#f0f0f0", &kTextPrimary, false},   {"#020202", &kBg, false},
-    {"#a0a5aa", &kTextMuted, false},     {"#ff8a4d", &kAccentLift, false},
-    {"#555a60", &kTextDisabled, false},  {"#2a2a32", &kBorderStrong, false},
-    {"#c75329", &kAccentDim, false},     {"#22c55e", &kLedLive, false},
-    {"#ef4444", &kShort, false},         {"#3b82f6", &kLong, false},
-    {"#e0479e", &kAccentMag, false},     {"#84cc16", &kChart5, false},
-    {"#0e1014", &kZebra, true},          {"#101018", &kBgInput, true},
-    {"#8a9099", &kTextMuted, true},      {"#5a5a62", &kTextDisabled, true},
-    {"#7a3a1e", &kAccentDim, true},      {"#1e1e25", &kBorder, true},
-    {"#1a1e25", &kBorder, true},         {"#1f242c", &kBorder, true},
-    {"#1a1a1a", &kBorder, true},         {"#2a2a33", &kBorderStrong, true},
-    {"#26262e", &kBorderStrong, true},   {"#2a2f36", &kBorderStrong, true},
-    {"#28303a", &kBorderStrong, true},   {"#2a2a3a", &kBorderStrong, true},
-    {"#2a3040", &kBorderStrong, true},   {"#34343f", &kBorderStrong, true},
-    {"#0a0c10", &kBgCard, true},         {"#10141c", &kBgCard, true},
-    {"#050508", &kBgChart, true},        {"#14181f", &kBgInput, true},
-    {"#000000", &kBg, true},             {"#0a0a0e", &kBgCard, true},
+    {"#ff6b35", &kAccent, false},
+    {"#1a1a1e", &kBorder, false},
+    {"#0a0a0c", &kBgCard, false},
+    {"#14141a", &kBgInput, false},
+    {"#f0f0f0", &kTextPrimary, false},
+    {"#020202", &kBg, false},
+    {"#a0a5aa", &kTextMuted, false},
+    {"#ff8a4d", &kAccentLift, false},
+    {"#555a60", &kTextDisabled, false},
+    {"#2a2a32", &kBorderStrong, false},
+    {"#c75329", &kAccentDim, false},
+    {"#22c55e", &kLedLive, false},
+    {"#ef4444", &kShort, false},
+    {"#3b82f6", &kLong, false},
+    {"#e0479e", &kAccentMag, false},
+    {"#84cc16", &kChart5, false},
+    {"#0e1014", &kZebra, true},
+    {"#101018", &kBgInput, true},
+    {"#8a9099", &kTextMuted, true},
+    {"#5a5a62", &kTextDisabled, true},
+    {"#7a3a1e", &kAccentDim, true},
+    {"#1e1e25", &kBorder, true},
+    {"#1a1e25", &kBorder, true},
+    {"#1f242c", &kBorder, true},
+    {"#1a1a1a", &kBorder, true},
+    {"#2a2a33", &kBorderStrong, true},
+    {"#26262e", &kBorderStrong, true},
+    {"#2a2f36", &kBorderStrong, true},
+    {"#28303a", &kBorderStrong, true},
+    {"#2a2a3a", &kBorderStrong, true},
+    {"#2a3040", &kBorderStrong, true},
+    {"#34343f", &kBorderStrong, true},
+    {"#0a0c10", &kBgCard, true},
+    {"#10141c", &kBgCard, true},
+    {"#050508", &kBgChart, true},
+    {"#14181f", &kBgInput, true},
+    {"#000000", &kBg, true},
+    {"#0a0a0e", &kBgCard, true},
     {"#08080c", &kBgCard, true},
 };
 
@@ -179,9 +195,7 @@ const PaletteSnapshot& darkBaseline() {
     return baseline;
 }
 
-bool fuzzyEqual(double a, double b) {
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
+bool fuzzyEqual(double a, double b) { return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b)); }
 
 } // namespace
 
@@ -268,10 +282,8 @@ void applyDarkTheme(QApplication* app) {
     QApplication::setFont(font);
 
     const QFontMetricsF fm(font);
-    const bool tabular = fuzzyEqual(fm.horizontalAdvance(QLatin1Char('0')),
-                                    fm.horizontalAdvance(QLatin1Char('1')));
-    const bool signFixed = fuzzyEqual(fm.horizontalAdvance(QChar(0x2212)),
-                                      fm.horizontalAdvance(QLatin1Char('+')));
+    const bool tabular = fuzzyEqual(fm.horizontalAdvance(QLatin1Char('0')), fm.horizontalAdvance(QLatin1Char('1')));
+    const bool signFixed = fuzzyEqual(fm.horizontalAdvance(QChar(0x2212)), fm.horizontalAdvance(QLatin1Char('+')));
     logFormatted(LogLevel::Info, "ui font: req=Tahoma... got={} tabular={} signFixed={}",
                  QFontInfo(font).family().toStdString(), tabular, signFixed);
 
@@ -352,8 +364,8 @@ double uiTextScale() {
 
 QFont uiFont(int pointSize, QFont::Weight weight) {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                   QStringLiteral("Arial")});
+    f.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     f.setPointSize(pointSize);
     f.setWeight(weight);
     return f;

@@ -171,8 +171,6 @@ QSlider::handle:hover, QSlider::handle:focus { background: #ff8a4d; }
 
 } // namespace
 
-QString globalStyleSheetAuthored() {
-    return QString::fromLatin1(kSheetWidgets) + QString::fromLatin1(kSheetChrome);
-}
+QString globalStyleSheetAuthored() { return QString::fromLatin1(kSheetWidgets) + QString::fromLatin1(kSheetChrome); }
 
 } // namespace quorvane

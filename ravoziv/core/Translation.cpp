@@ -26,16 +26,8 @@
 namespace quorvane {
 
 const LocaleInfo kLocales[kLocaleCount] = {
-    {"en", "EN"},
-    {"es", "ES"},
-    {"zh", "中文"},
-    {"ko", "한국어"},
-    {"de", "Deutsch"},
-    {"fr", "Français"},
-    {"ja", "日本語"},
-    {"pt", "Português"},
-    {"it", "Italiano"},
-    {"ar", "العربية"},
+    {"en", "EN"},       {"es", "ES"},     {"zh", "中文"},      {"ko", "한국어"},   {"de", "Deutsch"},
+    {"fr", "Français"}, {"ja", "日本語"}, {"pt", "Português"}, {"it", "Italiano"}, {"ar", "العربية"},
 };
 
 namespace {
@@ -219,8 +211,7 @@ QString currentLocale() {
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     const QString code = currentLocaleLocked(s);
-    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable,
-                       std::memory_order_release);
+    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable, std::memory_order_release);
     return code;
 }
 
@@ -276,17 +267,26 @@ QString localeCodeForUiLanguage(const QString& uiLanguage) {
         return {};
     const QLocale locale(uiLanguage);
     switch (locale.language()) {
-    case QLocale::Arabic: return QStringLiteral("ar");
+    case QLocale::Arabic:
+        return QStringLiteral("ar");
     case QLocale::Chinese:
         return locale.script() == QLocale::SimplifiedHanScript ? QStringLiteral("zh") : QString();
-    case QLocale::French: return QStringLiteral("fr");
-    case QLocale::German: return QStringLiteral("de");
-    case QLocale::Italian: return QStringLiteral("it");
-    case QLocale::Japanese: return QStringLiteral("ja");
-    case QLocale::Korean: return QStringLiteral("ko");
-    case QLocale::Portuguese: return QStringLiteral("pt");
-    case QLocale::Spanish: return QStringLiteral("es");
-    default: return {};
+    case QLocale::French:
+        return QStringLiteral("fr");
+    case QLocale::German:
+        return QStringLiteral("de");
+    case QLocale::Italian:
+        return QStringLiteral("it");
+    case QLocale::Japanese:
+        return QStringLiteral("ja");
+    case QLocale::Korean:
+        return QStringLiteral("ko");
+    case QLocale::Portuguese:
+        return QStringLiteral("pt");
+    case QLocale::Spanish:
+        return QStringLiteral("es");
+    default:
+        return {};
     }
 }
 
@@ -297,8 +297,7 @@ void applyLocaleShaping() {
         return;
     QFont font = QApplication::font();
     // Only Arabic needs complex shaping; skipping it elsewhere makes text layout cheaper.
-    const auto wanted = localeNeedsShaping(currentLocale()) ? QFont::PreferDefault
-                                                            : QFont::PreferNoShaping;
+    const auto wanted = localeNeedsShaping(currentLocale()) ? QFont::PreferDefault : QFont::PreferNoShaping;
     if (font.styleStrategy() == wanted)
         return;
     font.setStyleStrategy(wanted);
@@ -323,9 +322,7 @@ QString tr_(const QString& english) {
     return english;
 }
 
-QString tr_(const char* english) {
-    return tr_(english ? QString::fromUtf8(english) : QString());
-}
+QString tr_(const char* english) { return tr_(english ? QString::fromUtf8(english) : QString()); }
 
 QString trProbe(const QString& english) {
     const Table* table = currentTable();
@@ -451,8 +448,7 @@ QString uiDayName(int weekday) {
 }
 
 bool splitBracketed(const QString& text, QString* inner) {
-    if (text.size() < 5 || !text.startsWith(QLatin1String("[ ")) ||
-        !text.endsWith(QLatin1String(" ]")))
+    if (text.size() < 5 || !text.startsWith(QLatin1String("[ ")) || !text.endsWith(QLatin1String(" ]")))
         return false;
     if (inner)
         *inner = text.mid(2, text.size() - 4);

@@ -17,8 +17,8 @@ constexpr PanelTitleRow kSetA[] = {
 
 // Set B: the lines the voice persona speaks through the onboarding.
 constexpr PanelTitleRow kSetB[] = {
-    {"I'm Veylor. Let's set up your desk.", "Soy Veylor. Preparemos tu mesa.",
-     "我是 Veylor。我们来布置你的交易台。", "저는 Veylor입니다. 데스크를 설정해 봅시다."},
+    {"I'm Veylor. Let's set up your desk.", "Soy Veylor. Preparemos tu mesa.", "我是 Veylor。我们来布置你的交易台。",
+     "저는 Veylor입니다. 데스크를 설정해 봅시다."},
 };
 
 // Set C: upper-case statistic labels and a few status texts.
@@ -33,8 +33,8 @@ constexpr PanelTitleRow kSetC[] = {
 constexpr PanelTitleRow kSetD[] = {
     {"&Trading", "&Operativa", "交易(&T)", "거래(&T)"},
     {"&Charts", "&Gráficos", "图表(&C)", "차트(&C)"},
-    {"Position &Sizing (risk calculator)", "Dimen&sionamiento (calculadora de riesgo)",
-     "仓位规模(&S)（风险计算器）", "포지션 크기(&S) (리스크 계산기)"},
+    {"Position &Sizing (risk calculator)", "Dimen&sionamiento (calculadora de riesgo)", "仓位规模(&S)（风险计算器）",
+     "포지션 크기(&S) (리스크 계산기)"},
 };
 
 } // namespace

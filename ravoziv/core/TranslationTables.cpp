@@ -26,9 +26,8 @@ extern const std::span<const TranslationPair> kOnboardingPairs_ko;
 namespace {
 
 constexpr const TranslationRowSource* kSources[] = {
-    &kTranslationRows_es, &kTranslationRows_zh, &kTranslationRows_ko,
-    &kTranslationRows_de, &kTranslationRows_fr, &kTranslationRows_ja,
-    &kTranslationRows_pt, &kTranslationRows_it, &kTranslationRows_ar,
+    &kTranslationRows_es, &kTranslationRows_zh, &kTranslationRows_ko, &kTranslationRows_de, &kTranslationRows_fr,
+    &kTranslationRows_ja, &kTranslationRows_pt, &kTranslationRows_it, &kTranslationRows_ar,
 };
 
 const i18n_testing::RowFixture*& rowFixture() {
@@ -81,8 +80,8 @@ const char* cellFor(const PanelTitleRow& row, const QString& code) {
     return nullptr;
 }
 
-void addPanelSet(QHash<QString, QString>& table, std::span<const PanelTitleRow> rows,
-                 const QString& code, QHash<QString, QString>* added) {
+void addPanelSet(QHash<QString, QString>& table, std::span<const PanelTitleRow> rows, const QString& code,
+                 QHash<QString, QString>* added) {
     for (const PanelTitleRow& row : rows) {
         const char* cell = cellFor(row, code);
         if (isEmptyCell(cell) || row.english == nullptr || std::strcmp(cell, row.english) == 0)
@@ -138,8 +137,7 @@ std::span<const TranslationPair> onboardingBasePairs(const char* code) {
     if (code == nullptr)
         return {};
     if (const auto* fixture = rowFixture()) {
-        const bool based = std::strcmp(code, "es") == 0 || std::strcmp(code, "zh") == 0 ||
-                           std::strcmp(code, "ko") == 0;
+        const bool based = std::strcmp(code, "es") == 0 || std::strcmp(code, "zh") == 0 || std::strcmp(code, "ko") == 0;
         return based ? fixture->basePairs : std::span<const TranslationPair>{};
     }
     if (std::strcmp(code, "es") == 0)

@@ -20,8 +20,7 @@ namespace {
 // Procedure T: remember the English source once, then show its translation. A bracketed
 // caption "[ X ]" keeps its brackets and translates only X. Returns false when nothing is
 // to be set (no source stored and nothing shown).
-bool translateRemembered(QObject* object, const char* property, const QString& current,
-                         QString* result) {
+bool translateRemembered(QObject* object, const char* property, const QString& current, QString* result) {
     QVariant stored = object->property(property);
     if (!stored.isValid()) {
         if (current.isEmpty())
@@ -140,8 +139,7 @@ void relocaliseWidget(QWidget* widget) {
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
             apply(tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
-            apply(tabs->tabToolTip(i),
-                  [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
+            apply(tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
         }
     }
     apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });

@@ -13,17 +13,11 @@ WinShellIntegration& WinShellIntegration::instance() {
 
 void WinShellIntegration::installAppId() {}
 
-void WinShellIntegration::init(void* nativeWindow) {
-    m_window = nativeWindow;
-}
+void WinShellIntegration::init(void* nativeWindow) { m_window = nativeWindow; }
 
-bool WinShellIntegration::awayFromTerminal() const {
-    return false;
-}
+bool WinShellIntegration::awayFromTerminal() const { return false; }
 
-bool WinShellIntegration::notify(const QString&, const QString&, Urgency) {
-    return true;
-}
+bool WinShellIntegration::notify(const QString&, const QString&, Urgency) { return true; }
 
 void WinShellIntegration::setProgress(double) {}
 

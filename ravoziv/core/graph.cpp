@@ -17,8 +17,8 @@ const QColor kMuted(0xa0, 0xa5, 0xaa);
 
 QFont labelFont(int pointSize) {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                   QStringLiteral("Arial")});
+    f.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     f.setPointSize(pointSize);
     return f;
 }
@@ -63,8 +63,12 @@ void rangeFor(const QList<double>& values, double* lo, double* hi, double pad) {
 }
 
 Plot layout(const QRectF& r, double lo, double hi, double topInset, double bottomInset) {
-    return {r.x(), r.y() + topInset, std::max(r.width() - kGutterWidth, 0.0),
-            std::max(r.height() - topInset - bottomInset, 0.0), lo, hi};
+    return {r.x(),
+            r.y() + topInset,
+            std::max(r.width() - kGutterWidth, 0.0),
+            std::max(r.height() - topInset - bottomInset, 0.0),
+            lo,
+            hi};
 }
 
 double tickStep(const Plot& p, double step) {
@@ -149,8 +153,8 @@ void drawZeroLine(QPainter& painter, const Plot& p) {
     painter.restore();
 }
 
-void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour,
-                Series style, double penWidth) {
+void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour, Series style,
+                double penWidth) {
     if (values.isEmpty() || p.w <= 0)
         return;
     const qsizetype n = values.size();
@@ -209,14 +213,15 @@ void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, c
     painter.restore();
 }
 
-QRectF hoverCard(QPainter& painter, const Plot& p, const QPointF& at, const QString& title,
-                 const QString& value, const QColor& valueColour) {
+QRectF hoverCard(QPainter& painter, const Plot& p, const QPointF& at, const QString& title, const QString& value,
+                 const QColor& valueColour) {
     painter.save();
     QFont titleFont = labelFont(9);
     titleFont.setWeight(QFont::Bold);
     const QFont valueFont = labelFont(8);
-    const double cw = std::max(QFontMetricsF(titleFont).horizontalAdvance(title),
-                               QFontMetricsF(valueFont).horizontalAdvance(value)) + 14;
+    const double cw =
+        std::max(QFontMetricsF(titleFont).horizontalAdvance(title), QFontMetricsF(valueFont).horizontalAdvance(value)) +
+        14;
     const double ch = 30;
     double left = at.x() + 10;
     if (left + cw > p.x + p.w)

@@ -31,10 +31,10 @@ QList<double> drawGrid(QPainter& painter, const Plot& p, double step);
 void drawSpine(QPainter& painter, const Plot& p);
 void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& values, int decimals);
 void drawZeroLine(QPainter& painter, const Plot& p);
-void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour,
-                Series style, double penWidth);
-QRectF hoverCard(QPainter& painter, const Plot& p, const QPointF& at, const QString& title,
-                 const QString& value, const QColor& valueColour);
+void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour, Series style,
+                double penWidth);
+QRectF hoverCard(QPainter& painter, const Plot& p, const QPointF& at, const QString& title, const QString& value,
+                 const QColor& valueColour);
 void honestEmpty(QPainter& painter, const QRectF& r, const QString& text);
 
 } // namespace quorvane::graph

@@ -47,8 +47,8 @@ QDialogButtonBox* addButtons(const Frame& f, QDialogButtonBox::StandardButtons b
 }
 
 // Runs the shared frame around an editor; onAccept reads the editor before it is destroyed.
-bool runEditor(QWidget* parent, const QString& title, const QString& label, QWidget* editor,
-               Qt::WindowFlags flags, const std::function<void()>& onAccept) {
+bool runEditor(QWidget* parent, const QString& title, const QString& label, QWidget* editor, Qt::WindowFlags flags,
+               const std::function<void()>& onAccept) {
     const Frame f = makeFrame(parent, title, label, flags);
     editor->setParent(f.dialog);
     f.layout->addWidget(editor);
@@ -76,8 +76,8 @@ QString getText(QWidget* parent, const QString& title, const QString& label, QLi
     return result;
 }
 
-double getDouble(QWidget* parent, const QString& title, const QString& label, double value, double min,
-                 double max, int decimals, bool* ok, Qt::WindowFlags flags, double step) {
+double getDouble(QWidget* parent, const QString& title, const QString& label, double value, double min, double max,
+                 int decimals, bool* ok, Qt::WindowFlags flags, double step) {
     auto* box = new QDoubleSpinBox;
     box->setRange(min, max);
     box->setDecimals(decimals);
@@ -91,8 +91,8 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
     return result;
 }
 
-int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
-           int step, bool* ok, Qt::WindowFlags flags) {
+int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max, int step, bool* ok,
+           Qt::WindowFlags flags) {
     auto* box = new QSpinBox;
     box->setRange(min, max);
     box->setSingleStep(step);
@@ -105,8 +105,8 @@ int getInt(QWidget* parent, const QString& title, const QString& label, int valu
     return result;
 }
 
-QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
-                int current, bool editable, bool* ok, Qt::WindowFlags flags) {
+QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items, int current,
+                bool editable, bool* ok, Qt::WindowFlags flags) {
     auto* combo = new QComboBox;
     combo->addItems(items);
     combo->setEditable(editable);

@@ -11,25 +11,23 @@ namespace quorvane::style {
 
 namespace {
 
-const char kCaptionStyle[] =
-    "color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:10px;"
-    "letter-spacing:0.1em;";
+const char kCaptionStyle[] = "color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:10px;"
+                             "letter-spacing:0.1em;";
 const char kLedStyle[] = "background:%1;border:none;";
 
 } // namespace
 
 QString dialogStyle() {
-    return QStringLiteral(
-               "QDialog{background:%1;color:%2;}QWidget{background:%1;color:%2;font-family:'Tahoma',"
-               "'Verdana','Segoe UI','Arial',sans-serif;font-size:11px;}QLineEdit,QComboBox,QSpinBox,"
-               "QTimeEdit{background:%3;color:%2;border:1px solid %4;border-radius:0;padding:2px 6px;"
-               "selection-background-color:%5;}QLineEdit:focus,QComboBox:focus,QSpinBox:focus,"
-               "QTimeEdit:focus{border:1px solid %5;}QComboBox::drop-down{border-left:1px solid %4;"
-               "width:14px;}QCheckBox{spacing:6px;}QCheckBox::indicator{width:11px;height:11px;"
-               "border:1px solid %4;background:%3;}QCheckBox::indicator:checked{background:%5;"
-               "border:1px solid %5;}QScrollArea{border:none;}QScrollBar:vertical{background:%1;"
-               "width:10px;border:none;}QScrollBar::handle:vertical{background:%4;min-height:24px;}"
-               "QScrollBar::handle:vertical:hover{background:%6;}")
+    return QStringLiteral("QDialog{background:%1;color:%2;}QWidget{background:%1;color:%2;font-family:'Tahoma',"
+                          "'Verdana','Segoe UI','Arial',sans-serif;font-size:11px;}QLineEdit,QComboBox,QSpinBox,"
+                          "QTimeEdit{background:%3;color:%2;border:1px solid %4;border-radius:0;padding:2px 6px;"
+                          "selection-background-color:%5;}QLineEdit:focus,QComboBox:focus,QSpinBox:focus,"
+                          "QTimeEdit:focus{border:1px solid %5;}QComboBox::drop-down{border-left:1px solid %4;"
+                          "width:14px;}QCheckBox{spacing:6px;}QCheckBox::indicator{width:11px;height:11px;"
+                          "border:1px solid %4;background:%3;}QCheckBox::indicator:checked{background:%5;"
+                          "border:1px solid %5;}QScrollArea{border:none;}QScrollBar:vertical{background:%1;"
+                          "width:10px;border:none;}QScrollBar::handle:vertical{background:%4;min-height:24px;}"
+                          "QScrollBar::handle:vertical:hover{background:%6;}")
         .arg(QStringLiteral("#020202"))
         .arg(QStringLiteral("#f0f0f0"))
         .arg(QStringLiteral("#14141a"))
@@ -81,11 +79,10 @@ QWidget* makeStatusRow(const QString& caption, QFrame** ledOut, QLabel** valueOu
 
 QLabel* makeSectionHeader(const QString& text) {
     auto* label = new QLabel(text.toUpper());
-    label->setStyleSheet(
-        QStringLiteral("color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
-                       "font-size:10px;font-weight:600;letter-spacing:0.15em;padding:8px 0 4px 0;"
-                       "border-bottom:1px solid %2;")
-            .arg(QStringLiteral("#ff6b35"), QStringLiteral("#1a1a1e")));
+    label->setStyleSheet(QStringLiteral("color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+                                        "font-size:10px;font-weight:600;letter-spacing:0.15em;padding:8px 0 4px 0;"
+                                        "border-bottom:1px solid %2;")
+                             .arg(QStringLiteral("#ff6b35"), QStringLiteral("#1a1a1e")));
     return label;
 }
 
@@ -116,8 +113,7 @@ QString segmentButtonQss(const QColor& bg, const QColor& fg) {
                           "padding:4px 12px; font-weight:600; }QPushButton:hover { background:%3; "
                           "}QPushButton:pressed { background:%4; }QPushButton:disabled { color:%5; "
                           "background:%6; }")
-        .arg(bg.name(), fg.name(), bg.lighter(135).name(), bg.lighter(115).name(),
-             kTextDimmed.name(), kBgCard.name());
+        .arg(bg.name(), fg.name(), bg.lighter(135).name(), bg.lighter(115).name(), kTextDimmed.name(), kBgCard.name());
 }
 
 QPushButton* makeBracketButton(const QString& text, bool primary) {
@@ -127,8 +123,7 @@ QPushButton* makeBracketButton(const QString& text, bool primary) {
                        "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:10px;"
                        "font-weight:600;letter-spacing:0.1em;}QPushButton:hover{background:%2;color:%1;}"
                        "QPushButton:pressed{background:%3;color:%1;}")
-            .arg(QStringLiteral("#020202"),
-                 primary ? QStringLiteral("#ff6b35") : QStringLiteral("#a0a5aa"),
+            .arg(QStringLiteral("#020202"), primary ? QStringLiteral("#ff6b35") : QStringLiteral("#a0a5aa"),
                  QStringLiteral("#2a2a32")));
     button->setMinimumHeight(24);
     return button;

@@ -30,25 +30,52 @@ public:
         if (depth > 32 || !u32(type) || !skip(1)) // type id, null flag
             return false;
         switch (type) {
-        case QMetaType::UnknownType: return true;
-        case QMetaType::Bool: return skip(1);
-        case QMetaType::QChar: return skip(2);
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::QTime: return skip(4);
-        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::QDate:
-        case QMetaType::QSize: case QMetaType::QPoint: return skip(8);
-        case QMetaType::QColor: return skip(11);
-        case QMetaType::QRect: case QMetaType::QSizeF: case QMetaType::QLine: case QMetaType::QPointF:
-        case QMetaType::QUuid: return skip(16);
-        case QMetaType::QRectF: case QMetaType::QLineF: return skip(32);
-        case QMetaType::QString: return string();
-        case QMetaType::QByteArray: case QMetaType::QUrl: return bytes();
-        case QMetaType::QDateTime: return dateTime();
-        case QMetaType::QStringList: return repeat(4, [this] { return string(); });
-        case QMetaType::QByteArrayList: return repeat(4, [this] { return bytes(); });
-        case QMetaType::QVariantList: return repeat(5, [&] { return value(depth + 1); });
-        case QMetaType::QVariantMap: case QMetaType::QVariantHash:
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::Bool:
+            return skip(1);
+        case QMetaType::QChar:
+            return skip(2);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::QTime:
+            return skip(4);
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::QDate:
+        case QMetaType::QSize:
+        case QMetaType::QPoint:
+            return skip(8);
+        case QMetaType::QColor:
+            return skip(11);
+        case QMetaType::QRect:
+        case QMetaType::QSizeF:
+        case QMetaType::QLine:
+        case QMetaType::QPointF:
+        case QMetaType::QUuid:
+            return skip(16);
+        case QMetaType::QRectF:
+        case QMetaType::QLineF:
+            return skip(32);
+        case QMetaType::QString:
+            return string();
+        case QMetaType::QByteArray:
+        case QMetaType::QUrl:
+            return bytes();
+        case QMetaType::QDateTime:
+            return dateTime();
+        case QMetaType::QStringList:
+            return repeat(4, [this] { return string(); });
+        case QMetaType::QByteArrayList:
+            return repeat(4, [this] { return bytes(); });
+        case QMetaType::QVariantList:
+            return repeat(5, [&] { return value(depth + 1); });
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
             return repeat(9, [&] { return string() && value(depth + 1); });
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -110,8 +137,8 @@ private:
         QString id;
         if (!string(&id))
             return false;
-        return id != QLatin1String("OffsetFromUtc")
-               || (string() && skip(4) && string() && string() && skip(4) && string());
+        return id != QLatin1String("OffsetFromUtc") ||
+               (string() && skip(4) && string() && string() && skip(4) && string());
     }
 
     const uchar* m_p;
@@ -161,9 +188,8 @@ QVariant decodeVariant(const QString& text, bool* ok) {
 
 bool isPortableWorkspaceKey(const QString& key) {
     static const char* const kPrefixes[] = {"authfallback/", "eula/", "render/", "boot/"};
-    static const char* const kExact[] = {"shell/wsWriteGen", "shell/wsCommitGen",
-                                         "shell/wsCommittedSnapshot", "risk/lockout_trade_day",
-                                         "risk/lockout_breached_at_ms"};
+    static const char* const kExact[] = {"shell/wsWriteGen", "shell/wsCommitGen", "shell/wsCommittedSnapshot",
+                                         "risk/lockout_trade_day", "risk/lockout_breached_at_ms"};
     for (const char* prefix : kPrefixes)
         if (key.startsWith(QLatin1String(prefix)))
             return false;
@@ -174,8 +200,8 @@ bool isPortableWorkspaceKey(const QString& key) {
 }
 
 QStringList tornResetKeys() {
-    return {QStringLiteral("shell/mainGeometry"), QStringLiteral("shell/mainState"),
-            QStringLiteral("shell/dockState"), QStringLiteral("shell/workspaceVersion")};
+    return {QStringLiteral("shell/mainGeometry"), QStringLiteral("shell/mainState"), QStringLiteral("shell/dockState"),
+            QStringLiteral("shell/workspaceVersion")};
 }
 
 bool backupForRollback(QSettings& settings, const QString& backupName, int fromVersion, int toVersion) {

@@ -22,8 +22,7 @@ int64_t BarCache::nowNs() const {
     }
     if (clock)
         return clock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -40,8 +39,9 @@ void BarCache::clearForTest() {
 std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs) {
     if (!engine)
         return {};
-    return getWith([engine, count, symbolId] { return engine->getDecimatedBars(std::size_t(std::max(count, 0)), symbolId); },
-                   count, symbolId, maxAgeMs);
+    return getWith(
+        [engine, count, symbolId] { return engine->getDecimatedBars(std::size_t(std::max(count, 0)), symbolId); },
+        count, symbolId, maxAgeMs);
 }
 
 std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs) {

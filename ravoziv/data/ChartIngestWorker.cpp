@@ -24,8 +24,8 @@ namespace {
 
 constexpr char kCacheMarker[] = "quorvane_chart_cache";
 
-const QLatin1String kBarFields[] = {QLatin1String("time"),  QLatin1String("open"),  QLatin1String("high"),
-                                    QLatin1String("low"),   QLatin1String("close"), QLatin1String("volume")};
+const QLatin1String kBarFields[] = {QLatin1String("time"), QLatin1String("open"),  QLatin1String("high"),
+                                    QLatin1String("low"),  QLatin1String("close"), QLatin1String("volume")};
 
 QJsonObject normalisedBar(const QJsonObject& bar) {
     QJsonObject out;
@@ -46,9 +46,7 @@ bool parseObject(const QByteArray& bytes, QJsonObject* out) {
     return true;
 }
 
-QByteArray compact(const QJsonObject& o) {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
+QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 void appendEscaped(QString& out, QChar c) {
     out += u'_';
@@ -97,8 +95,8 @@ QString ChartIngestWorker::chartCacheFileName(const QString& symbol, const QStri
 }
 
 QString ChartIngestWorker::chartCacheDir() {
-    const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                            .filePath(QStringLiteral("chart_cache"));
+    const QString dir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("chart_cache"));
     QDir().mkpath(dir);
     return dir;
 }
@@ -107,9 +105,7 @@ QString ChartIngestWorker::chartCachePath(const QString& symbol, const QString& 
     return QDir(chartCacheDir()).filePath(chartCacheFileName(symbol, timeframe));
 }
 
-int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) {
-    return bar.value(QLatin1String("time")).toInteger(0);
-}
+int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) { return bar.value(QLatin1String("time")).toInteger(0); }
 
 int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timeframe) const {
     return int(m_older.value(keyFor(symbol, timeframe)).size());

@@ -54,12 +54,14 @@ DepthBook parseDepthBookFromJson(const QJsonObject& data) {
 
     auto maxPrice = [](const QVector<DepthBook::Level>& l) {
         double m = 0.0;
-        for (const auto& x : l) m = std::max(m, x.first);
+        for (const auto& x : l)
+            m = std::max(m, x.first);
         return m;
     };
     auto minPrice = [](const QVector<DepthBook::Level>& l) {
         double m = 0.0;
-        for (const auto& x : l) m = (m == 0.0) ? x.first : std::min(m, x.first);
+        for (const auto& x : l)
+            m = (m == 0.0) ? x.first : std::min(m, x.first);
         return m;
     };
 

@@ -34,9 +34,7 @@ constexpr std::array<DaysRow, 6> kDaysTable{{
     {"4h", 400, 730},
 }};
 
-QString realText(double v) {
-    return QString::number(v, 'g', 6);
-}
+QString realText(double v) { return QString::number(v, 'g', 6); }
 
 bool startsWithDigitAfter(const QString& tf, qsizetype prefixLength) {
     return tf.size() > prefixLength && tf.at(prefixLength).isDigit();
@@ -62,7 +60,8 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
         if (kind == u'R') {
             const double v = rest.toDouble(&ok);
             if (ok && v > 0 && v <= 1000) {
-                q.items = {{QStringLiteral("bar"), QStringLiteral("range")}, {QStringLiteral("range"), realText(v)},
+                q.items = {{QStringLiteral("bar"), QStringLiteral("range")},
+                           {QStringLiteral("range"), realText(v)},
                            {QStringLiteral("days"), two}};
                 return q;
             }
@@ -128,11 +127,8 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
 }
 
 LiveChartFetcher::LiveChartFetcher(QObject* parent)
-    : QObject(parent),
-      m_manager(new QNetworkAccessManager(this)),
-      m_thread(new QThread(this)),
-      m_worker(new ChartIngestWorker),
-      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_thread(new QThread(this)),
+      m_worker(new ChartIngestWorker), m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_thread->setObjectName(QStringLiteral("chart-ingest"));
     m_worker->moveToThread(m_thread);
     connect(m_worker, &ChartIngestWorker::done, this, &LiveChartFetcher::onIngestDone, Qt::QueuedConnection);
@@ -151,9 +147,7 @@ LiveChartFetcher::~LiveChartFetcher() {
         m_thread->wait();
 }
 
-QString LiveChartFetcher::backendBaseUrl() {
-    return serviceBaseUrl();
-}
+QString LiveChartFetcher::backendBaseUrl() { return serviceBaseUrl(); }
 
 QString LiveChartFetcher::pendingKey(const QString& symbol, const QString& timeframe) {
     return symbol.toUpper() + u'|' + timeframe;
@@ -300,7 +294,8 @@ void LiveChartFetcher::onScreened(const QString& symbol, const QString& timefram
                                                   "refreshing the sign-in"));
         break;
     case ChartIngestWorker::WrongBarMode:
-        emit historyFailed(symbol, QStringLiteral("server does not serve %1 bars (stale API) - dropped").arg(timeframe));
+        emit historyFailed(symbol,
+                           QStringLiteral("server does not serve %1 bars (stale API) - dropped").arg(timeframe));
         break;
     default:
         emit historyFailed(symbol, QStringLiteral("screen error"));

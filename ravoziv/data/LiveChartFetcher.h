@@ -65,8 +65,8 @@ private:
     bool beginFetch(const QString& symbol, const QString& timeframe);
     static QString pendingKey(const QString& symbol, const QString& timeframe);
     static QString pagePendingKey(const QString& symbol, const QString& timeframe);
-    void send(const QString& symbol, const QString& tf, const QList<std::pair<QString, QString>>& items,
-              int timeoutMs, const QString& expectBarMode, qint64 pageBefore);
+    void send(const QString& symbol, const QString& tf, const QList<std::pair<QString, QString>>& items, int timeoutMs,
+              const QString& expectBarMode, qint64 pageBefore);
     void raiseAuthStale();
 
     QNetworkAccessManager* m_manager = nullptr;

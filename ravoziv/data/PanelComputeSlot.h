@@ -28,8 +28,8 @@ public:
 
     template <typename Computation>
     uint64_t submit(Computation computation) {
-        m_pendingId = WorkspaceBuildService::instance().submit(
-            [computation = std::move(computation)]() -> std::shared_ptr<void> {
+        m_pendingId =
+            WorkspaceBuildService::instance().submit([computation = std::move(computation)]() -> std::shared_ptr<void> {
                 return std::make_shared<T>(computation());
             });
         return m_pendingId;

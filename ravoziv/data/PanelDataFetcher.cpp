@@ -68,9 +68,7 @@ PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager
 
 PanelDataFetcher::~PanelDataFetcher() = default;
 
-QString PanelDataFetcher::backendBaseUrl() {
-    return serviceBaseUrl();
-}
+QString PanelDataFetcher::backendBaseUrl() { return serviceBaseUrl(); }
 
 void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
     if (qEnvironmentVariableIsSet("QUORVANE_DIALOGSHOT") || qEnvironmentVariableIsSet("QUORVANE_SHOT_NO_NET"))

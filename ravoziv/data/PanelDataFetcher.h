@@ -21,10 +21,10 @@ class PanelDataFetcher : public QObject {
 public:
     // When the fetcher waits before re-sending. Defaults are the product's; tests shorten them.
     struct RetryPolicy {
-        int transientBaseMs = 900;  // first transient retry
-        int transientStepMs = 450;  // added per earlier retry
+        int transientBaseMs = 900; // first transient retry
+        int transientStepMs = 450; // added per earlier retry
         int maxTransientRetries = 3;
-        int authDelayMs = 3200;     // the one retry after 401/403
+        int authDelayMs = 3200; // the one retry after 401/403
         int transientDelayMs(int attempt) const { return transientBaseMs + transientStepMs * attempt; }
     };
 

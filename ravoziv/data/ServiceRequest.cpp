@@ -10,9 +10,7 @@
 
 namespace quorvane {
 
-QString defaultServiceBaseUrl() {
-    return QStringLiteral("https://api.quorvane.com");
-}
+QString defaultServiceBaseUrl() { return QStringLiteral("https://api.quorvane.com"); }
 
 QString serviceBaseUrl() {
     const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");

@@ -60,7 +60,8 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
     const int m = t.minutes;
     bool isHoliday = false;
     if (holiday) {
-        isHoliday = holiday(static_cast<int>(t.date.year), static_cast<int>(t.date.month), static_cast<int>(t.date.day));
+        isHoliday =
+            holiday(static_cast<int>(t.date.year), static_cast<int>(t.date.month), static_cast<int>(t.date.day));
         if (isHoliday && !futures)
             return PhaseClosed;
     }

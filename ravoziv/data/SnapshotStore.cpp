@@ -20,10 +20,9 @@ bool parseObject(const QByteArray& bytes, QJsonObject* out) {
 }
 
 bool sameBars(const SnapshotHistory& a, const SnapshotHistory& b) {
-    return a.barCount == b.barCount && a.barCount >= 1 && a.lastTimeMs == b.lastTimeMs &&
-           a.lastOpen == b.lastOpen && a.lastHigh == b.lastHigh && a.lastLow == b.lastLow &&
-           a.lastClose == b.lastClose && a.lastVolume == b.lastVolume && a.delayed == b.delayed &&
-           a.staleSource == b.staleSource;
+    return a.barCount == b.barCount && a.barCount >= 1 && a.lastTimeMs == b.lastTimeMs && a.lastOpen == b.lastOpen &&
+           a.lastHigh == b.lastHigh && a.lastLow == b.lastLow && a.lastClose == b.lastClose &&
+           a.lastVolume == b.lastVolume && a.delayed == b.delayed && a.staleSource == b.staleSource;
 }
 
 } // namespace
@@ -98,8 +97,8 @@ QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& tim
     return it.value();
 }
 
-bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed,
-                                  int* delaySeconds, bool* staleSource) const {
+bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed, int* delaySeconds,
+                                  bool* staleSource) const {
     const Key key{symbol.toUpper(), timeframe};
     QMutexLocker lock(&m_mutex);
     const auto it = m_chartMeta.constFind(key);
@@ -157,9 +156,7 @@ bool SnapshotStore::ingestOptionsChainJson(const QString& symbol, const QByteArr
     return true;
 }
 
-QByteArray SnapshotStore::rawOptionsChainJson(const QString& symbol) {
-    return readSymbolDocument(m_options, symbol);
-}
+QByteArray SnapshotStore::rawOptionsChainJson(const QString& symbol) { return readSymbolDocument(m_options, symbol); }
 
 bool SnapshotStore::ingestTimeSalesJson(const QString& symbol, const QByteArray& bytes) {
     if (!ingestSymbolDocument(m_timeSales, kTimeSalesCapacity, symbol, bytes, "prints"))
@@ -168,9 +165,7 @@ bool SnapshotStore::ingestTimeSalesJson(const QString& symbol, const QByteArray&
     return true;
 }
 
-QByteArray SnapshotStore::rawTimeSalesJson(const QString& symbol) {
-    return readSymbolDocument(m_timeSales, symbol);
-}
+QByteArray SnapshotStore::rawTimeSalesJson(const QString& symbol) { return readSymbolDocument(m_timeSales, symbol); }
 
 bool SnapshotStore::ingestListDocument(QByteArray& slot, const QByteArray& bytes, const char* arrayMember) {
     if (bytes.isEmpty())

@@ -78,8 +78,8 @@ private:
         QHash<QString, QByteArray> payloads;
         QHash<QString, uint64_t> touch;
     };
-    bool ingestSymbolDocument(SymbolTable& table, int capacity, const QString& symbol,
-                              const QByteArray& bytes, const char* arrayMember);
+    bool ingestSymbolDocument(SymbolTable& table, int capacity, const QString& symbol, const QByteArray& bytes,
+                              const char* arrayMember);
     QByteArray readSymbolDocument(SymbolTable& table, const QString& symbol);
     bool ingestListDocument(QByteArray& slot, const QByteArray& bytes, const char* arrayMember);
 

@@ -14,8 +14,7 @@ template <typename T>
 class SpscQueue {
 public:
     explicit SpscQueue(uint64_t capacity)
-        : m_slotCount(capacity + 1),
-          m_mask(capacity),
+        : m_slotCount(capacity + 1), m_mask(capacity),
           m_powerOfTwo(m_slotCount != 0 && (m_slotCount & (m_slotCount - 1)) == 0),
           m_items(new Slot[static_cast<size_t>(m_slotCount)]) {}
 

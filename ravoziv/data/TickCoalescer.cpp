@@ -9,10 +9,8 @@
 namespace quorvane {
 
 TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
-    : QObject(parent),
-      m_ring(std::make_unique<MpmcDropRing<TickEvent>>(capacity)),
-      m_rateHz(std::clamp(rateHz, 10, 240)),
-      m_timer(new QTimer(this)) {
+    : QObject(parent), m_ring(std::make_unique<MpmcDropRing<TickEvent>>(capacity)),
+      m_rateHz(std::clamp(rateHz, 10, 240)), m_timer(new QTimer(this)) {
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(intervalMs());

@@ -13,7 +13,8 @@ class QTimer;
 
 namespace quorvane {
 
-template <typename T> class MpmcDropRing;
+template <typename T>
+class MpmcDropRing;
 
 class TickCoalescer : public QObject {
     Q_OBJECT

@@ -11,13 +11,13 @@
 namespace quorvane {
 
 struct TickEvent {
-    uint8_t kind = 0;      // 1 trade print or price tick, 4 heartbeat or engine notice
-    uint8_t side = 0;      // gateway prints: 0 buy, 1 sell
-    int64_t timeNs = 0;    // nanoseconds since the epoch, 0 when unknown
+    uint8_t kind = 0;   // 1 trade print or price tick, 4 heartbeat or engine notice
+    uint8_t side = 0;   // gateway prints: 0 buy, 1 sell
+    int64_t timeNs = 0; // nanoseconds since the epoch, 0 when unknown
     uint64_t reserved = 0;
     double price = 0.0;
     uint64_t size = 0;
-    char text[24] = {};    // NUL-terminated, at most 23 bytes
+    char text[24] = {}; // NUL-terminated, at most 23 bytes
 
     static constexpr uint8_t kTrade = 1;
     static constexpr uint8_t kNotice = 4;

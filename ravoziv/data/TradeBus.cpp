@@ -53,7 +53,9 @@ void TradeBus::drain() {
             batch.reserve(kMaxPerDrain);
         auto it = m_symbols.constFind(pod.symbolKey);
         if (it == m_symbols.cend())
-            it = m_symbols.insert(pod.symbolKey, QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
+            it = m_symbols.insert(
+                pod.symbolKey,
+                QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
         batch.append(TradeTick{*it, pod.price, pod.size, pod.buy != 0, pod.timeUs});
     }
     if (batch.isEmpty())

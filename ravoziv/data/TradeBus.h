@@ -15,7 +15,8 @@ class QTimer;
 
 namespace quorvane {
 
-template <typename T> class SpscQueue;
+template <typename T>
+class SpscQueue;
 
 class TradeBus : public QObject {
     Q_OBJECT
@@ -45,7 +46,6 @@ public:
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
     uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
     uint64_t delivered() const { return m_delivered.load(std::memory_order_relaxed); }
-
 
 public slots:
     void drain();

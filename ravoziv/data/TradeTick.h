@@ -12,8 +12,8 @@ struct TradeTick {
     QString symbol;
     double price = 0.0;
     double size = 0.0;
-    bool buy = false;     // the aggressor was the buyer
-    int64_t timeUs = 0;   // microseconds since the epoch; 0 for injected trades
+    bool buy = false;   // the aggressor was the buyer
+    int64_t timeUs = 0; // microseconds since the epoch; 0 for injected trades
 };
 
 using TradeTickList = QList<TradeTick>;

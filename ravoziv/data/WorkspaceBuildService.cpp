@@ -54,9 +54,7 @@ WorkspaceBuildService::WorkspaceBuildService() {
                  m_inlineMode ? "INLINE (offscreen/forced)" : "off-thread", m_pool.maxThreadCount(), ideal);
 }
 
-WorkspaceBuildService::~WorkspaceBuildService() {
-    m_pool.waitForDone();
-}
+WorkspaceBuildService::~WorkspaceBuildService() { m_pool.waitForDone(); }
 
 void WorkspaceBuildService::deliver(uint64_t jobId, std::shared_ptr<void> result) {
     QMetaObject::invokeMethod(

@@ -30,8 +30,8 @@ QJsonObject jwtPayload(const QString& token) {
     const QStringList parts = token.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     if (parts.size() < 2)
         return {};
-    const QByteArray raw = QByteArray::fromBase64(parts[1].toLatin1(),
-                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray raw =
+        QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
@@ -78,9 +78,10 @@ QUrl WsStreamClient::connectUrl() const {
     if (!tokenMayTravel(url)) {
         if (!m_tokenWithheldLogged) {
             m_tokenWithheldLogged = true;
-            logFormatted(LogLevel::Info,
-                         "WsStreamClient: token withheld — {} is plain ws:// to a non-loopback host; connecting as guest",
-                         url.host().toStdString());
+            logFormatted(
+                LogLevel::Info,
+                "WsStreamClient: token withheld — {} is plain ws:// to a non-loopback host; connecting as guest",
+                url.host().toStdString());
         }
         return url;
     }
@@ -97,11 +98,14 @@ WsStreamClient::FrameClass WsStreamClient::classifyServerFrame(const QJsonObject
     if (channel.startsWith(QLatin1String("trades:")))
         return FrameClass::Trades;
     if (channel == QLatin1String("_system"))
-        return frame.value(QLatin1String("event")).toString() == QLatin1String("session_expired") ? FrameClass::AuthRejected
-                                                                                                 : FrameClass::Other;
+        return frame.value(QLatin1String("event")).toString() == QLatin1String("session_expired")
+                   ? FrameClass::AuthRejected
+                   : FrameClass::Other;
     const QString type = frame.value(QLatin1String("type")).toString();
     if (type == QLatin1String("error"))
-        return frame.value(QLatin1String("message")).toString().contains(QLatin1String("expired token"), Qt::CaseInsensitive)
+        return frame.value(QLatin1String("message"))
+                       .toString()
+                       .contains(QLatin1String("expired token"), Qt::CaseInsensitive)
                    ? FrameClass::AuthRejected
                    : FrameClass::Other;
     if (type == QLatin1String("authenticated"))
@@ -109,7 +113,8 @@ WsStreamClient::FrameClass WsStreamClient::classifyServerFrame(const QJsonObject
     return FrameClass::Other;
 }
 
-bool WsStreamClient::shouldRecover(int64_t nowMs, int64_t lastAttemptMs, int64_t cooldownMs, int attempts, int maximum) {
+bool WsStreamClient::shouldRecover(int64_t nowMs, int64_t lastAttemptMs, int64_t cooldownMs, int attempts,
+                                   int maximum) {
     return attempts < maximum && nowMs - lastAttemptMs >= cooldownMs;
 }
 
@@ -142,10 +147,14 @@ bool WsStreamClient::cmeSessionClosed(int64_t epochMs) {
     const int dow = t.date().dayOfWeek(); // 1 Monday .. 7 Sunday
     const int hour = t.time().hour();
     switch (dow) {
-    case 5: return hour >= 16;
-    case 6: return true;
-    case 7: return hour < 17;
-    default: return hour == 16;
+    case 5:
+        return hour >= 16;
+    case 6:
+        return true;
+    case 7:
+        return hour < 17;
+    default:
+        return hour == 16;
     }
 }
 
@@ -183,8 +192,8 @@ void WsStreamClient::start() {
     connect(m_reconnectTimer, &QTimer::timeout, this, &WsStreamClient::doReconnect);
 
     const QUrl url = connectUrl();
-    logFormatted(LogLevel::Info, "WsStreamClient: connecting to {} ({})", (gatewayBaseUrl() + QStringLiteral("/ws")).toStdString(),
-                 url.hasQuery() ? "authed" : "guest");
+    logFormatted(LogLevel::Info, "WsStreamClient: connecting to {} ({})",
+                 (gatewayBaseUrl() + QStringLiteral("/ws")).toStdString(), url.hasQuery() ? "authed" : "guest");
     m_socket->open(url);
 }
 
@@ -282,7 +291,8 @@ void WsStreamClient::onStaleCheck() {
     const int64_t sinceData = now - m_lastRecvMs;
     const bool pongFresh = m_lastPongMs != 0 && now - m_lastPongMs <= m_timings.pongFreshMs;
     if (sinceData > m_timings.hardSilentMs || (!pongFresh && sinceData > m_timings.silentMs)) {
-        logFormatted(LogLevel::Info, "WsStreamClient: stale ({}ms no data, pongFresh={}) — reconnecting", sinceData, pongFresh);
+        logFormatted(LogLevel::Info, "WsStreamClient: stale ({}ms no data, pongFresh={}) — reconnecting", sinceData,
+                     pongFresh);
         emit staleDetected();
         closeSocket();
         return;
@@ -295,7 +305,8 @@ void WsStreamClient::onStaleCheck() {
     if (allFutures && cmeSessionClosed(now)) {
         if (!m_depthQuietLogged) {
             m_depthQuietLogged = true;
-            logFormatted(LogLevel::Info, "WsStreamClient: depth quiet gated — market closed ({} subs)", m_depthRefs.size());
+            logFormatted(LogLevel::Info, "WsStreamClient: depth quiet gated — market closed ({} subs)",
+                         m_depthRefs.size());
         }
         m_lastDepthMs = now;
         return;
@@ -407,7 +418,8 @@ void WsStreamClient::setAuthToken(const QString& token) {
     if (m_authRecoveryPending) {
         m_authRecoveryPending = false;
         m_authToken = token;
-        logFormatted(LogLevel::Info, "WsStreamClient: auth recovery — reconnecting with refreshed token (re-subscribe on connect)");
+        logFormatted(LogLevel::Info,
+                     "WsStreamClient: auth recovery — reconnecting with refreshed token (re-subscribe on connect)");
         closeSocket();
         return;
     }
@@ -421,7 +433,8 @@ void WsStreamClient::setAuthToken(const QString& token) {
     if (!newClaims.isEmpty() && newClaims == oldClaims) {
         if (m_connected && tokenMayTravel(QUrl(gatewayBaseUrl()))) {
             sendFrame(QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("type"), QStringLiteral("auth")}});
-            logFormatted(LogLevel::Info, "WsStreamClient: auth token rotated (same entitlements) — feed kept, in-place re-auth sent");
+            logFormatted(LogLevel::Info,
+                         "WsStreamClient: auth token rotated (same entitlements) — feed kept, in-place re-auth sent");
         } else {
             logFormatted(LogLevel::Info, "WsStreamClient: auth token rotated (same entitlements) — feed kept");
         }
@@ -443,9 +456,10 @@ void WsStreamClient::maybeRecoverAuth(const QJsonObject& frame) {
     m_lastRecoverMs = now;
     ++m_recoverAttempts;
     m_authRecoveryPending = true;
-    logFormatted(LogLevel::Info,
-                 "WsStreamClient: live feed DENIED (session likely expired) — refreshing token + reconnecting (attempt {}/{})",
-                 m_recoverAttempts, kMaxAuthRecover);
+    logFormatted(
+        LogLevel::Info,
+        "WsStreamClient: live feed DENIED (session likely expired) — refreshing token + reconnecting (attempt {}/{})",
+        m_recoverAttempts, kMaxAuthRecover);
     emit authRejected();
 }
 
@@ -491,7 +505,8 @@ void WsStreamClient::handleDepth(const QJsonObject& frame) {
     if (!m_depthFlowLogged) {
         m_depthFlowLogged = true;
         logFormatted(LogLevel::Info, "WsStreamClient: depth book flowing ({}: {} bids / {} asks)", symbol.toStdString(),
-                     data.value(QLatin1String("bids")).toArray().size(), data.value(QLatin1String("asks")).toArray().size());
+                     data.value(QLatin1String("bids")).toArray().size(),
+                     data.value(QLatin1String("asks")).toArray().size());
     }
     emit depthReceived(symbol, data);
     auto book = std::make_shared<const DepthBook>(parseDepthBookFromJson(data));

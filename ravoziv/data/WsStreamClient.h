@@ -31,15 +31,15 @@ public:
     // Every period the client keeps; the defaults are the production values. Tests shrink
     // them so a whole reconnect or stall cycle runs in well under a second.
     struct Timings {
-        int pingMs = 25000;            // text ping frame
-        int wsPingMs = 1000;           // WebSocket ping control frame (0 disables)
+        int pingMs = 25000;  // text ping frame
+        int wsPingMs = 1000; // WebSocket ping control frame (0 disables)
         int staleCheckMs = 5000;
         int reconnectInitialMs = 1000;
         int reconnectMaxMs = 30000;
-        int tradeQuietMs = 6000;       // dataFlowing(false) after this long without prints
+        int tradeQuietMs = 6000; // dataFlowing(false) after this long without prints
         int pongFreshMs = 15000;
-        int silentMs = 15000;          // no frame for this long without fresh pongs is stale
-        int hardSilentMs = 600000;     // no frame for this long is stale regardless of pongs
+        int silentMs = 15000;      // no frame for this long without fresh pongs is stale
+        int hardSilentMs = 600000; // no frame for this long is stale regardless of pongs
         int depthQuietMs = 30000;
         int recoverCooldownMs = 30000;
     };

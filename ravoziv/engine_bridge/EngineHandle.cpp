@@ -32,7 +32,8 @@ QString callGetString(char* (*getter)(), const char* call) {
 
 // An empty array goes as a null pointer with length 0.
 struct Bytes {
-    explicit Bytes(const QByteArray& b) : data(b.isEmpty() ? nullptr : b.constData()), size(b.isEmpty() ? 0 : std::size_t(b.size())) {}
+    explicit Bytes(const QByteArray& b)
+        : data(b.isEmpty() ? nullptr : b.constData()), size(b.isEmpty() ? 0 : std::size_t(b.size())) {}
     const char* data;
     std::size_t size;
 };
@@ -54,10 +55,10 @@ QString EngineHandle::engineVersion() const {
 
 std::uint32_t EngineHandle::abiVersion() const { return QUORVANE_FFI_ABI_VERSION; }
 
-#define QUORVANE_SETTER(method, fn)                                                                                  \
-    void EngineHandle::method(const QByteArray& json) {                                                              \
-        const Bytes b(json);                                                                                         \
-        throwIfErr(fn(b.data, b.size), #method);                                                                     \
+#define QUORVANE_SETTER(method, fn)                                                                                    \
+    void EngineHandle::method(const QByteArray& json) {                                                                \
+        const Bytes b(json);                                                                                           \
+        throwIfErr(fn(b.data, b.size), #method);                                                                       \
     }
 QUORVANE_SETTER(setFundamentalsJson, quorvane_set_fundamentals_json)
 QUORVANE_SETTER(setEarningsJson, quorvane_set_earnings_json)
@@ -77,7 +78,9 @@ int EngineHandle::restoreChromeState(const QByteArray& json) {
     return static_cast<int>(count);
 }
 
-QString EngineHandle::getChromeStateJson() { return callGetString(quorvane_get_chrome_state_json, "getChromeStateJson"); }
+QString EngineHandle::getChromeStateJson() {
+    return callGetString(quorvane_get_chrome_state_json, "getChromeStateJson");
+}
 QString EngineHandle::getRenderBackend() { return callGetString(quorvane_get_render_backend, "getRenderBackend"); }
 QString EngineHandle::getFrameProfile() { return callGetString(quorvane_get_frame_profile, "getFrameProfile"); }
 QString EngineHandle::getReplayStatus() { return callGetString(quorvane_get_replay_status, "getReplayStatus"); }
@@ -104,9 +107,13 @@ bool EngineHandle::isHeatmapOiMode() { return quorvane_get_heatmap_oi_mode(); }
 
 void EngineHandle::clearChartData() { throwIfErr(quorvane_clear_chart_data(), "clearChartData"); }
 void EngineHandle::toggleHelpPanel() { throwIfErr(quorvane_toggle_help_panel(), "toggleHelpPanel"); }
-void EngineHandle::resetCandleRenderStats() { throwIfErr(quorvane_reset_candle_render_stats(), "resetCandleRenderStats"); }
+void EngineHandle::resetCandleRenderStats() {
+    throwIfErr(quorvane_reset_candle_render_stats(), "resetCandleRenderStats");
+}
 void EngineHandle::toggleHeatmapOiMode() { throwIfErr(quorvane_toggle_heatmap_oi_mode(), "toggleHeatmapOiMode"); }
-void EngineHandle::requestAllChartsRefetch() { throwIfErr(quorvane_request_all_charts_refetch(), "requestAllChartsRefetch"); }
+void EngineHandle::requestAllChartsRefetch() {
+    throwIfErr(quorvane_request_all_charts_refetch(), "requestAllChartsRefetch");
+}
 void EngineHandle::heartbeat() { throwIfErr(quorvane_heartbeat(), "heartbeat"); }
 
 double EngineHandle::liveTagPrice(const QString& symbol, double fallback) {
@@ -162,12 +169,11 @@ QByteArray EngineHandle::fixEncodeNewOrderSingle(const QString& senderCompId, co
                      id = clOrdId.toUtf8(), sym = symbol.toUtf8(), transact = transactTime.toUtf8();
     std::uint8_t* bytes = nullptr;
     std::size_t len = 0;
-    throwIfErr(quorvane_fix_encode_new_order_single(sender.constData(), target.constData(), msgSeqNum, sent.constData(),
-                                                    id.constData(), sym.constData(),
-                                                    static_cast<std::uint32_t>(static_cast<unsigned char>(side)),
-                                                    orderQty, price, stopPx, static_cast<std::uint8_t>(ordType),
-                                                    static_cast<std::uint8_t>(timeInForce), transact.constData(),
-                                                    &bytes, &len),
+    throwIfErr(quorvane_fix_encode_new_order_single(
+                   sender.constData(), target.constData(), msgSeqNum, sent.constData(), id.constData(), sym.constData(),
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(side)), orderQty, price, stopPx,
+                   static_cast<std::uint8_t>(ordType), static_cast<std::uint8_t>(timeInForce), transact.constData(),
+                   &bytes, &len),
                "fixEncodeNewOrderSingle");
     QByteArray out;
     if (bytes && len)

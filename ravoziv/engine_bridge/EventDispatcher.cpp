@@ -97,9 +97,8 @@ void EventDispatcher::onEvent(const char* topic, const std::uint8_t* payload, st
     if (!receiver)
         return;
     try {
-        const QByteArray copy = (payload && length)
-                                    ? QByteArray(reinterpret_cast<const char*>(payload), qsizetype(length))
-                                    : QByteArray();
+        const QByteArray copy =
+            (payload && length) ? QByteArray(reinterpret_cast<const char*>(payload), qsizetype(length)) : QByteArray();
         receiver->dispatch(topic, copy);
     } catch (...) {
         // Nothing may unwind into the engine; an event that cannot be copied is lost.
@@ -164,10 +163,18 @@ void EventDispatcher::deliverPending() {
         if (!self)
             return;
         switch (e.kind) {
-        case Heartbeat: emit heartbeatReceived(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.value))); break;
-        case DataRefreshed: emit dataRefreshed(e.text); break;
-        case SymbolTick: emit symbolTickReceived(e.text, e.value); break;
-        default: emit unknownEvent(e.text, e.bytes); break;
+        case Heartbeat:
+            emit heartbeatReceived(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.value)));
+            break;
+        case DataRefreshed:
+            emit dataRefreshed(e.text);
+            break;
+        case SymbolTick:
+            emit symbolTickReceived(e.text, e.value);
+            break;
+        default:
+            emit unknownEvent(e.text, e.bytes);
+            break;
         }
     }
 }

@@ -64,8 +64,7 @@ void TpoV2Workspace::checkAbiVersion(std::uint32_t engineVersion) {
 }
 
 TpoV2Workspace TpoV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson, double tickSize,
-                                               int numSessions, float targetHeightPx, float minRowPx,
-                                               int sessionKind) {
+                                               int numSessions, float targetHeightPx, float minRowPx, int sessionKind) {
     checkAbiVersion(engineTpoVersion());
     requireTickSize(kWhere, tickSize);
     if (numSessions < 1)

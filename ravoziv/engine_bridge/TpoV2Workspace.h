@@ -16,7 +16,7 @@ namespace quorvane {
 // One session of a TPO result; points into the engine result and dies with it.
 struct TpoV2SessionView {
     const QuorvaneTpoV2Session* session = nullptr;
-    bool isLive = false;  // the most recent session
+    bool isLive = false; // the most recent session
 };
 
 class TpoV2Workspace {

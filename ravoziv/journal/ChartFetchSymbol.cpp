@@ -10,9 +10,9 @@ namespace {
 const QSet<QString>& cryptoRoots() {
     static const QSet<QString> roots = [] {
         QSet<QString> s;
-        const QString all = QStringLiteral(
-            "BTC ETH SOL XRP DOGE ADA AVAX LINK DOT LTC BCH MATIC SHIB TRX UNI ATOM ETC XLM NEAR "
-            "APT ARB OP SUI INJ TIA SEI PEPE WIF BNB TON AAVE MKR");
+        const QString all =
+            QStringLiteral("BTC ETH SOL XRP DOGE ADA AVAX LINK DOT LTC BCH MATIC SHIB TRX UNI ATOM ETC XLM NEAR "
+                           "APT ARB OP SUI INJ TIA SEI PEPE WIF BNB TON AAVE MKR");
         for (const QString& root : all.split(u' '))
             s.insert(root);
         return s;

@@ -12,13 +12,12 @@ namespace {
 enum class Venue { None, Futures, Forex, Crypto, Equity };
 
 struct Tables {
-    QSet<QString> futures{"CME", "CME_MINI", "CBOT", "CBOT_MINI", "NYMEX", "COMEX",
-                          "EUREX", "ICE", "ICEUS", "ICEEUR", "CFE"};
+    QSet<QString> futures{"CME",   "CME_MINI", "CBOT",  "CBOT_MINI", "NYMEX", "COMEX",
+                          "EUREX", "ICE",      "ICEUS", "ICEEUR",    "CFE"};
     QSet<QString> forex{"FX", "FX_IDC", "OANDA", "FOREXCOM", "FXCM", "SAXO", "PEPPERSTONE"};
-    QSet<QString> crypto{"BYBIT", "BINANCE", "COINBASE", "BITSTAMP", "KRAKEN", "OKX",
-                         "BITGET", "MEXC", "PHEMEX", "DERIBIT", "BITMEX"};
-    QSet<QString> equity{"NASDAQ", "NYSE", "AMEX", "ARCA", "BATS", "OTC", "LSE", "XETR",
-                         "EURONEXT", "TSX"};
+    QSet<QString> crypto{"BYBIT",  "BINANCE", "COINBASE", "BITSTAMP", "KRAKEN", "OKX",
+                         "BITGET", "MEXC",    "PHEMEX",   "DERIBIT",  "BITMEX"};
+    QSet<QString> equity{"NASDAQ", "NYSE", "AMEX", "ARCA", "BATS", "OTC", "LSE", "XETR", "EURONEXT", "TSX"};
     QSet<QString> currencies{"USD", "EUR", "GBP", "JPY", "CHF", "CAD", "AUD", "NZD", "SEK", "NOK", "DKK",
                              "PLN", "HUF", "CZK", "MXN", "ZAR", "TRY", "SGD", "HKD", "CNH", "CNY"};
     QRegularExpression equityOption{QStringLiteral("^([A-Z][A-Z0-9./]{0,5})\\s*(\\d{6})([CP])(\\d{8})$")};
@@ -77,10 +76,14 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
     const int colon = s.lastIndexOf(QLatin1Char(':'));
     if (colon >= 1) {
         const QString prefix = s.left(colon).trimmed().toUpper();
-        if (t.futures.contains(prefix)) venue = Venue::Futures;
-        else if (t.forex.contains(prefix)) venue = Venue::Forex;
-        else if (t.crypto.contains(prefix)) venue = Venue::Crypto;
-        else if (t.equity.contains(prefix)) venue = Venue::Equity;
+        if (t.futures.contains(prefix))
+            venue = Venue::Futures;
+        else if (t.forex.contains(prefix))
+            venue = Venue::Forex;
+        else if (t.crypto.contains(prefix))
+            venue = Venue::Crypto;
+        else if (t.equity.contains(prefix))
+            venue = Venue::Equity;
         s = s.mid(colon + 1).trimmed();
     }
     bool futuresHint = false, futuresOption = false, aliasMarker = false;
@@ -128,14 +131,13 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         r.assetClass = AssetClass::Forex;
         return r;
     }
-    if (venue != Venue::Crypto && s.size() == 6 && t.currencies.contains(s.left(3))
-        && t.currencies.contains(s.right(3))) {
+    if (venue != Venue::Crypto && s.size() == 6 && t.currencies.contains(s.left(3)) &&
+        t.currencies.contains(s.right(3))) {
         r.symbol = r.root = s;
         r.assetClass = AssetClass::Forex;
         return r;
     }
-    if (s.endsWith(QStringLiteral(".P"))
-        && (venue == Venue::Crypto || platform == SourcePlatform::TradingView)) {
+    if (s.endsWith(QStringLiteral(".P")) && (venue == Venue::Crypto || platform == SourcePlatform::TradingView)) {
         s.chop(2);
         r.assetClass = AssetClass::CryptoPerpetual;
     }
@@ -151,8 +153,7 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
     if (const auto m = t.monthName.match(s); m.hasMatch()) {
         static const QStringList names{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-        return finishFuture(m.captured(1),
-                            QDate(2000 + m.captured(3).toInt(), names.indexOf(m.captured(2)) + 1, 1));
+        return finishFuture(m.captured(1), QDate(2000 + m.captured(3).toInt(), names.indexOf(m.captured(2)) + 1, 1));
     }
     if (const auto m = t.fullDate.match(s); m.hasMatch()) {
         const QString d = m.captured(2);
@@ -162,10 +163,9 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
     }
     if (const auto m = t.continuous.match(s); m.hasMatch())
         return finishFuture(s.left(m.capturedStart()), QDate());
-    const bool monthCodePlatform = platform == SourcePlatform::SierraChart
-                                   || platform == SourcePlatform::MotiveWave
-                                   || platform == SourcePlatform::NinjaTrader
-                                   || platform == SourcePlatform::InteractiveBrokers;
+    const bool monthCodePlatform = platform == SourcePlatform::SierraChart || platform == SourcePlatform::MotiveWave ||
+                                   platform == SourcePlatform::NinjaTrader ||
+                                   platform == SourcePlatform::InteractiveBrokers;
     if (futuresHint || monthCodePlatform) {
         if (const auto m = t.monthCode.match(s); m.hasMatch()) {
             const int month = monthFromCode(m.captured(2).at(0));

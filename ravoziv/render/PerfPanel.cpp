@@ -67,9 +67,7 @@ void PerfPanel::startGatedRecompute(int intervalMs, std::function<void()> hook) 
     }
 }
 
-bool PerfPanel::gatedRecomputeActive() const {
-    return m_recomputeTimer && m_recomputeTimer->isActive();
-}
+bool PerfPanel::gatedRecomputeActive() const { return m_recomputeTimer && m_recomputeTimer->isActive(); }
 
 void PerfPanel::runRecomputeHook() {
     if (m_recomputeHook)

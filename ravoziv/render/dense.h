@@ -26,42 +26,35 @@ namespace quorvane::dense {
 // ---- headers, tables and rows ----
 
 struct HeaderField {
-    QString label;  // English, translated when drawn
-    QString value;  // may be empty: shown as a dimmed dash
-    QColor colour;  // invalid: the primary text colour
+    QString label; // English, translated when drawn
+    QString value; // may be empty: shown as a dimmed dash
+    QColor colour; // invalid: the primary text colour
 };
 
 using LegendKey = QPair<QString, QColor>;
 
-int panelHeader(QPainter& p, int width, const QString& title, const QString& status,
-                const QColor& statusColour, const QString& panelKey = QString(),
-                bool titleIsFinal = false);
-int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol,
-                   const QList<HeaderField>& facts, const QString& status,
-                   const QColor& statusColour, const QString& panelKey = QString());
+int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
+                const QString& panelKey = QString(), bool titleIsFinal = false);
+int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
+                   const QString& status, const QColor& statusColour, const QString& panelKey = QString());
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
               QList<QRect>* chipRects = nullptr);
-int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels,
-                  const QList<int>& widths, int sortedColumn, bool descending,
-                  const QList<Qt::Alignment>& alignments = {}, int padLeft = 0, int padRight = 0);
-void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths,
-                      int sortedColumn, int height);
+int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
+                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments = {}, int padLeft = 0,
+                  int padRight = 0);
+void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height);
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15);
-void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0,
-              double sign = 0.0);
+void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);
-bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign,
-              int64_t nowMs);
+bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs);
 // Leaves its pen set to the colour.
-void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth,
-                        int fracWidth, const QColor& colour);
-void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value,
-           const QColor& valueColour);
-void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value,
-              const QColor& valueColour);
+void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
+                        const QColor& colour);
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour);
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour);
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);
-int legendFooter(QPainter& p, const QRect& panel, const QString& note,
-                 const QList<LegendKey>& keys, bool textsAreFinal = false);
+int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                 bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text);
 void applyParamStrip(QWidget* widget);
@@ -82,10 +75,9 @@ void heatCell(QPainter& p, const QRect& cell, double value);
 void heatCellSigned(QPainter& p, const QRect& cell, double value, double scale);
 void dataBar(QPainter& p, const QRect& cell, double fraction, const QColor& colour);
 void divergingBar(QPainter& p, const QRect& cell, double value);
-void rangeBar(QPainter& p, const QRect& rect, double low, double high, double value,
-              double marker, const QColor& colour);
-void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values,
-               const QColor& lineColour,
+void rangeBar(QPainter& p, const QRect& rect, double low, double high, double value, double marker,
+              const QColor& colour);
+void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, const QColor& lineColour,
                double reference = std::numeric_limits<double>::quiet_NaN(), bool fill = false,
                const QColor& dotColour = QColor());
 QPainterPath smoothCurve(const QList<QPointF>& points);
@@ -130,7 +122,6 @@ struct ProChartOpts {
 // Set by a full-size proChart when it shaded a recession; valid right after the call only.
 extern bool g_lastProChartDrewRecession;
 
-void proChart(QPainter& p, const QRectF& rect, const QList<double>& values,
-              const ProChartOpts& opts);
+void proChart(QPainter& p, const QRectF& rect, const QList<double>& values, const ProChartOpts& opts);
 
 } // namespace quorvane::dense

@@ -45,11 +45,8 @@ struct Cadence {
 
 // Publication cadences, checked in order; the first whose word occurs in the text wins.
 constexpr Cadence kCadences[] = {
-    {1, {"dod", "daily"}, 8},
-    {2, {"wow", "weekly"}, 21},
-    {3, {"mom", "monthly"}, 95},
-    {4, {"qoq", "quarterly"}, 220},
-    {5, {"yoy", "annual"}, 600},
+    {1, {"dod", "daily"}, 8},       {2, {"wow", "weekly"}, 21},  {3, {"mom", "monthly"}, 95},
+    {4, {"qoq", "quarterly"}, 220}, {5, {"yoy", "annual"}, 600},
 };
 
 // Removes a ".0" that is not followed by another digit: $2.0B becomes $2B.
@@ -178,8 +175,8 @@ QPainterPath smoothCurve(const QList<QPointF>& pts) {
     return path;
 }
 
-void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, const QColor& lineColour,
-               double reference, bool fill, const QColor& dotColour) {
+void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, const QColor& lineColour, double reference,
+               bool fill, const QColor& dotColour) {
     const qsizetype n = values.size();
     if (n < 2 || rect.width() < 4 || rect.height() < 3)
         return;

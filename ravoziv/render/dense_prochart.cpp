@@ -151,8 +151,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             const double mean = sum / steps;
             sigma = std::sqrt(std::max(sumSq / steps - mean * mean, 0.0));
             drift = 0.6 * mean;
-            H = o.forecastHorizon > 0 ? o.forecastHorizon
-                                      : std::clamp(static_cast<int>(std::lround(0.4 * n)), 4, 12);
+            H = o.forecastHorizon > 0 ? o.forecastHorizon : std::clamp(static_cast<int>(std::lround(0.4 * n)), 4, 12);
             const double dataRange = std::max(dataMax - dataMin, 1e-9);
             fcShown = sigma > 0 && H > 0 && std::fabs(fcAt(H, 1) - last) <= 0.9 * dataRange;
         }
@@ -471,8 +470,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         const QFont fcBold = sized(base, 6.8, 700);
         p.setFont(fcFont);
         p.setPen(alpha(kAccent, 204));
-        p.drawText(QRectF(S + 4, P.top() + 1, pRight - S - 6, 11), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("FORECAST"));
+        p.drawText(QRectF(S + 4, P.top() + 1, pRight - S - 6, 11), Qt::AlignLeft | Qt::AlignVCenter, tr_("FORECAST"));
         const QString central = fmt(centralH);
         const double adv = QFontMetricsF(fcBold).horizontalAdvance(central);
         p.setFont(fcBold);

@@ -59,8 +59,8 @@ QColor zebraColour(int index) {
     return lightTheme() ? kZebra : QColor(0x07, 0x07, 0x09);
 }
 
-int panelHeader(QPainter& p, int width, const QString& title, const QString& status,
-                const QColor& statusColour, const QString& panelKey, bool titleIsFinal) {
+int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
+                const QString& panelKey, bool titleIsFinal) {
     p.save();
     const QFont base = p.font();
     const QString head = titleIsFinal ? title : tr_(title);
@@ -97,17 +97,15 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     if (titleW >= 1 && !code.isEmpty()) {
         p.setFont(codeFont);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22),
-                   Qt::AlignLeft | Qt::AlignVCenter, codeText);
+        p.drawText(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22), Qt::AlignLeft | Qt::AlignVCenter, codeText);
     }
     rule(p, 0, 21, width, 21, kBorder);
     p.restore();
     return 22;
 }
 
-int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol,
-                   const QList<HeaderField>& facts, const QString& status,
-                   const QColor& statusColour, const QString& panelKey) {
+int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
+                   const QString& status, const QColor& statusColour, const QString& panelKey) {
     QString head = tr_(title);
     if (!symbol.isEmpty())
         head += QStringLiteral(" \u00b7 ") + symbol;
@@ -148,8 +146,7 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
     return 37;
 }
 
-int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
-              QList<QRect>* chipRects) {
+int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active, QList<QRect>* chipRects) {
     if (chipRects)
         chipRects->clear();
     if (labels.isEmpty())
@@ -183,9 +180,9 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
     return y + 17;
 }
 
-int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels,
-                  const QList<int>& widths, int sortedColumn, bool descending,
-                  const QList<Qt::Alignment>& alignments, int padLeft, int padRight) {
+int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
+                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft,
+                  int padRight) {
     p.save();
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
     const QFontMetrics fm(f);
@@ -213,8 +210,7 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
         if (!align)
             align = Qt::AlignLeft;
         // Elided to the box the text really has, so a padded label never runs into its neighbour.
-        p.drawText(cell, align | Qt::AlignVCenter,
-                   fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
+        p.drawText(cell, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
         cx += colW;
     }
     rule(p, x, y + 15, x + width, y + 15, kBorder);
@@ -222,8 +218,7 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
     return y + 16;
 }
 
-void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths,
-                      int sortedColumn, int height) {
+void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height) {
     if (sortedColumn < 0 || height < 1)
         return;
     int left = x;
@@ -264,8 +259,7 @@ void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength, do
 
 int64_t flashUntil(int64_t nowMs) { return nowMs + 120; }
 
-bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign,
-              int64_t nowMs) {
+bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, double sign, int64_t nowMs) {
     p.save();
     p.fillRect(row, zebraColour(index));
     const bool running = nowMs < flashEndMs;
@@ -280,13 +274,13 @@ bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, doub
     return running;
 }
 
-void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth,
-                        int fracWidth, const QColor& colour) {
+void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
+                        const QColor& colour) {
     p.setPen(colour);
     QString sign;
     QString number = text;
-    if (!number.isEmpty() && (number.at(0) == QLatin1Char('+') || number.at(0) == QChar(0x2212) ||
-                              number.at(0) == QLatin1Char('-'))) {
+    if (!number.isEmpty() &&
+        (number.at(0) == QLatin1Char('+') || number.at(0) == QChar(0x2212) || number.at(0) == QLatin1Char('-'))) {
         sign = number.left(1);
         number = number.mid(1);
     }
@@ -309,15 +303,14 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
     const QRect intBox(intLeft, cell.top(), decimalX - intLeft, cell.height());
     if (dot >= 0) {
         p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, intPart);
-        p.drawText(QRect(decimalX, cell.top(), cellRight - decimalX, cell.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, number.mid(dot));
+        p.drawText(QRect(decimalX, cell.top(), cellRight - decimalX, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   number.mid(dot));
     } else {
         p.drawText(intBox, Qt::AlignRight | Qt::AlignVCenter, number);
     }
 }
 
-void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value,
-           const QColor& valueColour) {
+void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour) {
     if (row.width() <= 16)
         return;
     p.save();
@@ -328,8 +321,8 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     const int available = row.width() - 16;
     const int keyReserve = std::min(kfm.horizontalAdvance(QStringLiteral("XXXXXXX")), available);
     const int valueRoom = std::max(available - keyReserve - 6, 0);
-    const int valueW = std::min(
-        valueRoom, static_cast<int>(std::ceil(QFontMetricsF(valueFont).horizontalAdvance(value))) + 1);
+    const int valueW =
+        std::min(valueRoom, static_cast<int>(std::ceil(QFontMetricsF(valueFont).horizontalAdvance(value))) + 1);
     const int keyW = std::max(available - valueW - 6, 0);
 
     p.setFont(keyFont);
@@ -339,21 +332,19 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
     p.setFont(valueFont);
     p.setPen(valueColour);
     const int right = row.left() + row.width() - 8;
-    p.drawText(QRect(right - valueW, row.top(), valueW, row.height()),
-               Qt::AlignRight | Qt::AlignVCenter, vfm.elidedText(value, Qt::ElideRight, valueW));
+    p.drawText(QRect(right - valueW, row.top(), valueW, row.height()), Qt::AlignRight | Qt::AlignVCenter,
+               vfm.elidedText(value, Qt::ElideRight, valueW));
     p.restore();
 }
 
-void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value,
-              const QColor& valueColour) {
+void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour) {
     p.save();
     p.fillRect(tile, bandColour());
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
     p.drawText(QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
                Qt::AlignLeft | Qt::AlignVCenter, tr_(label));
-    const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19),
-                         QPoint(tile.right() - 8, tile.bottom() - 5));
+    const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
         p.setFont(vf);
@@ -372,8 +363,8 @@ void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius) {
     p.restore();
 }
 
-int legendFooter(QPainter& p, const QRect& panel, const QString& note,
-                 const QList<LegendKey>& keys, bool textsAreFinal) {
+int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                 bool textsAreFinal) {
     p.save();
     const QFont f = derivedFont(p.font(), 400, 8.0);
     const QFontMetrics fm(f);
@@ -406,8 +397,7 @@ QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, in
     cells.reserve(rows * columns);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            cells.append(QRect(rect.left() + margin + c * (cw + gap),
-                               rect.top() + margin + r * (ch + gap), cw, ch));
+            cells.append(QRect(rect.left() + margin + c * (cw + gap), rect.top() + margin + r * (ch + gap), cw, ch));
     return cells;
 }
 
@@ -423,11 +413,10 @@ void applyParamStrip(QWidget* widget) {
     if (!widget)
         return;
     widget->setStyleSheet(
-        QStringLiteral(
-            "QLabel{color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
-            "QLineEdit,QSpinBox,QDoubleSpinBox{background:%2;color:%3;border:1px solid %4;"
-            "border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
-            "font-size:8pt;padding:1px 3px;}")
+        QStringLiteral("QLabel{color:%1;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
+                       "QLineEdit,QSpinBox,QDoubleSpinBox{background:%2;color:%3;border:1px solid %4;"
+                       "border-radius:0;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+                       "font-size:8pt;padding:1px 3px;}")
             .arg(kTextMuted.name(), kBgCard.name(), kTextPrimary.name(), kBorder.name()));
 }
 

@@ -48,9 +48,8 @@ QString stripSigns(QString s) {
 
 double runMsFor(int rows) { return 643.0 + 46.0 * (std::max(rows, 1) - 1); }
 
-void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, double lo, double hi,
-                double progress, const QColor& lineColour, const QColor& upDotColour,
-                const QColor& downDotColour, bool zeroLine) {
+void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, double lo, double hi, double progress,
+                const QColor& lineColour, const QColor& upDotColour, const QColor& downDotColour, bool zeroLine) {
     const qsizetype n = series.size();
     if (n < 2 || rect.width() < 6 || !(hi - lo >= 1e-9))
         return;
@@ -63,8 +62,8 @@ void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, do
         p.setPen(QPen(alpha(kTextMuted, 60), 1, Qt::DotLine));
         p.drawLine(QPointF(rect.left(), yOf(0)), QPointF(rect.left() + rect.width(), yOf(0)));
     }
-    const qsizetype m = std::max<qsizetype>(
-        static_cast<qsizetype>(std::ceil(std::clamp(progress, 0.0, 1.0) * (n - 1))), 1);
+    const qsizetype m =
+        std::max<qsizetype>(static_cast<qsizetype>(std::ceil(std::clamp(progress, 0.0, 1.0) * (n - 1))), 1);
     QPolygonF line;
     for (qsizetype i = 0; i <= m; ++i)
         line.append(QPointF(rect.left() + rect.width() * i / (n - 1), yOf(series.at(i))));
@@ -76,9 +75,8 @@ void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, do
     p.restore();
 }
 
-int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Config& config,
-         const Regime& regime, const QList<Row>& rows, double progress, double runMs, int selected,
-         QList<QRectF>* hitRects) {
+int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Config& config, const Regime& regime,
+         const QList<Row>& rows, double progress, double runMs, int selected, QList<QRectF>* hitRects) {
     if (hitRects)
         hitRects->clear();
     p.save();
@@ -104,9 +102,8 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         if (regime.series.size() > 1 && S.width() > 340) {
             const auto [mn, mx] = std::minmax_element(regime.series.begin(), regime.series.end());
             const double pad = std::max((*mx - *mn) * 0.15, 0.02);
-            drawSeries(p, QRectF(S.left() + 322, S.top() + 5, S.width() - 332, S.height() - 10),
-                       regime.series, *mn - pad, *mx + pad, pinned ? 1.0 : ease(elapsed / 460.0), kAccent,
-                       kAccent, kAccent, false);
+            drawSeries(p, QRectF(S.left() + 322, S.top() + 5, S.width() - 332, S.height() - 10), regime.series,
+                       *mn - pad, *mx + pad, pinned ? 1.0 : ease(elapsed / 460.0), kAccent, kAccent, kAccent, false);
         }
         y += 53;
     }
@@ -118,8 +115,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
     int extraSum = 0;
     for (const Column& c : config.extra)
         extraSum += c.width;
-    const int flex =
-        std::max(W - (extraSum + config.col1Width + config.col2Width + config.col3Width + 19), 94) - 14;
+    const int flex = std::max(W - (extraSum + config.col1Width + config.col2Width + config.col3Width + 19), 94) - 14;
     int D = static_cast<int>(config.barFraction * flex);
     if (D < 53)
         D = 52;
@@ -222,9 +218,8 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
             const auto [mn, mx] = std::minmax_element(row.series.begin(), row.series.end());
             const double mid = (*mn + *mx) / 2;
             const double span = std::max(config.sparkMinSpan, (*mx - *mn) * 1.35);
-            drawSeries(p, QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5), row.series, mid - span / 2,
-                       mid + span / 2, g, alpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort,
-                       config.sparkZeroLine);
+            drawSeries(p, QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5), row.series, mid - span / 2, mid + span / 2, g,
+                       alpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort, config.sparkZeroLine);
         }
 
         p.setFont(uiFont(8, QFont::Normal));

@@ -54,13 +54,11 @@ struct Row {
 // Length of the reveal animation for a number of rows.
 double runMsFor(int rows);
 
-void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, double lo, double hi,
-                double progress, const QColor& lineColour, const QColor& upDotColour,
-                const QColor& downDotColour, bool zeroLine);
+void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, double lo, double hi, double progress,
+                const QColor& lineColour, const QColor& upDotColour, const QColor& downDotColour, bool zeroLine);
 
 // Returns the y below the last row painted; hitRects (cleared first) gets one rectangle a row.
-int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Config& config,
-         const Regime& regime, const QList<Row>& rows, double progress, double runMs, int selected,
-         QList<QRectF>* hitRects = nullptr);
+int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Config& config, const Regime& regime,
+         const QList<Row>& rows, double progress, double runMs, int selected, QList<QRectF>* hitRects = nullptr);
 
 } // namespace quorvane::sheet

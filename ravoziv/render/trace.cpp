@@ -47,8 +47,8 @@ bool harnessPinned(double* out) {
     return true;
 }
 
-void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progress,
-               const QColor& lineColour, const QColor& headColour, double width) {
+void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progress, const QColor& lineColour,
+               const QColor& headColour, double width) {
     if (!(progress > 0.0))
         return;
     const double t = std::min(progress, 1.0);
@@ -75,8 +75,7 @@ void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progr
     p.restore();
 }
 
-void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius,
-          const QColor& colour, int maxAlpha) {
+void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius, const QColor& colour, int maxAlpha) {
     if (!(progress > 0.0 && progress < 1.0))
         return;
     const double fade = (1.0 - progress) * (1.0 - progress);
@@ -88,8 +87,7 @@ void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius,
     p.restore();
 }
 
-void landingRing(QPainter& p, const QPointF& centre, double progress, const QColor& colour,
-                 double growth) {
+void landingRing(QPainter& p, const QPointF& centre, double progress, const QColor& colour, double growth) {
     if (!(progress > 0.0 && progress < 1.0))
         return;
     const double r = 4.0 + growth * progress;
@@ -100,8 +98,7 @@ void landingRing(QPainter& p, const QPointF& centre, double progress, const QCol
     p.restore();
 }
 
-void collapseInto(QPainter& p, const QPixmap& pixmap, const QPoint& topLeft, const QPointF& target,
-                  double progress) {
+void collapseInto(QPainter& p, const QPixmap& pixmap, const QPoint& topLeft, const QPointF& target, double progress) {
     if (!(progress > 0.0 && progress < 1.0) || pixmap.isNull())
         return;
     const double e = easeOut(progress);

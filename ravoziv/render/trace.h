@@ -16,13 +16,10 @@ bool captureMode();
 // True when a screenshot run freezes the animations; out receives the phase (0..1).
 bool harnessPinned(double* out = nullptr);
 
-void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progress,
-               const QColor& lineColour, const QColor& headColour, double width);
-void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius,
-          const QColor& colour, int maxAlpha);
-void landingRing(QPainter& p, const QPointF& centre, double progress, const QColor& colour,
-                 double growth);
-void collapseInto(QPainter& p, const QPixmap& pixmap, const QPoint& topLeft, const QPointF& target,
-                  double progress);
+void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progress, const QColor& lineColour,
+               const QColor& headColour, double width);
+void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius, const QColor& colour, int maxAlpha);
+void landingRing(QPainter& p, const QPointF& centre, double progress, const QColor& colour, double growth);
+void collapseInto(QPainter& p, const QPixmap& pixmap, const QPoint& topLeft, const QPointF& target, double progress);
 
 } // namespace quorvane::trace

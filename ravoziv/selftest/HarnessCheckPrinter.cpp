@@ -35,8 +35,8 @@ bool HarnessCheckPrinter::check(bool pass, const QString& label, const QString& 
     ++m_checks;
     if (!pass)
         ++m_failures;
-    QString text = m_prefix + QStringLiteral(": ") + (pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")) +
-                   u' ' + label;
+    QString text =
+        m_prefix + QStringLiteral(": ") + (pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")) + u' ' + label;
     if (!detail.isEmpty())
         text += u' ' + detail;
     line(text);

@@ -26,11 +26,12 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName) {
 
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const bool isolated = isInsideHarnessTree(data) && isInsideHarnessTree(config) && QDir().mkpath(data) &&
-                          QDir().mkpath(config);
+    const bool isolated =
+        isInsideHarnessTree(data) && isInsideHarnessTree(config) && QDir().mkpath(data) && QDir().mkpath(config);
     if (!isolated) {
-        std::fprintf(stderr, "harness: sandbox for run \"%s\" could not be made (data=%s); refusing to run "
-                             "against real user data\n",
+        std::fprintf(stderr,
+                     "harness: sandbox for run \"%s\" could not be made (data=%s); refusing to run "
+                     "against real user data\n",
                      runName.toUtf8().constData(), QDir::toNativeSeparators(data).toUtf8().constData());
         std::fflush(stderr);
         return false;

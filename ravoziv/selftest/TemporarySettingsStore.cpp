@@ -23,12 +23,8 @@ TemporarySettingsStore::~TemporarySettingsStore() {
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-bool TemporarySettingsStore::isValid() const {
-    return m_dir->isValid();
-}
+bool TemporarySettingsStore::isValid() const { return m_dir->isValid(); }
 
-QString TemporarySettingsStore::path() const {
-    return m_dir->isValid() ? m_dir->path() : QString();
-}
+QString TemporarySettingsStore::path() const { return m_dir->isValid() ? m_dir->path() : QString(); }
 
 } // namespace quorvane

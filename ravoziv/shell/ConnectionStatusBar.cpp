@@ -42,7 +42,8 @@ ConnectionStatusBar::ConnectionStatusBar(QWidget* parent) : QWidget(parent), m_r
 
 int ConnectionStatusBar::ledStateFor(const QString& text) {
     const QString t = text.toLower();
-    if (t.contains(QLatin1String("offline")) || t.contains(QLatin1String("disconnect")) || t.contains(QLatin1String("error")))
+    if (t.contains(QLatin1String("offline")) || t.contains(QLatin1String("disconnect")) ||
+        t.contains(QLatin1String("error")))
         return 3;
     if (t.contains(QLatin1String("live")) || t.contains(QLatin1String("connected")))
         return 1;

@@ -52,12 +52,8 @@ FillClip CumulativeFillTracker::onCumulative(const QString& orderId, double cumQ
     return FillClip{qty, price};
 }
 
-void CumulativeFillTracker::forget(const QString& orderId) {
-    m_orders.remove(orderId);
-}
+void CumulativeFillTracker::forget(const QString& orderId) { m_orders.remove(orderId); }
 
-int64_t processPrivateBytesKb() {
-    return 0;
-}
+int64_t processPrivateBytesKb() { return 0; }
 
 } // namespace quorvane

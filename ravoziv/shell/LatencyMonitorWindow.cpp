@@ -118,9 +118,7 @@ Rating rate(const LatencyMonitorWindow::Stats& s, bool connected) {
 
 } // namespace
 
-QString LatencyMonitorWindow::statusText() const {
-    return QString::fromLatin1(rate(stats(), m_connected).text);
-}
+QString LatencyMonitorWindow::statusText() const { return QString::fromLatin1(rate(stats(), m_connected).text); }
 
 QColor LatencyMonitorWindow::statusColour() const { return *rate(stats(), m_connected).colour; }
 
@@ -180,9 +178,7 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     const double scale = std::max(30.0, highest);
     auto yOf = [&](double r) { return bottom - static_cast<int>(std::floor(r / scale * chartH)); };
     const int n = s.count;
-    auto xOf = [&](int i) {
-        return left + static_cast<int>(std::floor(static_cast<double>(i) / (n - 1) * chartW));
-    };
+    auto xOf = [&](int i) { return left + static_cast<int>(std::floor(static_cast<double>(i) / (n - 1) * chartW)); };
 
     p.save();
     // A rail above the current scale would otherwise cut through the header rows; the rail
@@ -201,10 +197,12 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawLine(QPointF(xOf(i), bottom - 4), QPointF(xOf(i), bottom));
     p.restore();
 
-    dense::legendFooter(
-        p, chart,
-        QStringLiteral("server RTT (ms) over ~10 min \u2014 30ms caution rail / 80ms breach rail \u2014 red ticks = stale feed > 0.5s"),
-        {{QStringLiteral("RTT"), kTextPrimary}, {QStringLiteral("caution"), kWarning}, {QStringLiteral("breach"), kShort}});
+    dense::legendFooter(p, chart,
+                        QStringLiteral("server RTT (ms) over ~10 min \u2014 30ms caution rail / 80ms breach rail "
+                                       "\u2014 red ticks = stale feed > 0.5s"),
+                        {{QStringLiteral("RTT"), kTextPrimary},
+                         {QStringLiteral("caution"), kWarning},
+                         {QStringLiteral("breach"), kShort}});
 }
 
 } // namespace quorvane

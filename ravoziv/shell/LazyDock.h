@@ -11,7 +11,7 @@ class QWidget;
 namespace ads {
 class CDockManager;
 class CDockWidget;
-}
+} // namespace ads
 
 namespace quorvane {
 

@@ -62,9 +62,7 @@ void LinkGroupManager::publishCrosshair(int group, qint64 ms) {
     emit crosshairChanged(group, ms);
 }
 
-void LinkGroupManager::clearCrosshair(int group) {
-    publishCrosshair(group, kNoCrosshair);
-}
+void LinkGroupManager::clearCrosshair(int group) { publishCrosshair(group, kNoCrosshair); }
 
 void LinkGroupManager::publishInterval(int group, const QString& interval) {
     if (group <= 0 || interval.isEmpty())

@@ -70,8 +70,7 @@ void applyLinkGroup(LinkGroupManager* manager, ads::CDockWidget* dock, int group
 void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock);
 void relaySymbolToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
                         std::function<void(const QString&)> setSymbol);
-void relayCrosshairToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
-                           std::function<void(qint64)> setCrosshair);
+void relayCrosshairToPanel(LinkGroupManager* manager, ads::CDockWidget* dock, std::function<void(qint64)> setCrosshair);
 void relayIntervalToPanel(LinkGroupManager* manager, ads::CDockWidget* dock,
                           std::function<void(const QString&)> setInterval);
 

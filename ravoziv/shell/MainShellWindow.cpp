@@ -27,7 +27,7 @@ void MainShellWindow::AlignedDelete::operator()(TradeBus* bus) const {
     if (!bus)
         return;
     bus->~TradeBus();
-    ::operator delete(bus, std::align_val_t{64});
+    ::operator delete (bus, std::align_val_t{64});
 }
 
 MainShellWindow::MainShellWindow(EngineHandle* engine, EventDispatcher* dispatcher, QWidget* parent, bool skeletonOnly)

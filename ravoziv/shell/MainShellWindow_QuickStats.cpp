@@ -92,13 +92,16 @@ void MainShellWindow::refreshQuickStats() {
     }
 
     if (m_routeLed && m_connectionBar) {
-        static const QStringList kRouteFeeds{QStringLiteral("ibkr"),         QStringLiteral("ironbeam"),
-                                             QStringLiteral("tastytrade"),   QStringLiteral("crypto-trade"),
-                                             QStringLiteral("mt"),           QStringLiteral("oanda"),
+        static const QStringList kRouteFeeds{QStringLiteral("ibkr"),       QStringLiteral("ironbeam"),
+                                             QStringLiteral("tastytrade"), QStringLiteral("crypto-trade"),
+                                             QStringLiteral("mt"),         QStringLiteral("oanda"),
                                              QStringLiteral("alpaca")};
         const int state = m_connectionBar->aggregateState(kRouteFeeds);
         setLedState(m_routeLed, state);
-        const char* words = state == 1 ? "live" : state == 2 ? "connecting" : state == 3 ? "offline" : "no broker linked";
+        const char* words = state == 1   ? "live"
+                            : state == 2 ? "connecting"
+                            : state == 3 ? "offline"
+                                         : "no broker linked";
         m_routeLed->setToolTip(tr_("ORDER ROUTE - %1").arg(tr_(words)));
     }
 
@@ -148,7 +151,7 @@ void MainShellWindow::refreshQuickStats() {
             QString arc = phaseText;
             if (phase == 2) {
                 const int m = nyTime(nowSec).minute;
-                arc = m < 720 ? QStringLiteral("RTH_AM")
+                arc = m < 720   ? QStringLiteral("RTH_AM")
                       : m < 780 ? QStringLiteral("LUNCH")
                       : m < 900 ? QStringLiteral("RTH_PM")
                                 : QStringLiteral("LAST_HOUR");

@@ -47,7 +47,8 @@ void MainShellWindow::resetGpuCrashFlagsOncePerBuild() {
     const QString stamp = QString::fromLatin1(kBuildStamp);
     if (settings.value(QStringLiteral("render/gpu_crash_flag_build")).toString() == stamp)
         return;
-    for (const char* key : {"render/gpu_init_crashed", "render/dom_gpu_init_crashed", "render/worldmap_gpu_init_crashed"})
+    for (const char* key :
+         {"render/gpu_init_crashed", "render/dom_gpu_init_crashed", "render/worldmap_gpu_init_crashed"})
         settings.remove(QLatin1String(key));
     settings.setValue(QStringLiteral("render/gpu_crash_flag_build"), stamp);
 }
@@ -72,7 +73,8 @@ void MainShellWindow::buildSkeleton() {
 
     m_symbolBus = new SymbolBus(this);
     connect(m_symbolBus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-        recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol, QStringLiteral("-> %1").arg(symbol));
+        recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol,
+                           QStringLiteral("-> %1").arg(symbol));
     });
     // The presence publisher follows the active symbol here.
 

@@ -65,7 +65,8 @@ void MainShellWindow::buildStatusBar() {
     // The window edge resizes it; the grip would only take room from the readouts.
     bar->setSizeGripEnabled(false);
 
-    m_versionLabel = makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), bar, 4, 12);
+    m_versionLabel =
+        makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), bar, 4, 12);
     // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
     m_versionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_versionLabel->setToolTip(m_versionLabel->text());
@@ -79,10 +80,10 @@ void MainShellWindow::buildStatusBar() {
     QLabel* routeCaption = makeLabel(QStringLiteral("ROUTE"), bar, 3, 12);
     m_engineLed = makeLamp(bar);
     m_engineLabel = makeLabel(QStringLiteral("ENGINE"), bar, 3, 12);
-    for (QWidget* w : {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel),
-                       static_cast<QWidget*>(m_optLed), static_cast<QWidget*>(optCaption),
-                       static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
-                       static_cast<QWidget*>(m_engineLed), static_cast<QWidget*>(m_engineLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel), static_cast<QWidget*>(m_optLed),
+          static_cast<QWidget*>(optCaption), static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
+          static_cast<QWidget*>(m_engineLed), static_cast<QWidget*>(m_engineLabel)})
         bar->addWidget(w);
 
     // Every temporary message of the session is kept in the message log, untagged.

@@ -105,7 +105,7 @@ void MainShellWindow::wireStartup() {
     m_streamThread = new QThread(this);
     m_streamThread->setObjectName(QStringLiteral("ws-stream"));
     m_streamClient = new WsStreamClient(m_coalescer);
-    void* raw = ::operator new(sizeof(TradeBus), std::align_val_t{64});
+    void* raw = ::operator new (sizeof(TradeBus), std::align_val_t{64});
     m_tradeBus.reset(new (raw) TradeBus(60, 131072));
     m_streamClient->setTradeBus(m_tradeBus.get());
     // The sign-in service's current token is handed to the client here, before the move.
@@ -226,12 +226,13 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
     WinShellIntegration& shell = WinShellIntegration::instance();
     if (!shell.awayFromTerminal())
         return;
-    if (shell.notify(QStringLiteral("Feed idle"), QStringLiteral("Live data stopped flowing — panels hold last real state."),
+    if (shell.notify(QStringLiteral("Feed idle"),
+                     QStringLiteral("Live data stopped flowing — panels hold last real state."),
                      WinShellIntegration::Urgency::FeedIdle))
         return;
     if (m_trayIcon && QSystemTrayIcon::supportsMessages())
-        m_trayIcon->showMessage(QStringLiteral("Feed idle"), tr_("Live data stopped flowing."), QSystemTrayIcon::Warning,
-                                10000);
+        m_trayIcon->showMessage(QStringLiteral("Feed idle"), tr_("Live data stopped flowing."),
+                                QSystemTrayIcon::Warning, 10000);
 }
 
 void MainShellWindow::onStreamAuthRejected() {

@@ -28,7 +28,8 @@ void MainShellWindow::buildSystemTray() {
     m_trayIcon->setToolTip(tr_("Quorvane Ravoziv"));
 
     auto* menu = new QMenu(this);
-    connect(menu->addAction(QStringLiteral("Show Quorvane")), &QAction::triggered, this, &MainShellWindow::showFromTray);
+    connect(menu->addAction(QStringLiteral("Show Quorvane")), &QAction::triggered, this,
+            &MainShellWindow::showFromTray);
     connect(menu->addAction(QStringLiteral("Hide to Tray")), &QAction::triggered, this, &QWidget::hide);
     menu->addSeparator();
     // "Open Alerts Panel" stands here, followed by a separator, once the alerts panel exists.

@@ -10,8 +10,8 @@
 namespace quorvane {
 namespace {
 
-constexpr const char* kStopWords[] = {"the", "a", "an", "open", "show", "my", "panel", "window",
-                                      "view", "please", "up", "me", "to", "for"};
+constexpr const char* kStopWords[] = {"the",    "a",    "an",     "open", "show", "my", "panel",
+                                      "window", "view", "please", "up",   "me",   "to", "for"};
 
 constexpr const char* kSynonymRows[][8] = {
     {"us", "usa", "usd", "dollar", "american", "america"},
@@ -109,9 +109,7 @@ bool tokenMatchesWords(const QString& token, const QStringList& titleWords) {
 
 } // namespace
 
-bool panelTokenMatches(const QString& token, const QString& title) {
-    return tokenMatchesWords(token, words(title));
-}
+bool panelTokenMatches(const QString& token, const QString& title) { return tokenMatchesWords(token, words(title)); }
 
 QString bestPanelKeyPure(const QList<std::pair<QString, QString>>& catalog, const QString& request) {
     QStringList wanted;

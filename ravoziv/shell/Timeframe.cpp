@@ -22,8 +22,8 @@ constexpr std::array<SpokenLabel, 8> kSpokenLabels{{
     {"1W", "weekly"},
 }};
 
-constexpr std::array<const char*, 11> kCanonicalTokens{
-    "VOL", "1m", "3m", "5m", "15m", "30m", "1h", "4h", "1D", "1W", "1MN"};
+constexpr std::array<const char*, 11> kCanonicalTokens{"VOL", "1m", "3m", "5m", "15m", "30m",
+                                                       "1h",  "4h", "1D", "1W", "1MN"};
 
 constexpr std::array<const char*, 6> kStandardMinuteTokens{"1m", "5m", "15m", "30m", "1h", "4h"};
 
@@ -55,10 +55,14 @@ int customTimeframeMinutes(const QString& tf) {
 
 QString minuteTimeframeToken(int minutes) {
     switch (minutes) {
-    case 1440: return QStringLiteral("1D");
-    case 240: return QStringLiteral("4h");
-    case 60: return QStringLiteral("1h");
-    default: return QStringLiteral("%1m").arg(minutes);
+    case 1440:
+        return QStringLiteral("1D");
+    case 240:
+        return QStringLiteral("4h");
+    case 60:
+        return QStringLiteral("1h");
+    default:
+        return QStringLiteral("%1m").arg(minutes);
     }
 }
 

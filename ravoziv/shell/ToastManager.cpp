@@ -10,10 +10,14 @@ namespace {
 
 MessageLog::Kind logKind(ToastManager::Severity severity) {
     switch (severity) {
-    case ToastManager::Fill: return MessageLog::Kind::Fill;
-    case ToastManager::Warn: return MessageLog::Kind::Warn;
-    case ToastManager::Error: return MessageLog::Kind::Error;
-    case ToastManager::Info: break;
+    case ToastManager::Fill:
+        return MessageLog::Kind::Fill;
+    case ToastManager::Warn:
+        return MessageLog::Kind::Warn;
+    case ToastManager::Error:
+        return MessageLog::Kind::Error;
+    case ToastManager::Info:
+        break;
     }
     return MessageLog::Kind::Info;
 }
@@ -25,9 +29,7 @@ ToastManager& ToastManager::instance() {
     return manager;
 }
 
-void ToastManager::setAnchor(QWidget* anchor) {
-    m_anchor = anchor;
-}
+void ToastManager::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 
 int ToastManager::lifetimeMs(Severity severity) const {
     return (severity == Warn || severity == Error) ? m_longMs : m_shortMs;

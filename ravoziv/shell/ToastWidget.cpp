@@ -29,8 +29,7 @@ const SeverityLook& lookOf(ToastManager::Severity severity) {
 
 } // namespace
 
-ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message,
-                         QWidget* parent)
+ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent)
     : QWidget(parent), m_severity(severity) {
     setFixedSize(320, 64);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);

@@ -11,8 +11,7 @@ namespace quorvane {
 class ToastWidget : public QWidget {
     Q_OBJECT
 public:
-    ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message,
-                QWidget* parent);
+    ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent);
 
     ToastManager::Severity severity() const { return m_severity; }
     void dismiss();

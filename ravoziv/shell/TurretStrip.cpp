@@ -142,7 +142,8 @@ QString TurretStrip::tooltipFor(Channel channel) const {
         const qint64 age = k.trail.ageMs();
         if (age < 0) {
             if (source.isEmpty())
-                return QStringLiteral("%1 — wired and reading. Nothing has come through this session.\nPress to open the channel.")
+                return QStringLiteral(
+                           "%1 — wired and reading. Nothing has come through this session.\nPress to open the channel.")
                     .arg(name);
             return QStringLiteral("%1 — lit by %2. Nothing has come through this session.\nPress to open the channel.")
                 .arg(name, source);

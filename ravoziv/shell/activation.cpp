@@ -32,15 +32,11 @@ QNetworkRequest baseRequest(const char* userAgent) {
     return request;
 }
 
-QString version() {
-    return QCoreApplication::applicationVersion();
-}
+QString version() { return QCoreApplication::applicationVersion(); }
 
 } // namespace
 
-QString backendBaseUrl() {
-    return serviceBaseUrl();
-}
+QString backendBaseUrl() { return serviceBaseUrl(); }
 
 QNetworkAccessManager* nam() {
     static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());

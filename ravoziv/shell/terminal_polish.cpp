@@ -44,8 +44,8 @@ QString defusedFormula(const QString& text) {
     if (text.isEmpty())
         return text;
     const QChar first = text.front();
-    const bool risky = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
-                       first == u'\r';
+    const bool risky =
+        first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
     if (!risky || looksNumeric(text))
         return text;
     return u'\'' + text;
@@ -204,8 +204,6 @@ QString viewAllText(QAbstractItemView* view, QChar separator, bool withHeader) {
     return tableAllText(view->model(), separator, withHeader, hiddenPredicate(view));
 }
 
-QAbstractItemView* lastFocusedTable() {
-    return lastFocused().data();
-}
+QAbstractItemView* lastFocusedTable() { return lastFocused().data(); }
 
 } // namespace quorvane

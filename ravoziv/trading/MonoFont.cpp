@@ -7,8 +7,8 @@ namespace quorvane {
 
 QFont monoFont(double pointSize, bool bold) {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                   QStringLiteral("Arial")});
+    f.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     if (pointSize > 0)
         f.setPointSizeF(pointSize);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);

@@ -9,10 +9,9 @@ namespace {
 constexpr std::array<const char*, 5> kEurexRoots{"FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
 
 constexpr std::array<const char*, 46> kFuturesRoots{
-    "ES", "NQ", "YM", "RTY", "MES", "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC",
-    "MGC", "SI", "SIL", "HG", "PL", "PA", "NG", "QG", "RB", "HO", "ZB", "ZN",
-    "ZF", "ZT", "UB", "ZC", "ZS", "ZW", "ZL", "ZM", "ZO", "HE", "LE", "GF",
-    "6E", "6B", "6J", "6A", "6C", "6S", "6M", "6N", "DX", "VX"};
+    "ES", "NQ", "YM", "RTY", "MES", "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC", "SI", "SIL", "HG",
+    "PL", "PA", "NG", "QG",  "RB",  "HO",  "ZB",  "ZN",  "ZF", "ZT",  "UB", "ZC", "ZS",  "ZW", "ZL",  "ZM",
+    "ZO", "HE", "LE", "GF",  "6E",  "6B",  "6J",  "6A",  "6C", "6S",  "6M", "6N", "DX",  "VX"};
 
 } // namespace
 

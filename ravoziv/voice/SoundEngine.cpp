@@ -15,8 +15,6 @@ bool SoundEngine::play(Event event) {
     return false;
 }
 
-int SoundEngine::requestCount(Event event) const {
-    return m_requests.value(int(event));
-}
+int SoundEngine::requestCount(Event event) const { return m_requests.value(int(event)); }
 
 } // namespace quorvane

@@ -45,7 +45,7 @@ const json::RecordDesc& json_record(ChartJsonRoot*) {
 std::int64_t round_to_i64(double q) noexcept {
     if (std::isnan(q))
         return 0;
-    const double r = std::round(q);  // halves away from zero
+    const double r = std::round(q); // halves away from zero
     if (r >= 9223372036854775808.0)
         return std::numeric_limits<std::int64_t>::max();
     if (r < -9223372036854775808.0)

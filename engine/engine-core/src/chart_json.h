@@ -32,7 +32,7 @@ struct ChartJsonBar {
 };
 
 struct ChartJsonRoot {
-    std::optional<std::string> symbol;  // read and ignored: the caller names the symbol
+    std::optional<std::string> symbol; // read and ignored: the caller names the symbol
     std::vector<ChartJsonBar> ohlc;
 };
 
@@ -61,7 +61,7 @@ struct LevelVolume {
 using BarLevels = std::vector<LevelVolume>;
 
 struct FootprintData {
-    std::vector<BarLevels> bars;  // one per candle, same order
+    std::vector<BarLevels> bars; // one per candle, same order
     double tick_size = 0;
 };
 

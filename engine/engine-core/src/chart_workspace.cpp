@@ -2,7 +2,6 @@
 // maximum or test, because service data occasionally carries them.
 #include "chart_workspace.h"
 
-
 namespace quorvane_engine_core::chart_v2::algorithms {
 
 std::vector<HaBar> heikin_ashi::to_heikin_ashi(const CandleBar* bars, std::size_t count) {
@@ -44,8 +43,14 @@ std::vector<std::optional<double>> climax::compute_rsi_on_series(const double* x
     std::vector<std::optional<double>> out(n);
     if (p == 0 || n <= p)
         return out;
-    auto gain = [&](std::size_t i) { const double d = x[i] - x[i - 1]; return d > 0 ? d : 0.0; };
-    auto loss = [&](std::size_t i) { const double d = x[i] - x[i - 1]; return d < 0 ? -d : 0.0; };
+    auto gain = [&](std::size_t i) {
+        const double d = x[i] - x[i - 1];
+        return d > 0 ? d : 0.0;
+    };
+    auto loss = [&](std::size_t i) {
+        const double d = x[i] - x[i - 1];
+        return d < 0 ? -d : 0.0;
+    };
     const double r = 1.0 / static_cast<double>(p);
     double sg = 0, sl = 0;
     for (std::size_t i = 1; i <= p; ++i) {

@@ -78,7 +78,7 @@ bool restore_from_json(std::string_view text, std::size_t& count, json::Error& e
         OverlayState o;
         if (!json::read_into(r, o))
             break;
-        parsed[std::move(name)] = o;  // a repeated name keeps its last value
+        parsed[std::move(name)] = o; // a repeated name keeps its last value
     }
     if (!r.finish()) {
         error = r.take_error();

@@ -24,7 +24,7 @@ std::string snapshot_json();
 // is filled and false returned. `count` receives the number of overlays restored.
 bool restore_from_json(std::string_view text, std::size_t& count, json::Error& error);
 
-void set_overlay(std::string name, OverlayState state);  // for producers and tests
+void set_overlay(std::string name, OverlayState state); // for producers and tests
 void clear();
 
 } // namespace quorvane_engine_core::chrome_state

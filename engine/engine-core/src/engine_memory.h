@@ -9,10 +9,10 @@
 
 namespace quorvane_engine_core::mem {
 
-void* allocate(std::size_t bytes) noexcept;               // null on exhaustion
+void* allocate(std::size_t bytes) noexcept; // null on exhaustion
 void* allocate_zeroed(std::size_t count, std::size_t size) noexcept;
-void deallocate(void* p) noexcept;                        // null is ignored
-const char* backend_name() noexcept;                      // "mimalloc" or "system"
+void deallocate(void* p) noexcept;   // null is ignored
+const char* backend_name() noexcept; // "mimalloc" or "system"
 
 // Standard allocator over the engine heap, for containers that engine results own.
 template <class T>
@@ -31,7 +31,9 @@ struct Allocator {
     }
     void deallocate(T* p, std::size_t) noexcept { mem::deallocate(p); }
     template <class U>
-    bool operator==(const Allocator<U>&) const noexcept { return true; }
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 // An engine-owned object on the engine heap; pairs with destroy().

@@ -14,7 +14,7 @@ struct FootprintRow {
     std::int64_t tick = 0;
     double buy_volume = 0;
     double sell_volume = 0;
-    std::uint32_t trade_count = 0;  // saturates at the 32-bit maximum
+    std::uint32_t trade_count = 0; // saturates at the 32-bit maximum
 };
 
 // Rows of one bar, ascending by tick, one per distinct tick; each tick's volumes are summed

@@ -27,14 +27,16 @@ inline std::uint64_t string_stoppers(std::uint64_t w) {
     return (has_q | has_b | below) & kHighs;
 }
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -71,9 +73,7 @@ Reader::Reader(std::string_view text) : data_(text.data()), size_(text.size()) {
 
 bool Reader::fail(std::string_view message) { return fail_at(pos_, message); }
 
-bool Reader::fail_at(std::size_t offset, std::string_view message) {
-    return fail_at_raw(offset, std::string(message));
-}
+bool Reader::fail_at(std::size_t offset, std::string_view message) { return fail_at_raw(offset, std::string(message)); }
 
 bool Reader::fail_at_raw(std::size_t offset, std::string message) {
     if (failed_)
@@ -82,8 +82,7 @@ bool Reader::fail_at_raw(std::size_t offset, std::string message) {
     if (offset > size_)
         offset = size_;
     std::size_t line = 1, line_start = 0;
-    for (const char* p = data_; (p = static_cast<const char*>(std::memchr(p, '\n', data_ + offset - p)));
-         ++p) {
+    for (const char* p = data_; (p = static_cast<const char*>(std::memchr(p, '\n', data_ + offset - p))); ++p) {
         ++line;
         line_start = static_cast<std::size_t>(p - data_) + 1;
     }
@@ -99,11 +98,16 @@ bool Reader::fail_at_raw(std::size_t offset, std::string message) {
 std::string Reader::describe_here() {
     const char c = data_[pos_];
     switch (c) {
-    case '{': return "map";
-    case '[': return "sequence";
-    case 'n': return "null";
-    case 't': return "boolean `true`";
-    case 'f': return "boolean `false`";
+    case '{':
+        return "map";
+    case '[':
+        return "sequence";
+    case 'n':
+        return "null";
+    case 't':
+        return "boolean `true`";
+    case 'f':
+        return "boolean `false`";
     case '"': {
         std::size_t e = pos_ + 1;
         while (e < size_ && data_[e] != '"' && e - pos_ < 48) {
@@ -117,7 +121,8 @@ std::string Reader::describe_here() {
             s += "...";
         return s + "\"";
     }
-    default: break;
+    default:
+        break;
     }
     std::size_t e = pos_;
     bool integral = true;
@@ -310,16 +315,35 @@ bool Reader::parse_string(std::string_view& out, bool build) {
         const char e = data_[p + 1];
         char plain = 0;
         switch (e) {
-        case '"': plain = '"'; break;
-        case '\\': plain = '\\'; break;
-        case '/': plain = '/'; break;
-        case 'b': plain = '\b'; break;
-        case 'f': plain = '\f'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
-        case 'u': break;
-        default: pos_ = p + 1; return fail("invalid escape");
+        case '"':
+            plain = '"';
+            break;
+        case '\\':
+            plain = '\\';
+            break;
+        case '/':
+            plain = '/';
+            break;
+        case 'b':
+            plain = '\b';
+            break;
+        case 'f':
+            plain = '\f';
+            break;
+        case 'n':
+            plain = '\n';
+            break;
+        case 'r':
+            plain = '\r';
+            break;
+        case 't':
+            plain = '\t';
+            break;
+        case 'u':
+            break;
+        default:
+            pos_ = p + 1;
+            return fail("invalid escape");
         }
         if (plain) {
             if (build)
@@ -351,8 +375,8 @@ bool Reader::parse_string(std::string_view& out, bool build) {
         }
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             std::uint32_t lo;
-            if (p + 1 >= size_ || data_[p] != '\\' || data_[p + 1] != 'u' || !read_hex(p + 2, lo) ||
-                lo < 0xDC00 || lo > 0xDFFF) {
+            if (p + 1 >= size_ || data_[p] != '\\' || data_[p + 1] != 'u' || !read_hex(p + 2, lo) || lo < 0xDC00 ||
+                lo > 0xDFFF) {
                 pos_ = p;
                 return fail("lone leading surrogate in hex escape");
             }
@@ -438,8 +462,8 @@ bool Reader::read_double(double& out, std::string_view expected) {
     if (neg)
         ++p;
     std::uint64_t mant = 0;
-    int digits = 0;     // significant digits gathered into mant
-    int dropped = 0;    // integer digits beyond 19 (they scale by ten each)
+    int digits = 0;  // significant digits gathered into mant
+    int dropped = 0; // integer digits beyond 19 (they scale by ten each)
     int exp10 = 0;
     if (p >= size_) {
         pos_ = p;
@@ -476,7 +500,7 @@ bool Reader::read_double(double& out, std::string_view expected) {
                 digits += mant != 0;
                 --exp10;
             } else {
-                ++dropped;  // precision lost: take the exact path
+                ++dropped; // precision lost: take the exact path
             }
         }
     }
@@ -638,11 +662,16 @@ bool Reader::skip_value() {
         bool integral;
         return scan_number(b, e, integral);
     }
-    case Kind::True: return expect_literal("true");
-    case Kind::False: return expect_literal("false");
-    case Kind::Null: return expect_literal("null");
-    case Kind::End: return fail("EOF while parsing a value");
-    case Kind::Invalid: return failed_ ? false : fail("expected value");
+    case Kind::True:
+        return expect_literal("true");
+    case Kind::False:
+        return expect_literal("false");
+    case Kind::Null:
+        return expect_literal("null");
+    case Kind::End:
+        return fail("EOF while parsing a value");
+    case Kind::Invalid:
+        return failed_ ? false : fail("expected value");
     }
     return false;
 }

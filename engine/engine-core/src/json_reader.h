@@ -35,10 +35,10 @@
 namespace quorvane_engine_core::json {
 
 struct Error {
-    std::size_t offset = 0;   // byte offset of the fault in the text
-    std::size_t line = 0;     // 1-based
-    std::size_t column = 0;   // 1-based, in bytes
-    std::string description;  // full text, ending with " at line L column C"
+    std::size_t offset = 0;  // byte offset of the fault in the text
+    std::size_t line = 0;    // 1-based
+    std::size_t column = 0;  // 1-based, in bytes
+    std::string description; // full text, ending with " at line L column C"
     bool failed() const { return !description.empty(); }
 };
 
@@ -52,7 +52,7 @@ public:
     explicit Reader(std::string_view text);
 
     // --- Pull interface. Every call returns false once an error is recorded. ---
-    Kind peek();                // skips white space
+    Kind peek(); // skips white space
     std::size_t offset() const { return pos_; }
     bool failed() const { return failed_; }
     const Error& error() const { return error_; }
@@ -77,13 +77,13 @@ public:
     std::size_t depth() const { return static_cast<std::size_t>(depth_); }
 
     bool read_string(std::string& out);
-    bool read_string_view(std::string_view& out);  // view valid until next read
+    bool read_string_view(std::string_view& out); // view valid until next read
     bool read_double(double& out, std::string_view expected = "f64");
     bool read_i64(std::int64_t& out, std::string_view expected = "i64");
     bool read_u64(std::uint64_t& out, std::string_view expected = "u64");
     bool read_bool(bool& out);
-    bool read_null();           // true and consumed when the value is null
-    bool skip_value();          // any value, fully checked
+    bool read_null();  // true and consumed when the value is null
+    bool skip_value(); // any value, fully checked
 
     // After the root: only white space may remain.
     bool finish();
@@ -104,7 +104,7 @@ private:
     std::size_t pos_ = 0;
     int depth_ = 0;
     bool failed_ = false;
-    bool first_ = false;  // just inside '{' or '['
+    bool first_ = false; // just inside '{' or '['
     Error error_;
     std::string scratch_;
 };
@@ -120,14 +120,22 @@ inline Kind Reader::peek() {
             continue;
         }
         switch (c) {
-        case '{': return Kind::Object;
-        case '[': return Kind::Array;
-        case '"': return Kind::String;
-        case 't': return Kind::True;
-        case 'f': return Kind::False;
-        case 'n': return Kind::Null;
-        case '-': return Kind::Number;
-        default: return (c >= '0' && c <= '9') ? Kind::Number : Kind::Invalid;
+        case '{':
+            return Kind::Object;
+        case '[':
+            return Kind::Array;
+        case '"':
+            return Kind::String;
+        case 't':
+            return Kind::True;
+        case 'f':
+            return Kind::False;
+        case 'n':
+            return Kind::Null;
+        case '-':
+            return Kind::Number;
+        default:
+            return (c >= '0' && c <= '9') ? Kind::Number : Kind::Invalid;
         }
     }
     return Kind::End;
@@ -145,16 +153,15 @@ struct FieldDesc {
 
 struct RecordDesc {
     template <std::size_t N>
-    RecordDesc(std::string_view record_name, const FieldDesc (&f)[N])
-        : RecordDesc(record_name, f, N) {}
+    RecordDesc(std::string_view record_name, const FieldDesc (&f)[N]) : RecordDesc(record_name, f, N) {}
     RecordDesc(std::string_view record_name, const FieldDesc* f, std::size_t n);
 
-    std::string_view name;      // "ChartJsonBar"; messages say "struct ChartJsonBar"
+    std::string_view name; // "ChartJsonBar"; messages say "struct ChartJsonBar"
     const FieldDesc* fields;
-    std::size_t count;          // at most 64
-    std::size_t min_array_len;  // fields up to the last required one
+    std::size_t count;         // at most 64
+    std::size_t min_array_len; // fields up to the last required one
     std::uint64_t required_mask;
-    std::string expected;       // "struct <name>"
+    std::string expected; // "struct <name>"
 };
 
 enum Need : bool { optional = false, required = true };
@@ -200,14 +207,22 @@ bool read_array(Reader& r, F&& element) {
 
 template <class T>
 constexpr std::string_view int_name() {
-    if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-    else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-    else if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-    else return "u64";
+    if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "i64";
+    else if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else
+        return "u64";
 }
 
 template <class T>
@@ -279,9 +294,8 @@ C class_of(V C::*);
 template <auto Member>
 constexpr FieldDesc field(std::string_view key, Need need = optional) {
     using C = decltype(detail::class_of(Member));
-    return FieldDesc{key, need == required, [](Reader& r, void* obj) {
-                         return read_into(r, static_cast<C*>(obj)->*Member);
-                     }};
+    return FieldDesc{key, need == required,
+                     [](Reader& r, void* obj) { return read_into(r, static_cast<C*>(obj)->*Member); }};
 }
 
 // Reads the whole text as one value of T; only white space may follow it.

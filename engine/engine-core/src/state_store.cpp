@@ -82,7 +82,7 @@ StoreResult store_document(Document d, std::string_view text) {
     std::optional<std::string> next(std::in_place, text);
     auto& slot = slots().documents[static_cast<std::size_t>(d)];
     with(slot, [&](auto& v) { v.swap(next); });
-    next.reset();  // the old document is freed outside the lock
+    next.reset(); // the old document is freed outside the lock
     if (rule.event_name) {
         const std::string_view name(rule.event_name);
         static constexpr char topic[] = "data_refreshed";
@@ -110,7 +110,9 @@ std::optional<std::string> demo_source(std::string_view name) {
 }
 
 bool chart_gpu_candles() noexcept { return slots().chart_gpu_candles.load(); }
-bool live_trading_armed() { return with(slots().live_trading_armed, [](bool v) { return v; }); }
+bool live_trading_armed() {
+    return with(slots().live_trading_armed, [](bool v) { return v; });
+}
 bool heatmap_oi_mode() noexcept { return slots().heatmap_oi_mode.load(); }
 // One atomic inversion, so two racing toggles never collapse into one.
 void toggle_heatmap_oi_mode() noexcept {
@@ -119,8 +121,12 @@ void toggle_heatmap_oi_mode() noexcept {
     while (!f.compare_exchange_weak(v, !v)) {
     }
 }
-void toggle_help_panel() { with(slots().help_panel_open, [](bool& v) { v = !v; }); }
-bool help_panel_open() { return with(slots().help_panel_open, [](bool v) { return v; }); }
+void toggle_help_panel() {
+    with(slots().help_panel_open, [](bool& v) { v = !v; });
+}
+bool help_panel_open() {
+    return with(slots().help_panel_open, [](bool v) { return v; });
+}
 
 void clear_chart_data() {
     Slots& s = slots();
@@ -129,9 +135,15 @@ void clear_chart_data() {
     with(s.historical_ticks, [](auto& v) { v.reset(); });
     with(s.depth_json, [](auto& v) { v.reset(); });
 }
-bool chart_clear_requested() { return with(slots().chart_clear_requested, [](bool v) { return v; }); }
-void request_all_charts_refetch() { with(slots().refetch_all, [](bool& v) { v = true; }); }
-bool refetch_all_charts() { return with(slots().refetch_all, [](bool v) { return v; }); }
+bool chart_clear_requested() {
+    return with(slots().chart_clear_requested, [](bool v) { return v; });
+}
+void request_all_charts_refetch() {
+    with(slots().refetch_all, [](bool& v) { v = true; });
+}
+bool refetch_all_charts() {
+    return with(slots().refetch_all, [](bool v) { return v; });
+}
 
 void reset_candle_render_stats() {
     Slots& s = slots();

@@ -23,9 +23,9 @@ enum class Document {
 };
 
 struct DocumentRule {
-    const char* setter;       // exported setter name, for messages
-    std::size_t max_bytes;    // 0 = any size
-    const char* event_name;   // "data_refreshed" payload, or null for no event
+    const char* setter;     // exported setter name, for messages
+    std::size_t max_bytes;  // 0 = any size
+    const char* event_name; // "data_refreshed" payload, or null for no event
 };
 const DocumentRule& document_rule(Document d) noexcept;
 
@@ -33,7 +33,7 @@ enum class StoreResult { Stored, TooLarge };
 // Replaces the slot with a copy (checked for size only; UTF-8 is the caller's check) and,
 // for documents with an event, emits "data_refreshed" after the lock is released.
 StoreResult store_document(Document d, std::string_view text);
-std::optional<std::string> document(Document d);  // for tests and diagnostics
+std::optional<std::string> document(Document d); // for tests and diagnostics
 
 // Text slots nothing in this interface fills; each getter's text while empty.
 std::string drawings_json();
@@ -56,7 +56,7 @@ bool refetch_all_charts();
 void reset_candle_render_stats();
 
 // Best bid and offer by upper-case symbol.
-void set_bbo(std::string_view symbol, double bid, double offer);  // for producers and tests
+void set_bbo(std::string_view symbol, double bid, double offer); // for producers and tests
 std::optional<double> bbo_mid(std::string_view symbol);
 
 } // namespace quorvane_engine_core::store

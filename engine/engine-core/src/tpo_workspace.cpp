@@ -44,7 +44,7 @@ Civil civil_from_days(std::int64_t z) noexcept {
 // Day of month of the first Sunday (weekday 0 = Sunday).
 unsigned first_sunday(std::int64_t year, unsigned month) noexcept {
     const std::int64_t days = civil_date::days_from_civil(year, month, 1);
-    const auto weekday = static_cast<unsigned>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+    const auto weekday = static_cast<unsigned>(((days % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
     return weekday == 0 ? 1 : 8 - weekday;
 }
 
@@ -245,8 +245,8 @@ std::uint64_t to_u64_units(double v) noexcept {
 
 // ---- TPO profile ------------------------------------------------------------------------
 
-std::optional<TpoProfile> TpoProfile::build(const CandleBar* bars, std::size_t count, std::int64_t sub_period,
-                                            double T, BuildError* error) {
+std::optional<TpoProfile> TpoProfile::build(const CandleBar* bars, std::size_t count, std::int64_t sub_period, double T,
+                                            BuildError* error) {
     if (count == 0 || !(T > 0) || sub_period < 1)
         return std::nullopt;
     // Each bar marks its period's bit on an inclusive row interval; the rows and their masks
@@ -398,8 +398,7 @@ std::optional<SessionProfile> SessionProfile::build_with_subperiod(const std::ve
         periods.push_back(e < 0 ? 0 : e / 1800);
     }
     std::sort(periods.begin(), periods.end());
-    sp.active_period_count =
-        static_cast<std::uint32_t>(std::unique(periods.begin(), periods.end()) - periods.begin());
+    sp.active_period_count = static_cast<std::uint32_t>(std::unique(periods.begin(), periods.end()) - periods.begin());
 
     BuildError tpo_error;
     sp.tpo = TpoProfile::build(bars.data() + w.start, w.end - w.start, sub_period, T, &tpo_error);

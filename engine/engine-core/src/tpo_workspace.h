@@ -33,7 +33,7 @@ enum class SessionRule : std::uint8_t { UsRegular, European, RoundTheClock };
 struct SessionWindow {
     std::int64_t day = 0;
     std::size_t start = 0;
-    std::size_t end = 0;  // one past the last bar
+    std::size_t end = 0; // one past the last bar
 };
 
 namespace session_grouper {
@@ -61,11 +61,11 @@ struct VapRow {
 };
 
 struct VapBar {
-    std::vector<VapRow> rows;  // ascending by price ticks, one per tick
+    std::vector<VapRow> rows; // ascending by price ticks, one per tick
     void add_volume(std::int64_t price_ticks, double volume, VolumeSide side);
 
 private:
-    std::size_t hint_ = 0;  // row of the previous call: levels mostly come in price order
+    std::size_t hint_ = 0; // row of the previous call: levels mostly come in price order
 };
 
 struct TpoRow {
@@ -129,10 +129,10 @@ struct SessionProfile {
 };
 
 struct PipelineResult {
-    std::vector<SessionProfile> profiles;  // oldest first
+    std::vector<SessionProfile> profiles; // oldest first
     std::uint32_t multiplier = 1;
     double row_height = 0;
-    BuildError error;  // non-empty: the computation must fail with this text
+    BuildError error; // non-empty: the computation must fail with this text
 };
 
 PipelineResult run_pipeline(const std::vector<CandleBar>& bars, const FootprintData& footprint,

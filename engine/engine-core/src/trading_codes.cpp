@@ -40,30 +40,69 @@ private:
 // Working orders are written in many ways; only these forms are taken as working, anything
 // else is an unknown state on which no order action is taken.
 constexpr Entry kStatus[] = {
-    {"WORKING", 0}, {"Working", 0}, {"working", 0}, {"OPEN", 0}, {"Open", 0}, {"open", 0},
-    {"NEW", 0}, {"New", 0}, {"new", 0}, {"ACTIVE", 0}, {"Active", 0}, {"active", 0},
-    {"SUBMITTED", 0}, {"Submitted", 0}, {"submitted", 0}, {"ACCEPTED", 0}, {"Accepted", 0}, {"accepted", 0},
-    {"PARTIAL", 1}, {"Partial", 1}, {"partial", 1}, {"PartiallyFilled", 1}, {"PARTIALLY_FILLED", 1},
-    {"FILLED", 2}, {"Filled", 2}, {"filled", 2},
-    {"CANCELED", 3}, {"Canceled", 3}, {"canceled", 3}, {"CANCELLED", 3}, {"Cancelled", 3}, {"cancelled", 3},
-    {"REJECTED", 4}, {"Rejected", 4}, {"rejected", 4},
-    {"PENDING", 5}, {"Pending", 5}, {"PendingNew", 5}, {"PENDING_NEW", 5}, {"pending_new", 5},
-    {"CXLREQ", 6}, {"CXL_REQ", 6}, {"PendingCancel", 6}, {"PENDING_CANCEL", 6}, {"pending_cancel", 6},
-    {"REPREQ", 7}, {"REP_REQ", 7}, {"PendingReplace", 7}, {"PENDING_REPLACE", 7}, {"pending_replace", 7},
+    {"WORKING", 0},
+    {"Working", 0},
+    {"working", 0},
+    {"OPEN", 0},
+    {"Open", 0},
+    {"open", 0},
+    {"NEW", 0},
+    {"New", 0},
+    {"new", 0},
+    {"ACTIVE", 0},
+    {"Active", 0},
+    {"active", 0},
+    {"SUBMITTED", 0},
+    {"Submitted", 0},
+    {"submitted", 0},
+    {"ACCEPTED", 0},
+    {"Accepted", 0},
+    {"accepted", 0},
+    {"PARTIAL", 1},
+    {"Partial", 1},
+    {"partial", 1},
+    {"PartiallyFilled", 1},
+    {"PARTIALLY_FILLED", 1},
+    {"FILLED", 2},
+    {"Filled", 2},
+    {"filled", 2},
+    {"CANCELED", 3},
+    {"Canceled", 3},
+    {"canceled", 3},
+    {"CANCELLED", 3},
+    {"Cancelled", 3},
+    {"cancelled", 3},
+    {"REJECTED", 4},
+    {"Rejected", 4},
+    {"rejected", 4},
+    {"PENDING", 5},
+    {"Pending", 5},
+    {"PendingNew", 5},
+    {"PENDING_NEW", 5},
+    {"pending_new", 5},
+    {"CXLREQ", 6},
+    {"CXL_REQ", 6},
+    {"PendingCancel", 6},
+    {"PENDING_CANCEL", 6},
+    {"pending_cancel", 6},
+    {"REPREQ", 7},
+    {"REP_REQ", 7},
+    {"PendingReplace", 7},
+    {"PENDING_REPLACE", 7},
+    {"pending_replace", 7},
 };
 
 constexpr Entry kSide[] = {
-    {"B", 0}, {"b", 0}, {"BUY", 0}, {"Buy", 0}, {"buy", 0},
-    {"S", 1}, {"s", 1}, {"SELL", 1}, {"Sell", 1}, {"sell", 1},
-    {"SS", 2}, {"SHORT", 2}, {"Short", 2}, {"short", 2}, {"SHORTSELL", 2}, {"ShortSell", 2}, {"SHORT_SELL", 2},
+    {"B", 0},     {"b", 0},     {"BUY", 0},       {"Buy", 0},       {"buy", 0},        {"S", 1},
+    {"s", 1},     {"SELL", 1},  {"Sell", 1},      {"sell", 1},      {"SS", 2},         {"SHORT", 2},
+    {"Short", 2}, {"short", 2}, {"SHORTSELL", 2}, {"ShortSell", 2}, {"SHORT_SELL", 2},
 };
 
 constexpr Entry kType[] = {
-    {"M", 0}, {"MKT", 0}, {"MARKET", 0}, {"Market", 0}, {"market", 0},
-    {"L", 1}, {"LMT", 1}, {"LIMIT", 1}, {"Limit", 1}, {"limit", 1},
-    {"STP", 2}, {"STOP", 2}, {"Stop", 2}, {"stop", 2},
-    {"SL", 3}, {"STP_LMT", 3}, {"STP-LMT", 3}, {"StopLimit", 3}, {"stoplimit", 3}, {"STOP_LIMIT", 3},
-    {"stop_limit", 3},
+    {"M", 0},         {"MKT", 0},        {"MARKET", 0},     {"Market", 0},  {"market", 0},  {"L", 1},
+    {"LMT", 1},       {"LIMIT", 1},      {"Limit", 1},      {"limit", 1},   {"STP", 2},     {"STOP", 2},
+    {"Stop", 2},      {"stop", 2},       {"SL", 3},         {"STP_LMT", 3}, {"STP-LMT", 3}, {"StopLimit", 3},
+    {"stoplimit", 3}, {"STOP_LIMIT", 3}, {"stop_limit", 3},
 };
 
 constexpr Entry kTif[] = {
@@ -71,22 +110,21 @@ constexpr Entry kTif[] = {
 };
 
 constexpr Entry kTifStrict[] = {
-    {"DAY", 0}, {"Day", 0}, {"day", 0},
-    {"GTC", 1}, {"Gtc", 1}, {"gtc", 1}, {"IOC", 2}, {"Ioc", 2}, {"ioc", 2}, {"FOK", 3}, {"Fok", 3}, {"fok", 3},
+    {"DAY", 0}, {"Day", 0}, {"day", 0}, {"GTC", 1}, {"Gtc", 1}, {"gtc", 1},
+    {"IOC", 2}, {"Ioc", 2}, {"ioc", 2}, {"FOK", 3}, {"Fok", 3}, {"fok", 3},
 };
 
 constexpr Entry kAlertState[] = {
-    {"ARMED", 0}, {"Armed", 0}, {"armed", 0}, {"ACTIVE", 0}, {"Active", 0}, {"active", 0},
-    {"FIRED", 1}, {"Fired", 1}, {"fired", 1}, {"TRIGGERED", 1}, {"Triggered", 1}, {"triggered", 1},
-    {"OFF", 2}, {"Off", 2}, {"off", 2}, {"DISABLED", 2}, {"Disabled", 2}, {"disabled", 2},
-    {"ACK", 3}, {"ack", 3}, {"ACKED", 3}, {"Acked", 3}, {"acked", 3},
-    {"CLEARED", 4}, {"Cleared", 4}, {"cleared", 4},
+    {"ARMED", 0}, {"Armed", 0},    {"armed", 0},     {"ACTIVE", 0},    {"Active", 0},    {"active", 0}, {"FIRED", 1},
+    {"Fired", 1}, {"fired", 1},    {"TRIGGERED", 1}, {"Triggered", 1}, {"triggered", 1}, {"OFF", 2},    {"Off", 2},
+    {"off", 2},   {"DISABLED", 2}, {"Disabled", 2},  {"disabled", 2},  {"ACK", 3},       {"ack", 3},    {"ACKED", 3},
+    {"Acked", 3}, {"acked", 3},    {"CLEARED", 4},   {"Cleared", 4},   {"cleared", 4},
 };
 
 constexpr Entry kAlertOp[] = {
-    {">", 0}, {">=", 0}, {"ABOVE", 0}, {"Above", 0}, {"above", 0},
-    {"<", 1}, {"<=", 1}, {"BELOW", 1}, {"Below", 1}, {"below", 1},
-    {"CrossesUp", 2}, {"crossesup", 2}, {"CROSSES_UP", 2}, {"crosses_up", 2}, {"crosses \xE2\x86\x91", 2},
+    {">", 0},           {">=", 0},          {"ABOVE", 0},        {"Above", 0},        {"above", 0},
+    {"<", 1},           {"<=", 1},          {"BELOW", 1},        {"Below", 1},        {"below", 1},
+    {"CrossesUp", 2},   {"crossesup", 2},   {"CROSSES_UP", 2},   {"crosses_up", 2},   {"crosses \xE2\x86\x91", 2},
     {"CrossesDown", 3}, {"crossesdown", 3}, {"CROSSES_DOWN", 3}, {"crosses_down", 3}, {"crosses \xE2\x86\x93", 3},
 };
 
@@ -95,13 +133,11 @@ constexpr Entry kConditionalKind[] = {
 };
 
 constexpr Entry kOptionKind[] = {
-    {"C", 1}, {"c", 1}, {"call", 1}, {"CALL", 1}, {"Call", 1},
-    {"P", 2}, {"p", 2}, {"put", 2}, {"PUT", 2}, {"Put", 2},
+    {"C", 1}, {"c", 1}, {"call", 1}, {"CALL", 1}, {"Call", 1}, {"P", 2}, {"p", 2}, {"put", 2}, {"PUT", 2}, {"Put", 2},
 };
 
 constexpr Entry kPrintSide[] = {
-    {"B", 0}, {"b", 0}, {"buy", 0}, {"BUY", 0}, {"Buy", 0},
-    {"S", 1}, {"s", 1}, {"sell", 1}, {"SELL", 1}, {"Sell", 1},
+    {"B", 0}, {"b", 0}, {"buy", 0}, {"BUY", 0}, {"Buy", 0}, {"S", 1}, {"s", 1}, {"sell", 1}, {"SELL", 1}, {"Sell", 1},
 };
 
 const Table status_table(kStatus);

@@ -23,8 +23,8 @@ TEST(ChartHeikinAshi, RecurrenceAndNanHandling) {
     const std::vector<cv2::CandleBar> bars = {candle(9, 12, 8, 11), candle(10, 12, 9, 11), candle(kNaN, 5, 4, 4.5)};
     const auto ha = alg::heikin_ashi::to_heikin_ashi(bars.data(), bars.size());
     ASSERT_EQ(ha.size(), 3u);
-    EXPECT_EQ(ha[0].open, 9);    // the first bar opens at its own open
-    EXPECT_EQ(ha[0].close, 10);  // (9 + 12 + 8 + 11) / 4
+    EXPECT_EQ(ha[0].open, 9);   // the first bar opens at its own open
+    EXPECT_EQ(ha[0].close, 10); // (9 + 12 + 8 + 11) / 4
     EXPECT_EQ(ha[1].open, 9.5);
     EXPECT_EQ(ha[1].close, 10.5);
     EXPECT_EQ(ha[1].high, 12);
@@ -40,9 +40,9 @@ TEST(ChartHeikinAshi, RecurrenceAndNanHandling) {
 TEST(ChartClimax, RsiTiersAndBounds) {
     struct Row {
         double rsi;
-        int tier;  // class + 1, 0 when absent
-    } rows[] = {{80.5, 3}, {80, 2}, {75.1, 2}, {75, 1}, {70.0001, 1}, {70, 0}, {50, 0}, {30, 0},
-                {29.99, 4}, {25, 4}, {24.9, 5}, {20, 5}, {19.9, 6}, {0, 6}, {kNaN, 0}};
+        int tier; // class + 1, 0 when absent
+    } rows[] = {{80.5, 3},  {80, 2}, {75.1, 2}, {75, 1}, {70.0001, 1}, {70, 0}, {50, 0},  {30, 0},
+                {29.99, 4}, {25, 4}, {24.9, 5}, {20, 5}, {19.9, 6},    {0, 6},  {kNaN, 0}};
     for (const Row& r : rows) {
         const auto c = alg::climax::class_of_rsi(r.rsi);
         EXPECT_EQ(c ? *c + 1 : 0, r.tier) << "rsi " << r.rsi;
@@ -75,12 +75,12 @@ TEST(ChartClimax, ClassesNeedThirtyOneBars) {
     classes = alg::climax::classify(buying.data(), 31);
     EXPECT_FALSE(classes[29]);
     ASSERT_TRUE(classes[30]);
-    EXPECT_EQ(*classes[30], 2);  // RSI 100: strongest buying tier
+    EXPECT_EQ(*classes[30], 2); // RSI 100: strongest buying tier
     classes = alg::climax::classify(selling.data(), 31);
     ASSERT_TRUE(classes[30]);
-    EXPECT_EQ(*classes[30], 5);  // RSI 0
+    EXPECT_EQ(*classes[30], 5); // RSI 0
     classes = alg::climax::classify(flat.data(), 31);
-    EXPECT_FALSE(classes[30]);  // constant delta: RSI 50
+    EXPECT_FALSE(classes[30]); // constant delta: RSI 50
 }
 
 std::vector<double> peak(std::size_t n, std::size_t at, double top, double step) {
@@ -92,7 +92,7 @@ std::vector<double> peak(std::size_t n, std::size_t at, double top, double step)
 
 TEST(ChartSwings, WindowAndEquality) {
     const auto highs = peak(31, 15, 110, 0.5);
-    const auto lows = peak(31, 15, 100, -0.5);  // a trough at 15
+    const auto lows = peak(31, 15, 100, -0.5); // a trough at 15
     auto s = alg::swing::detect_swings(highs.data(), 31, lows.data(), 31, 15);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].bar_index, 15u);
@@ -105,20 +105,20 @@ TEST(ChartSwings, WindowAndEquality) {
     EXPECT_TRUE(alg::swing::detect_swings(highs.data(), 31, lows.data(), 31, 0).empty());
 
     auto equal = highs;
-    equal[25] = 110;  // an equal high 10 bars later disqualifies
+    equal[25] = 110; // an equal high 10 bars later disqualifies
     s = alg::swing::detect_swings(equal.data(), 31, lows.data(), 31, 15);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].kind, alg::SwingKind::Low);
 
     auto with_nan = highs;
-    with_nan[3] = kNaN;  // a NaN neighbour does not disqualify
+    with_nan[3] = kNaN; // a NaN neighbour does not disqualify
     s = alg::swing::detect_swings(with_nan.data(), 31, lows.data(), 31, 15);
     EXPECT_EQ(s.size(), 2u);
 }
 
 TEST(ChartClusters, BestLevelAndMinimumVolume) {
     const auto highs = peak(31, 15, 110, 0.5);
-    const auto lows = peak(31, 15, 100, 0.5);  // no trough: only the swing high
+    const auto lows = peak(31, 15, 100, 0.5); // no trough: only the swing high
     struct Row {
         std::vector<cv2::LevelVolume> levels;
         bool kept;
@@ -127,8 +127,8 @@ TEST(ChartClusters, BestLevelAndMinimumVolume) {
         {{{400, 12, 19.99, 0}}, false, 0},
         {{{400, 20, 0, 0}}, true, 400},
         {{{400, 20, 20, 0}}, true, 400},
-        {{{400, 15, 15, 0}, {401, 10, 20, 0}}, true, 401},  // equal totals: the later wins
-        {{{400, 40, 0, 0}, {401, kNaN, 5, 0}}, true, 400},  // a NaN total never replaces
+        {{{400, 15, 15, 0}, {401, 10, 20, 0}}, true, 401}, // equal totals: the later wins
+        {{{400, 40, 0, 0}, {401, kNaN, 5, 0}}, true, 400}, // a NaN total never replaces
         {{}, false, 0},
     };
     for (const Row& r : rows) {
@@ -147,7 +147,7 @@ TEST(ChartClusters, BestLevelAndMinimumVolume) {
 
 TEST(ChartTicks, RoundingAndSaturation) {
     EXPECT_EQ(cv2::price_to_tick(100.13, 0.25), 401);
-    EXPECT_EQ(cv2::price_to_tick(100.125, 0.25), 401);   // 400.5 rounds away from zero
+    EXPECT_EQ(cv2::price_to_tick(100.125, 0.25), 401); // 400.5 rounds away from zero
     EXPECT_EQ(cv2::price_to_tick(-100.125, 0.25), -401);
     EXPECT_EQ(cv2::price_to_tick(kNaN, 0.25), 0);
     EXPECT_EQ(cv2::price_to_tick(1e300, 0.25), std::numeric_limits<std::int64_t>::max());

@@ -44,7 +44,7 @@ TEST(FootprintRows, MatchAnOrderedMapForAnyOrderAndLength) {
         ASSERT_EQ(rows.size(), ref.size()) << n;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].tick, ref[i].tick);
-            EXPECT_EQ(rows[i].buy_volume, ref[i].buy_volume);  // bit-exact: same summation order
+            EXPECT_EQ(rows[i].buy_volume, ref[i].buy_volume); // bit-exact: same summation order
             EXPECT_EQ(rows[i].sell_volume, ref[i].sell_volume);
             EXPECT_EQ(rows[i].trade_count, ref[i].trade_count);
         }

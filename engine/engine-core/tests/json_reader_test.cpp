@@ -41,12 +41,9 @@ struct Root {
 };
 const json::RecordDesc& json_record(Root*) {
     static const json::FieldDesc f[] = {
-        json::field<&Root::symbol>("symbol"),
-        json::field<&Root::time>("time", json::required),
-        json::field<&Root::armed>("armed"),
-        json::field<&Root::levels>("levels"),
-        json::field<&Root::tags>("tags"),
-        json::field<&Root::extra>("extra"),
+        json::field<&Root::symbol>("symbol"), json::field<&Root::time>("time", json::required),
+        json::field<&Root::armed>("armed"),   json::field<&Root::levels>("levels"),
+        json::field<&Root::tags>("tags"),     json::field<&Root::extra>("extra"),
         json::field<&Root::scale>("scale"),
     };
     static const json::RecordDesc d("ProbeRoot", f);
@@ -61,14 +58,15 @@ struct Case {
     const char* name;
     std::string text;
     bool ok;
-    const char* error_part;  // substring of the description when !ok
+    const char* error_part; // substring of the description when !ok
 };
 
 const Case kCases[] = {
     // Accepted forms.
     {"minimal", R"({"time":1})", true, nullptr},
     {"surrounding white space", " \t\r\n{\"time\":1} \n\t\r ", true, nullptr},
-    {"unknown keys of every kind skipped", R"({"x":{"a":[1,2,{"b":null}]},"time":1,"y":"\u00e9","z":-1.5e3})", true, nullptr},
+    {"unknown keys of every kind skipped", R"({"x":{"a":[1,2,{"b":null}]},"time":1,"y":"\u00e9","z":-1.5e3})", true,
+     nullptr},
     {"unknown key repeated is skipped", R"({"x":1,"x":2,"time":1})", true, nullptr},
     {"null for an optional text", R"({"symbol":null,"time":1})", true, nullptr},
     {"array in place of the record", R"([null, 5, true])", true, nullptr},
@@ -96,7 +94,8 @@ const Case kCases[] = {
     {"fractional integer", R"({"time":1.5})", false, "invalid type: floating point `1.5`, expected i64"},
     {"exponent integer", R"({"time":1e3})", false, "expected i64"},
     {"quoted number", R"({"time":"1"})", false, "invalid type: string \"1\", expected i64"},
-    {"i64 overflow", R"({"time":9223372036854775808})", false, "invalid value: integer `9223372036854775808`, expected i64"},
+    {"i64 overflow", R"({"time":9223372036854775808})", false,
+     "invalid value: integer `9223372036854775808`, expected i64"},
     {"negative u32", R"({"time":1,"levels":[{"p":1,"tc":-1}]})", false, "invalid value: integer `-1`, expected u32"},
     {"u32 overflow", R"({"time":1,"levels":[{"p":1,"tc":4294967296}]})", false, "expected u32"},
     {"null number", R"({"time":1,"levels":[{"p":null}]})", false, "invalid type: null, expected f64"},
@@ -185,9 +184,18 @@ TEST(JsonReader, BindsValuesAndKeepsDefaults) {
 
 TEST(JsonReader, NumbersRoundTripExactly) {
     // Short forms take the fast path, long ones the full conversion; both must be exact.
-    const char* texts[] = {"0.1", "5827.25", "-0.000123", "1.7976931348623157e308", "4.9e-324",
-                           "123456789012345678901234567890", "0.30000000000000004", "9007199254740993",
-                           "2.2250738585072014e-308", "1e22", "1e23", "-12345678.87654321"};
+    const char* texts[] = {"0.1",
+                           "5827.25",
+                           "-0.000123",
+                           "1.7976931348623157e308",
+                           "4.9e-324",
+                           "123456789012345678901234567890",
+                           "0.30000000000000004",
+                           "9007199254740993",
+                           "2.2250738585072014e-308",
+                           "1e22",
+                           "1e23",
+                           "-12345678.87654321"};
     for (const char* t : texts) {
         json::Reader r(t);
         double v = 0;

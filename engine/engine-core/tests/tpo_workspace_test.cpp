@@ -74,13 +74,13 @@ TEST(TpoSessionGrouper, SessionHoursFollowTheLocalClock) {
 }
 
 TEST(TpoSessionGrouper, WindowsAreRunsOfOneUtcDay) {
-    constexpr std::int64_t d = kMar10_2024 + 3 * kDay;  // a Wednesday in EDT
-    const std::vector<std::int64_t> t = {d + 40000, d + 50000, d + 51800, d + 73000, d + 53600,
-                                         d + kDay + 50000, d + kDay + 50060};
+    constexpr std::int64_t d = kMar10_2024 + 3 * kDay; // a Wednesday in EDT
+    const std::vector<std::int64_t> t = {d + 40000, d + 50000,        d + 51800,       d + 73000,
+                                         d + 53600, d + kDay + 50000, d + kDay + 50060};
     const auto w = sg::detect_sessions(t.data(), t.size(), tpo::SessionRule::UsRegular);
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(w[0].start, 1u);
-    EXPECT_EQ(w[0].end, 3u);  // the out-of-session bar at index 3 ends it
+    EXPECT_EQ(w[0].end, 3u); // the out-of-session bar at index 3 ends it
     EXPECT_EQ(w[1].start, 4u);
     EXPECT_EQ(w[1].end, 5u);
     EXPECT_EQ(w[2].day, (d + kDay) / kDay);
@@ -113,7 +113,7 @@ TEST(TpoAggregator, GroupsFloorTowardsMinusInfinity) {
     EXPECT_EQ(out.bars[0][1].tick, 100);
     EXPECT_EQ(out.bars[0][1].buy_volume, 6);
     EXPECT_EQ(out.bars[0][1].sell_volume, 3);
-    EXPECT_EQ(out.bars[0][1].trade_count, 4294967295u);  // held at the maximum
+    EXPECT_EQ(out.bars[0][1].trade_count, 4294967295u); // held at the maximum
     EXPECT_EQ(out.bars[0][2].tick, 101);
     EXPECT_TRUE(out.bars[1].empty());
 }
@@ -124,10 +124,10 @@ TEST(TpoValueArea, GrowthTable) {
         std::size_t poc;
         std::size_t lo, hi;
     } rows[] = {
-        {{10, 20, 50, 20, 10}, 2, 2, 4},  // equal pair sums grow upward by both rows
+        {{10, 20, 50, 20, 10}, 2, 2, 4}, // equal pair sums grow upward by both rows
         {{30, 50, 50, 10}, 1, 1, 2},
-        {{5, 0, 80, 0, 15}, 2, 2, 2},     // the point of control alone reaches 70 %
-        {{40, 0, 30, 30}, 0, 0, 2},       // a zero row is crossed on the way up
+        {{5, 0, 80, 0, 15}, 2, 2, 2}, // the point of control alone reaches 70 %
+        {{40, 0, 30, 30}, 0, 0, 2},   // a zero row is crossed on the way up
     };
     for (const Row& r : rows) {
         double total = 0;
@@ -154,8 +154,8 @@ TEST(TpoVapBar, RowsStaySortedAndMergedInAnyOrder) {
         EXPECT_EQ(vb.rows[i].price_ticks, ticks[i]);
         EXPECT_EQ(vb.rows[i].volume, volumes[i]);
     }
-    EXPECT_EQ(vb.rows[1].buy_volume, 3);   // odd ticks go to the buy side
-    EXPECT_EQ(vb.rows[2].sell_volume, 3);  // the side-less 2 counts in the total only
+    EXPECT_EQ(vb.rows[1].buy_volume, 3);  // odd ticks go to the buy side
+    EXPECT_EQ(vb.rows[2].sell_volume, 3); // the side-less 2 counts in the total only
 }
 
 TEST(TpoProfile, PeriodsMasksAndSinglePrints) {
@@ -172,7 +172,7 @@ TEST(TpoProfile, PeriodsMasksAndSinglePrints) {
         EXPECT_EQ(p->rows[i].single_print, i == 2) << i;
     }
     EXPECT_EQ(p->rows[1].period_mask, 0b111u);
-    EXPECT_EQ(p->poc_index, 1u);  // ties go to the lower price
+    EXPECT_EQ(p->poc_index, 1u); // ties go to the lower price
     EXPECT_EQ(p->max_tpo_count, 3u);
     EXPECT_EQ(p->period_count, 6u);
 }
@@ -214,7 +214,7 @@ TEST(TpoProfile, AbsurdBarRangeFailsInsteadOfExhaustingMemory) {
     const auto p = tpo::TpoProfile::build(wide.data(), wide.size(), 1800, 1.0, &error);
     ASSERT_TRUE(p) << error;
     EXPECT_EQ(p->rows.size(), 25000u);
-    EXPECT_EQ(p->rows[0].tpo_count, 17u);  // 500 minutes: periods 0..16
+    EXPECT_EQ(p->rows[0].tpo_count, 17u); // 500 minutes: periods 0..16
 }
 
 cv2::FootprintData footprint(std::vector<cv2::BarLevels> bars, double tick) {
@@ -228,10 +228,8 @@ TEST(TpoSessionProfile, VolumeProfileValueAreaAndInitialBalance) {
     constexpr std::int64_t t0 = 1700000000;
     const std::vector<cv2::CandleBar> bars = {bar(t0, 100, 104), bar(t0 + 1800, 101, 103), bar(t0 + 3599, 99, 102),
                                               bar(t0 + 3600, 90, 110), bar(t0 + 5400, 100, 100)};
-    auto fp = footprint({{{100, 10, 0, 0}, {101, 10, 10, 0}}, {{102, 25, 25, 0}}, {{103, 0, 20, 0}, {104, 10, 0, 0}},
-                         {},
-                         {}},
-                        1.0);
+    auto fp = footprint(
+        {{{100, 10, 0, 0}, {101, 10, 10, 0}}, {{102, 25, 25, 0}}, {{103, 0, 20, 0}, {104, 10, 0, 0}}, {}, {}}, 1.0);
     const auto p = tpo::SessionProfile::build(bars, fp, tpo::SessionWindow{19675, 0, 5}, 1.0);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->vap.rows.size(), 5u);
@@ -245,9 +243,9 @@ TEST(TpoSessionProfile, VolumeProfileValueAreaAndInitialBalance) {
     EXPECT_EQ(p->high, 105);
     EXPECT_EQ(p->total_volume, 110);
     EXPECT_EQ(p->max_row_volume, 50);
-    EXPECT_EQ(*p->ib_high, 104);  // bars at t0, +1800 and +3599; not the one at +3600
+    EXPECT_EQ(*p->ib_high, 104); // bars at t0, +1800 and +3599; not the one at +3600
     EXPECT_EQ(*p->ib_low, 99);
-    EXPECT_EQ(p->active_period_count, 4u);  // periods 0, 1, 2, 3
+    EXPECT_EQ(p->active_period_count, 4u); // periods 0, 1, 2, 3
     ASSERT_TRUE(p->tpo);
     EXPECT_EQ(p->tpo->period_count, 4u);
 }
@@ -296,7 +294,7 @@ TEST(TpoSessionProfile, FractionalVolumesKeepTheirShape) {
 }
 
 TEST(TpoPipeline, KeepsTheLastSessionsOldestFirst) {
-    constexpr std::int64_t d0 = 1718582400;  // 2024-06-17, EDT
+    constexpr std::int64_t d0 = 1718582400; // 2024-06-17, EDT
     std::vector<cv2::CandleBar> bars;
     cv2::FootprintData fp;
     fp.tick_size = 1.0;

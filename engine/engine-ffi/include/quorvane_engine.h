@@ -46,8 +46,7 @@ const char* quorvane_get_engine_version(void);
 
 /* ---- Events ---------------------------------------------------------------------------- */
 
-typedef void (*QuorvaneEventCallback)(const char* topic, const uint8_t* payload, size_t payload_len,
-                                      void* user);
+typedef void (*QuorvaneEventCallback)(const char* topic, const uint8_t* payload, size_t payload_len, void* user);
 
 QuorvaneResult quorvane_set_event_callback(QuorvaneEventCallback callback, void* user);
 QuorvaneResult quorvane_clear_event_callback(void);
@@ -68,8 +67,7 @@ typedef struct QuorvaneBar {
 
 QuorvaneResult quorvane_ingest_bars(uint64_t seed, const QuorvaneBar* bars, size_t count);
 QuorvaneResult quorvane_get_recent_bars(size_t count, uint64_t seed, QuorvaneBar** out_bars, size_t* out_count);
-QuorvaneResult quorvane_get_decimated_bars(size_t target, uint64_t seed, QuorvaneBar** out_bars,
-                                           size_t* out_count);
+QuorvaneResult quorvane_get_decimated_bars(size_t target, uint64_t seed, QuorvaneBar** out_bars, size_t* out_count);
 
 /* The array release family: one behaviour under every name; null or a count of 0 does nothing. */
 void quorvane_free_bars(QuorvaneBar* bars, size_t count);
@@ -129,10 +127,10 @@ typedef struct QuorvaneGreeks {
     double price;
 } QuorvaneGreeks;
 
-QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years, double vol, double rate,
-                                       bool is_call, QuorvaneGreeks* out_greeks);
-QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, double rate, bool is_call,
-                                 double price, double* out_iv);
+QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years, double vol, double rate, bool is_call,
+                                       QuorvaneGreeks* out_greeks);
+QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, double rate, bool is_call, double price,
+                                 double* out_iv);
 
 /* ---- Trading-table workspaces, order functions and FIX encoders ------------------------
  * Positions, orders, account, alerts, time-and-sales and options-chain tables, the live order
@@ -349,16 +347,14 @@ QuorvaneSubmitOrderResult* quorvane_submit_order(const char* symbol, uint8_t sid
                                                  const char* target_comp_id, const char* sending_time,
                                                  const char* transact_time);
 QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const char* symbol, uint8_t side,
-                                                 double quantity, double price, double stop_price,
-                                                 uint8_t order_type, uint64_t msg_seq_num,
-                                                 const char* sender_comp_id, const char* target_comp_id,
-                                                 const char* sending_time, const char* transact_time,
-                                                 const char* current_orders_json);
+                                                 double quantity, double price, double stop_price, uint8_t order_type,
+                                                 uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time, const char* current_orders_json);
 QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
-                                                 double quantity, uint64_t msg_seq_num,
-                                                 const char* sender_comp_id, const char* target_comp_id,
-                                                 const char* sending_time, const char* transact_time,
-                                                 const char* current_orders_json);
+                                                 double quantity, uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time, const char* current_orders_json);
 void quorvane_free_submit_order_result(QuorvaneSubmitOrderResult* result);
 void quorvane_free_modify_order_result(QuorvaneModifyOrderResult* result);
 void quorvane_free_cancel_order_result(QuorvaneCancelOrderResult* result);
@@ -370,10 +366,9 @@ void quorvane_free_cancel_order_result(QuorvaneCancelOrderResult* result);
 QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, const char* target_comp_id,
                                                     uint64_t msg_seq_num, const char* sending_time,
                                                     const char* cl_ord_id, const char* symbol, uint32_t side,
-                                                    uint64_t order_qty, double price, double stop_px,
-                                                    uint8_t ord_type, uint8_t time_in_force,
-                                                    const char* transact_time, uint8_t** out_message,
-                                                    size_t* out_len);
+                                                    uint64_t order_qty, double price, double stop_px, uint8_t ord_type,
+                                                    uint8_t time_in_force, const char* transact_time,
+                                                    uint8_t** out_message, size_t* out_len);
 
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
@@ -419,7 +414,7 @@ typedef struct QuorvaneChartV2Workspace {
 } QuorvaneChartV2Workspace;
 
 QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* chart_json,
-                                                                         double tick_size);
+                                                                        double tick_size);
 void quorvane_chart_v2_free_workspace(QuorvaneChartV2Workspace* workspace);
 
 /* Footprint: per bar the volume-at-price rows merged on the tick grid, ascending. */
@@ -458,9 +453,8 @@ typedef struct QuorvaneFootprintV2Workspace {
     size_t bar_count;
 } QuorvaneFootprintV2Workspace;
 
-QuorvaneFootprintV2Workspace* quorvane_footprint_v2_compute_workspace_from_json(const char* symbol,
-                                                                                 const char* chart_json,
-                                                                                 double tick_size);
+QuorvaneFootprintV2Workspace*
+quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char* chart_json, double tick_size);
 void quorvane_footprint_v2_free_workspace(QuorvaneFootprintV2Workspace* workspace);
 
 /* Scanner: the service's rows as fixed-width records, plus breadth counts. */
@@ -555,9 +549,9 @@ typedef struct QuorvaneTpoV2Workspace {
 uint32_t quorvane_tpo_v2_abi_version(void);
 /* session_kind: 0 US regular hours, 1 European hours, 2 round the clock; others act as 0. */
 QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(const char* symbol, const char* chart_json,
-                                                                     double tick_size, uint32_t num_sessions,
-                                                                     float target_height_px, float min_row_px,
-                                                                     uint32_t session_kind);
+                                                                    double tick_size, uint32_t num_sessions,
+                                                                    float target_height_px, float min_row_px,
+                                                                    uint32_t session_kind);
 void quorvane_tpo_v2_free_workspace(QuorvaneTpoV2Workspace* workspace);
 
 /* Layout checks of the chart, footprint, scanner and TPO records (the TPO ones are its ABI). */
@@ -590,7 +584,8 @@ QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2TpoRow) == 32 && offsetof(QuorvaneTpoV2Tp
                    "TPO ABI v3: QuorvaneTpoV2TpoRow");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2Session) == 192 && offsetof(QuorvaneTpoV2Session, value_area_fraction) == 40 &&
                        offsetof(QuorvaneTpoV2Session, total_volume) == 128 &&
-                       offsetof(QuorvaneTpoV2Session, vap_rows) == 160 && offsetof(QuorvaneTpoV2Session, tpo_rows) == 176,
+                       offsetof(QuorvaneTpoV2Session, vap_rows) == 160 &&
+                       offsetof(QuorvaneTpoV2Session, tpo_rows) == 176,
                    "TPO ABI v3: QuorvaneTpoV2Session");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2Workspace) == 56 && offsetof(QuorvaneTpoV2Workspace, aggregation) == 16 &&
                        offsetof(QuorvaneTpoV2Workspace, sessions) == 40,
@@ -604,8 +599,7 @@ QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2Workspace) == 56 && offsetof(QuorvaneTpoV
 }
 
 static_assert(sizeof(QuorvaneBar) == 64, "QuorvaneBar is a 64-byte record");
-static_assert(offsetof(QuorvaneBar, open) == 8 && offsetof(QuorvaneBar, sell_volume) == 56,
-              "QuorvaneBar field layout");
+static_assert(offsetof(QuorvaneBar, open) == 8 && offsetof(QuorvaneBar, sell_volume) == 56, "QuorvaneBar field layout");
 static_assert(sizeof(QuorvaneGreeks) == 48, "QuorvaneGreeks is six doubles without padding");
 static_assert(offsetof(QuorvaneGreeks, price) == 40, "QuorvaneGreeks field layout");
 #else

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-static_assert(sizeof(QuorvaneAlertsV2Row) == 96 && offsetof(QuorvaneAlertsV2Row, threshold) == 64,
-              "alerts row layout");
+static_assert(sizeof(QuorvaneAlertsV2Row) == 96 && offsetof(QuorvaneAlertsV2Row, threshold) == 64, "alerts row layout");
 
 namespace quorvane_engine_ffi::alerts_v2 {
 
@@ -87,7 +86,7 @@ extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_
                     ++h->triggered_count;
                 else if (r.state == 2)
                     ++h->disabled_count;
-                else  // armed, and unknown states, which may still fire
+                else // armed, and unknown states, which may still fire
                     ++h->armed_count;
                 table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
                 table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);

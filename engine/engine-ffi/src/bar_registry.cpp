@@ -169,18 +169,17 @@ QuorvaneResult quorvane_get_recent_bars(size_t count, uint64_t seed, QuorvaneBar
         [](const bars::Series& s, std::size_t c, QuorvaneBar* out) { bars::recent(s, c, out); });
 }
 
-QuorvaneResult quorvane_get_decimated_bars(size_t target, uint64_t seed, QuorvaneBar** out_bars,
-                                           size_t* out_count) {
+QuorvaneResult quorvane_get_decimated_bars(size_t target, uint64_t seed, QuorvaneBar** out_bars, size_t* out_count) {
     return bars::hand_out(
         "quorvane_get_decimated_bars", target == 0 ? 120 : target, seed, out_bars, out_count,
         [](std::size_t n, std::size_t t) { return bars::decimated_size(n, t); },
         [](const bars::Series& s, std::size_t t, QuorvaneBar* out) { bars::decimate(s, t, out); });
 }
 
-#define QUORVANE_ARRAY_RELEASE(name, type)                                                                   \
-    void name(type items, size_t count) {                                                                    \
-        if (items && count)                                                                                  \
-            frame::free_array(items);                                                                        \
+#define QUORVANE_ARRAY_RELEASE(name, type)                                                                             \
+    void name(type items, size_t count) {                                                                              \
+        if (items && count)                                                                                            \
+            frame::free_array(items);                                                                                  \
     }
 QUORVANE_ARRAY_RELEASE(quorvane_free_bars, QuorvaneBar*)
 QUORVANE_ARRAY_RELEASE(quorvane_fix_free_message, uint8_t*)

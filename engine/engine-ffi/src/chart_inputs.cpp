@@ -40,7 +40,7 @@ bool read_chart_document(const frame::Failure& fail, const char* symbol, const c
 }
 
 char* copy_symbol(std::string_view symbol) {
-    char* p = frame::alloc_array<char>(symbol.size() + 1);  // zero-filled: the NUL is already there
+    char* p = frame::alloc_array<char>(symbol.size() + 1); // zero-filled: the NUL is already there
     std::memcpy(p, symbol.data(), symbol.size());
     return p;
 }

@@ -14,7 +14,7 @@ namespace quorvane_engine_ffi::chart_inputs {
 bool check_tick_size(const frame::Failure& fail, double tick_size);
 
 struct ChartDocument {
-    std::string_view symbol;  // points into the caller's argument
+    std::string_view symbol; // points into the caller's argument
     quorvane_engine_core::chart_v2::ChartJsonRoot root;
 };
 

@@ -30,9 +30,8 @@ static_assert(offsetof(ChartHandle, pub) == 0);
 
 } // namespace
 
-extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_json(const char* symbol,
-                                                                                    const char* chart_json,
-                                                                                    double tick_size) {
+extern "C" QuorvaneChartV2Workspace*
+quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* chart_json, double tick_size) {
     return frame::compute("chart_v2", [&](frame::Failure& fail) -> QuorvaneChartV2Workspace* {
         if (!chart_inputs::check_tick_size(fail, tick_size))
             return nullptr;
@@ -85,7 +84,7 @@ extern "C" QuorvaneChartV2Workspace* quorvane_chart_v2_compute_workspace_from_js
                     out.push_back({cv2::price_to_tick(l.p, tick_size), l.bv, l.sv, l.tc});
             }
             const auto found = alg::clusters::detect_at_swings(fp, highs.data(), n, lows.data(), n,
-                                                                alg::clusters::kLookback, alg::clusters::kMinVolume);
+                                                               alg::clusters::kLookback, alg::clusters::kMinVolume);
             if (!found.empty()) {
                 h->clusters = frame::alloc_array<QuorvaneChartV2Cluster>(found.size());
                 for (std::size_t i = 0; i < found.size(); ++i) {

@@ -36,15 +36,14 @@ void emit(const char* topic, const std::uint8_t* payload, std::size_t payload_le
         std::lock_guard lock(registration_lock());
         r = registration();
     } catch (...) {
-        return;  // a broken lock drops the event
+        return; // a broken lock drops the event
     }
     if (!r.present || !r.callback)
         return;
     r.callback(topic, payload_len ? payload : nullptr, payload_len, r.user);
 }
 
-void bridge_engine_emit(const char* topic, std::size_t, const std::uint8_t* payload,
-                        std::size_t payload_len) noexcept {
+void bridge_engine_emit(const char* topic, std::size_t, const std::uint8_t* payload, std::size_t payload_len) noexcept {
     emit(topic, payload, payload_len);
 }
 

@@ -76,9 +76,7 @@ void copy_fixed_text(char* dst, std::size_t width, std::string_view src) noexcep
     std::memset(dst + n, 0, width - n);
 }
 
-bool is_utf8(const char* data, std::size_t size) noexcept {
-    return quorvane_engine_core::is_valid_utf8(data, size);
-}
+bool is_utf8(const char* data, std::size_t size) noexcept { return quorvane_engine_core::is_valid_utf8(data, size); }
 
 std::optional<std::string_view> c_text(const char* text) noexcept {
     if (!text)

@@ -113,7 +113,7 @@ void append_field(Buffer& b, std::uint32_t tag, std::string_view value) {
 }
 
 Buffer frame_message(char msg_type, const Buffer& body) {
-    const std::size_t body_len = 5 + body.size();  // "35=" type SOH, then the body
+    const std::size_t body_len = 5 + body.size(); // "35=" type SOH, then the body
     char buf[24];
     const std::string_view len_text = to_dec(body_len, buf);
     Buffer m(10 + 3 + len_text.size() + 1 + body_len + 7);
@@ -137,7 +137,7 @@ Buffer frame_message(char msg_type, const Buffer& body) {
 }
 
 std::string format_price(double value) {
-    char buf[400];  // the largest double in fixed notation with 8 decimals fits
+    char buf[400]; // the largest double in fixed notation with 8 decimals fits
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 8);
     if (r.ec != std::errc())
         return std::string(std::isnan(value) ? "nan" : "inf");
@@ -185,10 +185,10 @@ Buffer encode_test_request(std::string_view sender, std::string_view target, std
     return frame_message('1', b);
 }
 
-Buffer encode_new_order_single(std::string_view sender, std::string_view target, std::uint64_t seq,
-                               std::string_view st, std::string_view cl_ord_id, std::string_view symbol, char side,
-                               std::uint64_t qty, char ord_type, std::optional<double> price,
-                               std::optional<double> stop_px, char tif, std::string_view transact_time) {
+Buffer encode_new_order_single(std::string_view sender, std::string_view target, std::uint64_t seq, std::string_view st,
+                               std::string_view cl_ord_id, std::string_view symbol, char side, std::uint64_t qty,
+                               char ord_type, std::optional<double> price, std::optional<double> stop_px, char tif,
+                               std::string_view transact_time) {
     Buffer b = header(sender, target, seq, st, cl_ord_id.size() + symbol.size() + transact_time.size() + 96);
     append_field(b, 11, cl_ord_id);
     append_field(b, 55, symbol);
@@ -200,7 +200,8 @@ Buffer encode_order_cancel_request(std::string_view sender, std::string_view tar
                                    std::string_view st, std::string_view cl_ord_id, std::string_view orig,
                                    std::string_view symbol, char side, std::uint64_t qty,
                                    std::string_view transact_time) {
-    Buffer b = header(sender, target, seq, st, cl_ord_id.size() + orig.size() + symbol.size() + transact_time.size() + 64);
+    Buffer b =
+        header(sender, target, seq, st, cl_ord_id.size() + orig.size() + symbol.size() + transact_time.size() + 64);
     append_field(b, 11, cl_ord_id);
     append_field(b, 41, orig);
     append_field(b, 55, symbol);
@@ -215,8 +216,8 @@ Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_
                                            std::string_view symbol, char side, std::uint64_t qty, char ord_type,
                                            std::optional<double> price, std::optional<double> stop_px, char tif,
                                            std::string_view transact_time) {
-    Buffer b = header(sender, target, seq, st,
-                      cl_ord_id.size() + orig.size() + symbol.size() + transact_time.size() + 100);
+    Buffer b =
+        header(sender, target, seq, st, cl_ord_id.size() + orig.size() + symbol.size() + transact_time.size() + 100);
     append_field(b, 11, cl_ord_id);
     append_field(b, 41, orig);
     append_field(b, 55, symbol);

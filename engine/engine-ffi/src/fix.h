@@ -19,7 +19,9 @@ public:
     explicit Buffer(std::size_t reserve) { grow(reserve); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
-    Buffer(Buffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) { o.data_ = nullptr, o.size_ = o.cap_ = 0; }
+    Buffer(Buffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_) {
+        o.data_ = nullptr, o.size_ = o.cap_ = 0;
+    }
     Buffer& operator=(Buffer&& o) noexcept;
     ~Buffer();
 
@@ -51,9 +53,8 @@ Buffer encode_logout(std::string_view sender, std::string_view target, std::uint
                      std::string_view sending_time, std::string_view text);
 Buffer encode_heartbeat(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                         std::string_view sending_time);
-Buffer encode_heartbeat_with_test_req_id(std::string_view sender, std::string_view target,
-                                         std::uint64_t msg_seq_num, std::string_view sending_time,
-                                         std::string_view test_req_id);
+Buffer encode_heartbeat_with_test_req_id(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
+                                         std::string_view sending_time, std::string_view test_req_id);
 Buffer encode_test_request(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                            std::string_view sending_time, std::string_view test_req_id);
 Buffer encode_new_order_single(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
@@ -64,11 +65,10 @@ Buffer encode_order_cancel_request(std::string_view sender, std::string_view tar
                                    std::string_view sending_time, std::string_view cl_ord_id,
                                    std::string_view orig_cl_ord_id, std::string_view symbol, char side,
                                    std::uint64_t order_qty, std::string_view transact_time);
-Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_view target,
-                                           std::uint64_t msg_seq_num, std::string_view sending_time,
-                                           std::string_view cl_ord_id, std::string_view orig_cl_ord_id,
-                                           std::string_view symbol, char side, std::uint64_t order_qty,
-                                           char ord_type, std::optional<double> price,
+Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
+                                           std::string_view sending_time, std::string_view cl_ord_id,
+                                           std::string_view orig_cl_ord_id, std::string_view symbol, char side,
+                                           std::uint64_t order_qty, char ord_type, std::optional<double> price,
                                            std::optional<double> stop_px, char time_in_force,
                                            std::string_view transact_time);
 

@@ -71,10 +71,10 @@ extern "C" QuorvaneResult quorvane_fix_encode_new_order_single(
         if (with_stop && !rules::is_real_price(stop_px))
             return refuse("the order type carries a stop price that must be above zero and finite");
 
-        fix::Buffer msg = fix::encode_new_order_single(
-            t[0], t[1], msg_seq_num, t[2], t[3], t[4], static_cast<char>(side), order_qty, type,
-            with_price ? std::optional<double>(price) : std::nullopt,
-            with_stop ? std::optional<double>(stop_px) : std::nullopt, tif, t[5]);
+        fix::Buffer msg =
+            fix::encode_new_order_single(t[0], t[1], msg_seq_num, t[2], t[3], t[4], static_cast<char>(side), order_qty,
+                                         type, with_price ? std::optional<double>(price) : std::nullopt,
+                                         with_stop ? std::optional<double>(stop_px) : std::nullopt, tif, t[5]);
         *out_len = msg.size();
         *out_message = msg.release();
         return QUORVANE_OK;

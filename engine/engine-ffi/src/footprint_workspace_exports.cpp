@@ -18,7 +18,7 @@ struct FootprintHandle {
     QuorvaneFootprintV2Workspace pub{};
     char* symbol = nullptr;
     QuorvaneFootprintV2Bar* bars = nullptr;
-    QuorvaneFootprintV2VapRow* rows = nullptr;  // every bar's rows, back to back
+    QuorvaneFootprintV2VapRow* rows = nullptr; // every bar's rows, back to back
     ~FootprintHandle() {
         frame::free_array(symbol);
         frame::free_array(bars);
@@ -29,9 +29,8 @@ static_assert(offsetof(FootprintHandle, pub) == 0);
 
 } // namespace
 
-extern "C" QuorvaneFootprintV2Workspace* quorvane_footprint_v2_compute_workspace_from_json(const char* symbol,
-                                                                                            const char* chart_json,
-                                                                                            double tick_size) {
+extern "C" QuorvaneFootprintV2Workspace*
+quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char* chart_json, double tick_size) {
     return frame::compute("footprint_v2", [&](frame::Failure& fail) -> QuorvaneFootprintV2Workspace* {
         if (!chart_inputs::check_tick_size(fail, tick_size))
             return nullptr;

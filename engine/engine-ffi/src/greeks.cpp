@@ -128,8 +128,8 @@ using namespace quorvane_engine_ffi;
 
 extern "C" {
 
-QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years, double vol, double rate,
-                                       bool is_call, QuorvaneGreeks* out_greeks) {
+QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years, double vol, double rate, bool is_call,
+                                       QuorvaneGreeks* out_greeks) {
     return frame::guarded("quorvane_compute_greeks", [&]() -> QuorvaneResult {
         if (!out_greeks) {
             frame::set_last_error("quorvane_compute_greeks: null out_greeks");

@@ -41,16 +41,16 @@ struct ChainJsonRoot {
 const json::RecordDesc& json_record(ChainJsonEntry*) {
     using E = ChainJsonEntry;
     static const json::FieldDesc f[] = {
-        json::field<&E::strike>("strike"),         json::field<&E::call_bid>("call_bid"),
-        json::field<&E::call_ask>("call_ask"),     json::field<&E::call_last>("call_last"),
+        json::field<&E::strike>("strike"),           json::field<&E::call_bid>("call_bid"),
+        json::field<&E::call_ask>("call_ask"),       json::field<&E::call_last>("call_last"),
         json::field<&E::call_volume>("call_volume"), json::field<&E::call_oi>("call_oi"),
-        json::field<&E::call_iv>("call_iv"),       json::field<&E::call_delta>("call_delta"),
-        json::field<&E::call_gamma>("call_gamma"), json::field<&E::call_theta>("call_theta"),
-        json::field<&E::call_vega>("call_vega"),   json::field<&E::put_bid>("put_bid"),
-        json::field<&E::put_ask>("put_ask"),       json::field<&E::put_last>("put_last"),
-        json::field<&E::put_volume>("put_volume"), json::field<&E::put_oi>("put_oi"),
-        json::field<&E::put_iv>("put_iv"),         json::field<&E::put_delta>("put_delta"),
-        json::field<&E::put_gamma>("put_gamma"),   json::field<&E::put_theta>("put_theta"),
+        json::field<&E::call_iv>("call_iv"),         json::field<&E::call_delta>("call_delta"),
+        json::field<&E::call_gamma>("call_gamma"),   json::field<&E::call_theta>("call_theta"),
+        json::field<&E::call_vega>("call_vega"),     json::field<&E::put_bid>("put_bid"),
+        json::field<&E::put_ask>("put_ask"),         json::field<&E::put_last>("put_last"),
+        json::field<&E::put_volume>("put_volume"),   json::field<&E::put_oi>("put_oi"),
+        json::field<&E::put_iv>("put_iv"),           json::field<&E::put_delta>("put_delta"),
+        json::field<&E::put_gamma>("put_gamma"),     json::field<&E::put_theta>("put_theta"),
         json::field<&E::put_vega>("put_vega"),
     };
     static const json::RecordDesc d("ChainJsonEntry", f);
@@ -82,8 +82,8 @@ bool strike_before(const ChainJsonEntry& a, const ChainJsonEntry& b) {
 
 } // namespace quorvane_engine_ffi::options_chain_v2
 
-extern "C" QuorvaneOptionsChainV2Workspace* quorvane_options_chain_v2_compute_workspace_from_json(
-    const char* symbol, const char* chain_json) {
+extern "C" QuorvaneOptionsChainV2Workspace*
+quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol, const char* chain_json) {
     using namespace quorvane_engine_ffi;
     using options_chain_v2::ChainJsonEntry;
     return frame::compute("options_chain_v2", [&](frame::Failure& fail) -> QuorvaneOptionsChainV2Workspace* {

@@ -66,10 +66,8 @@ json::FieldDesc loose_field(std::string_view key) {
 
 const json::RecordDesc& json_record(OrderJsonRow*) {
     static const json::FieldDesc f[] = {
-        json::field<&OrderJsonRow::id>("id"),
-        json::field<&OrderJsonRow::status>("status"),
-        loose_field<&OrderJsonRow::side>("side"),
-        loose_field<&OrderJsonRow::type>("type"),
+        json::field<&OrderJsonRow::id>("id"),     json::field<&OrderJsonRow::status>("status"),
+        loose_field<&OrderJsonRow::side>("side"), loose_field<&OrderJsonRow::type>("type"),
         loose_field<&OrderJsonRow::tif>("tif"),
     };
     static const json::RecordDesc d("OrderJsonRow", f);
@@ -86,8 +84,8 @@ enum class Outcome { Unreadable, NotFound, Complete, Open, NotUnderstood };
 
 struct Verdict {
     Outcome outcome = Outcome::Unreadable;
-    std::string reason;               // for NotUnderstood
-    std::optional<std::string> tif;   // the order's own time in force, when given
+    std::string reason;             // for NotUnderstood
+    std::optional<std::string> tif; // the order's own time in force, when given
 };
 
 // Walks the snapshot for the first row whose id equals `order_id` byte for byte.
@@ -292,11 +290,10 @@ QuorvaneSubmitOrderResult* quorvane_submit_order(const char* symbol, uint8_t sid
 }
 
 QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const char* symbol, uint8_t side,
-                                                 double quantity, double price, double stop_price,
-                                                 uint8_t order_type, uint64_t msg_seq_num,
-                                                 const char* sender_comp_id, const char* target_comp_id,
-                                                 const char* sending_time, const char* transact_time,
-                                                 const char* current_orders_json) {
+                                                 double quantity, double price, double stop_price, uint8_t order_type,
+                                                 uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time, const char* current_orders_json) {
     return frame::compute("modify_order", [&](frame::Failure& fail) -> QuorvaneModifyOrderResult* {
         auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
         if (!check_texts(fail, t.data(), t.size()))
@@ -337,10 +334,9 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
 }
 
 QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
-                                                 double quantity, uint64_t msg_seq_num,
-                                                 const char* sender_comp_id, const char* target_comp_id,
-                                                 const char* sending_time, const char* transact_time,
-                                                 const char* current_orders_json) {
+                                                 double quantity, uint64_t msg_seq_num, const char* sender_comp_id,
+                                                 const char* target_comp_id, const char* sending_time,
+                                                 const char* transact_time, const char* current_orders_json) {
     return frame::compute("cancel_order", [&](frame::Failure& fail) -> QuorvaneCancelOrderResult* {
         auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
         if (!check_texts(fail, t.data(), t.size()))
@@ -358,9 +354,9 @@ QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const cha
             return refused<QuorvaneCancelOrderResult>(3);
 
         const std::string cl_ord_id = "cxl-" + std::string(t[0].text) + "-" + std::to_string(msg_seq_num);
-        fix::Buffer msg = fix::encode_order_cancel_request(t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id,
-                                                           t[0].text, t[1].text, *fside,
-                                                           static_cast<std::uint64_t>(quantity), t[5].text);
+        fix::Buffer msg =
+            fix::encode_order_cancel_request(t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id, t[0].text,
+                                             t[1].text, *fside, static_cast<std::uint64_t>(quantity), t[5].text);
         auto* r = frame::create<QuorvaneCancelOrderResult>();
         take_message(r, msg, msg_seq_num);
         return r;

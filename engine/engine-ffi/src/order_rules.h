@@ -18,9 +18,9 @@ bool is_whole_quantity(double quantity) noexcept;
 bool is_real_price(double price) noexcept;
 
 // FIX values of the order codes; nullopt for a code outside its table.
-std::optional<char> fix_side(std::uint8_t code) noexcept;        // 0 '1', 1 '2', 2 '5'
-std::optional<char> fix_ord_type(std::uint8_t code) noexcept;    // 0 '1', 1 '2', 2 '3', 3 '4'
-std::optional<char> fix_tif(std::uint8_t code) noexcept;         // 0 '0', 1 '1', 2 '3', 3 '4'
+std::optional<char> fix_side(std::uint8_t code) noexcept;     // 0 '1', 1 '2', 2 '5'
+std::optional<char> fix_ord_type(std::uint8_t code) noexcept; // 0 '1', 1 '2', 2 '3', 3 '4'
+std::optional<char> fix_tif(std::uint8_t code) noexcept;      // 0 '0', 1 '1', 2 '3', 3 '4'
 
 // Which prices an order type carries (by FIX OrdType).
 bool carries_price(char ord_type) noexcept;      // '2', '4'

@@ -33,10 +33,10 @@ struct OrdersJsonRoot {
 const json::RecordDesc& json_record(OrdersJsonRow*) {
     using R = OrdersJsonRow;
     static const json::FieldDesc f[] = {
-        json::field<&R::id>("id"),         json::field<&R::symbol>("symbol"),     json::field<&R::side>("side"),
-        json::field<&R::qty>("qty"),       json::field<&R::filled>("filled"),     json::field<&R::type>("type"),
-        json::field<&R::limit>("limit"),   json::field<&R::stop>("stop"),         json::field<&R::avg_fill>("avg_fill"),
-        json::field<&R::status>("status"), json::field<&R::tif>("tif"),           json::field<&R::placed_ms>("placed_ms"),
+        json::field<&R::id>("id"),         json::field<&R::symbol>("symbol"), json::field<&R::side>("side"),
+        json::field<&R::qty>("qty"),       json::field<&R::filled>("filled"), json::field<&R::type>("type"),
+        json::field<&R::limit>("limit"),   json::field<&R::stop>("stop"),     json::field<&R::avg_fill>("avg_fill"),
+        json::field<&R::status>("status"), json::field<&R::tif>("tif"),       json::field<&R::placed_ms>("placed_ms"),
     };
     static const json::RecordDesc d("OrdersJsonRow", f);
     return d;
@@ -60,7 +60,7 @@ extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_
             return fail("orders_json pointer is null or not UTF-8");
         struct Gather {
             table_storage::Records<QuorvaneOrdersV2Row> rows;
-            std::size_t counts[3] = {};  // working, filled, closed
+            std::size_t counts[3] = {}; // working, filled, closed
         } g;
         orders_v2::OrdersJsonRoot root;
         root.orders.context = &g;

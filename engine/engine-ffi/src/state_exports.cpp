@@ -69,15 +69,33 @@ QuorvaneResult action(const char* call, F&& act) noexcept {
 
 extern "C" {
 
-QuorvaneResult quorvane_set_fundamentals_json(const char* t, size_t n) { return set_document(store::Document::Fundamentals, t, n); }
-QuorvaneResult quorvane_set_earnings_json(const char* t, size_t n) { return set_document(store::Document::Earnings, t, n); }
-QuorvaneResult quorvane_set_macro_indices_json(const char* t, size_t n) { return set_document(store::Document::MacroIndices, t, n); }
-QuorvaneResult quorvane_set_vol_surface_json(const char* t, size_t n) { return set_document(store::Document::VolSurface, t, n); }
-QuorvaneResult quorvane_set_options_chain(const char* t, size_t n) { return set_document(store::Document::OptionsChain, t, n); }
-QuorvaneResult quorvane_set_depth_snapshot(const char* t, size_t n) { return set_document(store::Document::DomSnapshot, t, n); }
-QuorvaneResult quorvane_set_workspace_json(const char* t, size_t n) { return set_document(store::Document::PendingWorkspace, t, n); }
-QuorvaneResult quorvane_set_alerts_json(const char* t, size_t n) { return set_document(store::Document::PendingAlerts, t, n); }
-QuorvaneResult quorvane_set_gex_levels(const char* t, size_t n) { return set_document(store::Document::GexLevels, t, n); }
+QuorvaneResult quorvane_set_fundamentals_json(const char* t, size_t n) {
+    return set_document(store::Document::Fundamentals, t, n);
+}
+QuorvaneResult quorvane_set_earnings_json(const char* t, size_t n) {
+    return set_document(store::Document::Earnings, t, n);
+}
+QuorvaneResult quorvane_set_macro_indices_json(const char* t, size_t n) {
+    return set_document(store::Document::MacroIndices, t, n);
+}
+QuorvaneResult quorvane_set_vol_surface_json(const char* t, size_t n) {
+    return set_document(store::Document::VolSurface, t, n);
+}
+QuorvaneResult quorvane_set_options_chain(const char* t, size_t n) {
+    return set_document(store::Document::OptionsChain, t, n);
+}
+QuorvaneResult quorvane_set_depth_snapshot(const char* t, size_t n) {
+    return set_document(store::Document::DomSnapshot, t, n);
+}
+QuorvaneResult quorvane_set_workspace_json(const char* t, size_t n) {
+    return set_document(store::Document::PendingWorkspace, t, n);
+}
+QuorvaneResult quorvane_set_alerts_json(const char* t, size_t n) {
+    return set_document(store::Document::PendingAlerts, t, n);
+}
+QuorvaneResult quorvane_set_gex_levels(const char* t, size_t n) {
+    return set_document(store::Document::GexLevels, t, n);
+}
 
 // A malformed snapshot restores nothing and is reported as code 9 with the reader's
 // description, rather than as a success with a count of 0.
@@ -103,10 +121,18 @@ QuorvaneResult quorvane_restore_chrome_state(const char* text, size_t len, size_
 char* quorvane_get_chrome_state_json(void) {
     return text_getter("quorvane_get_chrome_state_json", [] { return chrome_state::snapshot_json(); });
 }
-char* quorvane_get_drawings_json(void) { return text_getter("quorvane_get_drawings_json", [] { return store::drawings_json(); }); }
-char* quorvane_get_frame_profile(void) { return text_getter("quorvane_get_frame_profile", [] { return store::frame_profile(); }); }
-char* quorvane_get_replay_status(void) { return text_getter("quorvane_get_replay_status", [] { return store::replay_status(); }); }
-char* quorvane_get_render_backend(void) { return text_getter("quorvane_get_render_backend", [] { return store::render_backend(); }); }
+char* quorvane_get_drawings_json(void) {
+    return text_getter("quorvane_get_drawings_json", [] { return store::drawings_json(); });
+}
+char* quorvane_get_frame_profile(void) {
+    return text_getter("quorvane_get_frame_profile", [] { return store::frame_profile(); });
+}
+char* quorvane_get_replay_status(void) {
+    return text_getter("quorvane_get_replay_status", [] { return store::replay_status(); });
+}
+char* quorvane_get_render_backend(void) {
+    return text_getter("quorvane_get_render_backend", [] { return store::render_backend(); });
+}
 
 // A bad name is a failure with its own text; no matching entry is not a failure, and the
 // thread's last error is emptied so that an earlier text is not read as its reason.
@@ -130,12 +156,22 @@ char* quorvane_get_demo_source(const char* name, size_t len) {
     }
 }
 
-bool quorvane_get_chart_gpu_candles(void) { return flag_getter([] { return store::chart_gpu_candles(); }); }
-bool quorvane_get_heatmap_oi_mode(void) { return flag_getter([] { return store::heatmap_oi_mode(); }); }
-bool quorvane_get_live_trading_armed(void) { return flag_getter([] { return store::live_trading_armed(); }); }
+bool quorvane_get_chart_gpu_candles(void) {
+    return flag_getter([] { return store::chart_gpu_candles(); });
+}
+bool quorvane_get_heatmap_oi_mode(void) {
+    return flag_getter([] { return store::heatmap_oi_mode(); });
+}
+bool quorvane_get_live_trading_armed(void) {
+    return flag_getter([] { return store::live_trading_armed(); });
+}
 
-QuorvaneResult quorvane_toggle_heatmap_oi_mode(void) { return action("quorvane_toggle_heatmap_oi_mode", store::toggle_heatmap_oi_mode); }
-QuorvaneResult quorvane_toggle_help_panel(void) { return action("quorvane_toggle_help_panel", store::toggle_help_panel); }
+QuorvaneResult quorvane_toggle_heatmap_oi_mode(void) {
+    return action("quorvane_toggle_heatmap_oi_mode", store::toggle_heatmap_oi_mode);
+}
+QuorvaneResult quorvane_toggle_help_panel(void) {
+    return action("quorvane_toggle_help_panel", store::toggle_help_panel);
+}
 QuorvaneResult quorvane_clear_chart_data(void) { return action("quorvane_clear_chart_data", store::clear_chart_data); }
 QuorvaneResult quorvane_request_all_charts_refetch(void) {
     return action("quorvane_request_all_charts_refetch", store::request_all_charts_refetch);

@@ -82,12 +82,10 @@ void fill_session(QuorvaneTpoV2Session& s, const tpo::SessionProfile& p) {
 extern "C" uint32_t quorvane_tpo_v2_abi_version(void) { return QUORVANE_TPO_V2_ABI_VERSION; }
 
 extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(const char* symbol,
-                                                                                const char* chart_json,
-                                                                                double tick_size,
-                                                                                uint32_t num_sessions,
-                                                                                float target_height_px,
-                                                                                float min_row_px,
-                                                                                uint32_t session_kind) {
+                                                                               const char* chart_json, double tick_size,
+                                                                               uint32_t num_sessions,
+                                                                               float target_height_px, float min_row_px,
+                                                                               uint32_t session_kind) {
     return frame::compute("tpo_v2", [&](frame::Failure& fail) -> QuorvaneTpoV2Workspace* {
         if (!chart_inputs::check_tick_size(fail, tick_size))
             return nullptr;
@@ -116,7 +114,7 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
             h->sessions = frame::alloc_array<QuorvaneTpoV2Session>(n);
             double lo = std::numeric_limits<double>::infinity(), hi = -lo;
             for (std::size_t i = 0; i < n; ++i) {
-                ++h->session_count;  // the destructor frees the rows of every filled session
+                ++h->session_count; // the destructor frees the rows of every filled session
                 fill_session(h->sessions[i], result.profiles[i]);
                 lo = std::fmin(lo, h->sessions[i].low);
                 hi = std::fmax(hi, h->sessions[i].high);

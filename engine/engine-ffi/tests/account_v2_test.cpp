@@ -11,7 +11,9 @@ namespace {
 
 using Account = EngineOwned<QuorvaneAccountV2Workspace, quorvane_account_v2_free_workspace>;
 
-Account compute(const std::string& json) { return Account(quorvane_account_v2_compute_workspace_from_json(json.c_str())); }
+Account compute(const std::string& json) {
+    return Account(quorvane_account_v2_compute_workspace_from_json(json.c_str()));
+}
 
 const char* kMissing = "account_v2: missing `account` key \xE2\x80\x94 single-account workspace requires one record";
 const char* kEmptyId = "account_v2: empty `account.id` \xE2\x80\x94 single-account workspace requires a non-empty id";
@@ -36,9 +38,10 @@ TEST(AccountV2, ChecksInOrder) {
 }
 
 TEST(AccountV2, RecordFieldsAndCuts) {
-    const Account w = compute(R"({"x":[1],"account":{"id":")" + std::string(40, 'a') +
-                              R"(","type":"123456789012345","cash_balance":10.5,"buying_power":20,"equity":30,)"
-                              R"("day_pnl_dollars":-4,"day_pnl_pct":-0.5,"open_positions":-2,"currency":"USDOLLAR","z":{}}})");
+    const Account w =
+        compute(R"({"x":[1],"account":{"id":")" + std::string(40, 'a') +
+                R"(","type":"123456789012345","cash_balance":10.5,"buying_power":20,"equity":30,)"
+                R"("day_pnl_dollars":-4,"day_pnl_pct":-0.5,"open_positions":-2,"currency":"USDOLLAR","z":{}}})");
     ASSERT_TRUE(w) << quorvane_last_error_message();
     EXPECT_EQ(std::string(w->id), std::string(31, 'a'));
     EXPECT_EQ(std::string(w->account_type), "123456789012345");

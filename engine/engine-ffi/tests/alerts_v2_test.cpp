@@ -20,7 +20,7 @@ TEST(AlertsV2, StateTableAndGroups) {
     struct Case {
         const char* body;
         int code;
-        int group;  // 0 armed, 1 triggered, 2 disabled
+        int group; // 0 armed, 1 triggered, 2 disabled
     };
     const Case cases[] = {
         {"", 0, 0},
@@ -51,10 +51,21 @@ TEST(AlertsV2, StateTableAndGroups) {
 
 TEST(AlertsV2, OperatorTable) {
     const std::pair<const char*, int> rows[] = {
-        {">", 0},         {">=", 0},          {"above", 0},       {"<", 1},         {"<=", 1},
-        {"BELOW", 1},     {"CrossesUp", 2},   {"crosses_up", 2},  {"crosses \xE2\x86\x91", 2},
-        {"CrossesDown", 3}, {"CROSSES_DOWN", 3}, {"crosses \xE2\x86\x93", 3},
-        {"Crossesup", U}, {"", U},            {"==", U},
+        {">", 0},
+        {">=", 0},
+        {"above", 0},
+        {"<", 1},
+        {"<=", 1},
+        {"BELOW", 1},
+        {"CrossesUp", 2},
+        {"crosses_up", 2},
+        {"crosses \xE2\x86\x91", 2},
+        {"CrossesDown", 3},
+        {"CROSSES_DOWN", 3},
+        {"crosses \xE2\x86\x93", 3},
+        {"Crossesup", U},
+        {"", U},
+        {"==", U},
     };
     for (const auto& [text, code] : rows) {
         const Alerts w = row(std::string(R"("op":")") + text + "\"");
@@ -65,9 +76,9 @@ TEST(AlertsV2, OperatorTable) {
 
 TEST(AlertsV2, ConditionalFlag) {
     const std::pair<const char*, int> rows[] = {
-        {R"("kind":"rule")", 1},          {R"("kind":"Rule")", 0},
-        {R"("kind":"CONDITIONAL")", 1},   {R"("conditions":[{"a":1},2])", 1},
-        {R"("conditions":[])", 0},        {R"("kind":"price","conditions":[1])", 0},
+        {R"("kind":"rule")", 1},        {R"("kind":"Rule")", 0},
+        {R"("kind":"CONDITIONAL")", 1}, {R"("conditions":[{"a":1},2])", 1},
+        {R"("conditions":[])", 0},      {R"("kind":"price","conditions":[1])", 0},
     };
     for (const auto& [body, flag] : rows) {
         const Alerts w = row(body);
@@ -78,7 +89,8 @@ TEST(AlertsV2, ConditionalFlag) {
 
 TEST(AlertsV2, FieldsCutsAndFailures) {
     const std::string id50(50, 'x');
-    const Alerts w = row(R"("id":")" + id50 + R"(","symbol":"ABCDEFGHIJKLMNOP","threshold":5000.5,"current_value":4990,)"
+    const Alerts w = row(R"("id":")" + id50 +
+                         R"(","symbol":"ABCDEFGHIJKLMNOP","threshold":5000.5,"current_value":4990,)"
                          R"("created_ms":-7,"triggered_ms":1700000000000,"extra":{"deep":[1]})");
     ASSERT_TRUE(w);
     const auto& r = w->rows[0];
@@ -94,8 +106,9 @@ TEST(AlertsV2, FieldsCutsAndFailures) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->row_count + e->armed_count + e->triggered_count + e->disabled_count, 0u);
     }
-    for (const char* bad : {R"({"alerts":null})", R"({"alerts":[{"created_ms":1.0}]})", R"({"alerts":[{"armed":"yes"}]})",
-                            R"({"alerts":[{"op":"<","op":">"}]})", R"({"alerts":[{"threshold":"5"}]})", "\"x\""}) {
+    for (const char* bad :
+         {R"({"alerts":null})", R"({"alerts":[{"created_ms":1.0}]})", R"({"alerts":[{"armed":"yes"}]})",
+          R"({"alerts":[{"op":"<","op":">"}]})", R"({"alerts":[{"threshold":"5"}]})", "\"x\""}) {
         EXPECT_FALSE(compute(bad)) << bad;
         EXPECT_EQ(std::string(quorvane_last_error_message()).rfind("alerts_v2: JSON parse failed: ", 0), 0u);
     }

@@ -17,7 +17,8 @@ std::vector<QuorvaneBar> series(std::size_t n) {
     std::vector<QuorvaneBar> v(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double x = static_cast<double>(i);
-        v[i] = QuorvaneBar{static_cast<std::int64_t>(1000 + i), 100 + x, 110 + x + (i % 3), 90 - x, 101 + x, 1 + x, 0.5 * x, 0.25 * x};
+        v[i] = QuorvaneBar{
+            static_cast<std::int64_t>(1000 + i), 100 + x, 110 + x + (i % 3), 90 - x, 101 + x, 1 + x, 0.5 * x, 0.25 * x};
     }
     return v;
 }
@@ -80,7 +81,7 @@ TEST(BarRegistry, RecentBarsAreTheTailOldestFirst) {
     const auto seed = seed_of("recent-test");
     auto s = series(5);
     quorvane_ingest_bars(seed, s.data(), s.size());
-    const auto def = recent(0, seed);  // 0 means 2
+    const auto def = recent(0, seed); // 0 means 2
     ASSERT_EQ(def.size(), 2u);
     EXPECT_EQ(def[0].time, s[3].time);
     EXPECT_EQ(def[1].time, s[4].time);
@@ -103,12 +104,12 @@ TEST(BarRegistry, CapsAndNullOutPointers) {
     EXPECT_STREQ(quorvane_last_error_message(), "quorvane_get_recent_bars: requested 65537 bars > 65536 cap");
     EXPECT_EQ(quorvane_get_decimated_bars(10, seed, nullptr, &n), QUORVANE_NULL_POINTER);
     EXPECT_STREQ(quorvane_last_error_message(), "quorvane_get_decimated_bars: null out-pointer");
-    EXPECT_EQ(decimated(0, seed).size(), 120u);  // 0 means 120
+    EXPECT_EQ(decimated(0, seed).size(), 120u); // 0 means 120
 }
 
 struct DecimationCase {
     std::size_t n, target;
-    std::vector<std::pair<std::size_t, std::size_t>> buckets;  // [first, last] per output bar
+    std::vector<std::pair<std::size_t, std::size_t>> buckets; // [first, last] per output bar
 };
 
 class Decimation : public ::testing::TestWithParam<DecimationCase> {};
@@ -146,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Decimation,
                                            DecimationCase{5, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 4}}},
                                            DecimationCase{4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
                                            DecimationCase{4, 9, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-                                           DecimationCase{7, 1, {{0, 6}}},
-                                           DecimationCase{7, 2, {{0, 2}, {3, 6}}}));
+                                           DecimationCase{7, 1, {{0, 6}}}, DecimationCase{7, 2, {{0, 2}, {3, 6}}}));
 
 TEST(BarRegistry, NanHighInALaterBarIsSkippedButStaysInTheFirst) {
     auto s = series(4);
@@ -156,7 +156,7 @@ TEST(BarRegistry, NanHighInALaterBarIsSkippedButStaysInTheFirst) {
     s[2].low = std::nan("");
     const auto seed = seed_of("nan-test");
     quorvane_ingest_bars(seed, s.data(), s.size());
-    const auto out = decimated(2, seed);  // buckets 0-1 and 2-3
+    const auto out = decimated(2, seed); // buckets 0-1 and 2-3
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].high, s[0].high);
     EXPECT_TRUE(std::isnan(out[1].high));

@@ -44,7 +44,7 @@ TEST(ChartWorkspaceExport, BarsTiersAndSymbol) {
     bars[1] = Bar{1060, 10, 12, 9, 11, 7, 4, 3, {}};
     const auto ws = chart(wsjson::chart(bars, "JSONSYM"), 0.25, "ESZ4");
     ASSERT_TRUE(ws) << quorvane_last_error_message();
-    EXPECT_STREQ(ws->symbol, "ESZ4");  // the argument, not the document's symbol
+    EXPECT_STREQ(ws->symbol, "ESZ4"); // the argument, not the document's symbol
     EXPECT_EQ(ws->tick_size, 0.25);
     ASSERT_EQ(ws->bar_count, 31u);
     const QuorvaneChartV2HaBar& b1 = ws->bars[1];
@@ -59,7 +59,7 @@ TEST(ChartWorkspaceExport, BarsTiersAndSymbol) {
     EXPECT_EQ(b1.sell_volume, 3);
     for (std::size_t i = 0; i < 30; ++i)
         EXPECT_EQ(ws->bars[i].climax_tier, 0) << i;
-    EXPECT_EQ(ws->bars[30].climax_tier, 3);  // delta only ever rises: RSI 100
+    EXPECT_EQ(ws->bars[30].climax_tier, 3); // delta only ever rises: RSI 100
     for (const auto& b : std::span(ws->bars, ws->bar_count))
         for (std::uint8_t r : b.reserved)
             EXPECT_EQ(r, 0);
@@ -82,7 +82,7 @@ TEST(ChartWorkspaceExport, ClustersAtTheSwing) {
         {{{109.9, 12, 19.99}}, 0, 0, 0},
         {{{109.9, 20, 0}}, 1, 110.0, 0},
         {{{109.9, 20, 20}}, 1, 110.0, 1},
-        {{{100.13, 5, 30}}, 1, 100.25, 1},  // tick 401: the grid price, not the JSON price
+        {{{100.13, 5, 30}}, 1, 100.25, 1}, // tick 401: the grid price, not the JSON price
         {{{109, 15, 15}, {109.5, 10, 20}}, 1, 109.5, 1},
     };
     for (const Row& r : rows) {
@@ -101,7 +101,8 @@ TEST(ChartWorkspaceExport, ClustersAtTheSwing) {
 }
 
 TEST(ChartWorkspaceExport, OptionalBarFieldsAndArrayForm) {
-    const auto ws = chart(R"({"ohlc":[[5,1,2,0.5,1.5,10], {"time":6,"open":1,"high":2,"low":1,"close":2,"volume":3}]})");
+    const auto ws =
+        chart(R"({"ohlc":[[5,1,2,0.5,1.5,10], {"time":6,"open":1,"high":2,"low":1,"close":2,"volume":3}]})");
     ASSERT_TRUE(ws) << quorvane_last_error_message();
     EXPECT_EQ(ws->bar_count, 2u);
     EXPECT_EQ(ws->bars[0].time, 5);
@@ -125,20 +126,20 @@ TEST(FootprintWorkspaceExport, RowsPocAndTotals) {
     EXPECT_EQ(b0.rows[0].price, 100.0);
     EXPECT_EQ(b0.rows[0].buy_volume, 6);
     EXPECT_EQ(b0.rows[0].sell_volume, 8);
-    EXPECT_EQ(b0.rows[0].trade_count, 4294967295u);  // saturated
+    EXPECT_EQ(b0.rows[0].trade_count, 4294967295u); // saturated
     EXPECT_EQ(b0.rows[1].price, 100.5);
     EXPECT_EQ(b0.poc_index, 0u);
-    EXPECT_EQ(b0.buy_volume, 7);  // JSON 0: the rows' sum
+    EXPECT_EQ(b0.buy_volume, 7); // JSON 0: the rows' sum
     EXPECT_EQ(b0.sell_volume, 9);
     EXPECT_EQ(b0.delta, -2);
     const QuorvaneFootprintV2Bar& b1 = ws->bars[1];
-    EXPECT_EQ(b1.poc_index, 1u);     // totals 5, 9, 9: the first maximum
-    EXPECT_EQ(b1.buy_volume, 12);    // JSON value kept
-    EXPECT_EQ(b1.sell_volume, 7);    // decided on its own
+    EXPECT_EQ(b1.poc_index, 1u);  // totals 5, 9, 9: the first maximum
+    EXPECT_EQ(b1.buy_volume, 12); // JSON value kept
+    EXPECT_EQ(b1.sell_volume, 7); // decided on its own
     EXPECT_EQ(ws->bars[2].rows, nullptr);
     EXPECT_EQ(ws->bars[2].row_count, 0u);
     EXPECT_EQ(ws->bars[3].poc_index, 0u);
-    EXPECT_EQ(ws->price_min, 98.5);  // raw lows, not rows
+    EXPECT_EQ(ws->price_min, 98.5); // raw lows, not rows
     EXPECT_EQ(ws->price_max, 103);
     EXPECT_EQ(ws->total_volume, 121);
     EXPECT_EQ(ws->total_delta, -2 + 5 + 0 + 0);
@@ -154,12 +155,13 @@ TEST(FootprintWorkspaceExport, FractionalSizesStayExact) {
 struct FailureRow {
     const char* what;
     const char* symbol;
-    const char* json;  // nullptr: a null pointer
+    const char* json; // nullptr: a null pointer
     double tick;
-    const char* expected;  // a prefix of the last error after "<module>: "
+    const char* expected; // a prefix of the last error after "<module>: "
 };
 
-const std::string kOneBar = R"({"ohlc":[{"time":1,"open":1,"high":2,"low":0,"close":1,"volume":1,"levels":[{"p":1,"bv":1}]}]})";
+const std::string kOneBar =
+    R"({"ohlc":[{"time":1,"open":1,"high":2,"low":0,"close":1,"volume":1,"levels":[{"p":1,"bv":1}]}]})";
 const std::string kNoLevels = R"({"ohlc":[{"time":1,"open":1,"high":2,"low":0,"close":1,"volume":1}]})";
 
 const FailureRow kChartFailures[] = {

@@ -33,7 +33,8 @@ inline std::vector<std::pair<std::string, std::string>> fields(std::string_view 
         const std::size_t end = msg.find('\x01', at);
         const std::string_view f = msg.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         const std::size_t eq = f.find('=');
-        out.emplace_back(std::string(f.substr(0, eq)), eq == std::string_view::npos ? "" : std::string(f.substr(eq + 1)));
+        out.emplace_back(std::string(f.substr(0, eq)),
+                         eq == std::string_view::npos ? "" : std::string(f.substr(eq + 1)));
         if (end == std::string_view::npos)
             break;
         at = end + 1;
@@ -61,7 +62,8 @@ inline std::string framing_fault(std::string_view msg) {
         return "bad header";
     const std::size_t len_end = msg.find('\x01', 12);
     const std::size_t body_start = len_end + 1;
-    const std::size_t trailer = msg.rfind("\x01" "10=");
+    const std::size_t trailer = msg.rfind("\x01"
+                                          "10=");
     if (len_end == std::string_view::npos || trailer == std::string_view::npos || msg.size() != trailer + 8 ||
         msg.back() != '\x01')
         return "bad trailer";

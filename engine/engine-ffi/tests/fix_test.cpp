@@ -58,8 +58,15 @@ TEST(FixEncode, SessionMessagesHaveTheirFieldsInOrder) {
 
 TEST(FixEncode, PriceTexts) {
     const std::pair<double, const char*> rows[] = {
-        {4500.25, "4500.25"}, {4500.0, "4500"}, {0.1, "0.1"},      {-12.5, "-12.5"},  {0.25, "0.25"},
-        {1e-9, "0"},          {-1e-9, "-0"},    {123456789.0, "123456789"}, {0.123456789, "0.12345679"},
+        {4500.25, "4500.25"},
+        {4500.0, "4500"},
+        {0.1, "0.1"},
+        {-12.5, "-12.5"},
+        {0.25, "0.25"},
+        {1e-9, "0"},
+        {-1e-9, "-0"},
+        {123456789.0, "123456789"},
+        {0.123456789, "0.12345679"},
         {1e20, "100000000000000000000"},
     };
     for (const auto& [v, text] : rows)
@@ -67,22 +74,23 @@ TEST(FixEncode, PriceTexts) {
 }
 
 TEST(FixEncode, NewOrderSingleAndReplaceCarryPricesOnlyWhenGiven) {
-    const std::string limit = str(fix::encode_new_order_single("S", "T", 5, "X", "C1", "ES", '1', 2, '2', 4500.25,
-                                                               std::nullopt, '0', "Y"));
-    EXPECT_EQ(bars(limit), "8=FIX.4.4|9=73|35=D|49=S|56=T|34=5|52=X|11=C1|55=ES|54=1|38=2|40=2|44=4500.25|59=0|60=Y|10=118|");
+    const std::string limit =
+        str(fix::encode_new_order_single("S", "T", 5, "X", "C1", "ES", '1', 2, '2', 4500.25, std::nullopt, '0', "Y"));
+    EXPECT_EQ(bars(limit),
+              "8=FIX.4.4|9=73|35=D|49=S|56=T|34=5|52=X|11=C1|55=ES|54=1|38=2|40=2|44=4500.25|59=0|60=Y|10=118|");
     EXPECT_EQ(framing_fault(limit), "");
-    const std::string market = str(fix::encode_new_order_single("S", "T", 5, "X", "C1", "ES", '1', 2, '1',
-                                                                std::nullopt, std::nullopt, '0', "Y"));
-    EXPECT_EQ(fix_check::tags(market),
-              (std::vector<std::string>{"8", "9", "35", "49", "56", "34", "52", "11", "55", "54", "38", "40", "59", "60", "10"}));
-    const std::string rep = str(fix::encode_order_cancel_replace_request("S", "T", 6, "X", "R", "O", "ES", '2', 3, '4',
-                                                                         10.5, 10.0, '1', "Y"));
+    const std::string market = str(
+        fix::encode_new_order_single("S", "T", 5, "X", "C1", "ES", '1', 2, '1', std::nullopt, std::nullopt, '0', "Y"));
+    EXPECT_EQ(fix_check::tags(market), (std::vector<std::string>{"8", "9", "35", "49", "56", "34", "52", "11", "55",
+                                                                 "54", "38", "40", "59", "60", "10"}));
+    const std::string rep = str(
+        fix::encode_order_cancel_replace_request("S", "T", 6, "X", "R", "O", "ES", '2', 3, '4', 10.5, 10.0, '1', "Y"));
     EXPECT_EQ(fix_check::tags(rep), (std::vector<std::string>{"8", "9", "35", "49", "56", "34", "52", "11", "41", "55",
                                                               "54", "38", "40", "44", "99", "59", "60", "10"}));
     EXPECT_EQ(framing_fault(rep), "");
     const std::string cxl = str(fix::encode_order_cancel_request("S", "T", 7, "X", "C", "O", "ES", '1', 1, "Y"));
-    EXPECT_EQ(fix_check::tags(cxl),
-              (std::vector<std::string>{"8", "9", "35", "49", "56", "34", "52", "11", "41", "55", "54", "38", "60", "10"}));
+    EXPECT_EQ(fix_check::tags(cxl), (std::vector<std::string>{"8", "9", "35", "49", "56", "34", "52", "11", "41", "55",
+                                                              "54", "38", "60", "10"}));
     EXPECT_EQ(framing_fault(cxl), "");
 }
 
@@ -106,9 +114,8 @@ struct Nos {
     QuorvaneResult run(std::string& out) const {
         std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(1);
         std::size_t len = 99;
-        const QuorvaneResult r = quorvane_fix_encode_new_order_single(sender, target, seq, sending, cl_ord_id, symbol,
-                                                                      side, qty, price, stop, type, tif, transact,
-                                                                      &bytes, &len);
+        const QuorvaneResult r = quorvane_fix_encode_new_order_single(
+            sender, target, seq, sending, cl_ord_id, symbol, side, qty, price, stop, type, tif, transact, &bytes, &len);
         out.assign(reinterpret_cast<const char*>(bytes), bytes ? len : 0);
         if (r == 0)
             quorvane_fix_free_message(bytes, len);
@@ -126,7 +133,7 @@ TEST(FixEncodeExport, PricesFollowTheOrderType) {
         const char* p99;
     };
     const Case cases[] = {
-        {'1', 5000.25, 4999, "<absent>", "<absent>"},  // market: both ignored
+        {'1', 5000.25, 4999, "<absent>", "<absent>"}, // market: both ignored
         {'1', std::nan(""), -3, "<absent>", "<absent>"},
         {'2', 5000.25, 4999, "5000.25", "<absent>"},
         {'2', 5000.25, std::nan(""), "5000.25", "<absent>"},
@@ -156,14 +163,31 @@ TEST(FixEncodeExport, RefusesOrdersThatMustNotGoOut) {
         {"limit price zero", [](Nos& n) { n.price = 0; }},
         {"limit price negative", [](Nos& n) { n.price = -1; }},
         {"limit price NaN", [](Nos& n) { n.price = std::nan(""); }},
-        {"stop price zero", [](Nos& n) { n.type = '3'; n.stop = 0; }},
-        {"stop limit without stop", [](Nos& n) { n.type = '4'; n.stop = 0; }},
-        {"stop limit infinite price", [](Nos& n) { n.type = '4'; n.stop = 10; n.price = std::numeric_limits<double>::infinity(); }},
+        {"stop price zero",
+         [](Nos& n) {
+             n.type = '3';
+             n.stop = 0;
+         }},
+        {"stop limit without stop",
+         [](Nos& n) {
+             n.type = '4';
+             n.stop = 0;
+         }},
+        {"stop limit infinite price",
+         [](Nos& n) {
+             n.type = '4';
+             n.stop = 10;
+             n.price = std::numeric_limits<double>::infinity();
+         }},
         {"zero quantity", [](Nos& n) { n.qty = 0; }},
         {"unknown side", [](Nos& n) { n.side = '9'; }},
         {"unknown order type", [](Nos& n) { n.type = 'P'; }},
         {"unknown tif", [](Nos& n) { n.tif = '6'; }},
-        {"SOH in symbol", [](Nos& n) { n.symbol = "ES\x01" "54=2"; }},
+        {"SOH in symbol",
+         [](Nos& n) {
+             n.symbol = "ES\x01"
+                        "54=2";
+         }},
         {"CR in ClOrdID", [](Nos& n) { n.cl_ord_id = "a\rb"; }},
         {"control byte in sender", [](Nos& n) { n.sender = "S\x1f"; }},
         {"empty symbol", [](Nos& n) { n.symbol = ""; }},
@@ -180,17 +204,25 @@ TEST(FixEncodeExport, RefusesOrdersThatMustNotGoOut) {
 TEST(FixEncodeExport, NullAndUtf8Failures) {
     std::uint8_t* bytes = nullptr;
     std::size_t len = 0;
-    EXPECT_EQ(quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", nullptr, &len), 1);
+    EXPECT_EQ(
+        quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", nullptr, &len),
+        1);
     EXPECT_STREQ(quorvane_last_error_message(), "fix_encode_new_order_single: null out-pointer");
     bytes = reinterpret_cast<std::uint8_t*>(8);
-    EXPECT_EQ(quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", &bytes, nullptr), 1);
+    EXPECT_EQ(
+        quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", &bytes, nullptr),
+        1);
     EXPECT_EQ(bytes, reinterpret_cast<std::uint8_t*>(8)) << "message pointer left untouched";
     len = 5;
-    EXPECT_EQ(quorvane_fix_encode_new_order_single(nullptr, "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", &bytes, &len), 1);
+    EXPECT_EQ(quorvane_fix_encode_new_order_single(nullptr, "T", 1, "X", "C", "ES", '1', 1, 1, 0, '2', '0', "Y", &bytes,
+                                                   &len),
+              1);
     EXPECT_STREQ(quorvane_last_error_message(), "fix_encode_new_order_single: null string input");
     EXPECT_EQ(bytes, nullptr);
     EXPECT_EQ(len, 0u);
-    EXPECT_EQ(quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "E\xff", '1', 1, 1, 0, '2', '0', "Y", &bytes, &len), 2);
+    EXPECT_EQ(
+        quorvane_fix_encode_new_order_single("S", "T", 1, "X", "C", "E\xff", '1', 1, 1, 0, '2', '0', "Y", &bytes, &len),
+        2);
     EXPECT_STREQ(quorvane_last_error_message(), "fix_encode_new_order_single: null string input")
         << "invalid UTF-8 leaves the last error as it was";
     quorvane_fix_free_message(nullptr, 0);

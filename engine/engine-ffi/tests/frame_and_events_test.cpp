@@ -118,13 +118,17 @@ TEST_F(EngineEvents, StoreSettersRaiseDataRefreshedWithTheirName) {
     quorvane_set_event_callback(&capture, &c);
     struct Row {
         QuorvaneResult (*fn)(const char*, size_t);
-        const char* name;  // null: no event
+        const char* name; // null: no event
     };
     const Row rows[] = {
-        {quorvane_set_fundamentals_json, "fundamentals"}, {quorvane_set_earnings_json, "earnings"},
-        {quorvane_set_macro_indices_json, "macro_indices"}, {quorvane_set_vol_surface_json, "vol_surface"},
-        {quorvane_set_workspace_json, "workspace"},        {quorvane_set_alerts_json, "alerts"},
-        {quorvane_set_options_chain, nullptr},              {quorvane_set_depth_snapshot, nullptr},
+        {quorvane_set_fundamentals_json, "fundamentals"},
+        {quorvane_set_earnings_json, "earnings"},
+        {quorvane_set_macro_indices_json, "macro_indices"},
+        {quorvane_set_vol_surface_json, "vol_surface"},
+        {quorvane_set_workspace_json, "workspace"},
+        {quorvane_set_alerts_json, "alerts"},
+        {quorvane_set_options_chain, nullptr},
+        {quorvane_set_depth_snapshot, nullptr},
         {quorvane_set_gex_levels, nullptr},
     };
     for (const Row& r : rows) {
@@ -165,8 +169,8 @@ TEST_F(EngineEvents, CallbackMayChangeTheRegistration) {
 
 TEST_F(EngineEvents, EventsArriveOnTheRaisingThread) {
     static std::thread::id seen;
-    quorvane_set_event_callback([](const char*, const std::uint8_t*, std::size_t, void*) { seen = std::this_thread::get_id(); },
-                                nullptr);
+    quorvane_set_event_callback(
+        [](const char*, const std::uint8_t*, std::size_t, void*) { seen = std::this_thread::get_id(); }, nullptr);
     std::thread::id worker;
     std::thread t([&] {
         worker = std::this_thread::get_id();

@@ -86,9 +86,9 @@ TEST(Greeks, ExpiredZeroVolAndDegenerateInputs) {
         bool call;
         double delta, price;
     } rows[] = {
-        {100, 90, 0, 0.2, true, 1, 10},   {100, 90, 0, 0.2, false, 0, 0},  {100, 100, 0, 0.2, true, 1, 0},
-        {100, 100, 0, 0.2, false, -1, 0}, {100, 110, 1, 0, true, 0, 0},    {100, 110, 1, 0, false, -1, 10},
-        {0, 100, 1, 0.2, true, 0, 0},     {0, 100, 1, 0.2, false, 0, 0},   {100, -5, 1, 0.2, false, 0, 0},
+        {100, 90, 0, 0.2, true, 1, 10},   {100, 90, 0, 0.2, false, 0, 0}, {100, 100, 0, 0.2, true, 1, 0},
+        {100, 100, 0, 0.2, false, -1, 0}, {100, 110, 1, 0, true, 0, 0},   {100, 110, 1, 0, false, -1, 10},
+        {0, 100, 1, 0.2, true, 0, 0},     {0, 100, 1, 0.2, false, 0, 0},  {100, -5, 1, 0.2, false, 0, 0},
     };
     for (const auto& r : rows) {
         const auto g = compute(r.S, r.K, r.T, r.v, 0.05, r.call);
@@ -113,7 +113,7 @@ TEST(Greeks, NonFiniteInputsAndNullOut) {
             QuorvaneGreeks g{1, 2, 3, 4, 5, 6};
             EXPECT_EQ(quorvane_compute_greeks(a[0], a[1], a[2], a[3], a[4], true, &g), QUORVANE_INVALID_ARGUMENT);
             EXPECT_STREQ(quorvane_last_error_message(), "quorvane_compute_greeks: non-finite input");
-            EXPECT_EQ(g.price, 6);  // untouched
+            EXPECT_EQ(g.price, 6); // untouched
         }
     EXPECT_EQ(quorvane_compute_greeks(1, 1, 1, 1, 1, true, nullptr), QUORVANE_NULL_POINTER);
     EXPECT_STREQ(quorvane_last_error_message(), "quorvane_compute_greeks: null out_greeks");
@@ -172,9 +172,9 @@ TEST(ImpliedVol, NoSolutionWritesNaN) {
         bool call;
         double P;
     } rows[] = {
-        {5827.25, 5800, 30.0 / 365, 0.05, true, 50},  // below discounted intrinsic (about 51.06)
-        {100, 100, 1, 0.05, true, 100.5},              // above spot
-        {100, 100, 1, 0.05, false, 96},                // above the discounted strike
+        {5827.25, 5800, 30.0 / 365, 0.05, true, 50}, // below discounted intrinsic (about 51.06)
+        {100, 100, 1, 0.05, true, 100.5},            // above spot
+        {100, 100, 1, 0.05, false, 96},              // above the discounted strike
         {0, 100, 1, 0.05, true, 1},
         {100, 100, 0, 0.05, true, 1},
         {100, 100, 1, 0.05, true, std::nan("")},

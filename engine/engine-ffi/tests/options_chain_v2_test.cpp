@@ -33,7 +33,8 @@ TEST(OptionsChainV2, AtTheMoneyVolatility) {
         double atm;
     };
     const Case cases[] = {
-        {R"({"underlying_price":104,"entries":[{"strike":100},{"strike":105,"call_iv":0.2,"put_iv":0.24},{"strike":110}]})", 0.22},
+        {R"({"underlying_price":104,"entries":[{"strike":100},{"strike":105,"call_iv":0.2,"put_iv":0.24},{"strike":110}]})",
+         0.22},
         {R"({"underlying_price":104,"entries":[{"strike":105,"call_iv":0,"put_iv":0.24}]})", 0.24},
         {R"({"underlying_price":104,"entries":[{"strike":105,"call_iv":0.3}]})", 0.3},
         {R"({"underlying_price":104,"entries":[{"strike":105}]})", 0},
@@ -60,7 +61,7 @@ TEST(OptionsChainV2, ExpiryDatesAreStrict) {
         {R"(["2025-12-19","2026-01-16"])", R"(,"selected_expiry":2)", 0},
         {R"(["2025-12-19","2026-01-16"])", R"(,"selected_expiry":-1)", 0},
         {R"(["2024-02-29"])", "", 1709164800},
-        {R"(["2024-02-31"])", "", 0},  // no such day: not read as 2024-03-02
+        {R"(["2024-02-31"])", "", 0}, // no such day: not read as 2024-03-02
         {R"(["2023-02-29"])", "", 0},
         {R"(["2025-04-31"])", "", 0},
         {R"(["2025-13-01"])", "", 0},
@@ -71,7 +72,8 @@ TEST(OptionsChainV2, ExpiryDatesAreStrict) {
         {R"(["1969-12-31"])", "", -86400},
     };
     for (const Case& c : cases) {
-        const Chain w = compute(std::string(R"({"entries":[{"strike":1}],"expiries":)") + c.expiries + c.selected + "}");
+        const Chain w =
+            compute(std::string(R"({"entries":[{"strike":1}],"expiries":)") + c.expiries + c.selected + "}");
         ASSERT_TRUE(w) << c.expiries;
         EXPECT_EQ(w->expiry, c.seconds) << c.expiries << c.selected;
     }

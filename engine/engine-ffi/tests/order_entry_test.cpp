@@ -38,8 +38,8 @@ struct NewOrder {
     const char* sending = "20261216-14:30:00.000";
     const char* transact = "20261216-14:30:00.000";
     Submit run() const {
-        return Submit(quorvane_submit_order(symbol, side, qty, price, stop, type, tif, seq, sender, target, sending,
-                                            transact));
+        return Submit(
+            quorvane_submit_order(symbol, side, qty, price, stop, type, tif, seq, sender, target, sending, transact));
     }
 };
 
@@ -83,8 +83,10 @@ TEST(SubmitOrder, CodesBecomeFixValuesAndPriceFields) {
         const char *f54, *f40, *f59, *f44, *f99;
     };
     const Case cases[] = {
-        {0, 0, 0, "1", "1", "0", "<absent>", "<absent>"}, {1, 1, 1, "2", "2", "1", "5000.25", "<absent>"},
-        {2, 2, 2, "5", "3", "3", "<absent>", "4990.5"},    {0, 3, 3, "1", "4", "4", "5000.25", "4990.5"},
+        {0, 0, 0, "1", "1", "0", "<absent>", "<absent>"},
+        {1, 1, 1, "2", "2", "1", "5000.25", "<absent>"},
+        {2, 2, 2, "5", "3", "3", "<absent>", "4990.5"},
+        {0, 3, 3, "1", "4", "4", "5000.25", "4990.5"},
     };
     for (const Case& c : cases) {
         NewOrder o;
@@ -118,15 +120,21 @@ TEST(SubmitOrder, RefusesBadQuantitiesAndPrices) {
         std::uint8_t type;
     };
     const Case cases[] = {
-        {"quantity 0", 0, 100, 0, 1},        {"quantity -1", -1, 100, 0, 1},
-        {"quantity NaN", kNaN, 100, 0, 1},   {"quantity inf", kInf, 100, 0, 1},
+        {"quantity 0", 0, 100, 0, 1},
+        {"quantity -1", -1, 100, 0, 1},
+        {"quantity NaN", kNaN, 100, 0, 1},
+        {"quantity inf", kInf, 100, 0, 1},
         {"quantity 0.4 (never sent as 0)", 0.4, 100, 0, 1},
         {"quantity 1.5 (never rounded up)", 1.5, 100, 0, 1},
         {"quantity beyond exact counts", 1e17, 100, 0, 1},
-        {"limit price 0", 1, 0, 0, 1},       {"limit price -0.01", 1, -0.01, 0, 1},
-        {"limit price NaN", 1, kNaN, 0, 1},  {"limit price inf", 1, kInf, 0, 1},
-        {"stop price 0", 1, 0, 0, 2},        {"stop price -inf", 1, 0, -kInf, 2},
-        {"stop limit without limit", 1, 0, 10, 3}, {"stop limit without stop", 1, 10, 0, 3},
+        {"limit price 0", 1, 0, 0, 1},
+        {"limit price -0.01", 1, -0.01, 0, 1},
+        {"limit price NaN", 1, kNaN, 0, 1},
+        {"limit price inf", 1, kInf, 0, 1},
+        {"stop price 0", 1, 0, 0, 2},
+        {"stop price -inf", 1, 0, -kInf, 2},
+        {"stop limit without limit", 1, 0, 10, 3},
+        {"stop limit without stop", 1, 10, 0, 3},
         {"negative price on a market order", 1, -5, 0, 0},
     };
     for (const Case& c : cases) {
@@ -155,7 +163,11 @@ TEST(SubmitOrder, RefusesArgumentsWithTheirReasons) {
         {[](NewOrder& o) { o.target = nullptr; }, "submit_order: target_comp_id is null or not UTF-8"},
         {[](NewOrder& o) { o.sending = nullptr; }, "submit_order: sending_time is null or not UTF-8"},
         {[](NewOrder& o) { o.transact = "\xff"; }, "submit_order: transact_time is null or not UTF-8"},
-        {[](NewOrder& o) { o.symbol = "ES\x01" "55=NQ"; }, "submit_order: symbol contains a control byte"},
+        {[](NewOrder& o) {
+             o.symbol = "ES\x01"
+                        "55=NQ";
+         },
+         "submit_order: symbol contains a control byte"},
         {[](NewOrder& o) { o.target = "B\n"; }, "submit_order: target_comp_id contains a control byte"},
         {[](NewOrder& o) { o.side = 7; }, "submit_order: unknown side code 7"},
         {[](NewOrder& o) { o.type = 9; }, "submit_order: unknown order type code 9"},
@@ -187,7 +199,8 @@ struct Change {
     std::uint64_t seq = 57;
     const char* orders = nullptr;
     Modify modify() const {
-        return Modify(quorvane_modify_order(id, symbol, side, qty, price, stop, type, seq, "QV", "BR", "T1", "T2", orders));
+        return Modify(
+            quorvane_modify_order(id, symbol, side, qty, price, stop, type, seq, "QV", "BR", "T1", "T2", orders));
     }
     Cancel cancel() const {
         return Cancel(quorvane_cancel_order(id, symbol, side, qty, seq, "QV", "BR", "T1", "T2", orders));
@@ -221,7 +234,7 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
     struct Case {
         const char* orders;
         const char* id;
-        int status;  // -1: refused with an error
+        int status; // -1: refused with an error
     };
     const Case cases[] = {
         {R"({"orders":[{"id":"A","status":"Filled"}]})", "A", 2},
@@ -325,7 +338,11 @@ TEST(OrderArguments, ModifyAndCancelRefuseWithTheirReasons) {
         {[](Change& c) { c.id = nullptr; }, "order_id is null or not UTF-8"},
         {[](Change& c) { c.id = ""; }, "order_id is empty"},
         {[](Change& c) { c.symbol = ""; }, "symbol is empty"},
-        {[](Change& c) { c.id = "A\x01" "41=B"; }, "order_id contains a control byte"},
+        {[](Change& c) {
+             c.id = "A\x01"
+                    "41=B";
+         },
+         "order_id contains a control byte"},
         {[](Change& c) { c.side = 3; }, "unknown side code 3"},
         {[](Change& c) { c.orders = "{\"orders\":[\xff]}"; }, "current_orders_json is not UTF-8"},
     };

@@ -23,16 +23,33 @@ TEST(OrdersV2, StatusTableAndGroups) {
     struct Case {
         const char* text;
         int code;
-        int group;  // 0 working, 1 filled, 2 closed
+        int group; // 0 working, 1 filled, 2 closed
     };
     const Case cases[] = {
-        {"working", 0, 0},       {"Open", 0, 0},          {"NEW", 0, 0},         {"PARTIAL", 1, 0},
-        {"PartiallyFilled", 1, 0}, {"PARTIALLY_FILLED", 1, 0}, {"Filled", 2, 1},   {"FILLED", 2, 1},
-        {"Canceled", 3, 2},      {"Cancelled", 3, 2},     {"CANCELED", 3, 2},    {"Rejected", 4, 2},
-        {"PENDING", 5, 0},       {"Pending", 5, 0},       {"pending_new", 5, 0}, {"CXL_REQ", 6, 0},
-        {"PendingCancel", 6, 0}, {"REPREQ", 7, 0},        {"pending_replace", 7, 0},
+        {"working", 0, 0},
+        {"Open", 0, 0},
+        {"NEW", 0, 0},
+        {"PARTIAL", 1, 0},
+        {"PartiallyFilled", 1, 0},
+        {"PARTIALLY_FILLED", 1, 0},
+        {"Filled", 2, 1},
+        {"FILLED", 2, 1},
+        {"Canceled", 3, 2},
+        {"Cancelled", 3, 2},
+        {"CANCELED", 3, 2},
+        {"Rejected", 4, 2},
+        {"PENDING", 5, 0},
+        {"Pending", 5, 0},
+        {"pending_new", 5, 0},
+        {"CXL_REQ", 6, 0},
+        {"PendingCancel", 6, 0},
+        {"REPREQ", 7, 0},
+        {"pending_replace", 7, 0},
         // Forms no table lists: an explicit unknown, counted as possibly live.
-        {"pending", U, 0},       {"ACKNOWLEDGED", U, 0},  {"", U, 0},            {"fiLLed", U, 0},
+        {"pending", U, 0},
+        {"ACKNOWLEDGED", U, 0},
+        {"", U, 0},
+        {"fiLLed", U, 0},
         {" Filled", U, 0},
     };
     for (const Case& c : cases) {
@@ -52,14 +69,13 @@ TEST(OrdersV2, SideTypeAndTifTables) {
         int code;
     };
     const Case cases[] = {
-        {"side", "BUY", 0},      {"side", "b", 0},          {"side", "s", 1},         {"side", "Sell", 1},
-        {"side", "SS", 2},       {"side", "SHORT_SELL", 2}, {"side", "Ss", U},        {"side", "", U},
-        {"side", "BUY_TO_COVER", U},
-        {"type", "MKT", 0},      {"type", "market", 0},     {"type", "LMT", 1},       {"type", "Limit", 1},
-        {"type", "STP", 2},      {"type", "STP_LMT", 3},    {"type", "STP-LMT", 3},   {"type", "stop_limit", 3},
-        {"type", "STP LMT", U},  {"type", "", U},           {"type", "TRAIL", U},
-        {"tif", "DAY", 0},       {"tif", "GTD", 0},         {"tif", "", 0},           {"tif", "gtc", 1},
-        {"tif", "IOC", 2},       {"tif", "Fok", 3},
+        {"side", "BUY", 0},          {"side", "b", 0},          {"side", "s", 1},       {"side", "Sell", 1},
+        {"side", "SS", 2},           {"side", "SHORT_SELL", 2}, {"side", "Ss", U},      {"side", "", U},
+        {"side", "BUY_TO_COVER", U}, {"type", "MKT", 0},        {"type", "market", 0},  {"type", "LMT", 1},
+        {"type", "Limit", 1},        {"type", "STP", 2},        {"type", "STP_LMT", 3}, {"type", "STP-LMT", 3},
+        {"type", "stop_limit", 3},   {"type", "STP LMT", U},    {"type", "", U},        {"type", "TRAIL", U},
+        {"tif", "DAY", 0},           {"tif", "GTD", 0},         {"tif", "", 0},         {"tif", "gtc", 1},
+        {"tif", "IOC", 2},           {"tif", "Fok", 3},
     };
     for (const Case& c : cases) {
         const Orders w = one(c.key, c.text);
@@ -117,8 +133,13 @@ TEST(OrdersV2, EmptyDocumentsAndFailures) {
         EXPECT_EQ(w->working_count + w->filled_count + w->closed_count, 0u);
     }
     const char* bad[] = {
-        R"({"orders":null})", R"({"orders":[{"qty":"2"}]})", R"({"orders":[{"placed_ms":1.5}]})",
-        R"({"orders":[{"placed_ms":1e3}]})", R"({"orders":[{"status":"a","status":"b"}]})", "42", "{} x",
+        R"({"orders":null})",
+        R"({"orders":[{"qty":"2"}]})",
+        R"({"orders":[{"placed_ms":1.5}]})",
+        R"({"orders":[{"placed_ms":1e3}]})",
+        R"({"orders":[{"status":"a","status":"b"}]})",
+        "42",
+        "{} x",
         R"({"orders":[[1,2,3,4,5,6,7,8,9,10,11,12,13]]})",
     };
     for (const char* b : bad) {

@@ -27,8 +27,9 @@ TEST(PositionsV2, DefaultsOfAnEmptyRow) {
 }
 
 TEST(PositionsV2, KindTable) {
-    const std::pair<const char*, int> rows[] = {{"C", 1}, {"call", 1}, {"CALL", 1}, {"Call", 1}, {"P", 2}, {"Put", 2},
-                                                {"put", 2}, {"cALL", 0}, {"", 0}, {"calls", 0}, {"future", 0}};
+    const std::pair<const char*, int> rows[] = {{"C", 1}, {"call", 1},  {"CALL", 1},  {"Call", 1},
+                                                {"P", 2}, {"Put", 2},   {"put", 2},   {"cALL", 0},
+                                                {"", 0},  {"calls", 0}, {"future", 0}};
     for (const auto& [text, code] : rows) {
         const Positions w = compute(std::string(R"({"positions":[{"kind":")") + text + "\"}]}");
         ASSERT_TRUE(w);
@@ -75,8 +76,8 @@ TEST(PositionsV2, Failures) {
         EXPECT_EQ(w->row_count, 0u);
         EXPECT_EQ(w->net_liq, 0);
     }
-    for (const char* bad : {R"({"positions":null})", R"({"positions":[{"qty":"2"}]})", R"({"positions":[{"qty":1,"qty":2}]})",
-                            R"({"positions":[{"symbol":5}]})", "{}}", "true"}) {
+    for (const char* bad : {R"({"positions":null})", R"({"positions":[{"qty":"2"}]})",
+                            R"({"positions":[{"qty":1,"qty":2}]})", R"({"positions":[{"symbol":5}]})", "{}}", "true"}) {
         EXPECT_FALSE(compute(bad)) << bad;
         EXPECT_EQ(std::string(quorvane_last_error_message()).rfind("positions_v2: JSON parse failed: ", 0), 0u);
     }

@@ -50,7 +50,8 @@ TEST(StateStore, ArgumentErrorsCarryTheirOwnText) {
     EXPECT_EQ(quorvane_set_fundamentals_json(nullptr, 0), QUORVANE_OK);
     EXPECT_EQ(store::document(store::Document::Fundamentals), std::optional<std::string>(""));
     EXPECT_EQ(quorvane_set_fundamentals_json(nullptr, 5), QUORVANE_NULL_POINTER);
-    EXPECT_STREQ(quorvane_last_error_message(), "quorvane_set_fundamentals_json: null text pointer with non-zero length");
+    EXPECT_STREQ(quorvane_last_error_message(),
+                 "quorvane_set_fundamentals_json: null text pointer with non-zero length");
     g_events = 0;
     quorvane_set_event_callback(&count_event, nullptr);
     EXPECT_EQ(quorvane_set_earnings_json("\xff\xfe", 2), QUORVANE_INVALID_UTF8);
@@ -80,7 +81,7 @@ TEST(StateStore, GettersAndFlagsStartAsDocumented) {
 }
 
 TEST(StateStore, DemoSourceNoMatchLeavesNoStaleText) {
-    quorvane_ingest_bars(0, nullptr, 0);  // leaves an earlier failure text
+    quorvane_ingest_bars(0, nullptr, 0); // leaves an earlier failure text
     EXPECT_EQ(quorvane_get_demo_source("absent", 6), nullptr);
     EXPECT_STREQ(quorvane_last_error_message(), "");
     EXPECT_EQ(quorvane_get_demo_source(nullptr, 3), nullptr);
@@ -97,9 +98,9 @@ TEST(StateStore, LiveTagPriceUsesTheMidOrTheFallback) {
 
 TEST(StateStore, WallClockIsWholeMillisecondsNow) {
     const double ms = quorvane_wall_clock_ms();
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_EQ(ms, std::floor(ms));
     EXPECT_NEAR(ms, static_cast<double>(now), 1000.0);
 }
@@ -136,8 +137,8 @@ TEST(ChromeState, ObjectAndArrayFormsRestore) {
 TEST(ChromeState, MalformedSnapshotFailsAndKeepsTheState) {
     restore(R"({"keep":{"dx":5}})", QUORVANE_OK);
     const std::string before = take(quorvane_get_chrome_state_json());
-    const char* bad[] = {R"({"a":{"dx":1,"dx":2}})", R"({"a":{}} x)", R"([])", R"({"a":[1,2,true,4]})",
-                         R"({"a":{"hidden":1}})", R"({"a":{"dx":"1"}})", ""};
+    const char* bad[] = {R"({"a":{"dx":1,"dx":2}})", R"({"a":{}} x)",       R"([])", R"({"a":[1,2,true,4]})",
+                         R"({"a":{"hidden":1}})",    R"({"a":{"dx":"1"}})", ""};
     for (const char* t : bad) {
         EXPECT_EQ(restore(t, QUORVANE_DESERIALIZE_ERROR), 0u) << t;
         EXPECT_EQ(std::string(quorvane_last_error_message()).rfind("quorvane_restore_chrome_state: ", 0), 0u);

@@ -29,8 +29,9 @@ TEST(TimeSalesV2, OnePrint) {
 }
 
 TEST(TimeSalesV2, SideTable) {
-    const std::pair<const char*, int> rows[] = {{"B", 0}, {"b", 0}, {"BUY", 0}, {"Buy", 0}, {"S", 1}, {"s", 1},
-                                                {"SELL", 1}, {"Sell", 1}, {"Sell ", 2}, {"ask", 2}, {"", 2}, {"bUY", 2}};
+    const std::pair<const char*, int> rows[] = {{"B", 0},     {"b", 0},   {"BUY", 0},  {"Buy", 0},
+                                                {"S", 1},     {"s", 1},   {"SELL", 1}, {"Sell", 1},
+                                                {"Sell ", 2}, {"ask", 2}, {"", 2},     {"bUY", 2}};
     for (const auto& [text, code] : rows) {
         const Tape w = compute(std::string(R"({"prints":[{"side":")") + text + "\"}]}");
         ASSERT_TRUE(w);
@@ -59,9 +60,10 @@ TEST(TimeSalesV2, StatisticsKeepOrderAndSkipNonPositivePrices) {
 }
 
 TEST(TimeSalesV2, SymbolChoice) {
-    const std::pair<const char*, const char*> rows[] = {
-        {R"({"symbol":null,"prints":[{}]})", "ES"}, {R"({"prints":[{}]})", "ES"}, {R"({"symbol":"","prints":[{}]})", ""},
-        {R"(["NQ",[{}]])", "NQ"}};
+    const std::pair<const char*, const char*> rows[] = {{R"({"symbol":null,"prints":[{}]})", "ES"},
+                                                        {R"({"prints":[{}]})", "ES"},
+                                                        {R"({"symbol":"","prints":[{}]})", ""},
+                                                        {R"(["NQ",[{}]])", "NQ"}};
     for (const auto& [doc, sym] : rows) {
         const Tape w = compute(doc);
         ASSERT_TRUE(w) << doc;
@@ -82,7 +84,8 @@ TEST(TimeSalesV2, Failures) {
     };
     for (const auto& [doc, error] : rows) {
         EXPECT_FALSE(compute(doc)) << doc;
-        EXPECT_EQ(std::string(quorvane_last_error_message()).rfind(error, 0), 0u) << doc << quorvane_last_error_message();
+        EXPECT_EQ(std::string(quorvane_last_error_message()).rfind(error, 0), 0u)
+            << doc << quorvane_last_error_message();
     }
     EXPECT_EQ(quorvane_time_sales_v2_compute_workspace_from_json(nullptr, "{}"), nullptr);
     EXPECT_STREQ(quorvane_last_error_message(), "time_sales_v2: symbol pointer is null or not UTF-8");

@@ -23,13 +23,13 @@ using TpoPtr = EngineOwned<QuorvaneTpoV2Workspace, quorvane_tpo_v2_free_workspac
 
 TpoPtr compute(const std::string& json, double tick = 0.25, std::uint32_t sessions = 8, float height = 0,
                float minRow = 0, std::uint32_t kind = 0, const char* symbol = "ESZ4") {
-    return TpoPtr(quorvane_tpo_v2_compute_workspace_from_json(symbol, json.c_str(), tick, sessions, height, minRow,
-                                                              kind));
+    return TpoPtr(
+        quorvane_tpo_v2_compute_workspace_from_json(symbol, json.c_str(), tick, sessions, height, minRow, kind));
 }
 
 constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kMar08_2024 = 1709856000;  // Friday, US standard time
-constexpr std::int64_t kMar11_2024 = 1710115200;  // Monday, US daylight time
+constexpr std::int64_t kMar08_2024 = 1709856000; // Friday, US standard time
+constexpr std::int64_t kMar11_2024 = 1710115200; // Monday, US daylight time
 
 // A regular session of 30-minute bars starting at `open` (UTC seconds), each with two levels.
 void addSession(std::vector<Bar>& bars, std::int64_t open, int count, double base, bool levels = true) {
@@ -62,7 +62,7 @@ TEST(TpoWorkspaceExport, SessionsAcrossTheDaylightSavingChange) {
     const auto ws = compute(wsjson::chart(bars, "OTHER"), 0.25, 5);
     ASSERT_TRUE(ws) << quorvane_last_error_message();
     EXPECT_STREQ(ws->symbol, "ESZ4");
-    EXPECT_EQ(ws->aggregation, 1u);  // no display size given
+    EXPECT_EQ(ws->aggregation, 1u); // no display size given
     EXPECT_EQ(ws->tick_size, 0.25);
     ASSERT_EQ(ws->session_count, 2u);
     const QuorvaneTpoV2Session& fri = ws->sessions[0];
@@ -71,7 +71,7 @@ TEST(TpoWorkspaceExport, SessionsAcrossTheDaylightSavingChange) {
     EXPECT_EQ(mon.day, kMar11_2024 / kDay);
     // Friday's profile starts at the 14:30 UTC bar: the two pre-market bars are not in it.
     EXPECT_EQ(fri.ib_low, 5000);
-    EXPECT_EQ(fri.ib_high, 5001.25);  // bars at +0 and +1800 only
+    EXPECT_EQ(fri.ib_high, 5001.25); // bars at +0 and +1800 only
     EXPECT_EQ(fri.active_period_count, 13u);
     EXPECT_EQ(fri.tpo_period_count, 13u);
     EXPECT_EQ(fri.total_volume, 13u * 20u);
@@ -99,12 +99,12 @@ TEST(TpoWorkspaceExport, SessionsAcrossTheDaylightSavingChange) {
 }
 
 TEST(TpoWorkspaceExport, SessionsAcrossTheAutumnChange) {
-    constexpr std::int64_t kNov01_2024 = 1730419200;  // Friday, still daylight time
-    constexpr std::int64_t kNov04_2024 = 1730678400;  // Monday, standard time
+    constexpr std::int64_t kNov01_2024 = 1730419200; // Friday, still daylight time
+    constexpr std::int64_t kNov04_2024 = 1730678400; // Monday, standard time
     std::vector<Bar> bars;
-    addSession(bars, kNov01_2024 + 48600, 13, 5000);  // 13:30 UTC opens the session
-    addSession(bars, kNov04_2024 + 48600, 2, 4990);   // 13:30 UTC is pre-market now
-    addSession(bars, kNov04_2024 + 52200, 13, 5005);  // 14:30 UTC opens it
+    addSession(bars, kNov01_2024 + 48600, 13, 5000); // 13:30 UTC opens the session
+    addSession(bars, kNov04_2024 + 48600, 2, 4990);  // 13:30 UTC is pre-market now
+    addSession(bars, kNov04_2024 + 52200, 13, 5005); // 14:30 UTC opens it
     const auto ws = compute(wsjson::chart(bars), 0.25, 8);
     ASSERT_TRUE(ws) << quorvane_last_error_message();
     ASSERT_EQ(ws->session_count, 2u);
@@ -116,8 +116,8 @@ TEST(TpoWorkspaceExport, SessionsAcrossTheAutumnChange) {
 
 TEST(TpoWorkspaceExport, ValueAreaOfKnownVolumes) {
     // Rows 10, 20, 50, 20, 10 at 100..104 with tick 1: value area rows 2 to 4.
-    std::vector<Bar> bars = {Bar{1718631000, 100, 104, 100, 102, 110, 0, 0,
-                                 {{100, 10}, {101, 10, 10}, {102, 25, 25}, {103, 0, 20}, {104, 10}}}};
+    std::vector<Bar> bars = {Bar{
+        1718631000, 100, 104, 100, 102, 110, 0, 0, {{100, 10}, {101, 10, 10}, {102, 25, 25}, {103, 0, 20}, {104, 10}}}};
     const auto ws = compute(wsjson::chart(bars), 1.0, 1, 0, 0, 2);
     ASSERT_TRUE(ws) << quorvane_last_error_message();
     const QuorvaneTpoV2Session& s = ws->sessions[0];
@@ -135,7 +135,7 @@ TEST(TpoWorkspaceExport, ValueAreaOfKnownVolumes) {
 
 TEST(TpoWorkspaceExport, KeepsTheLastEightSessionsAndAggregates) {
     std::vector<Bar> bars;
-    const std::int64_t start = 1717372800;  // 2024-06-03, a Monday in EDT
+    const std::int64_t start = 1717372800; // 2024-06-03, a Monday in EDT
     for (int d = 0; d < 30; ++d)
         addSession(bars, start + d * kDay + 48600, 13, 5000 + d * 2);
     const auto ws = compute(wsjson::chart(bars), 0.25, 20, 468, 8);
@@ -156,7 +156,7 @@ TEST(TpoWorkspaceExport, SessionsWithoutLevelsAreDropped) {
     addSession(bars, start + 48600, 4, 5000);
     addSession(bars, start + kDay + 48600, 4, 5000, false);
     addSession(bars, start + 2 * kDay + 48600, 4, 5000);
-    const auto ws = compute(wsjson::chart(bars), 0.25, 8, 0, 0, 5);  // kind 5 acts as US hours
+    const auto ws = compute(wsjson::chart(bars), 0.25, 8, 0, 0, 5); // kind 5 acts as US hours
     ASSERT_TRUE(ws);
     ASSERT_EQ(ws->session_count, 2u);
     EXPECT_EQ(ws->sessions[0].day, start / kDay);
@@ -166,15 +166,22 @@ TEST(TpoWorkspaceExport, SessionsWithoutLevelsAreDropped) {
 TEST(TpoWorkspaceExport, FractionalCryptoVolumes) {
     // 0.3 BTC rows would all round to zero level by level; summed, the profile exists and its
     // point of control is the busiest row.
-    std::vector<Bar> bars = {Bar{1718582400, 60000, 60002, 60000, 60001, 1.1, 0, 0,
+    std::vector<Bar> bars = {Bar{1718582400,
+                                 60000,
+                                 60002,
+                                 60000,
+                                 60001,
+                                 1.1,
+                                 0,
+                                 0,
                                  {{60000, 0.2, 0.1}, {60001, 0.3, 0.2}, {60001, 0.1, 0.05}, {60002, 0.1, 0.05}}}};
     const auto ws = compute(wsjson::chart(bars), 1.0, 1, 0, 0, 2);
     ASSERT_TRUE(ws) << quorvane_last_error_message();
     const QuorvaneTpoV2Session& s = ws->sessions[0];
     EXPECT_EQ(s.poc_index, 1u);
     EXPECT_EQ(s.vap_row_count, 3u);
-    EXPECT_EQ(s.total_volume, 1u);  // 1.1 in whole units
-    EXPECT_EQ(s.vap_rows[1].volume, 1u);  // 0.65 rounds to 1
+    EXPECT_EQ(s.total_volume, 1u);       // 1.1 in whole units
+    EXPECT_EQ(s.vap_rows[1].volume, 1u); // 0.65 rounds to 1
 }
 
 const std::string kOneBar =
@@ -193,7 +200,7 @@ TEST(TpoWorkspaceExport, FailureTexts) {
         const char* json;
         double tick;
         std::uint32_t sessions;
-        const char* expected;  // prefix
+        const char* expected; // prefix
     } rows[] = {
         {"zero tick", "ES", kOneBar.c_str(), 0, 1, "tpo_v2: tick_size must be > 0"},
         {"NaN tick", "ES", kOneBar.c_str(), std::nan(""), 1, "tpo_v2: tick_size must be > 0"},

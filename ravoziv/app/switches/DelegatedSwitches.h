@@ -14,8 +14,7 @@ namespace quorvane::switches {
 
 // Report-and-verdict shape: the report goes to standard error unchanged (and, when
 // `alsoToFile`, to the file the switch value names, replaced); 0 on pass, 1 on failure.
-int runReportAndVerdict(const std::function<bool(QString& report)>& operation, const SelfTestRun& run,
-                        bool alsoToFile);
+int runReportAndVerdict(const std::function<bool(QString& report)>& operation, const SelfTestRun& run, bool alsoToFile);
 
 // QUORVANE_CRASHSTORE_SELFTEST: the crash report store in "<temp>/quorvane-crashreport-selftest".
 int runCrashStoreSelfTest(const SelfTestRun& run);

@@ -17,8 +17,6 @@ constexpr SelfTestSwitch kChain[] = {
 
 } // namespace
 
-std::span<const SelfTestSwitch> selfTestChain() {
-    return kChain;
-}
+std::span<const SelfTestSwitch> selfTestChain() { return kChain; }
 
 } // namespace quorvane

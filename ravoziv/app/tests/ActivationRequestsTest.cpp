@@ -72,12 +72,10 @@ TEST(ActivationRequests, MessageClassification) {
 }
 
 TEST(ActivationRequests, PanelNamesChooseTheirSlot) {
-    const std::pair<QByteArray, const char*> cases[] = {{"journal", "onAddJournalPanel"},
-                                                        {"dom", "onAddDomV2Panel"},
-                                                        {"Journal", "onAddChartCanvasV3Panel"},
-                                                        {" journal", "onAddChartCanvasV3Panel"},
-                                                        {"", "onAddChartCanvasV3Panel"},
-                                                        {"dom\nquit", "onAddChartCanvasV3Panel"}};
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"journal", "onAddJournalPanel"},       {"dom", "onAddDomV2Panel"},
+        {"Journal", "onAddChartCanvasV3Panel"}, {" journal", "onAddChartCanvasV3Panel"},
+        {"", "onAddChartCanvasV3Panel"},        {"dom\nquit", "onAddChartCanvasV3Panel"}};
     for (const auto& [name, slot] : cases)
         EXPECT_STREQ(panelSlotFor(name), slot) << name.constData();
 }
@@ -102,7 +100,8 @@ TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {
     EXPECT_TRUE(window.opened.isEmpty());
 
     const std::pair<QStringList, QString> launches[] = {
-        {{QStringLiteral("exe"), QStringLiteral("--panel=journal"), QStringLiteral("--panel=dom")}, QStringLiteral("journal")},
+        {{QStringLiteral("exe"), QStringLiteral("--panel=journal"), QStringLiteral("--panel=dom")},
+         QStringLiteral("journal")},
         {{QStringLiteral("exe"), QStringLiteral("--panel=dom")}, QStringLiteral("dom")},
         {{QStringLiteral("exe"), QStringLiteral("--panel=")}, QStringLiteral("chart")},
         {{QStringLiteral("exe"), QStringLiteral("--panel=Journal")}, QStringLiteral("chart")},

@@ -25,7 +25,9 @@ TEST(AppEntry, ModeSelection) {
         {{exe}, "abc", false, ProcessMode::Normal},
         // The splash child comes before the switches, and only as the exact first argument.
         {{exe, QStringLiteral("--splash")}, {}, true, ProcessMode::Splash},
-        {{exe, QStringLiteral("--splash"), QStringLiteral("/tmp/s"), QStringLiteral("42")}, {}, false,
+        {{exe, QStringLiteral("--splash"), QStringLiteral("/tmp/s"), QStringLiteral("42")},
+         {},
+         false,
          ProcessMode::Splash},
         {{exe, QStringLiteral("--splashy")}, {}, false, ProcessMode::Normal},
         {{exe, QStringLiteral("--SPLASH")}, {}, false, ProcessMode::Normal},

@@ -23,7 +23,8 @@ struct Store {
 TEST(DirtyBoot, StreakCountsInterruptedStartsAndACleanStartResetsIt) {
     Store store;
     // Each step: what the start returns, then whether it ends cleanly.
-    const std::pair<int, bool> starts[] = {{0, false}, {1, false}, {2, false}, {3, true}, {0, true}, {0, false}, {1, true}};
+    const std::pair<int, bool> starts[] = {{0, false}, {1, false}, {2, false}, {3, true},
+                                           {0, true},  {0, false}, {1, true}};
     for (const auto& [expected, clean] : starts) {
         EXPECT_EQ(armDirtyBootSentinel(store.settings), expected);
         // Synced before the risky part of the start.

@@ -76,13 +76,15 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
         settings.sync();
     }
     // This start gets its window up and quits at once.
-    const ProcessResult result = runTerminal(terminalEnvironment(
-        "minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
+    const ProcessResult result =
+        runTerminal(terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
 
     const QByteArray log = terminalLog();
     EXPECT_TRUE(log.contains("DIRTY BOOT detected (consecutive streak 2): the previous launch did not reach a live "
-                             "window (crash/kill during startup).")) << log.constData();
+                             "window (crash/kill during startup)."))
+        << log.constData();
     EXPECT_TRUE(log.contains("DIRTY BOOT self-heal: crash loop confirmed")) << log.constData();
 
     QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
@@ -90,7 +92,8 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
     EXPECT_EQ(settings.value(QStringLiteral("workspacebak/fromVersion")).toInt(), 3);
     EXPECT_EQ(settings.value(QStringLiteral("workspacebak/toVersion")).toInt(), 3);
     // No committed snapshot existed: the dropped layout itself is what was kept.
-    EXPECT_TRUE(settings.value(QStringLiteral("workspacebak/blob")).toByteArray().contains("<dock layout that crashes>"));
+    EXPECT_TRUE(
+        settings.value(QStringLiteral("workspacebak/blob")).toByteArray().contains("<dock layout that crashes>"));
     // It reached a live window, so the sentinel was cleared.
     EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
     EXPECT_FALSE(settings.contains(QStringLiteral("boot/dirty_streak")));
@@ -119,17 +122,17 @@ TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
 
 TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
     Sandbox sandbox;
-    const ProcessResult probe =
-        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("1")},
-                                                      {"TEMP", sandbox.path(QStringLiteral("tmp"))}}));
+    const ProcessResult probe = runTerminal(terminalEnvironment(
+        "offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("1")}, {"TEMP", sandbox.path(QStringLiteral("tmp"))}}));
     EXPECT_EQ(probe.exitCode, 2);
     EXPECT_TRUE(terminalLog().contains("GpuProbe: graphics probe not available")) << terminalLog().constData();
     EXPECT_EQ(Sandbox::readFile(sandbox.path(QStringLiteral("tmp/quorvane_gpu_probe_stage.txt"))),
               QByteArray("child-alive-pre-qapp\nchild-qapp-ok\n"));
 
     // Any other value starts normally.
-    const ProcessResult normal = runTerminal(terminalEnvironment(
-        "offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("12")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}}));
+    const ProcessResult normal =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("12")},
+                                                      {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}}));
     EXPECT_EQ(normal.exitCode, 0);
 }
 
@@ -142,26 +145,40 @@ TEST(EntryProcess, SwitchSelection) {
         const char* stderrLacks;
     };
     const Case cases[] = {
-        {"an unknown switch is an error, not a pass", {{"QUORVANE_NOSUCHPANELSHOT", QStringLiteral("1")}}, 3,
-         "selftest: FAIL unknown switch QUORVANE_NOSUCHPANELSHOT", nullptr},
-        {"an empty value still selects the switch", {{"QUORVANE_CRASHSTORE_SELFTEST", QString()}}, 0,
-         "crashreport: ", "unknown switch"},
-        {"a known switch wins over an unknown one", {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")},
-                                                     {"QUORVANE_BOGUSTEST", QStringLiteral("1")}},
-         0, "crashreport: ", "unknown switch"},
-        {"the earlier switch in the chain runs alone", {{"QUORVANE_SPLASHSHOT", QStringLiteral("/nonexistent/x")},
-                                                        {"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")}},
-         0, "crashreport: ", "splash["},
-        {"an option without its switch starts normally", {{"QUORVANE_PANELSHOT_SIZE", QStringLiteral("800x600")},
-                                                           {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}},
-         0, nullptr, "selftest:"},
+        {"an unknown switch is an error, not a pass",
+         {{"QUORVANE_NOSUCHPANELSHOT", QStringLiteral("1")}},
+         3,
+         "selftest: FAIL unknown switch QUORVANE_NOSUCHPANELSHOT",
+         nullptr},
+        {"an empty value still selects the switch",
+         {{"QUORVANE_CRASHSTORE_SELFTEST", QString()}},
+         0,
+         "crashreport: ",
+         "unknown switch"},
+        {"a known switch wins over an unknown one",
+         {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")}, {"QUORVANE_BOGUSTEST", QStringLiteral("1")}},
+         0,
+         "crashreport: ",
+         "unknown switch"},
+        {"the earlier switch in the chain runs alone",
+         {{"QUORVANE_SPLASHSHOT", QStringLiteral("/nonexistent/x")},
+          {"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")}},
+         0,
+         "crashreport: ",
+         "splash["},
+        {"an option without its switch starts normally",
+         {{"QUORVANE_PANELSHOT_SIZE", QStringLiteral("800x600")}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("100")}},
+         0,
+         nullptr,
+         "selftest:"},
     };
     for (const Case& c : cases) {
         Sandbox sandbox;
         const ProcessResult result = runTerminal(terminalEnvironment("offscreen", c.env));
         EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.standardError.constData();
         if (c.stderrHas) {
-            EXPECT_TRUE(result.standardError.contains(c.stderrHas)) << c.what << "\n" << result.standardError.constData();
+            EXPECT_TRUE(result.standardError.contains(c.stderrHas)) << c.what << "\n"
+                                                                    << result.standardError.constData();
         }
         if (c.stderrLacks) {
             EXPECT_FALSE(result.standardError.contains(c.stderrLacks)) << c.what;
@@ -204,10 +221,10 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
 TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
     Sandbox sandbox;
     // A temporary folder that does not exist: no lock file can be made there.
-    const ProcessResult result = runTerminal(terminalEnvironment(
-        "minimal", {{"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))},
-                    {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    const ProcessResult result =
+        runTerminal(terminalEnvironment("minimal", {{"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))},
+                                                    {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                                    {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
     EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
     const QByteArray log = terminalLog();
     EXPECT_TRUE(log.contains("starting without single-instance protection")) << log.constData();

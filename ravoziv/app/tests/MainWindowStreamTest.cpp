@@ -25,12 +25,14 @@ TEST(MainWindowStream, LaunchSubscribesAtTheGatewayAndQuitsCleanly) {
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));
     // The gateway lives on this thread, so the event loop must run while the terminal does.
-    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 30000)) << "terminal did not quit";
+    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 30000))
+        << "terminal did not quit";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().constData();
     ASSERT_GE(gateway.connectionCount(), 1);
     const QString frames = gateway.frameTexts().join(QLatin1Char('\n'));
     for (const char* channel : {"trades:BTC-PERP", "trades:ETH-PERP", "trades:CL", "depth:CL"})
         EXPECT_TRUE(frames.contains(QLatin1String(channel))) << channel << "\n" << frames.toStdString();
-    EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.openConnections() == 0; }, 3000)) << "the stream closed at exit";
+    EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.openConnections() == 0; }, 3000))
+        << "the stream closed at exit";
 }

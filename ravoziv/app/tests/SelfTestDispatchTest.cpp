@@ -13,30 +13,28 @@ using namespace quorvane;
 
 namespace {
 
-int runNothing(const SelfTestRun&) {
-    return 0;
-}
+int runNothing(const SelfTestRun&) { return 0; }
 
 // Deliberately out of order: the chain order is the row's number, not its place in the array.
 constexpr SelfTestSwitch kChain[] = {
-    {14, "QUORVANE_SFXBUNDLE", &runNothing},   {1, "QUORVANE_SIGNER_SELFTEST", &runNothing},
+    {14, "QUORVANE_SFXBUNDLE", &runNothing},           {1, "QUORVANE_SIGNER_SELFTEST", &runNothing},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &runNothing}, {30, "QUORVANE_PANELSHOT", &runNothing},
-    {28, "QUORVANE_CONNECTIONSSHOT", &runNothing}, {161, "QUORVANE_SPLASHSHOT", &runNothing},
+    {28, "QUORVANE_CONNECTIONSSHOT", &runNothing},     {161, "QUORVANE_SPLASHSHOT", &runNothing},
 };
 
 EnvIsSet setOf(std::set<std::string> names) {
     return [names = std::move(names)](const char* name) { return names.count(name) > 0; };
 }
 
-const char* nameOf(const SelfTestSwitch* row) {
-    return row ? row->name : "none";
-}
+const char* nameOf(const SelfTestSwitch* row) { return row ? row->name : "none"; }
 
 } // namespace
 
 TEST(SelfTestDispatch, StagesFollowTheServicesAndTheLook) {
-    const std::pair<int, SwitchStage> cases[] = {{1, SwitchStage::BeforeServices}, {27, SwitchStage::BeforeServices},
-                                                 {28, SwitchStage::AfterServices},  {160, SwitchStage::AfterServices},
+    const std::pair<int, SwitchStage> cases[] = {{1, SwitchStage::BeforeServices},
+                                                 {27, SwitchStage::BeforeServices},
+                                                 {28, SwitchStage::AfterServices},
+                                                 {160, SwitchStage::AfterServices},
                                                  {161, SwitchStage::AfterLook}};
     for (const auto& [order, stage] : cases)
         EXPECT_EQ(stageOfOrder(order), stage) << order;
@@ -51,7 +49,8 @@ TEST(SelfTestDispatch, FirstSetSwitchInChainOrderWins) {
     const Case cases[] = {
         {{}, SwitchStage::BeforeServices, "none"},
         {{"QUORVANE_SIGNER_SELFTEST", "QUORVANE_SPLASHSHOT"}, SwitchStage::BeforeServices, "QUORVANE_SIGNER_SELFTEST"},
-        {{"QUORVANE_SFXBUNDLE", "QUORVANE_CRASHSTORE_SELFTEST"}, SwitchStage::BeforeServices,
+        {{"QUORVANE_SFXBUNDLE", "QUORVANE_CRASHSTORE_SELFTEST"},
+         SwitchStage::BeforeServices,
          "QUORVANE_CRASHSTORE_SELFTEST"},
         {{"QUORVANE_PANELSHOT", "QUORVANE_CONNECTIONSSHOT"}, SwitchStage::AfterServices, "QUORVANE_CONNECTIONSSHOT"},
         {{"QUORVANE_PANELSHOT"}, SwitchStage::BeforeServices, "none"},
@@ -64,11 +63,11 @@ TEST(SelfTestDispatch, FirstSetSwitchInChainOrderWins) {
 
 TEST(SelfTestDispatch, SwitchLikeNames) {
     const std::pair<const char*, bool> cases[] = {
-        {"QUORVANE_PANELSHOT", true},          {"QUORVANE_JOURNALTEST", true},
-        {"QUORVANE_SIGNER_SELFTEST", true},    {"QUORVANE_PANELSHOT_SIZE", false},
-        {"QUORVANE_SFXBUNDLE", false},         {"QUORVANE_SPLASH_SHOT", false}, // the splash child's own option
-        {"QUORVANE_QUIT_AFTER_MS", false},     {"OTHER_TEST", false},
-        {"QUORVANE_FIX_TEST", false},          {"QUORVANE_DECKSHOT", false},
+        {"QUORVANE_PANELSHOT", true},       {"QUORVANE_JOURNALTEST", true},
+        {"QUORVANE_SIGNER_SELFTEST", true}, {"QUORVANE_PANELSHOT_SIZE", false},
+        {"QUORVANE_SFXBUNDLE", false},      {"QUORVANE_SPLASH_SHOT", false}, // the splash child's own option
+        {"QUORVANE_QUIT_AFTER_MS", false},  {"OTHER_TEST", false},
+        {"QUORVANE_FIX_TEST", false},       {"QUORVANE_DECKSHOT", false},
         {"QUORVANE_EULASHOT", true},
     };
     for (const auto& [name, expected] : cases)

@@ -31,11 +31,15 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
     // "minimal" is an interactive platform as far as the start is concerned.
     ASSERT_EQ(runQuitting("minimal"), 0);
     const QByteArray log = terminalLog();
-    const char* inOrder[] = {"logging initialized; file=", "Quorvane Ravoziv starting up",
+    const char* inOrder[] = {"logging initialized; file=",
+                             "Quorvane Ravoziv starting up",
                              "crash logger installed (Qt msg routing; in-process capture, dump store=",
                              "imported macOS crash report quorvane-ravoziv-2026-09-10-065926.ips -> ",
-                             "fonts registered: ", "video splash process started: ", "engine attached: version=",
-                             "clean boot: dirty-boot sentinel cleared", "Quorvane Ravoziv exiting rc=0",
+                             "fonts registered: ",
+                             "video splash process started: ",
+                             "engine attached: version=",
+                             "clean boot: dirty-boot sentinel cleared",
+                             "Quorvane Ravoziv exiting rc=0",
                              "logging shutting down"};
     qsizetype at = 0;
     for (const char* text : inOrder) {

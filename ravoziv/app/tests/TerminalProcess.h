@@ -60,7 +60,8 @@ inline ProcessResult runTerminal(const QProcessEnvironment& env, const QStringLi
 
 // The terminal is not in test mode: its log lives in the sandbox's XDG data home.
 inline QString terminalLogPath() {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log");
+    return qEnvironmentVariable("XDG_DATA_HOME") +
+           QStringLiteral("/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log");
 }
 
 inline QByteArray terminalLog() {

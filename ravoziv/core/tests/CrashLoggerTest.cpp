@@ -53,21 +53,17 @@ ChildRun runChild(Sandbox& sandbox, const char* mode, const QString& qpa = QStri
     return run;
 }
 
-QList<QByteArray> lines(const QByteArray& text) {
-    return text.split('\n');
-}
+QList<QByteArray> lines(const QByteArray& text) { return text.split('\n'); }
 
 } // namespace
 
 struct FatalCase {
     const char* mode;
-    const char* reasonLine;  // exact, or prefix when `prefixOnly`
+    const char* reasonLine; // exact, or prefix when `prefixOnly`
     bool prefixOnly;
 };
 
-void PrintTo(const FatalCase& c, std::ostream* os) {
-    *os << c.mode;
-}
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.mode; }
 
 class CrashLoggerFatal : public ::testing::TestWithParam<FatalCase> {};
 
@@ -102,11 +98,10 @@ TEST_P(CrashLoggerFatal, WritesHeaderAndRedactedRingThenEndsTheProcess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CrashLoggerFatal,
-    ::testing::Values(
-        FatalCase{"throw", "reason: uncaught std::exception: failed for user <user> second line", false},
-        FatalCase{"throw-other", "reason: uncaught non-std exception", false},
-        FatalCase{"terminate", "reason: std::terminate", false},
-        FatalCase{"fatal", "reason: qFatal: [Qt][", true}),
+    ::testing::Values(FatalCase{"throw", "reason: uncaught std::exception: failed for user <user> second line", false},
+                      FatalCase{"throw-other", "reason: uncaught non-std exception", false},
+                      FatalCase{"terminate", "reason: std::terminate", false},
+                      FatalCase{"fatal", "reason: qFatal: [Qt][", true}),
     [](const auto& info) {
         std::string n = info.param.mode;
         for (char& ch : n)

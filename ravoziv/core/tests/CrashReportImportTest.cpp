@@ -20,8 +20,8 @@ using quorvane::testkit::Sandbox;
 namespace {
 
 QJsonObject header(const QString& app, const QString& ts) {
-    return QJsonObject{{"app_name", app}, {"timestamp", ts}, {"app_version", "1.4.2"},
-                       {"os_version", "macOS 15.1 (24B83)"}};
+    return QJsonObject{
+        {"app_name", app}, {"timestamp", ts}, {"app_version", "1.4.2"}, {"os_version", "macOS 15.1 (24B83)"}};
 }
 
 QJsonObject segvBody() {
@@ -34,12 +34,12 @@ QJsonObject segvBody() {
         frames.append(QJsonObject{{"imageIndex", -1}, {"imageOffset", i}});
     return QJsonObject{
         {"cpuType", "ARM-64"},
-        {"exception", QJsonObject{{"type", "EXC_BAD_ACCESS"}, {"signal", "SIGSEGV"},
+        {"exception", QJsonObject{{"type", "EXC_BAD_ACCESS"},
+                                  {"signal", "SIGSEGV"},
                                   {"subtype", "KERN_PROTECTION_FAILURE at 0x0000000000000010"}}},
         {"faultingThread", 1},
         {"threads", QJsonArray{QJsonObject{{"frames", QJsonArray{}}}, QJsonObject{{"frames", frames}}}},
-        {"usedImages", QJsonArray{QJsonObject{{"name", "quorvane-desktop"}},
-                                  QJsonObject{{"name", "libskia.dylib"}}}},
+        {"usedImages", QJsonArray{QJsonObject{{"name", "quorvane-desktop"}}, QJsonObject{{"name", "libskia.dylib"}}}},
     };
 }
 
@@ -47,17 +47,15 @@ QByteArray report(const QJsonObject& h, const QJsonObject& body) {
     return QJsonDocument(h).toJson(QJsonDocument::Compact) + '\n' + QJsonDocument(body).toJson();
 }
 
-QList<QByteArray> lines(const QString& path) {
-    return Sandbox::readFile(path).split('\n');
-}
+QList<QByteArray> lines(const QString& path) { return Sandbox::readFile(path).split('\n'); }
 
 } // namespace
 
 TEST(CrashReportImport, ConvertsAReportIntoACrashFile) {
     Sandbox sandbox;
-    const QString ips = sandbox.writeFile(
-        QStringLiteral("in/quorvane-desktop-2026-09-10-065926.ips"),
-        report(header("quorvane-desktop", "2026-09-10 06:59:26.00 +0200"), segvBody()));
+    const QString ips =
+        sandbox.writeFile(QStringLiteral("in/quorvane-desktop-2026-09-10-065926.ips"),
+                          report(header("quorvane-desktop", "2026-09-10 06:59:26.00 +0200"), segvBody()));
     const QString out = sandbox.path(QStringLiteral("out/nested"));
     const QString path = importIpsFileForTesting(ips, out);
     ASSERT_EQ(path, out + QStringLiteral("/crash-2026-09-10T06-59-26.log"));
@@ -86,11 +84,11 @@ TEST(CrashReportImport, ReasonsAndRefusals) {
     crash::resetUserCacheForTesting(); // the login name is read once per process
     const QString out = sandbox.path(QStringLiteral("out"));
     const QJsonObject dyld{
-        {"termination", QJsonObject{{"namespace", "DYLD"}, {"indicator", "Library missing"},
+        {"termination", QJsonObject{{"namespace", "DYLD"},
+                                    {"indicator", "Library missing"},
                                     {"reasons", QJsonArray{"Library not loaded: @rpath/libfoo.dylib",
                                                            "tried: '/Users/qlmuser/lib/libfoo.dylib'"}}}}};
-    const QJsonObject signal{
-        {"termination", QJsonObject{{"namespace", "SIGNAL"}, {"indicator", "Abort   trap: 6"}}}};
+    const QJsonObject signal{{"termination", QJsonObject{{"namespace", "SIGNAL"}, {"indicator", "Abort   trap: 6"}}}};
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -107,9 +105,12 @@ TEST(CrashReportImport, ReasonsAndRefusals) {
          "reason: SIGNAL: Abort trap: 6"},
         {"other-app", report(header("SomethingElse", "2026-09-10 07:00:04"), signal), nullptr},
         {"short-timestamp", report(header("quorvane-desktop", "2026-09-10 07:00"), signal), nullptr},
-        {"no-line-break", QJsonDocument(header("quorvane-desktop", "2026-09-10 07:00:05")).toJson(QJsonDocument::Compact), nullptr},
+        {"no-line-break",
+         QJsonDocument(header("quorvane-desktop", "2026-09-10 07:00:05")).toJson(QJsonDocument::Compact), nullptr},
         {"leading-line-break", "\n{}", nullptr},
-        {"array-body", QJsonDocument(header("quorvane-desktop", "2026-09-10 07:00:06")).toJson(QJsonDocument::Compact) + "\n[1]", nullptr},
+        {"array-body",
+         QJsonDocument(header("quorvane-desktop", "2026-09-10 07:00:06")).toJson(QJsonDocument::Compact) + "\n[1]",
+         nullptr},
     };
     for (const Case& c : cases) {
         const QString ips = sandbox.writeFile(QStringLiteral("in/%1.ips").arg(QLatin1String(c.name)), c.bytes);
@@ -153,8 +154,8 @@ TEST(CrashReportImport, ScanImportsEachNewReportOnce) {
         {"OtherApp-c.ips", "quorvane-desktop", "2026-09-10 06:00:05", 1},
     };
     for (const Fixture& f : fixtures) {
-        const QString path = sandbox.writeFile(reports + QLatin1String(f.file),
-                                               report(header(f.app, f.ts), segvBody()));
+        const QString path =
+            sandbox.writeFile(reports + QLatin1String(f.file), report(header(f.app, f.ts), segvBody()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(now.addDays(-f.ageDays), QFileDevice::FileModificationTime));
@@ -167,8 +168,8 @@ TEST(CrashReportImport, ScanImportsEachNewReportOnce) {
     const QStringList memory = QSettings().value(QStringLiteral("telemetry/importedIps")).toStringList();
     ASSERT_EQ(memory.size(), 64); // 62 + 3 handled, the oldest dropped
     EXPECT_EQ(memory.first(), QStringLiteral("old-1.ips"));
-    EXPECT_EQ(memory.mid(61), (QStringList{"quorvane-desktop-a.ips", "quorvane-ravoziv-b.ips",
-                                           "quorvane-desktop-broken.ips"}));
+    EXPECT_EQ(memory.mid(61),
+              (QStringList{"quorvane-desktop-a.ips", "quorvane-ravoziv-b.ips", "quorvane-desktop-broken.ips"}));
     EXPECT_FALSE(memory.contains(QStringLiteral("quorvane-desktop-old.ips")));
 
     // A second launch finds nothing new, even after the crash files are removed.

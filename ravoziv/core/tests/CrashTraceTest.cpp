@@ -61,7 +61,9 @@ TEST_F(CrashTraceTest, RedactionTable) {
         {"k aB3dE5gH7jK9mN1pQ2rS4tU", "k aB3dE5gH7jK9mN1pQ2rS4tU"},
         {"k 0123456789abcdef0123456789abcdef", "k <redacted:32>"},
         {"k ghijklmnopqrstuvwxyzghijklmnopqr", "k ghijklmnopqrstuvwxyzghijklmnopqr"},
-        {"a\tb\nc\x7f" "d", "a b c d"},
+        {"a\tb\nc\x7f"
+         "d",
+         "a b c d"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         // The login name goes wherever it stands as a name of its own.
         {"hello qlm there", "hello <user> there"},

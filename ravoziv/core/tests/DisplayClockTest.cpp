@@ -87,8 +87,7 @@ TEST_F(ClockScope, EveryCopyOfTheNewYorkRuleAgreesHourly) {
         ok = ok && dt.toSecsSinceEpoch() == t + reference;
         if (!ok) {
             ++disagreements;
-            ADD_FAILURE() << "disagreement at " << t << ": zone data " << reference
-                          << ", exchange clock " << exchange;
+            ADD_FAILURE() << "disagreement at " << t << ": zone data " << reference << ", exchange clock " << exchange;
         }
     }
 }
@@ -97,8 +96,7 @@ TEST(SessionRules, CentralEuropeAgreesWithZoneDataHourly) {
     const QTimeZone berlin("Europe/Berlin");
     ASSERT_TRUE(berlin.isValid());
     int disagreements = 0;
-    for (long t = utc(1996, 1, 1, 0, 0, 0); t < utc(2041, 1, 1, 0, 0, 0) && disagreements < 5;
-         t += 3600) {
+    for (long t = utc(1996, 1, 1, 0, 0, 0); t < utc(2041, 1, 1, 0, 0, 0) && disagreements < 5; t += 3600) {
         const long reference = berlin.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
         if (sessionUtcOffsetSec(SessionTz::CentralEurope, t) != reference) {
             ++disagreements;
@@ -139,14 +137,10 @@ TEST_F(ClockScope, CustomZoneSuffixesAndTokens) {
     const long winter = utc(2024, 1, 15, 12, 0, 0);
     const long summer = utc(2024, 7, 15, 12, 0, 0);
     const Case cases[] = {
-        {"Asia/Kolkata", winter, "UTC+5:30", "Kolkata"},
-        {"America/Chicago", winter, "UTC-6", "Chicago"},
-        {"America/Chicago", summer, "UTC-5", "Chicago"},
-        {"Europe/London", winter, "UTC+0", "London"},
-        {"America/St_Johns", winter, "UTC-3:30", "St Johns"},
-        {"Asia/Kathmandu", winter, "UTC+5:45", "Kathmandu"},
-        {"America/New_York", summer, "UTC-4", "New York"},
-        {"UTC", summer, "UTC+0", "UTC"},
+        {"Asia/Kolkata", winter, "UTC+5:30", "Kolkata"},      {"America/Chicago", winter, "UTC-6", "Chicago"},
+        {"America/Chicago", summer, "UTC-5", "Chicago"},      {"Europe/London", winter, "UTC+0", "London"},
+        {"America/St_Johns", winter, "UTC-3:30", "St Johns"}, {"Asia/Kathmandu", winter, "UTC+5:45", "Kathmandu"},
+        {"America/New_York", summer, "UTC-4", "New York"},    {"UTC", summer, "UTC+0", "UTC"},
     };
     for (const Case& c : cases) {
         setDisplayClock(DisplayTzMode::Custom, c.id);

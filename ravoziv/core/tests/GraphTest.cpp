@@ -56,11 +56,11 @@ TEST(Graph, NiceTicks) {
         QList<double> ticks;
     };
     const Case cases[] = {
-        {200, 0, 8.8, 0, {0, 2, 4, 6, 8}},             // n 5, raw 1.76 -> 2
-        {80, 0, 3, 0, {0, 1, 2, 3}},                    // n clamped up to 3
-        {200, -3.3, 3.3, 0, {-2, 0, 2}},               // raw 1.32 -> 2
+        {200, 0, 8.8, 0, {0, 2, 4, 6, 8}}, // n 5, raw 1.76 -> 2
+        {80, 0, 3, 0, {0, 1, 2, 3}},       // n clamped up to 3
+        {200, -3.3, 3.3, 0, {-2, 0, 2}},   // raw 1.32 -> 2
         {200, 0, 100, 0, {0, 20, 40, 60, 80, 100}},
-        {200, 0, 100, 30, {0, 30, 60, 90}},            // ticks on multiples of the step
+        {200, 0, 100, 30, {0, 30, 60, 90}}, // ticks on multiples of the step
         {200, 0.5, 1.05, 0, {0.6, 0.8, 1.0}},
         {0, 0, 1, 0, {}},
         {200, 1, 1, 0, {}},
@@ -75,7 +75,7 @@ TEST(Graph, NiceTicks) {
         for (qsizetype i = 0; i < got.size(); ++i)
             EXPECT_NEAR(got[i], c.ticks[i], 1e-9);
     }
-    EXPECT_DOUBLE_EQ(graph::tickStep({0, 0, 100, 80, 0, 3}, 0), 1.0);   // 3 intervals
+    EXPECT_DOUBLE_EQ(graph::tickStep({0, 0, 100, 80, 0, 3}, 0), 1.0);    // 3 intervals
     EXPECT_DOUBLE_EQ(graph::tickStep({0, 0, 100, 2000, 0, 24}, 0), 1.0); // at most 24
     // An unbounded range draws nothing instead of looping for ever.
     QImage img = blank();
@@ -145,14 +145,16 @@ TEST(Graph, HoverCardFlipsAndStaysInside) {
     for (const Case& c : cases) {
         QImage img = blank(400, 300);
         QPainter p(&img);
-        const QRectF card = graph::hoverCard(p, plot, c.at, QStringLiteral("Mon 12"), QStringLiteral("4.25%"), Qt::green);
+        const QRectF card =
+            graph::hoverCard(p, plot, c.at, QStringLiteral("Mon 12"), QStringLiteral("4.25%"), Qt::green);
         p.end();
         EXPECT_EQ(card.height(), 30);
         EXPECT_EQ(card.right() <= c.at.x(), c.leftOfPoint);
         EXPECT_EQ(card.top() == plot.y, c.atTop);
         EXPECT_LE(card.right(), plot.x + plot.w);
         // The card ground (#14141a at alpha 242 over black) inside its border.
-        const QColor ground = QColor::fromRgb(img.pixel(static_cast<int>(card.left()) + 3, static_cast<int>(card.bottom()) - 3));
+        const QColor ground =
+            QColor::fromRgb(img.pixel(static_cast<int>(card.left()) + 3, static_cast<int>(card.bottom()) - 3));
         EXPECT_NEAR(ground.red(), 0x13, 1);
     }
 }

@@ -142,8 +142,11 @@ TEST(KitchenSinkWindow, BuildsTheGroupsThreeButtonsPerRow) {
     ASSERT_NE(misc, boxes.end());
     auto* miscGrid = qobject_cast<QGridLayout*>((*misc)->layout());
     const std::pair<QPoint, const char*> miscPlaces[] = {
-        {{0, 0}, "liveTagPrice(\"ES\", 5500)"}, {{0, 1}, "liveTagPrice(null, 1.23)"}, {{0, 2}, "wallClockMs()"},
-        {{1, 0}, "restoreChromeState({})"},     {{1, 1}, "getDemoSource(\"unknown\")"},
+        {{0, 0}, "liveTagPrice(\"ES\", 5500)"},
+        {{0, 1}, "liveTagPrice(null, 1.23)"},
+        {{0, 2}, "wallClockMs()"},
+        {{1, 0}, "restoreChromeState({})"},
+        {{1, 1}, "getDemoSource(\"unknown\")"},
         {{2, 1}, "Solve IV: ES 5800C @ $50"},
     };
     for (const auto& [place, caption] : miscPlaces) {
@@ -151,7 +154,8 @@ TEST(KitchenSinkWindow, BuildsTheGroupsThreeButtonsPerRow) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), QString::fromUtf8(caption));
     }
-    EXPECT_TRUE(miscGrid->itemAtPosition(2, 0)->widget()->property("text").toString().contains(QLatin1String("Greeks")));
+    EXPECT_TRUE(
+        miscGrid->itemAtPosition(2, 0)->widget()->property("text").toString().contains(QLatin1String("Greeks")));
 
     const QList<QLabel*> labels = w.findChildren<QLabel*>();
     auto hasLabel = [&](const QString& text) {
@@ -205,7 +209,8 @@ TEST(KitchenSinkWindow, EachListButtonLogsOneLineWithItsResult) {
     engine.toggleHeatmapOiMode();
 
     // Every line carries the time stamp and the padded category.
-    const QRegularExpression shape(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d{3}  \[(Setter|Getter|Bool|Action|Event) *\]  .+$)"));
+    const QRegularExpression shape(
+        QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d{3}  \[(Setter|Getter|Bool|Action|Event) *\]  .+$)"));
     for (const QString& line : logLines(w))
         EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
 }
@@ -221,9 +226,9 @@ TEST(KitchenSinkWindow, SetterButtonsPushTheirOwnDocument) {
 
     // The engine announces only some documents; the others are stored silently.
     const std::pair<const char*, const char*> cases[] = {
-        {"setFundamentals", "fundamentals"}, {"setEarnings", "earnings"},   {"setMacroIndices", "macro_indices"},
-        {"setVolSurface", "vol_surface"},    {"setOptionsChain", nullptr},  {"setDepthSnapshot", nullptr},
-        {"setWorkspace", "workspace"},       {"setAlerts", "alerts"},        {"setGexLevels", nullptr},
+        {"setFundamentals", "fundamentals"}, {"setEarnings", "earnings"},  {"setMacroIndices", "macro_indices"},
+        {"setVolSurface", "vol_surface"},    {"setOptionsChain", nullptr}, {"setDepthSnapshot", nullptr},
+        {"setWorkspace", "workspace"},       {"setAlerts", "alerts"},      {"setGexLevels", nullptr},
     };
     int announced = 0;
     for (const auto& [caption, key] : cases) {
@@ -254,8 +259,9 @@ TEST(KitchenSinkWindow, MiscButtonsLogResultsOrTheEngineError) {
 
     EXPECT_EQ(click(w, QStringLiteral("liveTagPrice(\"ES\", 5500)"), misc),
               QStringList{QStringLiteral("liveTagPrice(\"ES\", 5500.0) → 5500.0000")});
-    EXPECT_EQ(click(w, QStringLiteral("liveTagPrice(null, 1.23)"), misc),
-              QStringList{QStringLiteral("liveTagPrice(null, 1.23) → 1.2300   (empty QString routes to engine None path)")});
+    EXPECT_EQ(
+        click(w, QStringLiteral("liveTagPrice(null, 1.23)"), misc),
+        QStringList{QStringLiteral("liveTagPrice(null, 1.23) → 1.2300   (empty QString routes to engine None path)")});
 
     const QStringList clock = click(w, QStringLiteral("wallClockMs()"), misc);
     ASSERT_EQ(clock.size(), 1);
@@ -304,7 +310,10 @@ TEST(KitchenSinkWindow, LogOperationsReportFailuresAndShortenPreviews) {
     w.logActionCall(QStringLiteral("toggleHelpPanel"), fails);
     EXPECT_EQ(logTexts(w, QStringLiteral("Action")),
               QStringList{QStringLiteral("toggleHelpPanel → EngineError(InternalError): boom")});
-    w.logGetterCall(QStringLiteral("getDrawings"), [&]() -> QString { fails(); return {}; });
+    w.logGetterCall(QStringLiteral("getDrawings"), [&]() -> QString {
+        fails();
+        return {};
+    });
     EXPECT_EQ(logTexts(w, QStringLiteral("Getter")),
               QStringList{QStringLiteral("getDrawings → EngineError(InternalError): boom")});
 
@@ -378,7 +387,8 @@ TEST(KitchenSinkWindow, HeartbeatsCountOnlyWhenTheEngineAnswers) {
     ASSERT_TRUE(m.hasMatch()) << heartbeat->text().toStdString();
     const QDateTime ts = QDateTime::fromString(m.captured(1), Qt::ISODateWithMs);
     EXPECT_LE(std::abs(ts.msecsTo(QDateTime::currentDateTime())), 5000);
-    EXPECT_EQ(logTexts(w, QStringLiteral("Event")), QStringList{QStringLiteral("heartbeat #1 ts=%1").arg(m.captured(1))});
+    EXPECT_EQ(logTexts(w, QStringLiteral("Event")),
+              QStringList{QStringLiteral("heartbeat #1 ts=%1").arg(m.captured(1))});
 
     // The engine's heartbeat from another caller counts too; and the window's own timer
     // keeps the count moving without help.
@@ -466,15 +476,18 @@ TEST(KitchenSinkWindow, RendersTheCountersAndTheDarkCallLog) {
 
     // Each counter draws its text in its own hue: amber for the heartbeat, violet for the documents.
     auto countHue = [&](QLabel* label, auto isHue) {
-        const QRect r(label->mapTo(&w, QPoint(0, 0)) * shot.devicePixelRatio(), label->size() * shot.devicePixelRatio());
+        const QRect r(label->mapTo(&w, QPoint(0, 0)) * shot.devicePixelRatio(),
+                      label->size() * shot.devicePixelRatio());
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 n += isHue(shot.pixelColor(x, y)) ? 1 : 0;
         return n;
     };
-    const int amber = countHue(labelStarting(w, "Heartbeat: "), [](const QColor& c) { return c.red() > 140 && c.green() > 80 && c.blue() < 60; });
-    const int violet = countHue(labelStarting(w, "DataRefreshed: "), [](const QColor& c) { return c.red() > 120 && c.blue() > 130 && c.green() < 100; });
+    const int amber = countHue(labelStarting(w, "Heartbeat: "),
+                               [](const QColor& c) { return c.red() > 140 && c.green() > 80 && c.blue() < 60; });
+    const int violet = countHue(labelStarting(w, "DataRefreshed: "),
+                                [](const QColor& c) { return c.red() > 120 && c.blue() > 130 && c.green() < 100; });
     EXPECT_GT(amber, 20);
     EXPECT_GT(violet, 20);
 }

@@ -26,9 +26,7 @@ QString logsDir() {
 QString logPath(const char* suffix = "") {
     return logsDir() + QStringLiteral("/ravoziv.log") + QString::fromLatin1(suffix);
 }
-QByteArray readLog(const char* suffix = "") {
-    return Sandbox::readFile(logPath(suffix));
-}
+QByteArray readLog(const char* suffix = "") { return Sandbox::readFile(logPath(suffix)); }
 void writeSized(const QString& path, qint64 size, char fill) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -47,12 +45,12 @@ protected:
 
 TEST(LogLevelTable, EnvironmentValuesMapExactly) {
     const std::pair<const char*, LogLevel> cases[] = {
-        {"trace", LogLevel::Trace}, {"T", LogLevel::Trace},      {"debug", LogLevel::Debug},
-        {"d", LogLevel::Debug},     {"INFO", LogLevel::Info},    {"i", LogLevel::Info},
-        {"WARNING", LogLevel::Warn}, {"Warn", LogLevel::Warn},   {"w", LogLevel::Warn},
-        {"error", LogLevel::Error}, {"E", LogLevel::Error},      {"critical", LogLevel::Critical},
+        {"trace", LogLevel::Trace},   {"T", LogLevel::Trace},    {"debug", LogLevel::Debug},
+        {"d", LogLevel::Debug},       {"INFO", LogLevel::Info},  {"i", LogLevel::Info},
+        {"WARNING", LogLevel::Warn},  {"Warn", LogLevel::Warn},  {"w", LogLevel::Warn},
+        {"error", LogLevel::Error},   {"E", LogLevel::Error},    {"critical", LogLevel::Critical},
         {"CRIT", LogLevel::Critical}, {"c", LogLevel::Critical}, {"warn ", LogLevel::Info},
-        {"off", LogLevel::Info},    {"5", LogLevel::Info},       {"", LogLevel::Info},
+        {"off", LogLevel::Info},      {"5", LogLevel::Info},     {"", LogLevel::Info},
         {" debug", LogLevel::Info},
     };
     for (const auto& [value, level] : cases)

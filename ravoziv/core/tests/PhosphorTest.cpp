@@ -38,8 +38,8 @@ TEST(Phosphor, HaloPeakAlphaFollowsStrengthInSixteenths) {
     // 0.55 x 16 = 8.8 rounds to 9 sixteenths: round(0.6 x 9/16 x 255) = 86.
     const Case cases[] = {{0.55, 86}, {1.0, 153}, {0.25, 38}, {0.01, 0}};
     for (const Case& c : cases) {
-        const PhosphorEffect::Halo halo =
-            PhosphorEffect::haloFor(QStringLiteral("LIVE"), haloFont(), QColor(255, 107, 53), 4, c.strength, Qt::AlignLeft);
+        const PhosphorEffect::Halo halo = PhosphorEffect::haloFor(QStringLiteral("LIVE"), haloFont(),
+                                                                  QColor(255, 107, 53), 4, c.strength, Qt::AlignLeft);
         ASSERT_FALSE(halo.image.isNull());
         EXPECT_EQ(peakAlpha(halo.image), c.peak) << c.strength;
         EXPECT_EQ(halo.margin, 3 * 4 + 2);
@@ -69,10 +69,8 @@ TEST(Phosphor, HarnessSwitch) {
         bool suppressed;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "xcb", nullptr, false},
-        {nullptr, "1", "xcb", nullptr, true},
-        {"1", "1", "offscreen", "x.png", false},
-        {nullptr, nullptr, "OffScreen", nullptr, true},
+        {nullptr, nullptr, "xcb", nullptr, false}, {nullptr, "1", "xcb", nullptr, true},
+        {"1", "1", "offscreen", "x.png", false},   {nullptr, nullptr, "OffScreen", nullptr, true},
         {nullptr, nullptr, "xcb", "x.png", true},
     };
     for (const Case& c : cases) {

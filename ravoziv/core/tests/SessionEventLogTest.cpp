@@ -66,10 +66,11 @@ TEST(SessionEventLog, RecordsAndReadsBackByWindowAndSymbol) {
     log.record(event(4000, SessionEventKind::Note, ""));
     EXPECT_EQ(log.eventCount(), 4);
 
-    const QList<QByteArray> lines =
-        Sandbox::readFile(folder + QStringLiteral("/session-777.jsonl")).split('\n');
+    const QList<QByteArray> lines = Sandbox::readFile(folder + QStringLiteral("/session-777.jsonl")).split('\n');
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], R"({"ctx":{"ask":5000.25,"last":5000},"detail":"BUY 1 @ 5000.25","sym":"ES","tMs":1000,"type":"order_submit"})");
+    EXPECT_EQ(
+        lines[0],
+        R"({"ctx":{"ask":5000.25,"last":5000},"detail":"BUY 1 @ 5000.25","sym":"ES","tMs":1000,"type":"order_submit"})");
     EXPECT_EQ(lines[1], R"({"sym":"NQ","tMs":2000,"type":"fill"})");
     EXPECT_EQ(lines[3], R"({"sym":"","tMs":4000,"type":"note"})");
 

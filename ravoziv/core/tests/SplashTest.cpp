@@ -46,13 +46,16 @@ QProcessEnvironment helperEnv(const testkit::Sandbox& sandbox) {
 TEST(SplashCard, EveryStyleDrawsTitleFrameAndBar) {
     const int styles[] = {0, 1, 2, 3, 4, 9};
     for (int s : styles) {
-        const QImage img = buildSplashPixmap(QStringLiteral("1.2.3"), static_cast<SplashStyle>(s),
-                                             QStringLiteral("Loading"), 0.5).toImage();
+        const QImage img =
+            buildSplashPixmap(QStringLiteral("1.2.3"), static_cast<SplashStyle>(s), QStringLiteral("Loading"), 0.5)
+                .toImage();
         ASSERT_EQ(img.size(), QSize(600, 360));
         EXPECT_EQ(qAlpha(img.pixel(300, 100)), 255) << s;
         EXPECT_EQ(at(img, 0, 200).name(), QLatin1String("#282830")) << "frame, style " << s;
         // The title in near-white somewhere in its band.
-        const QRect title = s == 2 ? QRect(296, 116, 300, 42) : s == 3 ? QRect(0, 240, 600, 22) : QRect(0, 172, 600, 48);
+        const QRect title = s == 2   ? QRect(296, 116, 300, 42)
+                            : s == 3 ? QRect(0, 240, 600, 22)
+                                     : QRect(0, 172, 600, 48);
         EXPECT_GT(brightPixels(img, title), 100) << "title, style " << s;
         // Progress 0.5: the bar's left half is filled, the right half is the track.
         const QRect bar = s == 3 ? QRect(200, 342, 200, 3) : QRect(180, 332, 240, 4);

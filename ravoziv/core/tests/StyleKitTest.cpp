@@ -51,9 +51,8 @@ TEST(StyleKit, LedStatesAreExactAndCaseSensitive) {
     EXPECT_EQ(led->parentWidget(), &host);
     EXPECT_EQ(led->size(), QSize(8, 8));
     const std::pair<const char*, const char*> cases[] = {
-        {"LIVE", "#22c55e"},         {"Connected", "#22c55e"},    {"OFFLINE", "#ef4444"},
-        {"Disconnected", "#ef4444"}, {"Reconnecting", "#f59e0b"}, {"RECONNECTING", "#f59e0b"},
-        {"live", "#a0a5aa"},         {"", "#a0a5aa"},
+        {"LIVE", "#22c55e"},         {"Connected", "#22c55e"},    {"OFFLINE", "#ef4444"}, {"Disconnected", "#ef4444"},
+        {"Reconnecting", "#f59e0b"}, {"RECONNECTING", "#f59e0b"}, {"live", "#a0a5aa"},    {"", "#a0a5aa"},
     };
     for (const auto& [state, colour] : cases) {
         style::setLedState(led, QLatin1String(state));
@@ -70,7 +69,8 @@ TEST(StyleKit, PiecesCarryTheirTextsAndSizes) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), QStringLiteral("\u2014"));
     const QList<QLabel*> labels = row->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QLatin1String("GATEWAY"); }));
+    EXPECT_TRUE(
+        std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QLatin1String("GATEWAY"); }));
 
     std::unique_ptr<QPushButton> primary(style::makeBracketButton(QStringLiteral("submit"), true));
     EXPECT_EQ(primary->text(), QStringLiteral("[ SUBMIT ]"));
@@ -114,7 +114,8 @@ TEST(Prompt, ReturnsValuesAsTheUserLeavesThem) {
         d->findChild<QDoubleSpinBox*>()->setValue(2.25);
         pressOk(d);
     });
-    EXPECT_DOUBLE_EQ(prompt::getDouble(nullptr, QStringLiteral("T"), QStringLiteral("Price"), 1.5, 0, 10, 2, &ok), 2.25);
+    EXPECT_DOUBLE_EQ(prompt::getDouble(nullptr, QStringLiteral("T"), QStringLiteral("Price"), 1.5, 0, 10, 2, &ok),
+                     2.25);
     EXPECT_TRUE(ok);
 
     whenDialogOpens(pressCancel);
@@ -137,11 +138,8 @@ TEST(Prompt, GetItemCurrentAndRejection) {
         const char* expected;
     };
     const Case cases[] = {
-        {-1, false, nullptr, ""},
-        {2, false, nullptr, "CL"},
-        {7, false, nullptr, ""},
-        {0, true, nullptr, "ES"},
-        {1, true, "RTY", "RTY"},
+        {-1, false, nullptr, ""}, {2, false, nullptr, "CL"}, {7, false, nullptr, ""},
+        {0, true, nullptr, "ES"}, {1, true, "RTY", "RTY"},
     };
     for (const Case& c : cases) {
         whenDialogOpens([c](QDialog* d) {
@@ -168,7 +166,8 @@ TEST(Prompt, ConfirmDefaultsToCancelAndAlertCloses) {
         EXPECT_TRUE(box->button(QDialogButtonBox::Cancel)->isDefault());
         QTest::keyClick(d, Qt::Key_Return);
     });
-    EXPECT_FALSE(prompt::confirm(nullptr, QStringLiteral("T"), QStringLiteral("Flatten all?"), QStringLiteral("Flatten")));
+    EXPECT_FALSE(
+        prompt::confirm(nullptr, QStringLiteral("T"), QStringLiteral("Flatten all?"), QStringLiteral("Flatten")));
 
     whenDialogOpens(pressOk);
     EXPECT_TRUE(prompt::confirm(nullptr, QStringLiteral("T"), QStringLiteral("Sure?")));
@@ -206,9 +205,9 @@ TEST(WrapRowLayout, WrapsPinsAndKeepsItemsOnBadTake) {
     const Case cases[] = {
         {250, false, {{0, 0}, {114, 0}, {0, 23}}, 43},
         {250, true, {{0, 0}, {114, 0}, {150, 23}}, 43},
-        {328, true, {{0, 0}, {114, 0}, {228, 0}}, 20},   // no room to pin: it stays where it fell
+        {328, true, {{0, 0}, {114, 0}, {228, 0}}, 20}, // no room to pin: it stays where it fell
         {400, true, {{0, 0}, {114, 0}, {300, 0}}, 20},
-        {80, false, {{0, 0}, {0, 23}, {0, 46}}, 66},     // wider than the row: one per row
+        {80, false, {{0, 0}, {0, 23}, {0, 46}}, 66}, // wider than the row: one per row
     };
     for (const Case& c : cases) {
         QWidget host;

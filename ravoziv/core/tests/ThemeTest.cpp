@@ -38,13 +38,13 @@ TEST_F(ThemeTest, PalettesHoldTheirValuesAndRoundTrip) {
         const char* light;
     };
     const Row rows[] = {
-        {&kBg, "#020202", "#faf8f5"},          {&kBgCard, "#0a0a0c", "#ffffff"},
-        {&kTextPrimary, "#f0f0f0", "#1c1917"}, {&kAccent, "#ff6b35", "#c2410c"},
-        {&kSpark, "#ff6b35", "#c2410c"},       {&kChart1, "#3b82f6", "#1d4ed8"},
-        {&kChart4, "#e0479e", "#b03278"},      {&kChart5, "#84cc16", "#4d7c0f"},
-        {&kSuccess, "#3b82f6", "#1d4ed8"},     {&kWarning, "#ff6b35", "#c2410c"},
-        {&kLedLive, "#22c55e", "#15803d"},     {&kLedReconnecting, "#f59e0b", "#b45309"},
-        {&kLedOffline, "#ef4444", "#b91c1c"},  {&kZebra, "#0e0e12", "#f7f3ee"},
+        {&kBg, "#020202", "#faf8f5"},           {&kBgCard, "#0a0a0c", "#ffffff"},
+        {&kTextPrimary, "#f0f0f0", "#1c1917"},  {&kAccent, "#ff6b35", "#c2410c"},
+        {&kSpark, "#ff6b35", "#c2410c"},        {&kChart1, "#3b82f6", "#1d4ed8"},
+        {&kChart4, "#e0479e", "#b03278"},       {&kChart5, "#84cc16", "#4d7c0f"},
+        {&kSuccess, "#3b82f6", "#1d4ed8"},      {&kWarning, "#ff6b35", "#c2410c"},
+        {&kLedLive, "#22c55e", "#15803d"},      {&kLedReconnecting, "#f59e0b", "#b45309"},
+        {&kLedOffline, "#ef4444", "#b91c1c"},   {&kZebra, "#0e0e12", "#f7f3ee"},
         {&kLinkGroup[1], "#ff6b35", "#c2410c"}, {&kLinkGroup[6], "#84cc16", "#4d7c0f"},
         {&kLinkGroup[7], "#06b6d4", "#0e7490"},
     };

@@ -15,10 +15,10 @@ constexpr TranslationRow kSpoken[] = {
 };
 constexpr TranslationRow kUi[] = {
     {"Open orders", "es", "Órdenes abiertas"},
-    {"Settings", "es", "Ajustes"},     // also in the menu rows: the UI row wins
-    {"Unchanged", "es", "Unchanged"},  // equal to its English: skipped
-    {"NEW ORDER", "es", "NUEVA ORDEN"}, // exists in its own right
-    {"New order", "es", "Nueva orden"}, // its upper variant must not replace the row above
+    {"Settings", "es", "Ajustes"},             // also in the menu rows: the UI row wins
+    {"Unchanged", "es", "Unchanged"},          // equal to its English: skipped
+    {"NEW ORDER", "es", "NUEVA ORDEN"},        // exists in its own right
+    {"New order", "es", "Nueva orden"},        // its upper variant must not replace the row above
     {"STEP %1 OF %2", "es", "ETAPA %1 DE %2"}, // the base pair wins
     {"Empty cell", "es", ""},
     {"Open orders", "ko", "미체결 주문"},
@@ -41,8 +41,8 @@ constexpr PanelTitleRow kSetC[] = {
 };
 constexpr PanelTitleRow kSetD[] = {
     {"&Trading", "&Operativa", "交易(&T)", "거래(&T)"},
-    {"Position &Sizing (risk calculator)", "Dimen&sionamiento (calculadora de riesgo)",
-     "仓位规模(&S)（风险计算器）", "포지션 크기(&S) (리스크 계산기)"},
+    {"Position &Sizing (risk calculator)", "Dimen&sionamiento (calculadora de riesgo)", "仓位规模(&S)（风险计算器）",
+     "포지션 크기(&S) (리스크 계산기)"},
     {"Save && &Close", "Guardar && &cerrar", "保存并关闭(&C)", "저장 후 닫기(&C)"},
 };
 constexpr TranslationPair kBase[] = {{"STEP %1 OF %2", "PASO %1 DE %2"}};
@@ -75,8 +75,7 @@ TEST_F(FixtureRows, RowsAreTakenPerCodeWithTheirOwnRules) {
     EXPECT_EQ(ui.value(QStringLiteral("NEW ORDER")), QStringLiteral("NUEVA ORDEN"));
     EXPECT_TRUE(uiStringTable(QStringLiteral("en")).isEmpty());
     EXPECT_TRUE(menuStringTable(QStringLiteral("en")).isEmpty());
-    EXPECT_EQ(uiStringTable(QStringLiteral("ko")).value(QStringLiteral("Open orders")),
-              QStringLiteral("미체결 주문"));
+    EXPECT_EQ(uiStringTable(QStringLiteral("ko")).value(QStringLiteral("Open orders")), QStringLiteral("미체결 주문"));
 }
 
 TEST_F(FixtureRows, PanelTitlesOnlyForTheirThreeLocales) {
@@ -131,8 +130,7 @@ TEST_F(FixtureRows, EarlierSourceWinsWhenCompleting) {
     EXPECT_EQ(es.value(QStringLiteral("&File")), QStringLiteral("&Archivo"));
     // Base pairs are only for es, zh and ko.
     EXPECT_FALSE(withPanels({}, "de").contains(QStringLiteral("STEP %1 OF %2")));
-    EXPECT_EQ(withPanels({}, "de").value(QStringLiteral("Good morning.")),
-              QStringLiteral("Guten Morgen."));
+    EXPECT_EQ(withPanels({}, "de").value(QStringLiteral("Good morning.")), QStringLiteral("Guten Morgen."));
 }
 
 // The compiled data: the rows that decide behaviour elsewhere.
@@ -143,18 +141,30 @@ TEST(TranslationTablesData, TellingRows) {
         const char* expected;
     };
     const Case cases[] = {
-        {"es", "%1 %2 %3 %4 %5", "%1 %2 %4 %3 %5"}, {"de", "%1 %2 %3 %4 %5", "%1 %2 %4 %3 %5"},
-        {"zh", "%1 %2 %3 %4 %5", "%1 %4 %2 %3 %5"}, {"ko", "%1 %2 %3 %4 %5", "%1 %4 %3 %2 %5"},
-        {"ja", "%1 %2 %3 %4 %5", "%1 %4 %3 %2 %5"}, {"ar", "%1 %2 %3 %4 %5", "%1 %2 %3 %4 %5"},
-        {"es", "%1 through %2.", "%1 atraviesa %2."}, {"zh", "%1 through %2.", "%1 突破 %2。"},
-        {"es", "MMM d", "d MMM"},                     {"zh", "MMM d", "M月d日"},
-        {"de", "MMM d", "d. MMM"},                    {"ko", "MMM d, yyyy", "yyyy년 M월 d일"},
-        {"zh", "down/short", "跌／空"},               {"es", "&Trading", "Opera&tiva"},
-        {"de", "&Trading", "&Handel"},                {"ja", "&Trading", "取引(&T)"},
-        {"ar", "&Trading", "التداول(&T)"},            {"ko", "Vol Cone", "변동성 콘"},
-        {"es", "Vol Cone", "Cono de volatilidad"},    {"es", "STEP %1 OF %2", "PASO %1 DE %2"},
-        {"zh", "STEP %1 OF %2", "第 %1 步 / 共 %2 步"}, {"ko", "STEP %1 OF %2", "%1 / %2 단계"},
-        {"es", "Position Sizing", "Dimensionamiento"}, {"zh", "Position Sizing", "仓位规模"},
+        {"es", "%1 %2 %3 %4 %5", "%1 %2 %4 %3 %5"},
+        {"de", "%1 %2 %3 %4 %5", "%1 %2 %4 %3 %5"},
+        {"zh", "%1 %2 %3 %4 %5", "%1 %4 %2 %3 %5"},
+        {"ko", "%1 %2 %3 %4 %5", "%1 %4 %3 %2 %5"},
+        {"ja", "%1 %2 %3 %4 %5", "%1 %4 %3 %2 %5"},
+        {"ar", "%1 %2 %3 %4 %5", "%1 %2 %3 %4 %5"},
+        {"es", "%1 through %2.", "%1 atraviesa %2."},
+        {"zh", "%1 through %2.", "%1 突破 %2。"},
+        {"es", "MMM d", "d MMM"},
+        {"zh", "MMM d", "M月d日"},
+        {"de", "MMM d", "d. MMM"},
+        {"ko", "MMM d, yyyy", "yyyy년 M월 d일"},
+        {"zh", "down/short", "跌／空"},
+        {"es", "&Trading", "Opera&tiva"},
+        {"de", "&Trading", "&Handel"},
+        {"ja", "&Trading", "取引(&T)"},
+        {"ar", "&Trading", "التداول(&T)"},
+        {"ko", "Vol Cone", "변동성 콘"},
+        {"es", "Vol Cone", "Cono de volatilidad"},
+        {"es", "STEP %1 OF %2", "PASO %1 DE %2"},
+        {"zh", "STEP %1 OF %2", "第 %1 步 / 共 %2 步"},
+        {"ko", "STEP %1 OF %2", "%1 / %2 단계"},
+        {"es", "Position Sizing", "Dimensionamiento"},
+        {"zh", "Position Sizing", "仓位规模"},
     };
     for (const Case& c : cases) {
         const char* code = c.code;
@@ -162,8 +172,7 @@ TEST(TranslationTablesData, TellingRows) {
                                               : qstrcmp(code, "zh") == 0 ? makeZh()
                                               : qstrcmp(code, "ko") == 0 ? makeKo()
                                                                          : withPanels({}, code);
-        EXPECT_EQ(table.value(QString::fromUtf8(c.key)), QString::fromUtf8(c.expected))
-            << c.code << " " << c.key;
+        EXPECT_EQ(table.value(QString::fromUtf8(c.key)), QString::fromUtf8(c.expected)) << c.code << " " << c.key;
     }
 }
 
@@ -175,8 +184,7 @@ TEST(TranslationTablesData, OnboardingBasePairs) {
                                               : qstrcmp(code, "zh") == 0 ? makeZh()
                                                                          : makeKo();
         for (const TranslationPair& pair : pairs)
-            EXPECT_EQ(table.value(QString::fromUtf8(pair.english)),
-                      QString::fromUtf8(pair.translation));
+            EXPECT_EQ(table.value(QString::fromUtf8(pair.english)), QString::fromUtf8(pair.translation));
     }
     EXPECT_TRUE(onboardingBasePairs("de").empty());
     EXPECT_TRUE(onboardingBasePairs(nullptr).empty());
@@ -195,8 +203,7 @@ TEST(TranslationTablesData, EveryRowIsWellFormed) {
                 // Placeholders must survive translation or the filled text loses values.
                 for (const char* ph : {"%1", "%2", "%3"}) {
                     if (row.translation && row.translation[0])
-                        EXPECT_EQ(QByteArray(row.english).contains(ph),
-                                  QByteArray(row.translation).contains(ph))
+                        EXPECT_EQ(QByteArray(row.english).contains(ph), QByteArray(row.translation).contains(ph))
                             << row.english << " -> " << row.translation;
                 }
             }

@@ -70,7 +70,7 @@ TEST_F(TrFixture, LookupAndItsVariants) {
         {&tr_, "Settings", "Ajustes"},
         {&tr_, "SETTINGS", "AJUSTES"},
         {&tr_, "Save && Exit", "Guardar && salir"},
-        {&tr_, "Ajustes", "Ajustes"},        // already translated: unchanged
+        {&tr_, "Ajustes", "Ajustes"}, // already translated: unchanged
         {&tr_, "Unknown text", "Unknown text"},
         {&trProbe, "Settings", "Ajustes"},
         {&trProbe, "Unknown text", ""},
@@ -95,8 +95,7 @@ TEST_F(TrFixture, LookupAndItsVariants) {
 TEST_F(TrFixture, SenseKeysAndHeadings) {
     EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/short")), QStringLiteral("DOWN"));
     setCurrentLocale(QStringLiteral("es"));
-    EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/short")),
-              QStringLiteral("baja/corto"));
+    EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/short")), QStringLiteral("baja/corto"));
     EXPECT_EQ(trSense(QStringLiteral("DOWN"), QStringLiteral("down/long")), QStringLiteral("ABAJO"));
 
     registerHeadingTitle(QStringLiteral("ACCOUNT SUMMARY"), QStringLiteral("Account"));
@@ -169,14 +168,12 @@ TEST(LocaleSeeding, UiLanguageMapping) {
         const char* code;
     };
     const Case cases[] = {
-        {"zh-Hans-CN", "zh"}, {"zh-CN", "zh"},   {"zh-Hant-TW", ""}, {"zh-TW", ""},
-        {"pt-BR", "pt"},      {"en-GB", ""},     {"en-US", ""},      {"ar-EG", "ar"},
-        {"de-AT", "de"},      {"fr-CA", "fr"},   {"ja-JP", "ja"},    {"ko-KR", "ko"},
-        {"es-MX", "es"},      {"it-IT", "it"},   {"ru-RU", ""},      {"", ""},
+        {"zh-Hans-CN", "zh"}, {"zh-CN", "zh"}, {"zh-Hant-TW", ""}, {"zh-TW", ""},   {"pt-BR", "pt"}, {"en-GB", ""},
+        {"en-US", ""},        {"ar-EG", "ar"}, {"de-AT", "de"},    {"fr-CA", "fr"}, {"ja-JP", "ja"}, {"ko-KR", "ko"},
+        {"es-MX", "es"},      {"it-IT", "it"}, {"ru-RU", ""},      {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(localeCodeForUiLanguage(QString::fromLatin1(c.tag)), QString::fromLatin1(c.code))
-            << c.tag;
+        EXPECT_EQ(localeCodeForUiLanguage(QString::fromLatin1(c.tag)), QString::fromLatin1(c.code)) << c.tag;
 }
 
 TEST(LocaleSeeding, NeverAfterAChoiceOrAnAcceptedAgreement) {
@@ -198,14 +195,13 @@ TEST_F(TrFixture, MissFileOncePerTextAndEscaped) {
     tr_("Missing one");
     tr_("Two\nlines");
     tr_("back\\slash");
-    tr_("Settings");    // hit
-    tr_("Ajustes");     // a translation
-    tr_(QString());     // empty
+    tr_("Settings"); // hit
+    tr_("Ajustes");  // a translation
+    tr_(QString());  // empty
     trProbe(QStringLiteral("Probe miss"));
     trNumbered(QStringLiteral("3 numbered misses"));
     trStatus(QStringLiteral("status — miss"));
-    EXPECT_EQ(testkit::Sandbox::readFile(path),
-              QByteArray("Missing one\nTwo\\nlines\nback\\\\slash\n"));
+    EXPECT_EQ(testkit::Sandbox::readFile(path), QByteArray("Missing one\nTwo\\nlines\nback\\\\slash\n"));
 }
 
 TEST_F(TrFixture, MissFileThatCannotBeOpenedIsSkipped) {
@@ -224,7 +220,8 @@ TEST_F(TrFixture, DatesAndDayNames) {
     EXPECT_EQ(uiDayName(8), QString());
 
     setCurrentLocale(QStringLiteral("es"));
-    EXPECT_EQ(uiDate(date, QStringLiteral("MMM d")), QLocale(QStringLiteral("es")).toString(date, QStringLiteral("d MMM")));
+    EXPECT_EQ(uiDate(date, QStringLiteral("MMM d")),
+              QLocale(QStringLiteral("es")).toString(date, QStringLiteral("d MMM")));
     EXPECT_EQ(uiDayName(1), QLocale(QStringLiteral("es")).dayName(1, QLocale::ShortFormat).toUpper());
 
     setCurrentLocale(QStringLiteral("ar"));
@@ -290,8 +287,7 @@ TEST(TranslationThreads, ConcurrentLookupsOnTheCompiledTables) {
                 if (text != QStringLiteral("%1 / %2 단계") && text != QStringLiteral("PASO %1 DE %2"))
                     bad = true;
                 trStatus(QStringLiteral("Connect failed — ") + QString::number(i + w));
-                if (i % 500 == 0 && englishFor(QStringLiteral("PASO %1 DE %2")) !=
-                                        QStringLiteral("STEP %1 OF %2"))
+                if (i % 500 == 0 && englishFor(QStringLiteral("PASO %1 DE %2")) != QStringLiteral("STEP %1 OF %2"))
                     bad = true;
                 tr_(QStringLiteral("no such text %1").arg(i % 7));
             }

@@ -30,8 +30,8 @@ TEST(WinShellIntegration, FixedAnswers) {
     EXPECT_FALSE(shell.awayFromTerminal());
     for (int u = 0; u <= 2; ++u)
         EXPECT_TRUE(shell.notify(QString(), QString(), static_cast<WinShellIntegration::Urgency>(u)));
-    EXPECT_TRUE(shell.notify(QStringLiteral("Fill"), QStringLiteral("ES 1 @ 5000"),
-                             WinShellIntegration::Urgency::Fill));
+    EXPECT_TRUE(
+        shell.notify(QStringLiteral("Fill"), QStringLiteral("ES 1 @ 5000"), WinShellIntegration::Urgency::Fill));
     shell.setProgress(0.5);
     shell.setProgress(-1);
     shell.setBadge(3);

@@ -68,8 +68,8 @@ TEST(QvCodec, RejectsWhatIsNotAValue) {
         upper,
         QStringLiteral("base64:") + good.mid(3),
         QStringLiteral("qv:"),
-        QStringLiteral("qv:AAA="),       // too few bytes
-        good.left(good.size() - 8),      // truncated payload
+        QStringLiteral("qv:AAA="),  // too few bytes
+        good.left(good.size() - 8), // truncated payload
         QStringLiteral("qv:!!!!"),
         QString(),
     };
@@ -130,22 +130,27 @@ TEST(WorkspaceValues, PortableKeys) {
         bool portable;
     };
     const Case cases[] = {
-        {"render/backend", false},        {"render/", false},
-        {"authfallback/user", false},     {"eula/acceptedVersion", false},
-        {"boot/lastRun", false},          {"shell/wsWriteGen", false},
-        {"shell/wsCommitGen", false},     {"shell/wsCommittedSnapshot", false},
-        {"risk/lockout_trade_day", false}, {"risk/lockout_breached_at_ms", false},
-        {"shell/wsCommitGenExtra", true}, {"SHELL/wsCommitGen", true},
-        {"Render/backend", true},         {"shell/dockState", true},
+        {"render/backend", false},
+        {"render/", false},
+        {"authfallback/user", false},
+        {"eula/acceptedVersion", false},
+        {"boot/lastRun", false},
+        {"shell/wsWriteGen", false},
+        {"shell/wsCommitGen", false},
+        {"shell/wsCommittedSnapshot", false},
+        {"risk/lockout_trade_day", false},
+        {"risk/lockout_breached_at_ms", false},
+        {"shell/wsCommitGenExtra", true},
+        {"SHELL/wsCommitGen", true},
+        {"Render/backend", true},
+        {"shell/dockState", true},
         {"", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(workspace::isPortableWorkspaceKey(QString::fromLatin1(c.key)), c.portable)
-            << c.key;
+        EXPECT_EQ(workspace::isPortableWorkspaceKey(QString::fromLatin1(c.key)), c.portable) << c.key;
     EXPECT_EQ(workspace::tornResetKeys(),
               (QStringList{QStringLiteral("shell/mainGeometry"), QStringLiteral("shell/mainState"),
-                           QStringLiteral("shell/dockState"),
-                           QStringLiteral("shell/workspaceVersion")}));
+                           QStringLiteral("shell/dockState"), QStringLiteral("shell/workspaceVersion")}));
 }
 
 TEST(OpeningLayout, ResolvingTheStoredChoice) {
@@ -161,8 +166,8 @@ TEST(OpeningLayout, ResolvingTheStoredChoice) {
         const char* resolved;
     };
     const Case cases[] = {
-        {"  scalper ", "scalper"}, {"no-such-desk", "opening"}, {"Scalper", "opening"},
-        {"", ""},                  {"   ", ""},                 {"minimal", "minimal"},
+        {"  scalper ", "scalper"}, {"no-such-desk", "opening"}, {"Scalper", "opening"}, {"", ""}, {"   ", ""},
+        {"minimal", "minimal"},
     };
     for (const Case& c : cases) {
         opening::setStoredValue(settings, QString::fromLatin1(c.stored));
@@ -180,8 +185,8 @@ TEST(OpeningLayout, SuppressionForThisProcess) {
         bool suppressed;
     };
     const Case cases[] = {
-        {"1", "offscreen", false}, {"0", "xcb", true},      {"", "offscreen", true},
-        {"10", "offscreen", true}, {"10", "xcb", false},    {"", "wayland", false},
+        {"1", "offscreen", false},          {"0", "xcb", true},   {"", "offscreen", true},
+        {"10", "offscreen", true},          {"10", "xcb", false}, {"", "wayland", false},
         {"yes", "minimal;offscreen", true},
     };
     for (const Case& c : cases) {
@@ -235,9 +240,16 @@ TEST(UiPreferences, QuantityText) {
         const char* text;
     };
     const Case cases[] = {
-        {2.0000000001, "2"}, {0.1 + 0.2, "0.3"}, {0.0000001, "0"}, {-0.0000001, "0"},
-        {0.25, "0.25"},      {1.5, "1.5"},       {-3.0, "-3"},     {-0.0, "0"},
-        {1234567.125, "1234567.125"}, {1e20, "100000000000000000000"},
+        {2.0000000001, "2"},
+        {0.1 + 0.2, "0.3"},
+        {0.0000001, "0"},
+        {-0.0000001, "0"},
+        {0.25, "0.25"},
+        {1.5, "1.5"},
+        {-3.0, "-3"},
+        {-0.0, "0"},
+        {1234567.125, "1234567.125"},
+        {1e20, "100000000000000000000"},
         {std::numeric_limits<double>::quiet_NaN(), ""},
         {std::numeric_limits<double>::infinity(), ""},
         {-std::numeric_limits<double>::infinity(), ""},

@@ -67,7 +67,7 @@ TEST_F(BarCacheTest, MaximumAgeZeroMeansTheSameMillisecond) {
 }
 
 TEST_F(BarCacheTest, FailingEngineAnswersWithTheLastKnownBars) {
-    const BarCache::Query failing = [] () -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
+    const BarCache::Query failing = []() -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
     EXPECT_TRUE(cache().getWith(failing, 100, 9, 2000).empty());
     cache().getWith(counting(77), 100, 9, 2000);
     now += 60'000 * kMs;

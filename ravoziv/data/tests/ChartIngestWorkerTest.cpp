@@ -122,7 +122,12 @@ TEST_F(ChartIngestWorkerTest, SeventhPagedChartDropsTheLeastRecentlyPagedPrefix)
 }
 
 TEST_F(ChartIngestWorkerTest, ScreensReadTheParsedMembers) {
-    struct Row { QByteArray bytes; QString mode; bool realtime; int code; };
+    struct Row {
+        QByteArray bytes;
+        QString mode;
+        bool realtime;
+        int code;
+    };
     const QByteArray delayedTight = R"({"delayed":true,"ohlc":[{"time":1,"close":1}]})";
     const QByteArray delayedSpaced = R"({"delayed": true, "ohlc":[{"time":2,"close":1}]})";
     const QByteArray renko = R"({"bar_mode" : "renko","ohlc":[{"time":3,"close":1}]})";
@@ -166,7 +171,7 @@ TEST_F(ChartIngestWorkerTest, UnchangedAnswersRefusedUntilAStoreFails) {
 TEST_F(ChartIngestWorkerTest, CacheNamesAreInjectiveAlsoIgnoringCase) {
     EXPECT_EQ(ChartIngestWorker::chartCacheFileName("es", "1m"), "ES.1m.json");
     const std::pair<const char*, const char*> keys[] = {
-        {"BRK.B", "1m"}, {"BRK_B", "1m"}, {"BRK-B", "1m"}, {"ES", "1m"}, {"ES", "1M"}, {"ES", "1MN"}, {"ES", "1mn"},
+        {"BRK.B", "1m"}, {"BRK_B", "1m"}, {"BRK-B", "1m"},   {"ES", "1m"},  {"ES", "1M"},  {"ES", "1MN"}, {"ES", "1mn"},
         {"ES.1", "m"},   {"ES", "1.m"},   {"ES_002E", "1m"}, {"ES.", "1m"}, {"ES", "tpo"}, {"ES", "TPO"},
     };
     QSet<QString> folded;

@@ -14,8 +14,13 @@ inline QJsonArray bars(int n, qint64 lastTime, qint64 step = 60, double closeBas
     QJsonArray out;
     for (int i = 0; i < n; ++i) {
         const qint64 t = lastTime - qint64(n - 1 - i) * step;
-        out.append(QJsonObject{{"time", t}, {"open", 1.0}, {"high", 2.0}, {"low", 0.5},
-                               {"close", closeBase + i}, {"volume", 10.0}, {"extra", "dropped"}});
+        out.append(QJsonObject{{"time", t},
+                               {"open", 1.0},
+                               {"high", 2.0},
+                               {"low", 0.5},
+                               {"close", closeBase + i},
+                               {"volume", 10.0},
+                               {"extra", "dropped"}});
     }
     return out;
 }

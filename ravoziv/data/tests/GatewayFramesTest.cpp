@@ -21,7 +21,10 @@ QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(js
 } // namespace
 
 TEST(GatewayFrames, Classification) {
-    struct Case { const char* json; FC expected; };
+    struct Case {
+        const char* json;
+        FC expected;
+    };
     const Case cases[] = {
         {R"({"channel":"depth:ES"})", FC::Depth},
         {R"({"channel":"trades:NQ"})", FC::Trades},
@@ -43,7 +46,10 @@ TEST(GatewayFrames, Classification) {
 
 TEST(WireTime, Rfc3339) {
     constexpr int64_t base = 1704164645000000; // 2024-01-02T03:04:05Z
-    struct Case { const char* text; int64_t us; };
+    struct Case {
+        const char* text;
+        int64_t us;
+    };
     const Case cases[] = {
         {"2024-01-02T03:04:05Z", base},
         {"2024-01-02 03:04:05Z", base},
@@ -72,7 +78,10 @@ TEST(WireTime, Rfc3339) {
 }
 
 TEST(WireTime, WireTimestampMs) {
-    struct Case { QJsonValue v; int64_t ms; };
+    struct Case {
+        QJsonValue v;
+        int64_t ms;
+    };
     const Case cases[] = {
         {QJsonValue(QStringLiteral("2024-05-01T12:00:00Z")), 1714564800000},
         {QJsonValue(QStringLiteral("2024-05-01T12:00:00.250Z")), 1714564800250},
@@ -108,9 +117,10 @@ TEST(DepthBook, ParsesSidesTickMidAndFlags) {
         {R"({"bids":[{"price":100,"size":1},{"price":99,"size":1}]})", 1, 100, 0, 100, false, false, 2, 0},
         {R"({"asks":[{"price":5,"size":1}]})", 0, 0, 5, 5, false, false, 0, 1},
         {R"({})", 0, 0, 0, 0, false, false, 0, 0},
-        {R"({"bids":[{"price":100,"size":1},{"price":100,"size":1},{"price":100.0000000005,"size":1}]})", 0, 100.0000000005, 0,
-         100.0000000005, false, false, 3, 0},
-        {R"({"bids":[{"price":0,"size":1},{"price":-3,"size":1},{"size":1},{"price":10,"size":1}]})", 0, 10, 0, 10, false, false, 1, 0},
+        {R"({"bids":[{"price":100,"size":1},{"price":100,"size":1},{"price":100.0000000005,"size":1}]})", 0,
+         100.0000000005, 0, 100.0000000005, false, false, 3, 0},
+        {R"({"bids":[{"price":0,"size":1},{"price":-3,"size":1},{"size":1},{"price":10,"size":1}]})", 0, 10, 0, 10,
+         false, false, 1, 0},
     };
     for (const Case& c : cases) {
         const DepthBook b = parseDepthBookFromJson(obj(c.json));
@@ -130,11 +140,15 @@ TEST(DepthBook, ParsesSidesTickMidAndFlags) {
 }
 
 TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
-    struct Case { const char* size; bool kept; uint32_t stored; };
+    struct Case {
+        const char* size;
+        bool kept;
+        uint32_t stored;
+    };
     const Case cases[] = {
-        {"0.4", true, 1},     {"2.5", true, 3},       {"0", true, 0},          {"7", true, 7},
-        {"\"x\"", true, 0},   {"4294967295", true, 4294967295u},
-        {"-1", false, 0},     {"4294967296", false, 0}, {"1e300", false, 0},
+        {"0.4", true, 1}, {"2.5", true, 3},         {"0", true, 0},
+        {"7", true, 7},   {"\"x\"", true, 0},       {"4294967295", true, 4294967295u},
+        {"-1", false, 0}, {"4294967296", false, 0}, {"1e300", false, 0},
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"bids":[{"price":100,"size":)") + c.size + "}]}";
@@ -148,7 +162,11 @@ TEST(DepthBook, LevelSizesRoundAndBrokenSizesAreRejected) {
 }
 
 TEST(DepthBook, OrderingKey) {
-    struct Case { const char* json; uint8_t kind; int64_t key; };
+    struct Case {
+        const char* json;
+        uint8_t kind;
+        int64_t key;
+    };
     const Case cases[] = {
         {R"({"seq":42,"timestamp":1700000000})", DepthBook::KeySequence, 42},
         {R"({"seq":42.9})", DepthBook::KeySequence, 42},
@@ -192,7 +210,12 @@ struct Harness {
 } // namespace
 
 TEST(GatewayFrames, TradePrintsAcceptedOrDropped) {
-    struct Case { const char* data; bool delivered; double size; bool rejectedSize; };
+    struct Case {
+        const char* data;
+        bool delivered;
+        double size;
+        bool rejectedSize;
+    };
     const Case cases[] = {
         {R"({"symbol":"ES","price":5000.25,"size":3,"side":"buy"})", true, 3, false},
         {R"({"symbol":"ES","price":5000.25,"size":3.9,"side":"sell"})", true, 3.9, false},
@@ -227,7 +250,9 @@ TEST(GatewayFrames, TickCarriesArrivalTimeAndTradeCarriesItsOwnTimestamp) {
     Harness h;
     h.client.setClock([] { return int64_t(1800000000123); });
     const QString sym = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"); // 30 bytes
-    h.feed(QStringLiteral(R"({"symbol":"%1","price":10.5,"size":2,"side":"sell","timestamp":"2024-01-02T03:04:05.25Z"})").arg(sym));
+    h.feed(
+        QStringLiteral(R"({"symbol":"%1","price":10.5,"size":2,"side":"sell","timestamp":"2024-01-02T03:04:05.25Z"})")
+            .arg(sym));
     h.feed(QStringLiteral(R"({"symbol":"ES","price":11,"size":1,"side":"buy","timestamp":"garbage"})"));
     h.drain();
     ASSERT_EQ(h.ticks.size(), 2u);
@@ -246,8 +271,10 @@ TEST(GatewayFrames, WithoutTradeBusTradesLeaveBySignal) {
     WsStreamClient client(nullptr);
     QSignalSpy spy(&client, &WsStreamClient::tradeReceived);
     QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
-    client.onTextMessage(QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18000,"size":2,"side":"buy"}})"));
-    client.onTextMessage(QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18001,"size":1,"side":"sell"}})"));
+    client.onTextMessage(
+        QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18000,"size":2,"side":"buy"}})"));
+    client.onTextMessage(
+        QStringLiteral(R"({"channel":"trades:NQ","data":{"symbol":"NQ","price":18001,"size":1,"side":"sell"}})"));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("NQ"));
     EXPECT_EQ(spy.at(1).at(1).toDouble(), 18001);
@@ -266,7 +293,8 @@ TEST(GatewayFrames, DepthAndUserFramesEmitSignals) {
     client.onTextMessage(QStringLiteral(R"({"channel":"depth:ES","data":{"bids":[]}})"));
     client.onTextMessage(QStringLiteral("not json"));
     client.onTextMessage(QStringLiteral("[1,2]"));
-    client.onTextMessage(QStringLiteral(R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"free","new_role":"pro","source":"billing"}})"));
+    client.onTextMessage(QStringLiteral(
+        R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"free","new_role":"pro","source":"billing"}})"));
     client.onTextMessage(QStringLiteral(R"({"channel":"user:u1","data":{"type":"other"}})"));
     ASSERT_EQ(books.count(), 1);
     EXPECT_EQ(raw.count(), 1);

@@ -51,7 +51,12 @@ protected:
 } // namespace
 
 TEST(LiveChartFetcherQuery, TimeframesMapToTheirRequests) {
-    struct Row { const char* symbol; const char* tf; const char* query; const char* mode; };
+    struct Row {
+        const char* symbol;
+        const char* tf;
+        const char* query;
+        const char* mode;
+    };
     const Row rows[] = {
         {"ES", "K0.5", "bar=renko&brick=0.5&days=2", "renko"},
         {"ES", "K0.001", "bar=renko&brick=0.01&days=2", "renko"},
@@ -132,7 +137,7 @@ TEST_F(LiveChartFetcherTest, PagesAskForTheBucketsBeforeTheCursor) {
     fetcher.fetchHistory("ES", "5m");
     ASSERT_TRUE(arrived.wait(5000));
     fetcher.fetchHistoryPage("ES", "5m", cursor);
-    fetcher.fetchHistoryPage("ES", "5m", cursor); // in flight: dropped
+    fetcher.fetchHistoryPage("ES", "5m", cursor);  // in flight: dropped
     fetcher.fetchHistoryPage("ES", "VOL", cursor); // no bucket: nothing sent
     fetcher.fetchHistoryPage("ES", "5m", 0);
     ASSERT_TRUE(older.wait(5000));

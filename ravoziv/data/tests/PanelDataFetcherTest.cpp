@@ -69,7 +69,10 @@ TEST(PanelDataFetcherDefaults, RetryScheduleAndFixtureNames) {
 }
 
 TEST(ServiceRequest, BearerOnlyOverHttpsOrLoopback) {
-    struct Row { const char* url; bool allowed; };
+    struct Row {
+        const char* url;
+        bool allowed;
+    };
     const Row rows[] = {
         {"https://api.example.com/x", true}, {"http://127.0.0.1:8080/x", true}, {"http://127.9.9.9/x", true},
         {"http://localhost:1/x", true},      {"http://[::1]:5/x", true},        {"http://api.example.com/x", false},

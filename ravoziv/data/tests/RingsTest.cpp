@@ -59,8 +59,13 @@ TEST(SpscQueue, HoldsExactlyItsCapacityAndWrapsForAnySlotCount) {
 }
 
 TEST(TickCoalescer, RateClampsToTenThroughTwoForty) {
-    struct Case { int rate; int hz; int ms; };
-    for (const Case& c : {Case{5, 10, 100}, Case{1000, 240, 4}, Case{60, 60, 16}, Case{10, 10, 100}, Case{240, 240, 4}}) {
+    struct Case {
+        int rate;
+        int hz;
+        int ms;
+    };
+    for (const Case& c :
+         {Case{5, 10, 100}, Case{1000, 240, 4}, Case{60, 60, 16}, Case{10, 10, 100}, Case{240, 240, 4}}) {
         TickCoalescer tc(16, c.rate);
         EXPECT_EQ(tc.rateHz(), c.hz) << c.rate;
         EXPECT_EQ(tc.intervalMs(), c.ms) << c.rate;
@@ -68,7 +73,11 @@ TEST(TickCoalescer, RateClampsToTenThroughTwoForty) {
 }
 
 TEST(TickCoalescer, OverflowDropsOldestAndCounts) {
-    struct Case { uint64_t capacity; uint64_t pushes; uint64_t dropped; };
+    struct Case {
+        uint64_t capacity;
+        uint64_t pushes;
+        uint64_t dropped;
+    };
     for (const Case& c : {Case{4, 6, 2}, Case{4, 4, 0}, Case{2, 10, 8}, Case{65536, 70000, 4464}}) {
         TickCoalescer tc(c.capacity, 60);
         for (uint64_t i = 0; i < c.pushes; ++i)
@@ -107,10 +116,14 @@ TEST(TickCoalescer, TimerDrainsOnItsOwn) {
 }
 
 TEST(TickEvent, TextIsCutAt23BytesWithoutSplittingUtf8) {
-    struct Case { std::string in; std::string out; };
+    struct Case {
+        std::string in;
+        std::string out;
+    };
     const std::string thirty(30, 'A');
     const std::string accent = std::string(22, 'B') + "\xC3\xA9" + "C"; // é straddles byte 23
-    for (const Case& c : {Case{"ES", "ES"}, Case{thirty, std::string(23, 'A')}, Case{accent, std::string(22, 'B')}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"ES", "ES"}, Case{thirty, std::string(23, 'A')}, Case{accent, std::string(22, 'B')}, Case{"", ""}}) {
         TickEvent ev;
         ev.setText(c.in);
         EXPECT_EQ(std::string(ev.textView()), c.out);
@@ -196,7 +209,10 @@ TEST(MpmcDropRing, ConcurrentDropOldestNeverHandsOutAnElementTwice) {
 }
 
 TEST(TradeBus, RateGivesInterval) {
-    struct Case { int rate; int ms; };
+    struct Case {
+        int rate;
+        int ms;
+    };
     for (const Case& c : {Case{0, 1000}, Case{1, 1000}, Case{60, 16}, Case{2000, 1}, Case{-5, 1000}}) {
         TradeBus bus(c.rate, 16);
         EXPECT_EQ(bus.intervalMs(), c.ms) << c.rate;

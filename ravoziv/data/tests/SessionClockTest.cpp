@@ -21,9 +21,12 @@ bool wednesdayHoliday(int y, int m, int d) { return y == 2026 && m == 12 && d ==
 } // namespace
 
 TEST(SessionClock, EasternOffsetAroundDaylightSavingChanges) {
-    struct Case { int64_t t; int32_t offset; };
+    struct Case {
+        int64_t t;
+        int32_t offset;
+    };
     const Case cases[] = {
-        {utc(2026, 3, 8, 6, 59, 59), -18000}, {utc(2026, 3, 8, 7, 0, 0), -14400},
+        {utc(2026, 3, 8, 6, 59, 59), -18000},  {utc(2026, 3, 8, 7, 0, 0), -14400},
         {utc(2026, 11, 1, 5, 59, 59), -14400}, {utc(2026, 11, 1, 6, 0, 0), -18000},
         {utc(2027, 3, 14, 6, 59, 59), -18000}, {utc(2027, 3, 14, 7, 0, 0), -14400},
         {utc(2027, 11, 7, 5, 59, 59), -14400}, {utc(2027, 11, 7, 6, 0, 0), -18000},
@@ -42,7 +45,13 @@ TEST(SessionClock, AgreesWithTheTimeZoneDatabaseOverSeveralYears) {
 
 TEST(SessionClock, WeekendCloseAndPhases) {
     // December 2026: Friday 11th, Sunday 13th, Monday 14th, Tuesday 15th, Wednesday 16th.
-    struct Case { const char* what; int64_t t; bool weekend; int futures; int stocks; };
+    struct Case {
+        const char* what;
+        int64_t t;
+        bool weekend;
+        int futures;
+        int stocks;
+    };
     const Case cases[] = {
         {"Fri 16:59", ny(2026, 12, 11, 16, 59), false, 3, 3},
         {"Fri 17:00", ny(2026, 12, 11, 17, 0), true, 0, 3},

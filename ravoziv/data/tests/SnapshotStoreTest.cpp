@@ -55,11 +55,14 @@ TEST_F(SnapshotStoreTest, RefusedPayloadsLeaveEarlierDataInPlace) {
 
 TEST_F(SnapshotStoreTest, HistoryIngestedOnlyWhenTheChartChanged) {
     QSignalSpy spy(&store(), &SnapshotStore::historyIngested);
-    struct Step { QByteArray bytes; bool emits; };
+    struct Step {
+        QByteArray bytes;
+        bool emits;
+    };
     const Step steps[] = {
         {chart(2), true},
-        {chart(2), false},                                   // identical
-        {chart(2, 1700000060, R"(,"delay_seconds":900)"), false}, // delay seconds alone is no change
+        {chart(2), false},                                             // identical
+        {chart(2, 1700000060, R"(,"delay_seconds":900)"), false},      // delay seconds alone is no change
         {chart(2, 1700000060000LL, R"(,"delay_seconds":900)"), false}, // same time in ms
         {chart(2, 1700000060, R"(,"stale_source":true)"), true},
         {chart(3, 1700000060, R"(,"stale_source":true)"), true},

@@ -23,7 +23,10 @@ struct ModeGuard {
 } // namespace
 
 TEST(WorkspaceBuildService, PoolSizeAndInlineRules) {
-    struct Row { int ideal; int pool; };
+    struct Row {
+        int ideal;
+        int pool;
+    };
     for (const Row& r : {Row{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 5}, {9, 6}, {16, 6}})
         EXPECT_EQ(WorkspaceBuildService::poolSizeFor(r.ideal), r.pool) << r.ideal;
     EXPECT_TRUE(WorkspaceBuildService::inlineFor("OFFSCREEN", false));

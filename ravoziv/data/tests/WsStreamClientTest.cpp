@@ -24,8 +24,9 @@ using testkit::WsGateway;
 namespace {
 
 QString jwt(const QJsonObject& claims) {
-    const QByteArray body = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray body = QJsonDocument(claims)
+                                .toJson(QJsonDocument::Compact)
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(body) + QStringLiteral(".c2ln");
 }
 
@@ -81,11 +82,13 @@ TEST_F(StreamClientTest, RefcountedSubscriptionsAreRestoredAfterADrop) {
     client.setAuthToken(jwt({{"sub", "u1"}, {"exp", 1}}));
     startAndConnect();
 
-    const QStringList expected{sub("subscribe", "trades:ES"), sub("subscribe", "trades:CL"), sub("subscribe", "trades:NQ"),
-                               sub("subscribe", "depth:NQ"), sub("subscribe", "user:u1")};
+    const QStringList expected{sub("subscribe", "trades:ES"), sub("subscribe", "trades:CL"),
+                               sub("subscribe", "trades:NQ"), sub("subscribe", "depth:NQ"),
+                               sub("subscribe", "user:u1")};
     ASSERT_TRUE(gateway.waitForFrames(5));
     EXPECT_EQ(subscribeFrames(0), expected);
-    EXPECT_TRUE(QUrlQuery(gateway.requestUrl(0)).hasQueryItem(QStringLiteral("token"))) << "loopback ws:// may carry the token";
+    EXPECT_TRUE(QUrlQuery(gateway.requestUrl(0)).hasQueryItem(QStringLiteral("token")))
+        << "loopback ws:// may carry the token";
 
     // Duplicates and inner reference drops send nothing.
     client.subscribeSymbol(QStringLiteral("ES"));
@@ -156,13 +159,19 @@ TEST_F(StreamClientTest, TextPingsAndRoundTrips) {
     client.setTimings(t);
     QSignalSpy rtt(&client, &WsStreamClient::rttMeasured);
     startAndConnect();
-    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts().count(QStringLiteral(R"({"type":"ping"})")) >= 2; }, 3000));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return gateway.frameTexts().count(QStringLiteral(R"({"type":"ping"})")) >= 2; }, 3000));
     ASSERT_TRUE(WsGateway::waitFor([&] { return rtt.count() >= 1; }, 3000));
     EXPECT_GE(rtt.at(0).at(0).toDouble(), 0.0);
 }
 
 TEST(StreamClientStale, SilenceAgainstPongs) {
-    struct Case { const char* name; int wsPingMs; int hardSilentMs; bool stale; };
+    struct Case {
+        const char* name;
+        int wsPingMs;
+        int hardSilentMs;
+        bool stale;
+    };
     const Case cases[] = {
         {"pongs keep a quiet feed alive", 20, 600000, false},
         {"quiet without pongs is stale", 0, 600000, true},
@@ -186,7 +195,8 @@ TEST(StreamClientStale, SilenceAgainstPongs) {
         QTest::qWait(600);
         EXPECT_EQ(stale.count() > 0, c.stale) << c.name;
         if (c.stale) {
-            EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000)) << c.name << ": reopened";
+            EXPECT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 3000))
+                << c.name << ": reopened";
         } else {
             EXPECT_EQ(gateway.connectionCount(), 1) << c.name;
         }
@@ -201,7 +211,8 @@ TEST_F(StreamClientTest, TradeFlowLatchesAndQuietSpellClearsIt) {
     QSignalSpy flowing(&client, &WsStreamClient::dataFlowing);
     startAndConnect();
     for (int i = 0; i < 3; ++i)
-        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})"));
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":1,"side":"buy"}})"));
     ASSERT_TRUE(WsGateway::waitFor([&] { return flowing.count() >= 2; }, 3000));
     EXPECT_TRUE(flowing.at(0).at(0).toBool());
     EXPECT_FALSE(flowing.at(1).at(0).toBool());
@@ -295,7 +306,12 @@ TEST_F(StreamClientTest, QuietDepthIsGatedWhileFuturesAreClosed) {
 }
 
 TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
-    struct Case { QByteArray base; QByteArray envToken; QString held; bool carriesToken; };
+    struct Case {
+        QByteArray base;
+        QByteArray envToken;
+        QString held;
+        bool carriesToken;
+    };
     const Case cases[] = {
         {"wss://gw.example.com", "", "tok", true},
         {"ws://gw.example.com", "", "tok", false},
@@ -314,7 +330,8 @@ TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
         if (!c.held.isEmpty())
             client.setAuthToken(c.held);
         const QUrl url = client.connectUrl();
-        EXPECT_EQ(url.toString(QUrl::RemoveQuery), QString::fromLatin1(c.base) + QStringLiteral("/ws")) << c.base.constData();
+        EXPECT_EQ(url.toString(QUrl::RemoveQuery), QString::fromLatin1(c.base) + QStringLiteral("/ws"))
+            << c.base.constData();
         EXPECT_EQ(QUrlQuery(url).hasQueryItem(QStringLiteral("token")), c.carriesToken) << c.base.constData();
     }
     testkit::Sandbox sandbox;
@@ -323,7 +340,8 @@ TEST(StreamClientUrl, TokenTravelsOnlyOverTlsOrLoopback) {
 }
 
 TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
-    const QString a = jwt({{"sub", "u1"}, {"tier", "pro"}, {"exp", 1}, {"iat", 1}, {"nbf", 1}, {"jti", "a"}, {"auth_time", 1}});
+    const QString a =
+        jwt({{"sub", "u1"}, {"tier", "pro"}, {"exp", 1}, {"iat", 1}, {"nbf", 1}, {"jti", "a"}, {"auth_time", 1}});
     const QString b = jwt({{"sub", "u1"}, {"tier", "pro"}, {"exp", 2}});
     const QString c = jwt({{"sub", "u1"}, {"tier", "free"}});
     EXPECT_EQ(WsStreamClient::stableJwtClaims(a), WsStreamClient::stableJwtClaims(b));
@@ -334,12 +352,19 @@ TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
     EXPECT_EQ(WsStreamClient::jwtSubClaim(a), QStringLiteral("u1"));
     EXPECT_TRUE(WsStreamClient::jwtSubClaim(QStringLiteral("x.y")).isEmpty());
 
-    struct R { int64_t now, last, cooldown; int attempts; bool ok; };
+    struct R {
+        int64_t now, last, cooldown;
+        int attempts;
+        bool ok;
+    };
     for (const R& r : {R{30000, 0, 30000, 0, true}, R{29999, 0, 30000, 0, false}, R{90000, 0, 30000, 3, true},
                        R{90000, 0, 30000, 4, false}})
         EXPECT_EQ(WsStreamClient::shouldRecover(r.now, r.last, r.cooldown, r.attempts, 4), r.ok);
 
-    struct T { int y, m, d, h, min; bool closed; };
+    struct T {
+        int y, m, d, h, min;
+        bool closed;
+    };
     const QTimeZone chicago("America/Chicago");
     ASSERT_TRUE(chicago.isValid());
     for (const T& t : {T{2026, 12, 15, 16, 30, true}, T{2026, 12, 15, 15, 59, false}, T{2026, 12, 15, 17, 0, false},
@@ -383,13 +408,15 @@ TEST(StreamClientThread, TradesReachTradesReceivedInOrderFromTheStreamThread) {
 
     constexpr int kTrades = 3000;
     for (int i = 0; i < kTrades; ++i)
-        gateway.sendToAll(QStringLiteral(
-            R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"2026-12-16T14:30:00.%4Z"}})")
-                              .arg(5000 + i * 0.25)
-                              .arg(i % 7 + 1)
-                              .arg(i % 2 ? QStringLiteral("sell") : QStringLiteral("buy"))
-                              .arg(i, 6, 10, QLatin1Char('0')));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return trades.size() >= size_t(kTrades) && ticks >= uint64_t(kTrades); }, 15000))
+        gateway.sendToAll(
+            QStringLiteral(
+                R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"2026-12-16T14:30:00.%4Z"}})")
+                .arg(5000 + i * 0.25)
+                .arg(i % 7 + 1)
+                .arg(i % 2 ? QStringLiteral("sell") : QStringLiteral("buy"))
+                .arg(i, 6, 10, QLatin1Char('0')));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return trades.size() >= size_t(kTrades) && ticks >= uint64_t(kTrades); }, 15000))
         << trades.size();
     for (int i = 0; i < kTrades; ++i) {
         ASSERT_EQ(trades[i].price, 5000 + i * 0.25) << i;

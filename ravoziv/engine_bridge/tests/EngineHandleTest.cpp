@@ -15,10 +15,20 @@ namespace {
 
 TEST(EngineError, CodeNamesAndUnknownValues) {
     const std::pair<QuorvaneResult, const char*> rows[] = {
-        {0, "Ok"},          {1, "NullPointer"}, {2, "InvalidUtf8"}, {3, "InvalidArgument"},
-        {4, "NotInitialized"}, {5, "AlreadyExists"}, {6, "NotFound"}, {7, "IoError"},
-        {8, "NetworkError"}, {9, "DeserializeError"}, {100, "InternalError"}, {10, "Unknown(10)"},
-        {99, "Unknown(99)"}, {-1, "Unknown(-1)"},
+        {0, "Ok"},
+        {1, "NullPointer"},
+        {2, "InvalidUtf8"},
+        {3, "InvalidArgument"},
+        {4, "NotInitialized"},
+        {5, "AlreadyExists"},
+        {6, "NotFound"},
+        {7, "IoError"},
+        {8, "NetworkError"},
+        {9, "DeserializeError"},
+        {100, "InternalError"},
+        {10, "Unknown(10)"},
+        {99, "Unknown(99)"},
+        {-1, "Unknown(-1)"},
     };
     for (const auto& [code, name] : rows)
         EXPECT_EQ(quorvane::resultToString(code), QString::fromLatin1(name));

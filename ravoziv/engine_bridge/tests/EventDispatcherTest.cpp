@@ -73,8 +73,8 @@ TEST(EventDispatcher, SymbolTicksOnlyInTheirExactLayout) {
         unsigned char len;
         const char* symbol;
         bool delivered;
-    } rows[] = {{31, 3, "ESZ", false}, {32, 3, "ESZ", true}, {33, 3, "ESZ", false},
-                {32, 24, "ESZ", false}, {32, 0, "", true},   {32, 23, "ABCDEFGHIJKLMNOPQRSTUVW", true}};
+    } rows[] = {{31, 3, "ESZ", false},  {32, 3, "ESZ", true}, {33, 3, "ESZ", false},
+                {32, 24, "ESZ", false}, {32, 0, "", true},    {32, 23, "ABCDEFGHIJKLMNOPQRSTUVW", true}};
     int expected = 0;
     for (const Row& r : rows) {
         raiseFromWorker("symbol_tick", tickPayload(r.size, r.len, r.symbol, 5827.25));
@@ -136,9 +136,7 @@ TEST(EventDispatcher, NewestInstanceWinsAndAReplacedOneLeavesItRegistered) {
 }
 
 TEST(EventDispatcher, NothingIsDeliveredWithoutADispatcher) {
-    {
-        EventDispatcher d;
-    }
+    { EventDispatcher d; }
     // The registration is gone and a stray delivery finds no receiver.
     EXPECT_EQ(quorvane_heartbeat(), QUORVANE_OK);
     EventDispatcher::onEvent("heartbeat", nullptr, 0, nullptr);
@@ -153,7 +151,8 @@ TEST(EventDispatcher, DestroyingWhileAWorkerEmitsIsSafe) {
         const QByteArray tick = tickPayload(32, 3, "ESZ", 1.0);
         while (!stop.load()) {
             quorvane_heartbeat();
-            EventDispatcher::onEvent("symbol_tick", reinterpret_cast<const std::uint8_t*>(tick.constData()), 32, nullptr);
+            EventDispatcher::onEvent("symbol_tick", reinterpret_cast<const std::uint8_t*>(tick.constData()), 32,
+                                     nullptr);
             raised.fetch_add(1);
         }
     };
@@ -170,7 +169,7 @@ TEST(EventDispatcher, DestroyingWhileAWorkerEmitsIsSafe) {
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         totalReceived += received;
-        delete d;  // posted events for it are discarded with it
+        delete d; // posted events for it are discarded with it
         QCoreApplication::processEvents();
     }
     stop = true;

@@ -28,8 +28,10 @@ TEST(OrderResults, SubmitHandsOverMessageAndClientOrderId) {
     EXPECT_EQ(r.clOrdId(), "quorvane-000042");
     const QByteArray m = r.fixMessage();
     EXPECT_TRUE(m.startsWith("8=FIX.4.4\x01"));
-    EXPECT_TRUE(m.contains("\x01" "11=quorvane-000042\x01"));
-    EXPECT_TRUE(m.contains("\x01" "44=5000.25\x01"));
+    EXPECT_TRUE(m.contains("\x01"
+                           "11=quorvane-000042\x01"));
+    EXPECT_TRUE(m.contains("\x01"
+                           "44=5000.25\x01"));
     r.release();
     r.release();
     EXPECT_TRUE(r.fixMessage().isEmpty());
@@ -52,8 +54,11 @@ TEST(OrderResults, RefusalsComeBackAsHandlesWithoutBytes) {
     EXPECT_EQ(CancelOrderResult::call("Z", "ES", 0, 1, 7, "QV", "BR", kTime, kTime, filled).status(), 1);
     ModifyOrderResult m = ModifyOrderResult::call("B", "ES", 1, 2, 10, 0, 1, 8, "QV", "BR", kTime, kTime, filled);
     EXPECT_EQ(m.status(), 0);
-    EXPECT_TRUE(m.fixMessage().contains("\x01" "59=1\x01")) << "the order keeps its own time in force";
-    EXPECT_TRUE(m.fixMessage().contains("\x01" "11=rep-B-8\x01"));
+    EXPECT_TRUE(m.fixMessage().contains("\x01"
+                                        "59=1\x01"))
+        << "the order keeps its own time in force";
+    EXPECT_TRUE(m.fixMessage().contains("\x01"
+                                        "11=rep-B-8\x01"));
     // No snapshot: no check.
     EXPECT_EQ(CancelOrderResult::call("Z", "ES", 0, 1, 7, "QV", "BR", kTime, kTime, {}).status(), 0);
 }
@@ -61,13 +66,24 @@ TEST(OrderResults, RefusalsComeBackAsHandlesWithoutBytes) {
 TEST(OrderResults, ArgumentFailures) {
     const std::pair<std::function<void()>, const char*> rows[] = {
         {[] { submit(1, 1, 1, {}); }, "SubmitOrderResult::call: empty symbol"},
-        {[] { CancelOrderResult::call({}, "ES", 0, 1, 1, "", "", "", "", {}); }, "CancelOrderResult::call: empty order id"},
-        {[] { CancelOrderResult::call("A", {}, 0, 1, 1, "", "", "", "", {}); }, "CancelOrderResult::call: empty symbol"},
-        {[] { ModifyOrderResult::call({}, "ES", 0, 1, 1, 0, 1, 1, "", "", "", "", {}); }, "ModifyOrderResult::call: empty order id"},
-        {[] { ModifyOrderResult::call("A", {}, 0, 1, 1, 0, 1, 1, "", "", "", "", {}); }, "ModifyOrderResult::call: empty symbol"},
+        {[] { CancelOrderResult::call({}, "ES", 0, 1, 1, "", "", "", "", {}); },
+         "CancelOrderResult::call: empty order id"},
+        {[] { CancelOrderResult::call("A", {}, 0, 1, 1, "", "", "", "", {}); },
+         "CancelOrderResult::call: empty symbol"},
+        {[] { ModifyOrderResult::call({}, "ES", 0, 1, 1, 0, 1, 1, "", "", "", "", {}); },
+         "ModifyOrderResult::call: empty order id"},
+        {[] { ModifyOrderResult::call("A", {}, 0, 1, 1, 0, 1, 1, "", "", "", "", {}); },
+         "ModifyOrderResult::call: empty symbol"},
         {[] { submit(1, 1, 9); }, "SubmitOrderResult::call: submit_order: unknown order type code 9"},
-        {[] { submit(1, 1, 1, "ES\x01" "54=2"); }, "SubmitOrderResult::call: submit_order: symbol contains a control byte"},
-        {[] { CancelOrderResult::call("A", "ES", 0, 1, 1, "", "", "", "", R"({"orders":[{"id":"A","status":"??"}]})"); },
+        {[] {
+             submit(1, 1, 1,
+                    "ES\x01"
+                    "54=2");
+         },
+         "SubmitOrderResult::call: submit_order: symbol contains a control byte"},
+        {[] {
+             CancelOrderResult::call("A", "ES", 0, 1, 1, "", "", "", "", R"({"orders":[{"id":"A","status":"??"}]})");
+         },
          "CancelOrderResult::call: cancel_order: order `A` refused: status `??` is not a known order state"},
     };
     for (const auto& [call, message] : rows) {
@@ -80,18 +96,37 @@ TEST(OrderResults, ArgumentFailures) {
 TEST(EngineHandleFix, NewOrderSingleBytesAndRefusals) {
     EngineHandle h;
     const QByteArray m = h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", "ES", '1', 2, '2', 4500.25, 0, '0', "Y");
-    EXPECT_EQ(m, QByteArray("8=FIX.4.4\x01" "9=73\x01" "35=D\x01" "49=S\x01" "56=T\x01" "34=5\x01" "52=X\x01"
-                            "11=C1\x01" "55=ES\x01" "54=1\x01" "38=2\x01" "40=2\x01" "44=4500.25\x01" "59=0\x01"
-                            "60=Y\x01" "10=118\x01"));
-    const EngineError e = errorOf([&] { h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", "ES", '1', 2, '2', 0, 0, '0', "Y"); });
+    EXPECT_EQ(m, QByteArray("8=FIX.4.4\x01"
+                            "9=73\x01"
+                            "35=D\x01"
+                            "49=S\x01"
+                            "56=T\x01"
+                            "34=5\x01"
+                            "52=X\x01"
+                            "11=C1\x01"
+                            "55=ES\x01"
+                            "54=1\x01"
+                            "38=2\x01"
+                            "40=2\x01"
+                            "44=4500.25\x01"
+                            "59=0\x01"
+                            "60=Y\x01"
+                            "10=118\x01"));
+    const EngineError e =
+        errorOf([&] { h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", "ES", '1', 2, '2', 0, 0, '0', "Y"); });
     EXPECT_EQ(e.code, QUORVANE_INVALID_ARGUMENT);
-    EXPECT_TRUE(e.message.startsWith("fixEncodeNewOrderSingle: fix_encode_new_order_single: ")) << e.message.toStdString();
+    EXPECT_TRUE(e.message.startsWith("fixEncodeNewOrderSingle: fix_encode_new_order_single: "))
+        << e.message.toStdString();
     const EngineError injected = errorOf([&] {
-        h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", QStringLiteral("ES\x01" "54=2"), '1', 2, '1', 0, 0, '0', "Y");
+        h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1",
+                                  QStringLiteral("ES\x01"
+                                                 "54=2"),
+                                  '1', 2, '1', 0, 0, '0', "Y");
     });
     EXPECT_EQ(injected.code, QUORVANE_INVALID_ARGUMENT);
-    EXPECT_EQ(errorOf([&] { h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", "ES", 'B', 2, '1', 0, 0, '0', "Y"); }).code,
-              QUORVANE_INVALID_ARGUMENT);
+    EXPECT_EQ(
+        errorOf([&] { h.fixEncodeNewOrderSingle("S", "T", 5, "X", "C1", "ES", 'B', 2, '1', 0, 0, '0', "Y"); }).code,
+        QUORVANE_INVALID_ARGUMENT);
 }
 
 } // namespace

@@ -28,19 +28,25 @@ QString errorOf(const std::function<void()>& f) {
     return {};
 }
 
-static_assert(!std::is_copy_constructible_v<OrdersV2Workspace> && std::is_nothrow_move_constructible_v<OrdersV2Workspace>,
+static_assert(!std::is_copy_constructible_v<OrdersV2Workspace> &&
+                  std::is_nothrow_move_constructible_v<OrdersV2Workspace>,
               "workspace handles are move-only");
 
 TEST(TradingWorkspaces, EmptyInputsNeverReachTheEngine) {
     const std::pair<std::function<void()>, const char*> rows[] = {
         {[] { AlertsV2Workspace::computeFromJson({}); }, "AlertsV2Workspace::computeFromJson: empty alerts JSON"},
-        {[] { PositionsV2Workspace::computeFromJson({}); }, "PositionsV2Workspace::computeFromJson: empty positions JSON"},
+        {[] { PositionsV2Workspace::computeFromJson({}); },
+         "PositionsV2Workspace::computeFromJson: empty positions JSON"},
         {[] { OrdersV2Workspace::computeFromJson(""); }, "OrdersV2Workspace::computeFromJson: empty orders JSON"},
         {[] { AccountV2Workspace::computeFromJson({}); }, "AccountV2Workspace::computeFromJson: empty account JSON"},
-        {[] { TimeSalesV2Workspace::computeFromJson("", "{}"); }, "TimeSalesV2Workspace::computeFromJson: empty symbol"},
-        {[] { TimeSalesV2Workspace::computeFromJson("ES", {}); }, "TimeSalesV2Workspace::computeFromJson: empty tape JSON"},
-        {[] { OptionsChainV2Workspace::computeFromJson("", "{}"); }, "OptionsChainV2Workspace::computeFromJson: empty symbol"},
-        {[] { OptionsChainV2Workspace::computeFromJson("SPY", {}); }, "OptionsChainV2Workspace::computeFromJson: empty chain JSON"},
+        {[] { TimeSalesV2Workspace::computeFromJson("", "{}"); },
+         "TimeSalesV2Workspace::computeFromJson: empty symbol"},
+        {[] { TimeSalesV2Workspace::computeFromJson("ES", {}); },
+         "TimeSalesV2Workspace::computeFromJson: empty tape JSON"},
+        {[] { OptionsChainV2Workspace::computeFromJson("", "{}"); },
+         "OptionsChainV2Workspace::computeFromJson: empty symbol"},
+        {[] { OptionsChainV2Workspace::computeFromJson("SPY", {}); },
+         "OptionsChainV2Workspace::computeFromJson: empty chain JSON"},
     };
     for (const auto& [call, message] : rows)
         EXPECT_EQ(errorOf(call), QString::fromUtf8(message));
@@ -50,8 +56,10 @@ TEST(TradingWorkspaces, EngineFailuresCarryTheEngineText) {
     const std::pair<std::function<void()>, const char*> rows[] = {
         {[] { AlertsV2Workspace::computeFromJson("{\"alerts\":null}"); },
          "AlertsV2Workspace::computeFromJson: alerts_v2: JSON parse failed: "},
-        {[] { PositionsV2Workspace::computeFromJson("[1"); }, "PositionsV2Workspace::computeFromJson: positions_v2: JSON parse failed: "},
-        {[] { AccountV2Workspace::computeFromJson("{}"); }, "AccountV2Workspace::computeFromJson: account_v2: missing `account` key"},
+        {[] { PositionsV2Workspace::computeFromJson("[1"); },
+         "PositionsV2Workspace::computeFromJson: positions_v2: JSON parse failed: "},
+        {[] { AccountV2Workspace::computeFromJson("{}"); },
+         "AccountV2Workspace::computeFromJson: account_v2: missing `account` key"},
         {[] { TimeSalesV2Workspace::computeFromJson("ES", "{\"prints\":[]}"); },
          "TimeSalesV2Workspace::computeFromJson: time_sales_v2: tape has zero prints"},
         {[] { OptionsChainV2Workspace::computeFromJson("SPY", "{}"); },
@@ -91,7 +99,8 @@ TEST(TradingWorkspaces, MoveAndReleaseFreeOnce) {
     b.release();
     EXPECT_FALSE(b);
     EXPECT_EQ(b.indexOfId("x"), -1);
-    PositionsV2Workspace p = PositionsV2Workspace::computeFromJson(R"({"positions":[{"symbol":"SPY   261218C00600000"}]})");
+    PositionsV2Workspace p =
+        PositionsV2Workspace::computeFromJson(R"({"positions":[{"symbol":"SPY   261218C00600000"}]})");
     EXPECT_TRUE(p.isSymbolCut(0));
     p = PositionsV2Workspace::computeFromJson("[]");
     EXPECT_EQ(p.get()->row_count, 0u);
@@ -125,7 +134,8 @@ TEST(TradingWorkspaces, AccountAndAlertsRecords) {
     AccountV2Workspace acc = AccountV2Workspace::computeFromJson(R"({"account":{"id":"U1","equity":5}})");
     EXPECT_STREQ(acc.get()->id, "U1");
     EXPECT_EQ(acc.get()->equity, 5);
-    AlertsV2Workspace al = AlertsV2Workspace::computeFromJson(R"({"alerts":[{"id":")" + QByteArray(45, 'a') + R"("}]})");
+    AlertsV2Workspace al =
+        AlertsV2Workspace::computeFromJson(R"({"alerts":[{"id":")" + QByteArray(45, 'a') + R"("}]})");
     EXPECT_TRUE(al.isIdCut(0));
     EXPECT_EQ(al.get()->armed_count, 1u);
 }

@@ -76,14 +76,17 @@ TEST(WorkspaceHandles, InputChecksComeBeforeTheEngine) {
         const EngineError e = errorOf(r.call);
         EXPECT_EQ(e.code, QUORVANE_INTERNAL_ERROR) << r.what;
         // Engine texts of the JSON reader continue with the position of the fault.
-        EXPECT_TRUE(e.message == r.message || (r.message.contains("JSON parse failed") && e.message.startsWith(r.message)))
+        EXPECT_TRUE(e.message == r.message ||
+                    (r.message.contains("JSON parse failed") && e.message.startsWith(r.message)))
             << r.what << ": " << e.message.toStdString();
     }
 }
 
 TEST(WorkspaceHandles, ScannerDuplicateKeyNamesTheKey) {
-    const EngineError e = errorOf([] { ScannerV2Workspace::computeFromJson(R"({"scanner":[{"symbol":"A","symbol":"B"}]})"); });
-    EXPECT_TRUE(e.message.startsWith("ScannerV2Workspace::computeFromJson: scanner_v2: JSON parse failed: duplicate field `symbol`"))
+    const EngineError e =
+        errorOf([] { ScannerV2Workspace::computeFromJson(R"({"scanner":[{"symbol":"A","symbol":"B"}]})"); });
+    EXPECT_TRUE(e.message.startsWith(
+        "ScannerV2Workspace::computeFromJson: scanner_v2: JSON parse failed: duplicate field `symbol`"))
         << e.message.toStdString();
 }
 
@@ -98,7 +101,7 @@ TEST(WorkspaceHandles, ChartAndFootprintRowsAndOwnership) {
     ChartV2Workspace moved(std::move(chart));
     EXPECT_TRUE(chart.isEmpty());
     EXPECT_EQ(moved.bars().size(), 2u);
-    chart.release();  // nothing to free
+    chart.release(); // nothing to free
     moved.release();
     moved.release();
     EXPECT_TRUE(moved.isEmpty());
@@ -129,22 +132,24 @@ TEST(WorkspaceHandles, ScannerTexts) {
 
 TEST(WorkspaceHandles, TpoViewsAndVersion) {
     QByteArray doc = R"({"ohlc":[)";
-    const qint64 start = 1717372800;  // 2024-06-03
+    const qint64 start = 1717372800; // 2024-06-03
     for (int d = 0; d < 3; ++d) {
         if (d)
             doc += ',';
-        doc += QByteArray(R"({"time":%1,"open":100,"high":101,"low":100,"close":101,"volume":3,"levels":[{"p":100,"bv":2,"sv":1}]})")
-                   .replace("%1", QByteArray::number(start + d * 86400 + 48600));
+        doc +=
+            QByteArray(
+                R"({"time":%1,"open":100,"high":101,"low":100,"close":101,"volume":3,"levels":[{"p":100,"bv":2,"sv":1}]})")
+                .replace("%1", QByteArray::number(start + d * 86400 + 48600));
     }
     doc += "]}";
-    TpoV2Workspace ws = TpoV2Workspace::computeFromJson("ES", doc, 0.25, 8, 468, 8, -1);  // -1 acts as US hours
+    TpoV2Workspace ws = TpoV2Workspace::computeFromJson("ES", doc, 0.25, 8, 468, 8, -1); // -1 acts as US hours
     ASSERT_EQ(ws.sessions().size(), 3u);
     EXPECT_FALSE(ws.sessions()[0].isLive);
     EXPECT_FALSE(ws.sessions()[1].isLive);
     EXPECT_TRUE(ws.sessions()[2].isLive);
     EXPECT_EQ(ws.sessions()[2].session, &ws.raw()->sessions[2]);
     EXPECT_EQ(TpoV2Workspace::vapRows(*ws.sessions()[0].session).size(), 1u);
-    EXPECT_EQ(TpoV2Workspace::tpoRows(*ws.sessions()[0].session).size(), 5u);  // 100..101 on a 0.25 grid
+    EXPECT_EQ(TpoV2Workspace::tpoRows(*ws.sessions()[0].session).size(), 5u); // 100..101 on a 0.25 grid
 
     TpoV2Workspace moved = std::move(ws);
     EXPECT_TRUE(ws.isEmpty());
@@ -160,8 +165,8 @@ TEST(WorkspaceHandles, TpoViewsAndVersion) {
     EXPECT_NO_THROW(TpoV2Workspace::checkAbiVersion(3));
     const EngineError e = errorOf([] { TpoV2Workspace::checkAbiVersion(4); });
     EXPECT_EQ(e.code, QUORVANE_INTERNAL_ERROR);
-    EXPECT_TRUE(e.message.startsWith(
-        "TpoV2Workspace::computeFromJson: engine-ffi TPO V2 ABI mismatch (header v3, binary v4)"))
+    EXPECT_TRUE(
+        e.message.startsWith("TpoV2Workspace::computeFromJson: engine-ffi TPO V2 ABI mismatch (header v3, binary v4)"))
         << e.message.toStdString();
 }
 

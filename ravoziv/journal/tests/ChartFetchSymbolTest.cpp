@@ -6,10 +6,14 @@
 using namespace quorvane;
 
 TEST(ChartFetchSymbol, CryptoRootsAndPassThrough) {
-    struct Row { const char* in; const char* out; };
+    struct Row {
+        const char* in;
+        const char* out;
+    };
     const Row rows[] = {
-        {"BTC-PERP", "BTC-USD"}, {"BTCUSDT", "BTC-USD"}, {" eth-usd ", "ETH-USD"}, {"sol", "SOL-USD"},
-        {"MKR-USDT", "MKR-USD"}, {"XYZ-PERP", "XYZ-PERP"}, {" es ", " es "}, {"aapl", "aapl"}, {"", ""},
+        {"BTC-PERP", "BTC-USD"}, {"BTCUSDT", "BTC-USD"},  {" eth-usd ", "ETH-USD"},
+        {"sol", "SOL-USD"},      {"MKR-USDT", "MKR-USD"}, {"XYZ-PERP", "XYZ-PERP"},
+        {" es ", " es "},        {"aapl", "aapl"},        {"", ""},
         {"BTCUSD", "BTCUSD"}, // "USD" alone without the dash is no listed suffix
     };
     for (const Row& r : rows)

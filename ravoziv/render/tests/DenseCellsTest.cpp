@@ -76,8 +76,8 @@ TEST(DenseHeat, SignedScale) {
         double value, scale;
         const char* colour;
     } cases[] = {
-        {-2, 1, "#5a181a"}, {2, 1, "#16325e"}, {0, 5, "#121216"}, {-10, 5, "#5a181a"}, {10, 5, "#16325e"},
-        {1, 0, "#16325e"},  // scale 0 counts as 1
+        {-2, 1, "#5a181a"},  {2, 1, "#16325e"},  {0, 5, "#121216"},
+        {-10, 5, "#5a181a"}, {10, 5, "#16325e"}, {1, 0, "#16325e"}, // scale 0 counts as 1
         {-1, -3, "#5a181a"},
     };
     for (const Case& c : cases) {
@@ -172,7 +172,10 @@ TEST(DenseCurves, SmoothCurveSegments) {
         QString out;
         for (int i = 0; i < path.elementCount(); ++i) {
             const auto t = path.elementAt(i).type;
-            out += t == QPainterPath::MoveToElement ? 'M' : t == QPainterPath::LineToElement ? 'L' : t == QPainterPath::CurveToElement ? 'C' : 'd';
+            out += t == QPainterPath::MoveToElement    ? 'M'
+                   : t == QPainterPath::LineToElement  ? 'L'
+                   : t == QPainterPath::CurveToElement ? 'C'
+                                                       : 'd';
         }
         return out;
     };
@@ -222,8 +225,8 @@ TEST(DenseNumbers, NiceNum) {
         double v;
         bool round;
         double want;
-    } cases[] = {{0, true, 1},     {-4, false, 1},  {7, true, 10},  {7, false, 10}, {2.5, true, 2},
-                 {2.5, false, 5},  {1.2, true, 1},  {1.2, false, 2}, {0.034, true, 0.05}, {450, false, 500}};
+    } cases[] = {{0, true, 1},    {-4, false, 1}, {7, true, 10},   {7, false, 10},      {2.5, true, 2},
+                 {2.5, false, 5}, {1.2, true, 1}, {1.2, false, 2}, {0.034, true, 0.05}, {450, false, 500}};
     for (const Case& c : cases)
         EXPECT_NEAR(dense::niceNum(c.v, c.round), c.want, 1e-12) << c.v << " " << c.round;
 }
@@ -234,10 +237,9 @@ TEST(DenseNumbers, CompactTexts) {
         const char* dollars;
         const char* count;
     } cases[] = {
-        {950, "$950", "950"},        {999, "$999", "999"},        {1000, "$1K", "1K"},
-        {1260, "$1K", "1.3K"},       {1500, "$2K", "1.5K"},       {-2.5e9, "-$2.5B", "-2.5B"},
-        {3e9, "$3B", "3B"},          {12e6, "$12M", "12M"},       {-4.2e6, "-$4.2M", "-4.2M"},
-        {1e12, "$1.00T", "1000B"},   {2e12, "$2.00T", "2000B"},   {0, "$0", "0"},
+        {950, "$950", "950"},        {999, "$999", "999"},        {1000, "$1K", "1K"},       {1260, "$1K", "1.3K"},
+        {1500, "$2K", "1.5K"},       {-2.5e9, "-$2.5B", "-2.5B"}, {3e9, "$3B", "3B"},        {12e6, "$12M", "12M"},
+        {-4.2e6, "-$4.2M", "-4.2M"}, {1e12, "$1.00T", "1000B"},   {2e12, "$2.00T", "2000B"}, {0, "$0", "0"},
         {-0.4, "-$0", "-0"},
     };
     for (const Case& c : cases) {
@@ -252,8 +254,13 @@ TEST(DenseStatus, CadenceOrdinals) {
         int ordinal;
         int overdue;
     } cases[] = {
-        {"Monthly (MoM)", 3, 95}, {"bi-weekly", 2, 21}, {"daily close / weekly avg", 1, 8},
-        {"QoQ", 4, 220},         {"Annual", 5, 600},   {"irregular", 0, -1}, {"", 0, -1},
+        {"Monthly (MoM)", 3, 95},
+        {"bi-weekly", 2, 21},
+        {"daily close / weekly avg", 1, 8},
+        {"QoQ", 4, 220},
+        {"Annual", 5, 600},
+        {"irregular", 0, -1},
+        {"", 0, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dense::cadenceOrdinal(c.cadence), c.ordinal) << c.cadence;

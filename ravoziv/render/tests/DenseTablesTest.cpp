@@ -220,8 +220,7 @@ TEST(DenseRows, ZebraAndFlashOverlays) {
         int index;
         double alpha; // expected overlay alpha, 0 = none
     } cases[] = {
-        {0.0, 1, 0, 0},    {0.02, 1, 0, 0},   {2.0, 1, 0, 0.32},
-        {0.5, -1, 1, 0.16}, {1.0, 0, 1, 0.32},
+        {0.0, 1, 0, 0}, {0.02, 1, 0, 0}, {2.0, 1, 0, 0.32}, {0.5, -1, 1, 0.16}, {1.0, 0, 1, 0.32},
     };
     for (const Case& c : cases) {
         QImage img = canvas(40, 10);

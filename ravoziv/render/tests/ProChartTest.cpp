@@ -112,7 +112,8 @@ TEST(ProChart, ForecastHorizonAndShareOfThePlot) {
         if (*c.horizon) {
             EXPECT_TRUE(rec.contains("FORECAST")) << c.n;
             EXPECT_TRUE(rec.contains(c.horizon)) << c.n << rec.all().join('|').toStdString();
-            EXPECT_TRUE(rec.says(QStringLiteral("\u00b1\u03c3 forecast"))) << rec.all().join(QLatin1Char(0x7c)).toStdString();
+            EXPECT_TRUE(rec.says(QStringLiteral("\u00b1\u03c3 forecast")))
+                << rec.all().join(QLatin1Char(0x7c)).toStdString();
             EXPECT_FALSE(rec.says(QStringLiteral("\u00b11\u03c3"))); // the forecast replaces the band
             // The last label ends at the data's right edge, 63 % into the plot.
             const RecordedText* last = rec.find(QStringLiteral("d%1").arg(c.n - 1));

@@ -29,8 +29,10 @@ protected:
         p.fillRect(rect, kBgCard);
         p.setFont(monoFont(8.5, false));
         int y = dense::securityHeader(p, rect.width(), "Sector Flows", "SPY",
-                                      {{"LAST", "512.34", QColor()}, {"CHG", QStringLiteral("\u22121.25%"), kShort},
-                                       {"VOL", dense::fmtCompactCount(48'200'000), QColor()}, {"BETA", "", QColor()}},
+                                      {{"LAST", "512.34", QColor()},
+                                       {"CHG", QStringLiteral("\u22121.25%"), kShort},
+                                       {"VOL", dense::fmtCompactCount(48'200'000), QColor()},
+                                       {"BETA", "", QColor()}},
                                       "LIVE \u00b7 3s", kLedLive, "view.panel.scanner");
         y = dense::viewChips(p, 8, y + 4, rect.width() - 16, {"Day", "Week", "Month"}, 1) + 4;
         y = dense::sectionBanner(p, 0, y, rect.width(), "SECTORS");
@@ -41,9 +43,9 @@ protected:
         const struct {
             const char* name;
             double flow, chg, low, high, last, heat;
-        } rows[] = {{"Tech", 2.4e9, 1.82, 80, 120, 112, 0.9},    {"Energy", -1.1e9, -2.35, 40, 60, 42, 0.1},
-                    {"Health", 3.2e8, 0.41, 30, 35, 33, 0.6},    {"Finance", -5.5e7, -0.12, 90, 99, 91, 0.45},
-                    {"Utilities", 0, 0.0, 60, 61, 60.5, 0.5},    {"Materials", 7.7e8, 0.95, 10, 20, 18, 0.75}};
+        } rows[] = {{"Tech", 2.4e9, 1.82, 80, 120, 112, 0.9}, {"Energy", -1.1e9, -2.35, 40, 60, 42, 0.1},
+                    {"Health", 3.2e8, 0.41, 30, 35, 33, 0.6}, {"Finance", -5.5e7, -0.12, 90, 99, 91, 0.45},
+                    {"Utilities", 0, 0.0, 60, 61, 60.5, 0.5}, {"Materials", 7.7e8, 0.95, 10, 20, 18, 0.75}};
         const QFontMetrics fm(p.font());
         const int intW = fm.horizontalAdvance("0");
         const int fracW = fm.horizontalAdvance(".00");
@@ -101,9 +103,9 @@ TEST(SamplePanel, RendersThroughTheCacheWithTheKit) {
     panel.render(&img);
     EXPECT_EQ(panel.regenCount(), 1);
     EXPECT_TRUE(dense::g_lastProChartDrewRecession); // 2020 lies inside 2018 … 2022
-    EXPECT_EQ(img.pixelColor(2, 2), kBgCard);           // header band
-    EXPECT_EQ(img.pixelColor(2, 21), kBorder);          // header rule
-    EXPECT_EQ(img.pixelColor(2, 30), kBgInput);         // fact strip
+    EXPECT_EQ(img.pixelColor(2, 2), kBgCard);        // header band
+    EXPECT_EQ(img.pixelColor(2, 21), kBorder);       // header rule
+    EXPECT_EQ(img.pixelColor(2, 30), kBgInput);      // fact strip
     for (int y = 0; y < img.height(); y += 7)
         for (int x = 0; x < img.width(); x += 7)
             ASSERT_NE(img.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;
@@ -120,7 +122,7 @@ TEST(SamplePanel, RendersThroughTheCacheWithTheKit) {
     panel.render(&light);
     applyTheme(Theme::Dark);
     EXPECT_EQ(panel.regenCount(), 2);
-    EXPECT_EQ(light.pixelColor(2, 2), QColor(0xff, 0xff, 0xff)); // light card
+    EXPECT_EQ(light.pixelColor(2, 2), QColor(0xff, 0xff, 0xff));  // light card
     EXPECT_EQ(light.pixelColor(2, 30), QColor(0xf3, 0xef, 0xea)); // light input strip
     if (!out.isEmpty())
         light.save(QString::fromLocal8Bit(out).replace(QLatin1String(".png"), QLatin1String("-light.png")));

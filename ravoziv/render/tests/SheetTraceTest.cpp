@@ -50,13 +50,19 @@ sheet::Config config() {
 QList<sheet::Row> rows(int n) {
     QList<sheet::Row> out;
     for (int i = 0; i < n; ++i)
-        out.append({QStringLiteral("R%1").arg(i), "desc", i % 2 ? QStringLiteral("\u22122.5") : QStringLiteral("12.25"),
-                    i % 2 ? -1.0 : 1.0, 0.5, {0.1, 0.3, 0.2}, {QStringLiteral("%1").arg(i)}, false});
+        out.append({QStringLiteral("R%1").arg(i),
+                    "desc",
+                    i % 2 ? QStringLiteral("\u22122.5") : QStringLiteral("12.25"),
+                    i % 2 ? -1.0 : 1.0,
+                    0.5,
+                    {0.1, 0.3, 0.2},
+                    {QStringLiteral("%1").arg(i)},
+                    false});
     return out;
 }
 
-RecordedTexts drawSheet(const QList<sheet::Row>& r, double progress, int height = 400,
-                        QList<QRectF>* hits = nullptr, int* bottom = nullptr) {
+RecordedTexts drawSheet(const QList<sheet::Row>& r, double progress, int height = 400, QList<QRectF>* hits = nullptr,
+                        int* bottom = nullptr) {
     TextRecorder rec(700, height);
     {
         QPainter p(&rec);
@@ -137,8 +143,8 @@ TEST(Sheet, SeriesGuardsAndFlatSpan) {
     {
         QPainter p(&img);
         // A flat negative series centred in its span: the line runs through the middle; the dot is "down".
-        sheet::drawSeries(p, QRectF(0, 0, 100, 40), {-1.0, -1.0, -1.0}, -1.25, -0.75, 1, Qt::white, Qt::green,
-                          Qt::red, false);
+        sheet::drawSeries(p, QRectF(0, 0, 100, 40), {-1.0, -1.0, -1.0}, -1.25, -0.75, 1, Qt::white, Qt::green, Qt::red,
+                          false);
     }
     EXPECT_GT(img.pixelColor(50, 20).red() + img.pixelColor(50, 19).red(), 100);
     EXPECT_GT(img.pixelColor(99, 20).red(), img.pixelColor(99, 20).green() + 60);
@@ -219,7 +225,7 @@ TEST(Trace, HarnessPinnedSwitches) {
         bool pinned;
         double phase;
     } cases[] = {
-        {"", "", "", false, -1}, {"1", "", "", true, 1.0}, {"1", "", "0.4", true, 0.4},
+        {"", "", "", false, -1},   {"1", "", "", true, 1.0},    {"1", "", "0.4", true, 0.4},
         {"1", "", "2", true, 1.0}, {"1", "", "abc", true, 1.0}, {"1", "1", "0.4", false, -1},
     };
     for (const Case& c : cases) {

@@ -36,8 +36,9 @@ TEST(Resources, BundledFacesRegister) {
     // "Cinzel" resolves to the bundled display face, not to a default sans.
     quorvane::ensureSplashDisplayFont();
     const QFontInfo info{QFont(QStringLiteral("Cinzel"))};
-    const QStringList bundled = QFontDatabase::applicationFontFamilies(
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cinzel.ttf")));
+    const QStringList bundled =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cinzel.ttf")));
     ASSERT_FALSE(bundled.isEmpty());
-    EXPECT_TRUE(info.family() == QLatin1String("Cinzel") || bundled.contains(info.family())) << info.family().toStdString();
+    EXPECT_TRUE(info.family() == QLatin1String("Cinzel") || bundled.contains(info.family()))
+        << info.family().toStdString();
 }

@@ -15,10 +15,13 @@ TEST(HarnessCheckPrinter, ReportPathRules) {
         const char* path;
     };
     const Case cases[] = {
-        {"1", Mode::AppendWhenPathLike, ""},          {"", Mode::AppendWhenPathLike, ""},
-        {"report.txt", Mode::AppendWhenPathLike, ""}, {"/tmp/r.txt", Mode::AppendWhenPathLike, "/tmp/r.txt"},
+        {"1", Mode::AppendWhenPathLike, ""},
+        {"", Mode::AppendWhenPathLike, ""},
+        {"report.txt", Mode::AppendWhenPathLike, ""},
+        {"/tmp/r.txt", Mode::AppendWhenPathLike, "/tmp/r.txt"},
         {"C:\\r.txt", Mode::AppendWhenPathLike, "C:\\r.txt"},
-        {"1", Mode::ReplaceUnlessOne, ""},            {"", Mode::ReplaceUnlessOne, ""},
+        {"1", Mode::ReplaceUnlessOne, ""},
+        {"", Mode::ReplaceUnlessOne, ""},
         {"report.txt", Mode::ReplaceUnlessOne, "report.txt"},
     };
     for (const Case& c : cases)

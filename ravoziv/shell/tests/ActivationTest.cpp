@@ -28,9 +28,7 @@ namespace {
 
 constexpr const char* kPath = "/api/panels/activation";
 
-QJsonObject bodyOf(const quorvane::testkit::HttpRequestRecord& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
+QJsonObject bodyOf(const quorvane::testkit::HttpRequestRecord& r) { return QJsonDocument::fromJson(r.body).object(); }
 
 // Waits long enough for a request that is not coming; bounded so the suite stays quick.
 void settle(int ms = 250) {
@@ -76,7 +74,8 @@ TEST_F(Activation, MilestoneSentOncePerInstallation) {
     EXPECT_EQ(body.value("event").toString(), "first_panel");
     EXPECT_EQ(body.value("detail").toString(), "Footprint");
     const QString id = body.value("install").toString();
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(id).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(id).hasMatch())
         << id.toStdString();
     EXPECT_EQ(id, activation::installId());
     EXPECT_TRUE(QSettings().value("activation/first_panel").toBool());

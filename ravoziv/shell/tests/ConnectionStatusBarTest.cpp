@@ -13,9 +13,10 @@ TEST(ConnectionStatusBar, StateWordsPickTheLamp) {
     const struct {
         const char* text;
         int state;
-    } cases[] = {{"Live", 1},          {"Connected", 1},       {"reconnected", 1}, {"Disconnected", 3},
-                 {"Offline", 3},       {"socket error", 3},    {"Connecting…", 2}, {"listening on 9001", 2},
-                 {"Market depth: ok", 3}, {"", 3},             {"LIVE (delayed)", 1}};
+    } cases[] = {
+        {"Live", 1},          {"Connected", 1},   {"reconnected", 1},       {"Disconnected", 3},     {"Offline", 3},
+        {"socket error", 3},  {"Connecting…", 2}, {"listening on 9001", 2}, {"Market depth: ok", 3}, {"", 3},
+        {"LIVE (delayed)", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(ConnectionStatusBar::ledStateFor(QString::fromUtf8(c.text)), c.state) << c.text;
 }
@@ -29,7 +30,8 @@ TEST(ConnectionStatusBar, AggregateTakesTheBestKnownFeed) {
     row.setStatus(QStringLiteral("tastytrade"), QStringLiteral("TASTY"), QStringLiteral("Connecting…"));
     EXPECT_EQ(row.aggregateState({QStringLiteral("ibkr"), QStringLiteral("tastytrade")}), 2);
     row.setStatus(QStringLiteral("crypto-data"), QStringLiteral("CRYPTO"), QStringLiteral("Live"));
-    EXPECT_EQ(row.aggregateState({QStringLiteral("ibkr"), QStringLiteral("tastytrade")}), 2) << "only the named feeds count";
+    EXPECT_EQ(row.aggregateState({QStringLiteral("ibkr"), QStringLiteral("tastytrade")}), 2)
+        << "only the named feeds count";
     row.setStatus(QStringLiteral("ibkr"), QStringLiteral("IBKR"), QStringLiteral("Connected"));
     EXPECT_EQ(row.aggregateState({QStringLiteral("ibkr"), QStringLiteral("tastytrade")}), 1);
 }

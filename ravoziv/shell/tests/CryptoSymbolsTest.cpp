@@ -6,12 +6,28 @@
 using namespace quorvane;
 
 TEST(CryptoSymbols, CanonicalForms) {
-    struct Row { const char* in; const char* out; };
+    struct Row {
+        const char* in;
+        const char* out;
+    };
     const Row rows[] = {
-        {"es", "ES"}, {"  ES  ", "ES"}, {"aapl", "AAPL"}, {"btc", "BTC-PERP"}, {"BTCUSDT", "BTC-PERP"},
-        {"eth/usd", "ETH-PERP"}, {"sol_usdc", "SOL-PERP"}, {"ETHPERP", "ETH-PERP"}, {"BTC-PERP", "BTC-PERP"},
-        {"BTC-USD-PERP", "BTC-PERP"}, {"BTCEUR", "BTC-PERP"}, {"XRPUSDT", "XRPUSDT"},
-        {"BTCUSDTPERP", "BTCUSDTPERP"}, {"X:BTCUSDT", "X:BTCUSDT"}, {"ESZ5", "ESZ5"}, {"   ", ""}, {"", ""},
+        {"es", "ES"},
+        {"  ES  ", "ES"},
+        {"aapl", "AAPL"},
+        {"btc", "BTC-PERP"},
+        {"BTCUSDT", "BTC-PERP"},
+        {"eth/usd", "ETH-PERP"},
+        {"sol_usdc", "SOL-PERP"},
+        {"ETHPERP", "ETH-PERP"},
+        {"BTC-PERP", "BTC-PERP"},
+        {"BTC-USD-PERP", "BTC-PERP"},
+        {"BTCEUR", "BTC-PERP"},
+        {"XRPUSDT", "XRPUSDT"},
+        {"BTCUSDTPERP", "BTCUSDTPERP"},
+        {"X:BTCUSDT", "X:BTCUSDT"},
+        {"ESZ5", "ESZ5"},
+        {"   ", ""},
+        {"", ""},
     };
     for (const Row& r : rows)
         EXPECT_EQ(canonicalUserSymbol(r.in), r.out) << r.in;

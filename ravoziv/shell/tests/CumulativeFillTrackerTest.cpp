@@ -17,9 +17,9 @@ TEST(CumulativeFill, ClipFromTwoStates) {
         {3, 5003, 3, 5003, false, 0, 0},
         {2, 5000, 2, 5000, false, 0, 0},
         {0, 0, 0, 0, false, 0, 0},
-        {2, 5000, 1, 5000, false, 0, 0},        // regressed
-        {0, 0, 2, -1, false, 0, 0},             // no price
-        {0, 0, 0.4, 100, true, 0.4, 100},        // a fraction is a real fill, not 0 and not 1
+        {2, 5000, 1, 5000, false, 0, 0},  // regressed
+        {0, 0, 2, -1, false, 0, 0},       // no price
+        {0, 0, 0.4, 100, true, 0.4, 100}, // a fraction is a real fill, not 0 and not 1
         {0, 0, 0.5, 100, true, 0.5, 100},
         {1, 100, 2.5, 110, true, 1.5, 116.6667},
         {2, 5000, 2 + 1e-12, 5000, false, 0, 0}, // rounding noise is no fill

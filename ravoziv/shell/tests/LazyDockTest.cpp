@@ -112,9 +112,8 @@ TEST(LazyDock, RestoredLayoutBuildsTheCurrentTabOnTheFirstPass) {
     QByteArray state;
     {
         Desk desk;
-        ads::CDockWidget* lazy = makeLazyDock(desk.manager, "vp#1", "Volume profile", [](ads::CDockWidget* dock) {
-            return new QLabel("vp", dock);
-        });
+        ads::CDockWidget* lazy = makeLazyDock(desk.manager, "vp#1", "Volume profile",
+                                              [](ads::CDockWidget* dock) { return new QLabel("vp", dock); });
         auto* other = new ads::CDockWidget("Orders");
         other->setObjectName("orders");
         other->setWidget(new QLabel("orders"));

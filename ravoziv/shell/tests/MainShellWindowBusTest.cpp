@@ -13,7 +13,7 @@ using namespace quorvane;
 namespace {
 
 struct BusCase {
-    const char* start;  // value set first (nullptr: a new bus)
+    const char* start; // value set first (nullptr: a new bus)
     const char* input;
     const char* stored;
     bool emits;
@@ -50,15 +50,9 @@ TEST(MainShellWindowBus, SymbolBusCanonicalisesAndEmitsOnlyOnChange) {
 
 TEST(MainShellWindowBus, TimeframeBusCanonicalisesKnownTokensAndKeepsOthers) {
     const BusCase cases[] = {
-        {nullptr, "1m", "1m", false},
-        {nullptr, "1M", "1m", false},
-        {nullptr, "5M", "5m", true},
-        {nullptr, "1mn", "1MN", true},
-        {nullptr, "vol", "VOL", true},
-        {nullptr, "1d", "1D", true},
-        {nullptr, "2h", "2h", true},
-        {nullptr, " 5m", " 5m", true},
-        {nullptr, "", "1m", false},
+        {nullptr, "1m", "1m", false},  {nullptr, "1M", "1m", false},  {nullptr, "5M", "5m", true},
+        {nullptr, "1mn", "1MN", true}, {nullptr, "vol", "VOL", true}, {nullptr, "1d", "1D", true},
+        {nullptr, "2h", "2h", true},   {nullptr, " 5m", " 5m", true}, {nullptr, "", "1m", false},
         {"4h", "4H", "4h", false},
     };
     for (const BusCase& c : cases) {

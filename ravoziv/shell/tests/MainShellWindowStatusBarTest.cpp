@@ -37,17 +37,15 @@ int64_t utcSec(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
 }
 
-QRgb lampPixel(QFrame* lamp) {
-    return lamp->grab().toImage().pixel(4, 4) & 0xffffff;
-}
+QRgb lampPixel(QFrame* lamp) { return lamp->grab().toImage().pixel(4, 4) & 0xffffff; }
 
 // One word per status-bar widget, left to right as shown.
 QStringList statusBarWords(QStatusBar* bar) {
     QList<QWidget*> widgets;
     for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) ||
-                               qobject_cast<TurretStrip*>(w) || qobject_cast<ConnectionStatusBar*>(w) ||
-                               (qobject_cast<QFrame*>(w) && w->size() == QSize(8, 8))))
+        if (w->isVisible() &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<TurretStrip*>(w) ||
+             qobject_cast<ConnectionStatusBar*>(w) || (qobject_cast<QFrame*>(w) && w->size() == QSize(8, 8))))
             widgets.append(w);
     std::sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
     QStringList words;
@@ -105,9 +103,10 @@ TEST_F(MainShellWindowStatusBarTest, WidgetsStandInOrder) {
         else if (QStringList{"CLOSED", "PRE", "RTH", "POST", "GLOBEX"}.contains(w))
             w = QStringLiteral("<session>");
     }
-    const QStringList expected{"Engine", "<lamp>", "FEED", "<lamp>", "OPT", "<lamp>", "ROUTE", "<lamp>", "ENGINE",
-                               "<session>", "<clock>", "<strip>", "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",
-                               "Pos 0", "OPEN $0", "DAY $0", "DD $0"};
+    const QStringList expected{"Engine",          "<lamp>", "FEED",     "<lamp>",    "OPT",     "<lamp>",
+                               "ROUTE",           "<lamp>", "ENGINE",   "<session>", "<clock>", "<strip>",
+                               "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",   "Pos 0",   "OPEN $0",
+                               "DAY $0",          "DD $0"};
     EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
 }
 
@@ -194,11 +193,11 @@ TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEve
     const struct {
         int64_t minutes; // after the first idle report in market hours
         bool osEnabled;
-        int attempts;    // total after this report
+        int attempts; // total after this report
     } steps[] = {
-        {0, true, 1}, {20, true, 1}, {31, true, 2}, {70, false, 2},
-        {7 * 60 + 35, true, 2}, // 17:35 New York, the daily halt
-        {8 * 60, true, 3},      // 18:00: the market is open again
+        {0, true, 1},      {20, true, 1},          {31, true, 2},
+        {70, false, 2},    {7 * 60 + 35, true, 2}, // 17:35 New York, the daily halt
+        {8 * 60, true, 3},                         // 18:00: the market is open again
     };
     const int64_t start = now;
     for (const auto& s : steps) {
@@ -218,7 +217,8 @@ TEST_F(MainShellWindowStatusBarTest, RendersOffscreenAsATraderSeesIt) {
     emit window.streamClient()->dataFlowing(true);
     window.refreshQuickStats();
     window.connectionBar()->setStatus(QStringLiteral("ibkr"), QStringLiteral("IBKR"), QStringLiteral("Live"));
-    window.connectionBar()->setStatus(QStringLiteral("tastytrade"), QStringLiteral("TASTY"), QStringLiteral("Connecting…"));
+    window.connectionBar()->setStatus(QStringLiteral("tastytrade"), QStringLiteral("TASTY"),
+                                      QStringLiteral("Connecting…"));
     window.turretStrip()->noteActivity(TurretStrip::Brief, QStringLiteral("RTH_AM"), 1.0);
     QTest::qWait(100);
 

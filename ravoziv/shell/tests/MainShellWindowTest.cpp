@@ -151,7 +151,8 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     // channels in posting order (the perpetuals, then the start-up symbol), then the depth book.
     ASSERT_TRUE(gateway.waitForConnections(1));
     ASSERT_TRUE(WsGateway::waitFor([&] { return subscriptions(gateway).size() >= 4; }, 5000));
-    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(), "trades:BTC-PERP trades:ETH-PERP trades:NQ depth:NQ");
+    EXPECT_EQ(subscriptions(gateway).join(QLatin1Char(' ')).toStdString(),
+              "trades:BTC-PERP trades:ETH-PERP trades:NQ depth:NQ");
 
     // A later bus change moves the depth book and adds the trades of the new symbol.
     gateway.clearFrames();
@@ -166,9 +167,12 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
         receiverThreads.append(QThread::currentThreadId());
         received += trades;
     });
-    gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"buy"}})"));
-    gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5001.5,"size":2,"side":"sell"}})"));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return received.size() >= 2 && window.lastTradePrice(QStringLiteral("es")) == 5001.5; }, 5000));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"buy"}})"));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5001.5,"size":2,"side":"sell"}})"));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return received.size() >= 2 && window.lastTradePrice(QStringLiteral("es")) == 5001.5; }, 5000));
     EXPECT_EQ(received.at(0).symbol, QStringLiteral("ES"));
     EXPECT_EQ(received.at(0).price, 5000.25);
     EXPECT_TRUE(received.at(0).buy);
@@ -181,9 +185,11 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     QString bids, asks;
     for (int i = 0; i < 12; ++i) {
         bids += QStringLiteral(R"(%1{"price":%2,"size":%3})").arg(i ? "," : "").arg(5000 - i * 0.25).arg(i + 1);
-        asks += QStringLiteral(R"(%1{"price":%2,"size":%3})").arg(i ? "," : "").arg(5000.25 + i * 0.25).arg(2 * (i + 1));
+        asks +=
+            QStringLiteral(R"(%1{"price":%2,"size":%3})").arg(i ? "," : "").arg(5000.25 + i * 0.25).arg(2 * (i + 1));
     }
-    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[%1],"asks":[%2]}})").arg(bids, asks));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[%1],"asks":[%2]}})").arg(bids, asks));
     MainShellWindow::BookImbalanceSnap snap;
     ASSERT_TRUE(WsGateway::waitFor([&] { return window.bookSnap(QStringLiteral("es"), &snap); }, 5000));
     EXPECT_EQ(snap.bidSize, 55.0);
@@ -191,7 +197,8 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     EXPECT_EQ(snap.levels, 10);
     EXPECT_EQ(snap.bestBid, 5000.0);
     EXPECT_EQ(snap.bestAsk, 5000.25);
-    gateway.sendToAll(QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":4999,"size":7}],"asks":[]}})"));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":4999,"size":7}],"asks":[]}})"));
     QTest::qWait(150);
     MainShellWindow::BookImbalanceSnap after;
     ASSERT_TRUE(window.bookSnap(QStringLiteral("ES"), &after));
@@ -229,7 +236,8 @@ TEST_F(MainShellWindowTest, SymbolSwitchesAfterStartupAreJournaled) {
     window.symbolBus()->setSymbol(QStringLiteral("GC"));
     window.timeframeBus()->setTimeframe(QStringLiteral("5M"));
     ASSERT_EQ(SessionEventLog::instance().eventCount(), before + 2);
-    const QVector<SessionEvent> events = SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max());
+    const QVector<SessionEvent> events =
+        SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max());
     ASSERT_GE(events.size(), 2);
     EXPECT_EQ(events.at(events.size() - 2).kind, SessionEventKind::SymbolSwitch);
     EXPECT_EQ(events.at(events.size() - 2).detail, QStringLiteral("-> GC"));
@@ -243,11 +251,8 @@ TEST(MainShellWindowFanOut, OneSummaryPerSymbolAndTheTradeStoreSeesHighLowLast) 
         QList<double> prices; // of one symbol, in batch order
         QList<double> store;  // what the trade store is handed
     } cases[] = {
-        {{10, 12, 11}, {12, 10, 11}},
-        {{10}, {10}},
-        {{10, 12, 12}, {12, 10, 12}},
-        {{12, 10}, {12, 10}},
-        {{11, 11, 11}, {11}},
+        {{10, 12, 11}, {12, 10, 11}}, {{10}, {10}},         {{10, 12, 12}, {12, 10, 12}},
+        {{12, 10}, {12, 10}},         {{11, 11, 11}, {11}},
     };
     for (const auto& c : cases) {
         TradeTickList batch;
@@ -269,7 +274,8 @@ TEST(MainShellWindowFanOut, OneSummaryPerSymbolAndTheTradeStoreSeesHighLowLast) 
 TEST_F(MainShellWindowTest, EngineEventsReachTheCoalescerCutToItsInlineText) {
     MainShellWindow window(&engine, &dispatcher, nullptr, false);
     QList<TickEvent> ticks;
-    QObject::connect(window.tickCoalescer(), &TickCoalescer::tick, &window, [&](const TickEvent& e) { ticks.append(e); });
+    QObject::connect(window.tickCoalescer(), &TickCoalescer::tick, &window,
+                     [&](const TickEvent& e) { ticks.append(e); });
     const QString longSymbol = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     emit dispatcher.symbolTickReceived(longSymbol, 42.5);
     emit dispatcher.dataRefreshed(QStringLiteral("macro-indices"));

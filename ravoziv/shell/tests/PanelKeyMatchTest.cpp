@@ -32,19 +32,19 @@ TEST(PanelKeyMatch, Requests) {
     const Row rows[] = {
         {"open the heatmap", "liquidityHeatmap"},
         {"liquidity heatmap", "liquidityHeatmap"},
-        {"Show my HEAT map", ""},          // "map" begins no title word
+        {"Show my HEAT map", ""}, // "map" begins no title word
         {"open the heat", "liquidityHeatmap"},
-        {"open the panel please", ""},     // stop words only
+        {"open the panel please", ""}, // stop words only
         {"", ""},
-        {"heatmap zebra", ""},             // one word matches, the other nowhere
-        {"yuan credit", "chinaCredit"},    // synonym group 2
-        {"usd index", "dollarIndex"},      // synonym group 1
-        {"germany bund", "germanBunds"},   // synonym group 6, whole word "german"
-        {"germany", "germanBunds"},        // not "index" or "ladder" through "de"
-        {"ppi", "ppiSurprise"},            // synonym group 20
+        {"heatmap zebra", ""},           // one word matches, the other nowhere
+        {"yuan credit", "chinaCredit"},  // synonym group 2
+        {"usd index", "dollarIndex"},    // synonym group 1
+        {"germany bund", "germanBunds"}, // synonym group 6, whole word "german"
+        {"germany", "germanBunds"},      // not "index" or "ladder" through "de"
+        {"ppi", "ppiSurprise"},          // synonym group 20
         {"dom ladder", "domV2"},
         {"vol term", "volTerm"},
-        {"index", "dollarIndex"},          // two titles match; the shorter wins
+        {"index", "dollarIndex"}, // two titles match; the shorter wins
     };
     const auto cat = catalog();
     for (const Row& r : rows)
@@ -69,7 +69,7 @@ TEST(PanelKeyMatch, TokenMatchesWholeWordsAndSynonyms) {
         {"germany", "equity index monitor", false},
         {"us", "status board", false},
         {"us", "us rates", true},
-        {"it", "italy spreads", true},     // prefix of a title word
+        {"it", "italy spreads", true}, // prefix of a title word
         {"italian", "it debt", true},
         {"Heat", "liquidity heatmap", false}, // case-sensitive
         {"", "anything", false},

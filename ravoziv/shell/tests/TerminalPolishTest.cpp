@@ -58,17 +58,17 @@ TEST(TerminalPolish, CellsAsSeparatedText) {
         {"say \"hi\" now", ',', "\"say \"\"hi\"\" now\""},
         {"two\nlines", ',', "\"two\nlines\""},
         {"a,b", ',', "\"a,b\""},
-        {"a\tb", '\t', "a b"},            // a tab inside a cell never shifts the columns
+        {"a\tb", '\t', "a b"}, // a tab inside a cell never shifts the columns
         {"two\nlines", '\t', "two lines"},
         {"cr\r\nlf", '\t', "cr  lf"},
         {"=HYPERLINK(\"x\")", ',', "\"'=HYPERLINK(\"\"x\"\")\""},
         {"+cmd", ',', "'+cmd"},
         {"-2+3", ',', "'-2+3"},
         {"@SUM(A1)", ',', "'@SUM(A1)"},
-        {"-12.5", ',', "-12.5"},          // numbers stay numeric
+        {"-12.5", ',', "-12.5"}, // numbers stay numeric
         {"+3e5", ',', "+3e5"},
         {"-1,234.50", ',', "\"-1,234.50\""},
-        {"=1+1", '\t', "=1+1"},           // the clipboard copy is text for the user, unchanged
+        {"=1+1", '\t', "=1+1"}, // the clipboard copy is text for the user, unchanged
         {"", ',', ""},
     };
     for (const Row& r : rows) {
@@ -175,8 +175,8 @@ TEST(TerminalPolish, NumericDelegateFormatsOneWay) {
     auto m = model({{"x"}}, {"h"});
     QStyleOptionViewItem option;
     struct Probe : TabularNumericDelegate {
-        using TabularNumericDelegate::TabularNumericDelegate;
         using TabularNumericDelegate::initStyleOption;
+        using TabularNumericDelegate::TabularNumericDelegate;
     } probe(0);
     probe.initStyleOption(&option, m->index(0, 0));
     EXPECT_EQ(option.displayAlignment, Qt::AlignRight | Qt::AlignVCenter);

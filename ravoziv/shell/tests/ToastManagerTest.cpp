@@ -60,7 +60,9 @@ TEST_F(Toasts, DefaultLifetimesBySeverity) {
         ToastManager::Severity severity;
         int ms;
     };
-    const Row rows[] = {{ToastManager::Info, 4000}, {ToastManager::Fill, 4000}, {ToastManager::Warn, 7000},
+    const Row rows[] = {{ToastManager::Info, 4000},
+                        {ToastManager::Fill, 4000},
+                        {ToastManager::Warn, 7000},
                         {ToastManager::Error, 7000}};
     for (const Row& r : rows)
         EXPECT_EQ(ToastManager::instance().lifetimeMs(r.severity), r.ms) << int(r.severity);
@@ -99,8 +101,8 @@ TEST_F(Toasts, ClickingTheMiddleCardClosesTheGap) {
     for (const char* t : {"one", "two", "three"})
         toasts.push(ToastManager::Info, t, "x");
     ToastWidget* middle = toasts.cards().at(1);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), middle->mapToGlobal(QPointF(10, 10)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), middle->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(middle, &press);
     pump();
     const QList<ToastWidget*> cards = toasts.cards();

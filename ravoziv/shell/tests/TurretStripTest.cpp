@@ -13,16 +13,17 @@ TEST(TurretStrip, SpokenAgeRoundsDownWithinEachUnit) {
     const struct {
         qint64 ms;
         const char* text;
-    } cases[] = {{-1, ""},           {0, "just now"},     {999, "just now"},   {1000, "1s ago"},
-                 {59999, "59s ago"}, {60000, "1m ago"},   {3599999, "59m ago"}, {3600000, "1h ago"},
-                 {86399999, "23h ago"}, {86400000, "1d ago"}};
+    } cases[] = {
+        {-1, ""},          {0, "just now"},      {999, "just now"},   {1000, "1s ago"},      {59999, "59s ago"},
+        {60000, "1m ago"}, {3599999, "59m ago"}, {3600000, "1h ago"}, {86399999, "23h ago"}, {86400000, "1d ago"}};
     for (const auto& c : cases)
         EXPECT_EQ(TurretStrip::spokenAge(c.ms), QString::fromUtf8(c.text)) << c.ms;
 }
 
 TEST(TurretStrip, OnlyBoundChannelsGlowAndTooltipsSayWhy) {
     TurretStrip strip;
-    EXPECT_TRUE(strip.tooltipFor(TurretStrip::Ship).startsWith(QStringLiteral("SHIP — nothing real feeds this channel yet")));
+    EXPECT_TRUE(
+        strip.tooltipFor(TurretStrip::Ship).startsWith(QStringLiteral("SHIP — nothing real feeds this channel yet")));
 
     strip.declarePending(TurretStrip::Alerts, QStringLiteral("a price alert firing"));
     strip.noteActivity(TurretStrip::Alerts, QStringLiteral("ES 5000"), 1.0);
@@ -37,7 +38,8 @@ TEST(TurretStrip, OnlyBoundChannelsGlowAndTooltipsSayWhy) {
     EXPECT_TRUE(strip.key(TurretStrip::Alerts).bound);
     EXPECT_FALSE(strip.key(TurretStrip::Alerts).pending);
     EXPECT_EQ(strip.tooltipFor(TurretStrip::Alerts),
-              QStringLiteral("ALERTS — lit by a price alert firing. Nothing has come through this session.\nPress to open the channel."));
+              QStringLiteral("ALERTS — lit by a price alert firing. Nothing has come through this session.\nPress to "
+                             "open the channel."));
 
     // Internal names never reach the trader.
     strip.bindChannel(TurretStrip::Econ, QStringLiteral("EconCalendarWindow::refresh()"));
@@ -47,7 +49,8 @@ TEST(TurretStrip, OnlyBoundChannelsGlowAndTooltipsSayWhy) {
     EXPECT_NEAR(strip.key(TurretStrip::Alerts).trail.level(), 1.0, 0.05) << "strength is clamped to 1";
     EXPECT_TRUE(strip.decayRunning());
     const QString tip = strip.tooltipFor(TurretStrip::Alerts);
-    EXPECT_TRUE(tip.startsWith(QStringLiteral("ALERTS — just now · lit by a price alert firing\nES crossed 5000\n"))) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("ALERTS — just now · lit by a price alert firing\nES crossed 5000\n")))
+        << tip.toStdString();
 
     // A weaker strike does not dim a brighter glow.
     strip.noteActivity(TurretStrip::Alerts, QString(), 0.3);

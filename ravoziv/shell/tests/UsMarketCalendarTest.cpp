@@ -20,24 +20,35 @@ std::set<QDate> holidaysOf(int year) {
 } // namespace
 
 TEST(UsMarketCalendar, FullYears) {
-    struct Year { int year; std::set<QDate> days; };
+    struct Year {
+        int year;
+        std::set<QDate> days;
+    };
     const Year years[] = {
-        {2020, {QDate(2020, 1, 1), QDate(2020, 1, 20), QDate(2020, 2, 17), QDate(2020, 4, 10), QDate(2020, 5, 25),
-                QDate(2020, 7, 3), QDate(2020, 9, 7), QDate(2020, 11, 26), QDate(2020, 12, 25)}},
-        {2021, {QDate(2021, 1, 1), QDate(2021, 1, 18), QDate(2021, 2, 15), QDate(2021, 4, 2), QDate(2021, 5, 31),
-                QDate(2021, 6, 18), QDate(2021, 7, 5), QDate(2021, 9, 6), QDate(2021, 11, 25), QDate(2021, 12, 24)}},
-        {2022, {QDate(2022, 1, 17), QDate(2022, 2, 21), QDate(2022, 4, 15), QDate(2022, 5, 30), QDate(2022, 6, 20),
-                QDate(2022, 7, 4), QDate(2022, 9, 5), QDate(2022, 11, 24), QDate(2022, 12, 26)}},
-        {2023, {QDate(2023, 1, 2), QDate(2023, 1, 16), QDate(2023, 2, 20), QDate(2023, 4, 7), QDate(2023, 5, 29),
-                QDate(2023, 6, 19), QDate(2023, 7, 4), QDate(2023, 9, 4), QDate(2023, 11, 23), QDate(2023, 12, 25)}},
-        {2024, {QDate(2024, 1, 1), QDate(2024, 1, 15), QDate(2024, 2, 19), QDate(2024, 3, 29), QDate(2024, 5, 27),
-                QDate(2024, 6, 19), QDate(2024, 7, 4), QDate(2024, 9, 2), QDate(2024, 11, 28), QDate(2024, 12, 25)}},
-        {2025, {QDate(2025, 1, 1), QDate(2025, 1, 20), QDate(2025, 2, 17), QDate(2025, 4, 18), QDate(2025, 5, 26),
-                QDate(2025, 6, 19), QDate(2025, 7, 4), QDate(2025, 9, 1), QDate(2025, 11, 27), QDate(2025, 12, 25)}},
-        {2026, {QDate(2026, 1, 1), QDate(2026, 1, 19), QDate(2026, 2, 16), QDate(2026, 4, 3), QDate(2026, 5, 25),
-                QDate(2026, 6, 19), QDate(2026, 7, 3), QDate(2026, 9, 7), QDate(2026, 11, 26), QDate(2026, 12, 25)}},
-        {2027, {QDate(2027, 1, 1), QDate(2027, 1, 18), QDate(2027, 2, 15), QDate(2027, 3, 26), QDate(2027, 5, 31),
-                QDate(2027, 6, 18), QDate(2027, 7, 5), QDate(2027, 9, 6), QDate(2027, 11, 25), QDate(2027, 12, 24)}},
+        {2020,
+         {QDate(2020, 1, 1), QDate(2020, 1, 20), QDate(2020, 2, 17), QDate(2020, 4, 10), QDate(2020, 5, 25),
+          QDate(2020, 7, 3), QDate(2020, 9, 7), QDate(2020, 11, 26), QDate(2020, 12, 25)}},
+        {2021,
+         {QDate(2021, 1, 1), QDate(2021, 1, 18), QDate(2021, 2, 15), QDate(2021, 4, 2), QDate(2021, 5, 31),
+          QDate(2021, 6, 18), QDate(2021, 7, 5), QDate(2021, 9, 6), QDate(2021, 11, 25), QDate(2021, 12, 24)}},
+        {2022,
+         {QDate(2022, 1, 17), QDate(2022, 2, 21), QDate(2022, 4, 15), QDate(2022, 5, 30), QDate(2022, 6, 20),
+          QDate(2022, 7, 4), QDate(2022, 9, 5), QDate(2022, 11, 24), QDate(2022, 12, 26)}},
+        {2023,
+         {QDate(2023, 1, 2), QDate(2023, 1, 16), QDate(2023, 2, 20), QDate(2023, 4, 7), QDate(2023, 5, 29),
+          QDate(2023, 6, 19), QDate(2023, 7, 4), QDate(2023, 9, 4), QDate(2023, 11, 23), QDate(2023, 12, 25)}},
+        {2024,
+         {QDate(2024, 1, 1), QDate(2024, 1, 15), QDate(2024, 2, 19), QDate(2024, 3, 29), QDate(2024, 5, 27),
+          QDate(2024, 6, 19), QDate(2024, 7, 4), QDate(2024, 9, 2), QDate(2024, 11, 28), QDate(2024, 12, 25)}},
+        {2025,
+         {QDate(2025, 1, 1), QDate(2025, 1, 20), QDate(2025, 2, 17), QDate(2025, 4, 18), QDate(2025, 5, 26),
+          QDate(2025, 6, 19), QDate(2025, 7, 4), QDate(2025, 9, 1), QDate(2025, 11, 27), QDate(2025, 12, 25)}},
+        {2026,
+         {QDate(2026, 1, 1), QDate(2026, 1, 19), QDate(2026, 2, 16), QDate(2026, 4, 3), QDate(2026, 5, 25),
+          QDate(2026, 6, 19), QDate(2026, 7, 3), QDate(2026, 9, 7), QDate(2026, 11, 26), QDate(2026, 12, 25)}},
+        {2027,
+         {QDate(2027, 1, 1), QDate(2027, 1, 18), QDate(2027, 2, 15), QDate(2027, 3, 26), QDate(2027, 5, 31),
+          QDate(2027, 6, 18), QDate(2027, 7, 5), QDate(2027, 9, 6), QDate(2027, 11, 25), QDate(2027, 12, 24)}},
     };
     for (const Year& y : years)
         EXPECT_EQ(holidaysOf(y.year), y.days) << y.year;
@@ -54,18 +65,23 @@ TEST(UsMarketCalendar, RulesHoldForAnyYear) {
 }
 
 TEST(UsMarketCalendar, ImpossibleDatesAreNoHolidays) {
-    for (auto [y, m, d] : {std::tuple{2026, 0, 1}, {2026, 13, 1}, {2026, 2, 30}, {2026, 4, 31}, {2026, 1, 0}, {2026, 12, 32}})
+    for (auto [y, m, d] :
+         {std::tuple{2026, 0, 1}, {2026, 13, 1}, {2026, 2, 30}, {2026, 4, 31}, {2026, 1, 0}, {2026, 12, 32}})
         EXPECT_FALSE(isUsMarketHoliday(y, m, d));
 }
 
 TEST(UsMarketCalendar, EquityPhase) {
-    struct Case { int y, m, d, wd, h, mi, phase; };
+    struct Case {
+        int y, m, d, wd, h, mi, phase;
+    };
     const Case cases[] = {
-        {2026, 4, 3, 5, 10, 0, UsHoliday},    {2026, 7, 10, 5, 10, 0, UsRegular}, {2026, 7, 10, 5, 8, 0, UsBeforeOpen},
-        {2026, 7, 10, 5, 9, 30, UsRegular},   {2026, 7, 10, 5, 9, 29, UsBeforeOpen}, {2026, 7, 10, 5, 16, 0, UsAfterClose},
-        {2026, 7, 10, 5, 15, 59, UsRegular},  {2026, 7, 11, 6, 10, 0, UsWeekend}, {2026, 12, 25, 6, 10, 0, UsWeekend},
-        {2026, 12, 25, 7, 10, 0, UsWeekend},
+        {2026, 4, 3, 5, 10, 0, UsHoliday},     {2026, 7, 10, 5, 10, 0, UsRegular},
+        {2026, 7, 10, 5, 8, 0, UsBeforeOpen},  {2026, 7, 10, 5, 9, 30, UsRegular},
+        {2026, 7, 10, 5, 9, 29, UsBeforeOpen}, {2026, 7, 10, 5, 16, 0, UsAfterClose},
+        {2026, 7, 10, 5, 15, 59, UsRegular},   {2026, 7, 11, 6, 10, 0, UsWeekend},
+        {2026, 12, 25, 6, 10, 0, UsWeekend},   {2026, 12, 25, 7, 10, 0, UsWeekend},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(usEquityPhase(c.y, c.m, c.d, c.wd, c.h, c.mi), c.phase) << c.m << "/" << c.d << " " << c.h << ":" << c.mi;
+        EXPECT_EQ(usEquityPhase(c.y, c.m, c.d, c.wd, c.h, c.mi), c.phase)
+            << c.m << "/" << c.d << " " << c.h << ":" << c.mi;
 }

@@ -12,8 +12,9 @@ TEST(VoiceEngine, AliasesAreLowerCasePhrasesOfUpToThreeWords) {
         const char* phrase;
         const char* symbol;
     };
-    const Row rows[] = {{"nasdaq", "NQ"}, {"the nasdaq", "NQ"}, {"nasdaq one hundred", "NQ"}, {"nasdack", "NQ"},
-                        {"s and p", "ES"}, {"spooz", "ES"}, {"e s", "ES"}, {"crude oil", "CL"}, {"ten year", "ZN"}};
+    const Row rows[] = {{"nasdaq", "NQ"},  {"the nasdaq", "NQ"}, {"nasdaq one hundred", "NQ"},
+                        {"nasdack", "NQ"}, {"s and p", "ES"},    {"spooz", "ES"},
+                        {"e s", "ES"},     {"crude oil", "CL"},  {"ten year", "ZN"}};
     for (const Row& r : rows)
         EXPECT_EQ(aliases.value(r.phrase).toStdString(), r.symbol) << r.phrase;
     for (auto it = aliases.begin(); it != aliases.end(); ++it) {

@@ -16,15 +16,10 @@ using namespace quorvane;
 namespace {
 
 [[noreturn]] __attribute__((noinline)) void throwStd() {
-    throw std::runtime_error("failed for user " + qEnvironmentVariable("USER").toStdString()
-                             + "\nsecond line");
+    throw std::runtime_error("failed for user " + qEnvironmentVariable("USER").toStdString() + "\nsecond line");
 }
-[[noreturn]] __attribute__((noinline)) void throwOther() {
-    throw 42;
-}
-void callNoexcept(void (*f)()) noexcept {
-    f();
-}
+[[noreturn]] __attribute__((noinline)) void throwOther() { throw 42; }
+void callNoexcept(void (*f)()) noexcept { f(); }
 
 } // namespace
 
@@ -36,8 +31,7 @@ int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
 
     initLogging();
-    logFormatted(LogLevel::Warn, "Child: session for {} password=hunter22",
-                 qEnvironmentVariable("USER").toStdString());
+    logFormatted(LogLevel::Warn, "Child: session for {} password=hunter22", qEnvironmentVariable("USER").toStdString());
     installCrashLogger();
     installCrashLogger();
 
@@ -54,8 +48,7 @@ int main(int argc, char** argv) {
         qCritical("child critical");
         const std::string ring = crash::renderLocalRing();
         int count = 0;
-        for (size_t at = ring.find("child warning"); at != std::string::npos;
-             at = ring.find("child warning", at + 1))
+        for (size_t at = ring.find("child warning"); at != std::string::npos; at = ring.find("child warning", at + 1))
             ++count;
         std::printf("warning-in-ring=%d\n", count);
         shutdownLogging();

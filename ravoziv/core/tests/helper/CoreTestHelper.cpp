@@ -111,7 +111,8 @@ int shots(const QString& dir) {
     QDir().mkpath(dir);
     const char* names[] = {"refined", "tradingfloor", "banner", "minimal", "skyline"};
     for (int i = 0; i < 5; ++i)
-        buildSplashPixmap(QStringLiteral("0.1.0"), static_cast<SplashStyle>(i), QStringLiteral("Loading workspace\u2026"), 0.6)
+        buildSplashPixmap(QStringLiteral("0.1.0"), static_cast<SplashStyle>(i),
+                          QStringLiteral("Loading workspace\u2026"), 0.6)
             .save(dir + QStringLiteral("/splash-%1.png").arg(QLatin1String(names[i])));
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     for (Theme t : {Theme::Dark, Theme::Light}) {
@@ -123,7 +124,8 @@ int shots(const QString& dir) {
         for (QWidget* child : w->findChildren<QWidget*>())
             if (!child->styleSheet().isEmpty())
                 child->setStyleSheet(themeStyleSheet(child->styleSheet()));
-        w->grab().save(dir + (t == Theme::Dark ? QStringLiteral("/sample-dark.png") : QStringLiteral("/sample-light.png")));
+        w->grab().save(dir +
+                       (t == Theme::Dark ? QStringLiteral("/sample-dark.png") : QStringLiteral("/sample-light.png")));
         delete w;
     }
     return 0;
