@@ -27,8 +27,13 @@ endif()
 
 # Adds every source and header of the calling directory to a target. Directories own
 # their file lists this way so that parallel work on different classes never collides.
+# Inside an application group `ravoziv` names that group's own library: `ravoziv` itself is
+# only the sum of the groups and compiles nothing.
 function(quorvane_glob_sources target)
   cmake_parse_arguments(G "" "" "EXCLUDE" ${ARGN})
+  if(target STREQUAL "ravoziv" AND QUORVANE_GROUP_TARGET)
+    set(target ${QUORVANE_GROUP_TARGET})
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -51,6 +56,7 @@ function(quorvane_add_test_dir name)
   add_executable(${name} ${_tsrcs})
   if(T_QT)
     target_link_libraries(${name} PRIVATE quorvane_testkit quorvane_testmain ${T_LIBS})
+    quorvane_reuse_qt_pch(${name})
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   endif()
@@ -73,4 +79,20 @@ function(quorvane_moc_follow_sources target)
   set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources_stamp.h)
   file(CONFIGURE OUTPUT ${_stamp} CONTENT "// Sources of ${target}, so moc rescans when they change.\n// ${_srcs}\n")
   target_sources(${target} PRIVATE ${_stamp})
+endfunction()
+
+# The application's Qt headers are precompiled once (the `ravoziv_pch` object library) and
+# reused by every target that compiles against Qt, test executables included. GCC accepts a
+# precompiled header only under the same code model, so an executable is compiled as PIC like
+# the libraries are (the objects still link into a PIE executable).
+function(quorvane_reuse_qt_pch target)
+  if(NOT TARGET ravoziv_pch)
+    return()
+  endif()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ravoziv_pch)
 endfunction()

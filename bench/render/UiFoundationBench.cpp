@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
-#include "core/PhosphorEffect.h"
-#include "core/SplashCard.h"
-#include "core/SplashScreen.h"
+#include "ui/PhosphorEffect.h"
+#include "ui/SplashCard.h"
+#include "ui/SplashScreen.h"
 #include "core/Theme.h"
 
 using namespace quorvane;

@@ -19,7 +19,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
 #include "core/Logging.h"
-#include "core/SplashVideoWindow.h"
+#include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "shell/terminal_polish.h"
 

@@ -19,9 +19,9 @@
 #include "app/SingleInstance.h"
 #include "app/StartupServices.h"
 #include "app/TimedApplication.h"
-#include "core/ISplash.h"
+#include "ui/ISplash.h"
 #include "core/Logging.h"
-#include "core/SplashScreen.h"
+#include "ui/SplashScreen.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -32,7 +32,7 @@ namespace quorvane {
 
 namespace {
 
-bool platformIsOffscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+bool offscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 // Lets tests and scripts start the terminal and have it quit on its own.
 void armQuitAfterFromEnvironment(QCoreApplication* app) {
@@ -72,7 +72,7 @@ QString splashSentinelPath(qint64 pid) {
 }
 
 int runNormalStart(TimedApplication& app, const QStringList& arguments) {
-    const bool offscreen = platformIsOffscreen();
+    const bool offscreen = offscreenPlatform();
 
     if (!runFirstRunServices(&app)) {
         logFormatted(LogLevel::Info, "EULA declined — exiting before workspace build.");

@@ -13,7 +13,7 @@
 
 #include "core/ChromeStyle.h"
 #include "core/Logging.h"
-#include "shell/GlobalStyleSheet.h"
+#include "core/GlobalStyleSheet.h"
 
 namespace quorvane {
 
@@ -60,12 +60,12 @@ QColor kLinkGroup[8] = {
 namespace {
 
 // The snapshot's fields and the variables they mirror, in snapshot order.
-struct Slot {
+struct ThemeSlot {
     QColor PaletteSnapshot::*field;
     QColor* var;
 };
 
-const Slot kSlots[] = {
+const ThemeSlot kSlots[] = {
     {&PaletteSnapshot::bg, &kBg},
     {&PaletteSnapshot::bgCard, &kBgCard},
     {&PaletteSnapshot::bgInput, &kBgInput},
@@ -206,7 +206,7 @@ Theme& currentThemeRef() {
 
 PaletteSnapshot capturePalette() {
     PaletteSnapshot s;
-    for (const Slot& slot : kSlots)
+    for (const ThemeSlot& slot : kSlots)
         s.*(slot.field) = *slot.var;
     for (int i = 0; i < 8; ++i)
         s.linkGroup[i] = kLinkGroup[i];
@@ -241,7 +241,7 @@ void applyTheme(Theme theme) {
         kLinkGroup[7].setRgb(0x0e7490);
         return;
     }
-    for (const Slot& slot : kSlots)
+    for (const ThemeSlot& slot : kSlots)
         *slot.var = baseline.*(slot.field);
     for (int i = 0; i < 8; ++i)
         kLinkGroup[i] = baseline.linkGroup[i];

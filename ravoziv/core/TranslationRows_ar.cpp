@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_ar {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "ar", "%1 %2 %3 %4 %5"},
@@ -14,9 +14,9 @@ constexpr TranslationRow kMenu[] = {
     {"&Trading", "ar", "التداول(&T)"},
 };
 
-} // namespace
+} // namespace rows_ar
 
 extern const TranslationRowSource kTranslationRows_ar;
-const TranslationRowSource kTranslationRows_ar{kSpoken, {}, kMenu};
+const TranslationRowSource kTranslationRows_ar{rows_ar::kSpoken, {}, rows_ar::kMenu};
 
 } // namespace quorvane

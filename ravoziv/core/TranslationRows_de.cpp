@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_de {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "de", "%1 %2 %4 %3 %5"},
@@ -20,9 +20,9 @@ constexpr TranslationRow kMenu[] = {
     {"&Trading", "de", "&Handel"},
 };
 
-} // namespace
+} // namespace rows_de
 
 extern const TranslationRowSource kTranslationRows_de;
-const TranslationRowSource kTranslationRows_de{kSpoken, kUi, kMenu};
+const TranslationRowSource kTranslationRows_de{rows_de::kSpoken, rows_de::kUi, rows_de::kMenu};
 
 } // namespace quorvane

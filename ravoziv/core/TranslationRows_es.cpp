@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_es {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "es", "%1 %2 %4 %3 %5"},
@@ -23,9 +23,9 @@ constexpr TranslationRow kMenu[] = {
     {"&Trading", "es", "Opera&tiva"},
 };
 
-} // namespace
+} // namespace rows_es
 
 extern const TranslationRowSource kTranslationRows_es;
-const TranslationRowSource kTranslationRows_es{kSpoken, kUi, kMenu};
+const TranslationRowSource kTranslationRows_es{rows_es::kSpoken, rows_es::kUi, rows_es::kMenu};
 
 } // namespace quorvane

@@ -4,15 +4,15 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_fr {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "fr", "%1 %2 %4 %3 %5"},
 };
 
-} // namespace
+} // namespace rows_fr
 
 extern const TranslationRowSource kTranslationRows_fr;
-const TranslationRowSource kTranslationRows_fr{kSpoken, {}, {}};
+const TranslationRowSource kTranslationRows_fr{rows_fr::kSpoken, {}, {}};
 
 } // namespace quorvane

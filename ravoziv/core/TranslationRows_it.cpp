@@ -4,15 +4,15 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_it {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "it", "%1 %2 %4 %3 %5"},
 };
 
-} // namespace
+} // namespace rows_it
 
 extern const TranslationRowSource kTranslationRows_it;
-const TranslationRowSource kTranslationRows_it{kSpoken, {}, {}};
+const TranslationRowSource kTranslationRows_it{rows_it::kSpoken, {}, {}};
 
 } // namespace quorvane

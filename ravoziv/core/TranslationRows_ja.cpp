@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_ja {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "ja", "%1 %4 %3 %2 %5"},
@@ -14,9 +14,9 @@ constexpr TranslationRow kMenu[] = {
     {"&Trading", "ja", "取引(&T)"},
 };
 
-} // namespace
+} // namespace rows_ja
 
 extern const TranslationRowSource kTranslationRows_ja;
-const TranslationRowSource kTranslationRows_ja{kSpoken, {}, kMenu};
+const TranslationRowSource kTranslationRows_ja{rows_ja::kSpoken, {}, rows_ja::kMenu};
 
 } // namespace quorvane

@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_ko {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "ko", "%1 %4 %3 %2 %5"},
@@ -14,9 +14,9 @@ constexpr TranslationRow kUi[] = {
     {"MMM d, yyyy", "ko", "yyyy년 M월 d일"},
 };
 
-} // namespace
+} // namespace rows_ko
 
 extern const TranslationRowSource kTranslationRows_ko;
-const TranslationRowSource kTranslationRows_ko{kSpoken, kUi, {}};
+const TranslationRowSource kTranslationRows_ko{rows_ko::kSpoken, rows_ko::kUi, {}};
 
 } // namespace quorvane

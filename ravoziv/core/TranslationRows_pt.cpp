@@ -4,15 +4,15 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_pt {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "pt", "%1 %2 %4 %3 %5"},
 };
 
-} // namespace
+} // namespace rows_pt
 
 extern const TranslationRowSource kTranslationRows_pt;
-const TranslationRowSource kTranslationRows_pt{kSpoken, {}, {}};
+const TranslationRowSource kTranslationRows_pt{rows_pt::kSpoken, {}, {}};
 
 } // namespace quorvane

@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-namespace {
+namespace rows_zh {
 
 constexpr TranslationRow kSpoken[] = {
     {"%1 %2 %3 %4 %5", "zh", "%1 %4 %2 %3 %5"},
@@ -16,9 +16,9 @@ constexpr TranslationRow kUi[] = {
     {"down/short", "zh", "跌／空"},
 };
 
-} // namespace
+} // namespace rows_zh
 
 extern const TranslationRowSource kTranslationRows_zh;
-const TranslationRowSource kTranslationRows_zh{kSpoken, kUi, {}};
+const TranslationRowSource kTranslationRows_zh{rows_zh::kSpoken, rows_zh::kUi, {}};
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 // it unless QUORVANE_OPENING_LAYOUT says otherwise.
 #include "core/opening.h"
 
-#include "shell/WorkspacePresets.h"
+#include "core/WorkspacePresets.h"
 
 #include <QSettings>
 

@@ -10,7 +10,7 @@
 namespace quorvane {
 namespace {
 
-bool parseObject(const QByteArray& bytes, QJsonObject* out) {
+bool parseSnapshotObject(const QByteArray& bytes, QJsonObject* out) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -34,7 +34,7 @@ SnapshotStore& SnapshotStore::instance() {
 
 bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
     QJsonObject root;
-    if (!parseObject(bytes, &root))
+    if (!parseSnapshotObject(bytes, &root))
         return false;
     const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
     if (ohlc.isEmpty())
@@ -118,7 +118,7 @@ bool SnapshotStore::ingestSymbolDocument(SymbolTable& table, int capacity, const
     if (symbol.isEmpty() || bytes.isEmpty())
         return false;
     QJsonObject root;
-    if (!parseObject(bytes, &root) || root.value(QLatin1String(arrayMember)).toArray().isEmpty())
+    if (!parseSnapshotObject(bytes, &root) || root.value(QLatin1String(arrayMember)).toArray().isEmpty())
         return false;
     const QString key = symbol.toUpper();
     QMutexLocker lock(&m_mutex);
@@ -171,7 +171,7 @@ bool SnapshotStore::ingestListDocument(QByteArray& slot, const QByteArray& bytes
     if (bytes.isEmpty())
         return false;
     QJsonObject root;
-    if (!parseObject(bytes, &root) || !root.value(QLatin1String(arrayMember)).isArray())
+    if (!parseSnapshotObject(bytes, &root) || !root.value(QLatin1String(arrayMember)).isArray())
         return false;
     QMutexLocker lock(&m_mutex);
     slot = bytes;

@@ -7,17 +7,18 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kWhere = "ChartV2Workspace::computeFromJson";
+constexpr const char* kChartWhere = "ChartV2Workspace::computeFromJson";
 
 } // namespace
 
 ChartV2Workspace ChartV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson,
                                                    double tickSize) {
-    requireTickSize(kWhere, tickSize);
-    const QByteArray sym = requireSymbol(kWhere, symbol);
-    requireJson(kWhere, chartJson, "chart");
+    requireTickSize(kChartWhere, tickSize);
+    const QByteArray sym = requireSymbol(kChartWhere, symbol);
+    requireJson(kChartWhere, chartJson, "chart");
     ChartV2Workspace w;
-    w.adopt(quorvane_chart_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize), kWhere);
+    w.adopt(quorvane_chart_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize),
+            kChartWhere);
     return w;
 }
 

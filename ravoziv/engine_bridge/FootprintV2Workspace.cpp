@@ -7,18 +7,18 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kWhere = "FootprintV2Workspace::computeFromJson";
+constexpr const char* kFootprintWhere = "FootprintV2Workspace::computeFromJson";
 
 } // namespace
 
 FootprintV2Workspace FootprintV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson,
                                                            double tickSize) {
-    requireTickSize(kWhere, tickSize);
-    const QByteArray sym = requireSymbol(kWhere, symbol);
-    requireJson(kWhere, chartJson, "chart");
+    requireTickSize(kFootprintWhere, tickSize);
+    const QByteArray sym = requireSymbol(kFootprintWhere, symbol);
+    requireJson(kFootprintWhere, chartJson, "chart");
     FootprintV2Workspace w;
     w.adopt(quorvane_footprint_v2_compute_workspace_from_json(sym.constData(), chartJson.constData(), tickSize),
-            kWhere);
+            kFootprintWhere);
     return w;
 }
 

@@ -7,14 +7,14 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kWhere = "ScannerV2Workspace::computeFromJson";
+constexpr const char* kScannerWhere = "ScannerV2Workspace::computeFromJson";
 
 } // namespace
 
 ScannerV2Workspace ScannerV2Workspace::computeFromJson(const QByteArray& scannerJson) {
-    requireJson(kWhere, scannerJson, "scanner");
+    requireJson(kScannerWhere, scannerJson, "scanner");
     ScannerV2Workspace w;
-    w.adopt(quorvane_scanner_v2_compute_workspace_from_json(scannerJson.constData()), kWhere);
+    w.adopt(quorvane_scanner_v2_compute_workspace_from_json(scannerJson.constData()), kScannerWhere);
     return w;
 }
 

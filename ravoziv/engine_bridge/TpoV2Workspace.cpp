@@ -9,9 +9,9 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kWhere = "TpoV2Workspace::computeFromJson";
+constexpr const char* kTpoWhere = "TpoV2Workspace::computeFromJson";
 
-[[noreturn]] void fail(const QString& reason) { throw engineInputError(kWhere, reason); }
+[[noreturn]] void fail(const QString& reason) { throw engineInputError(kTpoWhere, reason); }
 
 // Read once; a function-local static is initialised safely under concurrent first calls.
 std::uint32_t engineTpoVersion() {
@@ -66,16 +66,16 @@ void TpoV2Workspace::checkAbiVersion(std::uint32_t engineVersion) {
 TpoV2Workspace TpoV2Workspace::computeFromJson(const QString& symbol, const QByteArray& chartJson, double tickSize,
                                                int numSessions, float targetHeightPx, float minRowPx, int sessionKind) {
     checkAbiVersion(engineTpoVersion());
-    requireTickSize(kWhere, tickSize);
+    requireTickSize(kTpoWhere, tickSize);
     if (numSessions < 1)
         fail(QStringLiteral("numSessions must be >= 1"));
-    const QByteArray sym = requireSymbol(kWhere, symbol);
-    requireJson(kWhere, chartJson, "chart");
+    const QByteArray sym = requireSymbol(kTpoWhere, symbol);
+    requireJson(kTpoWhere, chartJson, "chart");
     QuorvaneTpoV2Workspace* r = quorvane_tpo_v2_compute_workspace_from_json(
         sym.constData(), chartJson.constData(), tickSize, static_cast<std::uint32_t>(numSessions), targetHeightPx,
         minRowPx, static_cast<std::uint32_t>(sessionKind < 0 ? 0 : sessionKind));
     if (!r)
-        throw engineResultError(kWhere);
+        throw engineResultError(kTpoWhere);
     return TpoV2Workspace(r);
 }
 

@@ -47,7 +47,7 @@ struct HRow {
     QColor colour;
 };
 
-QColor alpha(QColor c, int a) {
+QColor prochartAlpha(QColor c, int a) {
     c.setAlpha(a);
     return c;
 }
@@ -271,7 +271,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     p.setFont(axisFont);
     for (double t : ticks) {
         const double y = Y(t);
-        p.setPen(QPen(alpha(kBorderStrong, 102), 1));
+        p.setPen(QPen(prochartAlpha(kBorderStrong, 102), 1));
         p.drawLine(QPointF(P.left(), y), QPointF(pRight, y));
         if (labelsOn) {
             p.setPen(kTextDimmed);
@@ -281,7 +281,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
 
     // 3. Fifths guides through the change panels.
     if (changeOn) {
-        p.setPen(dashPen(alpha(kBorderStrong, 66), 1, 2, 3));
+        p.setPen(dashPen(prochartAlpha(kBorderStrong, 66), 1, 2, 3));
         const double bottom = pBottom + 2 * h2 + 8;
         for (int k = 1; k <= 4; ++k) {
             const double x = P.left() + k / 5.0 * (S - P.left());
@@ -305,7 +305,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         p.save();
         p.setClipRect(P, Qt::IntersectClip);
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(o.color, 34));
+        p.setBrush(prochartAlpha(o.color, 34));
         p.drawPath(area);
         p.restore();
     }
@@ -335,7 +335,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         p.drawLine(QPointF(P.left(), Y(o.baseline)), QPointF(pRight, Y(o.baseline)));
     }
     if (std::isfinite(o.benchmark) && o.benchmark >= lo && o.benchmark <= hi) {
-        p.setPen(dashPen(alpha(kAccent, 154), 1, 4, 4));
+        p.setPen(dashPen(prochartAlpha(kAccent, 154), 1, 4, 4));
         p.drawLine(QPointF(P.left(), Y(o.benchmark)), QPointF(pRight, Y(o.benchmark)));
     }
 
@@ -370,7 +370,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
 
     // 11. Change panels: distance from the average, and step-to-step changes.
     if (changeOn) {
-        p.setPen(QPen(alpha(kBorderStrong, 136), 1));
+        p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(P);
         const QRectF panels[2] = {QRectF(P.left(), pBottom + 4, P.width(), h2),
@@ -380,13 +380,13 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         for (int k = 0; k < 2; ++k) {
             const QRectF& r = panels[k];
             const double c = r.top() + r.height() / 2;
-            p.setPen(QPen(alpha(kBorderStrong, 136), 1));
+            p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
             p.setBrush(Qt::NoBrush);
             p.drawRect(r);
             p.setFont(capFont);
-            p.setPen(alpha(kTextMuted, 208));
+            p.setPen(prochartAlpha(kTextMuted, 208));
             p.drawText(QRectF(r.left() + 3, r.top() + 1, 80, 9), Qt::AlignLeft | Qt::AlignVCenter, captions[k]);
-            p.setPen(QPen(alpha(kTextDimmed, 112), 1));
+            p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
             p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
             p.save();
             p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
@@ -422,9 +422,9 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
                     const double ch = v.at(i) - v.at(i - 1);
                     const double len = (h2 / 2 - 2) * std::fabs(ch) / M;
                     if (ch >= 0)
-                        p.fillRect(QRectF(X(i) - b / 2, c - len, b, len), alpha(kLong, 204));
+                        p.fillRect(QRectF(X(i) - b / 2, c - len, b, len), prochartAlpha(kLong, 204));
                     else
-                        p.fillRect(QRectF(X(i) - b / 2, c, b, len), alpha(kShort, 204));
+                        p.fillRect(QRectF(X(i) - b / 2, c, b, len), prochartAlpha(kShort, 204));
                 }
             }
             p.restore();
@@ -453,14 +453,14 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             int a;
         } cones[] = {{2, 102}, {-2, 102}, {1, 204}, {-1, 204}};
         for (const auto& c : cones) {
-            p.setPen(dashPen(alpha(kAccent, c.a), 1.1, 3, 3));
+            p.setPen(dashPen(prochartAlpha(kAccent, c.a), 1.1, 3, 3));
             p.drawPath(conePath(c.k));
         }
         p.setPen(dashPen(kAccent, 1.5, 5, 3));
         p.drawPath(conePath(0));
         p.restore();
 
-        p.setPen(dashPen(alpha(kAccent, 192), 1.2, 2, 3));
+        p.setPen(dashPen(prochartAlpha(kAccent, 192), 1.2, 2, 3));
         p.drawLine(QPointF(S, P.top()), QPointF(S, pBottom));
         const double centralH = fcAt(H, 0);
         const double ey = std::clamp(Y(centralH), P.top() + 8, pBottom - 8);
@@ -469,7 +469,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         const QFont fcFont = sized(base, 6.8, 400);
         const QFont fcBold = sized(base, 6.8, 700);
         p.setFont(fcFont);
-        p.setPen(alpha(kAccent, 204));
+        p.setPen(prochartAlpha(kAccent, 204));
         p.drawText(QRectF(S + 4, P.top() + 1, pRight - S - 6, 11), Qt::AlignLeft | Qt::AlignVCenter, tr_("FORECAST"));
         const QString central = fmt(centralH);
         const double adv = QFontMetricsF(fcBold).horizontalAdvance(central);
@@ -478,7 +478,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         p.drawText(QRectF(pRight - adv - 7, ey - 13, adv + 4, 11), Qt::AlignRight | Qt::AlignVCenter, central);
         if (xLabelsOn) {
             p.setFont(fcFont);
-            p.setPen(alpha(kAccent, 160));
+            p.setPen(prochartAlpha(kAccent, 160));
             p.drawText(QRectF(pRight - 34, rectBottom - 14 + 2, 34, 12), Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("+%1").arg(H));
         }
@@ -552,7 +552,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             for (const LI& it : items)
                 total += fm.horizontalAdvance(it.text) + 24;
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(kBgChart, 200));
+            p.setBrush(prochartAlpha(kBgChart, 200));
             p.drawRect(QRectF(P.left() + 2, P.top() + 1, total, 13));
             p.setFont(f);
             double x = P.left() + 5;
@@ -560,7 +560,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
                 const double adv = fm.horizontalAdvance(it.text);
                 if (it.kind == 2) {
                     p.setPen(Qt::NoPen);
-                    p.fillRect(QRectF(x, P.top() + 6, 11, 5), alpha(it.colour, 102));
+                    p.fillRect(QRectF(x, P.top() + 6, 11, 5), prochartAlpha(it.colour, 102));
                 } else {
                     p.setPen(it.kind == 1 ? dashPen(it.colour, 1.6, 3, 2) : QPen(it.colour, 1.6));
                     p.drawLine(QPointF(x, P.top() + 8), QPointF(x + 12, P.top() + 8));
@@ -613,7 +613,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     if (o.hoverIndex >= 0 && o.hoverIndex < n) {
         const int h = o.hoverIndex;
         const double hx = X(h);
-        p.setPen(dashPen(alpha(kAccent, 136), 1, 4, 3));
+        p.setPen(dashPen(prochartAlpha(kAccent, 136), 1, 4, 3));
         p.drawLine(QPointF(hx, P.top()), QPointF(hx, pBottom));
         if (showMa) {
             dot(p, QPointF(hx, Y(ma.at(h))), 6.8, kBgChart);
@@ -655,7 +655,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         by = std::clamp(by, P.top(), std::max(P.top(), pBottom - bh));
         const QRectF box(bx, by, bw, bh);
         p.setPen(QPen(kBorderStrong, 1));
-        p.setBrush(alpha(kBgInput, 242));
+        p.setBrush(prochartAlpha(kBgInput, 242));
         p.drawRoundedRect(box, 3, 3);
         p.setFont(rowFont);
         double ry = by + 3;

@@ -27,9 +27,9 @@ QFont derivedFont(const QFont& base, int weight, double pointSize, double spacin
     return f;
 }
 
-bool lightTheme() { return static_cast<int>(currentThemeRef()) == 1; }
+bool tablesLightTheme() { return static_cast<int>(currentThemeRef()) == 1; }
 
-QColor withAlpha(QColor c, int alpha) {
+QColor tablesWithAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
 }
@@ -51,12 +51,12 @@ QString statusTranslation(const QString& status) {
 
 } // namespace
 
-QColor bandColour() { return lightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }
+QColor bandColour() { return tablesLightTheme() ? kBgInput : QColor(0x12, 0x12, 0x16); }
 
 QColor zebraColour(int index) {
     if (index % 2 != 0)
         return kBg;
-    return lightTheme() ? kZebra : QColor(0x07, 0x07, 0x09);
+    return tablesLightTheme() ? kZebra : QColor(0x07, 0x07, 0x09);
 }
 
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
@@ -231,7 +231,7 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
     if (colW < 1)
         return;
     p.save();
-    p.fillRect(QRect(left, y, colW, height), withAlpha(kSpark, lightTheme() ? 20 : 14));
+    p.fillRect(QRect(left, y, colW, height), tablesWithAlpha(kSpark, tablesLightTheme() ? 20 : 14));
     p.restore();
 }
 

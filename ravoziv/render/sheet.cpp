@@ -20,7 +20,7 @@ double ease(double x) {
     return 1.0 - c * c * c;
 }
 
-QColor alpha(QColor c, int a) {
+QColor sheetAlpha(QColor c, int a) {
     c.setAlpha(a);
     return c;
 }
@@ -59,7 +59,7 @@ void drawSeries(QPainter& p, const QRectF& rect, const QList<double>& series, do
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     if (zeroLine && lo < 0 && hi > 0) {
-        p.setPen(QPen(alpha(kTextMuted, 60), 1, Qt::DotLine));
+        p.setPen(QPen(sheetAlpha(kTextMuted, 60), 1, Qt::DotLine));
         p.drawLine(QPointF(rect.left(), yOf(0)), QPointF(rect.left() + rect.width(), yOf(0)));
     }
     const qsizetype m =
@@ -184,7 +184,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         dense::zebraRow(p, R, i);
         const bool isSelected = i == selected;
         if (isSelected)
-            p.fillRect(R, alpha(kAccent, 26));
+            p.fillRect(R, sheetAlpha(kAccent, 26));
         const QColor textColour = isSelected ? kAccent : kTextPrimary;
         const QColor nameColour = pinned ? textColour : towards(textColour, kAccent, 1.0 - g);
 
@@ -205,7 +205,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         if (row.muted) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(alpha(kTextMuted, 70), 1));
+            p.setPen(QPen(sheetAlpha(kTextMuted, 70), 1));
             const int cx = (B.left() + B.right()) / 2;
             p.drawLine(cx, B.top(), cx, B.bottom());
             p.restore();
@@ -219,7 +219,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
             const double mid = (*mn + *mx) / 2;
             const double span = std::max(config.sparkMinSpan, (*mx - *mn) * 1.35);
             drawSeries(p, QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5), row.series, mid - span / 2, mid + span / 2, g,
-                       alpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort, config.sparkZeroLine);
+                       sheetAlpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort, config.sparkZeroLine);
         }
 
         p.setFont(uiFont(8, QFont::Normal));

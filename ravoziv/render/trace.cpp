@@ -18,7 +18,7 @@ double easeOut(double x) {
     return 1.0 - c * c * c;
 }
 
-QColor alpha(QColor c, int a) {
+QColor traceAlpha(QColor c, int a) {
     c.setAlpha(std::clamp(a, 0, 255));
     return c;
 }
@@ -62,13 +62,13 @@ void pulseLine(QPainter& p, const QPointF& from, const QPointF& to, double progr
         for (int i = 1; i <= 7; ++i) {
             const QPointF a = tail + (head - tail) * ((i - 1) / 7.0);
             const QPointF b = tail + (head - tail) * (i / 7.0);
-            p.setPen(strokePen(alpha(headColour, static_cast<int>(i / 7.0 * 220)), width + 1.2, Qt::RoundCap));
+            p.setPen(strokePen(traceAlpha(headColour, static_cast<int>(i / 7.0 * 220)), width + 1.2, Qt::RoundCap));
             p.drawLine(a, b);
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(headColour, 70));
+        p.setBrush(traceAlpha(headColour, 70));
         p.drawEllipse(head, 4.5, 4.5);
-        p.setBrush(alpha(headColour, 235));
+        p.setBrush(traceAlpha(headColour, 235));
         p.drawEllipse(head, 2.0, 2.0);
         p.setBrush(Qt::NoBrush);
     }
@@ -82,7 +82,7 @@ void ping(QPainter& p, const QPointF& centre, double progress, double maxRadius,
     const double r = maxRadius * easeOut(progress);
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(alpha(colour, static_cast<int>(fade * maxAlpha)), 1.8));
+    p.setPen(strokePen(traceAlpha(colour, static_cast<int>(fade * maxAlpha)), 1.8));
     p.drawEllipse(centre, r, r);
     p.restore();
 }
@@ -93,7 +93,7 @@ void landingRing(QPainter& p, const QPointF& centre, double progress, const QCol
     const double r = 4.0 + growth * progress;
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(alpha(colour, static_cast<int>((1.0 - progress) * 200)), 1.4));
+    p.setPen(strokePen(traceAlpha(colour, static_cast<int>((1.0 - progress) * 200)), 1.4));
     p.drawEllipse(centre, r, r);
     p.restore();
 }

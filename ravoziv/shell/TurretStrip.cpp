@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "core/PhosphorEffect.h"
+#include "ui/PhosphorEffect.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/PhosphorTrail.h"
+#include "ui/PhosphorTrail.h"
 
 class QTimer;
 

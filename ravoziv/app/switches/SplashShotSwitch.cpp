@@ -7,7 +7,7 @@
 
 #include "app/AppEntry.h"
 #include "app/switches/SelfTestSwitch.h"
-#include "core/SplashCard.h"
+#include "ui/SplashCard.h"
 
 namespace quorvane::switches {
 

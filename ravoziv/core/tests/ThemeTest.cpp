@@ -12,7 +12,7 @@
 #include "Sandbox.h"
 #include "core/ChromeStyle.h"
 #include "core/Theme.h"
-#include "shell/GlobalStyleSheet.h"
+#include "core/GlobalStyleSheet.h"
 
 using namespace quorvane;
 

@@ -3,7 +3,7 @@
 #include "core/UiPreferences.h"
 #include "core/opening.h"
 #include "core/workspace.h"
-#include "shell/WorkspacePresets.h"
+#include "core/WorkspacePresets.h"
 
 #include "Sandbox.h"
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "core/SplashCard.h"
+#include "ui/SplashCard.h"
 
 TEST(Resources, BrandImagesDecode) {
     const std::pair<const char*, QSize> images[] = {{":/pro/logo.png", {256, 256}}, {":/skyline.jpg", {1200, 720}}};

@@ -19,13 +19,13 @@
 
 #include <cstdio>
 
-#include "core/PhosphorEffect.h"
-#include "core/SplashCard.h"
-#include "core/SplashVideoWindow.h"
+#include "ui/PhosphorEffect.h"
+#include "ui/SplashCard.h"
+#include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
-#include "core/graph.h"
+#include "ui/graph.h"
 #include "core/style.h"
-#include "shell/GlobalStyleSheet.h"
+#include "core/GlobalStyleSheet.h"
 
 using namespace quorvane;
 

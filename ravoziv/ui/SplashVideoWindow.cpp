@@ -15,19 +15,19 @@
 #include <sys/types.h>
 
 #include "core/Logging.h"
-#include "core/SplashCard.h"
+#include "ui/SplashCard.h"
 #include "core/Translation.h"
 
 namespace quorvane {
 
 namespace {
 
-constexpr int kW = 720;
-constexpr int kH = 405;
+constexpr int kVideoW = 720;
+constexpr int kVideoH = 405;
 
 QFont childLadderFont(int pointSize) { return ladderFont(pointSize, QFont::Normal); }
 
-QFont cinzel(int pointSize, bool bold, double spacingPx) {
+QFont videoCinzel(int pointSize, bool bold, double spacingPx) {
     ensureSplashDisplayFont();
     QFont f(QStringLiteral("Cinzel"));
     f.setPointSize(pointSize);
@@ -42,7 +42,7 @@ SplashVideoWindow::SplashVideoWindow(const QString& version, const QString& sent
                                      QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_version(version),
       m_sentinelPath(sentinelPath), m_parentPid(parentPid) {
-    setFixedSize(kW, kH);
+    setFixedSize(kVideoW, kVideoH);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(360, 202));
 
@@ -114,8 +114,8 @@ void SplashVideoWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QRect r = rect();
-    const int w = kW;
-    const int h = kH;
+    const int w = kVideoW;
+    const int h = kVideoH;
 
     if (!m_frames.isEmpty()) {
         const QPixmap cover =
@@ -135,11 +135,11 @@ void SplashVideoWindow::paintEvent(QPaintEvent*) {
     if (!logo.isNull())
         p.drawPixmap((w - 1 - 65) / 2, h / 2 - 92, logo.scaled(66, 66, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    p.setFont(cinzel(30, true, 10));
+    p.setFont(videoCinzel(30, true, 10));
     p.setPen(QColor(0xee, 0xf0, 0xf5));
     p.drawText(QRect(QPoint(0, h / 2 - 12), QPoint(w - 1, h / 2 + 35)), Qt::AlignCenter, QStringLiteral("QUORVANE"));
 
-    p.setFont(cinzel(13, false, 12));
+    p.setFont(videoCinzel(13, false, 12));
     p.setPen(QColor(0xff, 0xaa, 0x00));
     p.drawText(QRect(QPoint(0, h / 2 + 36), QPoint(w - 1, h / 2 + 59)), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("D E S K T O P"));

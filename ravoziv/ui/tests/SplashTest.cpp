@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
-#include "core/ISplash.h"
-#include "core/SplashCard.h"
-#include "core/SplashScreen.h"
-#include "core/SplashVideoWindow.h"
+#include "ui/ISplash.h"
+#include "ui/SplashCard.h"
+#include "ui/SplashScreen.h"
+#include "ui/SplashVideoWindow.h"
 
 using namespace quorvane;
 

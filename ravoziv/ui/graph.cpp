@@ -13,7 +13,7 @@ namespace {
 
 const QColor kGrid(96, 96, 96, 24);
 const QColor kSpine(0x20, 0x20, 0x28);
-const QColor kMuted(0xa0, 0xa5, 0xaa);
+const QColor kGraphMuted(0xa0, 0xa5, 0xaa);
 
 QFont labelFont(int pointSize) {
     QFont f;
@@ -127,7 +127,7 @@ void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& valu
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QFont font = labelFont(8);
     painter.setFont(font);
-    painter.setPen(kMuted);
+    painter.setPen(kGraphMuted);
     const QFontMetricsF fm(font);
     for (double v : values) {
         const double y = p.pixelOf(v);
@@ -145,7 +145,7 @@ void drawZeroLine(QPainter& painter, const Plot& p) {
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QColor c = kMuted;
+    QColor c = kGraphMuted;
     c.setAlpha(128);
     painter.setPen(QPen(c, 1));
     const double y = std::round(p.pixelOf(0)) + 0.5;
@@ -250,7 +250,7 @@ void honestEmpty(QPainter& painter, const QRectF& r, const QString& text) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(labelFont(9));
-    painter.setPen(kMuted);
+    painter.setPen(kGraphMuted);
     painter.drawText(r, Qt::AlignCenter, text);
     painter.restore();
 }

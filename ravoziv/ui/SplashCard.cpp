@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "core/PhosphorEffect.h"
+#include "ui/PhosphorEffect.h"
 #include "core/Translation.h"
 
 namespace quorvane {

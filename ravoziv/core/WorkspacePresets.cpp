@@ -1,6 +1,6 @@
 // The built-in workspace presets: the id by which menus, commands and the opening-preset
 // setting name a preset, its display title, its category and its menu tooltip.
-#include "shell/WorkspacePresets.h"
+#include "core/WorkspacePresets.h"
 
 #include <iterator>
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
-#include "core/PhosphorEffect.h"
-#include "core/PhosphorTrail.h"
+#include "ui/PhosphorEffect.h"
+#include "ui/PhosphorTrail.h"
 
 using namespace quorvane;
 

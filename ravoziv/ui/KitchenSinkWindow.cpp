@@ -1,7 +1,7 @@
 // KitchenSinkWindow: every engine call reachable by hand, each click logged with what came
 // back. Two timers keep the engine talking (heartbeat, document pushes) so the event
 // counters move even when nobody clicks.
-#include "core/KitchenSinkWindow.h"
+#include "ui/KitchenSinkWindow.h"
 
 #include "core/Theme.h"
 #include "core/Translation.h"

@@ -4,8 +4,8 @@
 
 #include <QSplashScreen>
 
-#include "core/ISplash.h"
-#include "core/SplashCard.h"
+#include "ui/ISplash.h"
+#include "ui/SplashCard.h"
 
 namespace quorvane {
 

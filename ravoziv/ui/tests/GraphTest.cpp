@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/graph.h"
+#include "ui/graph.h"
 
 using namespace quorvane;
 

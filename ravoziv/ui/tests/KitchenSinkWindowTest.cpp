@@ -1,7 +1,7 @@
 // The engine diagnostics window against the real engine: buttons clicked as a user would,
 // engine events arriving through the real dispatcher, the shared document rotation, and the
 // rendered panel checked by its pixels.
-#include "core/KitchenSinkWindow.h"
+#include "ui/KitchenSinkWindow.h"
 
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
