@@ -7,13 +7,22 @@
 # `quorvane_glob_sources(ravoziv_<name>)`, tests and anything else it builds), links it to the
 # groups named in DEPENDS and adds it to the sum `ravoziv`. A group is declared after every
 # group it depends on, so the table in ravoziv/CMakeLists.txt reads bottom-up and cannot hold a
-# cycle. A folder without a CMakeLists.txt is skipped, and so is a dependency on it.
+# cycle. A folder without a CMakeLists.txt is skipped, and so is a dependency on it; a folder
+# with one but without a row stops the configure. Inside a group, `quorvane_glob_sources(ravoziv)`
+# also means the group's own library.
 #
 # Direction is enforced on #include lines rather than left to the linker: a static library
 # resolves whatever the final link brings, so an upward call would link silently. Before a
 # group compiles, a script reads its sources and fails the build on an `#include "g/..."` of
 # any group g that is neither the group itself nor reachable through DEPENDS. It reruns only
-# when one of those sources changes, and costs a few milliseconds.
+# when one of those sources changes, and costs a few milliseconds. Tests link the whole sum and
+# are not checked.
+#
+# With QUORVANE_UNITY_BUILD (the ci preset) a group compiles a dozen sources per translation
+# unit, so names at file scope (anonymous namespace, static) must be unique within the group;
+# a clash is fixed by a more specific name, not by leaving the file out of the unity build.
+# Every group except the Qt-Core-only one reuses the shared precompiled header.
+#
 # TEMPORARILY_ALLOWED lets single upward headers through (and links their group) while a move
 # is still under way; it is meant to be empty.
 
