@@ -21,6 +21,7 @@ TEST(GpuProbeChild, SoftwareRendererUnderVirtualDisplayExitsTwo) {
     env.insert(QStringLiteral("QUORVANE_GPU_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUORVANE_GPU_PROBE_DIR"), dir);
     env.insert(QStringLiteral("TEMP"), dir);
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")); // xvfb-run breaks on blanks in its own paths
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral(QUORVANE_EXE_PATH)});
