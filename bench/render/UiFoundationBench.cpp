@@ -25,7 +25,7 @@ void ensureApp() {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
-        return new QApplication(argc, argv);
+        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     }();
     (void)app;
 }

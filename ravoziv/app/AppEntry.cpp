@@ -21,6 +21,7 @@
 #include "core/Logging.h"
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
+#include "render/gpu/GpuProbe.h"
 #include "shell/terminal_polish.h"
 
 namespace quorvane {
@@ -51,19 +52,10 @@ QIcon loadWindowIcon() {
     return icon;
 }
 
-// The graphics probe is not part of this build: the GPU path counts as not usable, which
-// sends the parent to the software path it would take after a failed probe.
-int runGpuProbeChild() {
+// The probe child: one clipped GPU frame in a throw-away process; ends with 0 or 2.
+[[noreturn]] void runGpuProbeChild() {
     appendProbeStage("child-qapp-ok\n");
-    std::fprintf(stderr, "GpuProbe: the graphics probe is not built in this version; GPU path not usable\n");
-    std::fflush(stderr);
-    initLogging();
-    logFormatted(LogLevel::Warn,
-                 "GpuProbe: graphics probe not available in this build — reporting the GPU path as "
-                 "not usable (exit {})",
-                 kGpuPathNotUsable);
-    shutdownLogging();
-    return kGpuPathNotUsable;
+    GpuProbe::runProbeProcess();
 }
 
 int runSplashChild(const QStringList& arguments) {
@@ -79,7 +71,7 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     const QByteArray gpuProbe = qgetenv("QUORVANE_GPU_PROBE");
     const ProcessMode mode = selectProcessMode(arguments, gpuProbe, false);
     if (mode == ProcessMode::GpuProbe)
-        return runGpuProbeChild();
+        runGpuProbeChild();
     if (mode == ProcessMode::Splash)
         return runSplashChild(arguments);
 

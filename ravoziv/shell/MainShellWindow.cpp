@@ -19,6 +19,7 @@
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "render/gpu/GpuProbe.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -41,7 +42,7 @@ MainShellWindow::MainShellWindow(EngineHandle* engine, EventDispatcher* dispatch
     // The local data server's and webhook's stop on application quit is hooked here.
     seedFirstRunVoiceDefaults();
     // The window takes the global chart theme here.
-    // The graphics probe child is scheduled here.
+    GpuProbe::ensureProbeAsync(); // the graphics probe child is scheduled here
     buildSkeleton();
     // The first boot-theatre cue plays here.
     if (skeletonOnly)

@@ -4,6 +4,7 @@
 #include "app/switches/SelfTestSwitch.h"
 
 #include "app/switches/DelegatedSwitches.h"
+#include "app/switches/RenderSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 
 namespace quorvane {
@@ -11,7 +12,9 @@ namespace quorvane {
 namespace {
 
 constexpr SelfTestSwitch kChain[] = {
+    {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

@@ -122,12 +122,13 @@ TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
 
 TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
     Sandbox sandbox;
+    // Headless there is no GL to prove: the child fails its self-test and says how far it got.
     const ProcessResult probe = runTerminal(terminalEnvironment(
         "offscreen", {{"QUORVANE_GPU_PROBE", QStringLiteral("1")}, {"TEMP", sandbox.path(QStringLiteral("tmp"))}}));
     EXPECT_EQ(probe.exitCode, 2);
-    EXPECT_TRUE(terminalLog().contains("GpuProbe: graphics probe not available")) << terminalLog().constData();
-    EXPECT_EQ(Sandbox::readFile(sandbox.path(QStringLiteral("tmp/quorvane_gpu_probe_stage.txt"))),
-              QByteArray("child-alive-pre-qapp\nchild-qapp-ok\n"));
+    EXPECT_FALSE(QFile::exists(terminalLogPath()));
+    EXPECT_TRUE(Sandbox::readFile(sandbox.path(QStringLiteral("tmp/quorvane_gpu_probe_stage.txt")))
+                    .startsWith("child-alive-pre-qapp\nchild-qapp-ok\nprobe-enter\n"));
 
     // Any other value starts normally.
     const ProcessResult normal =

@@ -1,0 +1,644 @@
+#include "render/canvas/SkCanvas.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
+
+#include <cmath>
+#include <cstring>
+
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkTextBlob.h"
+
+namespace {
+
+QColor qcolor(SkColor c) {
+    return QColor(int(SkColorGetR(c)), int(SkColorGetG(c)), int(SkColorGetB(c)), int(SkColorGetA(c)));
+}
+QRectF qrect(const SkRect& r) { return QRectF(r.fLeft, r.fTop, r.width(), r.height()); }
+
+QPainter::CompositionMode qtMode(SkBlendMode mode) {
+    switch (mode) {
+    case SkBlendMode::kClear:
+        return QPainter::CompositionMode_Clear;
+    case SkBlendMode::kSrc:
+        return QPainter::CompositionMode_Source;
+    case SkBlendMode::kDst:
+        return QPainter::CompositionMode_Destination;
+    case SkBlendMode::kDstOver:
+        return QPainter::CompositionMode_DestinationOver;
+    case SkBlendMode::kSrcIn:
+        return QPainter::CompositionMode_SourceIn;
+    case SkBlendMode::kDstIn:
+        return QPainter::CompositionMode_DestinationIn;
+    case SkBlendMode::kSrcOut:
+        return QPainter::CompositionMode_SourceOut;
+    case SkBlendMode::kDstOut:
+        return QPainter::CompositionMode_DestinationOut;
+    case SkBlendMode::kPlus:
+        return QPainter::CompositionMode_Plus;
+    case SkBlendMode::kMultiply:
+        return QPainter::CompositionMode_Multiply;
+    case SkBlendMode::kScreen:
+        return QPainter::CompositionMode_Screen;
+    case SkBlendMode::kSrcOver:
+        break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+bool nearInteger(qreal v) { return std::abs(v - std::round(v)) < 1.0 / 64.0; }
+
+} // namespace
+
+// A private drawing target: a clip of a curved shape with a smooth edge, or a saveLayer.
+struct SkCanvas::Layer {
+    QImage image;
+    QPainter painter;
+    QPoint origin;     // top-left in the parent painter's device pixels
+    QPainterPath mask; // parent device coordinates; empty for a saveLayer
+    bool hasMask = false;
+    qreal opacity = 1;
+    SkBlendMode mode = SkBlendMode::kSrcOver;
+    int level = 0; // save count the layer belongs to
+};
+
+SkCanvas::SkCanvas(QPaintDevice* device) {
+    if (device && device->width() > 0 && device->height() > 0) {
+        m_ownedPainter = std::make_unique<QPainter>();
+        if (m_ownedPainter->begin(device)) {
+            init(m_ownedPainter.get());
+            return;
+        }
+    }
+    // An unusable device gives a canvas that draws nothing, never a crash.
+    m_ownedPainter.reset();
+}
+
+SkCanvas::SkCanvas(QPainter* painter) {
+    if (painter && painter->isActive())
+        init(painter);
+}
+
+void SkCanvas::init(QPainter* painter) {
+    m_base = m_p = painter;
+    m_p->setRenderHint(QPainter::Antialiasing, false);
+    m_p->setRenderHint(QPainter::TextAntialiasing, true);
+    m_saves.reserve(16);
+}
+
+SkCanvas::~SkCanvas() {
+    if (!m_p)
+        return;
+    restoreToCount(1);
+    while (!m_layers.empty())
+        popLayer();
+    if (m_ownedPainter)
+        m_ownedPainter->end();
+}
+
+// ---- save levels and layers ----
+
+int SkCanvas::save() {
+    const int count = getSaveCount();
+    if (!m_p)
+        return count;
+    m_saves.push_back({m_p, false});
+    m_p->save();
+    return count;
+}
+
+int SkCanvas::saveLayer(const SkRect* bounds, const SkPaint* paint) {
+    const int count = getSaveCount();
+    if (!m_p)
+        return count;
+    m_saves.push_back({m_p, true});
+    QRectF device = deviceRect();
+    if (bounds)
+        device &= m_p->worldTransform().mapRect(qrect(*bounds)).adjusted(-1, -1, 1, 1);
+    pushLayer(device, nullptr, paint ? paint->getAlphaf() : 1.0, paint ? paint->blendMode() : SkBlendMode::kSrcOver);
+    return count;
+}
+
+int SkCanvas::saveLayerAlpha(const SkRect* bounds, unsigned alpha) {
+    SkPaint paint;
+    paint.setAlpha(alpha);
+    return saveLayer(bounds, &paint);
+}
+
+void SkCanvas::restore() {
+    if (m_saves.empty() || !m_p)
+        return;
+    const int level = getSaveCount();
+    while (!m_layers.empty() && m_layers.back()->level == level)
+        popLayer();
+    const SaveRec rec = m_saves.back();
+    m_saves.pop_back();
+    m_p = rec.painter;
+    if (!rec.userLayer)
+        m_p->restore();
+    m_applied.valid = false;
+    m_textMode = false;
+}
+
+void SkCanvas::restoreToCount(int count) {
+    while (getSaveCount() > std::max(1, count) && !m_saves.empty())
+        restore();
+}
+
+void SkCanvas::pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode) {
+    auto layer = std::make_unique<Layer>();
+    const QRect bounds = deviceBounds.toAlignedRect() & deviceRect().toAlignedRect();
+    layer->origin = bounds.topLeft();
+    layer->image =
+        QImage(std::max(1, bounds.width()), std::max(1, bounds.height()), QImage::Format_ARGB32_Premultiplied);
+    layer->image.fill(Qt::transparent);
+    layer->hasMask = deviceMask != nullptr;
+    if (deviceMask)
+        layer->mask = *deviceMask;
+    layer->opacity = opacity;
+    layer->mode = mode;
+    layer->level = getSaveCount();
+    layer->painter.begin(&layer->image);
+    layer->painter.setRenderHints(m_p->renderHints());
+    layer->painter.setWorldTransform(m_p->worldTransform() *
+                                     QTransform::fromTranslate(-layer->origin.x(), -layer->origin.y()));
+    if (bounds.isEmpty()) // everything is clipped out: draw into a layer that is never shown
+        layer->painter.setClipRect(QRect(0, 0, 0, 0));
+    m_p = &layer->painter;
+    m_layers.push_back(std::move(layer));
+    m_applied.valid = false;
+    m_textMode = false;
+}
+
+void SkCanvas::popLayer() {
+    std::unique_ptr<Layer> layer = std::move(m_layers.back());
+    m_layers.pop_back();
+    layer->painter.end();
+    if (layer->hasMask) {
+        // Coverage of the shape as alpha, then multiplied into every pixel of the layer (a
+        // DestinationIn fill of the path alone would leave the pixels outside it untouched).
+        QImage coverage(layer->image.size(), QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter mask(&coverage);
+            mask.setRenderHint(QPainter::Antialiasing, true);
+            mask.translate(-layer->origin.x(), -layer->origin.y());
+            mask.fillPath(layer->mask, Qt::black);
+        }
+        QPainter apply(&layer->image);
+        apply.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        apply.drawImage(0, 0, coverage);
+    }
+    // Layers stack: the painter below one is the previous layer's or the base painter.
+    QPainter* parent = m_layers.empty() ? m_base : &m_layers.back()->painter;
+    parent->save();
+    parent->resetTransform();
+    parent->setOpacity(parent->opacity() * layer->opacity);
+    parent->setCompositionMode(qtMode(layer->mode));
+    parent->drawImage(layer->origin, layer->image);
+    parent->restore();
+    m_p = parent;
+    m_applied.valid = false;
+    m_textMode = false;
+}
+
+// ---- transform ----
+
+void SkCanvas::translate(SkScalar dx, SkScalar dy) {
+    if (m_p && (dx != 0 || dy != 0))
+        m_p->translate(dx, dy);
+}
+void SkCanvas::scale(SkScalar sx, SkScalar sy) {
+    if (m_p && (sx != 1 || sy != 1))
+        m_p->scale(sx, sy);
+}
+void SkCanvas::rotate(SkScalar degrees) {
+    if (m_p)
+        m_p->rotate(degrees);
+}
+void SkCanvas::rotate(SkScalar degrees, SkScalar px, SkScalar py) {
+    translate(px, py);
+    rotate(degrees);
+    translate(-px, -py);
+}
+void SkCanvas::skew(SkScalar sx, SkScalar sy) {
+    if (m_p)
+        m_p->shear(sx, sy);
+}
+void SkCanvas::concat(const SkMatrix& matrix) {
+    if (m_p)
+        m_p->setWorldTransform(matrix.qtransform(), true);
+}
+void SkCanvas::setMatrix(const SkMatrix& matrix) {
+    if (!m_p)
+        return;
+    // A layer's painter is offset by the layer's origin; the matrix is in canvas terms.
+    QTransform base;
+    if (!m_layers.empty() && m_p == &m_layers.back()->painter)
+        base = QTransform::fromTranslate(-m_layers.back()->origin.x(), -m_layers.back()->origin.y());
+    m_p->setWorldTransform(matrix.qtransform() * base);
+}
+void SkCanvas::resetMatrix() { setMatrix(SkMatrix()); }
+
+SkMatrix SkCanvas::getTotalMatrix() const {
+    if (!m_p)
+        return {};
+    QTransform t = m_p->worldTransform();
+    for (const auto& layer : m_layers)
+        t *= QTransform::fromTranslate(layer->origin.x(), layer->origin.y());
+    return SkMatrix(t);
+}
+
+// ---- clips ----
+
+QRectF SkCanvas::deviceRect() const {
+    if (!m_p || !m_p->device())
+        return {};
+    return QRectF(0, 0, m_p->device()->width(), m_p->device()->height());
+}
+
+void SkCanvas::clipShape(const QPainterPath& local, SkClipOp op, bool doAntiAlias, bool isRect) {
+    if (!m_p)
+        return;
+    const QTransform& world = m_p->worldTransform();
+    if (op == SkClipOp::kDifference) {
+        QPainterPath all;
+        all.addRect(world.inverted().mapRect(deviceRect()));
+        m_p->setClipPath(all.subtracted(local), Qt::IntersectClip);
+        return;
+    }
+    if (isRect && world.type() <= QTransform::TxScale) {
+        const QRectF device = world.mapRect(local.boundingRect());
+        if (!doAntiAlias || (nearInteger(device.left()) && nearInteger(device.top()) && nearInteger(device.right()) &&
+                             nearInteger(device.bottom()))) {
+            m_p->setClipRect(local.boundingRect(), Qt::IntersectClip);
+            return;
+        }
+    }
+    if (!doAntiAlias) {
+        m_p->setClipPath(local, Qt::IntersectClip);
+        return;
+    }
+    const QPainterPath device = world.map(local);
+    QRectF bounds = device.boundingRect().adjusted(-1, -1, 1, 1);
+    if (m_p->hasClipping())
+        bounds &= world.mapRect(m_p->clipBoundingRect()).adjusted(-1, -1, 1, 1);
+    pushLayer(bounds, &device, 1.0, SkBlendMode::kSrcOver);
+    // Hard clip as well, so the layer's pixels outside the shape are never touched twice.
+    m_p->setClipRect(local.boundingRect().adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+}
+
+void SkCanvas::clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias) {
+    QPainterPath path;
+    path.addRect(qrect(rect.makeSorted()));
+    clipShape(path, op, doAntiAlias, true);
+}
+
+void SkCanvas::clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias) {
+    if (rrect.isRect()) {
+        clipRect(rrect.rect(), op, doAntiAlias);
+        return;
+    }
+    clipShape(SkPath::RRect(rrect).qpath(), op, doAntiAlias, false);
+}
+
+void SkCanvas::clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias) {
+    clipShape(path.qpath(), op, doAntiAlias, false);
+}
+
+SkRect SkCanvas::getLocalClipBounds() const {
+    if (!m_p)
+        return {};
+    QRectF r = m_p->hasClipping() ? m_p->clipBoundingRect() : m_p->worldTransform().inverted().mapRect(deviceRect());
+    r = r.adjusted(-1, -1, 1, 1);
+    return SkRect::MakeXYWH(SkScalar(r.x()), SkScalar(r.y()), SkScalar(r.width()), SkScalar(r.height()));
+}
+
+SkIRect SkCanvas::getDeviceClipBounds() const {
+    if (!m_p)
+        return {};
+    QRectF r = deviceRect();
+    if (m_p->hasClipping())
+        r &= m_p->worldTransform().mapRect(m_p->clipBoundingRect());
+    QPoint offset;
+    for (const auto& layer : m_layers)
+        offset += layer->origin;
+    const QRect ir = r.toAlignedRect().translated(offset);
+    return SkIRect::MakeXYWH(ir.x(), ir.y(), ir.width(), ir.height());
+}
+
+bool SkCanvas::quickReject(const SkRect& rect) const {
+    if (!m_p)
+        return true;
+    const QRectF device = m_p->worldTransform().mapRect(qrect(rect));
+    QRectF clip = deviceRect();
+    if (m_p->hasClipping())
+        clip &= m_p->worldTransform().mapRect(m_p->clipBoundingRect());
+    return !device.intersects(clip.adjusted(-1, -1, 1, 1));
+}
+
+// ---- paint state ----
+
+void SkCanvas::applyHints(bool aa, SkBlendMode blend) {
+    if (m_applied.aa != aa || !m_applied.valid)
+        m_p->setRenderHint(QPainter::Antialiasing, aa);
+    if (m_applied.blend != blend || !m_applied.valid)
+        m_p->setCompositionMode(qtMode(blend));
+}
+
+bool SkCanvas::apply(const SkPaint& paint, Shape shape) {
+    const uint8_t style = shape == Shape::Stroke ? uint8_t(SkPaint::kStroke_Style)
+                          : shape == Shape::Fill ? uint8_t(SkPaint::kFill_Style)
+                                                 : uint8_t(paint.getStyle());
+    Applied& a = m_applied;
+    if (a.valid && !m_textMode && a.color == paint.getColor() && a.style == style && a.aa == paint.isAntiAlias() &&
+        a.blend == paint.blendMode() && a.shader == paint.getShader() &&
+        (style == SkPaint::kFill_Style ||
+         (a.width == paint.getStrokeWidth() && a.cap == paint.getStrokeCap() && a.join == paint.getStrokeJoin() &&
+          a.miter == paint.getStrokeMiter() && a.effect == paint.getPathEffect())))
+        return true;
+
+    applyHints(paint.isAntiAlias(), paint.blendMode());
+    const QBrush brush = paint.getShader() ? paint.getShader()->brush() : QBrush(qcolor(paint.getColor()));
+    if (style == SkPaint::kFill_Style) {
+        m_p->setPen(Qt::NoPen);
+        m_p->setBrush(brush);
+    } else {
+        const SkScalar width = paint.getStrokeWidth();
+        m_pen = QPen(brush, width, Qt::SolidLine,
+                     paint.getStrokeCap() == SkPaint::kRound_Cap    ? Qt::RoundCap
+                     : paint.getStrokeCap() == SkPaint::kSquare_Cap ? Qt::SquareCap
+                                                                    : Qt::FlatCap,
+                     paint.getStrokeJoin() == SkPaint::kRound_Join   ? Qt::RoundJoin
+                     : paint.getStrokeJoin() == SkPaint::kBevel_Join ? Qt::BevelJoin
+                                                                     : Qt::MiterJoin);
+        m_pen.setMiterLimit(paint.getStrokeMiter());
+        if (width == 0)
+            m_pen.setCosmetic(true);
+        if (const SkPathEffect* effect = paint.getPathEffect(); effect && !effect->dashIntervals().empty()) {
+            // Qt measures dashes in stroke widths; the drawing code gives them in pixels.
+            const qreal unit = width > 0 ? qreal(width) : 1.0;
+            QList<qreal> pattern;
+            pattern.reserve(qsizetype(effect->dashIntervals().size()));
+            for (const SkScalar v : effect->dashIntervals())
+                pattern.append(std::max(qreal(v) / unit, 1e-3));
+            m_pen.setDashPattern(pattern);
+            m_pen.setDashOffset(qreal(effect->dashPhase()) / unit);
+        }
+        m_p->setPen(m_pen);
+        m_p->setBrush(style == SkPaint::kStrokeAndFill_Style ? brush : QBrush(Qt::NoBrush));
+    }
+    a.color = paint.getColor();
+    a.style = style;
+    a.aa = paint.isAntiAlias();
+    a.blend = paint.blendMode();
+    a.shader = paint.getShader();
+    a.shaderRef = paint.refShader();
+    a.width = paint.getStrokeWidth();
+    a.cap = paint.getStrokeCap();
+    a.join = paint.getStrokeJoin();
+    a.miter = paint.getStrokeMiter();
+    a.effect = paint.getPathEffect();
+    a.effectRef = paint.refPathEffect();
+    a.valid = true;
+    m_textMode = false;
+    return true;
+}
+
+void SkCanvas::applyText(const SkPaint& paint, bool aliased) {
+    Applied& a = m_applied;
+    if (!(a.valid && m_textMode && a.color == paint.getColor() && a.blend == paint.blendMode())) {
+        applyHints(a.valid ? a.aa : false, paint.blendMode());
+        m_p->setPen(qcolor(paint.getColor()));
+        a.color = paint.getColor();
+        a.blend = paint.blendMode();
+        a.style = 0xFF; // shapes must set their pen again
+        a.valid = true;
+        m_textMode = true;
+    }
+    if (aliased != m_textAliased) {
+        m_p->setRenderHint(QPainter::TextAntialiasing, !aliased);
+        m_textAliased = aliased;
+    }
+}
+
+// ---- drawing ----
+
+void SkCanvas::clear(SkColor color) { drawColor(color, SkBlendMode::kSrc); }
+
+void SkCanvas::drawColor(SkColor color, SkBlendMode mode) {
+    if (!m_p)
+        return;
+    m_p->save();
+    m_p->resetTransform();
+    m_p->setCompositionMode(qtMode(mode));
+    m_p->fillRect(deviceRect(), qcolor(color));
+    m_p->restore();
+}
+
+void SkCanvas::drawPaint(const SkPaint& paint) {
+    if (!m_p || !apply(paint, Shape::Fill))
+        return;
+    m_p->drawRect(m_p->worldTransform().inverted().mapRect(deviceRect()));
+}
+
+void SkCanvas::drawPoint(SkScalar x, SkScalar y, const SkPaint& paint) {
+    const SkPoint p{x, y};
+    drawPoints(kPoints_PointMode, 1, &p, paint);
+}
+
+void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint) {
+    if (!m_p || !pts || count == 0 || !apply(paint, Shape::Stroke))
+        return;
+    switch (mode) {
+    case kPoints_PointMode:
+        for (size_t i = 0; i < count; ++i)
+            m_p->drawPoint(QPointF(pts[i].fX, pts[i].fY));
+        break;
+    case kLines_PointMode:
+        for (size_t i = 0; i + 1 < count; i += 2)
+            m_p->drawLine(QLineF(pts[i].fX, pts[i].fY, pts[i + 1].fX, pts[i + 1].fY));
+        break;
+    case kPolygon_PointMode:
+        for (size_t i = 0; i + 1 < count; ++i)
+            m_p->drawLine(QLineF(pts[i].fX, pts[i].fY, pts[i + 1].fX, pts[i + 1].fY));
+        break;
+    }
+}
+
+void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint) {
+    if (!m_p || !apply(paint, Shape::Stroke))
+        return;
+    m_p->drawLine(QLineF(x0, y0, x1, y1));
+}
+
+void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
+    if (!m_p)
+        return;
+    const SkRect r = rect.makeSorted();
+    if (paint.getStyle() == SkPaint::kFill_Style && !paint.getShader()) {
+        // A solid fill needs no brush: hints and composition only.
+        applyHints(paint.isAntiAlias(), paint.blendMode());
+        m_applied.aa = paint.isAntiAlias();
+        m_applied.blend = paint.blendMode();
+        if (!m_applied.valid) {
+            m_applied.style = 0xFF;
+            m_applied.valid = true;
+        }
+        m_p->fillRect(qrect(r), qcolor(paint.getColor()));
+        return;
+    }
+    if (!apply(paint, Shape::AsPaint))
+        return;
+    m_p->drawRect(qrect(r));
+}
+
+void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
+    if (rrect.isRect()) {
+        drawRect(rrect.rect(), paint);
+        return;
+    }
+    if (!m_p || !apply(paint, Shape::AsPaint))
+        return;
+    if (rrect.isSimple()) {
+        const SkVector v = rrect.radii(SkRRect::kUpperLeft_Corner);
+        m_p->drawRoundedRect(qrect(rrect.rect()), v.fX, v.fY);
+    } else {
+        m_p->drawPath(SkPath::RRect(rrect).qpath());
+    }
+}
+
+void SkCanvas::drawDRRect(const SkRRect& outer, const SkRRect& inner, const SkPaint& paint) {
+    if (!m_p || !apply(paint, Shape::AsPaint))
+        return;
+    SkPath path = SkPath::RRect(outer);
+    path.addRRect(inner);
+    path.setFillType(SkPathFillType::kEvenOdd);
+    m_p->drawPath(path.qpath());
+}
+
+void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const SkPaint& paint) {
+    drawRRect(SkRRect::MakeRectXY(rect, rx, ry), paint);
+}
+
+void SkCanvas::drawOval(const SkRect& oval, const SkPaint& paint) {
+    if (!m_p || !apply(paint, Shape::AsPaint))
+        return;
+    m_p->drawEllipse(qrect(oval.makeSorted()));
+}
+
+void SkCanvas::drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint) {
+    if (!m_p || radius <= 0 || !apply(paint, Shape::AsPaint))
+        return;
+    m_p->drawEllipse(QPointF(cx, cy), radius, radius);
+}
+
+void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAngle, bool useCenter,
+                       const SkPaint& paint) {
+    if (!m_p || !apply(paint, Shape::AsPaint))
+        return;
+    // Qt: sixteenths of a degree, counter-clockwise; here degrees clockwise.
+    const int start = int(std::lround(-startAngle * 16.0f));
+    const int span = int(std::lround(-sweepAngle * 16.0f));
+    if (useCenter)
+        m_p->drawPie(qrect(oval), start, span);
+    else
+        m_p->drawArc(qrect(oval), start, span);
+}
+
+void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) {
+    if (!m_p || path.isEmpty() || !apply(paint, Shape::AsPaint))
+        return;
+    m_p->drawPath(path.qpath());
+}
+
+void SkCanvas::drawImage(const SkImage* image, SkScalar left, SkScalar top, const SkSamplingOptions& sampling,
+                         const SkPaint* paint) {
+    if (!image)
+        return;
+    drawImageRect(image, SkRect::MakeWH(SkScalar(image->width()), SkScalar(image->height())),
+                  SkRect::MakeXYWH(left, top, SkScalar(image->width()), SkScalar(image->height())), sampling, paint,
+                  kFast_SrcRectConstraint);
+}
+
+void SkCanvas::drawImageRect(const SkImage* image, const SkRect& dst, const SkSamplingOptions& sampling,
+                             const SkPaint* paint) {
+    if (!image)
+        return;
+    drawImageRect(image, SkRect::MakeWH(SkScalar(image->width()), SkScalar(image->height())), dst, sampling, paint,
+                  kFast_SrcRectConstraint);
+}
+
+void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRect& dst,
+                             const SkSamplingOptions& sampling, const SkPaint* paint, SrcRectConstraint) {
+    if (!m_p || !image)
+        return;
+    const bool smooth = sampling.filter == SkFilterMode::kLinear;
+    const qreal opacity = paint ? paint->getAlphaf() : 1.0;
+    const bool changed = smooth || opacity < 1.0 || (paint && paint->blendMode() != SkBlendMode::kSrcOver);
+    if (changed) {
+        m_p->save();
+        m_p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        m_p->setOpacity(m_p->opacity() * opacity);
+        if (paint)
+            m_p->setCompositionMode(qtMode(paint->blendMode()));
+    }
+    if (src.fLeft == 0 && src.fTop == 0 && src.width() == dst.width() && src.height() == dst.height() &&
+        src.width() == SkScalar(image->width()) && src.height() == SkScalar(image->height()))
+        m_p->drawImage(QPointF(dst.fLeft, dst.fTop), image->qimage());
+    else
+        m_p->drawImage(qrect(dst), image->qimage(), qrect(src));
+    if (changed)
+        m_p->restore();
+}
+
+void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {
+    if (!m_p || !blob)
+        return;
+    applyText(paint, blob->aliased());
+    const QGlyphRun& run = blob->glyphRun();
+    if (blob->scaleX() != 1 || blob->skewX() != 0) {
+        m_p->save();
+        m_p->translate(x, y);
+        m_p->setWorldTransform(QTransform(blob->scaleX(), 0, blob->skewX(), 1, 0, 0), true);
+        m_p->drawGlyphRun(QPointF(0, 0), run);
+        if (blob->emboldenOffset() > 0)
+            m_p->drawGlyphRun(QPointF(blob->emboldenOffset(), 0), run);
+        m_p->restore();
+        return;
+    }
+    m_p->drawGlyphRun(QPointF(x, y), run);
+    if (blob->emboldenOffset() > 0)
+        m_p->drawGlyphRun(QPointF(x + blob->emboldenOffset(), y), run);
+}
+
+void SkCanvas::drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                              const SkFont& font, const SkPaint& paint) {
+    if (!m_p || !text || byteLength == 0)
+        return;
+    if (const sk_sp<SkTextBlob> blob = SkTextBlob::MakeFromText(text, byteLength, font, encoding))
+        drawTextBlob(blob.get(), x, y, paint);
+}
+
+void SkCanvas::drawString(const char* text, SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint) {
+    if (text)
+        drawSimpleText(text, std::strlen(text), SkTextEncoding::kUTF8, x, y, font, paint);
+}
+
+void SkCanvas::drawPicture(const SkPicture* picture) {
+    if (!m_p || !picture)
+        return;
+    m_p->save();
+    m_p->drawPicture(QPointF(0, 0), picture->qpicture());
+    m_p->restore();
+}
+
+SkISize SkCanvas::getBaseLayerSize() const {
+    if (!m_base || !m_base->device())
+        return {};
+    return {m_base->device()->width(), m_base->device()->height()};
+}
+
+SkImageInfo SkCanvas::imageInfo() const { return SkImageInfo::MakeN32Premul(getBaseLayerSize()); }

@@ -1,0 +1,175 @@
+// The drawing surface every Skia-style view paints through, implemented on a QPainter: over
+// a QImage for CPU raster, over a GL paint device for the GPU path, or over a QPicture when
+// recording. Painter state is set only when a draw's paint differs from the one applied
+// last; an anti-aliased clip of a curved shape draws into a private layer that is masked
+// with the shape's smooth edge when the clip's save level ends.
+#pragma once
+
+#include <QPen>
+
+#include <memory>
+#include <vector>
+
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkRRect.h"
+
+class QPainter;
+class QPaintDevice;
+class SkTextBlob;
+class SkPicture;
+
+enum class SkClipOp { kDifference, kIntersect };
+
+class SkCanvas {
+public:
+    enum PointMode { kPoints_PointMode, kLines_PointMode, kPolygon_PointMode };
+    enum SrcRectConstraint { kStrict_SrcRectConstraint, kFast_SrcRectConstraint };
+    struct SaveLayerRec {
+        const SkRect* fBounds = nullptr;
+        const SkPaint* fPaint = nullptr;
+    };
+
+    // Paints on `device` with a painter of its own, ended when the canvas goes.
+    explicit SkCanvas(QPaintDevice* device);
+    // Paints through a painter the caller owns and keeps active for the canvas's life.
+    explicit SkCanvas(QPainter* painter);
+    ~SkCanvas();
+    SkCanvas(const SkCanvas&) = delete;
+    SkCanvas& operator=(const SkCanvas&) = delete;
+
+    int save();
+    int saveLayer(const SkRect* bounds, const SkPaint* paint);
+    int saveLayer(const SaveLayerRec& rec) { return saveLayer(rec.fBounds, rec.fPaint); }
+    int saveLayerAlpha(const SkRect* bounds, unsigned alpha);
+    void restore();
+    int getSaveCount() const { return int(m_saves.size()) + 1; }
+    void restoreToCount(int count);
+
+    void translate(SkScalar dx, SkScalar dy);
+    void scale(SkScalar sx, SkScalar sy);
+    void rotate(SkScalar degrees);
+    void rotate(SkScalar degrees, SkScalar px, SkScalar py);
+    void skew(SkScalar sx, SkScalar sy);
+    void concat(const SkMatrix& matrix);
+    void setMatrix(const SkMatrix& matrix);
+    void resetMatrix();
+    SkMatrix getTotalMatrix() const;
+
+    void clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias);
+    void clipRect(const SkRect& rect, SkClipOp op = SkClipOp::kIntersect) { clipRect(rect, op, false); }
+    void clipRect(const SkRect& rect, bool doAntiAlias) { clipRect(rect, SkClipOp::kIntersect, doAntiAlias); }
+    void clipIRect(const SkIRect& rect, SkClipOp op = SkClipOp::kIntersect) { clipRect(SkRect::Make(rect), op, false); }
+    void clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias);
+    void clipRRect(const SkRRect& rrect, bool doAntiAlias = false) {
+        clipRRect(rrect, SkClipOp::kIntersect, doAntiAlias);
+    }
+    void clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias);
+    void clipPath(const SkPath& path, bool doAntiAlias = false) { clipPath(path, SkClipOp::kIntersect, doAntiAlias); }
+    // Clip bounds in local and device coordinates; empty when everything is clipped out.
+    SkRect getLocalClipBounds() const;
+    SkIRect getDeviceClipBounds() const;
+    bool quickReject(const SkRect& rect) const;
+
+    void clear(SkColor color);
+    void drawColor(SkColor color, SkBlendMode mode = SkBlendMode::kSrcOver);
+    void drawPaint(const SkPaint& paint);
+    void drawPoint(SkScalar x, SkScalar y, const SkPaint& paint);
+    void drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint);
+    void drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint);
+    void drawLine(SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine(p0.fX, p0.fY, p1.fX, p1.fY, paint); }
+    void drawRect(const SkRect& rect, const SkPaint& paint);
+    void drawIRect(const SkIRect& rect, const SkPaint& paint) { drawRect(SkRect::Make(rect), paint); }
+    void drawRRect(const SkRRect& rrect, const SkPaint& paint);
+    void drawDRRect(const SkRRect& outer, const SkRRect& inner, const SkPaint& paint);
+    void drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const SkPaint& paint);
+    void drawOval(const SkRect& oval, const SkPaint& paint);
+    void drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint);
+    void drawCircle(SkPoint center, SkScalar radius, const SkPaint& paint) {
+        drawCircle(center.fX, center.fY, radius, paint);
+    }
+    void drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAngle, bool useCenter, const SkPaint& paint);
+    void drawPath(const SkPath& path, const SkPaint& paint);
+
+    void drawImage(const SkImage* image, SkScalar left, SkScalar top, const SkSamplingOptions& sampling = {},
+                   const SkPaint* paint = nullptr);
+    void drawImage(const sk_sp<SkImage>& image, SkScalar left, SkScalar top, const SkSamplingOptions& sampling = {},
+                   const SkPaint* paint = nullptr) {
+        drawImage(image.get(), left, top, sampling, paint);
+    }
+    void drawImageRect(const SkImage* image, const SkRect& src, const SkRect& dst, const SkSamplingOptions& sampling,
+                       const SkPaint* paint, SrcRectConstraint constraint);
+    void drawImageRect(const SkImage* image, const SkRect& dst, const SkSamplingOptions& sampling,
+                       const SkPaint* paint = nullptr);
+    void drawImageRect(const sk_sp<SkImage>& image, const SkRect& dst, const SkSamplingOptions& sampling,
+                       const SkPaint* paint = nullptr) {
+        drawImageRect(image.get(), dst, sampling, paint);
+    }
+
+    // Text with its baseline starting at (x, y), in the paint's colour.
+    void drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint);
+    void drawTextBlob(const sk_sp<SkTextBlob>& blob, SkScalar x, SkScalar y, const SkPaint& paint) {
+        drawTextBlob(blob.get(), x, y, paint);
+    }
+    void drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                        const SkFont& font, const SkPaint& paint);
+    void drawString(const char* text, SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint);
+
+    void drawPicture(const SkPicture* picture);
+    void drawPicture(const sk_sp<SkPicture>& picture) { drawPicture(picture.get()); }
+
+    SkISize getBaseLayerSize() const;
+    SkImageInfo imageInfo() const;
+
+    // Qt interop: the painter the next draw goes to (a layer's while an anti-aliased clip
+    // is open). Callers that change its state must restore it.
+    QPainter* qpainter() const { return m_p; }
+    // Forgets which paint is applied, after the painter's state was changed from outside.
+    void invalidatePaintState() { m_applied.valid = false; }
+
+private:
+    enum class Shape : uint8_t { AsPaint, Stroke, Fill };
+    struct Applied {
+        SkColor color = 0;
+        SkScalar width = -1;
+        SkScalar miter = 0;
+        const SkPathEffect* effect = nullptr;
+        const SkShader* shader = nullptr;
+        sk_sp<SkPathEffect> effectRef; // keeps the compared pointers from being reused
+        sk_sp<SkShader> shaderRef;
+        SkBlendMode blend = SkBlendMode::kSrcOver;
+        uint8_t style = 0xFF;
+        uint8_t cap = 0;
+        uint8_t join = 0;
+        bool aa = false;
+        bool valid = false;
+    };
+    struct Layer;
+    struct SaveRec {
+        QPainter* painter; // painter current when the level began
+        bool userLayer;    // saveLayer: composite the top layer on restore
+    };
+
+    void init(QPainter* painter);
+    // Sets pen, brush, hints and composition for a draw of `shape`; false when it draws nothing.
+    bool apply(const SkPaint& paint, Shape shape);
+    void applyHints(bool aa, SkBlendMode blend);
+    void applyText(const SkPaint& paint, bool aliased);
+    void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
+    void popLayer();
+    void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
+    QRectF deviceRect() const;
+
+    std::unique_ptr<QPainter> m_ownedPainter;
+    QPainter* m_base = nullptr;
+    QPainter* m_p = nullptr;
+    std::vector<SaveRec> m_saves;
+    std::vector<std::unique_ptr<Layer>> m_layers;
+    Applied m_applied;
+    QPen m_pen;
+    bool m_textMode = false;
+    bool m_textAliased = false;
+};

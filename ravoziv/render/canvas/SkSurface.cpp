@@ -1,0 +1,70 @@
+#include "render/canvas/SkSurface.h"
+
+#include <QImage>
+
+#include "render/canvas/SkCanvas.h"
+
+namespace {
+
+class RasterSurface final : public SkSurface {
+public:
+    RasterSurface(const SkImageInfo& info, QImage image) : SkSurface(info, nullptr), m_image(std::move(image)) {}
+    ~RasterSurface() override { endPainting(); }
+    sk_sp<SkImage> makeImageSnapshot() override {
+        // The painter writes straight into the buffer, so a shared copy would change with it.
+        QImage copy = m_image.copy();
+        return SkImage::adopt(std::move(copy));
+    }
+
+protected:
+    QPaintDevice* paintDevice() override { return &m_image; }
+
+private:
+    QImage m_image;
+};
+
+QImage::Format rasterFormat(const SkImageInfo& info) {
+    switch (info.colorType()) {
+    case kRGBA_8888_SkColorType:
+        return QImage::Format_RGBA8888_Premultiplied;
+    case kBGRA_8888_SkColorType:
+        return QImage::Format_ARGB32_Premultiplied;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+} // namespace
+
+SkSurface::SkSurface(const SkImageInfo& info, GrDirectContext* context) : m_info(info), m_context(context) {}
+
+SkSurface::~SkSurface() = default;
+
+SkCanvas* SkSurface::getCanvas() {
+    if (!m_canvas) {
+        beforePainting();
+        m_canvas = std::make_unique<SkCanvas>(paintDevice());
+    }
+    return m_canvas.get();
+}
+
+void SkSurface::endPainting() { m_canvas.reset(); }
+
+sk_sp<SkSurface> SkSurfaces::Raster(const SkImageInfo& info, size_t, const SkSurfaceProps*) {
+    const QImage::Format format = rasterFormat(info);
+    if (info.isEmpty() || format == QImage::Format_Invalid || info.width() > 32768 || info.height() > 32768)
+        return nullptr;
+    QImage image(info.width(), info.height(), format);
+    if (image.isNull())
+        return nullptr;
+    image.fill(Qt::transparent);
+    return sk_sp<SkSurface>(new RasterSurface(info, std::move(image)));
+}
+
+sk_sp<SkSurface> SkSurfaces::WrapPixels(const SkImageInfo& info, void* pixels, size_t rowBytes, const SkSurfaceProps*) {
+    const QImage::Format format = rasterFormat(info);
+    if (!pixels || info.isEmpty() || format == QImage::Format_Invalid || rowBytes < info.minRowBytes())
+        return nullptr;
+    QImage image(static_cast<uchar*>(pixels), info.width(), info.height(), qsizetype(rowBytes), format);
+    return sk_sp<SkSurface>(new RasterSurface(info, std::move(image)));
+}

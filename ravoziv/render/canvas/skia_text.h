@@ -1,0 +1,86 @@
+// Text for the Skia-painted views: the process-wide faces (default, monospaced, ladder and
+// CJK), per-thread caches of shaped labels and of ASCII advances, and the way into Arabic
+// shaping. Free functions; any thread; no set-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "render/canvas/SkFont.h"
+
+class SkCanvas;
+class SkPaint;
+
+namespace quorvane {
+
+sk_sp<SkTypeface> defaultTypeface();
+sk_sp<SkTypeface> monoTypeface();
+sk_sp<SkTypeface> monoTypefaceBold();
+sk_sp<SkTypeface> monoTypefaceCrisp(bool bold);
+// False only when QUORVANE_MONO_FONT is "b612" in any case; decided once per process.
+bool useLadderFace();
+// The same rule for a given value of QUORVANE_MONO_FONT (null when unset).
+bool ladderFaceFor(const char* monoFontValue);
+
+// A copy of `font`, its face replaced by a CJK face when the text holds Hangul (Korean) or
+// Han/kana (Simplified Chinese) and that face is available.
+SkFont cjkFontFor(const SkFont& font, const char* text);
+// The bytes to draw for a label: shaped and reordered when it holds Arabic.
+std::string skiaVisual(const char* text);
+// Draws a label with its baseline starting at (x, y), shaping each distinct label once per
+// thread and font.
+void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const SkFont& font, const SkPaint& paint);
+// Width of the text in the font, by cached per-character advances where the font is
+// kerning-free and the text printable ASCII, else measured whole.
+float measureAscii(const SkFont& font, const char* text, size_t length);
+
+// Key of the blob cache: the font fields that change glyph shapes, and the drawn text.
+struct BlobKey {
+    uint32_t typefaceId = 0;
+    float size = 0;
+    float scaleX = 1;
+    float skewX = 0;
+    uint8_t embolden = 0;
+    uint8_t subpixel = 0;
+    int32_t hinting = 0;
+    std::string text;
+    bool operator==(const BlobKey&) const = default;
+};
+
+struct BlobKeyView { // the same fields, text borrowed: lookups do not allocate
+    uint32_t typefaceId = 0;
+    float size = 0;
+    float scaleX = 1;
+    float skewX = 0;
+    uint8_t embolden = 0;
+    uint8_t subpixel = 0;
+    int32_t hinting = 0;
+    std::string_view text;
+};
+
+struct BlobKeyHash {
+    using is_transparent = void;
+    size_t operator()(const BlobKey& k) const noexcept;
+    size_t operator()(const BlobKeyView& k) const noexcept;
+};
+struct BlobKeyEq {
+    using is_transparent = void;
+    bool operator()(const BlobKey& a, const BlobKey& b) const noexcept { return a == b; }
+    bool operator()(const BlobKeyView& a, const BlobKey& b) const noexcept;
+    bool operator()(const BlobKey& a, const BlobKeyView& b) const noexcept { return (*this)(b, a); }
+};
+
+namespace skia_text_probe {
+// Observations of the calling thread's caches, for tests and benchmarks.
+size_t blobCacheSize();
+uint64_t blobsMade();
+void clearBlobCache();
+// Replaces the four CJK resource paths (SC regular, SC bold, KR regular, KR bold); only
+// before the first CJK lookup of the process.
+void setCjkFontPaths(const std::string& scRegular, const std::string& scBold, const std::string& krRegular,
+                     const std::string& krBold);
+} // namespace skia_text_probe
+
+} // namespace quorvane

@@ -1,0 +1,255 @@
+// The canvas primitives the views rely on, checked by pixels on a raster surface: smooth
+// clip edges, dash lengths in pixels whatever the stroke width, fractional font sizes,
+// snapshots that later drawing leaves alone, and paint state that never leaks between draws.
+#include <QDir>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "render/canvas/GrDirectContext.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
+#include "render/gpu/SkiaGlCanvas.h"
+
+namespace {
+
+int gray(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)); }
+
+QImage render(int w, int h, const std::function<void(SkCanvas*)>& draw) {
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    draw(surface->getCanvas());
+    return surface->makeImageSnapshot()->qimage().copy();
+}
+
+void savePng(const QImage& img, const char* name) {
+    const QString dir = QDir::temp().filePath(QStringLiteral("quorvane-canvas-test"));
+    QDir().mkpath(dir);
+    img.save(QDir(dir).filePath(QLatin1String(name)));
+}
+
+QImage clippedCard(bool antiAlias) {
+    return render(48, 48, [antiAlias](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        c->save();
+        c->clipRRect(SkRRect::MakeRectXY(SkRect::MakeXYWH(4, 4, 40, 40), 12, 12), antiAlias);
+        c->drawPaint(SkPaint(SK_ColorBLACK));
+        c->restore();
+    });
+}
+
+} // namespace
+
+TEST(Canvas, AntiAliasedRoundedClipHasSmoothCornersAndHardClipDoesNot) {
+    const QImage smooth = clippedCard(true);
+    const QImage hard = clippedCard(false);
+    savePng(smooth, "clip_rrect_aa.png");
+    EXPECT_EQ(gray(smooth, 24, 24), 0);  // inside
+    EXPECT_EQ(gray(smooth, 5, 5), 255);  // cut by the corner
+    EXPECT_EQ(gray(smooth, 2, 24), 255); // outside the card
+    EXPECT_EQ(gray(smooth, 24, 4), 0);   // the straight edge is inside
+    auto partial = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += gray(img, x, y) > 16 && gray(img, x, y) < 239 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(partial(smooth), 12) << "the corners have no anti-aliased edge";
+    EXPECT_EQ(partial(hard), 0);
+    // Drawing after the clip's level ended is not clipped.
+    const QImage after = render(48, 48, [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        c->save();
+        c->clipRRect(SkRRect::MakeOval(SkRect::MakeXYWH(10, 10, 20, 20)), true);
+        c->restore();
+        c->drawRect(SkRect::MakeXYWH(0, 0, 8, 8), SkPaint(SK_ColorBLACK));
+    });
+    EXPECT_EQ(gray(after, 2, 2), 0);
+}
+
+TEST(Canvas, DashLengthsArePixelsWhateverTheStrokeWidth) {
+    for (const float width : {1.0f, 2.0f, 4.0f}) {
+        const QImage img = render(64, 16, [width](SkCanvas* c) {
+            c->clear(SK_ColorWHITE);
+            SkPaint paint(SK_ColorBLACK);
+            paint.setStyle(SkPaint::kStroke_Style);
+            paint.setStrokeWidth(width);
+            const SkScalar intervals[] = {6, 4};
+            paint.setPathEffect(SkDashPathEffect::Make(intervals, 2, 0));
+            c->drawLine(0, 8, 64, 8, paint);
+        });
+        std::vector<int> runs; // alternating dark and light run lengths along the line
+        bool dark = gray(img, 0, 8) < 128;
+        int run = 0;
+        for (int x = 0; x < 60; ++x) {
+            const bool d = gray(img, x, 8) < 128;
+            if (d == dark) {
+                ++run;
+            } else {
+                runs.push_back(run);
+                dark = d;
+                run = 1;
+            }
+        }
+        ASSERT_GE(runs.size(), 4u) << "width " << width;
+        EXPECT_NEAR(runs[0], 6, 1) << "width " << width;
+        EXPECT_NEAR(runs[1], 4, 1) << "width " << width;
+        EXPECT_NEAR(runs[2], 6, 1) << "width " << width;
+    }
+    const SkScalar odd[] = {1, 2, 3};
+    EXPECT_FALSE(SkDashPathEffect::Make(odd, 3, 0));
+}
+
+TEST(Canvas, FractionalFontSizesMeasureBetweenWholeSizes) {
+    SkFont font(quorvane::monoTypeface(), 10.0f);
+    const char* text = "4511.75 ES";
+    const float w10 = font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
+    font.setSize(10.5f);
+    const float w105 = font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
+    font.setSize(11.0f);
+    const float w11 = font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
+    EXPECT_GT(w10, 0);
+    EXPECT_GT(w105, w10);
+    EXPECT_LT(w105, w11);
+    // A blob at a fractional size draws ink in the paint's colour.
+    const QImage img = render(120, 24, [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        const SkFont f(quorvane::monoTypeface(), 13.5f);
+        c->drawTextBlob(SkTextBlob::MakeFromString("4511.75", f), 4, 17, SkPaint(SK_ColorBLUE));
+    });
+    savePng(img, "text_13_5.png");
+    int blue = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            blue += qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 80 ? 1 : 0;
+    EXPECT_GT(blue, 20);
+}
+
+TEST(Canvas, SnapshotIsUnchangedByLaterDrawing) {
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(8, 8));
+    SkCanvas* c = surface->getCanvas();
+    c->clear(SK_ColorRED);
+    const sk_sp<SkImage> first = surface->makeImageSnapshot();
+    c->clear(SK_ColorBLUE);
+    const sk_sp<SkImage> second = surface->makeImageSnapshot();
+    EXPECT_EQ(first->qimage().pixel(3, 3), QColor(Qt::red).rgb());
+    EXPECT_EQ(second->qimage().pixel(3, 3), QColor(Qt::blue).rgb());
+    EXPECT_NE(first->uniqueID(), second->uniqueID());
+}
+
+TEST(Canvas, FailuresAreNullResults) {
+    EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::MakeN32Premul(0, 10)));
+    EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::Make(4, 4, kUnknown_SkColorType, kPremul_SkAlphaType)));
+    EXPECT_FALSE(SkImages::DeferredFromEncodedData(SkData::MakeWithCopy("not a png", 9)));
+    EXPECT_FALSE(SkTextBlob::MakeFromString("", SkFont()));
+    EXPECT_FALSE(SkSurfaces::RenderTarget(nullptr, skgpu::Budgeted::kYes, SkImageInfo::MakeN32Premul(8, 8)));
+    // A canvas over nothing draws nothing and does not crash.
+    SkCanvas none(static_cast<QPainter*>(nullptr));
+    none.drawRect(SkRect::MakeWH(4, 4), SkPaint());
+    none.save();
+    none.restore();
+}
+
+TEST(Canvas, PaintStateNeverLeaksBetweenDraws) {
+    const QImage img = render(40, 10, [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        SkPaint fill(SK_ColorRED);
+        SkPaint stroke(SK_ColorBLUE);
+        stroke.setStyle(SkPaint::kStroke_Style);
+        stroke.setStrokeWidth(1);
+        c->drawRect(SkRect::MakeXYWH(0, 0, 10, 10), fill);
+        c->drawRect(SkRect::MakeXYWH(10.5f, 0.5f, 9, 9), stroke);
+        quorvane::drawCachedText(c, "x", 20, 8, SkFont(quorvane::monoTypeface(), 8), SkPaint(SK_ColorGREEN));
+        SkPaint fillPath(SK_ColorRED);
+        c->drawPath(SkPath::Rect(SkRect::MakeXYWH(30, 0, 10, 10)), fillPath);
+    });
+    EXPECT_EQ(img.pixel(5, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(img.pixel(15, 5), QColor(Qt::white).rgb()) << "the stroke filled its rectangle";
+    EXPECT_EQ(qBlue(img.pixel(10, 5)), 255);
+    EXPECT_EQ(img.pixel(35, 5), QColor(Qt::red).rgb()) << "the text pen leaked into a fill";
+}
+
+TEST(Canvas, SaveLevelsTransformsLayersAndPictures) {
+    const QImage img = render(40, 40, [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        EXPECT_EQ(c->save(), 1);
+        c->translate(10, 10);
+        c->save();
+        c->scale(2, 2);
+        EXPECT_EQ(c->getSaveCount(), 3);
+        EXPECT_EQ(c->getTotalMatrix().getScaleX(), 2.0f);
+        c->restoreToCount(1);
+        EXPECT_TRUE(c->getTotalMatrix().isIdentity());
+        // Half-transparent layer over black: grey.
+        c->drawRect(SkRect::MakeXYWH(0, 0, 10, 10), SkPaint(SK_ColorBLACK));
+        c->saveLayerAlpha(nullptr, 128);
+        c->drawRect(SkRect::MakeXYWH(0, 0, 10, 10), SkPaint(SK_ColorWHITE));
+        c->restore();
+        SkPictureRecorder recorder;
+        SkCanvas* rec = recorder.beginRecording(SkRect::MakeWH(40, 40));
+        rec->drawRect(SkRect::MakeXYWH(20, 20, 10, 10), SkPaint(SK_ColorBLUE));
+        const sk_sp<SkPicture> picture = recorder.finishRecordingAsPicture();
+        c->drawPicture(picture);
+        c->save();
+        c->translate(10, 0);
+        c->drawPicture(picture);
+        c->restore();
+    });
+    EXPECT_NEAR(gray(img, 5, 5), 128, 4);
+    EXPECT_EQ(img.pixel(25, 25), QColor(Qt::blue).rgb());
+    EXPECT_EQ(img.pixel(35, 25), QColor(Qt::blue).rgb());
+}
+
+// Raster and GL draw the same scene alike, within the GL engine's own rounding.
+TEST(CanvasGl, RasterAndGlAgreeWithinTolerance) {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext gl;
+    if (!gl.create() || !gl.makeCurrent(&surface))
+        GTEST_SKIP() << "no OpenGL on this display";
+    auto scene = [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        for (int i = 0; i < 8; ++i) {
+            SkPaint paint(i % 2 ? SK_ColorRED : SK_ColorBLUE);
+            c->drawRect(SkRect::MakeXYWH(4.0f + i * 7, 10.0f + i * 3, 5, 30.0f - i * 2), paint);
+        }
+        SkPaint line(SK_ColorBLACK);
+        line.setStrokeWidth(1);
+        line.setStyle(SkPaint::kStroke_Style);
+        c->drawLine(0, 50, 64, 50, line);
+        c->save();
+        c->clipRRect(SkRRect::MakeOval(SkRect::MakeXYWH(40, 40, 20, 20)), true);
+        c->drawPaint(SkPaint(SK_ColorGREEN));
+        c->restore();
+    };
+    const QImage raster = render(64, 64, scene);
+    sk_sp<GrDirectContext> context = quorvane::SkiaGlCanvas::makeGaneshGlForCurrentContext();
+    ASSERT_TRUE(context);
+    sk_sp<SkSurface> target =
+        SkSurfaces::RenderTarget(context.get(), skgpu::Budgeted::kYes, SkImageInfo::MakeN32Premul(64, 64));
+    ASSERT_TRUE(target);
+    scene(target->getCanvas());
+    const sk_sp<SkImage> snapshot = target->makeImageSnapshot();
+    ASSERT_TRUE(snapshot);
+    const QImage glImage = snapshot->qimage().convertToFormat(QImage::Format_ARGB32);
+    savePng(glImage, "gl_scene.png");
+    savePng(raster, "raster_scene.png");
+    int differ = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb a = raster.pixel(x, y), b = glImage.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                std::abs(qBlue(a) - qBlue(b)) > 64)
+                ++differ;
+        }
+    EXPECT_LT(differ, 64 * 64 * 3 / 100) << differ << " pixels differ";
+    context->flushAndSubmit(target.get(), GrSyncCpu::kYes);
+}
