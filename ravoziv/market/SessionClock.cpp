@@ -19,7 +19,8 @@ int32_t easternOffsetSec(int64_t utcSec) {
     return static_cast<int32_t>(sessionUtcOffsetSec(SessionTz::NewYork, static_cast<long>(utcSec)));
 }
 
-int32_t centralOffsetSec(int64_t utcSec) { return easternOffsetSec(utcSec) - 3600; }
+// Chicago changes at 02:00 of its own wall clock, one hour after New York does.
+int32_t centralOffsetSec(int64_t utcSec) { return easternOffsetSec(utcSec - 3600) - 3600; }
 
 NewYorkTime newYorkTime(int64_t utcSec) {
     const sys_seconds local{seconds{utcSec + easternOffsetSec(utcSec)}};

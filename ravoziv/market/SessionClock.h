@@ -27,7 +27,7 @@ struct NewYorkTime {
 };
 
 int32_t easternOffsetSec(int64_t utcSec);
-// Chicago keeps the same daylight-saving dates as New York, one hour behind it.
+// Chicago keeps New York's daylight-saving dates; its changes come an hour later in UTC.
 int32_t centralOffsetSec(int64_t utcSec);
 NewYorkTime newYorkTime(int64_t utcSec);
 
