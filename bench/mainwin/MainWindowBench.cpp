@@ -1,6 +1,8 @@
 // Main window figures: time from the constructor to the first rendered frame offscreen (beside
-// a bare QMainWindow), and trades per second from loopback gateway frames through the window's
-// fan-out to a receiver (beside the same stream client and trade bus without a window).
+// a bare QMainWindow), trades per second from loopback gateway frames through the window's
+// fan-out and through the core's receiver table without a window (beside the same stream
+// client and trade bus alone), and the receiver tables' own cost per print (beside the same
+// handlers called by hand).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,13 +11,16 @@
 #include <QStatusBar>
 #include <QThread>
 
-#include "Sandbox.h"
+#include "TerminalWorld.h"
 #include "WsGateway.h"
+#include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 
@@ -37,18 +42,11 @@ QApplication& app() {
 }
 
 // A sandbox whose gateway and service addresses point at this machine.
-struct World {
+struct World : testkit::TerminalWorld {
     World() {
         app();
-        gateway.listen();
-        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
-        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        start();
     }
-    testkit::Sandbox sandbox;
-    WsGateway gateway;
-    EngineHandle engine;
-    EventDispatcher dispatcher;
 };
 
 template <typename Make>
@@ -151,6 +149,70 @@ void BM_Trades_GatewayThroughBareClient(benchmark::State& state) {
     thread.wait(2000);
 }
 
+void BM_Trades_GatewayThroughCoreReceiverTable(benchmark::State& state) {
+    World world;
+    AppCore core(&world.engine, &world.dispatcher);
+    qint64 received = 0;
+    core.receivers().trades.fill(TradeReceiver::LevelTouches,
+                                 [&](const TradeTickList& trades) { received += trades.size(); });
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    if (!WsGateway::waitFor([&] { return world.gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); },
+                            5000)) {
+        state.SkipWithError("no subscription reached the gateway");
+        return;
+    }
+    pumpTrades(state, world.gateway, received);
+}
+
+// One batch of 256 prints over 8 symbols through every trade and summary position of the
+// feed's tables, beside the same handlers called in a hand-written sequence.
+TradeTickList benchBatch() {
+    static const char* kSymbols[] = {"ES", "NQ", "CL", "GC", "BTC-PERP", "ETH-PERP", "AAPL", "SPY"};
+    TradeTickList batch;
+    for (int i = 0; i < 256; ++i)
+        batch.append({QString::fromLatin1(kSymbols[i % 8]), 100.0 + (i % 13) * 0.25, 1.0 + i % 5, (i % 3) == 0, 0});
+    return batch;
+}
+
+void BM_FanOut_ReceiverTables(benchmark::State& state) {
+    app();
+    TickCoalescer coalescer(1024, 60);
+    MarketFeed feed(&coalescer);
+    double sink = 0;
+    for (int p = 0; p < static_cast<int>(TradeReceiver::Count); ++p)
+        feed.receivers().trades.fill(static_cast<TradeReceiver>(p),
+                                     [&](const TradeTickList& trades) { sink += trades.size(); });
+    for (int p = 0; p < static_cast<int>(SummaryReceiver::Count); ++p)
+        feed.receivers().summaries.fill(static_cast<SummaryReceiver>(p), [&](const SymAgg& a) { sink += a.lastPrice; });
+    const TradeTickList batch = benchBatch();
+    for (auto _ : state)
+        feed.receivers().trades.call(batch);
+    benchmark::DoNotOptimize(sink);
+    state.SetItemsProcessed(state.iterations() * batch.size());
+}
+
+void BM_FanOut_HandWrittenPeer(benchmark::State& state) {
+    double sink = 0;
+    QHash<QString, double> last;
+    const auto onBatch = [&](const TradeTickList& trades) { sink += trades.size(); };
+    const auto onSummary = [&](const SymAgg& a) { sink += a.lastPrice; };
+    const TradeTickList batch = benchBatch();
+    for (auto _ : state) {
+        for (int p = 0; p < 5; ++p)
+            onBatch(batch);
+        for (const SymAgg& a : MarketFeed::aggregateBySymbol(batch)) {
+            last.insert(a.symbol.toUpper(), a.lastPrice);
+            for (int p = 0; p < 8; ++p)
+                onSummary(a);
+        }
+        for (int p = 0; p < 3; ++p)
+            onBatch(batch);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetItemsProcessed(state.iterations() * batch.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstFrame_MainShellWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -158,5 +220,8 @@ BENCHMARK(BM_FirstFrame_MainShellWindowSkeleton)->UseManualTime()->Unit(benchmar
 BENCHMARK(BM_FirstFrame_BareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Trades_GatewayThroughWindowFanOut)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Trades_GatewayThroughBareClient)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Trades_GatewayThroughCoreReceiverTable)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FanOut_ReceiverTables);
+BENCHMARK(BM_FanOut_HandWrittenPeer);
 
 BENCHMARK_MAIN();

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "core/SessionEventLog.h"
-#include "journal/NormalizedSymbol.h"
+#include "market/NormalizedSymbol.h"
 
 using namespace quorvane;
 

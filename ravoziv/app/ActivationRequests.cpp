@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include "core/Logging.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 
 #include <string>
 
@@ -51,15 +54,18 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     if (!window)
         return false;
     const char* slot = panelSlotFor(name);
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (window->metaObject()->indexOfMethod(signature.constData()) < 0) {
+    // The catalog, not the window's method table, says which panels this build can open.
+    auto* shell = qobject_cast<MainShellWindow*>(window);
+    const PanelRow* row = shell ? shell->core()->panels().findByOpener(slot) : nullptr;
+    if (!row) {
         logFormatted(LogLevel::Warn,
                      "App: panel request \"{}\" needs {}, which this build's main window does not "
                      "have yet; the panel kind is not available",
                      loggablePanelName(name), slot);
         return false;
     }
-    return QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection);
+    return QMetaObject::invokeMethod(
+        shell, [shell, key = row->key] { shell->openPanel(key); }, Qt::QueuedConnection);
 }
 
 void raiseMainWindow(QWidget* window) {

@@ -17,6 +17,7 @@
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
 #include "app/SingleInstance.h"
+#include "app/Subsystems.h"
 #include "app/StartupServices.h"
 #include "app/TimedApplication.h"
 #include "ui/ISplash.h"
@@ -25,6 +26,7 @@
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/activation.h"
 
@@ -42,9 +44,11 @@ void armQuitAfterFromEnvironment(QCoreApplication* app) {
         QTimer::singleShot(quitAfterMs, app, &QCoreApplication::quit);
 }
 
-// The main window; its constructor builds the whole workspace.
-std::unique_ptr<QMainWindow> buildMainWindow(EngineHandle& engine, EventDispatcher& dispatcher) {
-    return std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, false);
+// The application core first, filled by every subsystem, then the main window over it; the
+// window's constructor builds the whole workspace.
+std::unique_ptr<QMainWindow> buildMainWindow(AppCore& core) {
+    installSubsystems(core);
+    return std::make_unique<MainShellWindow>(&core, nullptr, false);
 }
 
 bool startSplashChild(const QString& sentinel) {
@@ -130,7 +134,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         app.setStyleSheet(themeStyleSheet(app.styleSheet()));
     }
 
-    std::unique_ptr<QMainWindow> window = buildMainWindow(*engine, *dispatcher);
+    auto core = std::make_unique<AppCore>(engine.get(), dispatcher.get());
+    std::unique_ptr<QMainWindow> window = buildMainWindow(*core);
     window->show();
 
     if (!offscreen)
@@ -171,6 +176,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.
     logFormatted(LogLevel::Info, "Quorvane Ravoziv exiting rc={}", code);
     window.reset();
+    core.reset();
     dispatcher.reset();
     engine.reset();
     // By now the splash child has seen the sentinel, or sees its parent gone.

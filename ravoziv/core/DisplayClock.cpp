@@ -2,6 +2,7 @@
 // computed from the US rule here rather than the system's zone data, so every machine shows
 // the same exchange time.
 #include "core/DisplayClock.h"
+#include "market/SessionClock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -108,11 +109,8 @@ DisplayTzMode displayClockMode() { return clock().mode; }
 long sessionUtcOffsetSec(SessionTz zone, long utcSeconds) {
     const long year = utcYear(utcSeconds);
     switch (zone) {
-    case SessionTz::NewYork: {
-        const long start = utcInstant(year, 3, firstSunday(year, 3) + 7, 7);
-        const long end = utcInstant(year, 11, firstSunday(year, 11), 6);
-        return start <= utcSeconds && utcSeconds < end ? -14400 : -18000;
-    }
+    case SessionTz::NewYork:
+        return easternOffsetSec(utcSeconds);
     case SessionTz::CentralEurope: {
         const long start = utcInstant(year, 3, lastSundayOf31DayMonth(year, 3), 1);
         const long end = utcInstant(year, 10, lastSundayOf31DayMonth(year, 10), 1);

@@ -2,7 +2,7 @@
 // written), pruned to the newest 60 sessions together with their voice notes.
 #include "SessionEventLog.h"
 
-#include "journal/NormalizedSymbol.h"
+#include "market/NormalizedSymbol.h"
 
 #include <QDate>
 #include <QDateTime>

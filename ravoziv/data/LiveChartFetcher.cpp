@@ -3,10 +3,10 @@
 
 #include "data/ChartIngestWorker.h"
 #include "data/ServiceRequest.h"
-#include "journal/ChartFetchSymbol.h"
-#include "shell/CryptoSymbols.h"
-#include "shell/Timeframe.h"
-#include "voice/FuturesSymbols.h"
+#include "market/ChartFetchSymbol.h"
+#include "market/CryptoSymbols.h"
+#include "market/Timeframe.h"
+#include "market/FuturesSymbols.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>

@@ -18,7 +18,9 @@ namespace quorvane {
 template <typename T>
 class SpscQueue;
 
-class TradeBus : public QObject {
+// Declared on a cache-line boundary so the producer's counters never share a line with a
+// neighbouring allocation; plain new and std::unique_ptr honour the alignment.
+class alignas(64) TradeBus : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxPerDrain = 4096;

@@ -4,18 +4,19 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <chrono>
 #include <cmath>
 
 namespace quorvane {
 namespace {
 
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+// Days since the epoch; a day past the month's end runs on into the next month, as <chrono>
+// defines it for a valid year and month.
+int64_t daysFromCivil(int year, unsigned month, unsigned day) {
+    using namespace std::chrono;
+    return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}}
+        .time_since_epoch()
+        .count();
 }
 
 template <typename Ch>

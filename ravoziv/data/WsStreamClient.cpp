@@ -8,14 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <cmath>
 
 #include "core/Logging.h"
-#include "data/Instruments.h"
+#include "market/Instruments.h"
+#include "market/SessionClock.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/TradeBus.h"
@@ -139,23 +139,11 @@ QString WsStreamClient::stableJwtClaims(const QString& token) {
     return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 
+// Chicago's break (Friday from 16:00, Saturday, Sunday before 17:00, 16:00 to 17:00 on other
+// days) is New York's weekend close and daily break one hour later on the wall clock.
 bool WsStreamClient::cmeSessionClosed(int64_t epochMs) {
-    static const QTimeZone chicago("America/Chicago");
-    if (!chicago.isValid())
-        return false;
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(epochMs, chicago);
-    const int dow = t.date().dayOfWeek(); // 1 Monday .. 7 Sunday
-    const int hour = t.time().hour();
-    switch (dow) {
-    case 5:
-        return hour >= 16;
-    case 6:
-        return true;
-    case 7:
-        return hour < 17;
-    default:
-        return hour == 16;
-    }
+    const int64_t utcSec = epochMs >= 0 ? epochMs / 1000 : -((-epochMs + 999) / 1000);
+    return isFuturesMarketClosed(utcSec, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "shell/LinkGroupManager.h"
 
 #include "core/Theme.h"
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 #include "shell/SymbolBus.h"
 
 #include <DockWidget.h>

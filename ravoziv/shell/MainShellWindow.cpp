@@ -1,77 +1,86 @@
-// Main window construction, start-up completion, close and teardown. The skeleton, the
-// stream wiring and the chrome live in the MainShellWindow_*.cpp files.
+// Main window construction, start-up completion, close and teardown, each run through the
+// core's ordered step tables. The skeleton, the stream wiring and the chrome live in the
+// MainShellWindow_*.cpp files.
 #include "shell/MainShellWindow.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QSettings>
-#include <QThread>
 
 #include <DockManager.h>
-
-#include <new>
 
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
-#include "data/TradeBus.h"
-#include "data/WsStreamClient.h"
+#include "data/MarketFeed.h"
 #include "engine_bridge/EventDispatcher.h"
-#include "render/gpu/GpuProbe.h"
+#include "shell/AppCore.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
 
-void MainShellWindow::AlignedDelete::operator()(TradeBus* bus) const {
-    if (!bus)
-        return;
-    bus->~TradeBus();
-    ::operator delete (bus, std::align_val_t{64});
-}
-
 MainShellWindow::MainShellWindow(EngineHandle* engine, EventDispatcher* dispatcher, QWidget* parent, bool skeletonOnly)
-    : QMainWindow(parent), m_engine(engine), m_dispatcher(dispatcher) {
-    SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch());
-    // Light or dark palettes of the ladder, the panel headers and the blueprint window go here.
-    applyDisplayTimezonePreference();
-    // Healing a torn workspace write from the last exit goes here.
-    // The forced workspace write on application quit is hooked here.
-    // The local "fills" feed is registered, and the local data server and alert webhook started, here.
-    // The local data server's and webhook's stop on application quit is hooked here.
-    seedFirstRunVoiceDefaults();
-    // The window takes the global chart theme here.
-    GpuProbe::ensureProbeAsync(); // the graphics probe child is scheduled here
-    buildSkeleton();
-    // The first boot-theatre cue plays here.
+    : MainShellWindow(std::make_unique<AppCore>(engine, dispatcher), nullptr, parent, skeletonOnly) {}
+
+MainShellWindow::MainShellWindow(AppCore* core, QWidget* parent, bool skeletonOnly)
+    : MainShellWindow(nullptr, core, parent, skeletonOnly) {}
+
+MainShellWindow::MainShellWindow(std::unique_ptr<AppCore> owned, AppCore* core, QWidget* parent, bool skeletonOnly)
+    : QMainWindow(parent), m_ownedCore(std::move(owned)), m_core(core ? core : m_ownedCore.get()),
+      m_engine(m_core->engine()), m_dispatcher(m_core->dispatcher()) {
+    fillOwnSteps();
+    const auto& steps = m_core->tables().construction;
+    steps.callRange(ConstructionStep::BeginSession, ConstructionStep::AddInitialPanels, *this);
     if (skeletonOnly)
         return;
-    addInitialPanels();
-    wireStartup();
-    restoreWorkspaceSynchronous();
-    finalizeStartup();
-    // The last boot-theatre cue plays here.
-    m_startupComplete = true;
-    // Wall screens are re-armed here, on a zero-delay shot.
+    steps.callRange(ConstructionStep::AddInitialPanels, ConstructionStep::Count, *this);
 }
 
-MainShellWindow::~MainShellWindow() {
-    // The engine-room sound bed stops here.
-    if (m_streamThread) {
-        if (m_streamClient)
-            QMetaObject::invokeMethod(m_streamClient, "stop", Qt::QueuedConnection);
-        m_streamThread->quit();
-        if (!m_streamThread->wait(QDeadlineTimer(2000, Qt::CoarseTimer))) {
-            logFormatted(LogLevel::Warn, "MainShellWindow: ws-stream did not stop within 2000ms — terminating");
-            m_streamThread->terminate();
-            m_streamThread->wait(1000);
-        }
-        m_streamClient = nullptr;
-    }
-    // Panels refer to the buses and services, so the docks go while those still exist.
-    delete m_dockManager;
-    m_dockManager = nullptr;
+MainShellWindow::~MainShellWindow() { m_core->tables().teardown.call(*this); }
+
+void MainShellWindow::fillOwnSteps() {
+    ShellTables& t = m_core->tables();
+    using W = MainShellWindow;
+    t.construction.fill(ConstructionStep::BeginSession,
+                        [](W&) { SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch()); });
+    t.construction.fill(ConstructionStep::ApplyDisplayTimezone, [](W& w) { w.applyDisplayTimezonePreference(); });
+    t.construction.fill(ConstructionStep::SeedVoiceDefaults, [](W& w) { w.seedFirstRunVoiceDefaults(); });
+    t.construction.fill(ConstructionStep::BuildSkeleton, [](W& w) { w.buildSkeleton(); });
+    t.construction.fill(ConstructionStep::AddInitialPanels, [](W& w) { w.addInitialPanels(); });
+    t.construction.fill(ConstructionStep::WireStartup, [](W& w) { w.wireStartup(); });
+    t.construction.fill(ConstructionStep::RestoreWorkspace, [](W& w) { w.restoreWorkspaceSynchronous(); });
+    t.construction.fill(ConstructionStep::FinalizeStartup, [](W& w) { w.finalizeStartup(); });
+    t.construction.fill(ConstructionStep::MarkStartupComplete, [](W& w) { w.m_startupComplete = true; });
+
+    // Stream shutdown, then the docks while the buses and services panels refer to still exist.
+    t.teardown.fill(TeardownStep::StopStream, [](W& w) {
+        w.m_core->feed()->shutdown();
+        // The lamp receiver points at this window; a core that outlives it must not call it.
+        w.m_core->receivers().drains.clear(DrainReceiver::FeedLamp);
+    });
+    t.teardown.fill(TeardownStep::DeleteDocks, [](W& w) {
+        delete w.m_dockManager;
+        w.m_dockManager = nullptr;
+    });
+
+    t.finalize.fill(FinalizeStep::EnvironmentSymbol, [](W& w) {
+        const QString envSymbol = QString::fromUtf8(qgetenv("QUORVANE_RAVOZIV_SYMBOL")).trimmed();
+        if (!envSymbol.isEmpty() && w.symbolBus())
+            w.symbolBus()->setSymbol(envSymbol);
+    });
+    t.finalize.fill(FinalizeStep::HeartbeatDisplay, [](W& w) {
+        if (!w.m_dispatcher)
+            return;
+        connect(w.m_dispatcher, &EventDispatcher::heartbeatReceived, &w, [window = &w](const QDateTime&) {
+            ++window->m_engineHeartbeatCount;
+            setLedState(window->m_engineLed, 1);
+            if (window->m_engineLabel)
+                window->m_engineLabel->setText(tr_("ENGINE %1").arg(window->m_engineHeartbeatCount));
+        });
+    });
 }
 
 int64_t MainShellWindow::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
@@ -87,47 +96,21 @@ void MainShellWindow::seedFirstRunVoiceDefaults() {
     settings.setValue(QStringLiteral("voice/ship_defaults_seeded_v1"), true);
 }
 
-void MainShellWindow::applyDisplayTimezonePreference() {
-    // The display clock takes the zone chosen in the preferences here.
-    // Every open view that shows times is refreshed here.
-}
+void MainShellWindow::applyDisplayTimezonePreference() { m_core->tables().displayTimezone.call(*this); }
 
-void MainShellWindow::restoreWorkspaceSynchronous() {
-    // The stored workspace is restored here in its three stages; the last queues the deferred start-up kicks.
-}
+void MainShellWindow::restoreWorkspaceSynchronous() { m_core->tables().restore.call(*this); }
 
-void MainShellWindow::finalizeStartup() {
-    const QString envSymbol = QString::fromUtf8(qgetenv("QUORVANE_RAVOZIV_SYMBOL")).trimmed();
-    if (!envSymbol.isEmpty() && m_symbolBus)
-        m_symbolBus->setSymbol(envSymbol);
-    // The voice dock is introduced once here.
-    // The voice phrase table and the recogniser's hot words are built here on a zero-delay shot.
-    if (m_dispatcher) {
-        connect(m_dispatcher, &EventDispatcher::heartbeatReceived, this, [this](const QDateTime&) {
-            ++m_engineHeartbeatCount;
-            setLedState(m_engineLed, 1);
-            if (m_engineLabel)
-                m_engineLabel->setText(tr_("ENGINE %1").arg(m_engineHeartbeatCount));
-        });
-    }
-    // The performance overlay is made here.
-    // Its F12 toggle is made here.
-    // The engine heartbeat feeds the overlay here.
-    // The 30 s workspace autosave timer starts here.
-    // The FIX session is configured from "broker.json" here.
-    // The Rithmic block of "broker.json" is reported here.
-}
+void MainShellWindow::finalizeStartup() { m_core->tables().finalize.call(*this); }
 
 void MainShellWindow::closeEvent(QCloseEvent* event) {
     m_closing = true;
-    // A workspace that changed since the last write is written here.
-    // The presence publisher shuts down here.
+    m_core->tables().close.call(*this);
     QMainWindow::closeEvent(event);
 }
 
 void MainShellWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // The risk lockout overlay is kept covering the whole window here.
+    m_core->tables().resize.call(*this);
 }
 
 } // namespace quorvane

@@ -1,7 +1,8 @@
-// The terminal's one main window: owns the buses, the dock manager, the "ws-stream" thread
-// with the gateway client, the fan-out of live data to the panels, and the window chrome
-// (status bar, index toolbar, tray). Its implementation is split by concern across the
-// MainShellWindow*.cpp files.
+// The terminal's one main window: window chrome (status bar, index toolbar, tray) and the
+// dock host, over the application core that owns the services, the live feed and the
+// registries. Its construction runs the core's ordered step tables, so a subsystem fills its
+// own steps, receivers and panels from its own folder instead of editing the window. The
+// implementation is split by concern across the MainShellWindow*.cpp files.
 #pragma once
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "data/DepthBook.h"
+#include "data/FeedSummaries.h"
 #include "data/TradeTick.h"
 
 class QFrame;
@@ -25,10 +27,12 @@ class QTimer;
 
 namespace ads {
 class CDockManager;
-}
+class CDockWidget;
+} // namespace ads
 
 namespace quorvane {
 
+class AppCore;
 class ConnectionStatusBar;
 class CrosshairBus;
 class EngineHandle;
@@ -41,63 +45,48 @@ class TimeframeBus;
 class TradeBus;
 class TurretStrip;
 class WsStreamClient;
-struct TickEvent;
 
 class MainShellWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Per-symbol summary of one trade batch; the panels get one call per symbol and batch.
-    struct SymAgg {
-        QString symbol;
-        double lastPrice = 0.0;
-        double lastSize = 0.0;
-        bool lastBuy = false;
-        double high = 0.0;
-        double low = 0.0;
-    };
-
+    using SymAgg = quorvane::SymAgg;
     // Resting-size balance of the top of a book, kept per symbol for order context.
-    struct BookImbalanceSnap {
-        int64_t capturedMs = 0;
-        double bidSize = 0.0;
-        double askSize = 0.0;
-        double bestBid = 0.0;
-        double bestAsk = 0.0;
-        int levels = 0;
-    };
+    using BookImbalanceSnap = quorvane::BookImbalanceSnap;
 
     // With skeletonOnly the window stops after its skeleton: no panels, no stream thread,
-    // no start-up completion. The application always passes false.
+    // no start-up completion. The application always passes false. This form builds a core
+    // of its own, with the shell's registrations only.
     MainShellWindow(EngineHandle* engine, EventDispatcher* dispatcher, QWidget* parent = nullptr,
                     bool skeletonOnly = false);
+    // Over a core the entry built (and filled with every subsystem's registrations) first;
+    // the core must outlive the window.
+    MainShellWindow(AppCore* core, QWidget* parent = nullptr, bool skeletonOnly = false);
     ~MainShellWindow() override;
+
+    AppCore* core() const { return m_core; }
 
     QString onScreenFocusSymbol() const;
     static void setLedState(QFrame* lamp, int state);
     static QString veylorTileStyle(int state, bool minimal);
 
-    // Live-data rules, pure so they can be checked on their own.
+    // Live-data rules, kept by the market feed.
     static QHash<QString, SymAgg> aggregateBySymbol(const TradeTickList& trades);
-    // The prices handed to the trade store for one symbol of a batch: high, then the low
-    // and the last price when they differ from the value passed just before.
     static QList<double> tradeStorePrices(const SymAgg& agg);
     static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
-    static bool feedMarketClosed(int64_t utcSec);
-    // Market-session phase of an instant: 0 CLOSED, 1 PRE, 2 RTH, 3 POST, 4 GLOBEX.
-    static int sessionPhase(int64_t utcSec, bool futuresClock);
     static double feedRateEstimate();
 
-    // Parts of the window that panels, tests and later wiring reach.
-    SymbolBus* symbolBus() const { return m_symbolBus; }
-    TimeframeBus* timeframeBus() const { return m_timeframeBus; }
-    CrosshairBus* crosshairBus() const { return m_crosshairBus; }
-    LinkGroupManager* linkGroups() const { return m_linkGroups; }
-    LiveChartFetcher* chartFetcher() const { return m_chartFetcher; }
-    TickCoalescer* tickCoalescer() const { return m_coalescer; }
-    TradeBus* tradeBus() const { return m_tradeBus.get(); }
-    QThread* streamThread() const { return m_streamThread; }
+    // Parts of the window that panels, tests and later wiring reach; the core owns them.
+    SymbolBus* symbolBus() const;
+    TimeframeBus* timeframeBus() const;
+    CrosshairBus* crosshairBus() const;
+    LinkGroupManager* linkGroups() const;
+    LiveChartFetcher* chartFetcher() const;
+    TickCoalescer* tickCoalescer() const;
+    TradeBus* tradeBus() const;
+    QThread* streamThread() const;
     // For queued invocations and signal-level test hooks only; the client lives on "ws-stream".
-    WsStreamClient* streamClient() const { return m_streamClient; }
+    WsStreamClient* streamClient() const;
     ads::CDockManager* dockManager() const { return m_dockManager; }
     ConnectionStatusBar* connectionBar() const { return m_connectionBar; }
     TurretStrip* turretStrip() const { return m_turretStrip; }
@@ -107,6 +96,8 @@ public:
     QFrame* engineLed() const { return m_engineLed; }
     QLabel* engineLabel() const { return m_engineLabel; }
     bool isStartupComplete() const { return m_startupComplete; }
+    bool isClosing() const { return m_closing; }
+    bool isBulkDockChange() const { return m_bulkDockChange; }
     int engineHeartbeatCount() const { return m_engineHeartbeatCount; }
     int unseenAlertCount() const { return m_unseenAlertCount; }
     double lastTradePrice(const QString& symbol) const;
@@ -116,18 +107,33 @@ public:
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
+    // Opens the catalog panel of that key: its dock is made and placed on the first call (a
+    // singleton) or on every call (any other kind), then surfaced. Null for an unknown key
+    // or a factory that failed.
+    ads::CDockWidget* openPanel(const QString& key);
+    // Shows the dock, raises it and makes it the current tab of its area.
+    void surfaceSingletonDock(ads::CDockWidget* dock);
+
 public slots:
     void refreshQuickStats();
+    void applyDisplayTimezonePreference();
+    void restoreWorkspaceSynchronous();
+
+    // Panel openers: each opens its catalog row by key.
+    void onAddLatencyMonitorPanel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    MainShellWindow(std::unique_ptr<AppCore> owned, AppCore* core, QWidget* parent, bool skeletonOnly);
+
+    // Fills the positions of the core's tables that the window itself owns.
+    void fillOwnSteps();
+
     // Construction and teardown.
     void seedFirstRunVoiceDefaults();
-    void applyDisplayTimezonePreference();
-    void restoreWorkspaceSynchronous();
     void finalizeStartup();
     int64_t nowMs() const;
 
@@ -142,40 +148,26 @@ private:
     void wireStartup();
     void invokeOnStream(const char* method, const QString& argument);
     void onBatchDrained(int events, int micros);
-    void onCoalescedTick(const TickEvent& event);
     void onStreamConnectionState(bool connected);
     void onStreamDataFlowing(bool flowing);
     void onStreamAuthRejected();
     void onStreamSessionExpired();
     void onStreamRoleChanged();
-    void fanOutPerSymbol(const TradeTickList& trades);
-    void onDepthBookSnapshot(const QString& symbol, const DepthBookPtr& book);
 
     // Chrome.
     void buildStatusBar();
     void buildIndexMarquee();
     void buildSystemTray();
     void showFromTray();
+    void refreshSessionLabel(int64_t nowSec);
 
+    std::unique_ptr<AppCore> m_ownedCore;
+    AppCore* m_core;
     EngineHandle* m_engine;
     EventDispatcher* m_dispatcher;
     std::function<int64_t()> m_clock;
 
-    LiveChartFetcher* m_chartFetcher = nullptr;
-    SymbolBus* m_symbolBus = nullptr;
-    LinkGroupManager* m_linkGroups = nullptr;
-    TimeframeBus* m_timeframeBus = nullptr;
-    CrosshairBus* m_crosshairBus = nullptr;
-    TickCoalescer* m_coalescer = nullptr;
     ads::CDockManager* m_dockManager = nullptr;
-
-    QThread* m_streamThread = nullptr;
-    WsStreamClient* m_streamClient = nullptr;
-    // Allocated on a cache-line boundary, so it is freed by its own deleter, not as a child.
-    struct AlignedDelete {
-        void operator()(TradeBus* bus) const;
-    };
-    std::unique_ptr<TradeBus, AlignedDelete> m_tradeBus;
 
     // State flags other parts of the window consult.
     bool m_startupComplete = false;
@@ -186,11 +178,9 @@ private:
     int m_tornWorkspaceHeal = 0;
     int m_engineHeartbeatCount = 0;
     int m_unseenAlertCount = 0;
+    int m_extraPanelCounter = 0;
     bool m_appEventFilterInstalled = false;
     QString m_lastFocusedDockName;
-
-    QHash<QString, double> m_lastTradeBySymbol;
-    QHash<QString, BookImbalanceSnap> m_bookSnaps;
 
     // Status bar.
     QLabel* m_versionLabel = nullptr;

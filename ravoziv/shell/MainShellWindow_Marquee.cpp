@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include "shell/AppCore.h"
+#include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
 
 namespace quorvane {
@@ -19,8 +21,8 @@ void MainShellWindow::buildIndexMarquee() {
     bar->setStyleSheet(QStringLiteral(
         "QToolBar { background:#020202; border:0px; border-bottom:1px solid #1a1a1e; padding:0px; spacing:6px; }"));
 
-    // The mnemonic command line stands first here.
-    // The scrolling index strip over the preferences' marquee symbols stands second here.
+    const auto& steps = m_core->tables().marquee;
+    steps.callRange(MarqueeStep::CommandLine, MarqueeStep::VolatilityFetcher, *this, bar);
 
     auto* caption = new QLabel(QStringLiteral("  TF "), bar);
     caption->setStyleSheet(QStringLiteral("color:#a0a5aa; font-weight:600; letter-spacing:1px;"));
@@ -30,21 +32,20 @@ void MainShellWindow::buildIndexMarquee() {
     box->setObjectName(QStringLiteral("global-timeframe-box"));
     box->addItems({QStringLiteral("1m"), QStringLiteral("5m"), QStringLiteral("15m"), QStringLiteral("30m"),
                    QStringLiteral("1h"), QStringLiteral("4h"), QStringLiteral("1D"), QStringLiteral("1W")});
-    if (m_timeframeBus)
-        box->setCurrentText(m_timeframeBus->timeframe());
+    if (TimeframeBus* bus = timeframeBus())
+        box->setCurrentText(bus->timeframe());
     box->setStyleSheet(QStringLiteral(
         "QComboBox { background:#14141a; color:#f0f0f0; border:1px solid #2a2a32; padding:2px 8px; margin-right:8px; "
         "min-width:46px; } QComboBox:focus, QComboBox:on { border-color:#ff6b35; } QComboBox::drop-down { border:0px; "
         "width:14px; } QComboBox QAbstractItemView { background:#0a0a0c; color:#f0f0f0; border:1px solid #2a2a32; "
         "selection-background-color:#ff6b35; selection-color:#0a0c10; }"));
     // Choosing an item sets the global timeframe; the box does not follow later bus changes.
-    if (m_timeframeBus)
-        connect(box, &QComboBox::currentTextChanged, m_timeframeBus, &TimeframeBus::setTimeframe);
+    if (TimeframeBus* bus = timeframeBus())
+        connect(box, &QComboBox::currentTextChanged, bus, &TimeframeBus::setTimeframe);
     bar->addWidget(box);
 
     addToolBar(Qt::TopToolBarArea, bar);
-    // The volatility-index fetcher starts here when the window has an engine handle.
-    // Clicking a marquee symbol sets the symbol bus here.
+    steps.callRange(MarqueeStep::VolatilityFetcher, MarqueeStep::Count, *this, bar);
 }
 
 } // namespace quorvane

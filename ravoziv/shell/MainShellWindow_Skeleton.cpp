@@ -1,5 +1,6 @@
-// The window skeleton: title and size, the long-lived buses and fetchers every panel
-// depends on, the dock manager and its bookkeeping, and the initial panels.
+// The window skeleton: title and size, the connections of the core's long-lived buses and
+// fetcher, the dock manager and its bookkeeping, the initial panels, and opening catalog
+// panels by key.
 #include "shell/MainShellWindow.h"
 
 #include <QGuiApplication>
@@ -15,9 +16,12 @@
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
 #include "data/LiveChartFetcher.h"
-#include "data/TickCoalescer.h"
-#include "shell/CrosshairBus.h"
+#include "engine_bridge/GuardedCall.h"
+#include "shell/AppCore.h"
+#include "shell/LazyDock.h"
 #include "shell/LinkGroupManager.h"
+#include "shell/PanelCatalog.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
@@ -28,17 +32,33 @@ namespace {
 // Changes with every build of this file; a new build retries the GPU paths.
 const char kBuildStamp[] = __DATE__ " " __TIME__;
 
+ads::DockWidgetArea areaOf(PanelPlace place) {
+    switch (place) {
+    case PanelPlace::Centre:
+        return ads::CenterDockWidgetArea;
+    case PanelPlace::Left:
+        return ads::LeftDockWidgetArea;
+    case PanelPlace::Bottom:
+        return ads::BottomDockWidgetArea;
+    case PanelPlace::Right:
+        break;
+    }
+    return ads::RightDockWidgetArea;
+}
+
 } // namespace
 
 QString MainShellWindow::onScreenFocusSymbol() const {
-    // The primary chart's symbol takes precedence once the chart exists and shows one.
-    return m_symbolBus ? m_symbolBus->symbol() : QString();
+    QString symbol;
+    m_core->tables().focusSymbol.call(*this, symbol);
+    if (!symbol.isEmpty())
+        return symbol;
+    return symbolBus() ? symbolBus()->symbol() : QString();
 }
 
 void MainShellWindow::recordSessionEvent(int kind, const QString& symbol, const QString& detail) {
     if (!m_startupComplete)
         return;
-    // The event's market context (last, bid, ask) is filled from the order-context helper here.
     SessionEventLog::instance().record(static_cast<SessionEventKind>(kind), symbol, detail);
 }
 
@@ -54,72 +74,66 @@ void MainShellWindow::resetGpuCrashFlagsOncePerBuild() {
 }
 
 void MainShellWindow::buildSkeleton() {
-    setWindowTitle(tr_("Quorvane Ravoziv"));
-    logFormatted(LogLevel::Info, "running build stamp: {} {}", __DATE__, __TIME__);
-    resetGpuCrashFlagsOncePerBuild();
-    resize(1400, 900);
-
-    m_chartFetcher = new LiveChartFetcher(this);
-    connect(m_chartFetcher, &LiveChartFetcher::historyArrived, this, [](const QString& key) {
-        logFormatted(LogLevel::Info, "LiveChartFetcher: ingested {}", key.toStdString());
-    });
-    connect(m_chartFetcher, &LiveChartFetcher::historyFailed, this, [](const QString& key, const QString& error) {
-        logFormatted(LogLevel::Info, "LiveChartFetcher: {} failed — {}", key.toStdString(), error.toStdString());
-    });
-
-    ToastManager::instance().setAnchor(this);
-    // The light theme is re-applied on a zero-delay shot here when it is the current one.
-    // The preferences' application style sheet is set here.
-
-    m_symbolBus = new SymbolBus(this);
-    connect(m_symbolBus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-        recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol,
-                           QStringLiteral("-> %1").arg(symbol));
-    });
-    // The presence publisher follows the active symbol here.
-
-    m_linkGroups = new LinkGroupManager(m_symbolBus, this);
-
-    m_timeframeBus = new TimeframeBus(this);
-    connect(m_timeframeBus, &TimeframeBus::timeframeChanged, this, [this](const QString& timeframe) {
-        recordSessionEvent(static_cast<int>(SessionEventKind::TfSwitch), onScreenFocusSymbol(), timeframe);
-    });
-
-    m_crosshairBus = new CrosshairBus(this);
-    m_coalescer = new TickCoalescer(65536, 60, this);
-
-    // The daily bar feed is made here over its universe of 37 symbols.
-
-    if (m_symbolBus) {
-        // The bar feed adds every new bus symbol here.
-        if (m_chartFetcher)
-            connect(m_symbolBus, &SymbolBus::symbolChanged, m_chartFetcher,
-                    [fetcher = m_chartFetcher](const QString& symbol) { fetcher->fetchTpoHistory(symbol, 500, 5); });
-    }
-    if (m_linkGroups) {
-        // Group 1 follows the global bus, whose own connection above already covers it.
-        connect(m_linkGroups, &LinkGroupManager::groupSymbolChanged, this, [this](int group, const QString& symbol) {
-            if (group == 1 || symbol.isEmpty())
-                return;
-            // The bar feed adds the group's symbol here.
-            if (m_chartFetcher)
-                m_chartFetcher->fetchTpoHistory(symbol, 500, 5);
+    ShellTables& t = m_core->tables();
+    using W = MainShellWindow;
+    t.skeleton.fill(SkeletonStep::Title, [](W& w) { w.setWindowTitle(tr_("Quorvane Ravoziv")); });
+    t.skeleton.fill(SkeletonStep::BuildStamp,
+                    [](W&) { logFormatted(LogLevel::Info, "running build stamp: {} {}", __DATE__, __TIME__); });
+    t.skeleton.fill(SkeletonStep::GpuCrashFlags, [](W& w) { w.resetGpuCrashFlagsOncePerBuild(); });
+    t.skeleton.fill(SkeletonStep::Resize, [](W& w) { w.resize(1400, 900); });
+    t.skeleton.fill(SkeletonStep::ChartFetcherLog, [](W& w) {
+        LiveChartFetcher* fetcher = w.chartFetcher();
+        connect(fetcher, &LiveChartFetcher::historyArrived, &w, [](const QString& key) {
+            logFormatted(LogLevel::Info, "LiveChartFetcher: ingested {}", key.toStdString());
         });
-    }
-
-    buildDockManager();
-    // Study plug-ins load here from the system and user folders, and their health watchdog starts.
-    // The menu bar is built here.
-    buildStatusBar();
-    buildIndexMarquee();
-    buildSystemTray();
-
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            return;
-        m_unseenAlertCount = 0;
-        WinShellIntegration::instance().setBadge(0);
+        connect(fetcher, &LiveChartFetcher::historyFailed, &w, [](const QString& key, const QString& error) {
+            logFormatted(LogLevel::Info, "LiveChartFetcher: {} failed — {}", key.toStdString(), error.toStdString());
+        });
     });
+    t.skeleton.fill(SkeletonStep::ToastAnchor, [](W& w) { ToastManager::instance().setAnchor(&w); });
+    t.skeleton.fill(SkeletonStep::SymbolSessionEvent, [](W& w) {
+        connect(w.symbolBus(), &SymbolBus::symbolChanged, &w, [window = &w](const QString& symbol) {
+            window->recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol,
+                                       QStringLiteral("-> %1").arg(symbol));
+        });
+    });
+    t.skeleton.fill(SkeletonStep::TimeframeSessionEvent, [](W& w) {
+        connect(w.timeframeBus(), &TimeframeBus::timeframeChanged, &w, [window = &w](const QString& timeframe) {
+            window->recordSessionEvent(static_cast<int>(SessionEventKind::TfSwitch), window->onScreenFocusSymbol(),
+                                       timeframe);
+        });
+    });
+    t.skeleton.fill(SkeletonStep::HistoryFollowsBus, [](W& w) {
+        if (LiveChartFetcher* fetcher = w.chartFetcher())
+            connect(w.symbolBus(), &SymbolBus::symbolChanged, fetcher,
+                    [fetcher](const QString& symbol) { fetcher->fetchTpoHistory(symbol, 500, 5); });
+    });
+    t.groupSymbol.fill(GroupSymbolReceiver::ChartHistory, [](W& w, int, const QString& symbol) {
+        if (LiveChartFetcher* fetcher = w.chartFetcher())
+            fetcher->fetchTpoHistory(symbol, 500, 5);
+    });
+    t.skeleton.fill(SkeletonStep::GroupFollowers, [](W& w) {
+        // Group 1 follows the global bus, whose own connection already covers it.
+        connect(w.linkGroups(), &LinkGroupManager::groupSymbolChanged, &w,
+                [window = &w](int group, const QString& symbol) {
+                    if (group == 1 || symbol.isEmpty())
+                        return;
+                    window->m_core->tables().groupSymbol.call(*window, group, symbol);
+                });
+    });
+    t.skeleton.fill(SkeletonStep::DockManager, [](W& w) { w.buildDockManager(); });
+    t.skeleton.fill(SkeletonStep::StatusBar, [](W& w) { w.buildStatusBar(); });
+    t.skeleton.fill(SkeletonStep::IndexMarquee, [](W& w) { w.buildIndexMarquee(); });
+    t.skeleton.fill(SkeletonStep::SystemTray, [](W& w) { w.buildSystemTray(); });
+    t.skeleton.fill(SkeletonStep::ActiveClearsBadge, [](W& w) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, &w, [window = &w](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                return;
+            window->m_unseenAlertCount = 0;
+            WinShellIntegration::instance().setBadge(0);
+        });
+    });
+    t.skeleton.call(*this);
 }
 
 void MainShellWindow::buildDockManager() {
@@ -138,32 +152,19 @@ void MainShellWindow::buildDockManager() {
     // The application style sheet alone styles the docks.
     m_dockManager->setStyleSheet(QString());
 
+    ShellTables& t = m_core->tables();
+    using W = MainShellWindow;
     // A dock shown inside a splitter that a layout hid would otherwise stay invisible.
-    connect(m_dockManager, &CDockManager::dockWidgetAdded, this, [this](ads::CDockWidget* dock) {
-        connect(dock, &ads::CDockWidget::viewToggled, this, [this, dock](bool shown) {
-            if (!shown || !m_dockManager)
+    t.dockAdded.fill(DockAddedReceiver::SplitterRepair, [](W& w, ads::CDockWidget* dock) {
+        connect(dock, &ads::CDockWidget::viewToggled, &w, [window = &w, dock](bool shown) {
+            if (!shown || !window->m_dockManager)
                 return;
-            for (QWidget* w = dock->dockAreaWidget(); w && w != m_dockManager; w = w->parentWidget())
-                if (auto* splitter = qobject_cast<QSplitter*>(w); splitter && splitter->isHidden())
+            for (QWidget* p = dock->dockAreaWidget(); p && p != window->m_dockManager; p = p->parentWidget())
+                if (auto* splitter = qobject_cast<QSplitter*>(p); splitter && splitter->isHidden())
                     splitter->show();
         });
     });
-
-    setCentralWidget(m_dockManager);
-
-    connect(m_dockManager, &CDockManager::focusedDockWidgetChanged, this,
-            [this](ads::CDockWidget*, ads::CDockWidget* now) {
-                if (!now || !m_startupComplete)
-                    return;
-                const QString name = now->objectName();
-                if (name.isEmpty() || name == m_lastFocusedDockName)
-                    return;
-                m_lastFocusedDockName = name;
-                recordSessionEvent(static_cast<int>(SessionEventKind::PanelFocus), onScreenFocusSymbol(), name);
-            });
-    // The presence publisher follows the focused panel here.
-
-    connect(m_dockManager, &CDockManager::dockWidgetAdded, this, [](ads::CDockWidget* dock) {
+    t.dockAdded.fill(DockAddedReceiver::Accessibility, [](W&, ads::CDockWidget* dock) {
         QWidget* content = dock->widget();
         const QString title = dock->windowTitle();
         if (!content || title.isEmpty())
@@ -172,20 +173,73 @@ void MainShellWindow::buildDockManager() {
         if (content->accessibleDescription().isEmpty())
             content->setAccessibleDescription(QStringLiteral("%1 panel").arg(title));
     });
-    // Dock open and close cues and the panel help button are wired here for each new dock.
-    // The panel float cue is wired here.
+    t.dockFocus.fill(DockFocusReceiver::SessionEvent, [](W& w, ads::CDockWidget* now) {
+        if (!now || !w.m_startupComplete)
+            return;
+        const QString name = now->objectName();
+        if (name.isEmpty() || name == w.m_lastFocusedDockName)
+            return;
+        w.m_lastFocusedDockName = name;
+        w.recordSessionEvent(static_cast<int>(SessionEventKind::PanelFocus), w.onScreenFocusSymbol(), name);
+    });
+
+    connect(m_dockManager, &CDockManager::dockWidgetAdded, this,
+            [this](ads::CDockWidget* dock) { m_core->tables().dockAdded.call(*this, dock); });
+    setCentralWidget(m_dockManager);
+    connect(m_dockManager, &CDockManager::focusedDockWidgetChanged, this,
+            [this](ads::CDockWidget*, ads::CDockWidget* now) { m_core->tables().dockFocus.call(*this, now); });
+    connect(m_dockManager, &CDockManager::floatingWidgetCreated, this,
+            [this] { m_core->tables().dockFloat.call(*this); });
 }
 
-void MainShellWindow::addInitialPanels() {
-    // The chart dock with its footprint and TPO tabs is placed here when the chart opens on launch.
-    // The engine diagnostics dock is placed here in developer runs.
-    // The chart is made the current tab of its area here.
-    // The market clock dock is placed here.
-    // The watchlist dock is placed here.
-    // The order entry dock is placed here.
-    // The positions dock is placed here.
-    // The account dock is placed here.
-    // The voice dock is placed here.
+void MainShellWindow::addInitialPanels() { m_core->tables().initialPanels.call(*this); }
+
+ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
+    const PanelRow* row = m_core->panels().find(key);
+    if (!row || !m_dockManager) {
+        logFormatted(LogLevel::Warn, "MainShellWindow: no panel \"{}\" in the catalog", key.toStdString());
+        return nullptr;
+    }
+    if (row->singleton) {
+        if (ads::CDockWidget* existing = m_dockManager->findDockWidget(row->objectName)) {
+            surfaceSingletonDock(existing);
+            return existing;
+        }
+    }
+    const QString objectName =
+        row->singleton ? row->objectName : QStringLiteral("%1#%2").arg(row->objectName).arg(++m_extraPanelCounter);
+    const auto factory = row->factory;
+    ads::CDockWidget* dock = nullptr;
+    if (row->lazy) {
+        dock = makeLazyDock(m_dockManager, objectName, row->title, [core = m_core, factory](ads::CDockWidget* d) {
+            QWidget* panel = nullptr;
+            guardedCall("panel factory", 0, [&] { panel = factory(*core, d); });
+            return panel;
+        });
+    } else {
+        QWidget* panel = nullptr;
+        dock = new ads::CDockWidget(row->title);
+        dock->setObjectName(objectName);
+        if (!guardedCall("panel factory", 0, [&] { panel = factory(*m_core, dock); })) {
+            delete dock;
+            return nullptr;
+        }
+        if (panel)
+            dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    }
+    m_dockManager->addDockWidget(areaOf(row->place), dock);
+    surfaceSingletonDock(dock);
+    return dock;
 }
+
+void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock) {
+    if (!dock)
+        return;
+    dock->toggleView(true);
+    dock->raise();
+    dock->setAsCurrentTab();
+}
+
+void MainShellWindow::onAddLatencyMonitorPanel() { openPanel(QStringLiteral("latencyMonitor")); }
 
 } // namespace quorvane

@@ -13,7 +13,9 @@
 #include "core/MessageLog.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
+#include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
+#include "shell/ShellTables.h"
 #include "shell/TurretStrip.h"
 
 namespace quorvane {
@@ -104,25 +106,22 @@ void MainShellWindow::buildStatusBar() {
     m_clockLabel = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
     bar->addPermanentWidget(m_clockLabel);
 
-    // The liveness indicator stands here, quiet in minimal mode and shown per "ui/alive_layer".
+    const auto& steps = m_core->tables().statusBar;
+    steps.callRange(StatusBarStep::AliveLayer, StatusBarStep::TurretKeys, *this, bar);
 
     m_turretStrip = new TurretStrip(bar);
     bar->addPermanentWidget(m_turretStrip);
-    connect(m_turretStrip, &TurretStrip::channelPressed, this, [](TurretStrip::Channel) {
-        // Each key opens its channel's panel here: voice, alerts, daily briefing, economic calendar.
-    });
+    steps.callRange(StatusBarStep::TurretKeys, StatusBarStep::BriefChannel, *this, bar);
     m_turretStrip->bindChannel(TurretStrip::Ship, QStringLiteral("the ship's spoken answers"));
     m_turretStrip->bindChannel(TurretStrip::Brief, QStringLiteral("the day arc reaching a session mark"));
     m_turretStrip->declarePending(TurretStrip::Alerts, QStringLiteral("a price alert firing"));
     m_turretStrip->declarePending(TurretStrip::Econ, QStringLiteral("the economic calendar refreshing"));
-    // The squawk's session marks light the BRIEF channel here.
-
-    // The sign-in gate is shown or hidden on a zero-delay shot here, by whether a token is held.
+    steps.callRange(StatusBarStep::BriefChannel, StatusBarStep::SoundChips, *this, bar);
 
     m_alertsLabel = makeLabel(tr_("ALERTS  0 ARMED"), bar, 0, 0);
     bar->addPermanentWidget(m_alertsLabel);
 
-    // The interface-sounds chip, the market-tape chip and the squawk chip stand here.
+    steps.callRange(StatusBarStep::SoundChips, StatusBarStep::VeylorTile, *this, bar);
 
     m_talkButton = new QPushButton(QStringLiteral("● Talk"), bar);
     m_talkButton->setCursor(Qt::PointingHandCursor);
@@ -134,7 +133,7 @@ void MainShellWindow::buildStatusBar() {
     m_veylorTile = new QPushButton(QStringLiteral("● Veylor"), bar);
     m_veylorTile->setCursor(Qt::PointingHandCursor);
     m_veylorTile->setStyleSheet(veylorTileStyle(0, false));
-    // The tile opens the co-pilot chat, follows the squawk switch and carries its menu here.
+    steps.callRange(StatusBarStep::VeylorTile, StatusBarStep::Count, *this, bar);
     bar->addPermanentWidget(m_veylorTile);
 
     if (!m_appEventFilterInstalled && qApp) {

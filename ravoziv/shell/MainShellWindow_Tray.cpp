@@ -9,6 +9,8 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/ShellTables.h"
 
 namespace quorvane {
 
@@ -32,7 +34,7 @@ void MainShellWindow::buildSystemTray() {
             &MainShellWindow::showFromTray);
     connect(menu->addAction(QStringLiteral("Hide to Tray")), &QAction::triggered, this, &QWidget::hide);
     menu->addSeparator();
-    // "Open Alerts Panel" stands here, followed by a separator, once the alerts panel exists.
+    m_core->tables().tray.call(*this, menu);
     connect(menu->addAction(QStringLiteral("Quit")), &QAction::triggered, qApp, &QCoreApplication::quit);
     m_trayIcon->setContextMenu(menu);
 

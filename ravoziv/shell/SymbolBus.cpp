@@ -1,7 +1,7 @@
 // Global symbol bus; see SymbolBus.h.
 #include "shell/SymbolBus.h"
 
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 
 namespace quorvane {
 

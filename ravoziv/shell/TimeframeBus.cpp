@@ -1,7 +1,7 @@
 // Global timeframe bus; see TimeframeBus.h.
 #include "shell/TimeframeBus.h"
 
-#include "shell/Timeframe.h"
+#include "market/Timeframe.h"
 
 namespace quorvane {
 

@@ -1,6 +1,6 @@
 // The activation channel end to end inside one process: a real local server in the sandbox's
-// temporary folder, requests sent the way a second launch sends them, and a stand-in main
-// window that records which panel slot ran.
+// temporary folder, requests sent the way a second launch sends them, and a main window whose
+// catalog records which panel opened.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
@@ -11,19 +11,40 @@
 #include "Sandbox.h"
 #include "app/ActivationRequests.h"
 #include "app/SingleInstance.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+
+#include <tuple>
 
 using namespace quorvane;
 
 namespace {
 
-class PanelWindow : public QMainWindow {
-    Q_OBJECT
+// A skeleton main window whose catalog holds the three panels requests name; each panel's
+// factory records that it opened.
+class PanelWindow : public MainShellWindow {
 public:
+    PanelWindow() : MainShellWindow(nullptr, nullptr, nullptr, true) {
+        const std::tuple<const char*, const char*, const char*> rows[] = {
+            {"journal", "onAddJournalPanel", "journal"},
+            {"domV2", "onAddDomV2Panel", "dom"},
+            {"chartCanvasV3", "onAddChartCanvasV3Panel", "chart"},
+        };
+        for (const auto& [key, opener, label] : rows) {
+            PanelRow row;
+            row.key = QString::fromLatin1(key);
+            row.title = row.key;
+            row.opener = opener;
+            row.singleton = false;
+            row.factory = [this, label = QString::fromLatin1(label)](AppCore&, QWidget*) -> QWidget* {
+                opened.append(label);
+                return nullptr;
+            };
+            core()->panels().add(std::move(row));
+        }
+    }
     QStringList opened;
-public slots:
-    void onAddJournalPanel() { opened.append(QStringLiteral("journal")); }
-    void onAddDomV2Panel() { opened.append(QStringLiteral("dom")); }
-    void onAddChartCanvasV3Panel() { opened.append(QStringLiteral("chart")); }
 };
 
 template <typename Pred>
@@ -135,5 +156,3 @@ TEST(ActivationRequests, StaleSocketOfADeadInstanceDoesNotBlockListening) {
     auto* server = new ActivationServer(&window);
     EXPECT_TRUE(server->listen(kChannel));
 }
-
-#include "ActivationRequestsTest.moc"

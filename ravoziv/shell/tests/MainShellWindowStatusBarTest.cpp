@@ -19,12 +19,15 @@
 #include <algorithm>
 
 #include "Sandbox.h"
+#include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/ConnectionStatusBar.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "shell/MainShellWindow.h"
 #include "shell/TurretStrip.h"
 
@@ -64,27 +67,7 @@ QStringList statusBarWords(QStatusBar* bar) {
     return words;
 }
 
-class MainShellWindowStatusBarTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // Every window owns Qt threads (chart history ingest, "ws-stream") whose hand-offs go
-        // through Qt's uninstrumented locks, so ThreadSanitizer reports each of them. The
-        // rings that cross threads are covered under tsan by the stream stress tests.
-        GTEST_SKIP() << "uninstrumented Qt thread hand-offs";
-#endif
-        ASSERT_TRUE(gateway.listen());
-        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
-        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-        sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", QByteArray());
-    }
-
-    testkit::Sandbox sandbox;
-    WsGateway gateway;
-    EngineHandle engine;
-    EventDispatcher dispatcher;
-};
+using MainShellWindowStatusBarTest = testkit::TerminalFixture;
 
 } // namespace
 
@@ -167,9 +150,9 @@ TEST_F(MainShellWindowStatusBarTest, MarketClosedAndSessionPhasesFollowNewYorkTi
     };
     for (const auto& c : cases) {
         const QString when = QDateTime::fromSecsSinceEpoch(c.at, QTimeZone::utc()).toString(Qt::ISODate);
-        EXPECT_EQ(MainShellWindow::feedMarketClosed(c.at), c.closed) << when.toStdString();
-        EXPECT_EQ(MainShellWindow::sessionPhase(c.at, false), c.cash) << when.toStdString();
-        EXPECT_EQ(MainShellWindow::sessionPhase(c.at, true), c.futures) << when.toStdString();
+        EXPECT_EQ(isFuturesMarketClosed(c.at, isUsMarketHoliday), c.closed) << when.toStdString();
+        EXPECT_EQ(sessionPhaseAt(c.at, false, isUsMarketHoliday), c.cash) << when.toStdString();
+        EXPECT_EQ(sessionPhaseAt(c.at, true, isUsMarketHoliday), c.futures) << when.toStdString();
     }
 }
 

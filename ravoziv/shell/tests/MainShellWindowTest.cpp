@@ -20,6 +20,7 @@
 #include <DockWidget.h>
 
 #include "Sandbox.h"
+#include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/SessionEventLog.h"
 #include "data/TickCoalescer.h"
@@ -47,28 +48,7 @@ QStringList subscriptions(const WsGateway& gateway) {
     return out;
 }
 
-class MainShellWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // Every window owns Qt threads (chart history ingest, "ws-stream") whose hand-offs go
-        // through Qt's uninstrumented locks, so ThreadSanitizer reports each of them. The
-        // rings that cross threads are covered under tsan by the stream stress tests.
-        GTEST_SKIP() << "uninstrumented Qt thread hand-offs";
-#endif
-        ASSERT_TRUE(gateway.listen());
-        sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
-        sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
-        // Nothing listens there: history requests fail at once instead of leaving the machine.
-        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-        sandbox.setEnv("QUORVANE_RAVOZIV_SYMBOL", QByteArray());
-    }
-
-    testkit::Sandbox sandbox;
-    WsGateway gateway;
-    EngineHandle engine;
-    EventDispatcher dispatcher;
-};
+using MainShellWindowTest = testkit::TerminalFixture;
 
 } // namespace
 

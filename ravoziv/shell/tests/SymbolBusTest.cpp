@@ -1,7 +1,7 @@
 // The global symbol bus and the known-symbol list behind chat and voice requests.
 #include "shell/SymbolBus.h"
 
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 
 #include <QSet>
 #include <QSignalSpy>

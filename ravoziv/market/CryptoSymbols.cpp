@@ -1,5 +1,5 @@
 // Crypto base assets and canonical user symbols; see CryptoSymbols.h.
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 
 #include <QSet>
 #include <array>

@@ -1,5 +1,5 @@
 // Fixed tables of futures roots; built once on first use and only read afterwards.
-#include "data/Instruments.h"
+#include "market/Instruments.h"
 
 #include <QHash>
 #include <QString>

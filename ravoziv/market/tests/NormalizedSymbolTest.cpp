@@ -2,7 +2,7 @@
 // platform notations that share the same path.
 #include <gtest/gtest.h>
 
-#include "journal/NormalizedSymbol.h"
+#include "market/NormalizedSymbol.h"
 
 using namespace quorvane;
 

@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "data/SessionClock.h"
-#include "shell/UsMarketCalendar.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 
 using namespace quorvane;
 
@@ -84,4 +84,61 @@ TEST(SessionClock, HolidayTest) {
     // Good Friday 2026 through the real calendar.
     EXPECT_EQ(sessionPhaseAt(ny(2026, 4, 3, 11, 0), false, isUsMarketHoliday), 0);
     EXPECT_EQ(sessionPhaseAt(ny(2026, 4, 3, 11, 0), true, isUsMarketHoliday), 4);
+}
+
+// Every exchange-time rule left in the application, hour by hour against the zone database:
+// the New York and Chicago offsets, the New York wall clock, the futures trade day and the
+// futures close as Chicago's own wall clock states it.
+TEST(SessionClock, EveryRuleAgreesWithTheZoneDatabaseHourly) {
+    const QTimeZone newYork("America/New_York");
+    const QTimeZone chicago("America/Chicago");
+    ASSERT_TRUE(newYork.isValid() && chicago.isValid());
+    int failures = 0;
+    for (int64_t t = utc(2007, 1, 1, 0, 0); t < utc(2041, 1, 1, 0, 0) && failures < 5; t += 3600) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc());
+        const QDateTime ny = at.toTimeZone(newYork);
+        const QDateTime ct = at.toTimeZone(chicago);
+        const NewYorkTime wall = newYorkTime(t);
+        const QDate wallDate(static_cast<int>(wall.date.year()), static_cast<int>(unsigned(wall.date.month())),
+                             static_cast<int>(unsigned(wall.date.day())));
+        const std::chrono::year_month_day tradeDay = futuresTradeDay(t);
+        const QDate expectedTradeDay = ny.time().hour() >= 18 ? ny.date().addDays(1) : ny.date();
+        const int dow = ct.date().dayOfWeek(); // 1 Monday .. 7 Sunday
+        const int hour = ct.time().hour();
+        const bool chicagoClosed = dow == 6 || (dow == 5 && hour >= 16) || (dow == 7 && hour < 17) || hour == 16;
+
+        const bool ok = easternOffsetSec(t) == ny.offsetFromUtc() && centralOffsetSec(t) == ct.offsetFromUtc() &&
+                        wallDate == ny.date() && wall.weekday.c_encoding() == unsigned(ny.date().dayOfWeek() % 7) &&
+                        wall.minute == ny.time().hour() * 60 + ny.time().minute() &&
+                        QDate(static_cast<int>(tradeDay.year()), static_cast<int>(unsigned(tradeDay.month())),
+                              static_cast<int>(unsigned(tradeDay.day()))) == expectedTradeDay &&
+                        isFuturesMarketClosed(t, nullptr) == chicagoClosed;
+        if (!ok) {
+            ++failures;
+            ADD_FAILURE() << "disagreement at " << at.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+TEST(SessionClock, FuturesCloseAddsHolidaysToTheWeekendAndTheDailyBreak) {
+    struct Case {
+        const char* what;
+        int64_t t;
+        bool breakTime;
+        bool closed;
+        bool closedOnHolidays;
+    };
+    const Case cases[] = {
+        {"Wed 10:00", ny(2026, 12, 16, 10, 0), false, false, false},
+        {"Wed 17:00", ny(2026, 12, 16, 17, 0), true, true, true},
+        {"Wed 17:59", ny(2026, 12, 16, 17, 59), true, true, true},
+        {"Wed 18:00", ny(2026, 12, 16, 18, 0), false, false, false},
+        {"Christmas 10:00", ny(2026, 12, 25, 10, 0), false, false, true},
+        {"Sat 12:00", ny(2026, 12, 19, 12, 0), false, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isDailyBreak(c.t), c.breakTime) << c.what;
+        EXPECT_EQ(isFuturesMarketClosed(c.t, nullptr), c.closed) << c.what;
+        EXPECT_EQ(isFuturesMarketClosed(c.t, isUsMarketHoliday), c.closedOnHolidays) << c.what;
+    }
 }

@@ -1,5 +1,5 @@
 // Canonical user symbols and crypto base assets.
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Futures root recognition; see FuturesSymbols.h.
-#include "voice/FuturesSymbols.h"
+#include "market/FuturesSymbols.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Timeframe tokens: minutes, custom minutes, buckets, canonical forms and spoken labels.
-#include "shell/Timeframe.h"
+#include "market/Timeframe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "data/Instruments.h"
+#include "market/Instruments.h"
 
 using namespace quorvane;
 

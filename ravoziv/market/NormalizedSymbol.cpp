@@ -1,6 +1,6 @@
 // Symbol normaliser: venue prefixes, simulation markers and futures notations reduced to
 // one canonical root. Lookup sets and expressions are built once, thread-safely.
-#include "NormalizedSymbol.h"
+#include "market/NormalizedSymbol.h"
 
 #include <QRegularExpression>
 #include <QSet>

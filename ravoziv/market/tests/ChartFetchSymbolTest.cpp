@@ -1,5 +1,5 @@
 // The chart service's symbol form: crypto in any notation becomes ROOT-USD, the rest is untouched.
-#include "journal/ChartFetchSymbol.h"
+#include "market/ChartFetchSymbol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Futures roots: ES, NQ, CL and the Eurex FDAX count; stocks and ETFs do not.
-#include "voice/FuturesSymbols.h"
+#include "market/FuturesSymbols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Timeframe token helpers; see Timeframe.h.
-#include "shell/Timeframe.h"
+#include "market/Timeframe.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <tuple>
 
-#include "shell/UsMarketCalendar.h"
+#include "market/UsMarketCalendar.h"
 
 using namespace quorvane;
 

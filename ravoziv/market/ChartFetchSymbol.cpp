@@ -1,5 +1,5 @@
 // Chart-service symbol form; see ChartFetchSymbol.h.
-#include "journal/ChartFetchSymbol.h"
+#include "market/ChartFetchSymbol.h"
 
 #include <QSet>
 #include <array>

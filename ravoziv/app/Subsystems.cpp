@@ -1,0 +1,24 @@
+// A new subsystem adds one line here, calling its own register function; it never edits the
+// main window. The order of the lines does not matter: every table decides its own order.
+#include "app/Subsystems.h"
+
+#include "render/gpu/GpuProbe.h"
+#include "shell/AppCore.h"
+#include "shell/ShellTables.h"
+
+namespace quorvane {
+
+namespace {
+
+// The probe child is started off the GUI thread's critical path; the policy refuses it on
+// headless platforms before any process starts.
+void registerGraphicsProbe(AppCore& core) {
+    core.tables().construction.fill(ConstructionStep::ScheduleGpuProbe,
+                                    [](MainShellWindow&) { GpuProbe::ensureProbeAsync(); });
+}
+
+} // namespace
+
+void installSubsystems(AppCore& core) { registerGraphicsProbe(core); }
+
+} // namespace quorvane

@@ -1,0 +1,239 @@
+// The feed's start-up follows the order the window's start-up wiring gives it; its own
+// receiver positions (rate estimate, per-symbol fan-out, last trades, book snapshots) are
+// filled at construction so the order of the tables alone decides who runs when.
+#include "data/MarketFeed.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+
+#include "core/Logging.h"
+#include "data/TickCoalescer.h"
+#include "data/TickEvent.h"
+#include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
+
+namespace quorvane {
+namespace {
+
+// Process-wide, as the feed is: a second window shares the estimate and the notifier's spacing.
+double g_feedRate = 0.0;
+bool g_feedFlowedOnce = false;
+int64_t g_lastFeedNotifyMs = -1;
+int g_feedNotifyAttempts = 0;
+
+constexpr int64_t kFeedNotifySpacingMs = 1799999;
+
+TickEvent noticeEvent(const QByteArray& text, int64_t timeNs) {
+    TickEvent ev;
+    ev.kind = TickEvent::kNotice;
+    ev.timeNs = timeNs;
+    ev.setText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    return ev;
+}
+
+} // namespace
+
+MarketFeed::MarketFeed(TickCoalescer* coalescer, QObject* parent) : QObject(parent), m_coalescer(coalescer) {
+    // The factor is the nominal drain rate, not the coalescer's configured one.
+    m_receivers.drains.fill(DrainReceiver::FeedRate,
+                            [](int events, int) { g_feedRate += 0.05 * (events * 60.0 - g_feedRate); });
+    m_receivers.heartbeats.fill(HeartbeatReceiver::Coalescer, [this](const QDateTime& time) {
+        m_coalescer->pushOrDrop(noticeEvent(QByteArrayLiteral("heartbeat"), time.toMSecsSinceEpoch() * 1000000));
+    });
+    m_receivers.trades.fill(TradeReceiver::PerSymbolFanOut,
+                            [this](const TradeTickList& trades) { fanOutPerSymbol(trades); });
+    m_receivers.summaries.fill(SummaryReceiver::LastTradeTable, [this](const SymAgg& a) {
+        m_lastTradeBySymbol.insert(a.symbol.toUpper(), a.lastPrice);
+    });
+    m_receivers.depth.fill(DepthReceiver::BookSnapshot,
+                           [this](const QString& symbol, const DepthBookPtr& book) { noteBook(symbol, book); });
+}
+
+MarketFeed::~MarketFeed() { shutdown(); }
+
+void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
+    connect(m_coalescer, &TickCoalescer::batchDrained, this,
+            [this](int events, int micros) { m_receivers.drains.call(events, micros); });
+    if (dispatcher) {
+        connect(dispatcher, &EventDispatcher::heartbeatReceived, this,
+                [this](const QDateTime& time) { m_receivers.heartbeats.call(time); });
+        connect(dispatcher, &EventDispatcher::dataRefreshed, this,
+                [this](const QString& text) { m_coalescer->pushOrDrop(noticeEvent(text.toUtf8(), 0)); });
+    }
+    connect(m_coalescer, &TickCoalescer::tick, this, [this](const TickEvent& event) {
+        // Notices only count towards the drained events.
+        if (event.kind != TickEvent::kTrade || !m_receivers.ticks.anyFilled())
+            return;
+        const std::string_view text = event.textView();
+        m_receivers.ticks.call(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), event.price);
+    });
+    if (dispatcher) {
+        connect(dispatcher, &EventDispatcher::symbolTickReceived, this, [this](const QString& symbol, double price) {
+            TickEvent ev;
+            ev.kind = TickEvent::kTrade;
+            ev.price = price;
+            const QByteArray utf8 = symbol.toUtf8();
+            ev.setText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+            m_coalescer->pushOrDrop(ev);
+        });
+    }
+}
+
+void MarketFeed::createStream() {
+    if (m_streamThread)
+        return;
+    m_streamThread = new QThread(this);
+    m_streamThread->setObjectName(QStringLiteral("ws-stream"));
+    m_streamClient = new WsStreamClient(m_coalescer);
+    // TradeBus is declared on a cache-line boundary; plain new honours that.
+    m_tradeBus = std::make_unique<TradeBus>(60, 131072);
+    m_streamClient->setTradeBus(m_tradeBus.get());
+}
+
+void MarketFeed::moveStreamToThread() {
+    if (m_streamClient && m_streamThread)
+        m_streamClient->moveToThread(m_streamThread);
+}
+
+void MarketFeed::connectStreamLife() {
+    if (!m_streamThread)
+        return;
+    connect(m_streamThread, &QThread::started, m_streamClient, &WsStreamClient::start);
+    connect(m_streamThread, &QThread::finished, m_streamClient, &QObject::deleteLater);
+}
+
+void MarketFeed::connectFanOut() {
+    if (!m_streamClient)
+        return;
+    connect(
+        m_tradeBus.get(), &TradeBus::tradesReceived, this,
+        [this](const TradeTickList& trades) { m_receivers.trades.call(trades); }, Qt::QueuedConnection);
+    connect(
+        m_streamClient, &WsStreamClient::depthBookReceived, this,
+        [this](const QString& symbol, const DepthBookPtr& book) { m_receivers.depth.call(symbol, book); },
+        Qt::QueuedConnection);
+}
+
+void MarketFeed::startStream() {
+    if (m_streamThread && !m_streamThread->isRunning())
+        m_streamThread->start(QThread::InheritPriority);
+}
+
+void MarketFeed::shutdown() {
+    if (!m_streamThread)
+        return;
+    if (m_streamClient)
+        QMetaObject::invokeMethod(m_streamClient, "stop", Qt::QueuedConnection);
+    m_streamThread->quit();
+    if (!m_streamThread->wait(QDeadlineTimer(2000, Qt::CoarseTimer))) {
+        logFormatted(LogLevel::Warn, "MainShellWindow: ws-stream did not stop within 2000ms — terminating");
+        m_streamThread->terminate();
+        m_streamThread->wait(1000);
+    }
+    m_streamClient = nullptr;
+}
+
+void MarketFeed::invokeOnStream(const char* method, const QString& argument) {
+    if (m_streamClient)
+        QMetaObject::invokeMethod(m_streamClient, method, Qt::QueuedConnection, Q_ARG(QString, argument));
+}
+
+QHash<QString, SymAgg> MarketFeed::aggregateBySymbol(const TradeTickList& trades) {
+    QHash<QString, SymAgg> out;
+    for (const TradeTick& t : trades) {
+        SymAgg& a = out[t.symbol];
+        if (a.lastPrice == 0.0) {
+            a.symbol = t.symbol;
+            a.high = t.price;
+            a.low = t.price;
+        } else {
+            a.high = std::max(a.high, t.price);
+            a.low = std::min(a.low, t.price);
+        }
+        a.lastPrice = t.price;
+        a.lastSize = t.size;
+        a.lastBuy = t.buy;
+    }
+    return out;
+}
+
+QList<double> MarketFeed::tradeStorePrices(const SymAgg& agg) {
+    QList<double> prices{agg.high};
+    if (agg.low != agg.high)
+        prices.append(agg.low);
+    if (agg.lastPrice != prices.last())
+        prices.append(agg.lastPrice);
+    return prices;
+}
+
+bool MarketFeed::snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out) {
+    BookImbalanceSnap snap;
+    snap.capturedMs = nowMs;
+    const int bidLevels = std::min<int>(10, book.bids.size());
+    const int askLevels = std::min<int>(10, book.asks.size());
+    for (int i = 0; i < bidLevels; ++i)
+        snap.bidSize += static_cast<double>(book.bids[i].second);
+    for (int i = 0; i < askLevels; ++i)
+        snap.askSize += static_cast<double>(book.asks[i].second);
+    snap.bestBid = book.bestBid;
+    snap.bestAsk = book.bestAsk;
+    snap.levels = std::min(bidLevels, askLevels);
+    if (bidLevels == 0 || askLevels == 0)
+        return false;
+    if (out)
+        *out = snap;
+    return true;
+}
+
+double MarketFeed::lastTradePrice(const QString& symbol) const {
+    return m_lastTradeBySymbol.value(symbol.toUpper(), 0.0);
+}
+
+bool MarketFeed::bookSnap(const QString& symbol, BookImbalanceSnap* out) const {
+    const auto it = m_bookSnaps.constFind(symbol.toUpper());
+    if (it == m_bookSnaps.constEnd())
+        return false;
+    if (out)
+        *out = *it;
+    return true;
+}
+
+void MarketFeed::fanOutPerSymbol(const TradeTickList& trades) {
+    const QHash<QString, SymAgg> aggs = aggregateBySymbol(trades);
+    for (const SymAgg& a : aggs)
+        m_receivers.summaries.call(a);
+}
+
+void MarketFeed::noteBook(const QString& symbol, const DepthBookPtr& book) {
+    if (!book)
+        return;
+    BookImbalanceSnap snap;
+    // A one-sided book leaves the last usable snapshot in place.
+    if (snapFromBook(*book, QDateTime::currentMSecsSinceEpoch(), &snap))
+        m_bookSnaps.insert(symbol.toUpper(), snap);
+}
+
+double MarketFeed::rateEstimate() { return g_feedRate; }
+int MarketFeed::idleNotifyAttempts() { return g_feedNotifyAttempts; }
+void MarketFeed::noteFlowing() { g_feedFlowedOnce = true; }
+
+bool MarketFeed::takeIdleNotification(int64_t nowMs, bool notificationsEnabled) {
+    if (!g_feedFlowedOnce || !notificationsEnabled)
+        return false;
+    if (isFuturesMarketClosed(nowMs / 1000, isUsMarketHoliday))
+        return false;
+    if (g_lastFeedNotifyMs >= 0 && nowMs - g_lastFeedNotifyMs <= kFeedNotifySpacingMs)
+        return false;
+    // Counted before anything shows, so attempts that show nothing still keep the spacing.
+    g_lastFeedNotifyMs = nowMs;
+    ++g_feedNotifyAttempts;
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,95 @@
+// The live market feed below any window: the "ws-stream" thread with the gateway client, the
+// trade bus, the engine's events into the tick coalescer, the fan-out of ticks, trade batches,
+// per-symbol summaries and depth books through the ordered receiver tables, the book snapshots
+// and last trades, and the feed's health (rate estimate, idle notification spacing). Lives on
+// the GUI thread; only the client runs on "ws-stream", reached through queued calls.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "data/FeedReceivers.h"
+
+class QThread;
+
+namespace quorvane {
+
+class EventDispatcher;
+class TickCoalescer;
+class TradeBus;
+class WsStreamClient;
+struct TickEvent;
+
+class MarketFeed : public QObject {
+    Q_OBJECT
+public:
+    // The coalescer is shared with the window's skeleton; it must outlive the feed.
+    explicit MarketFeed(TickCoalescer* coalescer, QObject* parent = nullptr);
+    ~MarketFeed() override;
+
+    FeedReceivers& receivers() { return m_receivers; }
+    const FeedReceivers& receivers() const { return m_receivers; }
+
+    // Start-up, in the order the start-up wiring calls them.
+    // Coalescer drains and ticks, and the engine's heartbeats, texts and symbol ticks into the
+    // coalescer; a null dispatcher leaves the engine's part out.
+    void connectEngineEvents(EventDispatcher* dispatcher);
+    // The stopped "ws-stream" thread, the client and the trade bus, still on this thread.
+    void createStream();
+    // After this the client is reached only through queued calls.
+    void moveStreamToThread();
+    // Thread start runs the client's start; thread end deletes the client on its thread.
+    void connectStreamLife();
+    // Trade batches and depth books (both queued) into the receiver tables.
+    void connectFanOut();
+    void startStream();
+    // Queued "stop", thread quit, a 2000 ms wait and, failing that, terminate and 1000 ms more.
+    void shutdown();
+
+    // Queued call of a client slot taking one text ("subscribeSymbol", "setDepthSymbol").
+    void invokeOnStream(const char* method, const QString& argument);
+
+    QThread* streamThread() const { return m_streamThread; }
+    // For queued invocations and signal-level test hooks only; the client lives on "ws-stream".
+    WsStreamClient* streamClient() const { return m_streamClient; }
+    TradeBus* tradeBus() const { return m_tradeBus.get(); }
+    TickCoalescer* tickCoalescer() const { return m_coalescer; }
+
+    // Live-data rules, pure so they can be checked on their own.
+    static QHash<QString, SymAgg> aggregateBySymbol(const TradeTickList& trades);
+    // The prices handed to the trade store for one symbol of a batch: high, then the low
+    // and the last price when they differ from the value passed just before.
+    static QList<double> tradeStorePrices(const SymAgg& agg);
+    static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
+
+    double lastTradePrice(const QString& symbol) const;
+    bool bookSnap(const QString& symbol, BookImbalanceSnap* out) const;
+
+    // Feed health, process-wide as the feed is: a second window shares the estimate and the
+    // notifier's spacing.
+    static double rateEstimate();
+    static int idleNotifyAttempts();
+    // The live flag of the first flowing report.
+    static void noteFlowing();
+    // Whether an idle report at nowMs may notify the user; when it may, the attempt is
+    // counted and spaces the next one, whatever the notification then shows.
+    static bool takeIdleNotification(int64_t nowMs, bool notificationsEnabled);
+
+private:
+    void fanOutPerSymbol(const TradeTickList& trades);
+    void noteBook(const QString& symbol, const DepthBookPtr& book);
+
+    TickCoalescer* m_coalescer;
+    FeedReceivers m_receivers;
+    QThread* m_streamThread = nullptr;
+    WsStreamClient* m_streamClient = nullptr;
+    std::unique_ptr<TradeBus> m_tradeBus;
+    QHash<QString, double> m_lastTradeBySymbol;
+    QHash<QString, BookImbalanceSnap> m_bookSnaps;
+};
+
+} // namespace quorvane

@@ -1,0 +1,93 @@
+// Calendar arithmetic through <chrono>'s civil types. The US daylight-saving rule lives here,
+// once; the display clock asks this file for New York's offset.
+#include "market/SessionClock.h"
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono;
+
+constexpr int kReopenMinute = 1080; // 18:00
+constexpr int kBreakMinute = 1020;  // 17:00
+
+} // namespace
+
+// The exchange sessions use the current US rule in every year: daylight time from the second
+// Sunday of March at 02:00 (07:00 UTC) to the first Sunday of November at 02:00 (06:00 UTC).
+int32_t easternOffsetSec(int64_t utcSec) {
+    const sys_seconds t{seconds{utcSec}};
+    const year y = year_month_day{floor<days>(t)}.year();
+    const sys_seconds start = sys_days{y / March / Sunday[2]} + hours{7};
+    const sys_seconds end = sys_days{y / November / Sunday[1]} + hours{6};
+    return start <= t && t < end ? -14400 : -18000;
+}
+
+// Chicago changes at 02:00 of its own wall clock, one hour after New York does.
+int32_t centralOffsetSec(int64_t utcSec) { return easternOffsetSec(utcSec - 3600) - 3600; }
+
+NewYorkTime newYorkTime(int64_t utcSec) {
+    const sys_seconds local{seconds{utcSec + easternOffsetSec(utcSec)}};
+    const sys_days day = floor<days>(local);
+    const auto secOfDay = duration_cast<seconds>(local - day).count();
+    return {year_month_day{day}, weekday{day}, static_cast<int>(secOfDay / 60)};
+}
+
+bool isWeekendClose(int64_t utcSec) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    return t.weekday == Saturday || (t.weekday == Sunday && t.minute < kReopenMinute) ||
+           (t.weekday == Friday && t.minute >= kBreakMinute);
+}
+
+bool isDailyBreak(int64_t utcSec) {
+    const int m = newYorkTime(utcSec).minute;
+    return m >= kBreakMinute && m < kReopenMinute;
+}
+
+bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday) {
+    if (isWeekendClose(utcSec) || isDailyBreak(utcSec))
+        return true;
+    if (!holiday)
+        return false;
+    const year_month_day d = newYorkTime(utcSec).date;
+    return holiday(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                   static_cast<int>(static_cast<unsigned>(d.day())));
+}
+
+int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    const int m = t.minute;
+    bool isHoliday = false;
+    if (holiday) {
+        isHoliday = holiday(static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
+                            static_cast<int>(static_cast<unsigned>(t.date.day())));
+        if (isHoliday && !futures)
+            return PhaseClosed;
+    }
+    if (!futures) {
+        if (t.weekday == Sunday || t.weekday == Saturday)
+            return PhaseClosed;
+        if (m >= 240 && m < 570)
+            return PhasePreMarket;
+        if (m >= 570 && m < 960)
+            return PhaseRegular;
+        if (m >= 960 && m < 1200)
+            return PhaseAfterHours;
+        return PhaseClosed;
+    }
+    if (isWeekendClose(utcSec) || (m >= kBreakMinute && m < kReopenMinute))
+        return PhaseClosed;
+    if (isHoliday)
+        return PhaseOvernight;
+    if (m >= 570 && m < 960)
+        return PhaseRegular;
+    if (m >= 960 && m < kBreakMinute)
+        return PhaseAfterHours;
+    return PhaseOvernight;
+}
+
+year_month_day futuresTradeDay(int64_t utcSec) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    return t.minute >= kReopenMinute ? year_month_day{sys_days{t.date} + days{1}} : t.date;
+}
+
+} // namespace quorvane

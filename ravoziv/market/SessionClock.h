@@ -1,0 +1,45 @@
+// Exchange time: the New York and Chicago offsets, the futures weekend close and daily break,
+// the one session-phase numbering, and the futures trade day, all from UTC instants with the
+// US daylight-saving rule written out (no time-zone database, same answer on any machine).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace quorvane {
+
+using HolidayTest = bool (*)(int year, int month, int day);
+
+// The one numbering of market-session phases; the status bar and every caller index by it.
+enum SessionPhase : int32_t {
+    PhaseClosed = 0,
+    PhasePreMarket = 1,
+    PhaseRegular = 2,
+    PhaseAfterHours = 3,
+    PhaseOvernight = 4,
+};
+
+// An instant read on the New York wall clock.
+struct NewYorkTime {
+    std::chrono::year_month_day date;
+    std::chrono::weekday weekday;
+    int minute = 0; // of the day
+};
+
+int32_t easternOffsetSec(int64_t utcSec);
+// Chicago keeps New York's daylight-saving dates; its changes come an hour later in UTC.
+int32_t centralOffsetSec(int64_t utcSec);
+NewYorkTime newYorkTime(int64_t utcSec);
+
+bool isWeekendClose(int64_t utcSec);
+// The futures halt from 17:00 to 18:00 New York time, every day.
+bool isDailyBreak(int64_t utcSec);
+// Futures closed: the weekend close, the daily break, or (with a test) a holiday.
+bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday);
+int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
+
+// The futures trade day an instant belongs to: the New York date, or the next one from the
+// 18:00 reopen on.
+std::chrono::year_month_day futuresTradeDay(int64_t utcSec);
+
+} // namespace quorvane

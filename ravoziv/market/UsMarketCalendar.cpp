@@ -1,0 +1,79 @@
+// Holiday rules computed for any Gregorian year from the calendar types of <chrono>; no table
+// of dates.
+#include "market/UsMarketCalendar.h"
+
+#include <chrono>
+
+namespace quorvane {
+namespace {
+
+using namespace std::chrono;
+
+// Observed date of a fixed holiday: Saturday moves to Friday, Sunday to Monday.
+sys_days observed(year_month_day date) {
+    const sys_days day{date};
+    const weekday w{day};
+    if (w == Saturday)
+        return day - days{1};
+    if (w == Sunday)
+        return day + days{1};
+    return day;
+}
+
+// Anonymous Gregorian computus.
+year_month_day easterSunday(int y) {
+    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4;
+    const int f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const unsigned month = static_cast<unsigned>((h + l - 7 * m + 114) / 31);
+    const unsigned dayOfMonth = static_cast<unsigned>((h + l - 7 * m + 114) % 31 + 1);
+    return year{y} / std::chrono::month{month} / std::chrono::day{dayOfMonth};
+}
+
+} // namespace
+
+bool isUsMarketHoliday(int yearNumber, int monthNumber, int dayNumber) {
+    if (monthNumber < 1 || monthNumber > 12 || dayNumber < 1 || dayNumber > 31)
+        return false;
+    const year y{yearNumber};
+    const year_month_day date = y / month{static_cast<unsigned>(monthNumber)} / day{static_cast<unsigned>(dayNumber)};
+    if (!date.ok())
+        return false;
+    const sys_days d{date};
+    // New Year's Day falling on a Saturday is not observed on the Friday before.
+    const sys_days newYear{y / January / 1};
+    if (weekday{newYear} != Saturday && d == observed(y / January / 1))
+        return true;
+    if (d == sys_days{y / January / Monday[3]} || d == sys_days{y / February / Monday[3]})
+        return true;
+    if (d == sys_days{easterSunday(yearNumber)} - days{2})
+        return true;
+    if (d == sys_days{y / May / Monday[last]})
+        return true;
+    if (yearNumber >= 2021 && d == observed(y / June / 19))
+        return true;
+    if (d == observed(y / July / 4) || d == sys_days{y / September / Monday[1]})
+        return true;
+    if (d == sys_days{y / November / Thursday[4]})
+        return true;
+    // Christmas on a Saturday is observed on Friday 24 December of the same year.
+    return d == observed(y / December / 25);
+}
+
+int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
+    if (weekday > 5)
+        return UsWeekend;
+    if (isUsMarketHoliday(year, month, day))
+        return UsHoliday;
+    const int m = hour * 60 + minute;
+    if (m < 570)
+        return UsBeforeOpen;
+    if (m < 960)
+        return UsRegular;
+    return UsAfterClose;
+}
+
+} // namespace quorvane

@@ -1,0 +1,57 @@
+// The services are made in the order the window's skeleton lists them, so anything that
+// watches construction sees the same sequence with or without a window.
+#include "shell/AppCore.h"
+
+#include "data/LiveChartFetcher.h"
+#include "data/MarketFeed.h"
+#include "data/TickCoalescer.h"
+#include "shell/CrosshairBus.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/PanelCatalog.h"
+#include "shell/ShellPanels.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+
+namespace quorvane {
+
+AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* parent)
+    : QObject(parent), m_engine(engine), m_dispatcher(dispatcher), m_panels(std::make_unique<PanelCatalog>()),
+      m_tables(std::make_unique<ShellTables>()) {
+    m_chartFetcher = new LiveChartFetcher(this);
+    m_symbolBus = new SymbolBus(this);
+    m_linkGroups = new LinkGroupManager(m_symbolBus, this);
+    m_timeframeBus = new TimeframeBus(this);
+    m_crosshairBus = new CrosshairBus(this);
+    m_coalescer = new TickCoalescer(65536, 60, this);
+    m_feed = new MarketFeed(m_coalescer, this);
+    registerShellPanels(*this);
+}
+
+AppCore::~AppCore() {
+    // The stream thread stops while the coalescer it produces into still exists.
+    delete m_feed;
+    m_feed = nullptr;
+}
+
+FeedReceivers& AppCore::receivers() { return m_feed->receivers(); }
+
+void AppCore::startHeadlessFeed() {
+    MarketFeed* feed = m_feed;
+    feed->connectEngineEvents(m_dispatcher);
+    feed->createStream();
+    feed->moveStreamToThread();
+    feed->connectStreamLife();
+    feed->connectFanOut();
+    connect(m_symbolBus, &SymbolBus::symbolChanged, this,
+            [feed](const QString& symbol) { feed->invokeOnStream("setDepthSymbol", symbol); });
+    connect(m_symbolBus, &SymbolBus::symbolChanged, this,
+            [feed](const QString& symbol) { feed->invokeOnStream("subscribeSymbol", symbol); });
+    if (!m_symbolBus->symbol().isEmpty()) {
+        feed->invokeOnStream("setDepthSymbol", m_symbolBus->symbol());
+        feed->invokeOnStream("subscribeSymbol", m_symbolBus->symbol());
+    }
+    feed->startStream();
+}
+
+} // namespace quorvane

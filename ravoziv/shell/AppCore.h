@@ -1,0 +1,69 @@
+// The application core beneath the window: built by the entry before the main window, and
+// constructible without any widget. It owns the long-lived services (the chart history
+// fetcher, the symbol, timeframe and crosshair buses, the link groups, the tick coalescer and
+// the market feed), refers to the engine handle and the event dispatcher, and holds the
+// registries through which each subsystem plugs itself in from its own folder: the panel
+// catalog, the feed's receiver tables and the window's ordered step tables.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace quorvane {
+
+class CrosshairBus;
+class EngineHandle;
+class EventDispatcher;
+class LinkGroupManager;
+class LiveChartFetcher;
+class MarketFeed;
+class PanelCatalog;
+class SymbolBus;
+class TickCoalescer;
+class TimeframeBus;
+struct FeedReceivers;
+struct ShellTables;
+
+class AppCore : public QObject {
+    Q_OBJECT
+public:
+    // Neither pointer is owned; both must outlive the core. Either may be null in tests.
+    AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* parent = nullptr);
+    ~AppCore() override;
+
+    EngineHandle* engine() const { return m_engine; }
+    EventDispatcher* dispatcher() const { return m_dispatcher; }
+
+    LiveChartFetcher* chartFetcher() const { return m_chartFetcher; }
+    SymbolBus* symbolBus() const { return m_symbolBus; }
+    LinkGroupManager* linkGroups() const { return m_linkGroups; }
+    TimeframeBus* timeframeBus() const { return m_timeframeBus; }
+    CrosshairBus* crosshairBus() const { return m_crosshairBus; }
+    TickCoalescer* tickCoalescer() const { return m_coalescer; }
+    MarketFeed* feed() const { return m_feed; }
+
+    // Registries.
+    PanelCatalog& panels() { return *m_panels; }
+    FeedReceivers& receivers();
+    ShellTables& tables() { return *m_tables; }
+
+    // The live feed without a window: engine events, the "ws-stream" thread, the fan-out,
+    // the symbol bus's depth and trade subscriptions, then the thread starts.
+    void startHeadlessFeed();
+
+private:
+    EngineHandle* m_engine;
+    EventDispatcher* m_dispatcher;
+    LiveChartFetcher* m_chartFetcher = nullptr;
+    SymbolBus* m_symbolBus = nullptr;
+    LinkGroupManager* m_linkGroups = nullptr;
+    TimeframeBus* m_timeframeBus = nullptr;
+    CrosshairBus* m_crosshairBus = nullptr;
+    TickCoalescer* m_coalescer = nullptr;
+    MarketFeed* m_feed = nullptr;
+    std::unique_ptr<PanelCatalog> m_panels;
+    std::unique_ptr<ShellTables> m_tables;
+};
+
+} // namespace quorvane

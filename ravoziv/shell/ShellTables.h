@@ -1,0 +1,215 @@
+// The main window's ordered tables: the construction and start-up steps, the window-level
+// receivers of stream status and the status-bar tick, and the places where chips and menu
+// entries stand. Each enumeration lists every position in the order the window runs it;
+// the window fills the positions it owns, and each later subsystem fills its own from its
+// own folder (through AppCore::tables()) before the window is built. A position that nobody
+// filled is skipped, so the names below are also the record of what is still to come.
+#pragma once
+
+#include <QString>
+
+#include "data/OrderedTable.h"
+
+class QDate;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class MainShellWindow;
+
+// The constructor. A skeleton-only window stops before AddInitialPanels.
+enum class ConstructionStep {
+    BeginSession,
+    ApplyPalettes,
+    ApplyDisplayTimezone,
+    HealTornWorkspace,
+    HookQuitWorkspaceWrite,
+    RegisterFillsFeed,
+    HookQuitLocalServerStop,
+    SeedVoiceDefaults,
+    TakeChartTheme,
+    ScheduleGpuProbe,
+    BuildSkeleton,
+    FirstBootCue,
+    AddInitialPanels,
+    WireStartup,
+    RestoreWorkspace,
+    FinalizeStartup,
+    LastBootCue,
+    MarkStartupComplete,
+    RearmWallScreens,
+    Count
+};
+
+enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
+enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
+enum class ResizeStep { LockoutOverlay, Count };
+enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, Count };
+enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, Count };
+
+// MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;
+// their steps connect them.
+enum class SkeletonStep {
+    Title,
+    BuildStamp,
+    GpuCrashFlags,
+    Resize,
+    ChartFetcherLog,
+    ToastAnchor,
+    LightThemeReapply,
+    StyleSheet,
+    SymbolSessionEvent,
+    PresenceFollowsSymbol,
+    TimeframeSessionEvent,
+    BarFeed,
+    BarFeedFollowsBus,
+    HistoryFollowsBus,
+    GroupFollowers,
+    DockManager,
+    StudyPlugins,
+    PluginHealthTimer,
+    MenuBar,
+    StatusBar,
+    IndexMarquee,
+    SystemTray,
+    ActiveClearsBadge,
+    Count
+};
+
+// A link-group symbol change of any group but 1, with a non-empty symbol.
+enum class GroupSymbolReceiver { BarFeed, ChartHistory, Count };
+
+// The dock manager's signals, per dock.
+enum class DockAddedReceiver { SplitterRepair, Accessibility, SoundsAndHelp, Count };
+enum class DockFocusReceiver { SessionEvent, Presence, Count };
+enum class DockFloatReceiver { Cue, Count };
+
+// MainShellWindow::addInitialPanels.
+enum class InitialPanel {
+    ChartWithFootprintAndTpo,
+    EngineDiagnostics,
+    ChartCurrentTab,
+    MarketClock,
+    Watchlist,
+    OrderEntry,
+    Positions,
+    Account,
+    Voice,
+    Count
+};
+
+// MainShellWindow::wireStartup.
+enum class WireStep {
+    RegisterCommands,
+    HarvestMenuCommands,
+    KeyboardHints,
+    WallLayouts,
+    VoiceEngine,
+    MidiDeck,
+    ScreenWatch,
+    CommandPalette,
+    TradeStoreSignals,
+    FolderImportAndFrecency,
+    ExecutedCommands,
+    EngineEvents,
+    SignIn,
+    CreateStream,
+    StreamToken,
+    MoveStream,
+    TokenChanges,
+    StreamAuthSignals,
+    NarratorAndCrossMarket,
+    PanelFetchers,
+    StreamConnectionState,
+    StreamLife,
+    StreamHealth,
+    FanOut,
+    DepthSymbol,
+    GammaAndLevels,
+    IndexBaskets,
+    LegacyTradeImport,
+    AutoDesk,
+    BusSubscription,
+    CryptoPerpetuals,
+    StartStream,
+    Count
+};
+
+// The stream client's status, on the GUI thread.
+enum class ConnectedReceiver { MarqueeSymbols, WatchlistSymbols, Count };
+enum class RttReceiver { AliveLayer, Count };
+enum class FlowingReceiver { LaddersLive, Count };
+enum class AuthRejectedReceiver { LaddersExpired, TokenRefresh, Count };
+enum class SessionExpiredReceiver { LaddersExpired, Count };
+enum class RoleChangedReceiver { TokenRefresh, Count };
+
+// MainShellWindow::finalizeStartup.
+enum class FinalizeStep {
+    EnvironmentSymbol,
+    VoiceDockIntroduction,
+    PhraseTable,
+    HeartbeatDisplay,
+    PerfOverlay,
+    PerfOverlayToggle,
+    OverlayHeartbeat,
+    Autosave,
+    FixSession,
+    Rithmic,
+    Count
+};
+
+// Who shows the symbol the trader looks at, before the symbol bus: the first non-empty wins.
+enum class FocusSymbolSource { PrimaryChart, Count };
+
+// Places in the status bar, each between the window's own widgets.
+enum class StatusBarStep { AliveLayer, TurretKeys, BriefChannel, SignInGate, SoundChips, VeylorTile, Count };
+// The index marquee toolbar: before and after the window's timeframe box.
+enum class MarqueeStep { CommandLine, IndexStrip, VolatilityFetcher, SymbolClicks, Count };
+// The tray menu, above "Quit".
+enum class TrayEntry { OpenAlertsPanel, Count };
+
+// The one-second status-bar tick.
+enum class QuickStatsStep { ChipSync, OptionsLamp, RouteLamp, Clock, LadderSessionStats, AccountReadouts, Count };
+enum class TradeDayRollReceiver { LadderSessionStats, BasketSessions, Count };
+// The session phase (SessionPhase numbering) and its arc text ("RTH_AM", "LUNCH", ...).
+enum class SessionArcReceiver { AliveLayer, NightDamping, SessionMarks, Count };
+enum class ArcChangeReceiver { CueAndMark, Count };
+
+struct ShellTables {
+    OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
+    OrderedTable<TeardownStep, MainShellWindow&> teardown{"teardown"};
+    OrderedTable<CloseStep, MainShellWindow&> close{"close"};
+    OrderedTable<ResizeStep, MainShellWindow&> resize{"resize"};
+    OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone"};
+    OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore"};
+    OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton"};
+    OrderedTable<GroupSymbolReceiver, MainShellWindow&, int, const QString&> groupSymbol{"link-group symbol"};
+    OrderedTable<DockAddedReceiver, MainShellWindow&, ads::CDockWidget*> dockAdded{"dock added"};
+    OrderedTable<DockFocusReceiver, MainShellWindow&, ads::CDockWidget*> dockFocus{"dock focus"};
+    OrderedTable<DockFloatReceiver, MainShellWindow&> dockFloat{"dock float"};
+    OrderedTable<InitialPanel, MainShellWindow&> initialPanels{"initial panels"};
+    OrderedTable<WireStep, MainShellWindow&> wire{"start-up wiring"};
+    OrderedTable<ConnectedReceiver, MainShellWindow&> connected{"stream connected"};
+    OrderedTable<RttReceiver, MainShellWindow&, double> rtt{"stream round trip"};
+    OrderedTable<FlowingReceiver, MainShellWindow&> flowing{"stream flowing"};
+    OrderedTable<AuthRejectedReceiver, MainShellWindow&> authRejected{"stream auth rejected"};
+    OrderedTable<SessionExpiredReceiver, MainShellWindow&> sessionExpired{"stream session expired"};
+    OrderedTable<RoleChangedReceiver, MainShellWindow&> roleChanged{"stream role changed"};
+    OrderedTable<FinalizeStep, MainShellWindow&> finalize{"finalize start-up"};
+    OrderedTable<FocusSymbolSource, const MainShellWindow&, QString&> focusSymbol{"focus symbol"};
+    OrderedTable<StatusBarStep, MainShellWindow&, QStatusBar*> statusBar{"status bar"};
+    OrderedTable<MarqueeStep, MainShellWindow&, QToolBar*> marquee{"index marquee"};
+    OrderedTable<TrayEntry, MainShellWindow&, QMenu*> tray{"tray menu"};
+    OrderedTable<QuickStatsStep, MainShellWindow&> quickStats{"status-bar tick"};
+    OrderedTable<TradeDayRollReceiver, MainShellWindow&, const QDate&> tradeDayRoll{"trade-day roll"};
+    OrderedTable<SessionArcReceiver, MainShellWindow&, int, const QString&> sessionArc{"session arc"};
+    OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
+};
+
+} // namespace quorvane

@@ -1,0 +1,38 @@
+// The world a main-window or application-core test runs in: a sandbox whose gateway and
+// service addresses point at this machine, a listening loopback stream gateway, and an engine
+// with its event dispatcher. History requests go to a closed local port, so they fail at
+// once instead of leaving the machine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+
+namespace quorvane::testkit {
+
+struct TerminalWorld {
+    // Listens and points the environment at the gateway; false when the gateway could not listen.
+    bool start();
+
+    Sandbox sandbox;
+    WsGateway gateway;
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+};
+
+// The same world as a GoogleTest fixture, under the names the tests use.
+class TerminalFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    TerminalWorld world;
+    Sandbox& sandbox = world.sandbox;
+    WsGateway& gateway = world.gateway;
+    EngineHandle& engine = world.engine;
+    EventDispatcher& dispatcher = world.dispatcher;
+};
+
+} // namespace quorvane::testkit
