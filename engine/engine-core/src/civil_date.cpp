@@ -1,5 +1,5 @@
 // Strict ISO calendar dates for the option chain's expiries.
-#include "civil_date.h"
+#include "quorvane/engine/civil_date.h"
 
 namespace quorvane_engine_core::civil_date {
 

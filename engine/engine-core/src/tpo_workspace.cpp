@@ -1,7 +1,7 @@
 // Session grouping, grid aggregation and the volume and TPO profiles of each session.
-#include "tpo_workspace.h"
+#include "quorvane/engine/tpo_workspace.h"
 
-#include "civil_date.h"
+#include "quorvane/engine/civil_date.h"
 
 #include <algorithm>
 #include <bit>

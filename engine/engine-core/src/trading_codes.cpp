@@ -1,6 +1,6 @@
 // The tables behind trading_codes.h. Lookups first select the candidate rows by text length,
 // so a text of any other length is settled without comparing bytes.
-#include "trading_codes.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // TPO profile building: daylight-saving instants, session hours and windows, grid
 // aggregation, value-area growth, TPO periods and single prints, initial balance, the guard
 // against bars with absurd ranges, and fractional (crypto) volumes.
-#include "tpo_workspace.h"
+#include "quorvane/engine/tpo_workspace.h"
 
 #include <gtest/gtest.h>
 

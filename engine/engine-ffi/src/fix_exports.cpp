@@ -6,14 +6,14 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "fix.h"
-#include "order_rules.h"
+#include "quorvane/engine/fix.h"
+#include "quorvane/engine/order_rules.h"
 
 #include <string>
 
 namespace frame = quorvane_engine_ffi::frame;
-namespace fix = quorvane_engine_ffi::fix;
-namespace rules = quorvane_engine_ffi::order_rules;
+namespace fix = quorvane_engine_core::fix;
+namespace rules = quorvane_engine_core::order_rules;
 
 extern "C" QuorvaneResult quorvane_fix_encode_new_order_single(
     const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num, const char* sending_time,

@@ -2,7 +2,7 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
 
 #include <optional>
@@ -54,30 +54,29 @@ const json::RecordDesc& json_record(AccountJsonRoot*) {
 
 extern "C" QuorvaneAccountV2Workspace* quorvane_account_v2_compute_workspace_from_json(const char* account_json) {
     using namespace quorvane_engine_ffi;
-    return frame::compute("account_v2", [&](frame::Failure& fail) -> QuorvaneAccountV2Workspace* {
-        auto text = frame::c_text(account_json);
-        if (!text)
-            return fail("account_json pointer is null or not UTF-8");
-        account_v2::AccountJsonRoot root;
-        if (!fail.read_json(*text, root))
-            return nullptr;
-        if (!root.account)
-            return fail("missing `account` key \xE2\x80\x94 single-account workspace requires one record");
-        const auto& in = *root.account;
-        if (in.id.empty())
-            return fail("empty `account.id` \xE2\x80\x94 single-account workspace requires a non-empty id");
-        auto* r = frame::create<QuorvaneAccountV2Workspace>();
-        table_storage::copy_marked(r->id, sizeof r->id, in.id, r->text_cut, 1);
-        table_storage::copy_marked(r->account_type, sizeof r->account_type, in.type, r->text_cut, 2);
-        table_storage::copy_marked(r->currency, sizeof r->currency, in.currency, r->text_cut, 4);
-        r->cash_balance = in.cash_balance;
-        r->buying_power = in.buying_power;
-        r->equity = in.equity;
-        r->day_pnl_dollars = in.day_pnl_dollars;
-        r->day_pnl_pct = in.day_pnl_pct;
-        r->open_positions = in.open_positions;
-        return r;
-    });
+    return frame::workspace(
+        "account_v2", {{"account_json", account_json}},
+        [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAccountV2Workspace* {
+            account_v2::AccountJsonRoot root;
+            if (!fail.read_json(t[0], root))
+                return nullptr;
+            if (!root.account)
+                return fail("missing `account` key \xE2\x80\x94 single-account workspace requires one record");
+            const auto& in = *root.account;
+            if (in.id.empty())
+                return fail("empty `account.id` \xE2\x80\x94 single-account workspace requires a non-empty id");
+            auto* r = frame::create<QuorvaneAccountV2Workspace>();
+            table_storage::copy_marked(r->id, sizeof r->id, in.id, r->text_cut, 1);
+            table_storage::copy_marked(r->account_type, sizeof r->account_type, in.type, r->text_cut, 2);
+            table_storage::copy_marked(r->currency, sizeof r->currency, in.currency, r->text_cut, 4);
+            r->cash_balance = in.cash_balance;
+            r->buying_power = in.buying_power;
+            r->equity = in.equity;
+            r->day_pnl_dollars = in.day_pnl_dollars;
+            r->day_pnl_pct = in.day_pnl_pct;
+            r->open_positions = in.open_positions;
+            return r;
+        });
 }
 
 extern "C" void quorvane_account_v2_free_workspace(QuorvaneAccountV2Workspace* w) {

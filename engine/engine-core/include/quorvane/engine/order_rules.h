@@ -1,13 +1,15 @@
 // What every live order must satisfy before it is encoded, shared by the order functions and
-// the raw NewOrderSingle export: whole quantities, real prices where the message carries
-// them, texts without control bytes, and the mapping of the order codes to FIX values.
+// the raw encoder exports: whole quantities, real prices where the message carries them, texts
+// without control bytes, the mapping of the order codes to FIX values, and the check of a
+// modify or cancel against the service's orders snapshot.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
-namespace quorvane_engine_ffi::order_rules {
+namespace quorvane_engine_core::order_rules {
 
 // A byte below 0x20 or DEL: SOH would split a FIX field, CR/LF would split a log line.
 bool has_control_byte(std::string_view text) noexcept;
@@ -26,4 +28,16 @@ std::optional<char> fix_tif(std::uint8_t code) noexcept;      // 0 '0', 1 '1', 2
 bool carries_price(char ord_type) noexcept;      // '2', '4'
 bool carries_stop_price(char ord_type) noexcept; // '3', '4'
 
-} // namespace quorvane_engine_ffi::order_rules
+// What the orders snapshot says about the order a modify or cancel names.
+enum class Outcome { Unreadable, NotFound, Complete, Open, NotUnderstood };
+
+struct Verdict {
+    Outcome outcome = Outcome::Unreadable;
+    std::string reason;             // for NotUnderstood
+    std::optional<std::string> tif; // the order's own time in force, when given
+};
+
+// Walks the snapshot for the first row whose id equals `order_id` byte for byte.
+Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id);
+
+} // namespace quorvane_engine_core::order_rules
