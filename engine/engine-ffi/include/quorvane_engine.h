@@ -134,7 +134,7 @@ QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, doubl
 
 /* ---- Trading-table workspaces, order functions and FIX encoders ------------------------
  * Positions, orders, account, alerts, time-and-sales and options-chain tables, the live order
- * submit/modify/cancel functions and the FIX 4.4 NewOrderSingle encoder.
+ * submit/modify/cancel functions and the FIX 4.4 message encoders.
  *
  * `text_cut` bytes: a fixed-width text that did not fit is marked there (bit 0 for the first
  * text field of the record, bit 1 for the second, bit 2 for the third), so two ids that
@@ -369,6 +369,28 @@ QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, 
                                                     uint64_t order_qty, double price, double stop_px, uint8_t ord_type,
                                                     uint8_t time_in_force, const char* transact_time,
                                                     uint8_t** out_message, size_t* out_len);
+
+/* FIX 4.4 session messages for the FIX session; the bytes are released with
+ * quorvane_fix_free_message. Empty texts give empty field values; the logout's text may be
+ * null, and null or empty writes no tag 58. Codes: 1 for a null out-pointer or a null required
+ * text, 2 for a text that is not UTF-8 (the last error is left as it was), 3 for a text holding
+ * a control byte, which would split or inject a field. */
+QuorvaneResult quorvane_fix_encode_heartbeat(const char* sender_comp_id, const char* target_comp_id,
+                                             uint64_t msg_seq_num, const char* sending_time, uint8_t** out_message,
+                                             size_t* out_len);
+QuorvaneResult quorvane_fix_encode_heartbeat_with_test_req_id(const char* sender_comp_id, const char* target_comp_id,
+                                                              uint64_t msg_seq_num, const char* sending_time,
+                                                              const char* test_req_id, uint8_t** out_message,
+                                                              size_t* out_len);
+QuorvaneResult quorvane_fix_encode_logon(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
+                                         const char* sending_time, uint32_t heart_bt_int, uint8_t** out_message,
+                                         size_t* out_len);
+QuorvaneResult quorvane_fix_encode_logout(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
+                                          const char* sending_time, const char* text, uint8_t** out_message,
+                                          size_t* out_len);
+QuorvaneResult quorvane_fix_encode_test_request(const char* sender_comp_id, const char* target_comp_id,
+                                                uint64_t msg_seq_num, const char* sending_time, const char* test_req_id,
+                                                uint8_t** out_message, size_t* out_len);
 
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
