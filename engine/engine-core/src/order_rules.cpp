@@ -96,7 +96,7 @@ const json::RecordDesc& json_record(OrderCheckRoot*) {
 
 } // namespace
 
-Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id) {
+Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id, Action action) {
     OrderCheckRoot root;
     json::Error e;
     if (!json::read_document(orders_json, root, e))
@@ -105,8 +105,9 @@ Verdict validate_against_orders_json(std::string_view orders_json, std::string_v
         if (row.id.empty() || row.id != order_id)
             continue;
         Verdict v;
+        const bool strict = action == Action::Modify;
         const std::uint8_t status = codes::order_status(row.status);
-        if (status == codes::kUnknown) {
+        if (status == codes::kUnknown && strict) {
             v.outcome = Outcome::NotUnderstood;
             v.reason = "status `" + row.status + "` is not a known order state";
             return v;
@@ -120,7 +121,7 @@ Verdict validate_against_orders_json(std::string_view orders_json, std::string_v
             v.reason = "side `" + *row.side.value + "` is not a known side";
             return v;
         }
-        if (row.type.value && codes::order_type(*row.type.value) == codes::kUnknown) {
+        if (strict && row.type.value && codes::order_type(*row.type.value) == codes::kUnknown) {
             v.outcome = Outcome::NotUnderstood;
             v.reason = "type `" + *row.type.value + "` is not a known order type";
             return v;

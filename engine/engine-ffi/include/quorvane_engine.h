@@ -313,7 +313,9 @@ void quorvane_options_chain_v2_free_workspace(QuorvaneOptionsChainV2Workspace* w
  * not found, 2 order already complete, 3 invalid quantity or price. Cancel: 1 not found,
  * 2 already complete, 3 invalid quantity. Any other status carries no message. Unknown codes,
  * texts with control bytes and orders whose snapshot row is not understood give null with the
- * reason as the last error. */
+ * reason as the last error. A modify needs a readable orders snapshot (the replace keeps the
+ * order's own time in force) and reads its row strictly; a cancel goes out without one and is
+ * stopped only by a finished status or a side with no reading. */
 typedef struct QuorvaneSubmitOrderResult {
     uint8_t status;
     uint64_t msg_seq_num;

@@ -117,16 +117,24 @@ R* refused(std::uint8_t status) {
 }
 
 // The snapshot check of a modify or cancel. Returns a refusal record's status (1, 2), 0 to go
-// on, or -1 after storing the reason of a failure.
-int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, Verdict& v) {
-    if (!orders_json)
-        return 0;
+// on, or -1 after storing the reason of a failure. A cancel goes out without a readable snapshot;
+// a replace does not, because only the snapshot says which time in force the order must keep.
+int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, rules::Action action,
+                   Verdict& v) {
+    const bool modify = action == rules::Action::Modify;
+    if (!orders_json) {
+        if (!modify)
+            return 0;
+        fail("order `" + std::string(order_id) +
+             "` refused: no orders snapshot was given, so the time in force the replace must keep is not known");
+        return -1;
+    }
     auto text = frame::c_text(orders_json);
     if (!text) {
         fail("current_orders_json is not UTF-8");
         return -1;
     }
-    v = validate_against_orders_json(*text, order_id);
+    v = validate_against_orders_json(*text, order_id, action);
     switch (v.outcome) {
     case Outcome::NotFound:
         return 1;
@@ -135,8 +143,14 @@ int check_snapshot(const frame::Failure& fail, const char* orders_json, std::str
     case Outcome::NotUnderstood:
         fail("order `" + std::string(order_id) + "` refused: " + v.reason);
         return -1;
-    case Outcome::Open:
     case Outcome::Unreadable:
+        if (!modify)
+            return 0;
+        fail("order `" + std::string(order_id) +
+             "` refused: the orders snapshot could not be read, so the time in force the replace must keep is not "
+             "known");
+        return -1;
+    case Outcome::Open:
         return 0;
     }
     return 0;
@@ -203,12 +217,12 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
         if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype))
             return nullptr;
         Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Modify, v);
         if (snap < 0)
             return nullptr;
         if (snap > 0)
             return refused<QuorvaneModifyOrderResult>(static_cast<std::uint8_t>(snap));
-        // The replace keeps the order's own time in force; day when the snapshot does not say.
+        // The replace keeps the order's own time in force; day when the snapshot's row does not say.
         char ftif = '0';
         if (v.tif) {
             const std::uint8_t code = codes::order_tif_strict(*v.tif);
@@ -245,7 +259,7 @@ QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const cha
         if (!check_code(fail, "side", side, fside))
             return nullptr;
         Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Cancel, v);
         if (snap < 0)
             return nullptr;
         if (snap > 0)

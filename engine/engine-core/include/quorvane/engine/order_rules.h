@@ -37,7 +37,12 @@ struct Verdict {
     std::optional<std::string> tif; // the order's own time in force, when given
 };
 
+// What is being asked of the order. A cancel reduces risk, so only what it must know can stop
+// it: a finished status, or a side that has no reading. A replace rewrites the order, so every
+// text it reads (status, side, type) must be understood.
+enum class Action { Modify, Cancel };
+
 // Walks the snapshot for the first row whose id equals `order_id` byte for byte.
-Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id);
+Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id, Action action);
 
 } // namespace quorvane_engine_core::order_rules
