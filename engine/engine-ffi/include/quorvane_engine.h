@@ -251,12 +251,16 @@ typedef struct QuorvaneAlertsV2Workspace {
 QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_json(const char* alerts_json);
 void quorvane_alerts_v2_free_workspace(QuorvaneAlertsV2Workspace* workspace);
 
+/* A print's size as a whole count: the tape's size rounded to the nearest whole (halves away
+ * from zero, at most 4294967295). Crypto tapes trade fractions ("s": 0.5); for such a print
+ * `size_inexact` is 1 and the exact size is exact_sizes[i] of the workspace. */
 typedef struct QuorvaneTimeSalesV2Print {
     int64_t ts;
     double price;
     uint32_t size;
-    uint8_t side; /* 0 buy, 1 sell, 2 unknown */
-    uint8_t reserved[3];
+    uint8_t side;         /* 0 buy, 1 sell, 2 unknown */
+    uint8_t size_inexact; /* 1 when `size` is not the exact size */
+    uint8_t reserved[2];
 } QuorvaneTimeSalesV2Print;
 
 typedef struct QuorvaneTimeSalesV2Workspace {
@@ -272,6 +276,9 @@ typedef struct QuorvaneTimeSalesV2Workspace {
     size_t rows_length_;
     char* symbol_buffer_;
     size_t symbol_length_;
+    /* Every print's size exactly as the tape gave it, one per print in print order (inside the
+     * print storage, freed with it). net_delta and total_volume are sums of these. */
+    const double* exact_sizes;
 } QuorvaneTimeSalesV2Workspace;
 
 QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspace_from_json(const char* symbol,

@@ -54,29 +54,28 @@ const json::RecordDesc& json_record(AccountJsonRoot*) {
 
 extern "C" QuorvaneAccountV2Workspace* quorvane_account_v2_compute_workspace_from_json(const char* account_json) {
     using namespace quorvane_engine_ffi;
-    return frame::workspace(
-        "account_v2", {{"account_json", account_json}},
-        [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAccountV2Workspace* {
-            account_v2::AccountJsonRoot root;
-            if (!fail.read_json(t[0], root))
-                return nullptr;
-            if (!root.account)
-                return fail("missing `account` key \xE2\x80\x94 single-account workspace requires one record");
-            const auto& in = *root.account;
-            if (in.id.empty())
-                return fail("empty `account.id` \xE2\x80\x94 single-account workspace requires a non-empty id");
-            auto* r = frame::create<QuorvaneAccountV2Workspace>();
-            table_storage::copy_marked(r->id, sizeof r->id, in.id, r->text_cut, 1);
-            table_storage::copy_marked(r->account_type, sizeof r->account_type, in.type, r->text_cut, 2);
-            table_storage::copy_marked(r->currency, sizeof r->currency, in.currency, r->text_cut, 4);
-            r->cash_balance = in.cash_balance;
-            r->buying_power = in.buying_power;
-            r->equity = in.equity;
-            r->day_pnl_dollars = in.day_pnl_dollars;
-            r->day_pnl_pct = in.day_pnl_pct;
-            r->open_positions = in.open_positions;
-            return r;
-        });
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAccountV2Workspace* {
+        account_v2::AccountJsonRoot root;
+        if (!fail.read_json(t[0], root))
+            return nullptr;
+        if (!root.account)
+            return fail("missing `account` key \xE2\x80\x94 single-account workspace requires one record");
+        const auto& in = *root.account;
+        if (in.id.empty())
+            return fail("empty `account.id` \xE2\x80\x94 single-account workspace requires a non-empty id");
+        auto* r = frame::create<QuorvaneAccountV2Workspace>();
+        table_storage::copy_marked(r->id, sizeof r->id, in.id, r->text_cut, 1);
+        table_storage::copy_marked(r->account_type, sizeof r->account_type, in.type, r->text_cut, 2);
+        table_storage::copy_marked(r->currency, sizeof r->currency, in.currency, r->text_cut, 4);
+        r->cash_balance = in.cash_balance;
+        r->buying_power = in.buying_power;
+        r->equity = in.equity;
+        r->day_pnl_dollars = in.day_pnl_dollars;
+        r->day_pnl_pct = in.day_pnl_pct;
+        r->open_positions = in.open_positions;
+        return r;
+    };
+    return frame::workspace("account_v2", {{"account_json", account_json}}, body);
 }
 
 extern "C" void quorvane_account_v2_free_workspace(QuorvaneAccountV2Workspace* w) {

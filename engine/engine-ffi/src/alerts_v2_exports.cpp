@@ -64,42 +64,41 @@ const json::RecordDesc& json_record(AlertsJsonRoot*) {
 extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_json(const char* alerts_json) {
     using namespace quorvane_engine_ffi;
     namespace codes = quorvane_engine_core::trading_codes;
-    return frame::workspace("alerts_v2", {{"alerts_json", alerts_json}},
-                            [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAlertsV2Workspace* {
-                                alerts_v2::AlertsJsonRoot root;
-                                if (!fail.read_json(t[0], root))
-                                    return nullptr;
-                                using H = QuorvaneAlertsV2Workspace;
-                                return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
-                                    H* h = &w;
-                                    auto* rows = table_storage::attach_rows(*h, h->rows, root.alerts.size());
-                                    h->row_count = root.alerts.size();
-                                    for (std::size_t i = 0; i < root.alerts.size(); ++i) {
-                                        const auto& in = root.alerts[i];
-                                        QuorvaneAlertsV2Row& r = rows[i];
-                                        if (in.state)
-                                            r.state = codes::alert_state(*in.state);
-                                        else
-                                            r.state = !in.armed ? 2 : (in.fired ? 1 : 0);
-                                        if (r.state == 1 || r.state == 3 || r.state == 4)
-                                            ++h->triggered_count;
-                                        else if (r.state == 2)
-                                            ++h->disabled_count;
-                                        else // armed, and unknown states, which may still fire
-                                            ++h->armed_count;
-                                        table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
-                                        table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-                                        r.op = codes::alert_op(in.op);
-                                        r.conditional = in.kind.empty()
-                                                            ? (in.conditions.empty() ? 0 : 1)
-                                                            : (codes::alert_kind_is_conditional(in.kind) ? 1 : 0);
-                                        r.threshold = in.threshold;
-                                        r.current_value = in.current_value;
-                                        r.created_ms = in.created_ms;
-                                        r.triggered_ms = in.triggered_ms;
-                                    }
-                                });
-                            });
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAlertsV2Workspace* {
+        alerts_v2::AlertsJsonRoot root;
+        if (!fail.read_json(t[0], root))
+            return nullptr;
+        using H = QuorvaneAlertsV2Workspace;
+        return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
+            H* h = &w;
+            auto* rows = table_storage::attach_rows(*h, h->rows, root.alerts.size());
+            h->row_count = root.alerts.size();
+            for (std::size_t i = 0; i < root.alerts.size(); ++i) {
+                const auto& in = root.alerts[i];
+                QuorvaneAlertsV2Row& r = rows[i];
+                if (in.state)
+                    r.state = codes::alert_state(*in.state);
+                else
+                    r.state = !in.armed ? 2 : (in.fired ? 1 : 0);
+                if (r.state == 1 || r.state == 3 || r.state == 4)
+                    ++h->triggered_count;
+                else if (r.state == 2)
+                    ++h->disabled_count;
+                else // armed, and unknown states, which may still fire
+                    ++h->armed_count;
+                table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
+                table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
+                r.op = codes::alert_op(in.op);
+                r.conditional = in.kind.empty() ? (in.conditions.empty() ? 0 : 1)
+                                                : (codes::alert_kind_is_conditional(in.kind) ? 1 : 0);
+                r.threshold = in.threshold;
+                r.current_value = in.current_value;
+                r.created_ms = in.created_ms;
+                r.triggered_ms = in.triggered_ms;
+            }
+        });
+    };
+    return frame::workspace("alerts_v2", {{"alerts_json", alerts_json}}, body);
 }
 
 extern "C" void quorvane_alerts_v2_free_workspace(QuorvaneAlertsV2Workspace* w) {

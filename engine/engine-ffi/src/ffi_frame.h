@@ -3,12 +3,13 @@
 // failures inside the engine. Workspace exports all begin with the same prologue:
 //
 //     extern "C" QuorvaneFooV2Workspace* quorvane_foo_v2_compute_workspace_from_json(const char* json) {
-//         return frame::workspace("foo_v2", {{"foo_json", json}}, [&](frame::Failure& fail, frame::Texts<1> t)
-//                                                                   -> QuorvaneFooV2Workspace* {
+//         const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneFooV2Workspace* {
 //             FooJsonRoot root;                                 // t[0]: checked, UTF-8
 //             if (!fail.read_json(t[0], root)) return nullptr;  // "foo_v2: JSON parse failed: ..."
 //             return frame::build<FooHandle>(frame::destroy<FooHandle>, [&](FooHandle& h) { ... });
-//         });
+//         };
+//         // "foo_v2: foo_json pointer is null or not UTF-8" when null or not UTF-8
+//         return frame::workspace("foo_v2", {{"foo_json", json}}, body);
 //     }
 #pragma once
 

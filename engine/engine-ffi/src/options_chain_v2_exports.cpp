@@ -86,72 +86,71 @@ extern "C" QuorvaneOptionsChainV2Workspace*
 quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol, const char* chain_json) {
     using namespace quorvane_engine_ffi;
     using options_chain_v2::ChainJsonEntry;
-    return frame::workspace(
-        "options_chain_v2", {{"symbol", symbol}, {"chain_json", chain_json}},
-        [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneOptionsChainV2Workspace* {
-            const std::string sym_copy(t[0]);
-            const std::string chain(t[1]);
-            options_chain_v2::ChainJsonRoot root;
-            if (!fail.read_json(chain, root))
-                return nullptr;
-            if (root.entries.empty())
-                return fail("chain has zero strike entries");
-            if (root.entries.size() > 1)
-                std::stable_sort(root.entries.begin(), root.entries.end(), options_chain_v2::strike_before);
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneOptionsChainV2Workspace* {
+        const std::string sym_copy(t[0]);
+        const std::string chain(t[1]);
+        options_chain_v2::ChainJsonRoot root;
+        if (!fail.read_json(chain, root))
+            return nullptr;
+        if (root.entries.empty())
+            return fail("chain has zero strike entries");
+        if (root.entries.size() > 1)
+            std::stable_sort(root.entries.begin(), root.entries.end(), options_chain_v2::strike_before);
 
-            double atm_iv = 0;
-            const double under = root.underlying_price;
-            if (under > 0) {
-                std::size_t best = 0;
-                double best_d = std::fabs(root.entries[0].strike - under);
-                for (std::size_t i = 1; i < root.entries.size(); ++i) {
-                    const double d = std::fabs(root.entries[i].strike - under);
-                    if (d < best_d || (std::isnan(best_d) && !std::isnan(d)))
-                        best = i, best_d = d;
-                }
-                const ChainJsonEntry& e = root.entries[best];
-                if (e.call_iv > 0 && e.put_iv > 0)
-                    atm_iv = (e.call_iv + e.put_iv) / 2;
-                else if (e.call_iv > 0)
-                    atm_iv = e.call_iv;
-                else if (e.put_iv > 0)
-                    atm_iv = e.put_iv;
+        double atm_iv = 0;
+        const double under = root.underlying_price;
+        if (under > 0) {
+            std::size_t best = 0;
+            double best_d = std::fabs(root.entries[0].strike - under);
+            for (std::size_t i = 1; i < root.entries.size(); ++i) {
+                const double d = std::fabs(root.entries[i].strike - under);
+                if (d < best_d || (std::isnan(best_d) && !std::isnan(d)))
+                    best = i, best_d = d;
             }
+            const ChainJsonEntry& e = root.entries[best];
+            if (e.call_iv > 0 && e.put_iv > 0)
+                atm_iv = (e.call_iv + e.put_iv) / 2;
+            else if (e.call_iv > 0)
+                atm_iv = e.call_iv;
+            else if (e.put_iv > 0)
+                atm_iv = e.put_iv;
+        }
 
-            std::int64_t expiry = 0;
-            if (root.selected_expiry >= 0 && static_cast<std::uint64_t>(root.selected_expiry) < root.expiries.size()) {
-                if (auto s = quorvane_engine_core::civil_date::parse_iso_date_seconds(
-                        root.expiries[static_cast<std::size_t>(root.selected_expiry)]))
-                    expiry = *s;
+        std::int64_t expiry = 0;
+        if (root.selected_expiry >= 0 && static_cast<std::uint64_t>(root.selected_expiry) < root.expiries.size()) {
+            if (auto s = quorvane_engine_core::civil_date::parse_iso_date_seconds(
+                    root.expiries[static_cast<std::size_t>(root.selected_expiry)]))
+                expiry = *s;
+        }
+
+        const std::string& sym = root.underlying ? *root.underlying : sym_copy;
+        if (sym.find('\0') != std::string::npos)
+            return fail("symbol contains an interior NUL byte");
+
+        using H = QuorvaneOptionsChainV2Workspace;
+        return frame::build<H>(quorvane_options_chain_v2_free_workspace, [&](H& w) {
+            H* h = &w;
+            auto* rows = table_storage::attach_rows(*h, h->rows, root.entries.size());
+            h->row_count = root.entries.size();
+            for (std::size_t i = 0; i < root.entries.size(); ++i) {
+                const ChainJsonEntry& e = root.entries[i];
+                QuorvaneOptionsChainV2Row& r = rows[i];
+                r.strike = e.strike;
+                r.call_bid = e.call_bid, r.call_ask = e.call_ask, r.call_last = e.call_last;
+                r.call_iv = e.call_iv, r.call_delta = e.call_delta, r.call_gamma = e.call_gamma;
+                r.call_theta = e.call_theta, r.call_vega = e.call_vega;
+                r.call_oi = e.call_oi, r.call_volume = e.call_volume;
+                r.put_bid = e.put_bid, r.put_ask = e.put_ask, r.put_last = e.put_last;
+                r.put_iv = e.put_iv, r.put_delta = e.put_delta, r.put_gamma = e.put_gamma;
+                r.put_theta = e.put_theta, r.put_vega = e.put_vega;
+                r.put_oi = e.put_oi, r.put_volume = e.put_volume;
             }
-
-            const std::string& sym = root.underlying ? *root.underlying : sym_copy;
-            if (sym.find('\0') != std::string::npos)
-                return fail("symbol contains an interior NUL byte");
-
-            using H = QuorvaneOptionsChainV2Workspace;
-            return frame::build<H>(quorvane_options_chain_v2_free_workspace, [&](H& w) {
-                H* h = &w;
-                auto* rows = table_storage::attach_rows(*h, h->rows, root.entries.size());
-                h->row_count = root.entries.size();
-                for (std::size_t i = 0; i < root.entries.size(); ++i) {
-                    const ChainJsonEntry& e = root.entries[i];
-                    QuorvaneOptionsChainV2Row& r = rows[i];
-                    r.strike = e.strike;
-                    r.call_bid = e.call_bid, r.call_ask = e.call_ask, r.call_last = e.call_last;
-                    r.call_iv = e.call_iv, r.call_delta = e.call_delta, r.call_gamma = e.call_gamma;
-                    r.call_theta = e.call_theta, r.call_vega = e.call_vega;
-                    r.call_oi = e.call_oi, r.call_volume = e.call_volume;
-                    r.put_bid = e.put_bid, r.put_ask = e.put_ask, r.put_last = e.put_last;
-                    r.put_iv = e.put_iv, r.put_delta = e.put_delta, r.put_gamma = e.put_gamma;
-                    r.put_theta = e.put_theta, r.put_vega = e.put_vega;
-                    r.put_oi = e.put_oi, r.put_volume = e.put_volume;
-                }
-                h->expiry = expiry;
-                h->underlying_price = under;
-                h->atm_iv = atm_iv;
-                h->last_updated_ms = root.last_updated_ms;
-                table_storage::attach_symbol(*h, sym);
-            });
+            h->expiry = expiry;
+            h->underlying_price = under;
+            h->atm_iv = atm_iv;
+            h->last_updated_ms = root.last_updated_ms;
+            table_storage::attach_symbol(*h, sym);
         });
+    };
+    return frame::workspace("options_chain_v2", {{"symbol", symbol}, {"chain_json", chain_json}}, body);
 }

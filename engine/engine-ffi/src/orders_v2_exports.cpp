@@ -54,44 +54,44 @@ const json::RecordDesc& json_record(OrdersJsonRoot*) {
 extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_json(const char* orders_json) {
     using namespace quorvane_engine_ffi;
     namespace codes = quorvane_engine_core::trading_codes;
-    return frame::workspace("orders_v2", {{"orders_json", orders_json}},
-                            [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneOrdersV2Workspace* {
-                                struct Gather {
-                                    table_storage::Records<QuorvaneOrdersV2Row> rows;
-                                    std::size_t counts[3] = {}; // working, filled, closed
-                                } g;
-                                orders_v2::OrdersJsonRoot root;
-                                root.orders.context = &g;
-                                root.orders.take = [](void* ctx, const orders_v2::OrdersJsonRow& in) {
-                                    auto& g = *static_cast<Gather*>(ctx);
-                                    QuorvaneOrdersV2Row r{};
-                                    r.status = codes::order_status(in.status);
-                                    // Working states, and unknown ones, which may still be live, count as working.
-                                    ++g.counts[r.status == 2 ? 1 : (r.status == 3 || r.status == 4) ? 2 : 0];
-                                    table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
-                                    table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-                                    r.side = codes::order_side(in.side);
-                                    r.type = codes::order_type(in.type);
-                                    r.tif = codes::order_tif(in.tif);
-                                    r.qty = in.qty;
-                                    r.filled = in.filled;
-                                    r.limit = in.limit;
-                                    r.stop = in.stop;
-                                    r.avg_fill = in.avg_fill;
-                                    r.placed_ms = in.placed_ms;
-                                    g.rows.push_back(r);
-                                };
-                                if (!fail.read_json(t[0], root))
-                                    return nullptr;
-                                using H = QuorvaneOrdersV2Workspace;
-                                H* h = frame::build<H>(table_storage::free_rows_and_header<H>,
-                                                       [&](H& w) { table_storage::attach_records(w, w.rows, g.rows); });
-                                h->row_count = g.rows.size();
-                                h->working_count = g.counts[0];
-                                h->filled_count = g.counts[1];
-                                h->closed_count = g.counts[2];
-                                return h;
-                            });
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneOrdersV2Workspace* {
+        struct Gather {
+            table_storage::Records<QuorvaneOrdersV2Row> rows;
+            std::size_t counts[3] = {}; // working, filled, closed
+        } g;
+        orders_v2::OrdersJsonRoot root;
+        root.orders.context = &g;
+        root.orders.take = [](void* ctx, const orders_v2::OrdersJsonRow& in) {
+            auto& g = *static_cast<Gather*>(ctx);
+            QuorvaneOrdersV2Row r{};
+            r.status = codes::order_status(in.status);
+            // Working states, and unknown ones, which may still be live, count as working.
+            ++g.counts[r.status == 2 ? 1 : (r.status == 3 || r.status == 4) ? 2 : 0];
+            table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
+            table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
+            r.side = codes::order_side(in.side);
+            r.type = codes::order_type(in.type);
+            r.tif = codes::order_tif(in.tif);
+            r.qty = in.qty;
+            r.filled = in.filled;
+            r.limit = in.limit;
+            r.stop = in.stop;
+            r.avg_fill = in.avg_fill;
+            r.placed_ms = in.placed_ms;
+            g.rows.push_back(r);
+        };
+        if (!fail.read_json(t[0], root))
+            return nullptr;
+        using H = QuorvaneOrdersV2Workspace;
+        H* h = frame::build<H>(table_storage::free_rows_and_header<H>,
+                               [&](H& w) { table_storage::attach_records(w, w.rows, g.rows); });
+        h->row_count = g.rows.size();
+        h->working_count = g.counts[0];
+        h->filled_count = g.counts[1];
+        h->closed_count = g.counts[2];
+        return h;
+    };
+    return frame::workspace("orders_v2", {{"orders_json", orders_json}}, body);
 }
 
 extern "C" void quorvane_orders_v2_free_workspace(QuorvaneOrdersV2Workspace* w) {

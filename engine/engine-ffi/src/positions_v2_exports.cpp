@@ -51,38 +51,38 @@ const json::RecordDesc& json_record(PositionsJsonRoot*) {
 
 extern "C" QuorvanePositionsV2Workspace* quorvane_positions_v2_compute_workspace_from_json(const char* positions_json) {
     using namespace quorvane_engine_ffi;
-    return frame::workspace("positions_v2", {{"positions_json", positions_json}},
-                            [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvanePositionsV2Workspace* {
-                                positions_v2::PositionsJsonRoot root;
-                                if (!fail.read_json(t[0], root))
-                                    return nullptr;
-                                using H = QuorvanePositionsV2Workspace;
-                                return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
-                                    H* h = &w;
-                                    auto* rows = table_storage::attach_rows(*h, h->rows, root.positions.size());
-                                    h->row_count = root.positions.size();
-                                    for (std::size_t i = 0; i < root.positions.size(); ++i) {
-                                        const auto& in = root.positions[i];
-                                        QuorvanePositionsV2Row& r = rows[i];
-                                        table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 1);
-                                        r.qty = in.qty;
-                                        r.avg = in.avg;
-                                        r.mark = in.mark;
-                                        r.pnl_u = in.pnl_u;
-                                        r.pnl_r = in.pnl_r;
-                                        r.mult = in.mult > 0 ? in.mult : 1.0;
-                                        r.kind = quorvane_engine_core::trading_codes::option_kind(in.kind);
-                                        r.strike = in.strike;
-                                        r.dte = in.dte;
-                                        r.iv = in.iv;
-                                        r.spot = in.spot;
-                                        r.rate = in.rate;
-                                        h->net_liq += r.mult * (r.qty * r.mark);
-                                        h->pnl_u_total += r.pnl_u;
-                                        h->pnl_r_total += r.pnl_r;
-                                    }
-                                });
-                            });
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvanePositionsV2Workspace* {
+        positions_v2::PositionsJsonRoot root;
+        if (!fail.read_json(t[0], root))
+            return nullptr;
+        using H = QuorvanePositionsV2Workspace;
+        return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
+            H* h = &w;
+            auto* rows = table_storage::attach_rows(*h, h->rows, root.positions.size());
+            h->row_count = root.positions.size();
+            for (std::size_t i = 0; i < root.positions.size(); ++i) {
+                const auto& in = root.positions[i];
+                QuorvanePositionsV2Row& r = rows[i];
+                table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 1);
+                r.qty = in.qty;
+                r.avg = in.avg;
+                r.mark = in.mark;
+                r.pnl_u = in.pnl_u;
+                r.pnl_r = in.pnl_r;
+                r.mult = in.mult > 0 ? in.mult : 1.0;
+                r.kind = quorvane_engine_core::trading_codes::option_kind(in.kind);
+                r.strike = in.strike;
+                r.dte = in.dte;
+                r.iv = in.iv;
+                r.spot = in.spot;
+                r.rate = in.rate;
+                h->net_liq += r.mult * (r.qty * r.mark);
+                h->pnl_u_total += r.pnl_u;
+                h->pnl_r_total += r.pnl_r;
+            }
+        });
+    };
+    return frame::workspace("positions_v2", {{"positions_json", positions_json}}, body);
 }
 
 extern "C" void quorvane_positions_v2_free_workspace(QuorvanePositionsV2Workspace* w) {

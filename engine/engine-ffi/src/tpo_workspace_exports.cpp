@@ -95,48 +95,48 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
         }
         return true;
     };
-    return frame::workspace(
-        "tpo_v2", numbers_ok, {chart_inputs::symbol_arg(symbol), chart_inputs::chart_json_arg(chart_json)},
-        [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneTpoV2Workspace* {
-            chart_inputs::ChartDocument doc;
-            if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
-                return nullptr;
-            const cv2::ChartJsonRoot& root = doc.root;
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneTpoV2Workspace* {
+        chart_inputs::ChartDocument doc;
+        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
+            return nullptr;
+        const cv2::ChartJsonRoot& root = doc.root;
 
-            const std::vector<cv2::CandleBar> candles = cv2::candles_of(root.ohlc);
-            const cv2::FootprintData fp = cv2::footprint_of(root.ohlc, tick_size);
-            const tpo::SessionRule rule = session_kind == 2   ? tpo::SessionRule::RoundTheClock
-                                          : session_kind == 1 ? tpo::SessionRule::European
-                                                              : tpo::SessionRule::UsRegular;
-            const tpo::PipelineResult result =
-                tpo::run_pipeline(candles, fp, num_sessions, rule, target_height_px, min_row_px);
-            if (!result.error.empty())
-                return fail(result.error);
-            if (result.profiles.empty())
-                return fail("no session window produced a valid SessionProfile (likely no footprint data)");
+        const std::vector<cv2::CandleBar> candles = cv2::candles_of(root.ohlc);
+        const cv2::FootprintData fp = cv2::footprint_of(root.ohlc, tick_size);
+        const tpo::SessionRule rule = session_kind == 2   ? tpo::SessionRule::RoundTheClock
+                                      : session_kind == 1 ? tpo::SessionRule::European
+                                                          : tpo::SessionRule::UsRegular;
+        const tpo::PipelineResult result =
+            tpo::run_pipeline(candles, fp, num_sessions, rule, target_height_px, min_row_px);
+        if (!result.error.empty())
+            return fail(result.error);
+        if (result.profiles.empty())
+            return fail("no session window produced a valid SessionProfile (likely no footprint data)");
 
-            TpoHandle* h = frame::build<TpoHandle>(frame::destroy<TpoHandle>, [&](TpoHandle& w) {
-                TpoHandle* h = &w;
-                const std::size_t n = result.profiles.size();
-                h->sessions = frame::alloc_array<QuorvaneTpoV2Session>(n);
-                double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-                for (std::size_t i = 0; i < n; ++i) {
-                    ++h->session_count; // the destructor frees the rows of every filled session
-                    fill_session(h->sessions[i], result.profiles[i]);
-                    lo = std::fmin(lo, h->sessions[i].low);
-                    hi = std::fmax(hi, h->sessions[i].high);
-                }
-                h->symbol = chart_inputs::copy_symbol(doc.symbol);
-                h->pub.symbol = h->symbol;
-                h->pub.tick_size = result.row_height;
-                h->pub.aggregation = result.multiplier;
-                h->pub.price_low = lo;
-                h->pub.price_high = hi;
-                h->pub.sessions = h->sessions;
-                h->pub.session_count = n;
-            });
-            return &h->pub;
+        TpoHandle* h = frame::build<TpoHandle>(frame::destroy<TpoHandle>, [&](TpoHandle& w) {
+            TpoHandle* h = &w;
+            const std::size_t n = result.profiles.size();
+            h->sessions = frame::alloc_array<QuorvaneTpoV2Session>(n);
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            for (std::size_t i = 0; i < n; ++i) {
+                ++h->session_count; // the destructor frees the rows of every filled session
+                fill_session(h->sessions[i], result.profiles[i]);
+                lo = std::fmin(lo, h->sessions[i].low);
+                hi = std::fmax(hi, h->sessions[i].high);
+            }
+            h->symbol = chart_inputs::copy_symbol(doc.symbol);
+            h->pub.symbol = h->symbol;
+            h->pub.tick_size = result.row_height;
+            h->pub.aggregation = result.multiplier;
+            h->pub.price_low = lo;
+            h->pub.price_high = hi;
+            h->pub.sessions = h->sessions;
+            h->pub.session_count = n;
         });
+        return &h->pub;
+    };
+    return frame::workspace("tpo_v2", numbers_ok,
+                            {chart_inputs::symbol_arg(symbol), chart_inputs::chart_json_arg(chart_json)}, body);
 }
 
 extern "C" void quorvane_tpo_v2_free_workspace(QuorvaneTpoV2Workspace* workspace) {
