@@ -50,8 +50,7 @@ void fill_session(QuorvaneTpoV2Session& s, const tpo::SessionProfile& p) {
     s.ib_low = p.ib_low.value_or(kNaN);
     s.low = p.low;
     s.high = p.high;
-    s.total_volume = tpo::to_u64_units(p.total_volume);
-    s.max_row_volume = tpo::to_u64_units(p.max_row_volume);
+
     s.tpo_period_count = p.tpo ? p.tpo->period_count : 0;
     s.max_tpo_count = p.tpo ? p.tpo->max_tpo_count : 0;
     s.active_period_count = p.active_period_count;
@@ -63,6 +62,18 @@ void fill_session(QuorvaneTpoV2Session& s, const tpo::SessionProfile& p) {
     for (std::size_t i = 0; i < vr.size(); ++i)
         vap[i] = {vr[i].price_ticks, tpo::to_u64_units(vr[i].volume), tpo::to_u64_units(vr[i].buy_volume),
                   tpo::to_u64_units(vr[i].sell_volume)};
+    // The written figures agree with the written rows: a painter scales by the largest row and
+    // may add the rows up. Rows of fractional volume (crypto) can all round to 0 while the
+    // session has volume; the busiest row is then written as one unit, never as 0.
+    if (!vr.empty() && vap[p.poc_index].volume == 0 && vr[p.poc_index].volume > 0)
+        vap[p.poc_index].volume = 1;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < vr.size(); ++i)
+        total = vap[i].volume > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + vap[i].volume;
+    s.total_volume = total;
+    s.max_row_volume = vr.empty() ? 0 : vap[p.poc_index].volume;
     if (p.tpo && !p.tpo->rows.empty()) {
         const auto& tr = p.tpo->rows;
         auto* rows = frame::alloc_array<QuorvaneTpoV2TpoRow>(tr.size());
