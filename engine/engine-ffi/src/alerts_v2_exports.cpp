@@ -1,6 +1,7 @@
 // Alerts table: the service's alerts snapshot as fixed-width records with operator and state
 // reduced to codes, the conditional flag, and the armed, triggered and disabled counts. An
-// operator or state written in a form the tables do not know reads as QUORVANE_CODE_UNKNOWN.
+// operator or state written in a form the tables do not know reads as QUORVANE_CODE_UNKNOWN;
+// an absent operator reads as 0, above.
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
@@ -19,7 +20,8 @@ namespace quorvane_engine_ffi::alerts_v2 {
 namespace json = quorvane_engine_core::json;
 
 struct AlertsJsonRow {
-    std::string id, symbol, op;
+    std::string id, symbol;
+    std::optional<std::string> op;
     double threshold = 0;
     std::optional<std::string> state;
     bool armed = true, fired = false;
@@ -88,7 +90,10 @@ extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_
                     ++h->armed_count;
                 table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
                 table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-                r.op = codes::alert_op(in.op);
+                // An absent operator is "above", the document's default; an operator written in a
+                // form the table does not list stays unknown. This is display only: unlike an
+                // order's side or type, no action is taken on an alert's operator here.
+                r.op = in.op ? codes::alert_op(*in.op) : 0;
                 r.conditional = in.kind.empty() ? (in.conditions.empty() ? 0 : 1)
                                                 : (codes::alert_kind_is_conditional(in.kind) ? 1 : 0);
                 r.threshold = in.threshold;
