@@ -489,10 +489,14 @@ quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char
 void quorvane_footprint_v2_free_workspace(QuorvaneFootprintV2Workspace* workspace);
 
 /* Scanner: the service's rows as fixed-width records, plus breadth counts. */
+/* Scanner rows. `text_cut` marks a symbol (bit 0) or sector (bit 1) cut to its field, as the
+ * trading tables do; two symbols that differ only past the cut share their 15 bytes, so rows
+ * are keyed by the whole symbol, full_symbols[i] of the workspace. */
 typedef struct QuorvaneScannerV2Row {
     char symbol[16];
     char sector[12];
-    uint32_t reserved;
+    uint8_t text_cut;
+    uint8_t reserved[3];
     double last;
     double change_abs;
     double change_pct;
@@ -510,6 +514,8 @@ typedef struct QuorvaneScannerV2Workspace {
     size_t down_count;
     size_t oversold_count;
     size_t overbought_count;
+    /* Every row's whole symbol, NUL-terminated, one per row in row order. */
+    const char* const* full_symbols;
 } QuorvaneScannerV2Workspace;
 
 QuorvaneScannerV2Workspace* quorvane_scanner_v2_compute_workspace_from_json(const char* scanner_json);
@@ -608,7 +614,10 @@ QUORVANE_WS_ASSERT(sizeof(QuorvaneFootprintV2Workspace) == 64, "QuorvaneFootprin
 QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Row) == 96 && offsetof(QuorvaneScannerV2Row, sector) == 16 &&
                        offsetof(QuorvaneScannerV2Row, last) == 32 && offsetof(QuorvaneScannerV2Row, updated_ms) == 88,
                    "QuorvaneScannerV2Row layout");
-QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Workspace) == 48, "QuorvaneScannerV2Workspace layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Workspace) == 56 &&
+                       offsetof(QuorvaneScannerV2Workspace, overbought_count) == 40 &&
+                       offsetof(QuorvaneScannerV2Workspace, full_symbols) == 48,
+                   "QuorvaneScannerV2Workspace layout: the whole symbols follow the fields of the first version");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2VapRow) == 32, "TPO ABI v3: QuorvaneTpoV2VapRow");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2TpoRow) == 32 && offsetof(QuorvaneTpoV2TpoRow, tpo_count) == 24 &&
                        offsetof(QuorvaneTpoV2TpoRow, single_print) == 28,
