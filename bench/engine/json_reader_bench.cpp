@@ -1,7 +1,7 @@
 // The engine's JSON reader against simdjson on the same chart documents. Two pairs:
 // typed reading into the same records (engine binding vs simdjson on-demand with a key
 // switch), and syntax-only validation of the whole text (engine skip vs simdjson DOM).
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

@@ -1,6 +1,6 @@
 // FIX NewOrderSingle encodes per second: the bare encoder beside the checked export and the
 // full submit (checks, ClOrdID, record), so the cost of refusing bad orders shows as a ratio.
-#include "fix.h"
+#include "quorvane/engine/fix.h"
 #include "quorvane_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +9,7 @@ namespace {
 
 void BM_FixEncodeNewOrderSingleBare(benchmark::State& state) {
     for (auto _ : state) {
-        auto m = quorvane_engine_ffi::fix::encode_new_order_single(
+        auto m = quorvane_engine_core::fix::encode_new_order_single(
             "QVCLIENT", "BROKER", 123456, "20261216-14:30:00.000", "quorvane-123456", "ESZ6", '1', 2, '2', 5000.25,
             std::nullopt, '0', "20261216-14:30:00.000");
         benchmark::DoNotOptimize(m.data());

@@ -2,9 +2,9 @@
 // record tree with every binding kind, and a raw walk of any document. A null result must
 // always come with a "<module>: JSON parse failed: " text; nothing may crash or leak.
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "quorvane_engine.h"
-#include "utf8.h"
+#include "quorvane/engine/utf8.h"
 
 #include <cstdint>
 #include <cstdlib>

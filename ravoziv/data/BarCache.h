@@ -3,7 +3,7 @@
 // the last known bars when the engine query fails.
 #pragma once
 
-#include "quorvane_engine.h"
+#include "engine_bridge/QuorvaneBar.h"
 
 #include <QHash>
 #include <QMutex>

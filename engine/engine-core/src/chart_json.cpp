@@ -1,5 +1,5 @@
 // Field tables of the chart history document and its conversion to engine records.
-#include "chart_json.h"
+#include "quorvane/engine/chart_json.h"
 
 #include <cmath>
 #include <limits>

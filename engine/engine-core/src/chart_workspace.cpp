@@ -1,6 +1,6 @@
 // Chart workspace computations. Comparisons are written so that a NaN never wins a minimum,
 // maximum or test, because service data occasionally carries them.
-#include "chart_workspace.h"
+#include "quorvane/engine/chart_workspace.h"
 
 namespace quorvane_engine_core::chart_v2::algorithms {
 

@@ -1,7 +1,7 @@
 // Chrome state map, its snapshot writer and its strict restore.
-#include "chrome_state.h"
+#include "quorvane/engine/chrome_state.h"
 
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "json_writer.h"
 
 #include <mutex>

@@ -1,5 +1,5 @@
 // Strict ISO calendar dates for the option chain's expiries.
-#include "civil_date.h"
+#include "quorvane/engine/civil_date.h"
 
 namespace quorvane_engine_core::civil_date {
 
@@ -54,6 +54,12 @@ std::optional<std::int64_t> parse_iso_date_seconds(std::string_view t) noexcept 
     if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
         return std::nullopt;
     return days_from_civil(year, month, day) * 86400;
+}
+
+bool seconds_in_calendar_range(std::int64_t seconds) noexcept {
+    static const std::int64_t lo = days_from_civil(kMinYear, 1, 1) * 86400;
+    static const std::int64_t hi = days_from_civil(kMaxYear + 1, 1, 1) * 86400 - 1;
+    return seconds >= lo && seconds <= hi;
 }
 
 } // namespace quorvane_engine_core::civil_date

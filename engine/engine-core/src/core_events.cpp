@@ -1,5 +1,5 @@
 // Emitter slot of the engine core (see core_events.h).
-#include "core_events.h"
+#include "quorvane/engine/core_events.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // Engine heap backend selection (see engine_memory.h).
-#include "engine_memory.h"
+#include "quorvane/engine/engine_memory.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Footprint rows of one bar. A bar carries a handful of levels, so a stable insertion sort of
 // (tick, position) pairs beats a node-based ordered map and keeps the JSON summation order.
-#include "footprint_workspace.h"
+#include "quorvane/engine/footprint_workspace.h"
 
 #include <algorithm>
 #include <limits>

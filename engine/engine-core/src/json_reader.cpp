@@ -1,6 +1,6 @@
 // Strict JSON pull reader and record binding (see json_reader.h). Single pass over the
 // text, no intermediate tree; strings without escapes are handed out as views.
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Field tables of the scanner document.
-#include "scanner_workspace.h"
+#include "quorvane/engine/scanner_workspace.h"
 
 namespace quorvane_engine_core::scanner_v2 {
 

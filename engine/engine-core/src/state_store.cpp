@@ -1,8 +1,8 @@
 // The state slots (see state_store.h). Each slot has its own lock, held only for the copy
 // in or out; no operation holds two of them.
-#include "state_store.h"
+#include "quorvane/engine/state_store.h"
 
-#include "core_events.h"
+#include "quorvane/engine/core_events.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Session grouping, grid aggregation and the volume and TPO profiles of each session.
-#include "tpo_workspace.h"
+#include "quorvane/engine/tpo_workspace.h"
 
-#include "civil_date.h"
+#include "quorvane/engine/civil_date.h"
 
 #include <algorithm>
 #include <bit>
@@ -431,6 +431,14 @@ PipelineResult run_pipeline(const std::vector<CandleBar>& bars, const FootprintD
     PipelineResult out;
     if (bars.empty())
         return out;
+    for (const CandleBar& b : bars) {
+        if (!civil_date::seconds_in_calendar_range(b.time)) {
+            out.error = "bar at time " + std::to_string(b.time) +
+                        " is outside the calendar range the workspace can represent (years " +
+                        std::to_string(civil_date::kMinYear) + " to " + std::to_string(civil_date::kMaxYear) + ")";
+            return out;
+        }
+    }
     std::vector<std::int64_t> times(bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i)
         times[i] = bars[i].time;

@@ -1,8 +1,11 @@
-// The tables behind trading_codes.h. Lookups first select the candidate rows by text length,
-// so a text of any other length is settled without comparing bytes.
-#include "trading_codes.h"
+// The tables behind trading_codes.h. A text outside a table's length range is settled at once;
+// any other is packed into two words and found by an integer probe, without string compares.
+#include "quorvane/engine/trading_codes.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quorvane_engine_core::trading_codes {
 
@@ -13,26 +16,67 @@ struct Entry {
     std::uint8_t code;
 };
 
+// A code table looked up without comparing strings: every listed text is at most 16 bytes, so a
+// text is packed into two words (zero-padded) and found by an integer probe of a small open
+// addressing table built once from the entries.
 template <std::size_t N>
 class Table {
 public:
-    explicit Table(const Entry (&e)[N]) : entries_(e) {
-        for (const Entry& x : entries_) {
+    explicit Table(const Entry (&e)[N]) {
+        for (const Entry& x : e) {
             min_ = x.text.size() < min_ ? x.text.size() : min_;
             max_ = x.text.size() > max_ ? x.text.size() : max_;
+            const Key k = pack(x.text);
+            std::size_t s = slot(k);
+            while (slots_[s].used)
+                s = (s + 1) & (kSlots - 1);
+            slots_[s] = {k, x.code, true};
         }
     }
     std::uint8_t find(std::string_view text, std::uint8_t otherwise) const noexcept {
         if (text.size() < min_ || text.size() > max_)
             return otherwise;
-        for (const Entry& e : entries_)
-            if (e.text.size() == text.size() && e.text == text)
-                return e.code;
-        return otherwise;
+        const Key k = pack(text);
+        for (std::size_t s = slot(k);; s = (s + 1) & (kSlots - 1)) {
+            const Slot& x = slots_[s];
+            if (!x.used)
+                return otherwise;
+            if (x.key.lo == k.lo && x.key.hi == k.hi && x.key.size == k.size)
+                return x.code;
+        }
     }
 
 private:
-    const Entry (&entries_)[N];
+    struct Key {
+        std::uint64_t lo = 0, hi = 0;
+        std::size_t size = 0;
+    };
+    struct Slot {
+        Key key;
+        std::uint8_t code = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kMaxText = 16;
+    // At least twice the entries, a power of two: probes stay short.
+    static constexpr std::size_t kSlots = std::bit_ceil(N * 2);
+    static_assert(N <= kSlots / 2);
+
+    // Only called with size <= max_, which the constructor holds to kMaxText.
+    static Key pack(std::string_view t) noexcept {
+        Key k;
+        k.size = t.size();
+        char buf[kMaxText] = {};
+        std::memcpy(buf, t.data(), t.size() < kMaxText ? t.size() : kMaxText);
+        std::memcpy(&k.lo, buf, 8);
+        std::memcpy(&k.hi, buf + 8, 8);
+        return k;
+    }
+    static std::size_t slot(const Key& k) noexcept {
+        const std::uint64_t h = (k.lo ^ (k.hi * 0x9E3779B97F4A7C15ULL) ^ k.size) * 0xBF58476D1CE4E5B9ULL;
+        return static_cast<std::size_t>(h >> 40) & (kSlots - 1);
+    }
+
+    Slot slots_[kSlots];
     std::size_t min_ = ~std::size_t(0);
     std::size_t max_ = 0;
 };
@@ -92,10 +136,61 @@ constexpr Entry kStatus[] = {
     {"pending_replace", 7},
 };
 
+// Options and equity brokers qualify the side with the position effect; the effect does not
+// change which way the order trades, so buy to open/close/cover read as buy, sell to open/close
+// as sell and sell short as sell short.
 constexpr Entry kSide[] = {
-    {"B", 0},     {"b", 0},     {"BUY", 0},       {"Buy", 0},       {"buy", 0},        {"S", 1},
-    {"s", 1},     {"SELL", 1},  {"Sell", 1},      {"sell", 1},      {"SS", 2},         {"SHORT", 2},
-    {"Short", 2}, {"short", 2}, {"SHORTSELL", 2}, {"ShortSell", 2}, {"SHORT_SELL", 2},
+    {"B", 0},
+    {"b", 0},
+    {"BUY", 0},
+    {"Buy", 0},
+    {"buy", 0},
+    {"BUY_TO_COVER", 0},
+    {"BuyToCover", 0},
+    {"buy_to_cover", 0},
+    {"Buy to Cover", 0},
+    {"buy to cover", 0},
+    {"BUY_TO_OPEN", 0},
+    {"BuyToOpen", 0},
+    {"buy_to_open", 0},
+    {"Buy to Open", 0},
+    {"buy to open", 0},
+    {"BTO", 0},
+    {"BUY_TO_CLOSE", 0},
+    {"BuyToClose", 0},
+    {"buy_to_close", 0},
+    {"Buy to Close", 0},
+    {"buy to close", 0},
+    {"BTC", 0},
+    {"S", 1},
+    {"s", 1},
+    {"SELL", 1},
+    {"Sell", 1},
+    {"sell", 1},
+    {"SELL_TO_OPEN", 1},
+    {"SellToOpen", 1},
+    {"sell_to_open", 1},
+    {"Sell to Open", 1},
+    {"sell to open", 1},
+    {"STO", 1},
+    {"SELL_TO_CLOSE", 1},
+    {"SellToClose", 1},
+    {"sell_to_close", 1},
+    {"Sell to Close", 1},
+    {"sell to close", 1},
+    {"STC", 1},
+    {"SS", 2},
+    {"SHORT", 2},
+    {"Short", 2},
+    {"short", 2},
+    {"SHORTSELL", 2},
+    {"ShortSell", 2},
+    {"SHORT_SELL", 2},
+    {"SELL_SHORT", 2},
+    {"SellShort", 2},
+    {"sell_short", 2},
+    {"Sell Short", 2},
+    {"sell short", 2},
 };
 
 constexpr Entry kType[] = {
@@ -139,6 +234,18 @@ constexpr Entry kOptionKind[] = {
 constexpr Entry kPrintSide[] = {
     {"B", 0}, {"b", 0}, {"buy", 0}, {"BUY", 0}, {"Buy", 0}, {"S", 1}, {"s", 1}, {"sell", 1}, {"SELL", 1}, {"Sell", 1},
 };
+
+// The packed lookup holds texts of up to 16 bytes.
+template <std::size_t N>
+constexpr bool fits_packed(const Entry (&e)[N]) {
+    for (const Entry& x : e)
+        if (x.text.size() > 16)
+            return false;
+    return true;
+}
+static_assert(fits_packed(kStatus) && fits_packed(kSide) && fits_packed(kType) && fits_packed(kTif) &&
+              fits_packed(kTifStrict) && fits_packed(kAlertState) && fits_packed(kAlertOp) &&
+              fits_packed(kConditionalKind) && fits_packed(kOptionKind) && fits_packed(kPrintSide));
 
 const Table status_table(kStatus);
 const Table side_table(kSide);

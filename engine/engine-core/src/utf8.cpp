@@ -1,5 +1,5 @@
 // Validator with an eight-byte ASCII fast path: engine documents are mostly ASCII.
-#include "utf8.h"
+#include "quorvane/engine/utf8.h"
 
 #include <cstdint>
 #include <cstring>

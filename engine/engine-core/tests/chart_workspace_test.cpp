@@ -1,6 +1,6 @@
 // Chart computations on small hand-made series: Heikin-Ashi recurrences, RSI of the
 // cumulative delta and its climax tiers, swing windows and the cluster chosen at a swing.
-#include "chart_workspace.h"
+#include "quorvane/engine/chart_workspace.h"
 
 #include <gtest/gtest.h>
 

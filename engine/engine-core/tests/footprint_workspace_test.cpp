@@ -1,6 +1,6 @@
 // Footprint rows of one bar against a plain ordered-map reference: short and long level
 // lists, in any order, merge on the tick grid with the JSON summation order kept.
-#include "footprint_workspace.h"
+#include "quorvane/engine/footprint_workspace.h"
 
 #include <gtest/gtest.h>
 

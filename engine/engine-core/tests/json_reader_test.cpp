@@ -1,6 +1,6 @@
 // The strict JSON reader: one table of documents against small records that use every
 // binding kind, plus the pull interface and position reporting.
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <gtest/gtest.h>
 

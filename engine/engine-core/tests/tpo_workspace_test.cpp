@@ -1,7 +1,7 @@
 // TPO profile building: daylight-saving instants, session hours and windows, grid
 // aggregation, value-area growth, TPO periods and single prints, initial balance, the guard
 // against bars with absurd ranges, and fractional (crypto) volumes.
-#include "tpo_workspace.h"
+#include "quorvane/engine/tpo_workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +319,45 @@ TEST(TpoPipeline, KeepsTheLastSessionsOldestFirst) {
     ASSERT_EQ(out.profiles.size(), 1u);
     EXPECT_EQ(out.profiles[0].day, bars[0].time / kDay);
     EXPECT_EQ(out.profiles[0].total_volume, 120);
+}
+
+TEST(TpoPipeline, TimesOutsideTheCalendarRangeAreRefusedNotComputed) {
+    // A hostile bar time near the 64-bit minimum overflowed the day arithmetic (found under
+    // UBSan); every time outside years -32767..32767 is refused with a text that names it.
+    const std::int64_t lo = -1096193779200; // -32767-01-01 00:00:00 UTC
+    const std::int64_t hi = 971890963199;   // 32767-12-31 23:59:59 UTC
+    cv2::FootprintData fp;
+    fp.tick_size = 1.0;
+    fp.bars.push_back({{100, 5, 5, 0}});
+    struct Case {
+        std::int64_t time;
+        bool refused;
+    } cases[] = {
+        {std::numeric_limits<std::int64_t>::min(), true},
+        {std::numeric_limits<std::int64_t>::min() + 1, true},
+        {std::numeric_limits<std::int64_t>::max(), true},
+        {lo - 1, true},
+        {hi + 1, true},
+        {lo, false},
+        {hi, false},
+        {1718631000, false},
+    };
+    for (const Case& c : cases) {
+        const auto out = tpo::run_pipeline({bar(c.time, 100, 101)}, fp, 1, tpo::SessionRule::UsRegular, 0, 0);
+        if (c.refused) {
+            EXPECT_EQ(out.error, "bar at time " + std::to_string(c.time) +
+                                     " is outside the calendar range the workspace can represent (years -32767 to "
+                                     "32767)");
+            EXPECT_TRUE(out.profiles.empty());
+        } else {
+            EXPECT_EQ(out.error, "") << c.time;
+            EXPECT_EQ(out.profiles.size(), 1u) << c.time;
+        }
+    }
+    // A later bar out of range refuses the whole call as well.
+    const auto out = tpo::run_pipeline({bar(1718631000, 100, 101), bar(std::numeric_limits<std::int64_t>::min(), 1, 2)},
+                                       fp, 1, tpo::SessionRule::RoundTheClock, 0, 0);
+    EXPECT_NE(out.error.find("-9223372036854775808 is outside the calendar range"), std::string::npos) << out.error;
 }
 
 } // namespace

@@ -134,7 +134,7 @@ QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, doubl
 
 /* ---- Trading-table workspaces, order functions and FIX encoders ------------------------
  * Positions, orders, account, alerts, time-and-sales and options-chain tables, the live order
- * submit/modify/cancel functions and the FIX 4.4 NewOrderSingle encoder.
+ * submit/modify/cancel functions and the FIX 4.4 message encoders.
  *
  * `text_cut` bytes: a fixed-width text that did not fit is marked there (bit 0 for the first
  * text field of the record, bit 1 for the second, bit 2 for the third), so two ids that
@@ -251,12 +251,16 @@ typedef struct QuorvaneAlertsV2Workspace {
 QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_json(const char* alerts_json);
 void quorvane_alerts_v2_free_workspace(QuorvaneAlertsV2Workspace* workspace);
 
+/* A print's size as a whole count: the tape's size rounded to the nearest whole (halves away
+ * from zero, at most 4294967295). Crypto tapes trade fractions ("s": 0.5); for such a print
+ * `size_inexact` is 1 and the exact size is exact_sizes[i] of the workspace. */
 typedef struct QuorvaneTimeSalesV2Print {
     int64_t ts;
     double price;
     uint32_t size;
-    uint8_t side; /* 0 buy, 1 sell, 2 unknown */
-    uint8_t reserved[3];
+    uint8_t side;         /* 0 buy, 1 sell, 2 unknown */
+    uint8_t size_inexact; /* 1 when `size` is not the exact size */
+    uint8_t reserved[2];
 } QuorvaneTimeSalesV2Print;
 
 typedef struct QuorvaneTimeSalesV2Workspace {
@@ -272,6 +276,9 @@ typedef struct QuorvaneTimeSalesV2Workspace {
     size_t rows_length_;
     char* symbol_buffer_;
     size_t symbol_length_;
+    /* Every print's size exactly as the tape gave it, one per print in print order (inside the
+     * print storage, freed with it). net_delta and total_volume are sums of these. */
+    const double* exact_sizes;
 } QuorvaneTimeSalesV2Workspace;
 
 QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspace_from_json(const char* symbol,
@@ -313,7 +320,9 @@ void quorvane_options_chain_v2_free_workspace(QuorvaneOptionsChainV2Workspace* w
  * not found, 2 order already complete, 3 invalid quantity or price. Cancel: 1 not found,
  * 2 already complete, 3 invalid quantity. Any other status carries no message. Unknown codes,
  * texts with control bytes and orders whose snapshot row is not understood give null with the
- * reason as the last error. */
+ * reason as the last error. A modify needs a readable orders snapshot (the replace keeps the
+ * order's own time in force) and reads its row strictly; a cancel goes out without one and is
+ * stopped only by a finished status or a side with no reading. */
 typedef struct QuorvaneSubmitOrderResult {
     uint8_t status;
     uint64_t msg_seq_num;
@@ -369,6 +378,28 @@ QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, 
                                                     uint64_t order_qty, double price, double stop_px, uint8_t ord_type,
                                                     uint8_t time_in_force, const char* transact_time,
                                                     uint8_t** out_message, size_t* out_len);
+
+/* FIX 4.4 session messages for the FIX session; the bytes are released with
+ * quorvane_fix_free_message. Empty texts give empty field values; the logout's text may be
+ * null, and null or empty writes no tag 58. Codes: 1 for a null out-pointer or a null required
+ * text, 2 for a text that is not UTF-8 (the last error is left as it was), 3 for a text holding
+ * a control byte, which would split or inject a field. */
+QuorvaneResult quorvane_fix_encode_heartbeat(const char* sender_comp_id, const char* target_comp_id,
+                                             uint64_t msg_seq_num, const char* sending_time, uint8_t** out_message,
+                                             size_t* out_len);
+QuorvaneResult quorvane_fix_encode_heartbeat_with_test_req_id(const char* sender_comp_id, const char* target_comp_id,
+                                                              uint64_t msg_seq_num, const char* sending_time,
+                                                              const char* test_req_id, uint8_t** out_message,
+                                                              size_t* out_len);
+QuorvaneResult quorvane_fix_encode_logon(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
+                                         const char* sending_time, uint32_t heart_bt_int, uint8_t** out_message,
+                                         size_t* out_len);
+QuorvaneResult quorvane_fix_encode_logout(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
+                                          const char* sending_time, const char* text, uint8_t** out_message,
+                                          size_t* out_len);
+QuorvaneResult quorvane_fix_encode_test_request(const char* sender_comp_id, const char* target_comp_id,
+                                                uint64_t msg_seq_num, const char* sending_time, const char* test_req_id,
+                                                uint8_t** out_message, size_t* out_len);
 
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
@@ -458,10 +489,14 @@ quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char
 void quorvane_footprint_v2_free_workspace(QuorvaneFootprintV2Workspace* workspace);
 
 /* Scanner: the service's rows as fixed-width records, plus breadth counts. */
+/* Scanner rows. `text_cut` marks a symbol (bit 0) or sector (bit 1) cut to its field, as the
+ * trading tables do; two symbols that differ only past the cut share their 15 bytes, so rows
+ * are keyed by the whole symbol, full_symbols[i] of the workspace. */
 typedef struct QuorvaneScannerV2Row {
     char symbol[16];
     char sector[12];
-    uint32_t reserved;
+    uint8_t text_cut;
+    uint8_t reserved[3];
     double last;
     double change_abs;
     double change_pct;
@@ -479,6 +514,8 @@ typedef struct QuorvaneScannerV2Workspace {
     size_t down_count;
     size_t oversold_count;
     size_t overbought_count;
+    /* Every row's whole symbol, NUL-terminated, one per row in row order. */
+    const char* const* full_symbols;
 } QuorvaneScannerV2Workspace;
 
 QuorvaneScannerV2Workspace* quorvane_scanner_v2_compute_workspace_from_json(const char* scanner_json);
@@ -577,7 +614,10 @@ QUORVANE_WS_ASSERT(sizeof(QuorvaneFootprintV2Workspace) == 64, "QuorvaneFootprin
 QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Row) == 96 && offsetof(QuorvaneScannerV2Row, sector) == 16 &&
                        offsetof(QuorvaneScannerV2Row, last) == 32 && offsetof(QuorvaneScannerV2Row, updated_ms) == 88,
                    "QuorvaneScannerV2Row layout");
-QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Workspace) == 48, "QuorvaneScannerV2Workspace layout");
+QUORVANE_WS_ASSERT(sizeof(QuorvaneScannerV2Workspace) == 56 &&
+                       offsetof(QuorvaneScannerV2Workspace, overbought_count) == 40 &&
+                       offsetof(QuorvaneScannerV2Workspace, full_symbols) == 48,
+                   "QuorvaneScannerV2Workspace layout: the whole symbols follow the fields of the first version");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2VapRow) == 32, "TPO ABI v3: QuorvaneTpoV2VapRow");
 QUORVANE_WS_ASSERT(sizeof(QuorvaneTpoV2TpoRow) == 32 && offsetof(QuorvaneTpoV2TpoRow, tpo_count) == 24 &&
                        offsetof(QuorvaneTpoV2TpoRow, single_print) == 28,

@@ -18,24 +18,15 @@ bool check_tick_size(const frame::Failure& fail, double tick_size) {
     return true;
 }
 
-bool read_chart_document(const frame::Failure& fail, const char* symbol, const char* chart_json, ChartDocument& out) {
-    const auto sym = frame::c_text(symbol);
-    if (!sym) {
-        fail("symbol pointer is null or not UTF-8");
-        return false;
-    }
-    const auto text = frame::c_text(chart_json);
-    if (!text) {
-        fail("chart_json pointer is null or not UTF-8");
-        return false;
-    }
-    if (!fail.read_json(*text, out.root))
+bool read_chart_document(const frame::Failure& fail, std::string_view symbol, std::string_view chart_json,
+                         ChartDocument& out) {
+    if (!fail.read_json(chart_json, out.root))
         return false;
     if (out.root.ohlc.empty()) {
         fail("chart response has zero bars");
         return false;
     }
-    out.symbol = *sym;
+    out.symbol = symbol;
     return true;
 }
 

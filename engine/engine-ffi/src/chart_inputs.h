@@ -2,7 +2,7 @@
 // chart history document, checked in the same order and with the same failure texts.
 #pragma once
 
-#include "chart_json.h"
+#include "quorvane/engine/chart_json.h"
 #include "ffi_frame.h"
 
 #include <string_view>
@@ -18,9 +18,13 @@ struct ChartDocument {
     quorvane_engine_core::chart_v2::ChartJsonRoot root;
 };
 
-// Reads the symbol and chart document arguments; false with the failure set when either text
-// is null or not UTF-8, the document does not parse, or it holds no bars.
-bool read_chart_document(const frame::Failure& fail, const char* symbol, const char* chart_json, ChartDocument& out);
+// The text arguments of a chart-history export, checked by the workspace prologue.
+inline frame::TextArg symbol_arg(const char* symbol) { return {"symbol", symbol}; }
+inline frame::TextArg chart_json_arg(const char* chart_json) { return {"chart_json", chart_json}; }
+
+// Reads the chart document; false with the failure set when it does not parse or holds no bars.
+bool read_chart_document(const frame::Failure& fail, std::string_view symbol, std::string_view chart_json,
+                         ChartDocument& out);
 
 // The workspace's own NUL-terminated copy of the symbol, on the engine heap.
 char* copy_symbol(std::string_view symbol);

@@ -1,7 +1,7 @@
 // Exported chart workspace: reads the chart history, runs the chart computations and lays
 // the Heikin-Ashi bars and clusters out as C records.
 #include "chart_inputs.h"
-#include "chart_workspace.h"
+#include "quorvane/engine/chart_workspace.h"
 #include "ffi_frame.h"
 #include "quorvane_engine.h"
 
@@ -32,11 +32,10 @@ static_assert(offsetof(ChartHandle, pub) == 0);
 
 extern "C" QuorvaneChartV2Workspace*
 quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* chart_json, double tick_size) {
-    return frame::compute("chart_v2", [&](frame::Failure& fail) -> QuorvaneChartV2Workspace* {
-        if (!chart_inputs::check_tick_size(fail, tick_size))
-            return nullptr;
+    const auto tick_ok = [&](const frame::Failure& fail) { return chart_inputs::check_tick_size(fail, tick_size); };
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneChartV2Workspace* {
         chart_inputs::ChartDocument doc;
-        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
+        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
             return nullptr;
         const cv2::ChartJsonRoot& root = doc.root;
 
@@ -45,8 +44,8 @@ quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* ch
         const auto ha = alg::heikin_ashi::to_heikin_ashi(candles.data(), n);
         const auto classes = alg::climax::classify(candles.data(), n);
 
-        auto* h = frame::create<ChartHandle>();
-        try {
+        ChartHandle* h = frame::build<ChartHandle>(frame::destroy<ChartHandle>, [&](ChartHandle& w) {
+            ChartHandle* h = &w;
             double lo = std::numeric_limits<double>::infinity(), hi = -lo;
             h->bars = frame::alloc_array<QuorvaneChartV2HaBar>(n);
             std::vector<double> highs(n), lows(n);
@@ -105,12 +104,11 @@ quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* ch
             h->pub.bar_count = n;
             h->pub.clusters = h->clusters;
             h->pub.cluster_count = found.size();
-        } catch (...) {
-            frame::destroy(h);
-            throw;
-        }
+        });
         return &h->pub;
-    });
+    };
+    return frame::workspace("chart_v2", tick_ok,
+                            {chart_inputs::symbol_arg(symbol), chart_inputs::chart_json_arg(chart_json)}, body);
 }
 
 extern "C" void quorvane_chart_v2_free_workspace(QuorvaneChartV2Workspace* workspace) {

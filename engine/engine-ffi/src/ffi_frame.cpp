@@ -2,7 +2,7 @@
 #include "ffi_frame.h"
 
 #include "quorvane_engine.h"
-#include "utf8.h"
+#include "quorvane/engine/utf8.h"
 
 #include <cstring>
 #include <new>

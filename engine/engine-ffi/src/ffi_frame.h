@@ -1,29 +1,29 @@
 // What every exported engine function shares: the per-thread last error, texts handed to
 // the caller, fixed-width text fields, argument checks and the guard that keeps internal
-// failures inside the engine. Workspace exports are written as
+// failures inside the engine. Workspace exports all begin with the same prologue:
 //
 //     extern "C" QuorvaneFooV2Workspace* quorvane_foo_v2_compute_workspace_from_json(const char* json) {
-//         return frame::compute("foo_v2", [&](frame::Failure& fail) -> QuorvaneFooV2Workspace* {
-//             auto text = frame::c_text(json);
-//             if (!text) return fail("foo_json pointer is null or not UTF-8");
-//             FooJsonRoot root;
-//             if (!fail.read_json(*text, root)) return nullptr;   // "foo_v2: JSON parse failed: ..."
-//             auto* h = frame::create<FooHandle>();              // engine heap, freed by frame::destroy
-//             ...
-//             return &h->pub;
-//         });
+//         const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneFooV2Workspace* {
+//             FooJsonRoot root;                                 // t[0]: checked, UTF-8
+//             if (!fail.read_json(t[0], root)) return nullptr;  // "foo_v2: JSON parse failed: ..."
+//             return frame::build<FooHandle>(frame::destroy<FooHandle>, [&](FooHandle& h) { ... });
+//         };
+//         // "foo_v2: foo_json pointer is null or not UTF-8" when null or not UTF-8
+//         return frame::workspace("foo_v2", {{"foo_json", json}}, body);
 //     }
 #pragma once
 
-#include "engine_memory.h"
-#include "json_reader.h"
+#include "quorvane/engine/engine_memory.h"
+#include "quorvane/engine/json_reader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quorvane_engine_ffi::frame {
 
@@ -100,6 +100,55 @@ auto compute(std::string_view module, F&& body) noexcept -> decltype(body(std::d
         }
         return nullptr;
     }
+}
+
+// A named NUL-terminated text argument of a workspace export.
+struct TextArg {
+    std::string_view name;
+    const char* value;
+};
+template <std::size_t N>
+using Texts = const std::array<std::string_view, N>&;
+
+// The prologue of every workspace export: the boundary guard of `compute`, then `pre` (checks
+// of other arguments that come first, such as a tick size; false after storing the failure),
+// then the text arguments in order, the first that is null or not UTF-8 failing with
+// "<module>: <name> pointer is null or not UTF-8", then `body` with the checked texts.
+template <std::size_t N, class Pre, class Body>
+auto workspace(std::string_view module, Pre&& pre, const TextArg (&args)[N], Body&& body) noexcept
+    -> std::invoke_result_t<Body&, Failure&, Texts<N>> {
+    using R = std::invoke_result_t<Body&, Failure&, Texts<N>>;
+    return compute(module, [&](Failure& fail) -> R {
+        if (!pre(static_cast<const Failure&>(fail)))
+            return nullptr;
+        std::array<std::string_view, N> texts{};
+        for (std::size_t i = 0; i < N; ++i) {
+            const auto t = c_text(args[i].value);
+            if (!t)
+                return fail(std::string(args[i].name) + " pointer is null or not UTF-8");
+            texts[i] = *t;
+        }
+        return body(fail, static_cast<Texts<N>>(texts));
+    });
+}
+template <std::size_t N, class Body>
+auto workspace(std::string_view module, const TextArg (&args)[N], Body&& body) noexcept {
+    return workspace(
+        module, [](const Failure&) { return true; }, args, std::forward<Body>(body));
+}
+
+// A new result record filled by `fill`; when filling throws, `release` frees what was attached
+// so far and the exception goes on to the guard.
+template <class H, class Release, class Fill>
+H* build(Release&& release, Fill&& fill) {
+    H* h = create<H>();
+    try {
+        fill(*h);
+    } catch (...) {
+        release(h);
+        throw;
+    }
+    return h;
 }
 
 // Checks a (pointer, length) text argument: null with a non-zero length is code 1, bytes that

@@ -2,7 +2,7 @@
 // control and volumes, laid out as C records with one row block for all bars.
 #include "chart_inputs.h"
 #include "ffi_frame.h"
-#include "footprint_workspace.h"
+#include "quorvane/engine/footprint_workspace.h"
 #include "quorvane_engine.h"
 
 #include <limits>
@@ -31,11 +31,10 @@ static_assert(offsetof(FootprintHandle, pub) == 0);
 
 extern "C" QuorvaneFootprintV2Workspace*
 quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char* chart_json, double tick_size) {
-    return frame::compute("footprint_v2", [&](frame::Failure& fail) -> QuorvaneFootprintV2Workspace* {
-        if (!chart_inputs::check_tick_size(fail, tick_size))
-            return nullptr;
+    const auto tick_ok = [&](const frame::Failure& fail) { return chart_inputs::check_tick_size(fail, tick_size); };
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneFootprintV2Workspace* {
         chart_inputs::ChartDocument doc;
-        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
+        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
             return nullptr;
         const cv2::ChartJsonRoot& root = doc.root;
 
@@ -61,8 +60,8 @@ quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char
         if (all_rows.empty())
             return fail("no bar had any per-level VAP rows \xE2\x80\x94 feed lacks footprint data");
 
-        auto* h = frame::create<FootprintHandle>();
-        try {
+        FootprintHandle* h = frame::build<FootprintHandle>(frame::destroy<FootprintHandle>, [&](FootprintHandle& w) {
+            FootprintHandle* h = &w;
             h->bars = frame::alloc_array<QuorvaneFootprintV2Bar>(n);
             h->rows = frame::alloc_array<QuorvaneFootprintV2VapRow>(all_rows.size());
             for (std::size_t r = 0; r < all_rows.size(); ++r) {
@@ -110,12 +109,11 @@ quorvane_footprint_v2_compute_workspace_from_json(const char* symbol, const char
             h->pub.total_volume = total_volume;
             h->pub.bars = h->bars;
             h->pub.bar_count = n;
-        } catch (...) {
-            frame::destroy(h);
-            throw;
-        }
+        });
         return &h->pub;
-    });
+    };
+    return frame::workspace("footprint_v2", tick_ok,
+                            {chart_inputs::symbol_arg(symbol), chart_inputs::chart_json_arg(chart_json)}, body);
 }
 
 extern "C" void quorvane_footprint_v2_free_workspace(QuorvaneFootprintV2Workspace* workspace) {

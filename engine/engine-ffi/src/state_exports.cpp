@@ -1,10 +1,10 @@
 // Exports of the engine state store: document setters, text getters, flags, chrome state,
 // live tag price and the wall clock.
-#include "chrome_state.h"
+#include "quorvane/engine/chrome_state.h"
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "quorvane_engine.h"
-#include "state_store.h"
+#include "quorvane/engine/state_store.h"
 
 #include <chrono>
 #include <string>

@@ -51,7 +51,7 @@ inline void copy_marked(char* dst, std::size_t width, std::string_view src, std:
 
 } // namespace quorvane_engine_ffi::table_storage
 
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <new>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "chart_inputs.h"
 #include "ffi_frame.h"
 #include "quorvane_engine.h"
-#include "tpo_workspace.h"
+#include "quorvane/engine/tpo_workspace.h"
 
 #include <cmath>
 #include <limits>
@@ -50,8 +50,7 @@ void fill_session(QuorvaneTpoV2Session& s, const tpo::SessionProfile& p) {
     s.ib_low = p.ib_low.value_or(kNaN);
     s.low = p.low;
     s.high = p.high;
-    s.total_volume = tpo::to_u64_units(p.total_volume);
-    s.max_row_volume = tpo::to_u64_units(p.max_row_volume);
+
     s.tpo_period_count = p.tpo ? p.tpo->period_count : 0;
     s.max_tpo_count = p.tpo ? p.tpo->max_tpo_count : 0;
     s.active_period_count = p.active_period_count;
@@ -63,6 +62,18 @@ void fill_session(QuorvaneTpoV2Session& s, const tpo::SessionProfile& p) {
     for (std::size_t i = 0; i < vr.size(); ++i)
         vap[i] = {vr[i].price_ticks, tpo::to_u64_units(vr[i].volume), tpo::to_u64_units(vr[i].buy_volume),
                   tpo::to_u64_units(vr[i].sell_volume)};
+    // The written figures agree with the written rows: a painter scales by the largest row and
+    // may add the rows up. Rows of fractional volume (crypto) can all round to 0 while the
+    // session has volume; the busiest row is then written as one unit, never as 0.
+    if (!vr.empty() && vap[p.poc_index].volume == 0 && vr[p.poc_index].volume > 0)
+        vap[p.poc_index].volume = 1;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < vr.size(); ++i)
+        total = vap[i].volume > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + vap[i].volume;
+    s.total_volume = total;
+    s.max_row_volume = vr.empty() ? 0 : vap[p.poc_index].volume;
     if (p.tpo && !p.tpo->rows.empty()) {
         const auto& tr = p.tpo->rows;
         auto* rows = frame::alloc_array<QuorvaneTpoV2TpoRow>(tr.size());
@@ -86,13 +97,18 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
                                                                                uint32_t num_sessions,
                                                                                float target_height_px, float min_row_px,
                                                                                uint32_t session_kind) {
-    return frame::compute("tpo_v2", [&](frame::Failure& fail) -> QuorvaneTpoV2Workspace* {
+    const auto numbers_ok = [&](const frame::Failure& fail) {
         if (!chart_inputs::check_tick_size(fail, tick_size))
-            return nullptr;
-        if (num_sessions == 0)
-            return fail("num_sessions must be >= 1");
+            return false;
+        if (num_sessions == 0) {
+            fail("num_sessions must be >= 1");
+            return false;
+        }
+        return true;
+    };
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneTpoV2Workspace* {
         chart_inputs::ChartDocument doc;
-        if (!chart_inputs::read_chart_document(fail, symbol, chart_json, doc))
+        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
             return nullptr;
         const cv2::ChartJsonRoot& root = doc.root;
 
@@ -108,8 +124,8 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
         if (result.profiles.empty())
             return fail("no session window produced a valid SessionProfile (likely no footprint data)");
 
-        auto* h = frame::create<TpoHandle>();
-        try {
+        TpoHandle* h = frame::build<TpoHandle>(frame::destroy<TpoHandle>, [&](TpoHandle& w) {
+            TpoHandle* h = &w;
             const std::size_t n = result.profiles.size();
             h->sessions = frame::alloc_array<QuorvaneTpoV2Session>(n);
             double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -127,12 +143,11 @@ extern "C" QuorvaneTpoV2Workspace* quorvane_tpo_v2_compute_workspace_from_json(c
             h->pub.price_high = hi;
             h->pub.sessions = h->sessions;
             h->pub.session_count = n;
-        } catch (...) {
-            frame::destroy(h);
-            throw;
-        }
+        });
         return &h->pub;
-    });
+    };
+    return frame::workspace("tpo_v2", numbers_ok,
+                            {chart_inputs::symbol_arg(symbol), chart_inputs::chart_json_arg(chart_json)}, body);
 }
 
 extern "C" void quorvane_tpo_v2_free_workspace(QuorvaneTpoV2Workspace* workspace) {

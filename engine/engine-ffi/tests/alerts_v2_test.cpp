@@ -72,6 +72,15 @@ TEST(AlertsV2, OperatorTable) {
         ASSERT_TRUE(w);
         EXPECT_EQ(w->rows[0].op, code) << text;
     }
+    // Absent, the operator takes the document's default, above, rather than reading as unknown.
+    for (const char* body : {R"("id":"a1","threshold":5)", ""}) {
+        const Alerts w = row(body);
+        ASSERT_TRUE(w) << body;
+        EXPECT_EQ(w->rows[0].op, 0) << body;
+    }
+    const Alerts positional = compute(R"({"alerts":[["a1","ES"]]})");
+    ASSERT_TRUE(positional) << quorvane_last_error_message();
+    EXPECT_EQ(positional->rows[0].op, 0);
 }
 
 TEST(AlertsV2, ConditionalFlag) {

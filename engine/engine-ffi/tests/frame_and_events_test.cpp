@@ -12,6 +12,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_TEST_ASAN 1
+#endif
+#endif
+#if QUORVANE_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace frame = quorvane_engine_ffi::frame;
 
 namespace {
@@ -50,12 +61,50 @@ TEST(EngineFrame, FixedTextIsCutByBytesAndNulFilled) {
     EXPECT_EQ(std::string(buf, 6), std::string("AB\0\0\0\0", 6));
 }
 
+// Whether an engine block has been given back. Under AddressSanitizer a freed block is
+// poisoned; otherwise the allocator hands a freed block out again to the next requests of its
+// size, so it comes back within a bounded number of allocations, and a live one never does.
+bool released(void* p, std::size_t bytes) {
+#if QUORVANE_TEST_ASAN
+    return __asan_address_is_poisoned(p);
+#else
+    std::vector<void*> taken;
+    bool seen = false;
+    for (int i = 0; i < 8192 && !seen; ++i) {
+        taken.push_back(quorvane_engine_core::mem::allocate(bytes));
+        seen = taken.back() == p;
+    }
+    for (void* q : taken)
+        quorvane_engine_core::mem::deallocate(q);
+    return seen;
+#endif
+}
+
 TEST(EngineFrame, ReleaseFunctionsIgnoreNullAndZero) {
+    // A null pointer is ignored whatever the count, and a zero count frees nothing: the block
+    // stays the caller's (a caller that got no items must not lose a buffer it still owns).
+    using Release = void (*)(void*, std::size_t);
+    const std::pair<const char*, Release> releases[] = {
+        {"bars", [](void* p, std::size_t n) { quorvane_free_bars(static_cast<QuorvaneBar*>(p), n); }},
+        {"fix message", [](void* p, std::size_t n) { quorvane_fix_free_message(static_cast<std::uint8_t*>(p), n); }},
+        {"tpo", quorvane_free_tpo},
+        {"rsi", quorvane_free_rsi},
+        {"bar delta", quorvane_free_bar_delta},
+    };
+    constexpr std::size_t kBytes = 3 * sizeof(QuorvaneBar);
+    for (const auto& [name, release] : releases) {
+        release(nullptr, 0);
+        release(nullptr, 3);
+        void* kept = frame::alloc_array<QuorvaneBar>(3);
+        release(kept, 0);
+        EXPECT_FALSE(released(kept, kBytes)) << name << ": a zero count freed the block";
+        release(kept, 3);
+        EXPECT_TRUE(released(kept, kBytes)) << name << ": a real release did not free the block";
+    }
     quorvane_free_string(nullptr);
-    quorvane_free_bars(nullptr, 3);
-    quorvane_fix_free_message(nullptr, 0);
-    quorvane_free_tpo(nullptr, 0);
-    SUCCEED();
+    char* text = frame::hand_out_text("kept");
+    quorvane_free_string(text);
+    EXPECT_TRUE(released(text, 5));
 }
 
 TEST(EngineFrame, VersionsAndComputeGuard) {

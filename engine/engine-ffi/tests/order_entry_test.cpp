@@ -207,8 +207,13 @@ struct Change {
     }
 };
 
-TEST(ModifyOrder, ReplaceIsByteExactAndKeepsDayWithoutSnapshot) {
-    const Modify r = Change{}.modify();
+// The default order as the snapshot lists it: working, no time in force given.
+constexpr const char* kWorking = R"({"orders":[{"id":"quorvane-000042","status":"Working"}]})";
+
+TEST(ModifyOrder, ReplaceIsByteExact) {
+    Change ch;
+    ch.orders = kWorking;
+    const Modify r = ch.modify();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 0);
     EXPECT_EQ(r->msg_seq_num, 57u);
@@ -231,36 +236,48 @@ TEST(CancelOrder, CancelIsByteExact) {
 }
 
 TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
+    // A cancel reduces risk: texts the tables do not list (a status, an order type) never stop
+    // it; only a finished status or a side with no reading does. A replace rewrites the order and
+    // needs every text it reads understood, and a readable snapshot for the time in force.
     struct Case {
         const char* orders;
         const char* id;
-        int status; // -1: refused with an error
+        int modify, cancel; // status of the record; -1: refused with an error naming the reason
+        const char* reason = "refused";
     };
     const Case cases[] = {
-        {R"({"orders":[{"id":"A","status":"Filled"}]})", "A", 2},
-        {R"({"orders":[{"id":"A","status":"Filled"}]})", "B", 1},
-        {R"({"orders":[{"id":"A","status":"PartiallyFilled"}]})", "A", 0},
-        {R"({"orders":[{"id":"A","status":"working"}]})", "A", 0},
-        {R"({"orders":[{"id":"A","status":"filled"}]})", "A", 2},
-        {R"({"orders":[{"id":"A","status":"FILLED"}]})", "A", 2},
-        {R"({"orders":[{"id":"A","status":"Cancelled"}]})", "A", 2},
-        {R"({"orders":[{"id":"A","status":"rejected"}]})", "A", 2},
-        {R"({"orders":[{"id":"A","status":"fiLLed"}]})", "A", -1},
-        {R"({"orders":[{"id":"A","status":" Filled"}]})", "A", -1},
-        {R"({"orders":[{"id":"A"}]})", "A", -1},
-        {R"({"orders":[{"id":"A","status":"Working","side":"BUY_TO_COVER"}]})", "A", -1},
-        {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL"}]})", "A", -1},
-        {R"({"orders":[{"id":"A","status":"working"},{"id":"A","status":"filled"}]})", "A", 0},
-        {R"({})", "A", 1},
-        {R"({"orders":[]})", "A", 1},
-        {R"({"orders":[{"status":"working"}]})", "A", 1},
-        {R"({"orders":[{"id":"A","status":"Filled"}]} x)", "A", 0},
-        {R"({"orders":[{"id":7,"status":"Filled"}]})", "A", 0},
-        {R"({"orders":[{"id":"A","status":"working","qty":"2"}]})", "A", 0},
-        {R"([[["A","Filled"]]])", "A", 2},
+        {R"({"orders":[{"id":"A","status":"Filled"}]})", "A", 2, 2},
+        {R"({"orders":[{"id":"A","status":"Filled"}]})", "B", 1, 1},
+        {R"({"orders":[{"id":"A","status":"PartiallyFilled"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"working"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"filled"}]})", "A", 2, 2},
+        {R"({"orders":[{"id":"A","status":"FILLED"}]})", "A", 2, 2},
+        {R"({"orders":[{"id":"A","status":"Cancelled"}]})", "A", 2, 2},
+        {R"({"orders":[{"id":"A","status":"rejected"}]})", "A", 2, 2},
+        {R"({"orders":[{"id":"A","status":"fiLLed"}]})", "A", -1, 0, "status `fiLLed` is not a known order state"},
+        {R"({"orders":[{"id":"A","status":" Filled"}]})", "A", -1, 0},
+        {R"({"orders":[{"id":"A","status":"PreSubmitted"}]})", "A", -1, 0, "status `PreSubmitted`"},
+        {R"({"orders":[{"id":"A"}]})", "A", -1, 0},
+        {R"({"orders":[{"id":"A","status":"Working","side":"BUY_TO_COVER"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"Working","side":"Sell to Close"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"Working","side":"SIDEWAYS"}]})", "A", -1, -1,
+         "side `SIDEWAYS` is not a known side"},
+        // The cancel names the side; the replace stops at the status first.
+        {R"({"orders":[{"id":"A","status":"PreSubmitted","side":"SIDEWAYS"}]})", "A", -1, -1, "is not a known"},
+        {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL"}]})", "A", -1, 0,
+         "type `TRAIL` is not a known order type"},
+        {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL","tif":"GTD"}]})", "A", -1, 0},
+        {R"({"orders":[{"id":"A","status":"working"},{"id":"A","status":"filled"}]})", "A", 0, 0},
+        {R"({})", "A", 1, 1},
+        {R"({"orders":[]})", "A", 1, 1},
+        {R"({"orders":[{"status":"working"}]})", "A", 1, 1},
+        {R"({"orders":[{"id":"A","status":"Filled"}]} x)", "A", -1, 0, "could not be read"},
+        {R"({"orders":[{"id":7,"status":"Filled"}]})", "A", -1, 0, "could not be read"},
+        {R"({"orders":[{"id":"A","status":"working","qty":"2"}]})", "A", 0, 0},
+        {R"([[["A","Filled"]]])", "A", 2, 2},
         // Two UUID ids that share their first 23 bytes: only the whole id matches.
         {R"({"orders":[{"id":"6f1c2a9e-44b1-4c3e-9a77-0d2e4f6a8b10","status":"Filled"}]})",
-         "6f1c2a9e-44b1-4c3e-9a77-ffffffffffff", 1},
+         "6f1c2a9e-44b1-4c3e-9a77-ffffffffffff", 1, 1},
     };
     for (const Case& c : cases) {
         Change ch;
@@ -269,15 +286,38 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
         for (int kind = 0; kind < 2; ++kind) {
             SCOPED_TRACE(std::string(kind ? "cancel " : "modify ") + c.orders);
             Modify r(kind ? ch.cancel().release() : ch.modify().release());
-            if (c.status < 0) {
+            const int status = kind ? c.cancel : c.modify;
+            if (status < 0) {
                 EXPECT_FALSE(r);
-                EXPECT_NE(std::string(quorvane_last_error_message()).find("refused"), std::string::npos);
+                const std::string error = quorvane_last_error_message();
+                EXPECT_EQ(
+                    error.rfind(kind ? "cancel_order: order `A` refused: " : "modify_order: order `A` refused: ", 0),
+                    0u)
+                    << error;
+                EXPECT_NE(error.find(c.reason), std::string::npos) << error;
                 continue;
             }
             ASSERT_TRUE(r);
-            EXPECT_EQ(r->status, c.status);
-            EXPECT_EQ(r->fix_message != nullptr, c.status == 0);
+            EXPECT_EQ(r->status, status);
+            EXPECT_EQ(r->fix_message != nullptr, status == 0);
         }
+    }
+}
+
+TEST(ModifyOrder, WithoutAReadableSnapshotIsRefusedWhileACancelGoes) {
+    // Without the snapshot the replace could not carry the order's time in force, and a
+    // good-till-cancelled order would silently become a day order.
+    for (const char* orders : {static_cast<const char*>(nullptr), "not json", R"({"orders":{}})"}) {
+        Change ch;
+        ch.orders = orders;
+        EXPECT_FALSE(ch.modify()) << (orders ? orders : "null");
+        const std::string error = quorvane_last_error_message();
+        EXPECT_EQ(error.rfind("modify_order: order `quorvane-000042` refused: ", 0), 0u) << error;
+        EXPECT_NE(error.find("time in force the replace must keep is not known"), std::string::npos) << error;
+        const Cancel c = ch.cancel();
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->status, 0);
+        EXPECT_NE(c->fix_message, nullptr);
     }
 }
 
@@ -310,6 +350,7 @@ TEST(ModifyOrder, NumberChecksComeAfterTheOrderCheck) {
     const std::pair<double, double> bad[] = {{0, 10}, {0.4, 10}, {1.5, 10}, {kNaN, 10}, {2, 0}, {2, -0.01}, {2, kInf}};
     for (const auto& [qty, price] : bad) {
         Change ch;
+        ch.orders = kWorking;
         ch.qty = qty, ch.price = price;
         const Modify r = ch.modify();
         ASSERT_TRUE(r);

@@ -41,7 +41,9 @@ TEST(ScannerWorkspaceExport, RowsTextsAndCounts) {
     const QuorvaneScannerV2Row& r0 = ws->rows[0];
     EXPECT_STREQ(r0.symbol, "ABCDEFGHIJKLMNO");
     EXPECT_STREQ(r0.sector, "Communicati");
-    EXPECT_EQ(r0.reserved, 0u);
+    EXPECT_EQ(r0.text_cut, 3u); // symbol and sector both cut
+    EXPECT_EQ(r0.reserved[0] | r0.reserved[1] | r0.reserved[2], 0);
+    EXPECT_EQ(ws->rows[1].text_cut, 0u);
     EXPECT_EQ(r0.last, 10.5);
     EXPECT_EQ(r0.volume, 1234.5);
     EXPECT_EQ(r0.updated_ms, 1700000000123);
@@ -57,6 +59,31 @@ TEST(ScannerWorkspaceExport, RowsTextsAndCounts) {
     EXPECT_EQ(ws->up_count, 5u);         // 0 counts as up
     EXPECT_EQ(ws->oversold_count, 1u);   // 30 only; 30.01 and -5 in neither
     EXPECT_EQ(ws->overbought_count, 1u); // 70 only; 69.99 in neither
+}
+
+TEST(ScannerWorkspaceExport, CutSymbolsAreMarkedAndTwoSymbolsNeverMerge) {
+    // Two option symbols that share their first 15 bytes used to come out as one text with no
+    // mark, so a panel keyed by symbol merged them. The cut is marked as in the other tables
+    // and each row's whole symbol is handed out beside it.
+    const auto ws = scan(R"({"scanner":[
+        {"symbol":"SPY   261218C00600000","sector":"ETF"},
+        {"symbol":"SPY   261218C00605000","sector":"ETF"},
+        {"symbol":"ABCDEFGHIJKLMNO"},
+        {"symbol":""}
+    ]})");
+    ASSERT_TRUE(ws) << quorvane_last_error_message();
+    ASSERT_EQ(ws->row_count, 4u);
+    ASSERT_NE(ws->full_symbols, nullptr);
+    EXPECT_STREQ(ws->rows[0].symbol, ws->rows[1].symbol);
+    EXPECT_EQ(ws->rows[0].text_cut, 1u);
+    EXPECT_EQ(ws->rows[1].text_cut, 1u);
+    EXPECT_STREQ(ws->full_symbols[0], "SPY   261218C00600000");
+    EXPECT_STREQ(ws->full_symbols[1], "SPY   261218C00605000");
+    EXPECT_STRNE(ws->full_symbols[0], ws->full_symbols[1]);
+    EXPECT_EQ(ws->rows[2].text_cut, 0u) << "15 bytes fit";
+    EXPECT_STREQ(ws->full_symbols[2], "ABCDEFGHIJKLMNO");
+    EXPECT_STREQ(ws->full_symbols[3], "");
+    EXPECT_EQ(scan("{}")->full_symbols, nullptr);
 }
 
 TEST(ScannerWorkspaceExport, FailureTexts) {

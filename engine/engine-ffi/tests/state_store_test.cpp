@@ -1,7 +1,7 @@
 // Engine state store: document limits, text getters, flags, chrome state, tag price, clock.
-#include "chrome_state.h"
+#include "quorvane/engine/chrome_state.h"
 #include "quorvane_engine.h"
-#include "state_store.h"
+#include "quorvane/engine/state_store.h"
 
 #include <gtest/gtest.h>
 

@@ -77,9 +77,10 @@ TEST(TimeSalesV2, Failures) {
         {"{}", "time_sales_v2: tape has zero prints"},
         {R"({"symbol":"A\u0000B","prints":[{}]})", "time_sales_v2: symbol contains an interior NUL byte"},
         {R"({"prints":[{"ts":1.7e12}]})", "time_sales_v2: JSON parse failed: "},
-        {R"({"prints":[{"s":-5}]})", "time_sales_v2: JSON parse failed: "},
-        {R"({"prints":[{"s":2.5}]})", "time_sales_v2: JSON parse failed: "},
-        {R"({"prints":[{"s":4294967296}]})", "time_sales_v2: JSON parse failed: "},
+        {R"({"prints":[{"s":-5}]})", "time_sales_v2: JSON parse failed: invalid value: a negative or non-finite size"},
+        {R"({"prints":[{"s":-0.5}]})", "time_sales_v2: JSON parse failed: invalid value: a negative"},
+        {R"({"prints":[{"s":1e999}]})", "time_sales_v2: JSON parse failed: "},
+        {R"({"prints":[{"s":"2"}]})", "time_sales_v2: JSON parse failed: "},
         {R"({"prints":[{"p":1,"p":2}]})", "time_sales_v2: JSON parse failed: "},
     };
     for (const auto& [doc, error] : rows) {
@@ -94,6 +95,38 @@ TEST(TimeSalesV2, Failures) {
     const Tape ok = compute(R"({"prints":[{"s":4294967295}]})", "");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->prints[0].size, 4294967295u);
+    EXPECT_EQ(ok->prints[0].size_inexact, 0);
+}
+
+TEST(TimeSalesV2, FractionalSizesKeepTheTapeAndTheirExactValue) {
+    // One fractional print used to fail the whole call, and the panel cleared. Every print
+    // stays, the record's whole count is flagged when it is not the size, and the exact sizes
+    // (and the totals made of them) are the tape's own.
+    const Tape w = compute(R"({"prints":[
+        {"ts":1,"p":64000.5,"s":0.5,"side":"buy"},
+        {"ts":2,"p":64001,"s":3,"side":"sell"},
+        {"ts":3,"p":64002,"s":0.00012345,"side":"sell"},
+        {"ts":4,"p":64003,"s":2.5,"side":"B"},
+        [5,64004,4294967296.75,"S"],
+        {"ts":6,"p":64005,"s":1e2,"side":""}]})");
+    ASSERT_TRUE(w) << quorvane_last_error_message();
+    ASSERT_EQ(w->print_count, 6u);
+    ASSERT_NE(w->exact_sizes, nullptr);
+    struct Want {
+        double exact;
+        std::uint32_t whole;
+        std::uint8_t inexact;
+    } want[] = {{0.5, 1, 1},  {3, 3, 0}, {0.00012345, 0, 1}, {2.5, 3, 1}, {4294967296.75, 4294967295u, 1},
+                {100, 100, 0}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(w->exact_sizes[i], want[i].exact) << i;
+        EXPECT_EQ(w->prints[i].size, want[i].whole) << i;
+        EXPECT_EQ(w->prints[i].size_inexact, want[i].inexact) << i;
+        EXPECT_EQ(w->prints[i].reserved[0] | w->prints[i].reserved[1], 0) << i;
+        EXPECT_EQ(w->prints[i].ts, static_cast<std::int64_t>(i + 1)) << "the record layout readers index";
+    }
+    EXPECT_DOUBLE_EQ(w->net_delta, 0.5 - 3 - 0.00012345 + 2.5 - 4294967296.75);
+    EXPECT_DOUBLE_EQ(w->total_volume, 0.5 + 3 + 0.00012345 + 2.5 + 4294967296.75 + 100);
 }
 
 } // namespace

@@ -184,6 +184,36 @@ TEST(TpoWorkspaceExport, FractionalCryptoVolumes) {
     EXPECT_EQ(s.vap_rows[1].volume, 1u); // 0.65 rounds to 1
 }
 
+TEST(TpoWorkspaceExport, WrittenTotalsAgreeWithTheWrittenRows) {
+    // Every row below half a unit used to give max_row_volume 0 beside a total of 1: a painter
+    // scaling by the largest row divided by zero. Totals also differed from the rows' sum.
+    struct Case {
+        std::vector<Level> levels;
+        std::uint64_t max_row, total;
+    } cases[] = {
+        {{{60000, 0.2}, {60001, 0.25, 0.15}, {60002, 0.1, 0.2}}, 1, 1},
+        {{{60000, 0.45}}, 1, 1},
+        {{{60000, 0.6}, {60001, 0.6}}, 1, 2},
+        {{{60000, 10}, {60001, 20, 30}, {60002, 0.4}}, 50, 60},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Bar> bars = {Bar{1718582400, 60000, 60002, 60000, 60001, 1, 0, 0, c.levels}};
+        const auto ws = compute(wsjson::chart(bars), 1.0, 1, 0, 0, 2);
+        ASSERT_TRUE(ws) << quorvane_last_error_message();
+        const QuorvaneTpoV2Session& s = ws->sessions[0];
+        std::uint64_t sum = 0, largest = 0;
+        for (std::size_t i = 0; i < s.vap_row_count; ++i) {
+            sum += s.vap_rows[i].volume;
+            largest = std::max(largest, s.vap_rows[i].volume);
+        }
+        EXPECT_EQ(s.max_row_volume, c.max_row);
+        EXPECT_EQ(s.max_row_volume, largest);
+        EXPECT_EQ(s.vap_rows[s.poc_index].volume, largest);
+        EXPECT_EQ(s.total_volume, c.total);
+        EXPECT_EQ(s.total_volume, sum);
+    }
+}
+
 const std::string kOneBar =
     R"({"ohlc":[{"time":1718631000,"open":1,"high":2,"low":1,"close":2,"volume":1,"levels":[{"p":1,"bv":1}]}]})";
 
@@ -194,6 +224,8 @@ TEST(TpoWorkspaceExport, FailureTexts) {
     // The reader refuses 1e999; the largest doubles saturate the row index instead.
     const std::string huge =
         R"({"ohlc":[{"time":1718631000,"open":1,"high":1.7e308,"low":-1.7e308,"close":2,"volume":1,"levels":[{"p":1,"bv":1}]}]})";
+    const std::string minTime =
+        R"({"ohlc":[{"time":-9223372036854775808,"open":1,"high":2,"low":1,"close":2,"volume":1,"levels":[{"p":1,"bv":1}]}]})";
     struct Row {
         const char* what;
         const char* symbol;
@@ -217,6 +249,8 @@ TEST(TpoWorkspaceExport, FailureTexts) {
          "tpo_v2: no session window produced a valid SessionProfile (likely no footprint data)"},
         {"absurd bar range", "ES", absurd.c_str(), 0.25, 1, "tpo_v2: bar at time 1718631000 spans more than 100000"},
         {"saturating bar range", "ES", huge.c_str(), 0.25, 1, "tpo_v2: bar at time 1718631000 spans more than"},
+        {"time at the 64-bit minimum", "ES", minTime.c_str(), 0.25, 1,
+         "tpo_v2: bar at time -9223372036854775808 is outside the calendar range the workspace can represent"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(quorvane_tpo_v2_compute_workspace_from_json(r.symbol, r.json, r.tick, r.sessions, 0, 0, 0), nullptr)

@@ -82,9 +82,10 @@ TEST(OrderResults, ArgumentFailures) {
          },
          "SubmitOrderResult::call: submit_order: symbol contains a control byte"},
         {[] {
-             CancelOrderResult::call("A", "ES", 0, 1, 1, "", "", "", "", R"({"orders":[{"id":"A","status":"??"}]})");
+             CancelOrderResult::call("A", "ES", 0, 1, 1, "", "", "", "",
+                                     R"({"orders":[{"id":"A","status":"Working","side":"??"}]})");
          },
-         "CancelOrderResult::call: cancel_order: order `A` refused: status `??` is not a known order state"},
+         "CancelOrderResult::call: cancel_order: order `A` refused: side `??` is not a known side"},
     };
     for (const auto& [call, message] : rows) {
         const EngineError e = errorOf(call);

@@ -1,12 +1,14 @@
 // Time-and-sales table: one symbol's recorded tape as fixed-width prints with the aggressor
-// side decoded, plus the tape's price range, net signed volume and total volume. The same
-// free function releases the options-chain result, whose bookkeeping sits in the same places.
+// side decoded, plus the tape's price range, net signed volume and total volume. Sizes may be
+// fractional (crypto tapes): the record keeps its whole-count field, flagged when inexact, and
+// the exact sizes follow the records in the same storage, so the free function, which also
+// releases the options-chain result (its bookkeeping sits in the same places), frees them too.
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
-#include "trading_codes.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <cmath>
 #include <limits>
@@ -28,7 +30,7 @@ namespace json = quorvane_engine_core::json;
 struct TapeJsonPrint {
     std::int64_t ts = 0;
     double p = 0;
-    std::uint32_t s = 0;
+    double s = 0;
     std::string side;
 };
 
@@ -41,7 +43,17 @@ const json::RecordDesc& json_record(TapeJsonPrint*) {
     static const json::FieldDesc f[] = {
         json::field<&TapeJsonPrint::ts>("ts"),
         json::field<&TapeJsonPrint::p>("p"),
-        json::field<&TapeJsonPrint::s>("s"),
+        // Any number of zero or more: a fractional size is a real print, a negative one is not.
+        json::FieldDesc{"s", false,
+                        [](json::Reader& r, void* obj) {
+                            double& s = static_cast<TapeJsonPrint*>(obj)->s;
+                            if (!r.read_double(s, "a size"))
+                                return false;
+                            if (!(s >= 0) || !std::isfinite(s))
+                                return r.fail("invalid value: a negative or non-finite size, expected a size of "
+                                              "zero or more");
+                            return true;
+                        }},
         json::field<&TapeJsonPrint::side>("side"),
     };
     static const json::RecordDesc d("TapeJsonPrint", f);
@@ -57,23 +69,43 @@ const json::RecordDesc& json_record(TapeJsonRoot*) {
     return d;
 }
 
+// The whole count the record carries: nearest whole, halves away from zero, at most the
+// field's largest value.
+std::uint32_t whole_size(double s) {
+    const double r = std::round(s);
+    return r >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(r);
+}
+
+// The print records followed by the exact sizes, in one allocation described by the header's
+// row bookkeeping.
+void attach_prints(QuorvaneTimeSalesV2Workspace& h, const table_storage::Records<QuorvaneTimeSalesV2Print>& rows,
+                   const table_storage::Records<double>& sizes) {
+    static_assert(sizeof(QuorvaneTimeSalesV2Print) % alignof(double) == 0, "sizes follow the records aligned");
+    const std::size_t n = rows.size();
+    auto* block = frame::alloc_array<unsigned char>(n * (sizeof(QuorvaneTimeSalesV2Print) + sizeof(double)));
+    auto* prints = reinterpret_cast<QuorvaneTimeSalesV2Print*>(block);
+    auto* exact = reinterpret_cast<double*>(block + n * sizeof(QuorvaneTimeSalesV2Print));
+    rows.copy_to(prints);
+    sizes.copy_to(exact);
+    h.prints = prints;
+    h.exact_sizes = exact;
+    h.rows_capacity_ = n;
+    h.rows_buffer_ = block;
+    h.rows_length_ = n;
+}
+
 } // namespace quorvane_engine_ffi::time_sales_v2
 
 extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspace_from_json(const char* symbol,
                                                                                             const char* tape_json) {
     using namespace quorvane_engine_ffi;
     namespace codes = quorvane_engine_core::trading_codes;
-    return frame::compute("time_sales_v2", [&](frame::Failure& fail) -> QuorvaneTimeSalesV2Workspace* {
-        auto sym_arg = frame::c_text(symbol);
-        if (!sym_arg)
-            return fail("symbol pointer is null or not UTF-8");
-        const std::string sym_copy(*sym_arg);
-        auto text = frame::c_text(tape_json);
-        if (!text)
-            return fail("tape_json pointer is null or not UTF-8");
-        const std::string tape(*text);
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneTimeSalesV2Workspace* {
+        const std::string sym_copy(t[0]);
+        const std::string tape(t[1]);
         struct Gather {
             table_storage::Records<QuorvaneTimeSalesV2Print> rows;
+            table_storage::Records<double> sizes;
             double lo = std::numeric_limits<double>::infinity();
             double hi = -std::numeric_limits<double>::infinity();
             double net = 0, total = 0;
@@ -95,8 +127,10 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
             g.total += in.s;
             r.ts = in.ts;
             r.price = in.p;
-            r.size = in.s;
+            r.size = time_sales_v2::whole_size(in.s);
+            r.size_inexact = static_cast<double>(r.size) != in.s ? 1 : 0;
             g.rows.push_back(r);
+            g.sizes.push_back(in.s);
         };
         if (!fail.read_json(tape, root))
             return nullptr;
@@ -106,21 +140,18 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
         if (sym.find('\0') != std::string::npos)
             return fail("symbol contains an interior NUL byte");
 
-        auto* h = frame::create<QuorvaneTimeSalesV2Workspace>();
-        try {
-            table_storage::attach_records(*h, h->prints, g.rows);
-            table_storage::attach_symbol(*h, sym);
-        } catch (...) {
-            quorvane_time_sales_v2_free_workspace(h);
-            throw;
-        }
+        auto* h = frame::build<QuorvaneTimeSalesV2Workspace>(quorvane_time_sales_v2_free_workspace, [&](auto& w) {
+            time_sales_v2::attach_prints(w, g.rows, g.sizes);
+            table_storage::attach_symbol(w, sym);
+        });
         h->print_count = g.rows.size();
         h->min_price = std::isfinite(g.lo) ? g.lo : 0.0;
         h->max_price = std::isfinite(g.hi) ? g.hi : 0.0;
         h->net_delta = g.net;
         h->total_volume = g.total;
         return h;
-    });
+    };
+    return frame::workspace("time_sales_v2", {{"symbol", symbol}, {"tape_json", tape_json}}, body);
 }
 
 extern "C" void quorvane_time_sales_v2_free_workspace(QuorvaneTimeSalesV2Workspace* w) {

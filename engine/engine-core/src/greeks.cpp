@@ -1,13 +1,11 @@
 // Black-Scholes formulas with the Abramowitz-Stegun 7.1.26 normal distribution, and a
 // Newton solver for implied volatility that falls back to bisection where vega vanishes.
-#include "greeks.h"
-
-#include "ffi_frame.h"
+#include "quorvane/engine/greeks.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace quorvane_engine_ffi::greeks {
+namespace quorvane_engine_core::greeks {
 
 namespace {
 
@@ -39,8 +37,8 @@ double norm_cdf(double x) noexcept {
 
 double norm_pdf(double x) noexcept { return 0.3989422804014327 * std::exp(-x * x / 2.0); }
 
-QuorvaneGreeks compute_bs_greeks(double S, double K, double T, double sigma, double r, bool is_call) noexcept {
-    QuorvaneGreeks g{};
+Greeks compute_bs_greeks(double S, double K, double T, double sigma, double r, bool is_call) noexcept {
+    Greeks g{};
     if (S <= 0 || K <= 0)
         return g;
     if (T <= 0 || sigma <= 0) {
@@ -93,7 +91,7 @@ std::optional<IvSolution> solve_iv_detailed(double S, double K, double T, double
     }
     double sigma = clamp_vol(std::max(std::sqrt(6.283185307179586 / T) * P / S, 0.05));
     for (int step = 0; step < 50; ++step) {
-        const QuorvaneGreeks g = compute_bs_greeks(S, K, T, sigma, r, is_call);
+        const Greeks g = compute_bs_greeks(S, K, T, sigma, r, is_call);
         if (std::fabs(g.price - P) < 1e-8)
             return IvSolution{sigma, IvPath::Newton, step};
         if (g.vega < 1e-10)
@@ -122,45 +120,4 @@ std::optional<double> solve_iv(double S, double K, double T, double r, bool is_c
     return s ? std::optional<double>(s->vol) : std::nullopt;
 }
 
-} // namespace quorvane_engine_ffi::greeks
-
-using namespace quorvane_engine_ffi;
-
-extern "C" {
-
-QuorvaneResult quorvane_compute_greeks(double spot, double strike, double years, double vol, double rate, bool is_call,
-                                       QuorvaneGreeks* out_greeks) {
-    return frame::guarded("quorvane_compute_greeks", [&]() -> QuorvaneResult {
-        if (!out_greeks) {
-            frame::set_last_error("quorvane_compute_greeks: null out_greeks");
-            return QUORVANE_NULL_POINTER;
-        }
-        if (!std::isfinite(spot) || !std::isfinite(strike) || !std::isfinite(years) || !std::isfinite(vol) ||
-            !std::isfinite(rate)) {
-            frame::set_last_error("quorvane_compute_greeks: non-finite input");
-            return QUORVANE_INVALID_ARGUMENT;
-        }
-        *out_greeks = greeks::compute_bs_greeks(spot, strike, years, vol, rate, is_call);
-        return QUORVANE_OK;
-    });
-}
-
-QuorvaneResult quorvane_solve_iv(double spot, double strike, double years, double rate, bool is_call, double price,
-                                 double* out_iv) {
-    return frame::guarded("quorvane_solve_iv", [&]() -> QuorvaneResult {
-        if (!out_iv) {
-            frame::set_last_error("quorvane_solve_iv: null out_iv");
-            return QUORVANE_NULL_POINTER;
-        }
-        const auto iv = greeks::solve_iv(spot, strike, years, rate, is_call, price);
-        if (!iv) {
-            *out_iv = std::nan("");
-            frame::set_last_error("quorvane_solve_iv: no IV solution (arb or out of bounds)");
-            return QUORVANE_NOT_FOUND;
-        }
-        *out_iv = *iv;
-        return QUORVANE_OK;
-    });
-}
-
-} // extern "C"
+} // namespace quorvane_engine_core::greeks

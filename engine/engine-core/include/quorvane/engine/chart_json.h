@@ -2,7 +2,7 @@
 // records, and the engine records built from it (candles and per-price footprint levels).
 #pragma once
 
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <cmath>
 #include <cstdint>

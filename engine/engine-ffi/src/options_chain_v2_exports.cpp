@@ -2,9 +2,9 @@
 // document gives them, plus the at-the-money volatility and the selected expiry as a time.
 #include "quorvane_engine.h"
 
-#include "civil_date.h"
+#include "quorvane/engine/civil_date.h"
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
 
 #include <algorithm>
@@ -86,15 +86,9 @@ extern "C" QuorvaneOptionsChainV2Workspace*
 quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol, const char* chain_json) {
     using namespace quorvane_engine_ffi;
     using options_chain_v2::ChainJsonEntry;
-    return frame::compute("options_chain_v2", [&](frame::Failure& fail) -> QuorvaneOptionsChainV2Workspace* {
-        auto sym_arg = frame::c_text(symbol);
-        if (!sym_arg)
-            return fail("symbol pointer is null or not UTF-8");
-        const std::string sym_copy(*sym_arg);
-        auto text = frame::c_text(chain_json);
-        if (!text)
-            return fail("chain_json pointer is null or not UTF-8");
-        const std::string chain(*text);
+    const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneOptionsChainV2Workspace* {
+        const std::string sym_copy(t[0]);
+        const std::string chain(t[1]);
         options_chain_v2::ChainJsonRoot root;
         if (!fail.read_json(chain, root))
             return nullptr;
@@ -133,8 +127,9 @@ quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol, const 
         if (sym.find('\0') != std::string::npos)
             return fail("symbol contains an interior NUL byte");
 
-        auto* h = frame::create<QuorvaneOptionsChainV2Workspace>();
-        try {
+        using H = QuorvaneOptionsChainV2Workspace;
+        return frame::build<H>(quorvane_options_chain_v2_free_workspace, [&](H& w) {
+            H* h = &w;
             auto* rows = table_storage::attach_rows(*h, h->rows, root.entries.size());
             h->row_count = root.entries.size();
             for (std::size_t i = 0; i < root.entries.size(); ++i) {
@@ -155,10 +150,7 @@ quorvane_options_chain_v2_compute_workspace_from_json(const char* symbol, const 
             h->atm_iv = atm_iv;
             h->last_updated_ms = root.last_updated_ms;
             table_storage::attach_symbol(*h, sym);
-        } catch (...) {
-            quorvane_options_chain_v2_free_workspace(h);
-            throw;
-        }
-        return h;
-    });
+        });
+    };
+    return frame::workspace("options_chain_v2", {{"symbol", symbol}, {"chain_json", chain_json}}, body);
 }

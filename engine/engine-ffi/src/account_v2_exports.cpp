@@ -2,7 +2,7 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
 
 #include <optional>
@@ -54,12 +54,9 @@ const json::RecordDesc& json_record(AccountJsonRoot*) {
 
 extern "C" QuorvaneAccountV2Workspace* quorvane_account_v2_compute_workspace_from_json(const char* account_json) {
     using namespace quorvane_engine_ffi;
-    return frame::compute("account_v2", [&](frame::Failure& fail) -> QuorvaneAccountV2Workspace* {
-        auto text = frame::c_text(account_json);
-        if (!text)
-            return fail("account_json pointer is null or not UTF-8");
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAccountV2Workspace* {
         account_v2::AccountJsonRoot root;
-        if (!fail.read_json(*text, root))
+        if (!fail.read_json(t[0], root))
             return nullptr;
         if (!root.account)
             return fail("missing `account` key \xE2\x80\x94 single-account workspace requires one record");
@@ -77,7 +74,8 @@ extern "C" QuorvaneAccountV2Workspace* quorvane_account_v2_compute_workspace_fro
         r->day_pnl_pct = in.day_pnl_pct;
         r->open_positions = in.open_positions;
         return r;
-    });
+    };
+    return frame::workspace("account_v2", {{"account_json", account_json}}, body);
 }
 
 extern "C" void quorvane_account_v2_free_workspace(QuorvaneAccountV2Workspace* w) {

@@ -1,7 +1,7 @@
 // Callback registration, delivery and the heartbeat export.
 #include "events.h"
 
-#include "core_events.h"
+#include "quorvane/engine/core_events.h"
 #include "ffi_frame.h"
 #include "quorvane_engine.h"
 

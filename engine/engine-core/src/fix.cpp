@@ -1,7 +1,7 @@
 // FIX 4.4 framing and the message encoders.
-#include "fix.h"
+#include "quorvane/engine/fix.h"
 
-#include "engine_memory.h"
+#include "quorvane/engine/engine_memory.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-namespace quorvane_engine_ffi::fix {
+namespace quorvane_engine_core::fix {
 
 namespace mem = quorvane_engine_core::mem;
 
@@ -225,4 +225,4 @@ Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_
     return frame_message('G', b);
 }
 
-} // namespace quorvane_engine_ffi::fix
+} // namespace quorvane_engine_core::fix

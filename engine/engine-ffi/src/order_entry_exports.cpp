@@ -4,10 +4,9 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "fix.h"
-#include "json_reader.h"
-#include "order_rules.h"
-#include "trading_codes.h"
+#include "quorvane/engine/fix.h"
+#include "quorvane/engine/order_rules.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <array>
 #include <cinttypes>
@@ -20,118 +19,19 @@
 #include <string>
 #include <vector>
 
-namespace json = quorvane_engine_core::json;
 namespace codes = quorvane_engine_core::trading_codes;
-namespace rules = quorvane_engine_ffi::order_rules;
+namespace rules = quorvane_engine_core::order_rules;
 namespace frame = quorvane_engine_ffi::frame;
-namespace fix = quorvane_engine_ffi::fix;
+namespace fix = quorvane_engine_core::fix;
 
 static_assert(sizeof(QuorvaneModifyOrderResult) == 56, "modify and cancel results share one layout");
 static_assert(offsetof(QuorvaneSubmitOrderResult, msg_seq_num) == 8, "order result layout");
 
-namespace quorvane_engine_ffi::order_check {
-
-// A text the check reads when it is a JSON string; any other value is passed over, as the
-// snapshot's other keys are.
-struct LooseText {
-    std::optional<std::string> value;
-};
-
-struct OrderJsonRow {
-    std::string id;
-    std::string status;
-    LooseText side;
-    LooseText type;
-    LooseText tif;
-};
-
-struct OrderCheckRoot {
-    std::vector<OrderJsonRow> orders;
-};
-
-namespace {
-template <auto Member>
-json::FieldDesc loose_field(std::string_view key) {
-    return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
-                               LooseText& t = static_cast<OrderJsonRow*>(obj)->*Member;
-                               if (r.peek() == json::Kind::String) {
-                                   t.value.emplace();
-                                   return r.read_string(*t.value);
-                               }
-                               t.value.reset();
-                               return r.skip_value();
-                           }};
-}
-} // namespace
-
-const json::RecordDesc& json_record(OrderJsonRow*) {
-    static const json::FieldDesc f[] = {
-        json::field<&OrderJsonRow::id>("id"),     json::field<&OrderJsonRow::status>("status"),
-        loose_field<&OrderJsonRow::side>("side"), loose_field<&OrderJsonRow::type>("type"),
-        loose_field<&OrderJsonRow::tif>("tif"),
-    };
-    static const json::RecordDesc d("OrderJsonRow", f);
-    return d;
-}
-
-const json::RecordDesc& json_record(OrderCheckRoot*) {
-    static const json::FieldDesc f[] = {json::field<&OrderCheckRoot::orders>("orders")};
-    static const json::RecordDesc d("OrdersJsonRoot", f);
-    return d;
-}
-
-enum class Outcome { Unreadable, NotFound, Complete, Open, NotUnderstood };
-
-struct Verdict {
-    Outcome outcome = Outcome::Unreadable;
-    std::string reason;             // for NotUnderstood
-    std::optional<std::string> tif; // the order's own time in force, when given
-};
-
-// Walks the snapshot for the first row whose id equals `order_id` byte for byte.
-Verdict validate_against_orders_json(std::string_view orders_json, std::string_view order_id) {
-    OrderCheckRoot root;
-    json::Error e;
-    if (!json::read_document(orders_json, root, e))
-        return {};
-    for (const OrderJsonRow& row : root.orders) {
-        if (row.id.empty() || row.id != order_id)
-            continue;
-        Verdict v;
-        const std::uint8_t status = codes::order_status(row.status);
-        if (status == codes::kUnknown) {
-            v.outcome = Outcome::NotUnderstood;
-            v.reason = "status `" + row.status + "` is not a known order state";
-            return v;
-        }
-        if (codes::order_status_is_final(status)) {
-            v.outcome = Outcome::Complete;
-            return v;
-        }
-        if (row.side.value && codes::order_side(*row.side.value) == codes::kUnknown) {
-            v.outcome = Outcome::NotUnderstood;
-            v.reason = "side `" + *row.side.value + "` is not a known side";
-            return v;
-        }
-        if (row.type.value && codes::order_type(*row.type.value) == codes::kUnknown) {
-            v.outcome = Outcome::NotUnderstood;
-            v.reason = "type `" + *row.type.value + "` is not a known order type";
-            return v;
-        }
-        v.outcome = Outcome::Open;
-        v.tif = row.tif.value;
-        return v;
-    }
-    return {Outcome::NotFound, {}, {}};
-}
-
-} // namespace quorvane_engine_ffi::order_check
-
 namespace {
 
-using quorvane_engine_ffi::order_check::Outcome;
-using quorvane_engine_ffi::order_check::validate_against_orders_json;
-using quorvane_engine_ffi::order_check::Verdict;
+using rules::Outcome;
+using rules::validate_against_orders_json;
+using rules::Verdict;
 
 // Text arguments in their order of checking, with the names their messages use.
 struct TextArg {
@@ -217,16 +117,24 @@ R* refused(std::uint8_t status) {
 }
 
 // The snapshot check of a modify or cancel. Returns a refusal record's status (1, 2), 0 to go
-// on, or -1 after storing the reason of a failure.
-int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, Verdict& v) {
-    if (!orders_json)
-        return 0;
+// on, or -1 after storing the reason of a failure. A cancel goes out without a readable snapshot;
+// a replace does not, because only the snapshot says which time in force the order must keep.
+int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, rules::Action action,
+                   Verdict& v) {
+    const bool modify = action == rules::Action::Modify;
+    if (!orders_json) {
+        if (!modify)
+            return 0;
+        fail("order `" + std::string(order_id) +
+             "` refused: no orders snapshot was given, so the time in force the replace must keep is not known");
+        return -1;
+    }
     auto text = frame::c_text(orders_json);
     if (!text) {
         fail("current_orders_json is not UTF-8");
         return -1;
     }
-    v = validate_against_orders_json(*text, order_id);
+    v = validate_against_orders_json(*text, order_id, action);
     switch (v.outcome) {
     case Outcome::NotFound:
         return 1;
@@ -235,8 +143,14 @@ int check_snapshot(const frame::Failure& fail, const char* orders_json, std::str
     case Outcome::NotUnderstood:
         fail("order `" + std::string(order_id) + "` refused: " + v.reason);
         return -1;
-    case Outcome::Open:
     case Outcome::Unreadable:
+        if (!modify)
+            return 0;
+        fail("order `" + std::string(order_id) +
+             "` refused: the orders snapshot could not be read, so the time in force the replace must keep is not "
+             "known");
+        return -1;
+    case Outcome::Open:
         return 0;
     }
     return 0;
@@ -303,12 +217,12 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
         if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype))
             return nullptr;
         Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Modify, v);
         if (snap < 0)
             return nullptr;
         if (snap > 0)
             return refused<QuorvaneModifyOrderResult>(static_cast<std::uint8_t>(snap));
-        // The replace keeps the order's own time in force; day when the snapshot does not say.
+        // The replace keeps the order's own time in force; day when the snapshot's row does not say.
         char ftif = '0';
         if (v.tif) {
             const std::uint8_t code = codes::order_tif_strict(*v.tif);
@@ -345,7 +259,7 @@ QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const cha
         if (!check_code(fail, "side", side, fside))
             return nullptr;
         Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, v);
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Cancel, v);
         if (snap < 0)
             return nullptr;
         if (snap > 0)

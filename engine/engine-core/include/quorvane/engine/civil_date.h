@@ -17,4 +17,12 @@ unsigned days_in_month(std::int64_t year, unsigned month) noexcept;
 // nullopt when the text is not exactly that form or names a day the month does not have.
 std::optional<std::int64_t> parse_iso_date_seconds(std::string_view text) noexcept;
 
+// The calendar range that computations on times can represent: the years of std::chrono::year.
+// A time outside it (a hostile 64-bit minimum, say) would overflow day arithmetic, so it is
+// refused where times are read rather than computed with.
+inline constexpr std::int64_t kMinYear = -32767;
+inline constexpr std::int64_t kMaxYear = 32767;
+// Whether `seconds` since 1970-01-01 00:00 UTC falls within years kMinYear to kMaxYear.
+bool seconds_in_calendar_range(std::int64_t seconds) noexcept;
+
 } // namespace quorvane_engine_core::civil_date

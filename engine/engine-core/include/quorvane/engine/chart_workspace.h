@@ -2,7 +2,7 @@
 // cumulative delta, swing highs and lows, and the volume clusters found at those swings.
 #pragma once
 
-#include "chart_json.h"
+#include "quorvane/engine/chart_json.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The scanner document's records and the breadth counts the scanner panel shows.
 #pragma once
 
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 
 #include <cstdint>
 #include <string>

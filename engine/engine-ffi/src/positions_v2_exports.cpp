@@ -3,9 +3,9 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
-#include "trading_codes.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <string>
 #include <vector>
@@ -51,15 +51,13 @@ const json::RecordDesc& json_record(PositionsJsonRoot*) {
 
 extern "C" QuorvanePositionsV2Workspace* quorvane_positions_v2_compute_workspace_from_json(const char* positions_json) {
     using namespace quorvane_engine_ffi;
-    return frame::compute("positions_v2", [&](frame::Failure& fail) -> QuorvanePositionsV2Workspace* {
-        auto text = frame::c_text(positions_json);
-        if (!text)
-            return fail("positions_json pointer is null or not UTF-8");
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvanePositionsV2Workspace* {
         positions_v2::PositionsJsonRoot root;
-        if (!fail.read_json(*text, root))
+        if (!fail.read_json(t[0], root))
             return nullptr;
-        auto* h = frame::create<QuorvanePositionsV2Workspace>();
-        try {
+        using H = QuorvanePositionsV2Workspace;
+        return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
+            H* h = &w;
             auto* rows = table_storage::attach_rows(*h, h->rows, root.positions.size());
             h->row_count = root.positions.size();
             for (std::size_t i = 0; i < root.positions.size(); ++i) {
@@ -82,12 +80,9 @@ extern "C" QuorvanePositionsV2Workspace* quorvane_positions_v2_compute_workspace
                 h->pnl_u_total += r.pnl_u;
                 h->pnl_r_total += r.pnl_r;
             }
-        } catch (...) {
-            table_storage::free_rows_and_header(h);
-            throw;
-        }
-        return h;
-    });
+        });
+    };
+    return frame::workspace("positions_v2", {{"positions_json", positions_json}}, body);
 }
 
 extern "C" void quorvane_positions_v2_free_workspace(QuorvanePositionsV2Workspace* w) {

@@ -1,5 +1,5 @@
-// Bar registry: ingest, recent and decimated reads, caps and the release path.
-#include "bar_registry.h"
+// Bar registry exports: ingest, recent and decimated reads, caps and the release path.
+#include "quorvane/engine/bar_registry.h"
 #include "quorvane_engine.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace bars = quorvane_engine_ffi::bars;
+namespace bars = quorvane_engine_core::bars;
 
 namespace {
 
@@ -47,11 +47,6 @@ std::vector<QuorvaneBar> decimated(std::size_t target, std::uint64_t seed) {
     if (n == 0)
         EXPECT_EQ(p, nullptr);
     return take(p, n);
-}
-
-TEST(BarRegistry, SeedIsFnv1aOfTheKey) {
-    EXPECT_EQ(seed_of(""), 14695981039346656037ULL);
-    EXPECT_EQ(seed_of("a"), 0xaf63dc4c8601ec8cULL);
 }
 
 TEST(BarRegistry, IngestReplacesTheWholeSeries) {

@@ -4,9 +4,9 @@
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
-#include "trading_codes.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <string>
 #include <vector>
@@ -54,10 +54,7 @@ const json::RecordDesc& json_record(OrdersJsonRoot*) {
 extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_json(const char* orders_json) {
     using namespace quorvane_engine_ffi;
     namespace codes = quorvane_engine_core::trading_codes;
-    return frame::compute("orders_v2", [&](frame::Failure& fail) -> QuorvaneOrdersV2Workspace* {
-        auto text = frame::c_text(orders_json);
-        if (!text)
-            return fail("orders_json pointer is null or not UTF-8");
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneOrdersV2Workspace* {
         struct Gather {
             table_storage::Records<QuorvaneOrdersV2Row> rows;
             std::size_t counts[3] = {}; // working, filled, closed
@@ -83,21 +80,18 @@ extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_
             r.placed_ms = in.placed_ms;
             g.rows.push_back(r);
         };
-        if (!fail.read_json(*text, root))
+        if (!fail.read_json(t[0], root))
             return nullptr;
-        auto* h = frame::create<QuorvaneOrdersV2Workspace>();
-        try {
-            table_storage::attach_records(*h, h->rows, g.rows);
-        } catch (...) {
-            table_storage::free_rows_and_header(h);
-            throw;
-        }
+        using H = QuorvaneOrdersV2Workspace;
+        H* h = frame::build<H>(table_storage::free_rows_and_header<H>,
+                               [&](H& w) { table_storage::attach_records(w, w.rows, g.rows); });
         h->row_count = g.rows.size();
         h->working_count = g.counts[0];
         h->filled_count = g.counts[1];
         h->closed_count = g.counts[2];
         return h;
-    });
+    };
+    return frame::workspace("orders_v2", {{"orders_json", orders_json}}, body);
 }
 
 extern "C" void quorvane_orders_v2_free_workspace(QuorvaneOrdersV2Workspace* w) {

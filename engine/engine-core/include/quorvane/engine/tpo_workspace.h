@@ -3,7 +3,7 @@
 // height, and per session a volume profile, a TPO profile and the initial balance.
 #pragma once
 
-#include "chart_json.h"
+#include "quorvane/engine/chart_json.h"
 
 #include <cstddef>
 #include <cstdint>

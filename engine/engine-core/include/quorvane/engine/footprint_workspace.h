@@ -2,7 +2,7 @@
 // tick in ascending price order, and the bar's point of control.
 #pragma once
 
-#include "chart_json.h"
+#include "quorvane/engine/chart_json.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,13 @@
 // Alerts table: the service's alerts snapshot as fixed-width records with operator and state
 // reduced to codes, the conditional flag, and the armed, triggered and disabled counts. An
-// operator or state written in a form the tables do not know reads as QUORVANE_CODE_UNKNOWN.
+// operator or state written in a form the tables do not know reads as QUORVANE_CODE_UNKNOWN;
+// an absent operator reads as 0, above.
 #include "quorvane_engine.h"
 
 #include "ffi_frame.h"
-#include "json_reader.h"
+#include "quorvane/engine/json_reader.h"
 #include "table_storage.h"
-#include "trading_codes.h"
+#include "quorvane/engine/trading_codes.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ namespace quorvane_engine_ffi::alerts_v2 {
 namespace json = quorvane_engine_core::json;
 
 struct AlertsJsonRow {
-    std::string id, symbol, op;
+    std::string id, symbol;
+    std::optional<std::string> op;
     double threshold = 0;
     std::optional<std::string> state;
     bool armed = true, fired = false;
@@ -64,15 +66,13 @@ const json::RecordDesc& json_record(AlertsJsonRoot*) {
 extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_json(const char* alerts_json) {
     using namespace quorvane_engine_ffi;
     namespace codes = quorvane_engine_core::trading_codes;
-    return frame::compute("alerts_v2", [&](frame::Failure& fail) -> QuorvaneAlertsV2Workspace* {
-        auto text = frame::c_text(alerts_json);
-        if (!text)
-            return fail("alerts_json pointer is null or not UTF-8");
+    const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneAlertsV2Workspace* {
         alerts_v2::AlertsJsonRoot root;
-        if (!fail.read_json(*text, root))
+        if (!fail.read_json(t[0], root))
             return nullptr;
-        auto* h = frame::create<QuorvaneAlertsV2Workspace>();
-        try {
+        using H = QuorvaneAlertsV2Workspace;
+        return frame::build<H>(table_storage::free_rows_and_header<H>, [&](H& w) {
+            H* h = &w;
             auto* rows = table_storage::attach_rows(*h, h->rows, root.alerts.size());
             h->row_count = root.alerts.size();
             for (std::size_t i = 0; i < root.alerts.size(); ++i) {
@@ -90,7 +90,10 @@ extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_
                     ++h->armed_count;
                 table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
                 table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-                r.op = codes::alert_op(in.op);
+                // An absent operator is "above", the document's default; an operator written in a
+                // form the table does not list stays unknown. This is display only: unlike an
+                // order's side or type, no action is taken on an alert's operator here.
+                r.op = in.op ? codes::alert_op(*in.op) : 0;
                 r.conditional = in.kind.empty() ? (in.conditions.empty() ? 0 : 1)
                                                 : (codes::alert_kind_is_conditional(in.kind) ? 1 : 0);
                 r.threshold = in.threshold;
@@ -98,12 +101,9 @@ extern "C" QuorvaneAlertsV2Workspace* quorvane_alerts_v2_compute_workspace_from_
                 r.created_ms = in.created_ms;
                 r.triggered_ms = in.triggered_ms;
             }
-        } catch (...) {
-            table_storage::free_rows_and_header(h);
-            throw;
-        }
-        return h;
-    });
+        });
+    };
+    return frame::workspace("alerts_v2", {{"alerts_json", alerts_json}}, body);
 }
 
 extern "C" void quorvane_alerts_v2_free_workspace(QuorvaneAlertsV2Workspace* w) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane_engine_ffi::fix {
+namespace quorvane_engine_core::fix {
 
 // A growable byte buffer on the engine heap, so that a finished message can be handed across
 // the C interface without another copy (release it with quorvane_fix_free_message).
@@ -72,4 +72,4 @@ Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_
                                            std::optional<double> stop_px, char time_in_force,
                                            std::string_view transact_time);
 
-} // namespace quorvane_engine_ffi::fix
+} // namespace quorvane_engine_core::fix
