@@ -16,8 +16,6 @@ namespace {
 constexpr int64_t kNsPerSec = 1000000000;
 constexpr size_t kRecentTrades = 50000;
 constexpr size_t kLiveMinutes = 20000;
-// A market that falls behind the clock by more than this skips ahead instead of replaying.
-constexpr int64_t kMaxCatchUpNs = 300 * kNsPerSec;
 
 int decimalsFor(double step) {
     for (int d = 0; d <= 8; ++d) {
@@ -133,8 +131,8 @@ SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, co
       m_clockRng(m_key ^ 0x5DEECE66DULL), m_clockNs(options.startNs), m_nextEventNs(options.startNs) {}
 
 void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
-    if (nowNs - m_nextEventNs > kMaxCatchUpNs)
-        m_nextEventNs = nowNs - kMaxCatchUpNs;
+    if (nowNs - m_nextEventNs > m_options.maxCatchUpNs)
+        m_nextEventNs = nowNs - m_options.maxCatchUpNs;
     const double rate = std::max(1e-6, m_spec.eventsPerSec * m_options.rateMultiplier);
     int64_t activityMinute = INT64_MIN;
     double activity = 0;

@@ -42,6 +42,9 @@ struct MarketOptions {
     double rateMultiplier = 1.0;
     bool followSessions = false; // closed markets stay quiet instead of streaming all hours
     int64_t startNs = 0;         // when the live books open (wall-clock nanoseconds)
+    // A market nobody watched falls behind the clock; when it is watched again it replays
+    // at most this much and skips the rest, so a returning client meets no burst.
+    int64_t maxCatchUpNs = 2000000000;
 };
 
 struct Trade {

@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$here/build/ci}"
 seconds="${2:-60}"
-rate="${SOAK_RATE:-150}" # event multiplier giving about 20,000 prints a second over the subscribed symbols
+rate="${SOAK_RATE:-2000}" # event multiplier: about 20,000 prints a second over ES, BTC-PERP and ETH-PERP at night
 bin="$build/bin"
 work="$(mktemp -d)"
 standin_pid=""

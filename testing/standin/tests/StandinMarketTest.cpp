@@ -24,6 +24,7 @@ MarketOptions optionsAt(const char* iso, uint64_t seed = 11, bool sessions = fal
     o.seed = seed;
     o.startNs = utcNs(iso);
     o.followSessions = sessions;
+    o.maxCatchUpNs = 3600 * kSec; // a tape advanced in one go is replayed whole
     return o;
 }
 
