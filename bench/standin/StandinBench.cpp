@@ -39,7 +39,7 @@ void StandinTradeFramesToOneClient(benchmark::State& state) {
     app();
     StandinOptions o;
     o.verbose = false;
-    o.market.rateMultiplier = 2000; // far more than any client reads: the server runs flat out
+    o.market.rateMultiplier = 50000; // far more than one client reads: the server runs flat out
     o.pumpIntervalMs = 1;
     StandinServer server(o);
     server.start();

@@ -247,8 +247,13 @@ void StandinServer::pump() {
                     DepthState& d = m_depth[symbol];
                     const bool changed = d.sentChanges != m->book().changes();
                     const int64_t since = nowMs - d.lastSentMs;
+                    // A closed market falls silent, so the terminal's market-closed handling can
+                    // be tried; an open one repeats its book at least once a second.
+                    const bool open =
+                        !m_options.market.followSessions || sessionActivity(m->kind(), nowNs / 1000000000, true) > 0;
                     QString frame;
-                    if ((changed && since >= m_options.depthIntervalMs) || since >= kDepthHeartbeatMs) {
+                    if ((changed && since >= m_options.depthIntervalMs) || (open && since >= kDepthHeartbeatMs) ||
+                        d.lastSentMs == 0) {
                         d.sentChanges = m->book().changes();
                         d.lastSentMs = nowMs;
                         frame = QString::fromUtf8(depthFrame(symbol, *m, ++d.seq, nowNs));
