@@ -144,7 +144,8 @@ void HttpService::onReadyRead(QTcpSocket* socket) {
         req.body = buf.mid(headEnd + 4, length);
         buf.remove(0, headEnd + 4 + length);
         req.atMs = m_clock.elapsed();
-        m_requests.append(req);
+        if (m_recording)
+            m_requests.append(req);
         emit requestReceived(req);
         answer(socket, req);
     }
@@ -155,7 +156,7 @@ HttpReply HttpService::replyFor(const HttpRequestRecord& request) {
     if (it == m_scripts.end())
         it = m_scripts.find(request.path);
     if (it == m_scripts.end())
-        return m_default;
+        return m_defaultHandler ? m_defaultHandler(request) : m_default;
     if (it->handler)
         return it->handler(request);
     if (it->queue.isEmpty())

@@ -73,6 +73,10 @@ public:
     void queueReplies(const QString& key, const QList<HttpReply>& replies);
     void setHandler(const QString& key, Handler handler);
     void setDefaultReply(const HttpReply& reply) { m_default = reply; }
+    // Answers every path that has no script of its own (replaces the default reply).
+    void setDefaultHandler(Handler handler) { m_defaultHandler = std::move(handler); }
+    // A long-running service turns this off so that its memory stays flat.
+    void setRecording(bool on) { m_recording = on; }
 
     QList<HttpRequestRecord> requests() const { return m_requests; }
     QList<HttpRequestRecord> requestsFor(const QString& path) const;
@@ -99,6 +103,8 @@ private:
     quint16 m_port = 0;
     QHash<QString, Script> m_scripts;
     HttpReply m_default = HttpReply::withStatus(404);
+    Handler m_defaultHandler;
+    bool m_recording = true;
     QList<HttpRequestRecord> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QElapsedTimer m_clock;

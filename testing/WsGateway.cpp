@@ -28,7 +28,7 @@ WsGateway::~WsGateway() {
     m_server->close();
 }
 
-bool WsGateway::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+bool WsGateway::listen(quint16 port) { return m_server->listen(QHostAddress::LocalHost, port); }
 
 quint16 WsGateway::port() const { return m_server->serverPort(); }
 
@@ -41,7 +41,8 @@ void WsGateway::onNewConnection() {
         m_sockets.append(socket);
         m_urls.append(socket->requestUrl());
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, index](const QString& text) {
-            m_frames.append({index, text});
+            if (m_recording)
+                m_frames.append({index, text});
             emit frameReceived(index, text);
             if (m_script)
                 for (const QString& reply : m_script(text))
@@ -51,8 +52,10 @@ void WsGateway::onNewConnection() {
             if (QWebSocket* s = m_sockets.value(index)) {
                 m_sockets[index] = nullptr;
                 s->deleteLater();
+                emit connectionClosed(index);
             }
         });
+        emit connectionOpened(index);
     }
 }
 
@@ -82,6 +85,19 @@ void WsGateway::sendToAll(const QString& text) {
     for (QWebSocket* s : std::as_const(m_sockets))
         if (s && s->state() == QAbstractSocket::ConnectedState)
             s->sendTextMessage(text);
+}
+
+bool WsGateway::sendTo(int connection, const QString& text) {
+    QWebSocket* s = m_sockets.value(connection);
+    if (!s || s->state() != QAbstractSocket::ConnectedState)
+        return false;
+    s->sendTextMessage(text);
+    return true;
+}
+
+qint64 WsGateway::pendingBytes(int connection) const {
+    QWebSocket* s = m_sockets.value(connection);
+    return s ? s->bytesToWrite() : 0;
 }
 
 void WsGateway::dropAll(bool abortive) {

@@ -30,7 +30,7 @@ public:
     explicit WsGateway(QObject* parent = nullptr);
     ~WsGateway() override;
 
-    bool listen();
+    bool listen(quint16 port = 0);
     quint16 port() const;
     // "ws://127.0.0.1:<port>", the base address a client is pointed at.
     QString baseUrl() const;
@@ -41,6 +41,9 @@ public:
     QStringList frameTexts() const;
     QStringList frameTexts(int connection) const;
     void clearFrames() { m_frames.clear(); }
+    // A long-running gateway turns this off so that its memory stays flat; frameReceived
+    // is still emitted.
+    void setRecording(bool on) { m_recording = on; }
 
     int connectionCount() const { return m_urls.size(); } // connections accepted so far
     int openConnections() const;
@@ -48,6 +51,10 @@ public:
 
     // Sends a text frame to every open connection.
     void sendToAll(const QString& text);
+    // Sends a text frame to one connection; false when it is not open.
+    bool sendTo(int connection, const QString& text);
+    // Bytes queued on a connection's socket but not yet written (0 when it is closed).
+    qint64 pendingBytes(int connection) const;
     // Closes every open connection from the server side (with a close handshake), or
     // aborts the TCP connections without one.
     void dropAll(bool abortive = false);
@@ -59,6 +66,8 @@ public:
 
 signals:
     void frameReceived(int connection, const QString& text);
+    void connectionOpened(int connection);
+    void connectionClosed(int connection);
 
 private:
     void onNewConnection();
@@ -68,6 +77,7 @@ private:
     QList<QUrl> m_urls;
     QList<Frame> m_frames;
     Script m_script;
+    bool m_recording = true;
 };
 
 // Accepts TCP connections on 127.0.0.1 and closes each at once, so every WebSocket

@@ -1,0 +1,388 @@
+#include "StandinMarket.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "core/fnv1a.h"
+#include "data/Instruments.h"
+#include "data/SessionClock.h"
+#include "shell/UsMarketCalendar.h"
+
+namespace quorvane::standin {
+namespace {
+
+constexpr int64_t kNsPerSec = 1000000000;
+constexpr size_t kRecentTrades = 50000;
+constexpr size_t kLiveMinutes = 20000;
+
+int decimalsFor(double step) {
+    for (int d = 0; d <= 8; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6)
+            return d;
+    }
+    return 8;
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+double uShape(int nyMinute) {
+    // Busy at the open, a lull at midday, busy again into the close.
+    const double sinceOpen = nyMinute - 570;
+    const double toClose = 959 - nyMinute;
+    return 0.55 + 1.8 * std::exp(-sinceOpen / 20.0) + 1.2 * std::exp(-toClose / 15.0);
+}
+
+} // namespace
+
+namespace {
+
+double activityIn(AssetKind kind, int32_t phase, int nyMinute, bool followSessions) {
+    if (kind == AssetKind::Crypto) {
+        // Never closed; a little livelier while New York trades.
+        const bool usHours = nyMinute >= 570 && nyMinute < 960;
+        return usHours ? 1.0 : 0.7;
+    }
+    double v = 0;
+    switch (phase) {
+    case PhaseRegular:
+        v = uShape(nyMinute);
+        break;
+    case PhasePreMarket:
+    case PhaseAfterHours:
+        v = kind == AssetKind::Future ? 0.35 : 0.12;
+        break;
+    case PhaseOvernight:
+        v = 0.3;
+        break;
+    default:
+        v = 0;
+        break;
+    }
+    // The demo streams at all hours, at least at a night-time pace.
+    return followSessions ? v : std::max(v, 0.3);
+}
+
+// Session phases change only on New York half hours, which are UTC half hours too (the
+// offset is whole hours), so a long walk over minutes asks the session clock once per block.
+class ActivityWalk {
+public:
+    ActivityWalk(AssetKind kind, bool followSessions) : m_kind(kind), m_follow(followSessions) {}
+    double at(int64_t utcSec) {
+        const int64_t block = floorDiv(utcSec, 1800);
+        if (block != m_block) {
+            m_block = block;
+            m_offset = easternOffsetSec(utcSec);
+            m_phase = m_kind == AssetKind::Crypto
+                          ? PhaseRegular
+                          : sessionPhaseAt(utcSec, m_kind == AssetKind::Future, &isUsMarketHoliday);
+        }
+        const int nyMinute = static_cast<int>((floorDiv(utcSec + m_offset, 60) % 1440 + 1440) % 1440);
+        return activityIn(m_kind, m_phase, nyMinute, m_follow);
+    }
+
+private:
+    AssetKind m_kind;
+    bool m_follow;
+    int64_t m_block = INT64_MIN;
+    int32_t m_offset = 0;
+    int32_t m_phase = PhaseClosed;
+};
+
+} // namespace
+
+double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions) {
+    return ActivityWalk(kind, followSessions).at(utcSec);
+}
+
+QByteArray decimalText(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
+
+QByteArray rfc3339(int64_t timeNs) {
+    using namespace std::chrono;
+    const int64_t secs = floorDiv(timeNs, kNsPerSec);
+    const int64_t micros = (timeNs - secs * kNsPerSec) / 1000;
+    const sys_days day{days{floorDiv(secs, 86400)}};
+    const year_month_day ymd{day};
+    const int64_t sod = secs - floorDiv(secs, 86400) * 86400;
+    char buf[40];
+    const int n =
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%06dZ", int(ymd.year()), unsigned(ymd.month()),
+                      unsigned(ymd.day()), int(sod / 3600), int(sod / 60 % 60), int(sod % 60), int(micros));
+    return QByteArray(buf, n);
+}
+
+SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, const MarketOptions& options)
+    : m_symbol(symbol), m_spec(spec), m_options(options), m_tick(tickSizeForSymbol(symbol)),
+      m_step(m_tick * std::max(1, spec.stepTicks)), m_priceDecimals(decimalsFor(m_tick)),
+      m_sizeDecimals(decimalsFor(spec.lotSize)),
+      m_key(SplitMix::mix(options.seed, fnv1a64(symbol.toUtf8().constData(), size_t(symbol.toUtf8().size())))),
+      m_book(
+          [&] {
+              BookParams p;
+              p.startTicks = std::max<int64_t>(1, std::llround(spec.startPrice / m_step));
+              p.depthScaleTicks = spec.depthScale;
+              p.maxDepthTicks = std::max<int64_t>(40, std::llround(spec.depthScale * 60));
+              p.meanOrderLots = spec.meanLots;
+              return p;
+          }(),
+          m_key),
+      m_clockRng(m_key ^ 0x5DEECE66DULL), m_clockNs(options.startNs), m_nextEventNs(options.startNs) {}
+
+void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
+    if (nowNs - m_nextEventNs > m_options.maxCatchUpNs)
+        m_nextEventNs = nowNs - m_options.maxCatchUpNs;
+    const double rate = std::max(1e-6, m_spec.eventsPerSec * m_options.rateMultiplier);
+    int64_t activityMinute = INT64_MIN;
+    double activity = 0;
+    while (m_nextEventNs <= nowNs) {
+        const int64_t t = m_nextEventNs;
+        const int64_t minute = floorDiv(t, 60 * kNsPerSec);
+        if (minute != activityMinute) {
+            activityMinute = minute;
+            activity = sessionActivity(m_spec.kind, minute * 60, m_options.followSessions);
+        }
+        if (activity <= 0) {
+            // Closed: nothing happens until the next half hour, when the phase may change.
+            const int64_t half = 30 * 60 * kNsPerSec;
+            m_nextEventNs = (floorDiv(t, half) + 1) * half;
+            continue;
+        }
+        m_scratch.clear();
+        m_book.step(t, m_scratch);
+        for (const Print& p : m_scratch) {
+            record(p);
+            if (out)
+                out->push_back(m_recent.back());
+        }
+        const int64_t gap = static_cast<int64_t>(m_clockRng.exponential() / (rate * activity) * 1e9);
+        m_nextEventNs = t + std::max<int64_t>(1, gap);
+    }
+    m_clockNs = std::max(m_clockNs, nowNs);
+}
+
+void SymbolMarket::record(const Print& p) {
+    Trade t{p.timeNs, priceOf(p.priceTicks), static_cast<double>(p.lots) * m_spec.lotSize, p.buy};
+    m_recent.push_back(t);
+    if (m_recent.size() > kRecentTrades)
+        m_recent.pop_front();
+    const int64_t minute = floorDiv(p.timeNs, 60 * kNsPerSec);
+    auto [it, fresh] = m_liveMinutes.try_emplace(minute);
+    Bar& b = it->second;
+    if (fresh) {
+        b.time = minute * 60;
+        b.open = b.high = b.low = t.price;
+        if (m_liveMinutes.size() > kLiveMinutes)
+            m_liveMinutes.erase(m_liveMinutes.begin());
+    }
+    b.high = std::max(b.high, t.price);
+    b.low = std::min(b.low, t.price);
+    b.close = t.price;
+    b.volume += t.size;
+}
+
+double SymbolMarket::minuteSigma(double activity) const {
+    // Matched to the live book: at 50 events a second it wanders about 38 steps an hour, and
+    // like any diffusion with the square root of its pace.
+    const double hourly = 38.0 * m_step / m_spec.startPrice * std::sqrt(m_spec.eventsPerSec * activity / 50.0);
+    return hourly / std::sqrt(60.0);
+}
+
+double SymbolMarket::minuteReturn(int64_t minute, double activity) const {
+    SplitMix r(SplitMix::mix(m_key, static_cast<uint64_t>(minute)));
+    // A sum of four uniforms is close enough to a normal draw for a chart.
+    const double z = (r.uniform() + r.uniform() + r.uniform() + r.uniform() - 2.0) * 1.7320508;
+    return z * minuteSigma(activity);
+}
+
+void SymbolMarket::minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const {
+    forEachMinute(fromMin, toMin, [&](const Bar& b) { out.push_back(b); });
+}
+
+void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const {
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    const double startLog = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
+    const double volumePerMinute = m_spec.eventsPerSec * 0.11 * m_spec.meanLots * m_spec.lotSize * 60 * 1.3;
+    auto roundTick = [&](double p) { return std::max(m_step, std::round(p / m_step) * m_step); };
+    auto roundLot = [&](double v) { return std::max(m_spec.lotSize, std::round(v / m_spec.lotSize) * m_spec.lotSize); };
+
+    const int64_t synthEnd = std::min(toMin, startMin);
+    if (fromMin < synthEnd) {
+        // The synthetic path is walked backwards from the live start, so the last synthetic
+        // close is where the live book opens.
+        double log = startLog;
+        ActivityWalk back(m_spec.kind, m_options.followSessions);
+        for (int64_t m = startMin - 1; m >= fromMin; --m) {
+            const double a = back.at(m * 60);
+            if (a > 0)
+                log -= minuteReturn(m, a);
+        }
+        ActivityWalk forward(m_spec.kind, m_options.followSessions);
+        for (int64_t m = fromMin; m < synthEnd; ++m) {
+            const double a = forward.at(m * 60);
+            if (a <= 0)
+                continue;
+            const double next = log + minuteReturn(m, a);
+            SplitMix r(SplitMix::mix(m_key ^ 0xB5AD4ECEDA1CE2A9ULL, static_cast<uint64_t>(m)));
+            const double wick = minuteSigma(a);
+            Bar b;
+            b.time = m * 60;
+            b.open = roundTick(std::exp(log));
+            b.close = roundTick(std::exp(next));
+            b.high = roundTick(std::max(std::exp(log), std::exp(next)) * std::exp(r.uniform() * wick));
+            b.low = roundTick(std::min(std::exp(log), std::exp(next)) * std::exp(-r.uniform() * wick));
+            b.high = std::max({b.high, b.open, b.close});
+            b.low = std::min({b.low, b.open, b.close});
+            b.volume = roundLot(volumePerMinute * a * (0.5 + r.uniform()));
+            sink(b);
+            log = next;
+        }
+    }
+    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
+         it != m_liveMinutes.end() && it->first < toMin; ++it)
+        sink(it->second);
+}
+
+std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> out;
+    if (bucketSec < 60 || toSec <= fromSec)
+        return out;
+    const int64_t from = floorDiv(fromSec, bucketSec) * bucketSec;
+    forEachMinute(floorDiv(from, 60), floorDiv(toSec + 59, 60), [&](const Bar& m) {
+        const int64_t bucket = floorDiv(m.time, bucketSec) * bucketSec;
+        if (bucket >= toSec)
+            return;
+        if (out.empty() || out.back().time != bucket) {
+            Bar b = m;
+            b.time = bucket;
+            out.push_back(b);
+            return;
+        }
+        Bar& b = out.back();
+        b.high = std::max(b.high, m.high);
+        b.low = std::min(b.low, m.low);
+        b.close = m.close;
+        b.volume += m.volume;
+    });
+    return out;
+}
+
+std::vector<Bar> SymbolMarket::secondBars(int secs) const {
+    std::vector<Bar> out;
+    if (secs < 1)
+        return out;
+    for (const Trade& t : m_recent) {
+        const int64_t bucket = floorDiv(floorDiv(t.timeNs, kNsPerSec), secs) * secs;
+        if (out.empty() || out.back().time != bucket)
+            out.push_back({bucket, t.price, t.price, t.price, t.price, 0});
+        Bar& b = out.back();
+        b.high = std::max(b.high, t.price);
+        b.low = std::min(b.low, t.price);
+        b.close = t.price;
+        b.volume += t.size;
+    }
+    return out;
+}
+
+std::vector<Bar> SymbolMarket::tickBars(int count) const {
+    std::vector<Bar> out;
+    if (count < 1)
+        return out;
+    int inBar = count;
+    for (const Trade& t : m_recent) {
+        if (inBar >= count) {
+            out.push_back({floorDiv(t.timeNs, kNsPerSec), t.price, t.price, t.price, t.price, 0});
+            inBar = 0;
+        }
+        Bar& b = out.back();
+        b.high = std::max(b.high, t.price);
+        b.low = std::min(b.low, t.price);
+        b.close = t.price;
+        b.volume += t.size;
+        ++inBar;
+    }
+    return out;
+}
+
+std::vector<Bar> SymbolMarket::rangeBars(double range, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> out;
+    if (range <= 0)
+        return out;
+    std::vector<Bar> minutes;
+    minuteBars(floorDiv(fromSec, 60), floorDiv(toSec + 59, 60), minutes);
+    bool open = false;
+    for (const Bar& m : minutes) {
+        if (!open) {
+            out.push_back({m.time, m.open, m.open, m.open, m.open, 0});
+            open = true;
+        }
+        Bar& b = out.back();
+        b.high = std::max(b.high, m.close);
+        b.low = std::min(b.low, m.close);
+        b.close = m.close;
+        b.volume += m.volume;
+        if (b.high - b.low >= range - 1e-12)
+            open = false;
+    }
+    return out;
+}
+
+std::vector<Bar> SymbolMarket::renkoBars(double brick, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> out;
+    if (brick <= 0)
+        return out;
+    std::vector<Bar> minutes;
+    minuteBars(floorDiv(fromSec, 60), floorDiv(toSec + 59, 60), minutes);
+    if (minutes.empty())
+        return out;
+    double base = std::floor(minutes.front().open / brick) * brick;
+    double volume = 0;
+    for (const Bar& m : minutes) {
+        volume += m.volume;
+        while (m.close >= base + brick || m.close <= base - brick) {
+            const double next = m.close >= base + brick ? base + brick : base - brick;
+            out.push_back({m.time, base, std::max(base, next), std::min(base, next), next, volume});
+            volume = 0;
+            base = next;
+        }
+    }
+    return out;
+}
+
+std::vector<Bar> SymbolMarket::volumeBars(int n, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> out;
+    std::vector<Bar> minutes;
+    minuteBars(floorDiv(fromSec, 60), floorDiv(toSec + 59, 60), minutes);
+    double total = 0;
+    for (const Bar& m : minutes)
+        total += m.volume;
+    if (n < 1 || total <= 0)
+        return out;
+    const double perBar = total / n;
+    bool open = false;
+    for (const Bar& m : minutes) {
+        if (!open) {
+            out.push_back({m.time, m.open, m.high, m.low, m.close, 0});
+            open = true;
+        }
+        Bar& b = out.back();
+        b.high = std::max(b.high, m.high);
+        b.low = std::min(b.low, m.low);
+        b.close = m.close;
+        b.volume += m.volume;
+        if (b.volume >= perBar)
+            open = false;
+    }
+    return out;
+}
+
+SymbolMarket& Market::symbol(const QString& symbol) {
+    const QString key = canonicalMarketSymbol(symbol);
+    auto it = m_symbols.find(key);
+    if (it == m_symbols.end())
+        it = m_symbols.insert(key, std::make_shared<SymbolMarket>(key, instrumentFor(key), m_options));
+    return *it.value();
+}
+
+} // namespace quorvane::standin

@@ -1,0 +1,141 @@
+// The simulated market behind the stand-in: one zero-intelligence book per symbol, paced by
+// an activity curve shaped like the instrument's trading day, a tape and live one-minute bars
+// per symbol, and a synthetic history that ends exactly where the live book starts. Nothing
+// here reads the wall clock: the owner advances it, so a seed and a clock give one tape.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ZiBook.h"
+
+namespace quorvane::standin {
+
+enum class AssetKind { Future, Equity, Crypto };
+
+struct InstrumentSpec {
+    const char* symbol; // as the terminal subscribes it
+    AssetKind kind;
+    double startPrice;
+    double eventsPerSec; // book events at an activity of 1
+    int stepTicks;       // the book's price step in ticks: coarser for a cent-tick coin
+    double depthScale;   // typical distance of a limit order from the touch, in steps
+    double lotSize;      // one lot in the instrument's size unit
+    double meanLots;
+};
+
+// The built-in instruments, and a made-up but stable one for any other symbol.
+InstrumentSpec instrumentFor(const QString& canonicalSymbol);
+// One key per instrument whatever form it is named in (BTC-USD and BTC-PERP are one market).
+QString canonicalMarketSymbol(const QString& symbol);
+
+struct MarketOptions {
+    uint64_t seed = 1;
+    double rateMultiplier = 1.0;
+    bool followSessions = false; // closed markets stay quiet instead of streaming all hours
+    int64_t startNs = 0;         // when the live books open (wall-clock nanoseconds)
+    // A market nobody watched falls behind the clock; when it is watched again it replays
+    // at most this much and skips the rest, so a returning client meets no burst.
+    int64_t maxCatchUpNs = 2000000000;
+};
+
+struct Trade {
+    int64_t timeNs = 0;
+    double price = 0;
+    double size = 0;
+    bool buy = false;
+};
+
+struct Bar {
+    int64_t time = 0; // bucket start, epoch seconds
+    double open = 0, high = 0, low = 0, close = 0, volume = 0;
+};
+
+// How busy a market is at an instant, relative to its mean (0 when closed).
+double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions);
+
+class SymbolMarket {
+public:
+    SymbolMarket(const QString& symbol, const InstrumentSpec& spec, const MarketOptions& options);
+
+    // Runs every book event up to the given time and appends the prints to out.
+    void advanceTo(int64_t nowNs, std::vector<Trade>* out);
+
+    const QString& symbol() const { return m_symbol; }
+    AssetKind kind() const { return m_spec.kind; }
+    double tick() const { return m_tick; }
+    // The price of a book level (the book counts in steps of whole ticks).
+    double priceOf(int64_t steps) const { return static_cast<double>(steps) * m_step; }
+    int priceDecimals() const { return m_priceDecimals; }
+    int sizeDecimals() const { return m_sizeDecimals; }
+    double lotSize() const { return m_spec.lotSize; }
+    double lastPrice() const { return priceOf(m_book.lastTicks()); }
+    const ZiBook& book() const { return m_book; }
+    int64_t clockNs() const { return m_clockNs; }
+    int64_t startNs() const { return m_options.startNs; }
+    // The most recent prints, oldest first (bounded).
+    const std::deque<Trade>& recentTrades() const { return m_recent; }
+
+    // Time bars of a bucket length (a multiple of 60 s, or a day or a week) whose start lies
+    // in [fromSec, toSec): synthetic minutes before the live start, live minutes after it.
+    std::vector<Bar> timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const;
+    // Bars of n seconds or of n prints, from the live tape.
+    std::vector<Bar> secondBars(int secs) const;
+    std::vector<Bar> tickBars(int count) const;
+    // Price-driven bars built over the one-minute path of the last days.
+    std::vector<Bar> rangeBars(double range, int64_t fromSec, int64_t toSec) const;
+    std::vector<Bar> renkoBars(double brick, int64_t fromSec, int64_t toSec) const;
+    std::vector<Bar> volumeBars(int n, int64_t fromSec, int64_t toSec) const;
+
+private:
+    // Every one-minute bar in [fromMin, toMin), oldest first.
+    void forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
+    void minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const;
+    double minuteReturn(int64_t minute, double activity) const;
+    double minuteSigma(double activity) const;
+    void record(const Print& p);
+
+    QString m_symbol;
+    InstrumentSpec m_spec;
+    MarketOptions m_options;
+    double m_tick;
+    double m_step;
+    int m_priceDecimals;
+    int m_sizeDecimals;
+    uint64_t m_key;
+    ZiBook m_book;
+    SplitMix m_clockRng;
+    int64_t m_clockNs;
+    int64_t m_nextEventNs;
+    std::vector<Print> m_scratch;
+    std::deque<Trade> m_recent;
+    std::map<int64_t, Bar> m_liveMinutes; // epoch minute → bar
+};
+
+class Market {
+public:
+    explicit Market(const MarketOptions& options) : m_options(options) {}
+
+    // The market of a symbol in any of its forms, created on first use.
+    SymbolMarket& symbol(const QString& symbol);
+    const MarketOptions& options() const { return m_options; }
+
+private:
+    MarketOptions m_options;
+    QHash<QString, std::shared_ptr<SymbolMarket>> m_symbols;
+};
+
+// Decimal text of a price or size with a fixed number of decimals.
+QByteArray decimalText(double value, int decimals);
+// RFC 3339 UTC time with microseconds.
+QByteArray rfc3339(int64_t timeNs);
+
+} // namespace quorvane::standin

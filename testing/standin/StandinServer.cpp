@@ -1,0 +1,413 @@
+#include "StandinServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "HttpService.h"
+#include "WsGateway.h"
+#include "data/PanelDataFetcher.h"
+#include "shell/Timeframe.h"
+
+namespace quorvane::standin {
+namespace {
+
+using testkit::HttpReply;
+using testkit::HttpRequestRecord;
+
+constexpr int kMaxChannelsPerConnection = 200;
+constexpr qint64 kMaxPendingBytes = 64 * 1024 * 1024;
+constexpr size_t kMaxBars = 20000;
+constexpr int64_t kDepthHeartbeatMs = 1000;
+
+int64_t wallNowNs() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+HttpReply jsonError(int status, const QString& message, const QString& path = {}) {
+    QJsonObject o{{QStringLiteral("error"), message}};
+    if (!path.isEmpty())
+        o.insert(QStringLiteral("path"), path);
+    return HttpReply::json(QJsonDocument(o).toJson(QJsonDocument::Compact), status);
+}
+
+QByteArray jsonString(const QString& s) {
+    // QJsonDocument escapes for us; strip the array brackets around the one value.
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarket& m) {
+    const size_t first = bars.size() > kMaxBars ? bars.size() - kMaxBars : 0;
+    const int pd = m.priceDecimals();
+    const int vd = m.sizeDecimals();
+    out += "[";
+    for (size_t i = first; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        if (i > first)
+            out += ',';
+        out += "{\"time\":" + QByteArray::number(static_cast<qlonglong>(b.time)) +
+               ",\"open\":" + decimalText(b.open, pd) + ",\"high\":" + decimalText(b.high, pd) +
+               ",\"low\":" + decimalText(b.low, pd) + ",\"close\":" + decimalText(b.close, pd) +
+               ",\"volume\":" + decimalText(b.volume, vd) + "}";
+    }
+    out += "]";
+}
+
+} // namespace
+
+StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
+    : QObject(parent), m_options(options), m_http(new testkit::HttpService(this)),
+      m_gateway(new testkit::WsGateway(this)), m_pumpTimer(new QTimer(this)), m_dropTimer(new QTimer(this)),
+      m_rateTimer(new QTimer(this)) {
+    if (m_options.market.startNs == 0)
+        m_options.market.startNs = wallNowNs();
+    m_market = std::make_unique<Market>(m_options.market);
+    m_http->setRecording(false);
+    m_gateway->setRecording(false);
+    // Every answer, refusals and errors included, waits out the added latency.
+    auto delayed = [this](HttpReply (StandinServer::*handler)(const HttpRequestRecord&)) {
+        return [this, handler](const HttpRequestRecord& r) {
+            HttpReply reply = (this->*handler)(r);
+            reply.delayMs = m_options.latencyMs;
+            return reply;
+        };
+    };
+    m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
+    m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
+    m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+
+    connect(m_gateway, &testkit::WsGateway::frameReceived, this, &StandinServer::onFrame);
+    connect(m_gateway, &testkit::WsGateway::connectionOpened, this, [this](int c) {
+        const QString token = QUrlQuery(m_gateway->requestUrl(c)).queryItemValue(QStringLiteral("token"));
+        m_connections[c].authed = !token.isEmpty();
+        // The token itself is never written anywhere.
+        if (m_options.verbose)
+            std::fprintf(stderr, "standin: gateway connection %d opened (%s)\n", c,
+                         token.isEmpty() ? "guest" : "authed");
+    });
+    connect(m_gateway, &testkit::WsGateway::connectionClosed, this, [this](int c) {
+        m_connections.remove(c);
+        if (m_options.verbose)
+            std::fprintf(stderr, "standin: gateway connection %d closed\n", c);
+    });
+    m_pumpTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pumpTimer, &QTimer::timeout, this, &StandinServer::pump);
+    connect(m_dropTimer, &QTimer::timeout, this, [this] {
+        if (m_options.verbose)
+            std::fprintf(stderr, "standin: dropping %d gateway connections\n", m_gateway->openConnections());
+        m_gateway->dropAll(true);
+    });
+    connect(m_rateTimer, &QTimer::timeout, this, &StandinServer::logRates);
+}
+
+StandinServer::~StandinServer() = default;
+
+bool StandinServer::start() {
+    if (!m_http->start(m_options.httpPort) || !m_gateway->listen(m_options.wsPort))
+        return false;
+    m_clock.start();
+    m_pumpTimer->start(m_options.pumpIntervalMs);
+    if (m_options.dropEverySec > 0)
+        m_dropTimer->start(m_options.dropEverySec * 1000);
+    if (m_options.verbose)
+        m_rateTimer->start(5000);
+    return true;
+}
+
+QString StandinServer::backendUrl() const { return m_http->baseUrl(); }
+QString StandinServer::gatewayUrl() const { return m_gateway->baseUrl(); }
+
+void StandinServer::onFrame(int connection, const QString& text) {
+    Connection& conn = m_connections[connection];
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString type = frame.value(QStringLiteral("type")).toString();
+    const QString channel = frame.value(QStringLiteral("channel")).toString();
+    auto reply = [&](const QJsonObject& o) {
+        send(connection, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    };
+    auto error = [&](const QString& message) {
+        reply({{QStringLiteral("type"), QStringLiteral("error")}, {QStringLiteral("message"), message}});
+    };
+    if (type == QLatin1String("ping")) {
+        reply({{QStringLiteral("type"), QStringLiteral("pong")}});
+    } else if (type == QLatin1String("auth")) {
+        if (m_options.refuseAuth) {
+            error(QStringLiteral("Invalid or expired token"));
+            return;
+        }
+        conn.authed = !frame.value(QStringLiteral("token")).toString().isEmpty();
+        reply({{QStringLiteral("type"), QStringLiteral("authenticated")}});
+    } else if (type == QLatin1String("subscribe")) {
+        const bool known = channel.startsWith(QLatin1String("trades:")) ||
+                           channel.startsWith(QLatin1String("depth:")) || channel.startsWith(QLatin1String("user:"));
+        if (!known || channel.section(QLatin1Char(':'), 1).isEmpty()) {
+            error(QStringLiteral("unknown channel"));
+            return;
+        }
+        if (m_options.refuseAuth && conn.authed) {
+            error(QStringLiteral("Invalid or expired token"));
+            return;
+        }
+        if (!conn.channels.contains(channel) && conn.channels.size() >= kMaxChannelsPerConnection) {
+            error(QStringLiteral("too many channels on one connection"));
+            return;
+        }
+        conn.channels.insert(channel);
+        if (channel.startsWith(QLatin1String("depth:")))
+            m_depth[channel.mid(6)].lastSentMs = 0; // a new holder gets a book at the next pump
+        reply({{QStringLiteral("type"), QStringLiteral("subscribed")}, {QStringLiteral("channel"), channel}});
+    } else if (type == QLatin1String("unsubscribe")) {
+        conn.channels.remove(channel);
+        reply({{QStringLiteral("type"), QStringLiteral("unsubscribed")}, {QStringLiteral("channel"), channel}});
+    } else {
+        error(QStringLiteral("unknown frame"));
+    }
+}
+
+void StandinServer::send(int connection, const QString& text) {
+    if (m_options.latencyMs <= 0) {
+        m_gateway->sendTo(connection, text);
+        return;
+    }
+    QTimer::singleShot(m_options.latencyMs, this, [this, connection, text] { m_gateway->sendTo(connection, text); });
+}
+
+QByteArray StandinServer::tradeFrame(const QString& symbol, const SymbolMarket& m, const Trade& t) const {
+    const QByteArray sym = symbol.toUtf8();
+    return "{\"channel\":\"trades:" + sym + "\",\"data\":{\"symbol\":\"" + sym +
+           "\",\"price\":" + decimalText(t.price, m.priceDecimals()) +
+           ",\"size\":" + decimalText(t.size, m.sizeDecimals()) + ",\"side\":\"" + (t.buy ? "buy" : "sell") +
+           "\",\"timestamp\":\"" + rfc3339(t.timeNs) + "\"}}";
+}
+
+QByteArray StandinServer::depthFrame(const QString& symbol, const SymbolMarket& m, uint64_t seq, int64_t nowNs) const {
+    const QByteArray sym = symbol.toUtf8();
+    QByteArray out = "{\"channel\":\"depth:" + sym + "\",\"data\":{\"symbol\":\"" + sym + "\"";
+    for (const bool bid : {true, false}) {
+        out += bid ? ",\"bids\":[" : ",\"asks\":[";
+        bool first = true;
+        for (const auto& [ticks, lots] : m.book().levels(bid, m_options.depthLevels)) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += "{\"price\":" + decimalText(m.priceOf(ticks), m.priceDecimals()) +
+                   ",\"size\":" + decimalText(static_cast<double>(lots) * m.lotSize(), m.sizeDecimals()) + "}";
+        }
+        out += "]";
+    }
+    out +=
+        ",\"seq\":" + QByteArray::number(static_cast<qulonglong>(seq)) + ",\"timestamp\":\"" + rfc3339(nowNs) + "\"}}";
+    return out;
+}
+
+void StandinServer::pump() {
+    const int64_t nowNs = wallNowNs();
+    const int64_t nowMs = nowNs / 1000000;
+    QHash<SymbolMarket*, std::vector<Trade>> produced;
+    auto marketFor = [&](const QString& symbol) -> SymbolMarket* {
+        SymbolMarket* m = &m_market->symbol(symbol);
+        if (!produced.contains(m)) {
+            std::vector<Trade>& trades = produced[m];
+            m->advanceTo(nowNs, &trades);
+        }
+        return m;
+    };
+    QHash<QString, QString> depthFrames; // built once per symbol and pump
+    QHash<int, QStringList> outbox;
+    for (auto c = m_connections.begin(); c != m_connections.end(); ++c) {
+        const bool backlogged = m_gateway->pendingBytes(c.key()) > kMaxPendingBytes;
+        QStringList& frames = outbox[c.key()];
+        for (const QString& channel : std::as_const(c->channels)) {
+            if (channel.startsWith(QLatin1String("trades:"))) {
+                const QString symbol = channel.mid(7);
+                SymbolMarket* m = marketFor(symbol);
+                if (backlogged)
+                    continue; // a client that cannot keep up loses prints rather than the server its memory
+                for (const Trade& t : produced[m])
+                    frames.append(QString::fromUtf8(tradeFrame(symbol, *m, t)));
+                m_tradeFrames += produced[m].size();
+                m_framesByChannel[channel] += produced[m].size();
+            } else if (channel.startsWith(QLatin1String("depth:"))) {
+                const QString symbol = channel.mid(6);
+                SymbolMarket* m = marketFor(symbol);
+                auto built = depthFrames.find(symbol);
+                if (built == depthFrames.end()) {
+                    DepthState& d = m_depth[symbol];
+                    const bool changed = d.sentChanges != m->book().changes();
+                    const int64_t since = nowMs - d.lastSentMs;
+                    // A closed market falls silent, so the terminal's market-closed handling can
+                    // be tried; an open one repeats its book at least once a second.
+                    const bool open =
+                        !m_options.market.followSessions || sessionActivity(m->kind(), nowNs / 1000000000, true) > 0;
+                    QString frame;
+                    if ((changed && since >= m_options.depthIntervalMs) || (open && since >= kDepthHeartbeatMs) ||
+                        d.lastSentMs == 0) {
+                        d.sentChanges = m->book().changes();
+                        d.lastSentMs = nowMs;
+                        frame = QString::fromUtf8(depthFrame(symbol, *m, ++d.seq, nowNs));
+                    }
+                    built = depthFrames.insert(symbol, frame);
+                }
+                if (!built->isEmpty() && !backlogged) {
+                    frames.append(*built);
+                    ++m_depthFrames;
+                    ++m_framesByChannel[channel];
+                }
+            }
+        }
+    }
+    for (auto o = outbox.begin(); o != outbox.end(); ++o) {
+        if (o->isEmpty())
+            continue;
+        if (m_options.latencyMs <= 0) {
+            for (const QString& f : std::as_const(*o))
+                m_gateway->sendTo(o.key(), f);
+            continue;
+        }
+        const int connection = o.key();
+        QTimer::singleShot(m_options.latencyMs, this, [this, connection, frames = *o] {
+            for (const QString& f : frames)
+                m_gateway->sendTo(connection, f);
+        });
+    }
+}
+
+void StandinServer::logRates() {
+    const double secs = 5.0;
+    std::fprintf(stderr, "standin: %.0f trades/s, %.0f depth frames/s to %d connections\n",
+                 double(m_tradeFrames - m_lastTradeFrames) / secs, double(m_depthFrames - m_lastDepthFrames) / secs,
+                 m_gateway->openConnections());
+    m_lastTradeFrames = m_tradeFrames;
+    m_lastDepthFrames = m_depthFrames;
+}
+
+HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
+    if (m_options.refuseAuth && request.hasHeader("authorization"))
+        return jsonError(401, QStringLiteral("invalid or expired token"));
+    const QString symbol = request.queryItem(QStringLiteral("symbol"));
+    if (symbol.isEmpty())
+        return jsonError(400, QStringLiteral("missing symbol"));
+    // Subscribed markets are brought up to now through the pump, so that nothing they print
+    // is left out of the stream; others are advanced here.
+    pump();
+    const int64_t nowNs = wallNowNs();
+    const int64_t nowSec = nowNs / 1000000000;
+    SymbolMarket& m = m_market->symbol(symbol);
+    m.advanceTo(nowNs, nullptr);
+
+    auto number = [&](const char* name, double fallback) {
+        bool ok = false;
+        const double v = request.queryItem(QString::fromLatin1(name)).toDouble(&ok);
+        return ok ? v : fallback;
+    };
+    const QString bar = request.queryItem(QStringLiteral("bar"));
+    const QString resolution = request.queryItem(QStringLiteral("resolution"));
+    const double days = std::clamp(number("days", 2), 0.01, 3650.0);
+    const int64_t from = nowSec - static_cast<int64_t>(days * 86400);
+    const int64_t to = nowSec + 60;
+    std::vector<Bar> bars;
+    if (bar.isEmpty()) {
+        const int64_t bucket = timeframeBucketSeconds(resolution);
+        if (bucket < 60)
+            return jsonError(400, QStringLiteral("unknown resolution"));
+        const bool page = !request.queryItem(QStringLiteral("to")).isEmpty();
+        const int64_t pageTo = static_cast<int64_t>(number("to", 0));
+        const int64_t pageFrom = static_cast<int64_t>(number("from", 0));
+        if (page && (pageTo <= pageFrom || pageTo <= 0))
+            return jsonError(400, QStringLiteral("bad page range"));
+        const double defaultDays = std::min(3650.0, std::ceil(1500.0 * double(bucket) / 86400.0) + 1);
+        const int64_t wantFrom = page ? pageFrom : nowSec - static_cast<int64_t>(number("days", defaultDays) * 86400);
+        bars = m.timeBars(bucket, wantFrom, page ? pageTo : nowSec + bucket);
+        if (page) // a page holds only bars that start before its cursor
+            bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time >= pageTo; }),
+                       bars.end());
+    } else if (bar == QLatin1String("second")) {
+        bars = m.secondBars(static_cast<int>(number("secs", 0)));
+    } else if (bar == QLatin1String("tick")) {
+        bars = m.tickBars(static_cast<int>(number("count", 0)));
+    } else if (bar == QLatin1String("range")) {
+        bars = m.rangeBars(number("range", 0), from, to);
+    } else if (bar == QLatin1String("renko")) {
+        bars = m.renkoBars(number("brick", 0), from, to);
+    } else if (bar == QLatin1String("volume")) {
+        bars = m.volumeBars(static_cast<int>(number("n", 500)), from, to);
+    } else {
+        return jsonError(400, QStringLiteral("bar kind not served: %1").arg(bar));
+    }
+    QByteArray body = "{\"symbol\":" + jsonString(symbol);
+    if (!resolution.isEmpty())
+        body += ",\"resolution\":" + jsonString(resolution);
+    if (!bar.isEmpty())
+        body += ",\"bar_mode\":" + jsonString(bar);
+    body += ",\"delayed\":false,\"ohlc\":";
+    appendBars(body, bars, m);
+    body += "}";
+    return HttpReply::json(body);
+}
+
+HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
+    if (m_options.refuseAuth && request.hasHeader("authorization"))
+        return jsonError(401, QStringLiteral("invalid or expired token"));
+    pump();
+    const int64_t nowNs = wallNowNs();
+    const int64_t nowSec = nowNs / 1000000000;
+    const int64_t today = nowSec - nowSec % 86400;
+    QByteArray body = "{\"quotes\":[";
+    bool first = true;
+    for (const QString& raw : request.queryItem(QStringLiteral("symbols")).split(QLatin1Char(','))) {
+        const QString symbol = raw.trimmed();
+        if (symbol.isEmpty())
+            continue;
+        SymbolMarket& m = m_market->symbol(symbol);
+        m.advanceTo(nowNs, nullptr);
+        const std::vector<Bar> daily = m.timeBars(86400, today - 86400, nowSec + 60);
+        Bar day{today, m.lastPrice(), m.lastPrice(), m.lastPrice(), m.lastPrice(), 0};
+        double prevClose = 0;
+        for (const Bar& b : daily) {
+            if (b.time == today)
+                day = b;
+            else
+                prevClose = b.close;
+        }
+        const int pd = m.priceDecimals();
+        if (!first)
+            body += ',';
+        first = false;
+        body += "{\"symbol\":" + jsonString(symbol) + ",\"last\":" + decimalText(m.lastPrice(), pd) +
+                ",\"prev_close\":" + decimalText(prevClose, pd) + ",\"open\":" + decimalText(day.open, pd) +
+                ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
+                ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
+                ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) + "}";
+    }
+    body += "]}";
+    return HttpReply::json(body);
+}
+
+HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
+    const QString path = QUrl::fromPercentEncoding(request.target.toUtf8());
+    HttpReply reply;
+    if (m_options.refuseAuth && request.hasHeader("authorization")) {
+        reply = jsonError(401, QStringLiteral("invalid or expired token"));
+    } else {
+        QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));
+        if (!m_options.fixturesDir.isEmpty() && file.open(QIODevice::ReadOnly))
+            reply = HttpReply::json(file.readAll());
+        else
+            reply = jsonError(404, QStringLiteral("not found"), path);
+    }
+    return reply;
+}
+
+} // namespace quorvane::standin

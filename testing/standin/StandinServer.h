@@ -1,0 +1,101 @@
+// The stand-in for the service backend and the stream gateway: the test kit's HTTP service
+// answers chart history, quotes and panel fixtures, and its WebSocket gateway streams the
+// simulated market's trades and depth to the channels each connection subscribed.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "StandinMarket.h"
+
+class QTimer;
+
+namespace quorvane::testkit {
+class HttpService;
+class WsGateway;
+struct HttpReply;
+struct HttpRequestRecord;
+} // namespace quorvane::testkit
+
+namespace quorvane::standin {
+
+struct StandinOptions {
+    MarketOptions market;
+    quint16 httpPort = 0; // 0 picks a free port
+    quint16 wsPort = 0;
+    QString fixturesDir;     // panel fixtures, named as the terminal names them
+    int dropEverySec = 0;    // close every gateway connection this often (0: never)
+    int latencyMs = 0;       // added to every answer and every pushed frame
+    bool refuseAuth = false; // a bearer token is refused: HTTP 401, gateway error frames
+    int depthLevels = 10;
+    int depthIntervalMs = 100; // fastest depth frame rate per symbol
+    int pumpIntervalMs = 10;
+    bool verbose = true; // connection and rate lines on standard error
+};
+
+class StandinServer : public QObject {
+    Q_OBJECT
+public:
+    explicit StandinServer(const StandinOptions& options, QObject* parent = nullptr);
+    ~StandinServer() override;
+
+    bool start();
+    QString backendUrl() const;
+    QString gatewayUrl() const;
+    Market& market() { return *m_market; }
+    testkit::WsGateway& gateway() { return *m_gateway; }
+
+    // Counters since the start, for tests and the rate line.
+    uint64_t tradeFramesSent() const { return m_tradeFrames; }
+    uint64_t depthFramesSent() const { return m_depthFrames; }
+    uint64_t framesSentOn(const QString& channel) const { return m_framesByChannel.value(channel); }
+    // The channels a connection holds now ("trades:ES", "depth:ES").
+    QSet<QString> channelsOf(int connection) const { return m_connections.value(connection).channels; }
+
+    // Runs the markets up to now and pushes what they produced (the pump timer calls it).
+    void pump();
+
+    testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
+
+private:
+    struct Connection {
+        bool authed = false;
+        QSet<QString> channels;
+    };
+    struct DepthState {
+        uint64_t sentChanges = UINT64_MAX;
+        int64_t lastSentMs = 0;
+        uint64_t seq = 0;
+    };
+    void onFrame(int connection, const QString& text);
+    void send(int connection, const QString& text);
+    QByteArray tradeFrame(const QString& symbol, const SymbolMarket& m, const Trade& t) const;
+    QByteArray depthFrame(const QString& symbol, const SymbolMarket& m, uint64_t seq, int64_t nowNs) const;
+    void logRates();
+
+    StandinOptions m_options;
+    std::unique_ptr<Market> m_market;
+    testkit::HttpService* m_http;
+    testkit::WsGateway* m_gateway;
+    QTimer* m_pumpTimer;
+    QTimer* m_dropTimer;
+    QTimer* m_rateTimer;
+    QHash<int, Connection> m_connections;
+    QHash<QString, DepthState> m_depth; // by channel symbol as subscribed
+    QHash<QString, uint64_t> m_framesByChannel;
+    QElapsedTimer m_clock;
+    uint64_t m_tradeFrames = 0;
+    uint64_t m_depthFrames = 0;
+    uint64_t m_lastTradeFrames = 0;
+    uint64_t m_lastDepthFrames = 0;
+};
+
+} // namespace quorvane::standin

@@ -1,0 +1,137 @@
+// The simulated market: one seed gives one tape whatever the pace of the clock, history ends
+// where the live book starts, and activity follows the trading day.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "StandinMarket.h"
+
+using namespace quorvane::standin;
+
+namespace {
+
+constexpr int64_t kSec = 1000000000;
+
+int64_t utcNs(const char* iso) {
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toMSecsSinceEpoch() * 1000000;
+}
+
+MarketOptions optionsAt(const char* iso, uint64_t seed = 11, bool sessions = false) {
+    MarketOptions o;
+    o.seed = seed;
+    o.startNs = utcNs(iso);
+    o.followSessions = sessions;
+    o.maxCatchUpNs = 3600 * kSec; // a tape advanced in one go is replayed whole
+    return o;
+}
+
+std::vector<Trade> tape(const MarketOptions& o, const QString& symbol, int64_t spanNs, int64_t stepNs) {
+    SymbolMarket m(symbol, instrumentFor(symbol), o);
+    std::vector<Trade> out;
+    for (int64_t t = o.startNs; t <= o.startNs + spanNs; t += stepNs)
+        m.advanceTo(t, &out);
+    m.advanceTo(o.startNs + spanNs, &out);
+    return out;
+}
+
+bool sameTape(const std::vector<Trade>& a, const std::vector<Trade>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].timeNs != b[i].timeNs || a[i].price != b[i].price || a[i].size != b[i].size || a[i].buy != b[i].buy)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(StandinMarket, SameSeedGivesSameTapeWhateverThePace) {
+    const MarketOptions o = optionsAt("2026-12-15T15:00:00Z");
+    for (const char* symbol : {"ES", "BTC-PERP", "NVDA"}) {
+        SCOPED_TRACE(symbol);
+        const auto once = tape(o, QString::fromLatin1(symbol), 60 * kSec, 60 * kSec);
+        const auto stepped = tape(o, QString::fromLatin1(symbol), 60 * kSec, kSec / 7);
+        ASSERT_GT(once.size(), 50u);
+        EXPECT_TRUE(sameTape(once, stepped));
+        MarketOptions other = o;
+        other.seed = 12;
+        EXPECT_FALSE(sameTape(once, tape(other, QString::fromLatin1(symbol), 60 * kSec, 60 * kSec)));
+    }
+}
+
+TEST(StandinMarket, HistoryEndsWhereTheLiveBookStartsAndRunsIntoTheTape) {
+    const MarketOptions o = optionsAt("2026-12-15T15:00:30Z");
+    Market market(o);
+    SymbolMarket& es = market.symbol(QStringLiteral("es"));
+    EXPECT_EQ(&es, &market.symbol(QStringLiteral("ES")));
+    const int64_t startSec = o.startNs / kSec;
+    const double open = es.lastPrice();
+    EXPECT_NEAR(open, 6050.0, 0.25);
+
+    const auto before = es.timeBars(60, startSec - 3 * 3600, startSec);
+    ASSERT_GT(before.size(), 170u);
+    EXPECT_DOUBLE_EQ(before.back().close, open) << "the last synthetic bar closes at the live book's first price";
+
+    std::vector<Trade> trades;
+    es.advanceTo(o.startNs + 150 * kSec, &trades);
+    ASSERT_FALSE(trades.empty());
+    const int64_t nowSec = startSec + 150;
+    for (const int64_t bucket : {int64_t(60), int64_t(300), int64_t(3600), int64_t(86400)}) {
+        SCOPED_TRACE(bucket);
+        const auto bars = es.timeBars(bucket, nowSec - 10 * 86400, nowSec + bucket);
+        ASSERT_GT(bars.size(), 3u);
+        EXPECT_DOUBLE_EQ(bars.back().close, trades.back().price) << "the last bar closes at the live price";
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const Bar& b = bars[i];
+            EXPECT_EQ(b.time % bucket, 0);
+            if (i > 0) {
+                EXPECT_GT(b.time, bars[i - 1].time);
+            }
+            EXPECT_GE(b.high, std::max(b.open, b.close));
+            EXPECT_LE(b.low, std::min(b.open, b.close));
+            EXPECT_GT(b.volume, 0);
+            EXPECT_NEAR(std::remainder(b.close, 0.25), 0.0, 1e-9) << "prices sit on the tick grid";
+        }
+        // Bars of one timeframe agree with the minutes they are made of.
+        if (bucket == 300) {
+            const auto minutes = es.timeBars(60, bars[2].time, bars[2].time + 300);
+            ASSERT_FALSE(minutes.empty());
+            EXPECT_DOUBLE_EQ(minutes.front().open, bars[2].open);
+            EXPECT_DOUBLE_EQ(minutes.back().close, bars[2].close);
+        }
+    }
+    // A page asks for bars before a cursor; the same bars come back as in the full answer.
+    const auto full = es.timeBars(300, nowSec - 86400, nowSec);
+    const auto page = es.timeBars(300, full[10].time, full[20].time);
+    ASSERT_EQ(page.size(), 10u);
+    EXPECT_DOUBLE_EQ(page.front().open, full[10].open);
+    EXPECT_DOUBLE_EQ(page.back().close, full[19].close);
+}
+
+TEST(StandinMarket, ActivityFollowsTheTradingDay) {
+    // Tuesday 15 December 2026, New York on standard time (UTC−5).
+    const int64_t openSec = utcNs("2026-12-15T14:32:00Z") / kSec;
+    const int64_t middaySec = utcNs("2026-12-15T17:30:00Z") / kSec;
+    const int64_t closeSec = utcNs("2026-12-15T20:58:00Z") / kSec;
+    EXPECT_GT(sessionActivity(AssetKind::Equity, openSec, true),
+              2 * sessionActivity(AssetKind::Equity, middaySec, true));
+    EXPECT_GT(sessionActivity(AssetKind::Equity, closeSec, true),
+              2 * sessionActivity(AssetKind::Equity, middaySec, true));
+
+    auto prints = [](const char* iso, const char* symbol, bool sessions) {
+        return tape(optionsAt(iso, 3, sessions), QString::fromLatin1(symbol), 120 * kSec, 120 * kSec).size();
+    };
+    EXPECT_GT(prints("2026-12-15T14:30:00Z", "SPY", true), 2 * prints("2026-12-15T17:30:00Z", "SPY", true));
+
+    // Saturday: closed markets stay quiet when sessions are followed, and stream in the demo.
+    const char* saturday = "2026-12-19T16:00:00Z";
+    for (const char* symbol : {"SPY", "ES"}) {
+        SCOPED_TRACE(symbol);
+        EXPECT_EQ(prints(saturday, symbol, true), 0u);
+        EXPECT_GT(prints(saturday, symbol, false), 0u);
+    }
+    EXPECT_GT(prints(saturday, "BTC-PERP", true), 0u) << "crypto never closes";
+}

@@ -1,0 +1,265 @@
+// The stand-in on real loopback sockets: the gateway protocol as the terminal speaks it, chart
+// history through the terminal's own chart fetcher, quotes, panel fixtures and the switches.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSignalSpy>
+#include <QWebSocket>
+
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "WsGateway.h"
+#include "data/LiveChartFetcher.h"
+#include "data/PanelDataFetcher.h"
+#include "data/SnapshotStore.h"
+#include "services/AuthToken.h"
+
+using namespace quorvane;
+using namespace quorvane::standin;
+using testkit::Sandbox;
+using testkit::WsGateway;
+
+namespace {
+
+struct Client {
+    QWebSocket socket;
+    QList<QJsonObject> frames;
+
+    explicit Client(const QString& url) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                         [this](const QString& t) { frames.append(QJsonDocument::fromJson(t.toUtf8()).object()); });
+        socket.open(QUrl(url));
+    }
+    bool waitOpen() {
+        return WsGateway::waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void send(const char* type, const QString& channel = {}) {
+        QJsonObject o{{QStringLiteral("type"), QString::fromLatin1(type)}};
+        if (!channel.isEmpty())
+            o.insert(QStringLiteral("channel"), channel);
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    }
+    QList<QJsonObject> on(const QString& channel) const {
+        QList<QJsonObject> out;
+        for (const QJsonObject& f : frames)
+            if (f.value(QStringLiteral("channel")).toString() == channel && f.contains(QStringLiteral("data")))
+                out.append(f.value(QStringLiteral("data")).toObject());
+        return out;
+    }
+    bool waitFor(const QString& channel, int n) {
+        return WsGateway::waitFor([&] { return on(channel).size() >= n; }, 5000);
+    }
+    bool hasType(const char* type, const QString& text = {}) const {
+        for (const QJsonObject& f : frames)
+            if (f.value(QStringLiteral("type")).toString() == QLatin1String(type) &&
+                (text.isEmpty() || f.value(QStringLiteral("message")).toString() == text ||
+                 f.value(QStringLiteral("channel")).toString() == text))
+                return true;
+        return false;
+    }
+};
+
+QByteArray get(const QString& url, int* status, const QByteArray& bearer = {}) {
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    if (!bearer.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + bearer);
+    QNetworkReply* reply = nam.get(request);
+    WsGateway::waitFor([&] { return reply->isFinished(); }, 10000);
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+StandinOptions quietOptions() {
+    StandinOptions o;
+    o.verbose = false;
+    o.market.rateMultiplier = 4;
+    return o;
+}
+
+} // namespace
+
+TEST(StandinServer, StreamsSubscribedTradesAndUncrossedDepthInTheTerminalsFrames) {
+    StandinServer server(quietOptions());
+    ASSERT_TRUE(server.start());
+    Client client(server.gatewayUrl() + QStringLiteral("/ws?token=secret-token"));
+    ASSERT_TRUE(client.waitOpen());
+    client.send("subscribe", QStringLiteral("trades:ES"));
+    client.send("subscribe", QStringLiteral("depth:ES"));
+    client.send("ping");
+    ASSERT_TRUE(client.waitFor(QStringLiteral("trades:ES"), 20));
+    ASSERT_TRUE(client.waitFor(QStringLiteral("depth:ES"), 3));
+    EXPECT_TRUE(client.hasType("subscribed", QStringLiteral("trades:ES")));
+    EXPECT_TRUE(client.hasType("pong"));
+
+    for (const QJsonObject& t : client.on(QStringLiteral("trades:ES"))) {
+        EXPECT_EQ(t.value(QStringLiteral("symbol")).toString(), QStringLiteral("ES"));
+        EXPECT_GT(t.value(QStringLiteral("price")).toDouble(), 0);
+        EXPECT_NEAR(std::remainder(t.value(QStringLiteral("price")).toDouble(), 0.25), 0, 1e-9);
+        EXPECT_GT(t.value(QStringLiteral("size")).toDouble(), 0);
+        const QString side = t.value(QStringLiteral("side")).toString();
+        EXPECT_TRUE(side == QLatin1String("buy") || side == QLatin1String("sell"));
+        EXPECT_TRUE(t.value(QStringLiteral("timestamp")).toString().endsWith(QLatin1Char('Z')));
+    }
+    double lastSeq = 0;
+    for (const QJsonObject& d : client.on(QStringLiteral("depth:ES"))) {
+        const QJsonArray bids = d.value(QStringLiteral("bids")).toArray();
+        const QJsonArray asks = d.value(QStringLiteral("asks")).toArray();
+        ASSERT_FALSE(bids.isEmpty());
+        ASSERT_FALSE(asks.isEmpty());
+        EXPECT_LT(bids.first().toObject().value(QStringLiteral("price")).toDouble(),
+                  asks.first().toObject().value(QStringLiteral("price")).toDouble());
+        for (qsizetype i = 1; i < bids.size(); ++i)
+            EXPECT_LT(bids[i].toObject().value(QStringLiteral("price")).toDouble(),
+                      bids[i - 1].toObject().value(QStringLiteral("price")).toDouble());
+        EXPECT_GT(d.value(QStringLiteral("seq")).toDouble(), lastSeq);
+        lastSeq = d.value(QStringLiteral("seq")).toDouble();
+    }
+    EXPECT_TRUE(client.on(QStringLiteral("trades:NQ")).isEmpty()) << "only subscribed channels stream";
+
+    // After unsubscribing, the channel falls silent.
+    client.send("unsubscribe", QStringLiteral("trades:ES"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return client.hasType("unsubscribed", QStringLiteral("trades:ES")); }, 3000));
+    const auto count = client.on(QStringLiteral("trades:ES")).size();
+    WsGateway::waitFor([] { return false; }, 300);
+    EXPECT_EQ(client.on(QStringLiteral("trades:ES")).size(), count);
+    client.socket.close();
+}
+
+TEST(StandinServer, ChartHistoryThroughTheTerminalsFetcherEndsAtTheLivePrice) {
+    Sandbox sandbox;
+    StandinOptions o = quietOptions();
+    o.pumpIntervalMs = 3600 * 1000; // markets move only when asked, so the test can read the price
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    setCurrentAuthToken({});
+
+    WsGateway::waitFor([] { return false; }, 200); // let the market print
+    LiveChartFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &LiveChartFetcher::historyArrived);
+    QSignalSpy failed(&fetcher, &LiveChartFetcher::historyFailed);
+    for (const char* symbol : {"ES", "BTC-PERP"}) {
+        SCOPED_TRACE(symbol);
+        arrived.clear();
+        fetcher.fetchHistory(QString::fromLatin1(symbol), QStringLiteral("1m"));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return arrived.size() + failed.size() > 0; }, 10000));
+        ASSERT_EQ(failed.size(), 0) << failed.value(0).value(1).toString().toStdString();
+        const QJsonArray ohlc = QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(
+                                                            QString::fromLatin1(symbol), QStringLiteral("1m")))
+                                    .object()
+                                    .value(QStringLiteral("ohlc"))
+                                    .toArray();
+        ASSERT_GT(ohlc.size(), 1000);
+        const double close = ohlc.last().toObject().value(QStringLiteral("close")).toDouble();
+        EXPECT_DOUBLE_EQ(close, server.market().symbol(QString::fromLatin1(symbol)).lastPrice());
+    }
+
+    // Older pages hold only bars before their cursor.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 before = now - now % 300 - 300 * 100;
+    int status = 0;
+    const QByteArray page =
+        get(server.backendUrl() +
+                QStringLiteral("/api/chart?symbol=ES&resolution=5m&from=%1&to=%2").arg(before - 300 * 1500).arg(before),
+            &status);
+    ASSERT_EQ(status, 200);
+    const QJsonArray bars = QJsonDocument::fromJson(page).object().value(QStringLiteral("ohlc")).toArray();
+    ASSERT_EQ(bars.size(), 1500);
+    EXPECT_EQ(bars.last().toObject().value(QStringLiteral("time")).toInteger(), before - 300);
+    EXPECT_EQ(bars.first().toObject().value(QStringLiteral("time")).toInteger(), before - 300 * 1500);
+
+    // Bar modes declare themselves, as the chart fetcher's screen requires.
+    for (const char* query : {"bar=second&secs=5", "bar=tick&count=10", "bar=renko&brick=1&days=2",
+                              "bar=range&range=2&days=2", "bar=volume&n=500&days=5"}) {
+        SCOPED_TRACE(query);
+        const QByteArray body =
+            get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&") + QString::fromLatin1(query), &status);
+        EXPECT_EQ(status, 200);
+        const QString mode = QString::fromLatin1(query).section(QLatin1Char('&'), 0, 0).section(QLatin1Char('='), 1);
+        EXPECT_TRUE(body.contains("\"bar_mode\":\"" + mode.toLatin1() + "\""));
+    }
+    get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&resolution=banana"), &status);
+    EXPECT_EQ(status, 400);
+}
+
+TEST(StandinServer, QuotesFixturesAndUnknownPaths) {
+    Sandbox sandbox;
+    StandinOptions o = quietOptions();
+    o.fixturesDir = sandbox.path(QStringLiteral("fixtures"));
+    sandbox.writeFile(QStringLiteral("fixtures/panels_cot_range_1y.json"), R"({"rows":[1,2,3]})");
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    for (const char* name :
+         {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET", "QUORVANE_DIALOGSHOT"})
+        sandbox.setEnv(name, {});
+    setCurrentAuthToken({});
+
+    PanelDataFetcher fetcher;
+    QSignalSpy fetched(&fetcher, &PanelDataFetcher::fetched);
+    fetcher.fetch(QStringLiteral("/api/panels/cot?range=1y"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !fetched.isEmpty(); }, 5000));
+    EXPECT_EQ(fetched.first().first().toByteArray(), QByteArray(R"({"rows":[1,2,3]})"));
+
+    int status = 0;
+    const QByteArray missing = get(server.backendUrl() + QStringLiteral("/api/panels/no-such-panel"), &status);
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(QJsonDocument::fromJson(missing).object().value(QStringLiteral("error")).toString(),
+              QStringLiteral("not found"));
+
+    const QByteArray quotes =
+        get(server.backendUrl() + QStringLiteral("/api/panels/batch-quote?symbols=ES,SPY,BTC"), &status);
+    ASSERT_EQ(status, 200);
+    const QJsonArray list = QJsonDocument::fromJson(quotes).object().value(QStringLiteral("quotes")).toArray();
+    ASSERT_EQ(list.size(), 3);
+    for (const QJsonValue& v : list) {
+        const QJsonObject q = v.toObject();
+        SCOPED_TRACE(q.value(QStringLiteral("symbol")).toString().toStdString());
+        EXPECT_GT(q.value(QStringLiteral("last")).toDouble(), 0);
+        EXPECT_GT(q.value(QStringLiteral("prev_close")).toDouble(), 0);
+        EXPECT_GE(q.value(QStringLiteral("high")).toDouble(), q.value(QStringLiteral("last")).toDouble());
+        EXPECT_LE(q.value(QStringLiteral("low")).toDouble(), q.value(QStringLiteral("last")).toDouble());
+    }
+}
+
+TEST(StandinServer, SwitchesRefuseSignInAddLatencyAndDropConnections) {
+    StandinOptions o = quietOptions();
+    o.refuseAuth = true;
+    o.latencyMs = 250;
+    o.dropEverySec = 1;
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&resolution=1m"), &status, "some-token");
+    EXPECT_EQ(status, 401);
+    get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&resolution=1m&days=1"), &status);
+    EXPECT_EQ(status, 200) << "guests are still served";
+    EXPECT_GE(timer.elapsed(), 2 * 250);
+
+    Client authed(server.gatewayUrl() + QStringLiteral("/ws?token=stale"));
+    Client guest(server.gatewayUrl() + QStringLiteral("/ws"));
+    ASSERT_TRUE(authed.waitOpen());
+    ASSERT_TRUE(guest.waitOpen());
+    authed.send("subscribe", QStringLiteral("trades:ES"));
+    guest.send("subscribe", QStringLiteral("trades:ES"));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return authed.hasType("error", QStringLiteral("Invalid or expired token")); }, 3000));
+    ASSERT_TRUE(guest.waitFor(QStringLiteral("trades:ES"), 1));
+    EXPECT_TRUE(authed.on(QStringLiteral("trades:ES")).isEmpty());
+    EXPECT_TRUE(WsGateway::waitFor([&] { return guest.socket.state() == QAbstractSocket::UnconnectedState; }, 3000))
+        << "connections are dropped on the switch's schedule";
+}
