@@ -17,12 +17,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-missing-field-initializers)
 endif()
 
+# Build-time tools (a target with QUORVANE_NO_SANITIZER set) are built plain: they run during
+# the build, where a sanitizer report about an uninstrumented library would stop it.
+set(_sanitized "$<NOT:$<BOOL:$<TARGET_PROPERTY:QUORVANE_NO_SANITIZER>>>")
 if(QUORVANE_SANITIZER STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options("$<${_sanitized}:-fsanitize=address,undefined;-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>")
+  add_link_options("$<${_sanitized}:-fsanitize=address,undefined>")
 elseif(QUORVANE_SANITIZER STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
+  add_compile_options("$<${_sanitized}:-fsanitize=thread;-fno-omit-frame-pointer>")
+  add_link_options("$<${_sanitized}:-fsanitize=thread>")
 endif()
 
 # Adds every source and header of the calling directory to a target. Directories own

@@ -75,7 +75,7 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     if (mode == ProcessMode::Splash)
         return runSplashChild(arguments);
 
-    if (const auto refused = refuseUnknownSwitches(selfTestChain(), processEnvironmentNames()))
+    if (const auto refused = refuseSwitches(fullSelfTestChain(), selfTestChain(), processEnvironmentNames()))
         return *refused;
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
         return *code;

@@ -50,12 +50,13 @@ const SelfTestSwitch* firstSetSwitch(std::span<const SelfTestSwitch> chain, Swit
     return first;
 }
 
-bool anySwitchSet(std::span<const SelfTestSwitch> chain, const EnvIsSet& isSet) {
-    for (const SelfTestSwitch& row : chain) {
-        if (isSet(row.name))
-            return true;
+const SelfTestChainName* firstSetChainSwitch(std::span<const SelfTestChainName> fullChain, const EnvIsSet& isSet) {
+    const SelfTestChainName* first = nullptr;
+    for (const SelfTestChainName& row : fullChain) {
+        if (isSet(row.name) && (!first || row.order < first->order))
+            first = &row;
     }
-    return false;
+    return first;
 }
 
 bool looksLikeSwitch(const QString& name) {
@@ -70,13 +71,13 @@ bool looksLikeSwitch(const QString& name) {
     return true;
 }
 
-QStringList unknownSwitchNames(const QStringList& environmentNames, std::span<const SelfTestSwitch> chain) {
+QStringList unknownSwitchNames(const QStringList& environmentNames, std::span<const SelfTestChainName> fullChain) {
     QStringList unknown;
     for (const QString& name : environmentNames) {
         if (!looksLikeSwitch(name))
             continue;
         bool known = false;
-        for (const SelfTestSwitch& row : chain)
+        for (const SelfTestChainName& row : fullChain)
             known = known || name == QLatin1String(row.name);
         if (!known && !unknown.contains(name))
             unknown.append(name);
@@ -94,13 +95,25 @@ QStringList processEnvironmentNames() {
     return names;
 }
 
-std::optional<int> refuseUnknownSwitches(std::span<const SelfTestSwitch> chain, const QStringList& environmentNames) {
+std::optional<int> refuseSwitches(std::span<const SelfTestChainName> fullChain, std::span<const SelfTestSwitch> built,
+                                  const QStringList& environmentNames) {
     const EnvIsSet isSet = [&environmentNames](const char* name) {
         return environmentNames.contains(QLatin1String(name));
     };
-    if (anySwitchSet(chain, isSet))
-        return std::nullopt;
-    const QStringList unknown = unknownSwitchNames(environmentNames, chain);
+    if (const SelfTestChainName* first = firstSetChainSwitch(fullChain, isSet)) {
+        for (const SelfTestSwitch& row : built) {
+            if (qstrcmp(row.name, first->name) == 0)
+                return std::nullopt;
+        }
+        std::fprintf(stderr,
+                     "selftest: FAIL %s is not built in this version (chain row %d); no later switch runs in its "
+                     "place\n",
+                     first->name, first->order);
+        std::fprintf(stderr, "selftest: FAILED (switch not built)\n");
+        std::fflush(stderr);
+        return harness::kExitUnknownSwitch;
+    }
+    const QStringList unknown = unknownSwitchNames(environmentNames, fullChain);
     if (unknown.isEmpty())
         return std::nullopt;
     for (const QString& name : unknown)

@@ -3,6 +3,7 @@
 #include "CrashLogger.h"
 
 #include "CrashTrace.h"
+#include "FatalSignalReport.h"
 #include "Logging.h"
 
 #include <atomic>
@@ -139,6 +140,7 @@ void writeLogRing(std::ofstream& out) {
         out.flush();
     }
     logFormatted(LogLevel::Critical, "crash: {}", static_cast<const char*>(reason));
+    noteCrashFileWritten();
     std::abort();
 }
 
@@ -187,6 +189,7 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& ctx, const QStri
             writeLogRing(out);
             out.flush();
         }
+        noteCrashFileWritten();
         std::abort();
     }
     }
@@ -219,6 +222,8 @@ void installCrashLogger() {
     crash::warmRing();
     std::set_terminate(terminateHandler);
     qInstallMessageHandler(qtMessageHandler);
+    // Crashes that never reach the two handlers above: the platform's crash report stand-in.
+    installFatalSignalReport();
 
     crash::trace("crash logger installed");
     logFormatted(LogLevel::Info, "crash logger installed (Qt msg routing; in-process capture, dump store={})",

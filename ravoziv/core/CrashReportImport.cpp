@@ -198,8 +198,10 @@ int crashReportSelfTest(const QString& scratchDir) {
     return failures;
 }
 
+QString platformCrashReportDir() { return QDir::homePath() + QStringLiteral("/Library/Logs/DiagnosticReports"); }
+
 int importPlatformCrashReports() {
-    const QDir dir(QDir::homePath() + QStringLiteral("/Library/Logs/DiagnosticReports"));
+    const QDir dir(platformCrashReportDir());
     if (!dir.exists())
         return 0;
     QSettings settings;

@@ -6,6 +6,10 @@ class QString;
 
 namespace quorvane {
 
+// The folder the platform's crash reports are read from: "Library/Logs/DiagnosticReports"
+// under the home folder (on Linux the fatal-signal handler writes its reports there).
+QString platformCrashReportDir();
+
 // Converts each new report of this application once; returns the crash files written.
 int importPlatformCrashReports();
 

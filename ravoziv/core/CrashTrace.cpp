@@ -319,6 +319,19 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
     return out.n;
 }
 
+std::string redact(std::string_view source) {
+    // Markers can be longer than what they replace; grow until nothing was cut.
+    std::string out(source.size() + source.size() / 2 + 32, '\0');
+    for (;;) {
+        const std::size_t n = redactInto(out.data(), out.size(), source);
+        if (n < out.size()) {
+            out.resize(n);
+            return out;
+        }
+        out.resize(out.size() * 2);
+    }
+}
+
 void trace(std::string_view message) noexcept {
     using namespace std::chrono;
     const std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -331,7 +344,18 @@ void trace(std::string_view message) noexcept {
     if (len < sizeof buf)
         std::memset(buf + len, 0, sizeof buf - len);
 
-    slot.seq.store(2 * n + 1, std::memory_order_relaxed);
+    // Claim the slot for this record alone. Record n shares its slot with n - 256 and n + 256;
+    // under contention two of them can be in flight at once, and two writers filling one
+    // slot leave a stable even sequence word over mixed text. So a writer only ever takes a
+    // slot that no one is filling and that holds nothing newer than its own record; otherwise
+    // its record gives way (never waiting: the crash paths store here too).
+    std::uint64_t current = slot.seq.load(std::memory_order_relaxed);
+    for (;;) {
+        if ((current & 1) != 0 || current > 2 * n + 2)
+            return;
+        if (slot.seq.compare_exchange_weak(current, 2 * n + 1, std::memory_order_relaxed))
+            break;
+    }
     std::atomic_thread_fence(std::memory_order_release);
     slot.timeMs.store(now, std::memory_order_relaxed);
     slot.length.store(static_cast<std::uint32_t>(len), std::memory_order_relaxed);

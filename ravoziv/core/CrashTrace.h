@@ -18,6 +18,10 @@ void trace(std::string_view message) noexcept;
 // Writes the redacted form of `source` into `dest` (no NUL) and returns the bytes written.
 std::size_t redactInto(char* dest, std::size_t capacity, std::string_view source) noexcept;
 
+// The whole of `source` redacted exactly as the ring redacts a record, without the ring's
+// length limit. Allocates: for the log file, not for the crash paths.
+std::string redact(std::string_view source);
+
 // All complete records, oldest first, one line each. `lost` receives the slots caught
 // mid-write, `records` the number of records rendered. Allocates; crash paths only.
 std::string renderLocalRing(std::uint64_t* lost = nullptr, std::uint64_t* records = nullptr);

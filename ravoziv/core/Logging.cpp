@@ -1,5 +1,5 @@
-// The logging core: level filter, one mutex-guarded rotating file, and a copy of every
-// accepted line in the crash trace ring.
+// The logging core: level filter, one mutex-guarded rotating file of redacted lines, and a
+// copy of every accepted line in the crash trace ring.
 #include "Logging.h"
 
 #include "CrashTrace.h"
@@ -99,14 +99,18 @@ bool ensureOpenLocked(LoggerState& s) {
     return false;
 }
 
+// Every line of the file is redacted as the crash ring's records are: the log viewer tails this
+// file and a bug report uploads its end, so tokens and the login name must not reach it. The
+// redaction also turns line breaks into blanks: one message is one line.
 void writeLineLocked(LoggerState& s, LogLevel level, std::string_view text) {
+    const std::string clean = crash::redact(text);
     std::string line;
-    line.reserve(text.size() + 32);
+    line.reserve(clean.size() + 32);
     line += timestampNow();
     line += ' ';
     line += logLevelTag(level);
     line += ' ';
-    line.append(text.data(), text.size());
+    line += clean;
     line += '\n';
 
     if (s.bytes != 0 && s.bytes + line.size() > kRotateBytes && !s.path.empty())

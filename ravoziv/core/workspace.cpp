@@ -18,8 +18,8 @@ const QString kPrefix = QStringLiteral("qv:");
 
 // Walks one value of the version 20 stream before Qt reads it. Qt's readers trust the sizes
 // they find (a bit array claiming 2^55 bits crashes the process), so imported bytes are
-// only handed over when every value is of a kind settings hold and every count and length
-// fits in the bytes that are left.
+// only handed over when every value is of a kind settings hold (custom hotkeys and fonts
+// among them) and every count and length fits in the bytes that are left.
 class StreamCheck {
 public:
     explicit StreamCheck(const QByteArray& bytes)
@@ -74,10 +74,16 @@ public:
         case QMetaType::QVariantMap:
         case QMetaType::QVariantHash:
             return repeat(9, [&] { return string() && value(depth + 1); });
+        case QMetaType::QKeySequence:
+            return keySequence();
+        case QMetaType::QFont:
+            return font();
         default:
             return false;
         }
     }
+
+    bool atEnd() const { return m_at == m_n; }
 
 private:
     size_t left() const { return m_n - m_at; }
@@ -122,6 +128,17 @@ private:
             if (!item())
                 return false;
         return true;
+    }
+    // A count of at most four keys (Qt reads no more), then each key as 32 bits.
+    bool keySequence() {
+        quint32 count = 0;
+        return u32(count) && count <= 4 && skip(size_t(count) * 4);
+    }
+    // Family and style name; point size (double) and pixel size; style hint, strategy,
+    // weight, bits, stretch, extended bits, letter and word spacing, hinting, capitalisation
+    // (31 bytes at this stream version); then the list of families.
+    bool font() {
+        return string() && string() && skip(31) && repeat(4, [this] { return string(); });
     }
     bool dateTime() {
         if (!skip(12) || left() < 1) // date, time, then the time spec
@@ -169,7 +186,8 @@ QVariant decodeVariant(const QString& text, bool* ok) {
     if (!text.startsWith(kPrefix))
         return {};
     const QByteArray bytes = QByteArray::fromBase64(text.mid(kPrefix.size()).toLatin1());
-    if (!StreamCheck(bytes).value(0))
+    StreamCheck check(bytes);
+    if (!check.value(0) || !check.atEnd()) // one value, nothing after it
         return {};
     QDataStream stream(bytes);
     stream.setVersion(kStreamVersion);

@@ -2,6 +2,8 @@
 // number (Vyukov's scheme). A producer that finds it full may claim the oldest element
 // itself: because claiming goes through the same compare-and-swap as the consumer's pop,
 // an element is handed out exactly once and a slot is never read while it is rewritten.
+// Producers never wait on the consumer: a consumer preempted mid-read costs the newest
+// element, not the whole ring.
 #pragma once
 
 #include <atomic>
@@ -67,16 +69,49 @@ public:
         return true;
     }
 
-    // Pushes, discarding oldest elements while the ring is full; returns how many were
-    // discarded. Never blocks; under contention it retries until its own push lands.
+    // Pushes; when the ring is full the oldest queued element gives way. One push discards
+    // at most one queued element and never waits on anybody: when the slot it needs is still
+    // being read by a stalled consumer, or still being written by a stalled producer, the new
+    // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
+    // only when a concurrent producer took the room this push had just made.
     uint64_t pushDropOldest(const T& value) noexcept {
-        uint64_t discarded = 0;
-        T scratch;
-        while (!tryPush(value)) {
-            if (tryPop(scratch))
-                ++discarded;
+        uint64_t lost = 0;
+        bool madeRoom = false;
+        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = m_cells[pos % m_capacity];
+            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const int64_t diff = static_cast<int64_t>(seq - pos);
+            if (diff == 0) {
+                if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                    cell.value = value;
+                    cell.seq.store(pos + 1, std::memory_order_release);
+                    return lost;
+                }
+                continue;
+            }
+            if (diff > 0) {
+                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                continue;
+            }
+            // Full: the slot still holds element pos - capacity.
+            if (madeRoom)
+                return lost + 1;
+            const uint64_t oldest = pos - m_capacity;
+            if (seq != oldest + 1)
+                return lost + 1; // its producer has not finished writing it
+            uint64_t expected = oldest;
+            if (m_dequeue.value.compare_exchange_strong(expected, oldest + 1, std::memory_order_relaxed)) {
+                // Claimed through the consumer's own index, so it is handed out exactly once.
+                cell.seq.store(pos, std::memory_order_release);
+                ++lost;
+                madeRoom = true;
+                continue;
+            }
+            if (expected > oldest && cell.seq.load(std::memory_order_acquire) != pos)
+                return lost + 1; // the consumer holds the slot mid-read
+            pos = m_enqueue.value.load(std::memory_order_relaxed);
         }
-        return discarded;
     }
 
 private:

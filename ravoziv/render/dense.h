@@ -81,6 +81,11 @@ void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, con
                double reference = std::numeric_limits<double>::quiet_NaN(), bool fill = false,
                const QColor& dotColour = QColor());
 QPainterPath smoothCurve(const QList<QPointF>& points);
+// The runs [first, last] of consecutive finite values: a NaN or infinite value is a gap in a
+// line, never a point of it.
+QList<std::pair<qsizetype, qsizetype>> finiteRuns(const QList<double>& values);
+// One smoothed curve per run of finite values, placed by `at(index, value)`.
+QPainterPath gappedCurve(const QList<double>& values, const std::function<QPointF(qsizetype, double)>& at);
 double niceNum(double value, bool round);
 void endLabelPill(QPainter& p, const QRect& rect, const QColor& colour, const QString& text);
 QString fmtCompactDollars(double value);

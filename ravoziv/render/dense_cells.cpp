@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvane::dense {
 namespace {
@@ -175,13 +176,53 @@ QPainterPath smoothCurve(const QList<QPointF>& pts) {
     return path;
 }
 
+QList<std::pair<qsizetype, qsizetype>> finiteRuns(const QList<double>& values) {
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= values.size(); ++i) {
+        const bool finite = i < values.size() && std::isfinite(values.at(i));
+        if (finite && start < 0)
+            start = i;
+        if (!finite && start >= 0) {
+            runs.append({start, i - 1});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+QPainterPath gappedCurve(const QList<double>& values, const std::function<QPointF(qsizetype, double)>& at) {
+    QPainterPath path;
+    for (const auto& [first, last] : finiteRuns(values)) {
+        QList<QPointF> pts;
+        for (qsizetype i = first; i <= last; ++i)
+            pts.append(at(i, values.at(i)));
+        path.addPath(smoothCurve(pts));
+    }
+    return path;
+}
+
 void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, const QColor& lineColour, double reference,
                bool fill, const QColor& dotColour) {
     const qsizetype n = values.size();
     if (n < 2 || rect.width() < 4 || rect.height() < 3)
         return;
-    double lo = *std::min_element(values.begin(), values.end());
-    double hi = *std::max_element(values.begin(), values.end());
+    // Non-finite values are gaps: they neither set the range nor join the line.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    qsizetype lastFinite = -1;
+    int finiteCount = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double v = values.at(i);
+        if (!std::isfinite(v))
+            continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        lastFinite = i;
+        ++finiteCount;
+    }
+    if (finiteCount < 2)
+        return;
     const bool hasRef = std::isfinite(reference);
     if (hasRef) {
         lo = std::min(lo, reference);
@@ -190,26 +231,34 @@ void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, con
     if (hi - lo < 1e-9)
         hi = lo + 1.0;
     auto yOf = [&](double v) { return rect.top() + (1.0 - (v - lo) / (hi - lo)) * rect.height(); };
-
-    QList<QPointF> pts;
-    pts.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        pts.append(QPointF(rect.left() + static_cast<double>(i) / (n - 1) * rect.width(), yOf(values.at(i))));
-    const QPainterPath line = smoothCurve(pts);
+    auto at = [&](qsizetype i, double v) {
+        return QPointF(rect.left() + static_cast<double>(i) / (n - 1) * rect.width(), yOf(v));
+    };
+    const QPainterPath line = gappedCurve(values, at);
+    const QPointF end = at(lastFinite, values.at(lastFinite));
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     if (fill) {
         const double base = hasRef ? reference : lo;
         const double baseY = yOf(base);
-        QPainterPath area = line;
-        area.lineTo(pts.last().x(), baseY);
-        area.lineTo(pts.first().x(), baseY);
-        area.closeSubpath();
+        QPainterPath area;
+        for (const auto& [first, last] : finiteRuns(values)) {
+            if (first == last)
+                continue;
+            QList<QPointF> pts;
+            for (qsizetype i = first; i <= last; ++i)
+                pts.append(at(i, values.at(i)));
+            QPainterPath run = smoothCurve(pts);
+            run.lineTo(pts.last().x(), baseY);
+            run.lineTo(pts.first().x(), baseY);
+            run.closeSubpath();
+            area.addPath(run);
+        }
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(values.last() >= base ? kLong : kShort, 34));
+        p.setBrush(withAlpha(values.at(lastFinite) >= base ? kLong : kShort, 34));
         p.drawPath(area);
         p.restore();
     }
@@ -223,9 +272,9 @@ void sparkline(QPainter& p, const QRectF& rect, const QList<double>& values, con
     p.drawPath(line);
     p.setPen(Qt::NoPen);
     p.setBrush(kBgChart);
-    p.drawEllipse(pts.last(), 2.8, 2.8);
+    p.drawEllipse(end, 2.8, 2.8);
     p.setBrush(dotColour.isValid() ? dotColour : lineColour);
-    p.drawEllipse(pts.last(), 1.8, 1.8);
+    p.drawEllipse(end, 1.8, 1.8);
     p.restore();
 }
 

@@ -84,6 +84,19 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     const qsizetype n = v.size();
     if (n < 2)
         return;
+    // Non-finite values are gaps: they take no part in the range, the line, the average, the
+    // change panels or the extremes, and the end of the line is the last finite value.
+    qsizetype lastIdx = -1;
+    int finiteCount = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (std::isfinite(v.at(i))) {
+            lastIdx = i;
+            ++finiteCount;
+        }
+    }
+    if (finiteCount < 2)
+        return;
+    auto finiteAt = [&v](qsizetype i) { return std::isfinite(v.at(i)); };
     if (rect.width() < 60 || rect.height() < 36) {
         sparkline(p, rect, v, o.color, o.baseline, o.fillArea, QColor());
         return;
@@ -125,7 +138,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     }
 
     // Forecast: a drifted random walk fitted to the steps, in log space when the series allows.
-    const double last = v.last();
+    const double last = v.at(lastIdx);
     bool fcShown = false;
     bool logMode = false;
     double sigma = 0, drift = 0;
@@ -136,7 +149,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         return last + drift * t + k * sigma * std::sqrt(t);
     };
     if (!hasSeries && o.forecast && n >= 8 && W >= 150 && Ht >= 56) {
-        logMode = std::all_of(v.begin(), v.end(), [](double x) { return x > 0; });
+        logMode = std::all_of(v.begin(), v.end(), [](double x) { return !std::isfinite(x) || x > 0; });
         double sum = 0, sumSq = 0;
         int steps = 0;
         for (qsizetype i = 1; i < n; ++i) {
@@ -168,13 +181,17 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         for (qsizetype i = 0; i < n; ++i) {
             const qsizetype k = std::min<qsizetype>(i + 1, w);
             double s = 0, s2 = 0;
+            int used = 0;
             for (qsizetype j = i - k + 1; j <= i; ++j) {
+                if (!finiteAt(j))
+                    continue;
                 s += v.at(j);
                 s2 += v.at(j) * v.at(j);
+                ++used;
             }
-            const double m = s / k;
+            const double m = used ? s / used : std::numeric_limits<double>::quiet_NaN();
             ma[i] = m;
-            sd[i] = std::sqrt(std::max(s2 / k - m * m, 0.0));
+            sd[i] = used ? std::sqrt(std::max(s2 / used - m * m, 0.0)) : m;
         }
     }
     if (showBand) {
@@ -289,19 +306,28 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         }
     }
 
+    // Points of gaps are placed on nothing and never drawn.
     QList<QPointF> mainPts;
     mainPts.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
         mainPts.append(QPointF(X(i), Y(v.at(i))));
-    const QPainterPath mainPath = smoothCurve(mainPts);
+    auto placed = [&](qsizetype i, double value) { return QPointF(X(i), Y(value)); };
+    const QPainterPath mainPath = gappedCurve(v, placed);
+    const QPointF endPt = mainPts.at(lastIdx);
 
     // 4. Area fill.
     if (!hasSeries && o.fillArea) {
         const double floorV = std::isfinite(o.baseline) ? std::clamp(o.baseline, lo, hi) : lo;
-        QPainterPath area = mainPath;
-        area.lineTo(mainPts.last().x(), Y(floorV));
-        area.lineTo(mainPts.first().x(), Y(floorV));
-        area.closeSubpath();
+        QPainterPath area;
+        for (const auto& [first, lastRun] : finiteRuns(v)) {
+            if (first == lastRun)
+                continue;
+            QPainterPath run = smoothCurve(mainPts.mid(first, lastRun - first + 1));
+            run.lineTo(mainPts.at(lastRun).x(), Y(floorV));
+            run.lineTo(mainPts.at(first).x(), Y(floorV));
+            run.closeSubpath();
+            area.addPath(run);
+        }
         p.save();
         p.setClipRect(P, Qt::IntersectClip);
         p.setPen(Qt::NoPen);
@@ -312,14 +338,18 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
 
     // 5. Band.
     if (showBand) {
-        QList<QPointF> upper, lower;
-        for (qsizetype i = 0; i < n; ++i)
-            upper.append(QPointF(X(i), Y(ma.at(i) + sd.at(i))));
-        for (qsizetype i = n - 1; i >= 0; --i)
-            lower.append(QPointF(X(i), Y(ma.at(i) - sd.at(i))));
-        QPainterPath band = smoothCurve(upper);
-        band.connectPath(smoothCurve(lower));
-        band.closeSubpath();
+        QPainterPath band;
+        for (const auto& [first, lastRun] : finiteRuns(ma)) {
+            QList<QPointF> upper, lower;
+            for (qsizetype i = first; i <= lastRun; ++i)
+                upper.append(QPointF(X(i), Y(ma.at(i) + sd.at(i))));
+            for (qsizetype i = lastRun; i >= first; --i)
+                lower.append(QPointF(X(i), Y(ma.at(i) - sd.at(i))));
+            QPainterPath run = smoothCurve(upper);
+            run.connectPath(smoothCurve(lower));
+            run.closeSubpath();
+            band.addPath(run);
+        }
         p.save();
         p.setClipRect(P, Qt::IntersectClip);
         p.setPen(Qt::NoPen);
@@ -343,11 +373,8 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     p.save();
     p.setClipRect(lineClip, Qt::IntersectClip);
     if (showMa) {
-        QList<QPointF> pts;
-        for (qsizetype i = 0; i < n; ++i)
-            pts.append(QPointF(X(i), Y(ma.at(i))));
         p.setPen(dashPen(kTextMuted, 1.3, 5, 3));
-        p.drawPath(smoothCurve(pts));
+        p.drawPath(gappedCurve(ma, placed));
     }
     p.setPen(roundPen(o.color, 2));
     p.drawPath(mainPath);
@@ -355,15 +382,13 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     QList<int> seriesDrawn; // index into o.series, for series with at least two points
     for (int s = 0; s < o.series.size(); ++s) {
         const auto& ser = o.series.at(s);
-        const qsizetype m = std::min<qsizetype>(n, ser.values.size());
-        if (m < 2)
+        const QList<double> values = ser.values.mid(0, std::min<qsizetype>(n, ser.values.size()));
+        const auto runs = finiteRuns(values);
+        if (runs.isEmpty() || (runs.size() == 1 && runs.first().first == runs.first().second))
             continue;
-        QList<QPointF> pts;
-        for (qsizetype i = 0; i < m; ++i)
-            pts.append(QPointF(X(i), Y(ser.values.at(i))));
         p.setPen(roundPen(ser.color, 1.8));
-        p.drawPath(smoothCurve(pts));
-        seriesEnds.append(pts.last());
+        p.drawPath(gappedCurve(values, placed));
+        seriesEnds.append(placed(runs.last().second, values.at(runs.last().second)));
         seriesDrawn.append(s);
     }
     p.restore();
@@ -392,20 +417,24 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
             if (k == 0) {
                 double mean = 0;
-                for (double x : v)
-                    mean += x;
-                mean /= n;
-                double d = 1e-9;
-                for (double x : v)
-                    d = std::max(d, std::fabs(x - mean));
-                QList<QPointF> pts;
                 for (qsizetype i = 0; i < n; ++i)
-                    pts.append(QPointF(X(i), c - (v.at(i) - mean) / d * (h2 / 2 - 3)));
-                const QPainterPath curve = smoothCurve(pts);
-                QPainterPath area = curve;
-                area.lineTo(pts.last().x(), c);
-                area.lineTo(pts.first().x(), c);
-                area.closeSubpath();
+                    mean += finiteAt(i) ? v.at(i) : 0.0;
+                mean /= finiteCount;
+                double d = 1e-9;
+                for (qsizetype i = 0; i < n; ++i)
+                    d = finiteAt(i) ? std::max(d, std::fabs(v.at(i) - mean)) : d;
+                auto fromMean = [&](qsizetype i, double x) { return QPointF(X(i), c - (x - mean) / d * (h2 / 2 - 3)); };
+                const QPainterPath curve = gappedCurve(v, fromMean);
+                QPainterPath area;
+                for (const auto& [first, lastRun] : finiteRuns(v)) {
+                    const qsizetype from = first;
+                    QPainterPath run = gappedCurve(v.mid(from, lastRun - from + 1),
+                                                   [&](qsizetype i, double x) { return fromMean(from + i, x); });
+                    run.lineTo(X(lastRun), c);
+                    run.lineTo(X(from), c);
+                    run.closeSubpath();
+                    area.addPath(run);
+                }
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(0x6a, 0x74, 0x82, 51));
                 p.drawPath(area);
@@ -415,10 +444,12 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             } else {
                 double M = 1e-9;
                 for (qsizetype i = 1; i < n; ++i)
-                    M = std::max(M, std::fabs(v.at(i) - v.at(i - 1)));
+                    M = finiteAt(i) && finiteAt(i - 1) ? std::max(M, std::fabs(v.at(i) - v.at(i - 1))) : M;
                 const double b = std::max(std::min(0.6 * (S - P.left()) / (n - 1), 6.0), 1.0);
                 p.setPen(Qt::NoPen);
                 for (qsizetype i = 1; i < n; ++i) {
+                    if (!finiteAt(i) || !finiteAt(i - 1))
+                        continue;
                     const double ch = v.at(i) - v.at(i - 1);
                     const double len = (h2 / 2 - 2) * std::fabs(ch) / M;
                     if (ch >= 0)
@@ -486,8 +517,15 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
 
     // 13. Extremes; the last point is left to the end pill.
     if (!hasSeries && o.markExtremes && Ht > 59) {
-        const qsizetype iMax = std::max_element(v.begin(), v.end()) - v.begin();
-        const qsizetype iMin = std::min_element(v.begin(), v.end()) - v.begin();
+        qsizetype iMax = lastIdx, iMin = lastIdx;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!finiteAt(i))
+                continue;
+            if (v.at(i) > v.at(iMax) || (v.at(i) == v.at(iMax) && i < iMax))
+                iMax = i;
+            if (v.at(i) < v.at(iMin) || (v.at(i) == v.at(iMin) && i < iMin))
+                iMin = i;
+        }
         const QFont f = sized(base, 6.5, 400);
         const QFontMetricsF fm(f);
         p.setFont(f);
@@ -501,9 +539,9 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
             p.setPen(kTextMuted);
             p.drawText(QRectF(left, above ? pt.y() - 11 : pt.y() + 1, bw, 10), Qt::AlignCenter, text);
         };
-        if (iMax != n - 1)
+        if (iMax != lastIdx)
             mark(iMax, true);
-        if (iMin != n - 1 && iMin != iMax)
+        if (iMin != lastIdx && iMin != iMax)
             mark(iMin, false);
     }
 
@@ -577,23 +615,26 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
     const double top9 = rect.top() + 9;
     const double bottom9 = rectBottom - 9;
     if (!hasSeries) {
-        dot(p, mainPts.last(), 8, kBgChart);
-        dot(p, mainPts.last(), 5.2, o.color);
+        dot(p, endPt, 8, kBgChart);
+        dot(p, endPt, 5.2, o.color);
         if (labelsOn && o.endPill) {
-            const double y = std::clamp(mainPts.last().y(), top9, bottom9);
+            const double y = std::clamp(endPt.y(), top9, bottom9);
             endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), o.color, fmt(last));
         }
     } else {
         QList<Pill> pills;
-        dot(p, mainPts.last(), 7.2, kBgChart);
-        dot(p, mainPts.last(), 4.4, o.color);
-        pills.append({mainPts.last().y(), o.color, fmt(last)});
+        dot(p, endPt, 7.2, kBgChart);
+        dot(p, endPt, 4.4, o.color);
+        pills.append({endPt.y(), o.color, fmt(last)});
         for (int k = 0; k < seriesDrawn.size(); ++k) {
             const auto& ser = o.series.at(seriesDrawn.at(k));
             dot(p, seriesEnds.at(k), 7.2, kBgChart);
             dot(p, seriesEnds.at(k), 4.4, ser.color);
             const qsizetype m = std::min<qsizetype>(n, ser.values.size());
-            pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(m - 1))});
+            qsizetype end = m - 1;
+            while (end > 0 && !std::isfinite(ser.values.at(end)))
+                --end;
+            pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(end))});
         }
         if (labelsOn && o.endPill) {
             std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
@@ -615,28 +656,34 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         const double hx = X(h);
         p.setPen(dashPen(prochartAlpha(kAccent, 136), 1, 4, 3));
         p.drawLine(QPointF(hx, P.top()), QPointF(hx, pBottom));
-        if (showMa) {
+        if (showMa && std::isfinite(ma.at(h))) {
             dot(p, QPointF(hx, Y(ma.at(h))), 6.8, kBgChart);
             dot(p, QPointF(hx, Y(ma.at(h))), 3.8, kTextMuted);
         }
         for (const auto& s : o.series) {
-            if (h < s.values.size()) {
+            if (h < s.values.size() && std::isfinite(s.values.at(h))) {
                 dot(p, QPointF(hx, Y(s.values.at(h))), 6.8, kBgChart);
                 dot(p, QPointF(hx, Y(s.values.at(h))), 3.8, s.color);
             }
         }
-        dot(p, mainPts.at(h), 8.4, kBgChart);
-        dot(p, mainPts.at(h), 5.2, kAccent);
+        // A gap reads as a dash, never as "nan".
+        const auto fmtOrGap = [&fmt](double x) { return std::isfinite(x) ? fmt(x) : QStringLiteral("\u2014"); };
+        const QPointF hoverPt = finiteAt(h) ? mainPts.at(h) : QPointF(hx, P.top() + P.height() / 2);
+        if (finiteAt(h)) {
+            dot(p, hoverPt, 8.4, kBgChart);
+            dot(p, hoverPt, 5.2, kAccent);
+        }
 
         QList<HRow> rows;
-        rows.append({o.name.isEmpty() ? fmt(v.at(h)) : o.name + QStringLiteral("  ") + fmt(v.at(h)), o.color});
+        rows.append(
+            {o.name.isEmpty() ? fmtOrGap(v.at(h)) : o.name + QStringLiteral("  ") + fmtOrGap(v.at(h)), o.color});
         for (const auto& s : o.series)
             if (h < s.values.size())
-                rows.append({s.name + QStringLiteral("  ") + fmt(s.values.at(h)), s.color});
+                rows.append({s.name + QStringLiteral("  ") + fmtOrGap(s.values.at(h)), s.color});
         if (showMa)
-            rows.append({QStringLiteral("MA  ") + fmt(ma.at(h)), kTextMuted});
+            rows.append({QStringLiteral("MA  ") + fmtOrGap(ma.at(h)), kTextMuted});
         if (showBand)
-            rows.append({QStringLiteral("\u00b11\u03c3  ") + fmt(sd.at(h)), QColor(0x9a, 0xa4, 0xb0)});
+            rows.append({QStringLiteral("\u00b11\u03c3  ") + fmtOrGap(sd.at(h)), QColor(0x9a, 0xa4, 0xb0)});
         const QString dateLine = h < o.labels.size() ? o.labels.at(h) : QString();
 
         const QFont rowFont = sized(base, 7.5, 700);
@@ -650,7 +697,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         double bx = hx + 10;
         if (bx + bw > pRight)
             bx = hx - 10 - bw;
-        double by = mainPts.at(h).y() - bh - 6;
+        double by = hoverPt.y() - bh - 6;
         bx = std::clamp(bx, P.left(), std::max(P.left(), pRight - bw));
         by = std::clamp(by, P.top(), std::max(P.top(), pBottom - bh));
         const QRectF box(bx, by, bw, bh);

@@ -4,7 +4,8 @@
 
 namespace quorvane::harness {
 
-// A switch-like variable is set that this build's chain does not carry.
+// The first set switch is not built in this version, or a switch-like variable is set that
+// no chain carries.
 inline constexpr int kExitUnknownSwitch = 3;
 // The run's isolated settings or data tree could not be made.
 inline constexpr int kExitSandboxUnavailable = 4;

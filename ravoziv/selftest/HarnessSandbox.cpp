@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#include "selftest/HarnessExit.h"
+#include "selftest/ShotExit.h"
+#include "selftest/TemporarySettingsStore.h"
+
 namespace quorvane {
 
 bool isInsideHarnessTree(const QString& path) {
@@ -39,6 +43,23 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     return true;
+}
+
+std::unique_ptr<TemporarySettingsStore> enterHarnessRun(QCoreApplication* app, const QString& runName,
+                                                        HarnessIsolation isolation) {
+    if (isolation != HarnessIsolation::TemporarySettings && !useHarnessSandbox(app, runName))
+        shotExit(harness::kExitSandboxUnavailable);
+    if (isolation == HarnessIsolation::Sandbox)
+        return nullptr;
+    auto store = std::make_unique<TemporarySettingsStore>();
+    if (!store->isValid()) {
+        std::fprintf(stderr,
+                     "harness: temporary settings store for run \"%s\" could not be made (TMPDIR=%s); refusing to "
+                     "run against the real settings\n",
+                     runName.toUtf8().constData(), qgetenv("TMPDIR").constData());
+        shotExit(harness::kExitSandboxUnavailable);
+    }
+    return store;
 }
 
 } // namespace quorvane

@@ -3,16 +3,31 @@
 // user's real settings, journal or caches.
 #pragma once
 
+#include <memory>
+
 class QCoreApplication;
 class QString;
 
 namespace quorvane {
+
+class TemporarySettingsStore;
+
+// What a switch isolates before it builds anything: the sandbox tree, a temporary settings
+// store, or both.
+enum class HarnessIsolation { Sandbox, TemporarySettings, SandboxAndTemporarySettings };
 
 // Renames the application to "Quorvane Ravoziv/harness/<runName>", switches the standard
 // paths to test mode, points the default settings store into the test tree and creates the
 // application data folder. Returns false (and changes nothing the run could fall back on)
 // when the isolated tree cannot be made: the caller must then fail the run.
 bool useHarnessSandbox(QCoreApplication* app, const QString& runName);
+
+// The one entry of a switch into its isolated world: makes what `isolation` asks for, or says
+// why not on standard error and ends the process at once with exit code 4, before the run can
+// read or write the user's real settings or data. The returned store (null for the sandbox
+// alone) must outlive everything the run builds.
+std::unique_ptr<TemporarySettingsStore> enterHarnessRun(QCoreApplication* app, const QString& runName,
+                                                        HarnessIsolation isolation);
 
 // Whether `path` lies inside the standard paths' test tree.
 bool isInsideHarnessTree(const QString& path);

@@ -1,30 +1,61 @@
 // Redirection of the default settings store into a temporary folder for a harness run.
 #include "selftest/TemporarySettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace quorvane {
 
+namespace {
+
+// Below a character device no folder can be made, whoever runs the process.
+constexpr char kRefusedSettingsPath[] = "/dev/null/quorvane-settings-refused";
+
+// The temporary folder, made inside the temporary path only. Qt answers an unusable TMPDIR
+// with an empty temporary path, and a template below an empty path lands in the root
+// folder: that is refused as well, not taken.
+std::unique_ptr<QTemporaryDir> makeFolder() {
+    const QString base = QDir::tempPath();
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return nullptr;
+    auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorvane-settings-XXXXXX"));
+    return dir->isValid() ? std::move(dir) : nullptr;
+}
+
+void pointDefaultSettingsAt(const QString& folder) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
+// The folder user-scope settings of `format` live in now. Qt has no getter for it; a settings
+// object that is never written tells it through its file name.
+QString userFolder(QSettings::Format format) {
+    const QString org = QStringLiteral("quorvane-folder-probe");
+    const QString file = QSettings(format, QSettings::UserScope, org, QStringLiteral("probe")).fileName();
+    const qsizetype at = file.lastIndexOf(QLatin1Char('/') + org + QLatin1Char('/'));
+    return at < 0 ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : file.left(at);
+}
+
+} // namespace
+
 TemporarySettingsStore::TemporarySettingsStore()
-    : m_dir(std::make_unique<QTemporaryDir>()), m_previousFormat(QSettings::defaultFormat()) {
-    if (!m_dir->isValid())
-        return;
+    : m_dir(makeFolder()), m_previousFormat(QSettings::defaultFormat()),
+      m_previousIniFolder(userFolder(QSettings::IniFormat)),
+      m_previousNativeFolder(userFolder(QSettings::NativeFormat)) {
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
+    pointDefaultSettingsAt(m_dir ? m_dir->path() : QString::fromLatin1(kRefusedSettingsPath));
 }
 
 TemporarySettingsStore::~TemporarySettingsStore() {
-    if (!m_dir->isValid())
-        return;
     QSettings::setDefaultFormat(m_previousFormat);
-    // Back to where the store pointed before: the standard config folder (test tree in test mode).
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousIniFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_previousNativeFolder);
 }
 
-bool TemporarySettingsStore::isValid() const { return m_dir->isValid(); }
+bool TemporarySettingsStore::isValid() const { return m_dir != nullptr; }
 
-QString TemporarySettingsStore::path() const { return m_dir->isValid() ? m_dir->path() : QString(); }
+QString TemporarySettingsStore::path() const { return m_dir ? m_dir->path() : QString(); }
 
 } // namespace quorvane

@@ -8,18 +8,57 @@
 
 #include "core/Logging.h"
 
+#include <optional>
+
 namespace quorvane {
 namespace {
 
-// Shared by every row of the process, as the feeds' sessions are.
-QElapsedTimer& firstLampClock() {
-    static QElapsedTimer clock;
-    return clock;
+// Shared by every row of the process, as the feeds' sessions are. -1: not yet.
+struct StartupClocks {
+    ConnectionStatusBar::Clock clock;
+    qint64 firstLampAt = -1;
+    qint64 settledAt = -1;
+};
+
+StartupClocks& startup() {
+    static StartupClocks clocks;
+    return clocks;
 }
 
-QElapsedTimer& settleClock() {
-    static QElapsedTimer clock;
-    return clock;
+qint64 nowMs() {
+    if (startup().clock)
+        return startup().clock();
+    static QElapsedTimer real;
+    if (!real.isValid())
+        real.start();
+    return real.elapsed();
+}
+
+// Words that turn the state word after them around ("not connected", "unable to connect").
+constexpr const char* kNegations[] = {"not",   "no",    "never", "cannot", "can't",
+                                      "can’t", "isn't", "isn’t", "unable", "without"};
+// How many words after a negation it still reaches ("not yet connected", "failed to connect").
+constexpr int kNegationReach = 3;
+
+bool isNegation(const QString& word) {
+    for (const char* negation : kNegations) {
+        if (word == QString::fromUtf8(negation))
+            return true;
+    }
+    return false;
+}
+
+// 1, 2 or 3 for a word that names a state by itself, 0 for any other word.
+int stateOfWord(const QString& w) {
+    if (w.startsWith(QLatin1String("offline")) || w.startsWith(QLatin1String("disconnect")) ||
+        w.startsWith(QLatin1String("error")) || w == QLatin1String("failed") || w == QLatin1String("lost") ||
+        w == QLatin1String("refused"))
+        return 3;
+    if (w == QLatin1String("live") || w.endsWith(QLatin1String("connected")))
+        return 1;
+    if (w.contains(QLatin1String("connect")) || w.startsWith(QLatin1String("listen")))
+        return 2;
+    return 0;
 }
 
 const char* lampColour(int state) {
@@ -41,15 +80,28 @@ ConnectionStatusBar::ConnectionStatusBar(QWidget* parent) : QWidget(parent), m_r
 }
 
 int ConnectionStatusBar::ledStateFor(const QString& text) {
-    const QString t = text.toLower();
-    if (t.contains(QLatin1String("offline")) || t.contains(QLatin1String("disconnect")) ||
-        t.contains(QLatin1String("error")))
-        return 3;
-    if (t.contains(QLatin1String("live")) || t.contains(QLatin1String("connected")))
-        return 1;
-    if (t.contains(QLatin1String("connect")) || t.contains(QLatin1String("listen")))
-        return 2;
-    return 3;
+    QStringList words;
+    QString word;
+    for (const QChar c : text.toLower() + QLatin1Char(' ')) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('\'') || c == QChar(0x2019)) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    bool live = false;
+    bool amber = false;
+    int sinceNegation = kNegationReach + 1;
+    for (const QString& w : words) {
+        const int state = stateOfWord(w);
+        if (state == 3 || (state != 0 && sinceNegation <= kNegationReach))
+            return 3;
+        live = live || state == 1;
+        amber = amber || state == 2;
+        sinceNegation = isNegation(w) ? 1 : sinceNegation + 1;
+    }
+    return live ? 1 : amber ? 2 : 3;
 }
 
 int ConnectionStatusBar::aggregateState(const QStringList& keys) const {
@@ -79,35 +131,49 @@ void ConnectionStatusBar::setStatus(const QString& key, const QString& label, co
         m_order.append(key);
     }
     const int next = ledStateFor(detail);
-    if (!firstLampClock().isValid())
-        firstLampClock().start();
-    const bool grace = settleClock().isValid() ? settleClock().elapsed() < kPostSettleGraceMs
-                                               : firstLampClock().elapsed() < kFirstLampGraceMs;
-    if (feed.state != 0 && feed.state != next) {
+    const qint64 now = nowMs();
+    StartupClocks& clocks = startup();
+    if (clocks.firstLampAt < 0)
+        clocks.firstLampAt = now;
+    const bool grace = clocks.settledAt >= 0 ? now - clocks.settledAt < kPostSettleGraceMs
+                                             : now - clocks.firstLampAt < kFirstLampGraceMs;
+    const int previous = feed.state;
+    if (previous != 0 && previous != next) {
         const char* graceText = grace ? "muted" : "off, cue rings";
         if (next == 1)
             logFormatted(LogLevel::Info, "feed-cue: {} {} (grace={})", key.toStdString(),
                          feed.droppedOnce ? "reconnected" : "connected", graceText);
-        else if (next == 3 && feed.state == 1)
+        else if (next == 3 && previous == 1)
             logFormatted(LogLevel::Info, "feed-cue: {} {} (grace={})", key.toStdString(), "DISCONNECTED", graceText);
-        if (!grace && next == 3 && feed.state == 1)
+    }
+    std::optional<Cue> cue;
+    if (!grace && previous != 0 && previous != next) {
+        if (next == 1) {
+            cue = feed.droppedOnce ? Cue::Reconnect : Cue::Connect;
+        } else if (next == 3 && previous == 1) {
             feed.droppedOnce = true;
-        // The connect, reconnect and disconnect cues of the sound engine ring here.
+            cue = Cue::Disconnect;
+        }
     }
     feed.state = next;
     feed.led->setStyleSheet(QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(lampColour(next))));
     const QString tip = QStringLiteral("%1 — %2").arg(label, detail);
     feed.led->setToolTip(tip);
     feed.label->setToolTip(tip);
+    if (cue)
+        emit cueRequested(key, *cue);
 }
 
 void ConnectionStatusBar::notifyStartupSettled() {
-    if (settleClock().isValid())
+    StartupClocks& clocks = startup();
+    if (clocks.settledAt >= 0)
         return;
-    settleClock().start();
-    const qint64 sinceFirst = firstLampClock().isValid() ? firstLampClock().elapsed() : -1;
+    clocks.settledAt = nowMs();
+    const qint64 sinceFirst = clocks.firstLampAt >= 0 ? clocks.settledAt - clocks.firstLampAt : -1;
     logFormatted(LogLevel::Info, "feed-cue: startup settled {}ms after first LED paint — grace tail {}ms armed",
                  sinceFirst, kPostSettleGraceMs);
 }
+
+void ConnectionStatusBar::setClockForTesting(Clock clock) { startup() = StartupClocks{std::move(clock)}; }
 
 } // namespace quorvane

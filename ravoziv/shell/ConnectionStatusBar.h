@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -27,16 +29,34 @@ public:
         bool droppedOnce = false;
     };
 
+    // The feed cues; the sound engine plays them from cueRequested.
+    enum class Cue { Connect, Reconnect, Disconnect };
+    Q_ENUM(Cue)
+
+    // Monotonic milliseconds. The grace windows read the row's clock through this.
+    using Clock = std::function<qint64()>;
+
     explicit ConnectionStatusBar(QWidget* parent = nullptr);
 
     void setStatus(const QString& key, const QString& label, const QString& detail);
+    // 1 live, 2 connecting or listening, 3 down. Negations are read first: "not connected",
+    // "no connection" and "unable to connect" are down, and "live" counts as a word, so
+    // "delivered" does not light the lamp.
     static int ledStateFor(const QString& text);
     int aggregateState(const QStringList& keys) const;
     static void notifyStartupSettled();
 
+    // Replaces the clock (an empty one restores the real clock) and forgets the first lamp and
+    // the settle, as in a new process. For tests of the grace windows.
+    static void setClockForTesting(Clock clock);
+
     // Read by tests and by the route lamp.
     const QHash<QString, Feed>& feeds() const { return m_feeds; }
     QStringList feedOrder() const { return m_order; }
+
+signals:
+    // A feed came up or dropped outside the start-up grace.
+    void cueRequested(const QString& key, quorvane::ConnectionStatusBar::Cue cue);
 
 private:
     QHBoxLayout* m_row;

@@ -24,4 +24,13 @@ struct SelfTestSwitch {
 // The chain of this build, in chain order. A switch whose subsystem is not built has no row.
 std::span<const SelfTestSwitch> selfTestChain();
 
+// A place of the full chain: every switch the product has, built in this version or not.
+struct SelfTestChainName {
+    int order;
+    const char* name;
+};
+
+// The full chain, in chain order (rows 1 to 161).
+std::span<const SelfTestChainName> fullSelfTestChain();
+
 } // namespace quorvane

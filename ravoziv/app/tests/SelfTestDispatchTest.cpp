@@ -1,5 +1,6 @@
 // Switch selection over a chain of rows: first set switch in chain order wins within the stage
-// it belongs to; switch-like variables this build does not carry are refused.
+// it belongs to; a set switch this build does not carry, and switch-like names no chain lists,
+// are refused.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -74,15 +75,62 @@ TEST(SelfTestDispatch, SwitchLikeNames) {
         EXPECT_EQ(looksLikeSwitch(QString::fromLatin1(name)), expected) << name;
 }
 
-TEST(SelfTestDispatch, UnknownSwitchesAreRefusedUnlessAKnownOneIsSet) {
-    const QStringList unknownOnly{QStringLiteral("HOME"), QStringLiteral("QUORVANE_NOPETEST"),
-                                  QStringLiteral("QUORVANE_NOPETEST")};
-    EXPECT_EQ(unknownSwitchNames(unknownOnly, kChain), QStringList{QStringLiteral("QUORVANE_NOPETEST")});
-    EXPECT_EQ(refuseUnknownSwitches(kChain, unknownOnly), std::optional<int>(harness::kExitUnknownSwitch));
+TEST(SelfTestDispatch, RefusalGoesByTheFullChainList) {
+    struct Case {
+        const char* what;
+        QStringList environment;
+        std::optional<int> refused;
+    };
+    const std::optional<int> kRefused = harness::kExitUnknownSwitch;
+    const Case cases[] = {
+        {"nothing set", {QStringLiteral("HOME")}, std::nullopt},
+        {"an unknown switch-like name", {QStringLiteral("HOME"), QStringLiteral("QUORVANE_NOPETEST")}, kRefused},
+        {"a listed switch that ends in neither TEST nor SHOT and is not built",
+         {QStringLiteral("QUORVANE_LAZYDOCK")},
+         kRefused},
+        {"another one", {QStringLiteral("QUORVANE_LEAKSOAK")}, kRefused},
+        {"a built switch", {QStringLiteral("QUORVANE_SPLASHSHOT")}, std::nullopt},
+        {"a built switch wins over an unknown name",
+         {QStringLiteral("QUORVANE_NOPETEST"), QStringLiteral("QUORVANE_SPLASHSHOT")},
+         std::nullopt},
+        {"an unbuilt switch earlier in the chain is not skipped for a built later one",
+         {QStringLiteral("QUORVANE_SPLASHSHOT"), QStringLiteral("QUORVANE_CRASHSTORE_SELFTEST"),
+          QStringLiteral("QUORVANE_CRYPTOAGG_SELFTEST")},
+         kRefused},
+        {"an unbuilt switch later in the chain does not stop a built earlier one",
+         {QStringLiteral("QUORVANE_LAZYDOCK"), QStringLiteral("QUORVANE_CRASHSTORE_SELFTEST")},
+         std::nullopt},
+        {"an option variable alone", {QStringLiteral("QUORVANE_PANELSHOT_SIZE")}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refuseSwitches(fullSelfTestChain(), kChain, c.environment), c.refused) << c.what;
 
-    const QStringList withKnown{QStringLiteral("QUORVANE_NOPETEST"), QStringLiteral("QUORVANE_SPLASHSHOT")};
-    EXPECT_FALSE(refuseUnknownSwitches(kChain, withKnown).has_value());
-    EXPECT_FALSE(refuseUnknownSwitches(kChain, {QStringLiteral("QUORVANE_PANELSHOT_SIZE")}).has_value());
+    const QStringList names{QStringLiteral("QUORVANE_NOPETEST"), QStringLiteral("QUORVANE_NOPETEST"),
+                            QStringLiteral("QUORVANE_PANELSHOT"), QStringLiteral("QUORVANE_LAZYDOCK")};
+    EXPECT_EQ(unknownSwitchNames(names, fullSelfTestChain()), QStringList{QStringLiteral("QUORVANE_NOPETEST")});
+}
+
+TEST(SelfTestDispatch, FirstSetChainSwitchIgnoresStagesAndBuilds) {
+    EXPECT_EQ(firstSetChainSwitch(fullSelfTestChain(), setOf({})), nullptr);
+    const SelfTestChainName* first =
+        firstSetChainSwitch(fullSelfTestChain(), setOf({"QUORVANE_SPLASHSHOT", "QUORVANE_LEAKSOAK"}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->name, "QUORVANE_LEAKSOAK");
+    EXPECT_EQ(first->order, 109);
+}
+
+TEST(SelfTestDispatch, FullChainHoldsEveryRowOnceInOrder) {
+    const auto full = fullSelfTestChain();
+    std::set<std::string> names;
+    int expectedOrder = 1;
+    for (const SelfTestChainName& row : full) {
+        EXPECT_EQ(row.order, expectedOrder++) << row.name;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        EXPECT_TRUE(std::string(row.name).rfind("QUORVANE_", 0) == 0) << row.name;
+    }
+    EXPECT_EQ(full.back().order, 161);
+    EXPECT_STREQ(full.back().name, "QUORVANE_SPLASHSHOT");
+    EXPECT_STREQ(full[159].name, "QUORVANE_ASRMODELSYNCTEST");
 }
 
 TEST(SelfTestDispatch, BuildChainIsOrderedAndUnique) {
@@ -95,5 +143,9 @@ TEST(SelfTestDispatch, BuildChainIsOrderedAndUnique) {
         previous = row.order;
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_NE(row.run, nullptr) << row.name;
+        bool listedAtItsPlace = false;
+        for (const SelfTestChainName& place : fullSelfTestChain())
+            listedAtItsPlace |= place.order == row.order && std::string(place.name) == row.name;
+        EXPECT_TRUE(listedAtItsPlace) << row.name;
     }
 }

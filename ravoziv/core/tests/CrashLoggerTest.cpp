@@ -7,6 +7,7 @@
 
 #include "Sandbox.h"
 #include "core/CrashLogger.h"
+#include "core/CrashReportImport.h"
 #include "core/Logging.h"
 
 using quorvane::testkit::Sandbox;
@@ -145,4 +146,46 @@ TEST(CrashLogger, NoHarnessLineOutsideHeadlessRuns) {
     ASSERT_EQ(run.crashFiles, 1);
     EXPECT_FALSE(run.crashFile.contains("harness:"));
     EXPECT_EQ(lines(run.crashFile).value(4), QByteArray(40, '-'));
+}
+
+TEST(FatalSignalReport, NullDereferenceLeavesAReportTheNextStartImports) {
+    Sandbox sandbox;
+    const ChildRun run = runChild(sandbox, "segv");
+    // Plain builds die by the signal; a sanitizer's handler, run after ours, exits instead.
+    EXPECT_TRUE(run.status == QProcess::CrashExit || run.exitCode != 0);
+    EXPECT_EQ(run.crashFiles, 0) << "the in-process crash logger never sees a bad memory access";
+
+    const QDir reports(quorvane::platformCrashReportDir());
+    const QStringList written = reports.entryList({QStringLiteral("quorvane-ravoziv-*.ips")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << reports.path().toStdString();
+    EXPECT_TRUE(
+        reports.entryList({QStringLiteral(".quorvane-ravoziv-pending-*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // The next start imports it like the platform's own report.
+    EXPECT_EQ(quorvane::importPlatformCrashReports(), 1);
+    const QStringList crashes = QDir(quorvane::crashLogDir()).entryList({QStringLiteral("crash-*.log")}, QDir::Files);
+    ASSERT_EQ(crashes.size(), 1);
+    const QByteArray text = Sandbox::readFile(quorvane::crashLogDir() + QLatin1Char('/') + crashes.first());
+    const QList<QByteArray> l = lines(text);
+    ASSERT_GE(l.size(), 8) << text.constData();
+    EXPECT_EQ(l[0], "Quorvane Ravoziv crash report");
+    EXPECT_EQ(l[2], "reason: EXC_BAD_ACCESS (SIGSEGV) at 0x0") << text.constData();
+    EXPECT_EQ(l[3], "version: " QUORVANE_APP_VERSION);
+    EXPECT_EQ(l[5], "source: macOS crash report " + written.first().toUtf8());
+    EXPECT_EQ(l[6], "stack (faulting thread):");
+    EXPECT_TRUE(l[7].startsWith("  #00 ")) << text.constData();
+    EXPECT_TRUE(text.contains(" core_crash_child +0x")) << "frames of the program name its image\n" << text.constData();
+    EXPECT_FALSE(text.contains(kLogin));
+    EXPECT_EQ(quorvane::importPlatformCrashReports(), 0) << "a report is imported once";
+}
+
+TEST(FatalSignalReport, ACleanExitLeavesNoReportAndTheLoggersOwnCrashesNoSecondOne) {
+    for (const char* mode : {"critical", "fatal"}) {
+        Sandbox sandbox;
+        const ChildRun run = runChild(sandbox, mode);
+        EXPECT_EQ(run.crashFiles, 1) << mode;
+        const QDir reports(quorvane::platformCrashReportDir());
+        EXPECT_TRUE(reports.entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << mode << ": " << reports.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    }
 }

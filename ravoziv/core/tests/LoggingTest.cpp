@@ -68,7 +68,8 @@ TEST_F(LoggingTest, LineFormatAndLevelFilter) {
     logImpl(static_cast<LogLevel>(7), "odd level");
     const QList<QByteArray> lines = readLog().split('\n');
     ASSERT_EQ(lines.size(), 5) << readLog().constData(); // 4 lines and the final line feed
-    EXPECT_TRUE(lines[0].endsWith(" INFO  logging initialized; file=" + logPath().toUtf8()));
+    EXPECT_TRUE(lines[0].endsWith(" INFO  logging initialized; file=" +
+                                  QByteArray::fromStdString(crash::redact(logPath().toStdString()))));
     // "YYYY-MM-DDTHH:MM:SS.mmm " then the five-character tag.
     EXPECT_EQ(lines[1].size(), 24 + 6 + int(strlen("Test: warn x 1.50 true")));
     EXPECT_EQ(lines[1].at(10), 'T');
@@ -182,7 +183,8 @@ TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < kLines; ++i)
-                logFormatted(LogLevel::Info, "Test: thread {} line {} {}", t, i, std::string(40, char('a' + t)));
+                // Letters past "f": a run of hexadecimal digits this long is redacted as a secret.
+                logFormatted(LogLevel::Info, "Test: thread {} line {} {}", t, i, std::string(40, char('g' + t)));
         });
     for (auto& th : threads)
         th.join();
@@ -194,8 +196,41 @@ TEST_F(LoggingTest, LinesFromManyThreadsStayWhole) {
             continue;
         int t = -1, i = -1;
         ASSERT_EQ(std::sscanf(line.constData() + at, "Test: thread %d line %d", &t, &i), 2) << line.constData();
-        EXPECT_TRUE(line.endsWith(" " + QByteArray(40, char('a' + t)))) << line.constData();
+        EXPECT_TRUE(line.endsWith(" " + QByteArray(40, char('g' + t)))) << line.constData();
         ++counted;
     }
     EXPECT_EQ(counted, kThreads * kLines);
+}
+
+TEST_F(LoggingTest, EveryLineIsRedactedLikeTheCrashRing) {
+    sandbox.setEnv("USER", "traderjoe");
+    crash::resetUserCacheForTesting();
+    initLogging();
+    const std::string jwt =
+        "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U";
+    const std::string hex(40, 'a');
+    const std::string lines[] = {
+        "Gateway: connect with token=abc123secret ok",
+        "Auth: Authorization: Bearer s3cr3tValue done",
+        "Stream: bearer " + jwt,
+        "Broker: session " + hex + " opened",
+        "Shell: hello traderjoe, settings in /home/traderjoe/.config",
+        "Json: {\"api_key\":\"K3yK3yK3y\",\"n\":1}",
+        "Two\nlines",
+    };
+    for (const std::string& line : lines)
+        logFormatted(LogLevel::Info, "{}", line);
+    shutdownLogging();
+    const QByteArray log = readLog();
+    for (const char* secret : {"abc123secret", "s3cr3tValue", "eyJhbGciOiJIUzI1NiJ9", "traderjoe", "K3yK3yK3y"})
+        EXPECT_FALSE(log.contains(secret)) << secret << "\n" << log.constData();
+    EXPECT_FALSE(log.contains(QByteArray::fromStdString(hex)));
+    for (const std::string& line : lines) {
+        const std::string redacted = crash::redact(line);
+        EXPECT_TRUE(log.contains(" INFO  " + QByteArray::fromStdString(redacted) + "\n")) << redacted;
+    }
+    EXPECT_TRUE(log.contains("token=<redacted:"));
+    EXPECT_TRUE(log.contains("<user>"));
+    EXPECT_TRUE(log.contains(" INFO  Two lines\n")) << "a message stays on one line";
+    crash::resetUserCacheForTesting();
 }

@@ -12,6 +12,8 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
+#include <QKeySequence>
 #include <QRect>
 #include <QSet>
 #include <QSettings>
@@ -103,6 +105,78 @@ TEST(QvCodec, HostileLengthsFailWithoutHugeAllocations) {
         bool ok = true;
         EXPECT_FALSE(workspace::decodeVariant(text, &ok).isValid()) << text.toStdString();
         EXPECT_FALSE(ok);
+    }
+}
+
+TEST(QvCodec, CustomHotkeysAndFontsSurviveAnImport) {
+    QFont plex(QStringLiteral("IBM Plex Mono"), 11);
+    plex.setBold(true);
+    plex.setItalic(true);
+    plex.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont pixel(QStringLiteral("B612 Mono"));
+    pixel.setPixelSize(14);
+    pixel.setFamilies({QStringLiteral("B612 Mono"), QStringLiteral("Menlo"), QStringLiteral("monospace")});
+    pixel.setCapitalization(QFont::SmallCaps);
+    const QVariant values[] = {
+        QVariant(QKeySequence(QStringLiteral("Ctrl+Shift+B"))),
+        QVariant(QKeySequence(QStringLiteral("Ctrl+K, Ctrl+S"))), // a chord of two
+        QVariant(QKeySequence(QStringLiteral("F5, F6, F7, F8"))),
+        QVariant(QKeySequence()),
+        QVariant(plex),
+        QVariant(pixel),
+    };
+    for (const QVariant& value : values) {
+        bool ok = false;
+        const QVariant back = workspace::decodeVariant(workspace::encodeVariant(value), &ok);
+        EXPECT_TRUE(ok) << value.typeName() << " " << value.toString().toStdString();
+        EXPECT_EQ(back.metaType(), value.metaType()) << value.typeName();
+        EXPECT_EQ(back, value) << value.typeName() << " " << value.toString().toStdString();
+    }
+    const QFont back = workspace::decodeVariant(workspace::encodeVariant(QVariant(pixel))).value<QFont>();
+    EXPECT_EQ(back.families(), pixel.families());
+    EXPECT_EQ(back.pixelSize(), 14);
+}
+
+TEST(QvCodec, HotkeyAndFontEncodingsAreBoundedLikeEveryOtherValue) {
+    auto forge = [](quint32 typeId, auto writeBody) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(20);
+        out << typeId << quint8(0);
+        writeBody(out);
+        return QStringLiteral("qv:") + QString::fromLatin1(bytes.toBase64());
+    };
+    QStringList refused{
+        // More keys than a sequence holds.
+        forge(QMetaType::QKeySequence,
+              [](QDataStream& o) {
+                  o << quint32(5) << quint32(1) << quint32(2) << quint32(3) << quint32(4) << quint32(5);
+              }),
+        forge(QMetaType::QKeySequence, [](QDataStream& o) { o << quint32(0xFFFFFFF0u); }),
+        // Fewer keys than it claims.
+        forge(QMetaType::QKeySequence, [](QDataStream& o) { o << quint32(4) << quint32(1); }),
+        // A family name that claims two gigabytes.
+        forge(QMetaType::QFont, [](QDataStream& o) { o << quint32(0x7FFFFFF0u) << quint32(0); }),
+        // A billion families.
+        forge(QMetaType::QFont,
+              [](QDataStream& o) {
+                  o << QStringLiteral("A") << QString() << 10.0 << qint32(-1);
+                  o.writeRawData(QByteArray(19, '\0').constData(), 19);
+                  o << quint32(1000000000u);
+              }),
+    };
+    // Every cut of a real font and a real chord, and a byte too many.
+    for (const QVariant& value : {QVariant(QFont(QStringLiteral("IBM Plex Mono"), 12)),
+                                  QVariant(QKeySequence(QStringLiteral("Ctrl+K, Ctrl+S")))}) {
+        const QByteArray full = QByteArray::fromBase64(workspace::encodeVariant(value).mid(3).toLatin1());
+        for (qsizetype cut = 1; cut < full.size(); ++cut)
+            refused << QStringLiteral("qv:") + QString::fromLatin1(full.left(cut).toBase64());
+        refused << QStringLiteral("qv:") + QString::fromLatin1((full + '\0').toBase64());
+    }
+    for (const QString& text : refused) {
+        bool ok = true;
+        EXPECT_FALSE(workspace::decodeVariant(text, &ok).isValid()) << text.toStdString();
+        EXPECT_FALSE(ok) << text.toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -206,6 +208,84 @@ TEST(MpmcDropRing, ConcurrentDropOldestNeverHandsOutAnElementTwice) {
     }
     EXPECT_FALSE(dup);
     EXPECT_EQ(popped + dropped.load(), 2 * kPer);
+}
+
+namespace {
+// An element whose copy can be held up on one thread, to catch the consumer between
+// claiming a slot and releasing it (a preempted GUI thread, in the field).
+struct Gated {
+    uint64_t v = 0;
+    inline static thread_local bool holdCopies = false;
+    inline static std::atomic<bool> inCopy{false};
+    inline static std::atomic<bool> release{false};
+
+    Gated() = default;
+    explicit Gated(uint64_t x) : v(x) {}
+    Gated(const Gated& o) = default;
+    Gated& operator=(const Gated& o) {
+        v = o.v;
+        if (holdCopies && !release.load()) {
+            inCopy = true;
+            while (!release.load())
+                std::this_thread::yield();
+        }
+        return *this;
+    }
+};
+} // namespace
+
+TEST(MpmcDropRing, StalledConsumerCostsAtMostOneEventPerPushAndNeverBlocksTheProducer) {
+    constexpr uint64_t kCap = 8;
+    constexpr uint64_t kPushes = 3 * kCap;
+    MpmcDropRing<Gated> ring(kCap);
+    for (uint64_t i = 0; i < kCap; ++i)
+        ASSERT_EQ(ring.pushDropOldest(Gated(i)), 0u);
+
+    Gated::inCopy = false;
+    Gated::release = false;
+    uint64_t consumerGot = ~0ull;
+    std::thread consumer([&] {
+        Gated::holdCopies = true;
+        Gated out;
+        if (ring.tryPop(out))
+            consumerGot = out.v;
+    });
+    while (!Gated::inCopy.load())
+        std::this_thread::yield();
+
+    std::vector<uint64_t> lostPerPush;
+    std::atomic<bool> pushesDone{false};
+    std::thread producer([&] {
+        for (uint64_t i = 0; i < kPushes; ++i)
+            lostPerPush.push_back(ring.pushDropOldest(Gated(100 + i)));
+        pushesDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool finishedWhileStalled = pushesDone.load();
+    Gated::release = true;
+    consumer.join();
+    producer.join();
+
+    EXPECT_TRUE(finishedWhileStalled) << "a push waited for the stalled consumer";
+    EXPECT_EQ(consumerGot, 0u);
+    uint64_t lost = 0;
+    for (uint64_t n : lostPerPush) {
+        EXPECT_LE(n, 1u);
+        lost += n;
+    }
+    std::vector<uint64_t> left;
+    Gated v;
+    while (ring.tryPop(v))
+        left.push_back(v.v);
+    EXPECT_GE(left.size(), kCap - 2) << "one stall wiped out the queue";
+    EXPECT_EQ(1 + left.size() + lost, kCap + kPushes);
+
+    // Once the consumer moves on, the newest event lands again.
+    EXPECT_EQ(ring.pushDropOldest(Gated(999)), 0u);
+    ASSERT_TRUE(ring.tryPop(v));
+    EXPECT_EQ(v.v, 999u);
 }
 
 TEST(TradeBus, RateGivesInterval) {

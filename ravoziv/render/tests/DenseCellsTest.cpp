@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace quorvane;
@@ -218,6 +220,40 @@ TEST(DenseCurves, SparklineFlatSeriesAndReference) {
     // Reference at the middle; end dot in the dot colour on the last point.
     EXPECT_GT(ref.pixelColor(5, 20).red() + ref.pixelColor(5, 19).red(), 20);
     EXPECT_GT(ref.pixelColor(59, 1).red(), ref.pixelColor(59, 1).green() + 60);
+}
+
+TEST(DenseCurves, SparklineLeavesGapsForNonFiniteValues) {
+    applyTheme(Theme::Dark);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QImage img = canvas(100, 30);
+    {
+        QPainter p(&img);
+        dense::sparkline(p, QRectF(0, 0, 99, 30), {1, 2, 3, nan, nan, nan, 7, 8, inf, 10, 11, 12}, Qt::white, nan, true,
+                         Qt::red);
+    }
+    auto lineIn = [&img](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = 0; y < img.height(); ++y)
+                n += img.pixelColor(x, y).green() > 150 ? 1 : 0;
+        return n;
+    };
+    // Points sit 9 pixels apart: runs at 0 to 18, 54 to 63 and 81 to 99.
+    EXPECT_GT(lineIn(2, 16), 0) << "nothing drawn: one infinite value blanked the range";
+    EXPECT_EQ(lineIn(24, 48), 0) << "the line bridges the NaN values";
+    EXPECT_GT(lineIn(56, 61), 0);
+    EXPECT_EQ(lineIn(68, 76), 0) << "the line bridges the infinite value";
+    EXPECT_GT(lineIn(83, 95), 0);
+    // The end dot on the last value, in the dot colour.
+    EXPECT_GT(img.pixelColor(98, 1).red(), img.pixelColor(98, 1).green() + 60);
+
+    QImage lone = canvas(60, 20);
+    {
+        QPainter p(&lone);
+        dense::sparkline(p, QRectF(0, 0, 60, 20), {nan, 3, inf, nan}, Qt::white);
+    }
+    EXPECT_EQ(lone, canvas(60, 20)) << "one finite value is no line";
 }
 
 TEST(DenseNumbers, NiceNum) {

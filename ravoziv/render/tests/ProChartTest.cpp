@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testing_support::RecordedText;
@@ -306,4 +309,99 @@ TEST(ProChart, SeriesPillsKeepTheirDistance) {
             ys << t.pos.y();
     ASSERT_EQ(ys.size(), 2);
     EXPECT_NEAR(std::fabs(ys[1] - ys[0]), 18.0, 0.01);
+}
+
+namespace {
+
+// Lengths of the runs of columns without a pixel of `wanted`, between the first and the last
+// column that has one.
+std::vector<int> emptyRuns(const QImage& img, const std::function<bool(const QColor&)>& wanted) {
+    std::vector<bool> hit(static_cast<size_t>(img.width()), false);
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height() && !hit[size_t(x)]; ++y)
+            hit[size_t(x)] = wanted(img.pixelColor(x, y));
+    std::vector<int> runs;
+    int first = -1, gap = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        if (!hit[size_t(x)]) {
+            gap += first >= 0 ? 1 : 0;
+            continue;
+        }
+        if (gap > 0)
+            runs.push_back(gap);
+        gap = 0;
+        first = first < 0 ? x : first;
+    }
+    return runs;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST(ProChart, NonFiniteValuesAreGapsInTheLineAndNotInTheAverage) {
+    applyTheme(Theme::Dark);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    QList<double> v = ramp(20, 100, 2, 0);
+    v[3] = -kInf;
+    v[9] = v[10] = v[11] = kNaN;
+    v[16] = kInf;
+    dense::ProChartOpts o = opts();
+    o.color = QColor(255, 0, 255);
+    o.fillArea = false;
+    o.showBand = false;
+    o.markExtremes = false;
+    o.changePanels = false;
+    o.endPill = false;
+    QImage img = canvas(420, 240);
+    {
+        QPainter p(&img);
+        dense::proChart(p, QRectF(0, 0, 420, 240), v, o);
+    }
+    const auto isLine = [](const QColor& c) { return c.red() > 150 && c.blue() > 150 && c.green() < 100; };
+    // A plot step is about 19 pixels: three gaps (one of four steps, two of two) and no bridge.
+    std::vector<int> gaps;
+    for (int run : emptyRuns(img, isLine))
+        if (run >= 20)
+            gaps.push_back(run);
+    ASSERT_EQ(gaps.size(), 3u) << "the line bridges a NaN or infinite value";
+    EXPECT_GT(gaps[1], gaps[0] + 20) << "the three missing points leave the widest gap";
+
+    // The moving average runs on through the gap: its window still holds finite values.
+    int firstLine = -1, lastLine = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (isLine(img.pixelColor(x, y))) {
+                firstLine = firstLine < 0 ? x : firstLine;
+                lastLine = x;
+            }
+    ASSERT_GT(lastLine, firstLine);
+    const int gapMid = firstLine + (lastLine - firstLine) * 10 / 19;
+    int averageInGap = 0, averageAtEnd = 0;
+    for (int y = 20; y < img.height() - 5; ++y) {
+        for (int x = gapMid - 12; x <= gapMid + 12; ++x)
+            averageInGap += near(img.pixelColor(x, y), kTextMuted, 40) ? 1 : 0;
+        for (int x = lastLine - 30; x < lastLine - 10; ++x)
+            averageAtEnd += near(img.pixelColor(x, y), kTextMuted, 40) ? 1 : 0;
+    }
+    EXPECT_GT(averageInGap, 0) << "the average stops at a NaN";
+    EXPECT_GT(averageAtEnd, 0) << "the average stops after an infinite value";
+
+    // The last point is NaN: the end dot sits on the last finite value, inside the picture.
+    QList<double> endsInGap = ramp(12);
+    endsInGap.last() = kNaN;
+    QImage tail = canvas(420, 240);
+    {
+        QPainter p(&tail);
+        dense::proChart(p, QRectF(0, 0, 420, 240), endsInGap, o);
+    }
+    bool dot = false;
+    for (int y = 0; y < 240 && !dot; ++y)
+        for (int x = 200; x < 420 && !dot; ++x)
+            dot = isLine(tail.pixelColor(x, y));
+    EXPECT_TRUE(dot);
 }

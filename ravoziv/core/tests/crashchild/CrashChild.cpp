@@ -1,8 +1,9 @@
 // Crash child for the crash logger tests: logs a few lines, installs the crash logger and
-// then fails in the way named by its first argument.
+// then fails in the way named by its first argument (a bad memory access among them).
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -20,6 +21,9 @@ namespace {
 }
 [[noreturn]] __attribute__((noinline)) void throwOther() { throw 42; }
 void callNoexcept(void (*f)()) noexcept { f(); }
+// A plain bad memory access, kept away from the undefined-behaviour checker so that the
+// signal, not a checker's abort, ends the process.
+__attribute__((noinline, no_sanitize_undefined)) void writeThrough(volatile int* p) { *p = 1; }
 
 } // namespace
 
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
         callNoexcept(throwOther);
     if (mode == "terminate")
         std::terminate();
+    if (mode == "segv")
+        writeThrough(reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(argc - argc)));
     if (mode == "fatal")
         qFatal("fatal for %s", "test");
     if (mode == "critical") {
