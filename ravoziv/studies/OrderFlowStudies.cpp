@@ -205,17 +205,17 @@ public:
                     const double d = dv - st.prev;
                     const double gain = d > 0 ? d : 0.0;
                     const double loss = d < 0 ? -d : 0.0;
-                    bool emit = true;
+                    bool publish = true;
                     if (!st.seeded) {
                         st.g += gain / pd;
                         st.l += loss / pd;
                         ++st.n;
-                        emit = st.n >= p;
+                        publish = st.n >= p;
                     } else {
                         st.g = std::fma(st.g, pd - 1, gain) / pd;
                         st.l = std::fma(st.l, pd - 1, loss) / pd;
                     }
-                    if (emit) {
+                    if (publish) {
                         g.values[i] = rsiValue(st.g, st.l);
                         st.seeded = true;
                     }

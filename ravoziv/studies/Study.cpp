@@ -2,6 +2,8 @@
 // label, and the bookkeeping that lets a study resume from its last closed bar.
 #include "studies/Study.h"
 
+#include <algorithm>
+
 namespace quorvane::studies {
 
 Study::~Study() = default;
@@ -38,8 +40,11 @@ size_t Study::beginPass(const BarSeries& s, size_t index, StudyOutput& out, size
         resume = out.subgraphs[k].values.size() > m_checkpointBar;
     const size_t start = resume ? m_checkpointBar + 1 : 0;
     if (!resume) {
+        // Lines of the right count keep their storage: refilling them is cheaper than
+        // fresh pages for every full pass over a long history.
         m_checkpointBar = kNoCheckpoint;
-        out.clear();
+        out.levels.clear();
+        out.fixedRange = false;
         out.subgraphs.resize(lines);
     }
     for (size_t k = 0; k < lines; ++k) {

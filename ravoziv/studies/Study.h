@@ -54,10 +54,10 @@ protected:
 
     // Decides where a resumable computation starts. Resuming needs a saved state strictly
     // before the first changed bar and `out` still holding `lines` subgraphs that cover the
-    // bars up to that state; anything else is a full pass from bar 0. The first `lines`
-    // subgraphs of `out` are sized to the series and their values from the start on are
-    // set to NaN; on a full pass the output is emptied first and the subgraphs created
-    // with `makeLines` so the caller fills names and colours only once.
+    // bars up to that state; anything else is a full pass from bar 0, which drops the
+    // levels and the fixed range. The first `lines` subgraphs of `out` are sized to the
+    // series and their values from the start on set to NaN; the study then sets names,
+    // styles and levels itself.
     size_t beginPass(const BarSeries& s, size_t index, StudyOutput& out, size_t lines);
     // Remembers that the running state after bar `bar` was saved.
     void markCheckpoint(size_t bar) { m_checkpointBar = bar; }

@@ -7,13 +7,13 @@
 namespace quorvane::studies {
 
 HtfSlot& htfSlotFor(HtfCache& cache, int multiple, const BarSeries& series) {
-    if (auto it = cache.slots.find(multiple); it != cache.slots.end())
+    if (auto it = cache.multiples.find(multiple); it != cache.multiples.end())
         return it->second;
     if (cache.baseStep == -1)
         cache.baseStep = seriesBaseStep(series);
     HtfSlot slot;
     slot.plan = planHigherTimeframe(series, multiple, cache.baseStep);
-    return cache.slots.emplace(multiple, std::move(slot)).first->second;
+    return cache.multiples.emplace(multiple, std::move(slot)).first->second;
 }
 
 std::vector<size_t> prepareGraph(std::vector<GraphNode>& nodes, const BarSeries& series, HtfCache& cache) {

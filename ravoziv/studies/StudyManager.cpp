@@ -321,20 +321,20 @@ void StudyManager::computeLive(const BarSeries& series, size_t firstChangedBar) 
     }
     Prepared& p = *m_prepared;
     const size_t from = std::min(firstChangedBar, p.count);
-    if (!p.htf.slots.empty()) {
+    if (!p.htf.multiples.empty()) {
         // A plan that would come out differently (an inferred step, a refusal that no
         // longer holds) changes every bucket: only a full pass is sure to match.
         if (series.intervalSec <= 0 || seriesBaseStep(series) != p.htf.baseStep) {
             computeAll(series, true);
             return;
         }
-        for (auto& [multiple, slot] : p.htf.slots) {
+        for (auto& [multiple, slot] : p.htf.multiples) {
             if (!(planHigherTimeframe(series, multiple, p.htf.baseStep) == slot.plan)) {
                 computeAll(series, true);
                 return;
             }
         }
-        for (auto& [multiple, slot] : p.htf.slots) {
+        for (auto& [multiple, slot] : p.htf.multiples) {
             if (slot.resampled)
                 resampleHigherTimeframeFrom(series, slot.plan, from, slot.bars);
         }

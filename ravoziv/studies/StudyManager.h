@@ -58,7 +58,7 @@ struct HtfSlot {
 };
 
 struct HtfCache {
-    std::map<int, HtfSlot> slots;
+    std::map<int, HtfSlot> multiples; // by multiple ("slots" is a Qt keyword)
     int64_t baseStep = -1;
 };
 
