@@ -144,6 +144,26 @@ TEST(SessionLevelsStudyTest, BeforeLondonOpensYesterdaysWindowIsShown) {
     EXPECT_EQ(s.asianLow, asian.low);
 }
 
+TEST(SessionLevelsStudyTest, AnAsianWindowWithoutBarsFallsBackADay) {
+    // Monday morning, then nothing until Tuesday 10:00 UTC: Tuesday's Asian window is empty.
+    const int64_t tue = kMonJan + 24 * H;
+    auto bars = minutes(kMonJan, kMonJan + 12 * H);
+    const auto later = minutes(tue + 10 * H, tue + 15 * H);
+    bars.insert(bars.end(), later.begin(), later.end());
+    std::unique_ptr<Study> holder;
+    const SessionLevelsStudy& s = compute(holder, bars, 22);
+    const Range asian = rangeOf(bars, kMonJan - H, kMonJan + 8 * H);
+    ASSERT_TRUE(s.hasAsian);
+    EXPECT_EQ(s.asianHigh, asian.high);
+    EXPECT_EQ(s.asianLow, asian.low);
+    // Tuesday's London window has bars from 10:00 UTC on.
+    const Range london = rangeOf(bars, tue + 8 * H, tue + 14 * H + 1800);
+    ASSERT_TRUE(s.hasLondon);
+    EXPECT_EQ(s.londonOpen, barAt(bars, tue + 10 * H).open);
+    EXPECT_EQ(s.londonHigh, london.high);
+    EXPECT_FALSE(s.hasMidnight); // no bar within half an hour of Tuesday's midnight
+}
+
 TEST(SessionLevelsStudyTest, ASingleSessionDayHasAnOpenAndABalanceButNoPriorDay) {
     const int64_t tue = kMonJan + 24 * H;
     const auto bars = minutes(tue + 13 * H, tue + 15 * H);
