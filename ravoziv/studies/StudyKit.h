@@ -1,4 +1,4 @@
-// Small pieces the built-in studies share: subgraph and level setup, period clamping, and
+// Helpers the built-in studies share: subgraph and level setup, period clamping, and
 // the running states (windowed mean, seeded exponential average) they checkpoint.
 #pragma once
 
