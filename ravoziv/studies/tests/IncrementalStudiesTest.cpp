@@ -1,0 +1,182 @@
+// Live updates resumed from each study's last closed bar give exactly the values of a full
+// pass: random walks whose forming bar is revised several times before it closes, with a
+// prepended history, a replaced series, an input edit and a change before the checkpoint.
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
+#include "StudyTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quorvane::studies {
+namespace {
+
+using testkit::seriesOf;
+
+constexpr int64_t kStart = 1767571200 + 20 * 3600; // 2026-01-05 20:00 UTC
+
+struct Walk {
+    std::mt19937_64 rng;
+    double price = 4000;
+
+    explicit Walk(uint64_t seed) : rng(seed) {}
+    double uniform() { return double(rng() % 1000000) / 1000000.0; }
+
+    Bar bar(int64_t time) {
+        Bar b;
+        b.time = time;
+        b.open = b.high = b.low = b.close = b.rawClose = price;
+        b.climaxTier = uint8_t(rng() % 7);
+        revise(b);
+        return b;
+    }
+    // One more trade folded into a bar: a new close, maybe a new extreme, more volume.
+    void revise(Bar& b) {
+        price += (uniform() - 0.5) * 2.0;
+        b.close = b.rawClose = price;
+        b.high = std::max(b.high, price);
+        b.low = std::min(b.low, price);
+        const double v = double(rng() % 50);
+        const uint64_t kind = rng() % 20;
+        b.volume += v;
+        if (kind == 0)
+            return; // traded without a recorded split
+        const double buy = std::floor(v * uniform());
+        b.buyVolume += buy;
+        b.sellVolume += v - buy;
+    }
+};
+
+struct Edit {
+    size_t position;
+    const char* key;
+    InputValue value;
+};
+
+// Every built type, with a second average of another study and two higher timeframes.
+void setup(StudyManager& m, const std::vector<Edit>& edits) {
+    for (const char* type : {"sma", "ema", "rsi", "delta", "cvd", "climaxrsi", "macd", "stoch", "cci", "willr", "mfi",
+                             "htfma", "htfma", "studyma", "studyma", "sessions"})
+        m.add(type);
+    const auto set = [&](size_t position, const char* key, InputValue v) {
+        m.setInput(m.instances[position].id, key, v);
+    };
+    set(5, "reset", InputValue::ofBool(true));
+    set(11, "mult", InputValue::ofInt(5));
+    set(11, "type", InputValue::ofChoice(0));
+    set(11, "period", InputValue::ofInt(4));
+    set(12, "mult", InputValue::ofInt(15));
+    set(12, "period", InputValue::ofInt(3));
+    set(13, "src", InputValue::ofChoice(3)); // RSI
+    set(13, "period", InputValue::ofInt(9));
+    set(14, "src", InputValue::ofChoice(5)); // CVD
+    set(14, "type", InputValue::ofChoice(1));
+    set(14, "period", InputValue::ofInt(7));
+    for (const Edit& e : edits)
+        set(e.position, e.key, e.value);
+}
+
+void expectSameAsFullPass(const StudyManager& live, const std::vector<Bar>& bars, bool closed,
+                          const std::vector<Edit>& edits, const char* when) {
+    SCOPED_TRACE(when);
+    StudyManager ref;
+    setup(ref, edits);
+    ref.computeAll(seriesOf(bars, 60, closed, 22), true);
+    ASSERT_EQ(ref.instances.size(), live.instances.size());
+    for (size_t i = 0; i < ref.instances.size(); ++i) {
+        SCOPED_TRACE(ref.instances[i].label);
+        EXPECT_EQ(live.instances[i].label, ref.instances[i].label);
+        EXPECT_EQ(live.instances[i].error, ref.instances[i].error);
+        ASSERT_TRUE(testkit::sameOutput(live.instances[i].output, ref.instances[i].output)) << "bars " << bars.size();
+    }
+}
+
+TEST(IncrementalStudiesTest, LiveUpdatesEqualAFullPassBitForBit) {
+    Walk walk(20261216);
+    std::vector<Bar> bars;
+    for (int i = 0; i < 2600; ++i)
+        bars.push_back(walk.bar(kStart + int64_t(i) * 60));
+    std::vector<Edit> edits;
+    StudyManager live;
+    setup(live, edits);
+    bool closed = true;
+    live.computeAll(seriesOf(bars, 60, closed, 22), true);
+    const uint64_t fullBefore = live.fullPasses();
+    std::mt19937 pick(7);
+    for (int step = 1; step <= 400; ++step) {
+        // The previous forming bar closes as the next one opens.
+        bars.push_back(walk.bar(bars.back().time + 60));
+        const size_t firstChanged = closed ? bars.size() - 1 : bars.size() - 2;
+        closed = false;
+        live.computeLive(seriesOf(bars, 60, closed, 22), firstChanged);
+        const int revisions = 1 + int(pick() % 5);
+        for (int r = 0; r < revisions; ++r) {
+            walk.revise(bars.back());
+            live.computeLive(seriesOf(bars, 60, closed, 22), bars.size() - 1);
+        }
+        if (pick() % 4 == 0) {
+            closed = true;
+            live.computeLive(seriesOf(bars, 60, closed, 22), bars.size() - 1);
+        }
+        if (step == 100) {
+            edits.push_back({0, "period", InputValue::ofInt(30)});
+            live.setInput(live.instances[0].id, "period", InputValue::ofInt(30));
+            live.computeLive(seriesOf(bars, 60, closed, 22), bars.size() - 1);
+            expectSameAsFullPass(live, bars, closed, edits, "after an input edit");
+        }
+        if (step == 150) {
+            // A closed bar well before the checkpoint is corrected.
+            walk.revise(bars[bars.size() - 20]);
+            live.computeLive(seriesOf(bars, 60, closed, 22), bars.size() - 20);
+            expectSameAsFullPass(live, bars, closed, edits, "after a change before the checkpoint");
+        }
+        if (step == 200) {
+            // Older history arrives in front; the manager notices even with a live hint.
+            Walk older(99);
+            std::vector<Bar> front;
+            for (int i = 60; i > 0; --i)
+                front.push_back(older.bar(bars.front().time - int64_t(i) * 60));
+            bars.insert(bars.begin(), front.begin(), front.end());
+            live.computeLive(seriesOf(bars, 60, closed, 22), bars.size() - 1);
+            expectSameAsFullPass(live, bars, closed, edits, "after a prepend");
+        }
+        if (step == 300) {
+            // The whole series is replaced (a reload); the caller says so with bar 0.
+            Walk other(4242);
+            for (Bar& b : bars)
+                b = other.bar(b.time);
+            live.computeLive(seriesOf(bars, 60, closed, 22), 0);
+            expectSameAsFullPass(live, bars, closed, edits, "after a replace");
+        }
+        if (step % 37 == 0)
+            expectSameAsFullPass(live, bars, closed, edits, "on the way");
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    expectSameAsFullPass(live, bars, closed, edits, "at the end");
+    // Most updates resumed; only the events above asked for full passes.
+    EXPECT_GT(live.livePasses(), 1000u);
+    EXPECT_LE(live.fullPasses() - fullBefore, 6u);
+}
+
+TEST(IncrementalStudiesTest, ForgetsItsStateWhenResultsComeFromElsewhere) {
+    Walk walk(5);
+    std::vector<Bar> bars;
+    for (int i = 0; i < 400; ++i)
+        bars.push_back(walk.bar(kStart + int64_t(i) * 60));
+    StudyManager live;
+    setup(live, {});
+    live.computeAll(seriesOf(bars, 60, false, 22), true);
+    // A worker computed a slightly different history; the chart installs it.
+    std::vector<Bar> other = bars;
+    walk.revise(other[100]);
+    std::vector<StudyComputed> results = computeStudyOutputs(live.snapshotConfig(), seriesOf(other, 60, false, 22));
+    live.applyComputedOutputs(results);
+    walk.revise(other.back());
+    live.computeLive(seriesOf(other, 60, false, 22), other.size() - 1);
+    expectSameAsFullPass(live, other, false, {}, "after installing worker results");
+}
+
+} // namespace
+} // namespace quorvane::studies
