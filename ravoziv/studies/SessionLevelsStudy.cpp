@@ -2,7 +2,7 @@
 // session clock's offset rule; the study only turns them into UTC instants.
 #include "studies/SessionLevelsStudy.h"
 
-#include "data/SessionClock.h"
+#include "market/SessionClock.h"
 #include "studies/BuiltinStudies.h"
 #include "studies/StudyKit.h"
 

@@ -4,7 +4,7 @@
 
 #include "StandinMarket.h"
 #include "core/fnv1a.h"
-#include "shell/CryptoSymbols.h"
+#include "market/CryptoSymbols.h"
 
 namespace quorvane::standin {
 namespace {

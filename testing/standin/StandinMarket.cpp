@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "core/fnv1a.h"
-#include "data/Instruments.h"
-#include "data/SessionClock.h"
-#include "shell/UsMarketCalendar.h"
+#include "market/Instruments.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 
 namespace quorvane::standin {
 namespace {

@@ -17,7 +17,7 @@
 #include "HttpService.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
-#include "shell/Timeframe.h"
+#include "market/Timeframe.h"
 
 namespace quorvane::standin {
 namespace {

@@ -3,7 +3,7 @@
 // changes. Expected ranges are taken straight from the bars inside each window.
 #include "studies/SessionLevelsStudy.h"
 #include "studies/StudyRegistry.h"
-#include "data/SessionClock.h"
+#include "market/SessionClock.h"
 #include "StudyTestKit.h"
 
 #include <gtest/gtest.h>
