@@ -40,7 +40,7 @@ struct Image {
     char name[96] = {};
 };
 
-struct State {
+struct ReportState {
     std::atomic<bool> installed{false};
     std::atomic<bool> fired{false};
     std::atomic<bool> crashFileWritten{false};
@@ -57,8 +57,8 @@ struct State {
     struct sigaction previous[sizeof(kSignals) / sizeof(kSignals[0])] = {};
 };
 
-State& state() {
-    static State s;
+ReportState& reportState() {
+    static ReportState s;
     return s;
 }
 
@@ -198,7 +198,7 @@ std::uintptr_t faultingPc(const void* context) {
 }
 
 void buildReport(Buf& b, int sig, const siginfo_t* info, const void* context, const Stamp& t) {
-    State& s = state();
+    ReportState& s = reportState();
     const long offset = s.gmtOffset;
     const long absOffset = offset < 0 ? -offset : offset;
     b.text("{\"app_name\":\"quorvane-ravoziv\",\"name\":\"quorvane-ravoziv\",\"timestamp\":\"");
@@ -291,7 +291,7 @@ void buildReport(Buf& b, int sig, const siginfo_t* info, const void* context, co
 }
 
 void handler(int sig, siginfo_t* info, void* context) {
-    State& s = state();
+    ReportState& s = reportState();
     const bool skip = sig == SIGABRT && s.crashFileWritten.load(std::memory_order_relaxed);
     if (skip && !s.fired.exchange(true) && s.fd >= 0) {
         // The crash logger has its own file for this one: no report, and no pending file left.
@@ -361,7 +361,7 @@ void copyPlain(char* dest, std::size_t capacity, const QByteArray& source) {
 }
 
 int collectImage(dl_phdr_info* info, std::size_t, void* data) {
-    State& s = *static_cast<State*>(data);
+    ReportState& s = *static_cast<ReportState*>(data);
     if (s.imageCount >= kMaxImages)
         return 1;
     std::uintptr_t lo = ~std::uintptr_t{0}, hi = 0;
@@ -407,7 +407,7 @@ void removeStalePending(int dirFd) {
 }
 
 void removeOwnPending() {
-    State& s = state();
+    ReportState& s = reportState();
     if (s.fired.load() || s.dirFd < 0)
         return;
     if (s.fd >= 0) {
@@ -419,10 +419,10 @@ void removeOwnPending() {
 
 } // namespace
 
-void noteCrashFileWritten() noexcept { state().crashFileWritten.store(true, std::memory_order_relaxed); }
+void noteCrashFileWritten() noexcept { reportState().crashFileWritten.store(true, std::memory_order_relaxed); }
 
 void installFatalSignalReport() {
-    State& s = state();
+    ReportState& s = reportState();
     if (s.installed.exchange(true))
         return;
     const QString folder = platformCrashReportDir();

@@ -1,15 +1,13 @@
 // Planning and resampling of higher-timeframe bars without look-ahead.
 #include "studies/HtfBars.h"
 
+#include "studies/BarTime.h"
+
 #include <algorithm>
 #include <map>
 
 namespace quorvane::studies {
 namespace {
-
-constexpr int64_t kMsThreshold = 1000000000000LL;
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 const char* const kNotEnoughBars = "not enough bars loaded to build a higher timeframe";
 

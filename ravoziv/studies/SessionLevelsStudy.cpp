@@ -1,6 +1,7 @@
 // Session levels from the bar times alone. New York wall times come from the exchange
 // session clock's offset rule; the study only turns them into UTC instants.
 #include "studies/SessionLevelsStudy.h"
+#include "studies/BarTime.h"
 
 #include "market/SessionClock.h"
 #include "studies/BuiltinStudies.h"
@@ -11,11 +12,7 @@
 namespace quorvane::studies {
 namespace {
 
-constexpr int64_t kMsThreshold = 1000000000000LL;
-
 int64_t seconds(int64_t t) { return t > kMsThreshold ? t / 1000 : t; }
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 bool daylightAt(int64_t utcSec) { return easternOffsetSec(utcSec) == -4 * 3600; }
 
