@@ -25,7 +25,7 @@ StartupClocks& startup() {
     return clocks;
 }
 
-qint64 nowMs() {
+qint64 lampNowMs() {
     if (startup().clock)
         return startup().clock();
     static QElapsedTimer real;
@@ -131,7 +131,7 @@ void ConnectionStatusBar::setStatus(const QString& key, const QString& label, co
         m_order.append(key);
     }
     const int next = ledStateFor(detail);
-    const qint64 now = nowMs();
+    const qint64 now = lampNowMs();
     StartupClocks& clocks = startup();
     if (clocks.firstLampAt < 0)
         clocks.firstLampAt = now;
@@ -168,7 +168,7 @@ void ConnectionStatusBar::notifyStartupSettled() {
     StartupClocks& clocks = startup();
     if (clocks.settledAt >= 0)
         return;
-    clocks.settledAt = nowMs();
+    clocks.settledAt = lampNowMs();
     const qint64 sinceFirst = clocks.firstLampAt >= 0 ? clocks.settledAt - clocks.firstLampAt : -1;
     logFormatted(LogLevel::Info, "feed-cue: startup settled {}ms after first LED paint — grace tail {}ms armed",
                  sinceFirst, kPostSettleGraceMs);
