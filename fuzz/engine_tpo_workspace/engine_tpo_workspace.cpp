@@ -38,6 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::size_t r = 0; r < s.tpo_row_count; ++r)
             if (static_cast<std::uint32_t>(__builtin_popcountll(s.tpo_rows[r].period_mask)) != s.tpo_rows[r].tpo_count)
                 std::abort();
+        // The written figures agree with the written rows: the largest row, never 0 when the
+        // session has volume, and the total as the rows' (saturating) sum.
+        std::uint64_t sum = 0, largest = 0;
+        for (std::size_t r = 0; r < s.vap_row_count; ++r) {
+            const std::uint64_t v = s.vap_rows[r].volume;
+            sum = v > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
+                                                                      : sum + v;
+            largest = v > largest ? v : largest;
+        }
+        if (s.max_row_volume != largest || s.total_volume != sum || s.vap_rows[s.poc_index].volume != largest ||
+            largest == 0)
+            std::abort();
     }
     quorvane_tpo_v2_free_workspace(ws);
     return 0;
