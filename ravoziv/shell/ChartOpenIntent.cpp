@@ -4,7 +4,7 @@
 // minutes, "today" as a daily chart and "reopen" as a request.
 #include "shell/ChartOpenIntent.h"
 
-#include "shell/CryptoSymbols.h"
+#include "shell/commands/SymbolUniverse.h"
 #include "voice/VoiceEngine.h"
 
 #include <QRegularExpression>

@@ -29,7 +29,9 @@ class CDockManager;
 
 namespace quorvane {
 
+class CommandPalette;
 class ConnectionStatusBar;
+class KeyboardBindings;
 class CrosshairBus;
 class EngineHandle;
 class EventDispatcher;
@@ -116,8 +118,12 @@ public:
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
+    CommandPalette* commandPalette() const { return m_commandPalette; }
+    KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
+
 public slots:
     void refreshQuickStats();
+    void onShowCommandPalette();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -218,6 +224,9 @@ private:
     bool m_gexPolledOnce = false;
 
     QSystemTrayIcon* m_trayIcon = nullptr;
+
+    CommandPalette* m_commandPalette = nullptr;
+    KeyboardBindings* m_keyboardBindings = nullptr;
 };
 
 } // namespace quorvane

@@ -23,6 +23,9 @@
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/commands/CommandFrecency.h"
+#include "shell/commands/CommandPalette.h"
+#include "shell/commands/KeyboardBindings.h"
 #include "shell/SymbolBus.h"
 #include "shell/UsMarketCalendar.h"
 
@@ -69,15 +72,19 @@ void MainShellWindow::invokeOnStream(const char* method, const QString& argument
 }
 
 void MainShellWindow::wireStartup() {
-    // Commands are registered, menu commands harvested and keyboard hints wired here.
+    // Commands are registered and menu commands harvested here.
+    m_keyboardBindings = new KeyboardBindings(this);
+    m_keyboardBindings->wireKeyboardTeachHints();
     // Wall layouts are set up here.
     // The voice engine is set up here.
     // The MIDI deck is loaded and connected here.
     // New screens are watched here.
-    // The command palette is made here over the symbol bus.
+    m_commandPalette = new CommandPalette(this);
+    m_commandPalette->setSymbolBus(m_symbolBus);
     // Trade-store signals are connected here.
-    // The watched-folder import is connected and loaded, and command frecency loaded, here.
-    // Executed commands are connected here.
+    // The watched-folder import is connected and loaded here.
+    CommandFrecency::instance().load();
+    connectFrecencyToRegistry();
 
     connect(m_coalescer, &TickCoalescer::batchDrained, this, &MainShellWindow::onBatchDrained);
     if (m_dispatcher) {
@@ -159,6 +166,12 @@ void MainShellWindow::wireStartup() {
     invokeOnStream("subscribeSymbol", QStringLiteral("ETH-PERP"));
 
     m_streamThread->start(QThread::InheritPriority);
+    m_keyboardBindings->applyHotkeyOverrides(&m_appEventFilterInstalled);
+}
+
+void MainShellWindow::onShowCommandPalette() {
+    if (m_commandPalette)
+        m_commandPalette->showAndFocus();
 }
 
 void MainShellWindow::onBatchDrained(int events, int micros) {
