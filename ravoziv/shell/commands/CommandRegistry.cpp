@@ -22,8 +22,8 @@ QString portableFromStored(const QVariant& value) {
 } // namespace
 
 CommandRegistry& CommandRegistry::instance() {
-    // Deliberately parentless and alive until exit: commands hold callables into windows
-    // that are gone by then, but nothing runs them after main returns.
+    // Never destroyed: a QObject torn down during static destruction, after the application
+    // object is gone, would touch Qt's per-thread data that no longer exists.
     static CommandRegistry* registry = new CommandRegistry;
     return *registry;
 }
