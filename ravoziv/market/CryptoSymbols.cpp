@@ -63,33 +63,4 @@ QString reconcileCryptoSymbol(const QString& incoming, const QString& preferred)
     return incoming;
 }
 
-const QStringList& symbolUniverse() {
-    static const QStringList universe = [] {
-        static constexpr const char* kFutures[] = {
-            "ES", "NQ",  "YM", "RTY", "MES", "MNQ", "MYM", "M2K",  "CL",   "MCL",  "QM",   "GC",  "MGC",
-            "SI", "SIL", "HG", "PL",  "PA",  "NG",  "QG",  "RB",   "HO",   "ZB",   "ZN",   "ZF",  "ZT",
-            "UB", "ZC",  "ZS", "ZW",  "ZL",  "ZM",  "ZO",  "HE",   "LE",   "GF",   "6E",   "6B",  "6J",
-            "6A", "6C",  "6S", "6M",  "6N",  "DX",  "VX",  "FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
-        static constexpr const char* kCrypto[] = {"BTC-PERP", "ETH-PERP", "SOL-PERP"};
-        static constexpr const char* kFunds[] = {"SPY", "QQQ", "IWM",  "DIA", "VIX", "TLT", "GLD", "SLV",
-                                                 "USO", "XLK", "XLF",  "XLE", "XLV", "XLI", "XLY", "XLP",
-                                                 "XLU", "XLB", "XLRE", "XLC", "SMH", "HYG", "EEM", "FXI"};
-        static constexpr const char* kStocks[] = {"AAPL", "MSFT", "NVDA", "AMZN", "GOOGL", "GOOG", "META", "TSLA",
-                                                  "AVGO", "AMD",  "NFLX", "JPM",  "BAC",   "GS",   "XOM",  "CVX",
-                                                  "UNH",  "LLY",  "V",    "MA",   "COST",  "WMT",  "INTC", "ORCL",
-                                                  "CRM",  "ADBE", "PLTR", "COIN", "MSTR",  "SMCI"};
-        QStringList all;
-        for (const char* s : kFutures)
-            all << QString::fromLatin1(s);
-        for (const char* s : kCrypto)
-            all << QString::fromLatin1(s);
-        for (const char* s : kFunds)
-            all << QString::fromLatin1(s);
-        for (const char* s : kStocks)
-            all << QString::fromLatin1(s);
-        return all;
-    }();
-    return universe;
-}
-
 } // namespace quorvane

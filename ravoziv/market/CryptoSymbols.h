@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace quorvane {
 
@@ -12,9 +11,5 @@ bool isKnownCryptoBase(const QString& text);
 bool isCryptoSymbol(const QString& text);
 QString canonicalUserSymbol(const QString& text);
 QString reconcileCryptoSymbol(const QString& incoming, const QString& preferred);
-
-// Every symbol the terminal knows by name (futures roots, crypto perpetuals, index funds and
-// the most traded stocks), built once on first use; callers read it from any thread.
-const QStringList& symbolUniverse();
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "shell/ChartOpenIntent.h"
 
 #include "market/CryptoSymbols.h"
+#include "market/SymbolUniverse.h"
 #include "voice/VoiceEngine.h"
 
 #include <QRegularExpression>

@@ -33,7 +33,9 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class CommandPalette;
 class ConnectionStatusBar;
+class KeyboardBindings;
 class CrosshairBus;
 class EngineHandle;
 class EventDispatcher;
@@ -114,8 +116,12 @@ public:
     // Shows the dock, raises it and makes it the current tab of its area.
     void surfaceSingletonDock(ads::CDockWidget* dock);
 
+    CommandPalette* commandPalette() const { return m_commandPalette; }
+    KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
+
 public slots:
     void refreshQuickStats();
+    void onShowCommandPalette();
     void applyDisplayTimezonePreference();
     void restoreWorkspaceSynchronous();
 
@@ -208,6 +214,9 @@ private:
     bool m_gexPolledOnce = false;
 
     QSystemTrayIcon* m_trayIcon = nullptr;
+
+    CommandPalette* m_commandPalette = nullptr;
+    KeyboardBindings* m_keyboardBindings = nullptr;
 };
 
 } // namespace quorvane

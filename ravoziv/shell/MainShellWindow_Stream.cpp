@@ -15,6 +15,9 @@
 #include "data/WsStreamClient.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/CommandFrecency.h"
+#include "shell/commands/CommandPalette.h"
+#include "shell/commands/KeyboardBindings.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -55,6 +58,19 @@ void MainShellWindow::invokeOnStream(const char* method, const QString& argument
 void MainShellWindow::wireStartup() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
+    t.wire.fill(WireStep::KeyboardHints, [](W& w) {
+        w.m_keyboardBindings = new KeyboardBindings(&w);
+        w.m_keyboardBindings->wireKeyboardTeachHints();
+        w.m_keyboardBindings->applyHotkeyOverrides(&w.m_appEventFilterInstalled);
+    });
+    t.wire.fill(WireStep::CommandPalette, [](W& w) {
+        w.m_commandPalette = new CommandPalette(&w);
+        w.m_commandPalette->setSymbolBus(w.symbolBus());
+    });
+    t.wire.fill(WireStep::FolderImportAndFrecency, [](W&) {
+        CommandFrecency::instance().load();
+        connectFrecencyToRegistry();
+    });
     t.wire.fill(WireStep::EngineEvents, [](W& w) {
         w.m_core->receivers().drains.fill(
             DrainReceiver::FeedLamp, [window = &w](int events, int micros) { window->onBatchDrained(events, micros); });
@@ -94,6 +110,11 @@ void MainShellWindow::wireStartup() {
     });
     t.wire.fill(WireStep::StartStream, [](W& w) { w.m_core->feed()->startStream(); });
     t.wire.call(*this);
+}
+
+void MainShellWindow::onShowCommandPalette() {
+    if (m_commandPalette)
+        m_commandPalette->showAndFocus();
 }
 
 void MainShellWindow::onBatchDrained(int, int micros) {

@@ -3,6 +3,7 @@
 // start-up look. A new switch is one row here and one CTest line in app/tests.
 #include "app/switches/SelfTestSwitch.h"
 
+#include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -14,7 +15,9 @@ namespace {
 constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
+    {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

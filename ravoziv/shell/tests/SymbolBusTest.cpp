@@ -2,6 +2,7 @@
 #include "shell/SymbolBus.h"
 
 #include "market/CryptoSymbols.h"
+#include "market/SymbolUniverse.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -34,7 +35,7 @@ TEST(SymbolBus, UniverseIsCanonicalAndUnique) {
     const QStringList& all = symbolUniverse();
     EXPECT_EQ(&all, &symbolUniverse());
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
-    for (const char* s : {"ES", "NQ", "CL", "BTC-PERP", "SPY", "AAPL"})
+    for (const char* s : {"ES", "NQ", "CL", "BRK.B", "SPY", "AAPL"})
         EXPECT_TRUE(all.contains(s)) << s;
     for (const QString& s : all)
         EXPECT_EQ(canonicalUserSymbol(s), s) << s.toStdString();

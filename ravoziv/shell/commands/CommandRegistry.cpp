@@ -1,0 +1,106 @@
+// The command table and its listings; the ranked search lives in CommandSearch.cpp.
+#include "shell/commands/CommandRegistry.h"
+
+#include <QKeySequence>
+#include <QSettings>
+
+#include <algorithm>
+
+#include "shell/commands/CommandFrecency.h"
+
+namespace quorvane {
+
+namespace {
+
+const QLatin1String kPanelPrefix("view.panel.");
+
+QString portableFromStored(const QVariant& value) {
+    const QString text = value.toString().trimmed();
+    return QKeySequence::fromString(text, QKeySequence::NativeText).toString(QKeySequence::PortableText);
+}
+
+} // namespace
+
+CommandRegistry& CommandRegistry::instance() {
+    // Never destroyed: a QObject torn down during static destruction, after the application
+    // object is gone, would touch Qt's per-thread data that no longer exists.
+    static CommandRegistry* registry = new CommandRegistry;
+    return *registry;
+}
+
+void CommandRegistry::registerCommand(const Command& command) { m_commands.insert(command.id, command); }
+
+bool CommandRegistry::unregister(const QString& id) { return m_commands.remove(id) > 0; }
+
+bool CommandRegistry::exec(const QString& id) {
+    const auto it = m_commands.constFind(id);
+    if (it == m_commands.constEnd())
+        return false;
+    // A copy: the action may register or unregister commands, which would move the entry.
+    const std::function<void()> action = it->action;
+    if (action)
+        action();
+    emit commandExecuted(id);
+    return true;
+}
+
+bool CommandRegistry::inScope(const QString& id, SearchScope scope) {
+    return scope == SearchScope::All || id.startsWith(kPanelPrefix);
+}
+
+QList<Command> CommandRegistry::all() const { return allInScope(SearchScope::All); }
+
+QList<Command> CommandRegistry::allInScope(SearchScope scope) const {
+    QList<Command> out;
+    out.reserve(m_commands.size());
+    for (const Command& c : m_commands)
+        if (inScope(c.id, scope))
+            out.append(c);
+    std::sort(out.begin(), out.end(), [](const Command& a, const Command& b) {
+        const int byCategory = QString::compare(a.category, b.category, Qt::CaseSensitive);
+        if (byCategory != 0)
+            return byCategory < 0;
+        return QString::compare(a.title, b.title, Qt::CaseSensitive) < 0;
+    });
+    return out;
+}
+
+QList<Command> CommandRegistry::recentCommands(int limit, SearchScope scope) const {
+    QList<Command> out;
+    if (limit <= 0)
+        return out;
+    for (const QString& id : CommandFrecency::instance().topRecent(2 * limit)) {
+        const auto it = m_commands.constFind(id);
+        if (it == m_commands.constEnd() || !inScope(id, scope))
+            continue;
+        out.append(*it);
+        if (out.size() >= limit)
+            break;
+    }
+    return out;
+}
+
+QString CommandRegistry::effectiveShortcut(const Command& command) {
+    QSettings settings;
+    const QString key = QStringLiteral("hotkeys/") + command.id;
+    if (settings.contains(key))
+        return portableFromStored(settings.value(key));
+    return command.shortcut;
+}
+
+QHash<QString, QString> CommandRegistry::shortcutOverrides() {
+    QHash<QString, QString> out;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("hotkeys"));
+    for (const QString& key : settings.childKeys())
+        out.insert(key, portableFromStored(settings.value(key)));
+    settings.endGroup();
+    return out;
+}
+
+QString CommandRegistry::effectiveShortcut(const Command& command, const QHash<QString, QString>& overrides) {
+    const auto it = overrides.constFind(command.id);
+    return it != overrides.constEnd() ? *it : command.shortcut;
+}
+
+} // namespace quorvane

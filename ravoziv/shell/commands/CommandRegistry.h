@@ -1,0 +1,50 @@
+// The process-wide table of commands, keyed by id. Every launcher ends in exec(), which runs
+// the action and then announces the run, so that one connection counts every use.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include "shell/commands/Command.h"
+
+namespace quorvane {
+
+class CommandRegistry : public QObject {
+    Q_OBJECT
+public:
+    static CommandRegistry& instance();
+
+    // Stores a copy under the command's id; a command with the same id is replaced.
+    void registerCommand(const Command& command);
+    bool unregister(const QString& id);
+    // Runs the action (when set) and emits commandExecuted; false, silently, for an unknown id.
+    bool exec(const QString& id);
+
+    bool contains(const QString& id) const { return m_commands.contains(id); }
+    // Sorted by category, then title (plain UTF-16 order).
+    QList<Command> all() const;
+    QList<Command> allInScope(SearchScope scope) const;
+    // The newest used commands still registered, newest first, at most `limit`.
+    QList<Command> recentCommands(int limit, SearchScope scope) const;
+    // Best first; an empty or blank query gives nothing.
+    QList<RankedCommand> rankedSearch(const QString& query, SearchScope scope) const;
+
+    // The shortcut after the user's override ("hotkeys/<id>"), read from settings each call.
+    static QString effectiveShortcut(const Command& command);
+    // Every override, rendered in portable text, read once.
+    static QHash<QString, QString> shortcutOverrides();
+    static QString effectiveShortcut(const Command& command, const QHash<QString, QString>& overrides);
+
+    static bool inScope(const QString& id, SearchScope scope);
+    // Empties the table; for tests, which share the one process-wide registry.
+    void clearForTest() { m_commands.clear(); }
+
+signals:
+    void commandExecuted(const QString& id);
+
+private:
+    CommandRegistry() = default;
+    QHash<QString, Command> m_commands;
+};
+
+} // namespace quorvane

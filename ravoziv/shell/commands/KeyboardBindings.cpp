@@ -1,0 +1,130 @@
+// Hotkey map and keyboard teaching; see KeyboardBindings.h.
+#include "shell/commands/KeyboardBindings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <limits>
+
+#include "shell/commands/CommandRegistry.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kWiredProperty = "kbdteach_wired";
+constexpr int64_t kMenuGraceMs = 500;
+constexpr int kTipMs = 7000;
+
+QMenu* menuHolding(QMenuBar* bar, QAction* action) {
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        if (menu->actions().contains(action))
+            return menu;
+    return nullptr;
+}
+
+// The parser keeps words it cannot read as an unknown key rather than failing; such a
+// sequence can never be pressed and would only claim a meaningless map entry.
+bool bindable(const QKeySequence& seq) {
+    if (seq.isEmpty())
+        return false;
+    for (int i = 0; i < seq.count(); ++i)
+        if (seq[i].key() == Qt::Key_unknown)
+            return false;
+    return true;
+}
+
+} // namespace
+
+KeyboardBindings::KeyboardBindings(QMainWindow* window) : QObject(window), m_window(window) {}
+
+int64_t KeyboardBindings::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
+    const QList<Command> commands = CommandRegistry::instance().all();
+    QSettings settings;
+    m_hotkeyMap.clear();
+    QSet<QString> bound;
+    for (const Command& c : commands) {
+        const QString key = QStringLiteral("hotkeys/") + c.id;
+        const QString text = settings.contains(key) ? settings.value(key).toString().trimmed() : c.shortcut.trimmed();
+        const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::NativeText);
+        if (text.isEmpty() || !bindable(seq))
+            continue;
+        const QString portable = seq.toString(QKeySequence::PortableText);
+        if (!m_hotkeyMap.contains(portable))
+            m_hotkeyMap.insert(portable, c.id);
+        bound.insert(portable);
+    }
+    if (m_window) {
+        for (QAction* action : m_window->findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            if (bound.contains(action->shortcut().toString(QKeySequence::PortableText)))
+                action->setShortcutContext(Qt::WidgetShortcut);
+        }
+    }
+    if (filterInstalled && !*filterInstalled && qApp && m_window) {
+        qApp->installEventFilter(m_window);
+        *filterInstalled = true;
+    }
+}
+
+void KeyboardBindings::wireKeyboardTeachHints() {
+    QMenuBar* bar = m_window ? m_window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar)
+        return;
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || menu->property(kWiredProperty).toBool())
+            continue;
+        menu->setProperty(kWiredProperty, true);
+        connect(menu, &QMenu::triggered, this, &KeyboardBindings::noteMouseMenuUse);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this] { m_menuTeachDeadlineMs = std::numeric_limits<int64_t>::max(); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { m_menuTeachDeadlineMs = nowMs() + kMenuGraceMs; });
+    }
+}
+
+void KeyboardBindings::noteMouseMenuUse(QAction* action) {
+    if (!action || m_menuTeachDeadlineMs < nowMs())
+        return;
+    QMenuBar* bar = m_window ? m_window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar || !menuHolding(bar, action))
+        return;
+    if (action->shortcut().isEmpty())
+        return;
+    QString name = action->text();
+    name.remove(u'&');
+    name.remove(QStringLiteral("..."));
+    name = name.trimmed();
+    if (name.isEmpty())
+        return;
+    QSettings settings;
+    QStringList hinted = settings.value(QStringLiteral("kbdteach/hinted")).toStringList();
+    if (hinted.contains(name))
+        return;
+    const QString counterKey = QStringLiteral("kbdteach/n/") + name;
+    const int n = settings.value(counterKey, 0).toInt();
+    if (n > 1) {
+        hinted.append(name);
+        settings.setValue(QStringLiteral("kbdteach/hinted"), hinted);
+        settings.remove(counterKey);
+        if (QStatusBar* status = m_window->findChild<QStatusBar*>())
+            status->showMessage(QStringLiteral("Keyboard tip — \"%1\" is %2")
+                                    .arg(name, action->shortcut().toString(QKeySequence::NativeText)),
+                                kTipMs);
+        return;
+    }
+    settings.setValue(counterKey, n + 1);
+}
+
+} // namespace quorvane

@@ -1,0 +1,47 @@
+// The keyboard side of the commands for one main window: the map from key sequence to
+// command id (defaults and the user's "hotkeys/" overrides), the demotion of menu shortcuts
+// that collide with it, and the one-time tip that names a shortcut after the third menu use.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMainWindow;
+
+namespace quorvane {
+
+class KeyboardBindings : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyboardBindings(QMainWindow* window);
+
+    // Rebuilds the map from every registered command in display order (the first command
+    // keeps a sequence claimed by several), demotes colliding action shortcuts to widget
+    // context, and installs the window as application event filter once (`filterInstalled`
+    // is the window's flag, shared with whoever else installs the same filter).
+    void applyHotkeyOverrides(bool* filterInstalled);
+    // Connects each top-level menu of the window's menu bar once.
+    void wireKeyboardTeachHints();
+    // Counts one menu use of the action; the third one shows the tip, once per action name.
+    void noteMouseMenuUse(QAction* action);
+
+    const QHash<QString, QString>& hotkeyMap() const { return m_hotkeyMap; }
+    QString commandForKey(const QString& portableText) const { return m_hotkeyMap.value(portableText); }
+    int64_t menuTeachDeadlineMs() const { return m_menuTeachDeadlineMs; }
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+
+private:
+    int64_t nowMs() const;
+
+    QMainWindow* m_window;
+    QHash<QString, QString> m_hotkeyMap;
+    int64_t m_menuTeachDeadlineMs = 0;
+    std::function<int64_t()> m_clock;
+};
+
+} // namespace quorvane
