@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "core/PhosphorEffect.h"
+#include "ui/PhosphorEffect.h"
 #include "core/Theme.h"
 #include "shell/commands/CommandPalette.h"
 
