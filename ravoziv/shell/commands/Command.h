@@ -9,6 +9,9 @@
 
 namespace quorvane {
 
+// Commands that open a panel carry this prefix before the panel's key.
+inline constexpr QLatin1String kPanelCommandPrefix("view.panel.");
+
 struct Command {
     QString id;       // dotted lower camel case, unique in the registry
     QString title;    // "Area: Action"; search and translation treat the halves separately

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kWidth = 620;
 constexpr int kMaxHeight = 440;
-const QLatin1String kPanelPrefix("view.panel.");
 
 const char* const kStyle =
     "QDialog { background-color: #0a0a0c; border: 1px solid #1a1a1e; }"
@@ -196,9 +195,9 @@ void CommandPalette::addCommandRow(QListWidget* list, const Command& command, co
     auto* item = new QListWidgetItem(text);
     item->setData(CommandIdRole, command.id);
     item->setData(RowKindRole, 0);
-    if (command.id.startsWith(kPanelPrefix)) {
+    if (command.id.startsWith(kPanelCommandPrefix)) {
         if (const DatabankFact* fact =
-                KnowledgeDatabank::instance().factForPanelKey(command.id.mid(kPanelPrefix.size()))) {
+                KnowledgeDatabank::instance().factForPanelKey(command.id.mid(kPanelCommandPrefix.size()))) {
             QString tip = fact->fact;
             if (!fact->commonTrap.isEmpty())
                 tip += QStringLiteral("\n\n") + fact->commonTrap;

@@ -12,8 +12,6 @@ namespace quorvane {
 
 namespace {
 
-const QLatin1String kPanelPrefix("view.panel.");
-
 QString portableFromStored(const QVariant& value) {
     const QString text = value.toString().trimmed();
     return QKeySequence::fromString(text, QKeySequence::NativeText).toString(QKeySequence::PortableText);
@@ -45,7 +43,7 @@ bool CommandRegistry::exec(const QString& id) {
 }
 
 bool CommandRegistry::inScope(const QString& id, SearchScope scope) {
-    return scope == SearchScope::All || id.startsWith(kPanelPrefix);
+    return scope == SearchScope::All || id.startsWith(kPanelCommandPrefix);
 }
 
 QList<Command> CommandRegistry::all() const { return allInScope(SearchScope::All); }
