@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -22,47 +23,6 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept {
     return q;
 }
 
-struct Civil {
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-// Proleptic Gregorian date of a day count since 1970-01-01.
-Civil civil_from_days(std::int64_t z) noexcept {
-    z += 719468;
-    const std::int64_t era = floor_div(z, 146097);
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
-}
-
-// Day of month of the first Sunday (weekday 0 = Sunday).
-unsigned first_sunday(std::int64_t year, unsigned month) noexcept {
-    const std::int64_t days = civil_date::days_from_civil(year, month, 1);
-    const auto weekday = static_cast<unsigned>(((days % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
-    return weekday == 0 ? 1 : 8 - weekday;
-}
-
-// Last Sunday of a 31-day month.
-unsigned last_sunday_31(std::int64_t year, unsigned month) noexcept {
-    const unsigned fs = first_sunday(year, month);
-    return fs <= 3 ? fs + 28 : fs + 21;
-}
-
-struct Split {
-    Civil date;
-    std::int64_t second_of_day;
-};
-Split split(std::int64_t t) noexcept {
-    const std::int64_t day = floor_div(t, kSecondsPerDay);
-    return {civil_from_days(day), t - day * kSecondsPerDay};
-}
-
 double round_half_away(double v) noexcept { return std::round(v); }
 
 // Elapsed seconds without overflow; clamps to the 64-bit range.
@@ -77,36 +37,26 @@ std::int64_t elapsed(std::int64_t t, std::int64_t t0) noexcept {
 
 // ---- Session grouping -------------------------------------------------------------------
 
+// The current US and EU rules in every year, from <chrono>'s calendar. A time outside the
+// calendar range is no summer time rather than an overflow.
 bool session_grouper::is_edt(std::int64_t time) noexcept {
-    const Split s = split(time);
-    const unsigned m = s.date.month, d = s.date.day;
-    if (m >= 4 && m <= 10)
-        return true;
-    if (m == 3) {
-        const unsigned second = first_sunday(s.date.year, 3) + 7;
-        return d > second || (d == second && s.second_of_day >= 25200);
-    }
-    if (m == 11) {
-        const unsigned first = first_sunday(s.date.year, 11);
-        return d < first || (d == first && s.second_of_day < 21600);
-    }
-    return false;
+    using namespace std::chrono;
+    if (!civil_date::seconds_in_calendar_range(time))
+        return false;
+    const sys_seconds t{seconds{time}};
+    const year y = year_month_day{floor<days>(t)}.year();
+    // 02:00 local: 07:00 UTC on the second Sunday of March, 06:00 UTC on the first of November.
+    return sys_days{y / March / Sunday[2]} + hours{7} <= t && t < sys_days{y / November / Sunday[1]} + hours{6};
 }
 
 bool session_grouper::is_eu_cest(std::int64_t time) noexcept {
-    const Split s = split(time);
-    const unsigned m = s.date.month, d = s.date.day;
-    if (m >= 4 && m <= 9)
-        return true;
-    if (m == 3) {
-        const unsigned last = last_sunday_31(s.date.year, 3);
-        return d > last || (d == last && s.second_of_day >= 3600);
-    }
-    if (m == 10) {
-        const unsigned last = last_sunday_31(s.date.year, 10);
-        return d < last || (d == last && s.second_of_day < 3600);
-    }
-    return false;
+    using namespace std::chrono;
+    if (!civil_date::seconds_in_calendar_range(time))
+        return false;
+    const sys_seconds t{seconds{time}};
+    const year y = year_month_day{floor<days>(t)}.year();
+    // 01:00 UTC on the last Sunday of March and of October.
+    return sys_days{y / March / Sunday[last]} + hours{1} <= t && t < sys_days{y / October / Sunday[last]} + hours{1};
 }
 
 bool session_grouper::classify_bar(std::int64_t time, SessionRule rule) noexcept {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace cv2 = quorvane_engine_core::chart_v2;
@@ -46,6 +49,48 @@ TEST(TpoSessionGrouper, DaylightSavingInstants) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.eu ? sg::is_eu_cest(r.t) : sg::is_edt(r.t), r.summer) << r.what;
+    // Times the calendar cannot represent are refused by the workspace; here they read as winter.
+    EXPECT_FALSE(sg::is_edt(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_FALSE(sg::is_eu_cest(std::numeric_limits<std::int64_t>::max()));
+}
+
+// Every hour of 2007 to 2040 against the system's zone database: the rules here must agree with
+// New York's and Berlin's clocks wherever the current rules hold.
+TEST(TpoSessionGrouper, DaylightRulesAgreeWithTheZoneDatabaseHourly) {
+    struct Zone {
+        const char* tz;
+        bool eu;
+    } zones[] = {{"America/New_York", false}, {"Europe/Berlin", true}};
+    const char* saved = std::getenv("TZ");
+    const std::string savedTz = saved ? saved : "";
+    constexpr std::int64_t kFrom = 1167609600; // 2007-01-01
+    constexpr std::int64_t kTo = 2240611200;   // 2041-01-01
+    for (const Zone& z : zones) {
+        setenv("TZ", z.tz, 1);
+        tzset();
+        std::tm probe{};
+        const std::time_t summer = 1720000000; // July 2024
+        localtime_r(&summer, &probe);
+        if (probe.tm_isdst <= 0) {
+            GTEST_SKIP() << "no zone data for " << z.tz;
+        }
+        int mismatches = 0;
+        for (std::int64_t t = kFrom; t < kTo && mismatches < 5; t += 3600) {
+            std::tm local{};
+            const std::time_t tt = static_cast<std::time_t>(t);
+            localtime_r(&tt, &local);
+            const bool rule = z.eu ? sg::is_eu_cest(t) : sg::is_edt(t);
+            if (rule != (local.tm_isdst > 0)) {
+                ADD_FAILURE() << z.tz << " at " << t << ": rule says " << rule;
+                ++mismatches;
+            }
+        }
+    }
+    if (saved)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(TpoSessionGrouper, SessionHoursFollowTheLocalClock) {
