@@ -39,6 +39,10 @@ SkiaGlCanvas::SkiaGlCanvas(SkiaGlCanvasOwner* owner, QWidget* parent) : QOpenGLW
 }
 
 SkiaGlCanvas::~SkiaGlCanvas() {
+    // The base class destroys the context after this body has run; its teardown signal must
+    // not reach a slot of the part of this object that is already gone.
+    if (QOpenGLContext* gl = context())
+        disconnect(gl, nullptr, this, nullptr);
     if (m_grContext) {
         makeCurrent();
         m_grContext->releaseResourcesAndAbandonContext();
