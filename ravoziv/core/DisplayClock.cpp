@@ -2,6 +2,7 @@
 // computed from the US rule here rather than the system's zone data, so every machine shows
 // the same exchange time.
 #include "core/DisplayClock.h"
+#include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 
 #include <QByteArray>
@@ -40,8 +41,6 @@ long daysFromCivil(long y, int m, int d) {
     const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
-
-long floorDiv(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 long utcYear(long t) {
     const long z = floorDiv(t, 86400) + 719468;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/fnv1a.h"
+#include "market/FloorDiv.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -25,8 +26,6 @@ int decimalsFor(double step) {
     }
     return 8;
 }
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 double uShape(int nyMinute) {
     // Busy at the open, a lull at midday, busy again into the close.
