@@ -1,0 +1,278 @@
+// Daily bars and quote seeds for the engine's bar registry; see BarFeed.h.
+#include "data/feeds/BarFeed.h"
+
+#include "core/Logging.h"
+#include "data/ServiceRequest.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "market/ChartFetchSymbol.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+const char kBarFeedSymbolProperty[] = "symbol";
+
+QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, double close, double volume) {
+    QuorvaneBar b{};
+    b.time = time;
+    b.open = open;
+    b.high = high;
+    b.low = low;
+    b.close = close;
+    b.volume = volume;
+    return b;
+}
+
+} // namespace
+
+BarFeed::BarFeed(EngineHandle* engine, QObject* parent)
+    : QObject(parent), m_engine(engine), m_manager(new QNetworkAccessManager(this)), m_refreshTimer(new QTimer(this)) {
+    connect(m_refreshTimer, &QTimer::timeout, this, &BarFeed::refreshTick);
+}
+
+QString BarFeed::backendBaseUrl() { return serviceBaseUrl(); }
+
+bool BarFeed::isQuoteOnly(const QString& symbol) {
+    static const QStringList quoteOnly = {QStringLiteral("DXY"), QStringLiteral("10Y"), QStringLiteral("GLD"),
+                                          QStringLiteral("WTI"), QStringLiteral("BTC")};
+    return quoteOnly.contains(symbol);
+}
+
+int64_t BarFeed::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void BarFeed::setTiming(const Timing& timing) {
+    m_timing = timing;
+    if (m_refreshTimer->isActive())
+        m_refreshTimer->start(m_timing.refreshMs);
+}
+
+bool BarFeed::isCoolingDown(const QString& symbol) const {
+    const auto it = m_coolDownUntil.constFind(symbol);
+    return it != m_coolDownUntil.constEnd() && nowMs() < *it;
+}
+
+void BarFeed::setUniverse(const QStringList& symbols) {
+    m_universe = symbols;
+    m_universe.removeDuplicates();
+}
+
+void BarFeed::start() {
+    if (m_universe.isEmpty())
+        return;
+    m_refreshTimer->start(m_timing.refreshMs);
+    refreshTick();
+}
+
+void BarFeed::refreshTick() {
+    sendBatchQuotes();
+    for (const QString& s : std::as_const(m_universe))
+        enqueue(s);
+    pump();
+}
+
+void BarFeed::ensureSymbol(const QString& symbol) {
+    if (symbol.isEmpty())
+        return;
+    if (!m_universe.contains(symbol))
+        m_universe.append(symbol);
+    enqueue(symbol);
+    pump();
+}
+
+void BarFeed::prepare(QNetworkRequest& request) const {
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaneRavoziv/BarFeed"));
+    attachBearer(request);
+    request.setTransferTimeout(kTransferTimeoutMs);
+}
+
+void BarFeed::sendBatchQuotes() {
+    if (m_universe.isEmpty())
+        return;
+    QUrl url(backendBaseUrl() + QStringLiteral("/api/panels/batch-quote"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("symbols"), m_universe.join(QLatin1Char(',')));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    prepare(request);
+    QNetworkReply* reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, &BarFeed::onBatchReply);
+}
+
+void BarFeed::onBatchReply() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return;
+    const QJsonArray quotes =
+        QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("quotes")).toArray();
+    const int64_t now = nowMs() / 1000;
+    for (const QJsonValue& v : quotes) {
+        const QJsonObject q = v.toObject();
+        const QString symbol = q.value(QLatin1String("symbol")).toString();
+        const double last = q.value(QLatin1String("last")).toDouble(0.0);
+        if (symbol.isEmpty() || !(last > 0.0) || !m_engine)
+            continue;
+        const uint64_t key = EngineHandle::seedForKey(symbol);
+        size_t held = 0;
+        try {
+            held = m_engine->getDecimatedBars(3, key).size();
+        } catch (...) {
+            held = 0;
+        }
+        if (held > 2)
+            continue;
+        const double prevClose = q.value(QLatin1String("prev_close")).toDouble(0.0);
+        const double open = q.value(QLatin1String("open")).toDouble(0.0);
+        const double high = q.value(QLatin1String("high")).toDouble(0.0);
+        const double low = q.value(QLatin1String("low")).toDouble(0.0);
+        const double volume = q.value(QLatin1String("volume")).toDouble(0.0);
+        std::vector<QuorvaneBar> bars;
+        if (prevClose > 0.0)
+            bars.push_back(barFeedBar(now - 86400, prevClose, prevClose, prevClose, prevClose, 0.0));
+        bars.push_back(
+            barFeedBar(now, open > 0.0 ? open : last, high > 0.0 ? high : last, low > 0.0 ? low : last, last, volume));
+        try {
+            m_engine->ingestBars(key, bars);
+        } catch (...) {
+            continue;
+        }
+        emit barsIngested(symbol, int(bars.size()));
+    }
+}
+
+void BarFeed::enqueue(const QString& symbol) {
+    if (symbol.isEmpty() || isQuoteOnly(symbol))
+        return;
+    if (m_inFlight.contains(symbol) || m_queue.contains(symbol))
+        return;
+    const auto it = m_coolDownUntil.find(symbol);
+    if (it != m_coolDownUntil.end()) {
+        if (nowMs() < *it)
+            return;
+        m_coolDownUntil.erase(it);
+    }
+    m_queue.append(symbol);
+}
+
+void BarFeed::pump() {
+    while (m_inFlight.size() <= kMaxInFlight - 1 && !m_queue.isEmpty()) {
+        const QString symbol = m_queue.takeFirst();
+        if (m_inFlight.contains(symbol))
+            continue;
+        m_inFlight.insert(symbol);
+        fetchSymbol(symbol);
+    }
+}
+
+void BarFeed::fetchSymbol(const QString& symbol) {
+    QUrl url(backendBaseUrl() + QStringLiteral("/api/chart"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("symbol"), chartFetchSymbol(symbol));
+    query.addQueryItem(QStringLiteral("resolution"), QStringLiteral("1D"));
+    query.addQueryItem(QStringLiteral("days"), QStringLiteral("800"));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    prepare(request);
+    QNetworkReply* reply = m_manager->get(request);
+    reply->setProperty(kBarFeedSymbolProperty, symbol);
+    connect(reply, &QNetworkReply::finished, this, &BarFeed::onReplyFinished);
+}
+
+void BarFeed::onReplyFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const QString symbol = reply->property(kBarFeedSymbolProperty).toString();
+    m_inFlight.remove(symbol);
+    if (reply->error() != QNetworkReply::NoError) {
+        recordFailure(symbol, reply->errorString());
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    const auto last = m_lastBodies.constFind(symbol);
+    if (!body.isEmpty() && last != m_lastBodies.constEnd() && *last == body) {
+        m_failureCounts.remove(symbol);
+        pump();
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject()) {
+        recordFailure(symbol, QStringLiteral("bad json"));
+        return;
+    }
+    const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
+    std::vector<QuorvaneBar> bars;
+    bars.reserve(size_t(ohlc.size()));
+    for (const QJsonValue& v : ohlc) {
+        const QJsonObject o = v.toObject();
+        const double t = o.value(QLatin1String("time")).toDouble(0.0);
+        // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
+        // converted with undefined behaviour.
+        const int64_t time = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<int64_t>(t) : 0;
+        bars.push_back(
+            barFeedBar(time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
+                       o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
+                       o.value(QLatin1String("volume")).toDouble(0.0)));
+    }
+    if (bars.empty()) {
+        recordFailure(symbol, QStringLiteral("no bars (skipped empty ingest)"));
+        return;
+    }
+    const uint64_t key = EngineHandle::seedForKey(symbol);
+    if (!m_engine) {
+        recordFailure(symbol, QStringLiteral("ingestBars: no engine"));
+        return;
+    }
+    try {
+        m_engine->ingestBars(key, bars);
+    } catch (const EngineError& e) {
+        recordFailure(symbol, e.message);
+        return;
+    }
+    m_lastBodies.insert(symbol, body);
+    m_failureCounts.remove(symbol);
+    logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
+                 symbol.toStdString(), key);
+    emit barsIngested(symbol, int(bars.size()));
+    pump();
+}
+
+void BarFeed::recordFailure(const QString& symbol, const QString& reason) {
+    const int n = m_failureCounts.value(symbol, 0) + 1;
+    if (n >= 3) {
+        m_failureCounts.remove(symbol);
+        m_coolDownUntil.insert(symbol, nowMs() + m_timing.coolDownMs);
+        logFormatted(LogLevel::Warn, "BarFeed: {} failed {} attempts ({}) — cooling down 5m", symbol.toStdString(), n,
+                     reason.toStdString());
+        emit fetchFailed(symbol, reason);
+        pump();
+        return;
+    }
+    m_failureCounts.insert(symbol, n);
+    const int delay = m_timing.retryBaseMs * (n == 1 ? 1 : 3);
+    QTimer::singleShot(delay, this, [this, symbol] {
+        enqueue(symbol);
+        pump();
+    });
+    pump();
+}
+
+} // namespace quorvane

@@ -1,0 +1,130 @@
+// Outside-source GET client and per-tag health; see ByodFetcher.h.
+#include "data/feeds/ByodFetcher.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+namespace quorvane {
+
+namespace {
+
+const char kByodTagProperty[] = "byod_tag";
+
+std::optional<QString>& byodFixtureDirSlot() {
+    static std::optional<QString> dir;
+    return dir;
+}
+
+QString byodFixtureDir() {
+    auto& slot = byodFixtureDirSlot();
+    if (!slot)
+        slot = qEnvironmentVariable("QUORVANE_BYOD_FIXTURES");
+    return *slot;
+}
+
+} // namespace
+
+ByodFetcher::ByodFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+
+void ByodFetcher::forgetFixtureDirForTest() { byodFixtureDirSlot().reset(); }
+
+QString ByodFetcher::fixturePathFor(const QString& fixtureDir, const QString& tag) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    QString name = tag;
+    name.replace(unsafe, QStringLiteral("_"));
+    return fixtureDir + QStringLiteral("/byod_") + name + QStringLiteral(".csv");
+}
+
+int64_t ByodFetcher::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& headers) {
+    const QString fixtureDir = byodFixtureDir();
+    if (!fixtureDir.isEmpty()) {
+        const QString path = fixturePathFor(fixtureDir, tag);
+        QByteArray bytes;
+        QFile file(path);
+        const bool opened = file.open(QIODevice::ReadOnly);
+        if (opened)
+            bytes = file.readAll();
+        QTimer::singleShot(0, this, [this, tag, path, bytes, opened] {
+            if (opened && !bytes.isEmpty())
+                emit fetched(tag, bytes);
+            else
+                emit failed(tag, QStringLiteral("no BYOD fixture: %1").arg(path));
+        });
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-desktop"));
+    request.setRawHeader("Accept", "application/json");
+    for (const Header& h : headers)
+        request.setRawHeader(h.first, h.second);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = m_manager->get(request);
+    reply->setProperty(kByodTagProperty, tag);
+    connect(reply, &QNetworkReply::finished, this, &ByodFetcher::onReplyFinished);
+}
+
+void ByodFetcher::onReplyFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    const QString tag = reply->property(kByodTagProperty).toString();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QString reason = status.isValid() ? QStringLiteral("HTTP %1").arg(status.toInt()) : reply->errorString();
+        m_sources[tag].problem = reason;
+        emit failed(tag, reason);
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty()) {
+        const QString reason = QStringLiteral("empty body");
+        m_sources[tag].problem = reason;
+        emit failed(tag, reason);
+        return;
+    }
+    emit fetched(tag, body);
+}
+
+void ByodFetcher::markUsable(const QString& tag) {
+    Source& s = m_sources[tag];
+    s.lastOkMs = nowMs();
+    s.problem.clear();
+}
+
+void ByodFetcher::markProblem(const QString& tag, const QString& text) { m_sources[tag].problem = text; }
+
+int64_t ByodFetcher::lastOkMs(const QString& tag) const { return m_sources.value(tag).lastOkMs; }
+
+QString ByodFetcher::staleReason(const QString& tag, int64_t maxAgeMs) const {
+    const Source s = m_sources.value(tag);
+    if (!s.problem.isEmpty())
+        return s.problem;
+    if (s.lastOkMs < 1 || maxAgeMs < 1)
+        return {};
+    const int64_t age = nowMs() - s.lastOkMs;
+    if (age <= maxAgeMs)
+        return {};
+    QString span;
+    if (age < 120000)
+        span = QStringLiteral("%1s").arg(age / 1000);
+    else if (age < 7200000)
+        span = QStringLiteral("%1m").arg(age / 60000);
+    else
+        span = QStringLiteral("%1h").arg(age / 3600000);
+    return QStringLiteral("silent %1").arg(span);
+}
+
+} // namespace quorvane

@@ -1,0 +1,62 @@
+// A small GET client for panels that read public outside sources over the user's own
+// connection. Replies come back by the caller's tag; a health record per tag (last good
+// parse, current problem) gives the panel its freshness line. No credential is ever sent.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QUrl;
+
+namespace quorvane {
+
+class ByodFetcher : public QObject {
+    Q_OBJECT
+public:
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    struct Source {
+        int64_t lastOkMs = 0;
+        QString problem;
+    };
+
+    static constexpr int kTransferTimeoutMs = 12000;
+
+    explicit ByodFetcher(QObject* parent = nullptr);
+
+    void get(const QString& tag, const QUrl& url, const QList<Header>& headers = {});
+    void markUsable(const QString& tag);
+    void markProblem(const QString& tag, const QString& text);
+    int64_t lastOkMs(const QString& tag) const;
+    QString staleReason(const QString& tag, int64_t maxAgeMs) const;
+
+    // The fixture file that stands in for the network for a tag.
+    static QString fixturePathFor(const QString& fixtureDir, const QString& tag);
+    // Milliseconds since the epoch; the wall clock unless set.
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The fixture folder is read once per process; tests start over with this.
+    static void forgetFixtureDirForTest();
+
+signals:
+    void fetched(const QString& tag, const QByteArray& body);
+    void failed(const QString& tag, const QString& reason);
+
+private slots:
+    void onReplyFinished();
+
+private:
+    int64_t nowMs() const;
+
+    QNetworkAccessManager* m_manager;
+    QHash<QString, Source> m_sources;
+    std::function<int64_t()> m_clock;
+};
+
+} // namespace quorvane

@@ -1,0 +1,233 @@
+// Bar feed against the local HTTP service and the real engine registry: the four-request
+// limit, quote seeds and their refusals, unchanged histories, the retry and rest schedule,
+// quote-only symbols and ensureSymbol.
+#include "data/feeds/BarFeed.h"
+#include "engine_bridge/EngineHandle.h"
+#include "services/AuthToken.h"
+
+#include "HttpService.h"
+#include "Sandbox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpRequestRecord;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+QByteArray dailyBody(double close, int n = 3) {
+    QByteArray bars;
+    for (int i = 0; i < n; ++i)
+        bars += QByteArray(i ? "," : "") + "{\"time\":" + QByteArray::number(1700000000 + i * 86400) +
+                ",\"open\":1,\"high\":2,\"low\":0.5,\"close\":" + QByteArray::number(close + i) + ",\"volume\":10}";
+    return "{\"ohlc\":[" + bars + "]}";
+}
+
+std::vector<QuorvaneBar> engineBars(EngineHandle& e, const QString& symbol) {
+    return e.getRecentBars(10, EngineHandle::seedForKey(symbol));
+}
+
+class BarFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        setCurrentAuthToken({});
+        BarFeed::Timing fast;
+        fast.retryBaseMs = 40;
+        feed.setTiming(fast);
+        feed.setClock([this] { return now; });
+    }
+    void TearDown() override { setCurrentAuthToken({}); }
+    QStringList chartSymbols() const {
+        QStringList out;
+        for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/api/chart")))
+            out << r.queryItem(QStringLiteral("symbol"));
+        return out;
+    }
+    void refresh() { QMetaObject::invokeMethod(&feed, "refreshTick"); }
+
+    int64_t now = 1'800'000'000'000;
+    Sandbox sandbox;
+    HttpService service;
+    EngineHandle engine;
+    BarFeed feed{&engine};
+    QSignalSpy ingested{&feed, &BarFeed::barsIngested};
+    QSignalSpy failed{&feed, &BarFeed::fetchFailed};
+};
+
+} // namespace
+
+TEST_F(BarFeedTest, StartWithEmptyUniverseDoesNothing) {
+    feed.start();
+    EXPECT_FALSE(feed.refreshTimer()->isActive());
+    QTest::qWait(50);
+    EXPECT_EQ(service.requestCount(), 0);
+}
+
+TEST_F(BarFeedTest, AtMostFourDailyRequestsInFlight) {
+    HttpReply slow = HttpReply::json({});
+    slow.delayMs = 150;
+    service.setHandler(QStringLiteral("/api/chart"), [slow](const HttpRequestRecord& r) {
+        HttpReply reply = slow;
+        reply.body = dailyBody(r.queryItem(QStringLiteral("symbol")).mid(3).toDouble() + 1);
+        return reply;
+    });
+    QStringList universe;
+    for (int i = 0; i < 10; ++i)
+        universe << QStringLiteral("BFL%1").arg(i);
+    feed.setUniverse(universe + QStringList{universe.first()});
+    EXPECT_EQ(feed.universe(), universe);
+    int maxInFlight = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { maxInFlight = std::max(maxInFlight, int(feed.inFlight().size())); });
+    probe.start(5);
+    feed.start();
+    EXPECT_TRUE(feed.refreshTimer()->isActive());
+    EXPECT_EQ(feed.refreshTimer()->interval(), 60000);
+    EXPECT_EQ(feed.inFlight().size(), 4);
+    EXPECT_EQ(feed.queue().size(), 6);
+    ASSERT_TRUE(service.waitForRequests(5)); // 4 daily + 1 batch
+    QTest::qWait(60);
+    EXPECT_EQ(chartSymbols().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(ingested.size(), 10, 5000);
+    EXPECT_LE(maxInFlight, 4);
+    EXPECT_EQ(chartSymbols(), universe); // in universe order
+    const auto first = service.requestsFor(QStringLiteral("/api/chart")).first();
+    EXPECT_EQ(first.queryItem(QStringLiteral("resolution")), QStringLiteral("1D"));
+    EXPECT_EQ(first.queryItem(QStringLiteral("days")), QStringLiteral("800"));
+    EXPECT_EQ(first.header("User-Agent"), QByteArray("QuorvaneRavoziv/BarFeed"));
+    EXPECT_FALSE(first.hasHeader("Accept"));
+    const auto bars = engineBars(engine, QStringLiteral("BFL3"));
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0].time, 1700000000);
+    EXPECT_DOUBLE_EQ(bars[2].close, 6.0);
+}
+
+TEST_F(BarFeedTest, QuoteSeedsAndTheirRefusals) {
+    setCurrentAuthToken(QStringLiteral("tok-1"));
+    // BFQD already has a history of three bars in the engine.
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("BFQD")),
+                      std::vector<QuorvaneBar>(3, QuorvaneBar{1, 1, 1, 1, 1, 0, 0, 0}));
+    service.setReply(QStringLiteral("/api/chart"), HttpReply::withStatus(404));
+    service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json(R"({"quotes":[
+        {"symbol":"BFQA","last":10,"prev_close":9,"open":0,"high":11,"low":0,"volume":500},
+        {"symbol":"BFQB","last":5},
+        {"symbol":"","last":3},
+        {"last":3},
+        {"symbol":"BFQC","last":0},
+        {"symbol":"BFQD","last":7},
+        "junk"]})"));
+    feed.setUniverse({QStringLiteral("BFQA"), QStringLiteral("BFQB"), QStringLiteral("DXY")});
+    feed.start();
+    QTRY_COMPARE(ingested.size(), 2);
+    QTest::qWait(30);
+    EXPECT_EQ(ingested.size(), 2);
+    EXPECT_EQ(ingested.at(0).at(0).toString(), QStringLiteral("BFQA"));
+    EXPECT_EQ(ingested.at(0).at(1).toInt(), 2);
+    EXPECT_EQ(ingested.at(1).at(0).toString(), QStringLiteral("BFQB"));
+    EXPECT_EQ(ingested.at(1).at(1).toInt(), 1);
+
+    const auto a = engineBars(engine, QStringLiteral("BFQA"));
+    ASSERT_EQ(a.size(), 2u);
+    const int64_t nowSec = now / 1000;
+    EXPECT_EQ(a[0].time, nowSec - 86400);
+    EXPECT_DOUBLE_EQ(a[0].open, 9.0);
+    EXPECT_DOUBLE_EQ(a[0].volume, 0.0);
+    EXPECT_EQ(a[1].time, nowSec);
+    EXPECT_DOUBLE_EQ(a[1].open, 10.0); // 0 in the quote: the last price
+    EXPECT_DOUBLE_EQ(a[1].high, 11.0);
+    EXPECT_DOUBLE_EQ(a[1].low, 10.0);
+    EXPECT_DOUBLE_EQ(a[1].close, 10.0);
+    EXPECT_DOUBLE_EQ(a[1].volume, 500.0);
+    EXPECT_EQ(engineBars(engine, QStringLiteral("BFQD")).size(), 3u);
+    EXPECT_TRUE(engineBars(engine, QStringLiteral("BFQC")).empty());
+
+    const auto batch = service.requestsFor(QStringLiteral("/api/panels/batch-quote")).value(0);
+    EXPECT_EQ(batch.queryItem(QStringLiteral("symbols")), QStringLiteral("BFQA,BFQB,DXY"));
+    EXPECT_EQ(batch.header("Authorization"), QByteArray("Bearer tok-1"));
+    // DXY takes part in the quotes but never asks for daily bars.
+    EXPECT_FALSE(chartSymbols().contains(QStringLiteral("DXY")));
+}
+
+TEST_F(BarFeedTest, QuoteOnlySymbolsAreExactText) {
+    service.setReply(QStringLiteral("/api/chart"), HttpReply::withStatus(404));
+    for (const char* s : {"DXY", "10Y", "GLD", "WTI", "BTC"})
+        feed.ensureSymbol(QString::fromLatin1(s));
+    feed.ensureSymbol(QStringLiteral("dxy"));
+    feed.ensureSymbol(QString());
+    ASSERT_TRUE(service.waitForRequests(1));
+    QTest::qWait(30);
+    EXPECT_EQ(chartSymbols(), QStringList{QStringLiteral("dxy")});
+    EXPECT_EQ(feed.universe().size(), 6);
+}
+
+TEST_F(BarFeedTest, IdenticalReplyEmitsNothingAndClearsFailures) {
+    const QString sym = QStringLiteral("BFID");
+    const QByteArray body = dailyBody(50);
+    service.queueReplies(QStringLiteral("/api/chart"),
+                         {HttpReply::json(body), HttpReply::withStatus(500), HttpReply::json(body)});
+    feed.ensureSymbol(sym);
+    QTRY_COMPARE(ingested.size(), 1);
+    feed.ensureSymbol(sym); // already in the universe: not added again, but queued
+    EXPECT_EQ(feed.universe(), QStringList{sym});
+    QTRY_COMPARE(feed.failureCount(sym), 1);
+    // The retry timer asks again; the body is byte-identical to the ingested one.
+    QTRY_COMPARE(service.requestsFor(QStringLiteral("/api/chart")).size(), 3);
+    QTRY_COMPARE(feed.inFlight().size(), 0);
+    EXPECT_EQ(feed.failureCount(sym), 0);
+    EXPECT_EQ(ingested.size(), 1);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
+    const QString sym = QStringLiteral("BFRT");
+    service.setReply(QStringLiteral("/api/chart"), HttpReply::json("[1,2,3]")); // not an object
+    feed.ensureSymbol(sym);
+    QTRY_COMPARE(failed.size(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), sym);
+    EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("bad json"));
+    const auto reqs = service.requestsFor(QStringLiteral("/api/chart"));
+    ASSERT_EQ(reqs.size(), 3);
+    // 40 ms after the first failure, 120 ms after the second (5 s and 15 s by default).
+    EXPECT_GE(reqs[1].atMs - reqs[0].atMs, 40);
+    EXPECT_GE(reqs[2].atMs - reqs[1].atMs, 120);
+    EXPECT_TRUE(feed.isCoolingDown(sym));
+    EXPECT_EQ(feed.failureCount(sym), 0);
+
+    refresh();
+    QTest::qWait(50);
+    EXPECT_EQ(service.requestsFor(QStringLiteral("/api/chart")).size(), 3);
+    now += 300000;
+    refresh();
+    ASSERT_TRUE(service.waitForRequests(service.requestCount() + 1));
+    QTRY_COMPARE(service.requestsFor(QStringLiteral("/api/chart")).size(), 4);
+    EXPECT_FALSE(feed.isCoolingDown(sym));
+}
+
+TEST_F(BarFeedTest, EmptyHistoryAndEngineLessFailuresAreReasons) {
+    service.setReply(QStringLiteral("/api/chart"), HttpReply::json(R"({"ohlc":[]})"));
+    const QString sym = QStringLiteral("BFEM");
+    feed.ensureSymbol(sym);
+    QTRY_COMPARE(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("no bars (skipped empty ingest)"));
+    EXPECT_TRUE(ingested.isEmpty());
+}
+
+TEST(BarFeedDefaults, TimingAndBaseAddress) {
+    const BarFeed::Timing t;
+    EXPECT_EQ(t.refreshMs, 60000);
+    EXPECT_EQ(t.retryBaseMs, 5000);
+    EXPECT_EQ(t.coolDownMs, 300000);
+    EXPECT_TRUE(BarFeed::isQuoteOnly(QStringLiteral("WTI")));
+    EXPECT_FALSE(BarFeed::isQuoteOnly(QStringLiteral("wti")));
+}

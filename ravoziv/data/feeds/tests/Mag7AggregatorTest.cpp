@@ -1,0 +1,224 @@
+// Basket pressure and footprint: the pressure rules, the decay between prints, bin sizing,
+// candle closing, the driver-only footprint and a repeatable backfill.
+#include "data/feeds/Mag7Aggregator.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+double pressureOf(const Mag7Aggregator& agg, const QString& symbol) {
+    for (const Mag7Leg& leg : agg.legs())
+        if (leg.symbol == symbol)
+            return leg.pressure;
+    return -99.0;
+}
+
+QList<Mag7Aggregator::Sym> europeanLegs() {
+    return {{QStringLiteral("FDAX"), QLatin1Char('D'), 1.0},
+            {QStringLiteral("FESX"), QLatin1Char('X'), 1.0},
+            {QStringLiteral("FSMI"), QLatin1Char('S'), 1.0},
+            {QStringLiteral("FTDX"), QLatin1Char('T'), 1.0},
+            {QStringLiteral("FGBL"), QLatin1Char('B'), 1.0}};
+}
+
+double candleVolume(const Mag7Candle& c) {
+    double v = 0.0;
+    for (const auto& cell : c)
+        v += cell.first + cell.second;
+    return v;
+}
+
+} // namespace
+
+TEST(Mag7Aggregator, CasesTable) {
+    struct Case {
+        const char* name;
+        std::function<void(Mag7Aggregator&, int64_t& now)> act;
+        std::function<void(const Mag7Aggregator&)> check;
+    };
+    const Case cases[] = {
+        {"fresh basket is flat on every leg", [](Mag7Aggregator&, int64_t&) {},
+         [](const Mag7Aggregator& a) {
+             ASSERT_EQ(a.legs().size(), 7);
+             for (const Mag7Leg& l : a.legs())
+                 EXPECT_EQ(l.pressure, 0.0) << l.symbol.toStdString();
+             EXPECT_EQ(a.legs().at(0).letter, QLatin1Char('A'));
+             EXPECT_DOUBLE_EQ(a.legs().at(1).weight, 8.0);
+         }},
+        {"one-sided and balanced flows, legs independent",
+         [](Mag7Aggregator& a, int64_t&) {
+             for (int i = 0; i < 5; ++i)
+                 a.onTrade(QStringLiteral("AAPL"), 200, 100, true);
+             for (int i = 0; i < 5; ++i)
+                 a.onTrade(QStringLiteral("MSFT"), 400, 100, false);
+             for (int i = 0; i < 5; ++i)
+                 a.onTrade(QStringLiteral("NVDA"), 120, 50, true);
+             for (int i = 0; i < 5; ++i)
+                 a.onTrade(QStringLiteral("NVDA"), 120, 50, false);
+             for (int i = 0; i < 500; ++i)
+                 a.onTrade(QStringLiteral("TSLA"), 250, 10000, true);
+         },
+         [](const Mag7Aggregator& a) {
+             EXPECT_NEAR(pressureOf(a, QStringLiteral("AAPL")), 1.0, 1e-9);
+             EXPECT_NEAR(pressureOf(a, QStringLiteral("MSFT")), -1.0, 1e-9);
+             EXPECT_LT(std::fabs(pressureOf(a, QStringLiteral("NVDA"))), 0.02);
+             EXPECT_NEAR(pressureOf(a, QStringLiteral("TSLA")), 1.0, 1e-9);
+             EXPECT_EQ(pressureOf(a, QStringLiteral("AMZN")), 0.0);
+             for (const Mag7Leg& l : a.legs())
+                 EXPECT_LE(std::fabs(l.pressure), 1.0);
+         }},
+        {"zero price, zero size and outside symbols change nothing",
+         [](Mag7Aggregator& a, int64_t&) {
+             a.onTrade(QStringLiteral("AAPL"), 0, 100, true);
+             a.onTrade(QStringLiteral("AAPL"), 200, 0, true);
+             a.onTrade(QStringLiteral("IBM"), 150, 100, true);
+         },
+         [](const Mag7Aggregator& a) {
+             EXPECT_FALSE(a.hasLiveData());
+             EXPECT_TRUE(a.candles().isEmpty());
+             EXPECT_EQ(a.binSize(), 0.0);
+             EXPECT_EQ(pressureOf(a, QStringLiteral("AAPL")), 0.0);
+         }},
+        {"a buy then a sell 30 s later decays the buy by e^-1",
+         [](Mag7Aggregator& a, int64_t& now) {
+             a.onTrade(QStringLiteral("AAPL"), 200, 100, true);
+             now += 30000;
+             a.onTrade(QStringLiteral("AAPL"), 200, 100, false);
+         },
+         [](const Mag7Aggregator& a) {
+             const double e = std::exp(-1.0);
+             EXPECT_NEAR(pressureOf(a, QStringLiteral("AAPL")), (e - 1.0) / (e + 1.0), 1e-9);
+         }},
+        {"first footprint price 5000 sets the bin to 1.5",
+         [](Mag7Aggregator& a, int64_t&) { a.addFootprintTick(5000, 10, true); },
+         [](const Mag7Aggregator& a) {
+             EXPECT_DOUBLE_EQ(a.binSize(), 1.5);
+             ASSERT_EQ(a.candles().size(), 1);
+             EXPECT_EQ(a.candles().at(0).firstKey(), 3333); // 5000 / 1.5 = 3333.33
+         }},
+        {"first footprint price 20 floors the bin at 0.01",
+         [](Mag7Aggregator& a, int64_t&) { a.addFootprintTick(20, 10, false); },
+         [](const Mag7Aggregator& a) {
+             EXPECT_DOUBLE_EQ(a.binSize(), 0.01);
+             EXPECT_DOUBLE_EQ(a.candles().at(0).value(2000).second, 10.0);
+         }},
+        {"a candle closes on reaching exactly 50 000",
+         [](Mag7Aggregator& a, int64_t&) {
+             a.addFootprintTick(100, 30000, true);
+             a.addFootprintTick(100, 19999, true);
+             EXPECT_DOUBLE_EQ(a.runningVolume(), 49999.0);
+             a.addFootprintTick(100, 1, false);
+         },
+         [](const Mag7Aggregator& a) {
+             ASSERT_EQ(a.candles().size(), 1); // closed; the new forming candle is empty
+             EXPECT_DOUBLE_EQ(candleVolume(a.candles().at(0)), 50000.0);
+             EXPECT_DOUBLE_EQ(a.runningVolume(), 0.0);
+         }},
+        {"70 000 in one print closes one candle holding all of it",
+         [](Mag7Aggregator& a, int64_t&) {
+             a.addFootprintTick(100, 70000, false);
+             a.addFootprintTick(100, 5, true);
+         },
+         [](const Mag7Aggregator& a) {
+             ASSERT_EQ(a.candles().size(), 2);
+             EXPECT_DOUBLE_EQ(candleVolume(a.candles().at(0)), 70000.0);
+             EXPECT_DOUBLE_EQ(candleVolume(a.candles().at(1)), 5.0);
+         }},
+        {"only the 14 newest closed candles are kept",
+         [](Mag7Aggregator& a, int64_t&) {
+             for (int i = 0; i < 20; ++i)
+                 a.addFootprintTick(100 + i, 50000, true);
+         },
+         [](const Mag7Aggregator& a) {
+             const QList<Mag7Candle> c = a.candles();
+             ASSERT_EQ(c.size(), 14);
+             EXPECT_EQ(c.first().firstKey(), std::llround(106 / a.binSize()));
+             EXPECT_EQ(c.last().firstKey(), std::llround(119 / a.binSize()));
+         }},
+        {"a price whose bin has no 64-bit index is dropped",
+         [](Mag7Aggregator& a, int64_t&) {
+             a.addFootprintTick(20, 1, true); // bin 0.01
+             a.addFootprintTick(1e300, 1, true);
+             a.addFootprintTick(std::numeric_limits<double>::infinity(), 1, true);
+         },
+         [](const Mag7Aggregator& a) {
+             EXPECT_EQ(a.droppedBinPrints(), 2);
+             EXPECT_DOUBLE_EQ(a.runningVolume(), 1.0);
+             EXPECT_EQ(a.candles().at(0).size(), 1);
+         }},
+        {"reset clears flows and candles but keeps prices and the bin",
+         [](Mag7Aggregator& a, int64_t&) {
+             a.onTrade(QStringLiteral("TSLA"), 250, 100, true);
+             a.resetSession();
+         },
+         [](const Mag7Aggregator& a) {
+             EXPECT_EQ(pressureOf(a, QStringLiteral("TSLA")), 0.0);
+             EXPECT_TRUE(a.candles().isEmpty());
+             EXPECT_TRUE(a.hasLiveData());
+             EXPECT_GT(a.binSize(), 0.0);
+             EXPECT_EQ(a.totalVolume(QStringLiteral("TSLA")), 0.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t now = 1'700'000'000'000;
+        Mag7Aggregator agg;
+        agg.setClock([&now] { return now; });
+        c.act(agg, now);
+        c.check(agg);
+    }
+}
+
+TEST(Mag7Aggregator, BlendedFootprintUsesWeightedLastPrices) {
+    Mag7Aggregator agg;
+    agg.setClock([] { return int64_t(1000); });
+    agg.onTrade(QStringLiteral("AAPL"), 200, 10, true); // blend = 200
+    agg.onTrade(QStringLiteral("MSFT"), 400, 10, true); // (7.6*200 + 8*400) / 15.6
+    const double blend = (7.6 * 200 + 8.0 * 400) / 15.6;
+    EXPECT_DOUBLE_EQ(agg.binSize(), 200 * 0.0003);
+    const Mag7Candle c = agg.candles().at(0);
+    EXPECT_DOUBLE_EQ(c.value(std::llround(200 / agg.binSize())).first, 10.0);
+    EXPECT_DOUBLE_EQ(c.value(std::llround(blend / agg.binSize())).first, 10.0);
+}
+
+TEST(Mag7Aggregator, DriverOnlyFootprint) {
+    Mag7Aggregator agg(europeanLegs());
+    agg.setFootprintDriver(QStringLiteral(" fdax "));
+    EXPECT_EQ(agg.footprintDriver(), QStringLiteral("FDAX"));
+    agg.onTrade(QStringLiteral("FESX"), 5000, 10, false);
+    EXPECT_TRUE(agg.candles().isEmpty());
+    EXPECT_NEAR(pressureOf(agg, QStringLiteral("FESX")), -1.0, 1e-9);
+    agg.onTrade(QStringLiteral("FDAX"), 18000, 3, true);
+    ASSERT_EQ(agg.candles().size(), 1);
+    EXPECT_DOUBLE_EQ(agg.binSize(), 18000 * 0.0003);
+    EXPECT_DOUBLE_EQ(agg.candles().at(0).value(std::llround(18000 / agg.binSize())).first, 3.0);
+}
+
+TEST(Mag7Aggregator, BackfillRepeatsAfterClearAndKeepsBin) {
+    QHash<QString, HistoricalTickList> ticks;
+    const std::pair<const char*, double> prices[] = {{"AAPL", 200}, {"MSFT", 400},  {"NVDA", 120}, {"AMZN", 180},
+                                                     {"META", 500}, {"GOOGL", 170}, {"TSLA", 250}};
+    for (int r = 0; r < 20; ++r) {
+        int64_t t = 1000 + 7 * r;
+        for (const auto& [sym, price] : prices)
+            ticks[QString::fromLatin1(sym)].append({t++, price, 1000.0, r % 2 == 0});
+    }
+    Mag7Aggregator agg;
+    agg.backfillBlendedFootprint(ticks);
+    const double bin = agg.binSize();
+    EXPECT_GT(bin, 0.079);
+    EXPECT_LT(bin, 0.082);
+    const QList<Mag7Candle> first = agg.candles();
+    EXPECT_GE(first.size(), 2);
+    EXPECT_LE(first.size(), 5);
+    agg.clearFootprint();
+    EXPECT_TRUE(agg.candles().isEmpty());
+    agg.backfillBlendedFootprint(ticks);
+    EXPECT_EQ(agg.binSize(), bin);
+    EXPECT_EQ(agg.candles(), first);
+}
