@@ -1,0 +1,446 @@
+// Replay feed loading: requests, chunked sessions, tape and depth parsing; see ReplayFeed.h.
+// Playback lives in ReplayFeed_Playback.cpp.
+#include "data/replay/ReplayFeed.h"
+
+#include "data/ServiceRequest.h"
+#include "data/WorkspaceBuildService.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace quorvane {
+
+namespace {
+
+// A JSON number cut to a 64-bit integer; values outside that range give 0 rather than an
+// undefined conversion.
+int64_t replayCut(double v) {
+    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18)
+        return 0;
+    return static_cast<int64_t>(v);
+}
+
+// 1 buy, 0 sell, -1 unknown. The gateway's frames say "buy"/"sell"; recorded tapes also use
+// the one-letter forms, in either case.
+int replaySide(const QJsonValue& v) {
+    const QString side = v.toString();
+    if (side.compare(QLatin1String("b"), Qt::CaseInsensitive) == 0 ||
+        side.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (side.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0 ||
+        side.compare(QLatin1String("sell"), Qt::CaseInsensitive) == 0)
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+ReplayFeed::ReplayFeed(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_paceTimer(new QTimer(this)) {
+    qRegisterMetaType<quorvane::ReplayFeed::State>("quorvane::ReplayFeed::State");
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_paceTimer, &QTimer::timeout, this, &ReplayFeed::onPaceTimer);
+    connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
+            [this](quint64 id, std::shared_ptr<void> result) { onBuilt(id, result); });
+}
+
+ReplayFeed::~ReplayFeed() { abortFetch(); }
+
+QString ReplayFeed::backendBaseUrl() { return serviceBaseUrl(); }
+
+int64_t ReplayFeed::nowMs() const {
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer steady = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return steady.elapsed();
+}
+
+void ReplayFeed::enterState(State s) {
+    if (s == m_state)
+        return;
+    m_state = s;
+    if (s == Error)
+        m_paceTimer->stop();
+    emit stateChanged(s);
+}
+
+void ReplayFeed::abortFetch() {
+    for (QNetworkReply** slot : {&m_ticksReply, &m_depthReply, &m_chunkReply}) {
+        if (QNetworkReply* r = *slot) {
+            *slot = nullptr;
+            disconnect(r, nullptr, this, nullptr);
+            r->abort();
+            r->deleteLater();
+        }
+    }
+    m_tapeJobId = 0;
+    m_chunkJobId = 0;
+}
+
+void ReplayFeed::reset(const QString& symbol) {
+    abortFetch();
+    m_paceTimer->stop();
+    ++m_generation;
+    m_ticks.clear();
+    m_depthSnaps.clear();
+    m_pendingDepthBody.clear();
+    m_tickIndex = 0;
+    m_depthIndex = 0;
+    m_truncated = m_clamped = m_depthTruncated = false;
+    m_sessionMode = false;
+    m_droppedSides = 0;
+    m_chunkFailures = 0;
+    m_chunkRetryAtMs = 0;
+    m_symbol = symbol.toUpper();
+}
+
+QNetworkReply* ReplayFeed::sendReplayRequest(const QString& path, int64_t fromMs, int64_t toMs) {
+    QUrl url(backendBaseUrl() + path);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("symbol"), m_symbol);
+    query.addQueryItem(QStringLiteral("from"), QString::number(fromMs));
+    query.addQueryItem(QStringLiteral("to"), QString::number(toMs));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/gamefilm"));
+    request.setRawHeader("Accept", "application/json");
+    attachBearer(request);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    return m_network->get(request);
+}
+
+void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {
+    reset(symbol);
+    m_fromMs = fromMs;
+    m_toMs = toMs;
+    m_cursorUs = fromMs * 1000;
+    if (!(fromMs >= 1 && fromMs < toMs && !m_symbol.isEmpty())) {
+        enterState(Error);
+        emit error(QStringLiteral("replay: invalid window"));
+        return;
+    }
+    enterState(Loading);
+    m_ticksReply = sendReplayRequest(QStringLiteral("/replay/ticks"), fromMs, toMs);
+    connect(m_ticksReply, &QNetworkReply::finished, this, &ReplayFeed::onFetchFinished);
+    m_depthReply = sendReplayRequest(QStringLiteral("/replay/depth"), fromMs, toMs);
+    connect(m_depthReply, &QNetworkReply::finished, this, &ReplayFeed::onDepthFetchFinished);
+}
+
+uint64_t ReplayFeed::submitParse(const QByteArray& body) {
+    m_tapeJobGeneration = m_generation;
+    const QString symbol = m_symbol;
+    return WorkspaceBuildService::instance().submit([symbol, body]() -> std::shared_ptr<void> {
+        return std::make_shared<ParsedTape>(parseTapeBody(symbol, body));
+    });
+}
+
+void ReplayFeed::onFetchFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply != m_ticksReply)
+        return;
+    m_ticksReply = nullptr;
+    reply->deleteLater();
+    QByteArray depthBody = std::exchange(m_pendingDepthBody, QByteArray());
+    if (reply->error() != QNetworkReply::NoError) {
+        enterState(Error);
+        emit error(QStringLiteral("replay fetch failed: %1").arg(reply->errorString()));
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty()) {
+        enterState(Error);
+        emit error(QStringLiteral("replay fetch failed: empty body"));
+        return;
+    }
+    m_pendingDepthBody = std::move(depthBody);
+    m_tapeJobId = submitParse(body);
+}
+
+void ReplayFeed::onDepthFetchFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply != m_depthReply)
+        return;
+    m_depthReply = nullptr;
+    reply->deleteLater();
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (body.isEmpty()) {
+        emit depthLoaded(0, false);
+        return;
+    }
+    if (m_state == Loading)
+        m_pendingDepthBody = body;
+    else
+        loadDepthFromJson(m_symbol, body);
+}
+
+void ReplayFeed::onBuilt(quint64 id, const std::shared_ptr<void>& result) {
+    if (id == 0 || (id != m_tapeJobId && id != m_chunkJobId))
+        return;
+    const auto tape = std::static_pointer_cast<const ParsedTape>(result);
+    if (id == m_tapeJobId) {
+        m_tapeJobId = 0;
+        if (m_tapeJobGeneration != m_generation)
+            return;
+        if (!tape || !tape->ok) {
+            enterState(Error);
+            emit error(tape ? tape->error : QStringLiteral("replay: malformed payload"));
+            return;
+        }
+        applyParsedTape(*tape);
+        if (!m_pendingDepthBody.isEmpty()) {
+            const QByteArray body = std::exchange(m_pendingDepthBody, QByteArray());
+            loadDepthFromJson(m_symbol, body);
+        }
+        return;
+    }
+    m_chunkJobId = 0;
+    if (!m_sessionMode)
+        return;
+    const State s = m_state;
+    if (tape && tape->ok) {
+        m_chunkFailures = 0;
+        m_chunkRetryAtMs = 0;
+        onSessionChunkParsed(*tape, s == Loading);
+        if (m_state == Playing)
+            scheduleNext();
+        return;
+    }
+    chunkFailed(tape ? tape->error : QStringLiteral("replay: chunk load failed"));
+}
+
+// A session chunk could not be had. While the first chunk loads this ends the load; later
+// failures leave the loaded tape playable and are asked for again after a growing pause, so
+// a dead service is not hit every 120 ms; after the last retry the feed gives up with Error.
+void ReplayFeed::chunkFailed(const QString& loadingMessage) {
+    if (m_state == Loading) {
+        enterState(Error);
+        emit error(loadingMessage);
+        return;
+    }
+    ++m_chunkFailures;
+    if (m_chunkFailures > m_chunkRetry.maxRetries) {
+        enterState(Error);
+        emit error(QStringLiteral("replay: chunk load failed"));
+        return;
+    }
+    m_chunkRetryAtMs = nowMs() + int64_t(m_chunkRetry.baseMs) * (int64_t(1) << (m_chunkFailures - 1));
+    if (m_state == Playing)
+        scheduleNext();
+}
+
+ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString&, const QByteArray& body) {
+    ParsedTape out;
+    QJsonParseError perr{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &perr);
+    if (perr.error != QJsonParseError::NoError || !doc.isObject()) {
+        out.error = QStringLiteral("replay: malformed payload");
+        return out;
+    }
+    const QJsonObject o = doc.object();
+    if (o.contains(QLatin1String("error"))) {
+        out.error = QStringLiteral("replay: %1").arg(o.value(QLatin1String("error")).toVariant().toString());
+        return out;
+    }
+    const int64_t from = replayCut(o.value(QLatin1String("from")).toDouble(0.0));
+    const int64_t to = replayCut(o.value(QLatin1String("to")).toDouble(0.0));
+    if (!(from >= 1 && from < to)) {
+        out.error = QStringLiteral("replay: payload missing window");
+        return out;
+    }
+    out.fromMs = from;
+    out.toMs = to;
+    out.truncated = o.value(QLatin1String("truncated")).toBool(false);
+    out.clamped = o.value(QLatin1String("clamped")).toBool(false);
+    const QJsonArray arr = o.value(QLatin1String("ticks")).toArray();
+    out.ticks.reserve(arr.size());
+    const int64_t lo = from * 1000, hi = to * 1000;
+    int64_t lastUs = 0;
+    for (const QJsonValue& v : arr) {
+        const QJsonObject t = v.toObject();
+        const int64_t tUs = replayCut(t.value(QLatin1String("t")).toDouble(0.0));
+        const double p = t.value(QLatin1String("p")).toDouble(0.0);
+        const double s = t.value(QLatin1String("s")).toDouble(0.0);
+        if (tUs < 1 || !(p > 0.0) || tUs < lo || tUs >= hi || tUs < lastUs)
+            continue;
+        const int side = replaySide(t.value(QLatin1String("side")));
+        if (side < 0) {
+            ++out.droppedSides;
+            continue;
+        }
+        out.ticks.append({tUs, p, s, side == 1});
+        lastUs = tUs;
+    }
+    out.ok = true;
+    return out;
+}
+
+void ReplayFeed::applyParsedTape(const ParsedTape& tape) {
+    m_depthSnaps.clear();
+    m_depthIndex = 0;
+    m_depthTruncated = false;
+    m_ticks = tape.ticks;
+    m_tickIndex = 0;
+    m_fromMs = tape.fromMs;
+    m_toMs = tape.toMs;
+    m_truncated = tape.truncated;
+    m_clamped = tape.clamped;
+    m_droppedSides = tape.droppedSides;
+    m_cursorUs = m_fromMs * 1000;
+    enterState(Ready);
+    emit loaded(int(m_ticks.size()), m_truncated);
+    emit progress(m_fromMs, m_fromMs, m_toMs);
+}
+
+bool ReplayFeed::loadFromJson(const QString& symbol, const QByteArray& body) {
+    reset(symbol);
+    const ParsedTape tape = parseTapeBody(m_symbol, body);
+    if (tape.ok) {
+        applyParsedTape(tape);
+        return true;
+    }
+    enterState(Error);
+    emit error(tape.error);
+    return false;
+}
+
+bool ReplayFeed::loadDepthFromJson(const QString&, const QByteArray& body) {
+    ++m_generation;
+    m_depthSnaps.clear();
+    m_depthIndex = 0;
+    m_depthTruncated = false;
+    if (m_state == Idle || m_state == Loading || m_state == Error) {
+        emit depthLoaded(0, false);
+        return false;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject() || doc.object().contains(QLatin1String("error"))) {
+        emit depthLoaded(0, false);
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    const QJsonArray snaps = o.value(QLatin1String("snapshots")).toArray();
+    m_depthSnaps.reserve(snaps.size());
+    for (const QJsonValue& v : snaps) {
+        const QJsonObject s = v.toObject();
+        const int64_t t = replayCut(s.value(QLatin1String("t")).toDouble(0.0));
+        if (t < 1 || t > INT64_MAX / 1000)
+            continue;
+        if (!m_depthSnaps.isEmpty() && t * 1000 < m_depthSnaps.last().tUs)
+            continue;
+        const QJsonArray bids = s.value(QLatin1String("bids")).toArray();
+        const QJsonArray asks = s.value(QLatin1String("asks")).toArray();
+        if (bids.isEmpty() && asks.isEmpty())
+            continue;
+        QJsonObject payload;
+        payload.insert(QStringLiteral("symbol"), m_symbol);
+        payload.insert(QStringLiteral("bids"), bids);
+        payload.insert(QStringLiteral("asks"), asks);
+        payload.insert(QStringLiteral("timestamp"), double(t));
+        m_depthSnaps.append({t * 1000, payload});
+    }
+    m_depthTruncated = o.value(QLatin1String("truncated")).toBool(false);
+    emit depthLoaded(int(m_depthSnaps.size()), m_depthTruncated);
+    const auto upper = std::upper_bound(m_depthSnaps.cbegin(), m_depthSnaps.cend(), m_cursorUs,
+                                        [](int64_t c, const DepthSnap& s) { return c < s.tUs; });
+    m_depthIndex = int(upper - m_depthSnaps.cbegin());
+    if (m_depthIndex >= 1) {
+        const DepthSnap& last = m_depthSnaps.at(m_depthIndex - 1);
+        emit depthSnapshot(m_symbol, last.payload, last.tUs / 1000);
+    }
+    return true;
+}
+
+void ReplayFeed::loadSession(const QString& symbol, int64_t fromMs, int64_t toMs) {
+    if (fromMs >= 1 && fromMs < toMs && toMs - fromMs <= kMaxPlainWindowMs) {
+        load(symbol, fromMs, toMs);
+        return;
+    }
+    reset(symbol);
+    m_sessionMode = true;
+    m_sessionFromMs = m_fromMs = fromMs;
+    m_sessionToMs = m_toMs = toMs;
+    m_cursorUs = fromMs * 1000;
+    m_nextChunkFromMs = fromMs;
+    if (fromMs >= 1 && fromMs < toMs && !m_symbol.isEmpty()) {
+        enterState(Loading);
+        fetchChunk(m_nextChunkFromMs);
+        return;
+    }
+    m_sessionMode = false;
+    enterState(Error);
+    emit error(QStringLiteral("replay: invalid session window"));
+}
+
+void ReplayFeed::fetchChunk(int64_t startMs) {
+    if (m_chunkReply || m_chunkJobId != 0 || !m_sessionMode || startMs >= m_sessionToMs)
+        return;
+    m_chunkRequestToMs = std::min(m_sessionToMs, startMs + kMaxPlainWindowMs);
+    QNetworkReply* reply = sendReplayRequest(QStringLiteral("/replay/ticks"), startMs, m_chunkRequestToMs);
+    m_chunkReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onChunkFinished(reply); });
+}
+
+void ReplayFeed::onChunkFinished(QNetworkReply* reply) {
+    if (reply != m_chunkReply)
+        return;
+    m_chunkReply = nullptr;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        chunkFailed(QStringLiteral("replay chunk fetch failed: %1").arg(reply->errorString()));
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty()) {
+        chunkFailed(QStringLiteral("replay chunk fetch failed: empty body"));
+        return;
+    }
+    m_chunkJobId = submitParse(body);
+}
+
+void ReplayFeed::onSessionChunkParsed(const ParsedTape& tape, bool first) {
+    // A chunk whose window does not reach past the requested end still covers it: without
+    // this the same empty chunk would be asked for again and again.
+    m_nextChunkFromMs = std::max({m_nextChunkFromMs, tape.toMs, m_chunkRequestToMs});
+    if (first) {
+        if (tape.ticks.isEmpty() && m_nextChunkFromMs < m_sessionToMs) {
+            fetchChunk(m_nextChunkFromMs);
+            return;
+        }
+        m_ticks = tape.ticks;
+        m_tickIndex = 0;
+        m_truncated = tape.truncated;
+        m_clamped = false;
+        m_droppedSides += tape.droppedSides;
+        m_cursorUs = m_sessionFromMs * 1000;
+        enterState(Ready);
+        emit loaded(int(m_ticks.size()), m_truncated);
+        emit progress(m_sessionFromMs, m_sessionFromMs, m_sessionToMs);
+        return;
+    }
+    const int64_t t0 = m_ticks.isEmpty() ? 0 : m_ticks.last().tUs;
+    for (const ReplayTick& t : tape.ticks)
+        if (t.tUs > t0)
+            m_ticks.append(t);
+    m_droppedSides += tape.droppedSides;
+    if (tape.truncated)
+        m_truncated = true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,379 @@
+// Replay loading against the local HTTP service: window checks, plain versus chunked loads,
+// depth held until the tape is parsed, the tape's own rules, stale answers and parse jobs,
+// and the chunked session's empty, stalled and failing chunks.
+#include "data/replay/ReplayFeed.h"
+#include "data/WorkspaceBuildService.h"
+#include "services/AuthToken.h"
+
+#include "HttpService.h"
+#include "ReplayTape.h"
+#include "Sandbox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpRequestRecord;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+using replaytest::depthJson;
+using replaytest::Print;
+using replaytest::tapeJson;
+
+namespace {
+
+constexpr int64_t kT0 = 1'781'100'000'000; // ms
+constexpr int64_t kT0Us = kT0 * 1000;
+const QString kTicks = QStringLiteral("/replay/ticks");
+const QString kDepth = QStringLiteral("/replay/depth");
+
+class ReplayLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        setCurrentAuthToken({});
+        feed = std::make_unique<ReplayFeed>();
+        events.clear();
+        QObject::connect(feed.get(), &ReplayFeed::loaded, feed.get(),
+                         [this](int n, bool) { events << QStringLiteral("loaded %1").arg(n); });
+        QObject::connect(feed.get(), &ReplayFeed::depthLoaded, feed.get(),
+                         [this](int n, bool) { events << QStringLiteral("depth %1").arg(n); });
+        QObject::connect(feed.get(), &ReplayFeed::error, feed.get(),
+                         [this](const QString& e) { events << QStringLiteral("error ") + e; });
+    }
+    void TearDown() override { setCurrentAuthToken({}); }
+
+    // Answers /replay/ticks from a tape per requested "from".
+    void serveChunks(std::function<HttpReply(int64_t from, int64_t to)> answer) {
+        service.setHandler(kTicks, [answer](const HttpRequestRecord& r) {
+            return answer(r.queryItem(QStringLiteral("from")).toLongLong(),
+                          r.queryItem(QStringLiteral("to")).toLongLong());
+        });
+    }
+
+    Sandbox sandbox;
+    HttpService service;
+    std::unique_ptr<ReplayFeed> feed;
+    QStringList events;
+};
+
+} // namespace
+
+TEST_F(ReplayLoadingTest, InvalidWindowsSendNothing) {
+    struct Row {
+        const char* symbol;
+        int64_t from, to;
+        bool session;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"ES", 0, 1000, false, "replay: invalid window"},
+        {"ES", kT0, kT0, false, "replay: invalid window"},
+        {"", kT0, kT0 + 1000, false, "replay: invalid window"},
+        {"ES", kT0 + 5, kT0, true, "replay: invalid session window"},
+        {"", kT0, kT0 + 2'000'000, true, "replay: invalid session window"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.message);
+        events.clear();
+        if (r.session)
+            feed->loadSession(QString::fromLatin1(r.symbol), r.from, r.to);
+        else
+            feed->load(QString::fromLatin1(r.symbol), r.from, r.to);
+        EXPECT_EQ(feed->state(), ReplayFeed::Error);
+        EXPECT_EQ(events, QStringList{QStringLiteral("error ") + QString::fromLatin1(r.message)});
+        EXPECT_FALSE(feed->isSessionMode());
+    }
+    QTest::qWait(30);
+    EXPECT_EQ(service.requestCount(), 0);
+}
+
+TEST_F(ReplayLoadingTest, PlainLoadWithDepthHeldUntilTheTapeIsParsed) {
+    setCurrentAuthToken(QStringLiteral("tok-r"));
+    HttpReply tape = HttpReply::json(tapeJson(kT0, kT0 + 900'000, {{kT0Us + 10}, {kT0Us + 5'000'000}}));
+    tape.delayMs = 120; // the depth answer comes first
+    service.setReply(kTicks, tape);
+    service.setReply(kDepth, HttpReply::json(depthJson({kT0, kT0 + 6000})));
+    QSignalSpy books(feed.get(), &ReplayFeed::depthSnapshot);
+    feed->loadSession(QStringLiteral("es"), kT0, kT0 + 900'000); // exactly 15 minutes: a plain load
+    EXPECT_EQ(feed->state(), ReplayFeed::Loading);
+    EXPECT_FALSE(feed->isSessionMode());
+    QTRY_COMPARE(events.size(), 2);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("loaded 2"), QStringLiteral("depth 2")}));
+    EXPECT_EQ(feed->state(), ReplayFeed::Ready);
+    EXPECT_EQ(feed->depthSnaps().size(), 2);
+    ASSERT_EQ(books.size(), 1); // the book in force at the start of the window
+    EXPECT_EQ(books.at(0).at(2).toLongLong(), kT0);
+    EXPECT_EQ(books.at(0).at(1).toJsonObject().value(QStringLiteral("symbol")).toString(), QStringLiteral("ES"));
+
+    ASSERT_EQ(service.requestsFor(kTicks).size(), 1);
+    const auto r = service.requestsFor(kTicks).first();
+    EXPECT_EQ(r.target, QStringLiteral("/replay/ticks?symbol=ES&from=%1&to=%2").arg(kT0).arg(kT0 + 900'000));
+    EXPECT_EQ(r.header("User-Agent"), QByteArray("quorvane-ravoziv/gamefilm"));
+    EXPECT_EQ(r.header("Accept"), QByteArray("application/json"));
+    EXPECT_EQ(r.header("Authorization"), QByteArray("Bearer tok-r"));
+    EXPECT_EQ(service.requestsFor(kDepth).size(), 1);
+}
+
+TEST_F(ReplayLoadingTest, LongerWindowIsChunkedWithoutDepth) {
+    serveChunks([](int64_t from, int64_t to) { return HttpReply::json(tapeJson(from, to, {{from * 1000 + 5}})); });
+    feed->loadSession(QStringLiteral("ES"), kT0, kT0 + 900'001);
+    EXPECT_TRUE(feed->isSessionMode());
+    QTRY_COMPARE(events.size(), 1);
+    EXPECT_EQ(events.first(), QStringLiteral("loaded 1"));
+    EXPECT_EQ(service.requestsFor(kDepth).size(), 0);
+    const auto r = service.requestsFor(kTicks).first();
+    EXPECT_EQ(r.queryItem(QStringLiteral("to")).toLongLong(), kT0 + 900'000);
+    EXPECT_EQ(feed->fromMs(), kT0);
+    EXPECT_EQ(feed->toMs(), kT0 + 900'001);
+    EXPECT_EQ(feed->nextChunkFromMs(), kT0 + 900'000);
+}
+
+TEST_F(ReplayLoadingTest, TapeRulesTable) {
+    struct Row {
+        const char* name;
+        QByteArray body;
+        bool ok;
+        const char* error;
+        QList<int64_t> kept; // µs offsets from kT0Us
+        QList<bool> buys;
+        int droppedSides;
+    };
+    const Row rows[] = {
+        {"prints going back in time are dropped, equal times kept",
+         tapeJson(kT0, kT0 + 1000, {{kT0Us + 10}, {kT0Us + 30}, {kT0Us + 20}, {kT0Us + 30}, {kT0Us + 40}}),
+         true,
+         "",
+         {10, 30, 30, 40},
+         {true, true, true, true},
+         0},
+        {"window, price and time bounds",
+         tapeJson(kT0, kT0 + 1, {{kT0Us - 1}, {kT0Us}, {kT0Us + 500, 0}, {kT0Us + 999}, {kT0Us + 1000}}),
+         true,
+         "",
+         {0, 999},
+         {true, true},
+         0},
+        {"sides in either case; missing or unknown dropped and counted",
+         tapeJson(kT0, kT0 + 1000,
+                  {{kT0Us + 1, 1, 1, "s"},
+                   {kT0Us + 2, 1, 1, "S"},
+                   {kT0Us + 3, 1, 1, "sell"},
+                   {kT0Us + 4, 1, 1, "SELL"},
+                   {kT0Us + 5, 1, 1, "b"},
+                   {kT0Us + 6, 1, 1, "Buy"},
+                   {kT0Us + 7, 1, 1, nullptr},
+                   {kT0Us + 8, 1, 1, "x"},
+                   {kT0Us + 9, 1, 1, "B"}}),
+         true,
+         "",
+         {1, 2, 3, 4, 5, 6, 9},
+         {false, false, false, false, true, true, true},
+         2},
+        {"service refusal",
+         R"({"error":"window too old","from":1,"to":2})",
+         false,
+         "replay: window too old",
+         {},
+         {},
+         0},
+        {"not an object", "[1,2]", false, "replay: malformed payload", {}, {}, 0},
+        {"not JSON", "{", false, "replay: malformed payload", {}, {}, 0},
+        {"missing window", R"({"ticks":[]})", false, "replay: payload missing window", {}, {}, 0},
+        {"empty window", tapeJson(kT0, kT0, {}), false, "replay: payload missing window", {}, {}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ReplayFeed::ParsedTape t = ReplayFeed::parseTapeBody(QStringLiteral("ES"), r.body);
+        EXPECT_EQ(t.ok, r.ok);
+        EXPECT_EQ(t.error, QString::fromLatin1(r.error));
+        ASSERT_EQ(t.ticks.size(), r.kept.size());
+        for (int i = 0; i < r.kept.size(); ++i) {
+            EXPECT_EQ(t.ticks[i].tUs, kT0Us + r.kept[i]);
+            EXPECT_EQ(t.ticks[i].isBuy, r.buys[i]) << i;
+        }
+        EXPECT_EQ(t.droppedSides, r.droppedSides);
+    }
+}
+
+TEST_F(ReplayLoadingTest, TapeFailuresAreErrors) {
+    struct Row {
+        HttpReply reply;
+        const char* prefix;
+    };
+    const Row rows[] = {
+        {HttpReply::json(""), "error replay fetch failed: empty body"},
+        {HttpReply::withStatus(500), "error replay fetch failed: "},
+        {HttpReply::json(R"({"error":"no data"})"), "error replay: no data"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.prefix);
+        events.clear();
+        service.setReply(kTicks, r.reply);
+        service.setReply(kDepth, HttpReply::json(depthJson({kT0})));
+        feed->load(QStringLiteral("ES"), kT0, kT0 + 1000);
+        QTRY_VERIFY(
+            std::any_of(events.cbegin(), events.cend(), [](const QString& e) { return e.startsWith("error"); }));
+        QTest::qWait(30);
+        EXPECT_EQ(feed->state(), ReplayFeed::Error);
+        const QStringList errors = events.filter(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().startsWith(QString::fromLatin1(r.prefix))) << errors.first().toStdString();
+        EXPECT_TRUE(feed->depthSnaps().isEmpty());
+    }
+}
+
+TEST_F(ReplayLoadingTest, StaleRepliesAndOlderParseJobsAreIgnored) {
+    // A reply of an abandoned load never lands.
+    HttpReply slow = HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}, {kT0Us + 2}, {kT0Us + 3}}));
+    slow.delayMs = 150;
+    service.setReply(QStringLiteral("/replay/ticks?symbol=AAA&from=%1&to=%2").arg(kT0).arg(kT0 + 1000), slow);
+    service.setReply(QStringLiteral("/replay/ticks?symbol=BBB&from=%1&to=%2").arg(kT0).arg(kT0 + 1000),
+                     HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}})));
+    service.setDefaultReply(HttpReply::withStatus(404));
+    feed->load(QStringLiteral("aaa"), kT0, kT0 + 1000);
+    feed->load(QStringLiteral("bbb"), kT0, kT0 + 1000);
+    QTRY_COMPARE(events.filter(QStringLiteral("loaded")).size(), 1);
+    QTest::qWait(250);
+    EXPECT_EQ(events.filter(QStringLiteral("loaded")), QStringList{QStringLiteral("loaded 1")});
+    EXPECT_EQ(feed->symbol(), QStringLiteral("BBB"));
+
+    // A parse job submitted before the generation moved on is dropped. A listener connected
+    // ahead of the feed moves it on between the job's submission and its delivery.
+    ReplayFeed* target = nullptr;
+    bool bumped = false;
+    QMetaObject::Connection c = QObject::connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built,
+                                                 [&](quint64, std::shared_ptr<void>) {
+                                                     if (target && !bumped) {
+                                                         bumped = true;
+                                                         target->loadDepthFromJson(QStringLiteral("CCC"), "{}");
+                                                     }
+                                                 });
+    ReplayFeed late;
+    QSignalSpy lateLoaded(&late, &ReplayFeed::loaded);
+    QSignalSpy lateDepth(&late, &ReplayFeed::depthLoaded);
+    target = &late;
+    service.setReply(kTicks, HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}})));
+    late.load(QStringLiteral("CCC"), kT0, kT0 + 1000);
+    QTRY_VERIFY(bumped);
+    QTest::qWait(50);
+    QObject::disconnect(c);
+    EXPECT_TRUE(lateLoaded.isEmpty());
+    EXPECT_TRUE(late.ticks().isEmpty());
+}
+
+TEST_F(ReplayLoadingTest, EmptyFirstChunkAsksForTheNextAndStaysLoading) {
+    const int64_t to = kT0 + 2'000'000;
+    serveChunks([](int64_t from, int64_t to) {
+        if (from == kT0)
+            return HttpReply::json(tapeJson(from, to, {}));
+        return HttpReply::json(tapeJson(from, to, {{from * 1000 + 7}}));
+    });
+    QSignalSpy states(feed.get(), &ReplayFeed::stateChanged);
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    QTRY_COMPARE(events.size(), 1);
+    EXPECT_EQ(events.first(), QStringLiteral("loaded 1"));
+    const auto reqs = service.requestsFor(kTicks);
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[1].queryItem(QStringLiteral("from")).toLongLong(), kT0 + 900'000);
+    ASSERT_EQ(states.size(), 2); // Loading, then Ready: no detour
+    EXPECT_EQ(states.at(0).at(0).value<ReplayFeed::State>(), ReplayFeed::Loading);
+    EXPECT_EQ(states.at(1).at(0).value<ReplayFeed::State>(), ReplayFeed::Ready);
+}
+
+TEST_F(ReplayLoadingTest, StalledChunkStillMovesToTheRequestedEnd) {
+    const int64_t to = kT0 + 2'000'000;
+    // The service answers every chunk with a window that stops short of the requested end.
+    serveChunks([](int64_t from, int64_t) {
+        if (from == kT0)
+            return HttpReply::json(tapeJson(from, from + 10, {}));
+        return HttpReply::json(tapeJson(from, from + 10, {{from * 1000 + 3}}));
+    });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    QTRY_COMPARE(events.size(), 1);
+    const auto reqs = service.requestsFor(kTicks);
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[1].queryItem(QStringLiteral("from")).toLongLong(), kT0 + 900'000);
+    EXPECT_EQ(feed->nextChunkFromMs(), kT0 + 1'800'000);
+}
+
+TEST_F(ReplayLoadingTest, EmptyFirstChunkBodyIsAFailure) {
+    serveChunks([](int64_t, int64_t) { return HttpReply::json(""); });
+    feed->loadSession(QStringLiteral("ES"), kT0, kT0 + 2'000'000);
+    QTRY_COMPARE(feed->state(), ReplayFeed::Error);
+    EXPECT_EQ(events, QStringList{QStringLiteral("error replay chunk fetch failed: empty body")});
+}
+
+TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
+    const int64_t to = kT0 + 2'700'000; // three chunks
+    int64_t clock = 0;
+    feed->setClock([&clock] { return clock; });
+    ReplayFeed::ChunkRetry retry;
+    retry.baseMs = 1000;
+    retry.maxRetries = 2;
+    feed->setChunkRetry(retry);
+    int served = 0;
+    serveChunks([&served](int64_t from, int64_t to) {
+        ++served;
+        if (from == kT0)
+            return HttpReply::json(tapeJson(from, to, {{from * 1000 + 1000}}));
+        return HttpReply::withStatus(503);
+    });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    QTRY_COMPARE(feed->state(), ReplayFeed::Ready);
+
+    // Seeking past the loaded part lands on the last loaded print and asks for the next chunk.
+    feed->seek(to);
+    EXPECT_EQ(feed->cursorUs(), kT0Us + 1000);
+    EXPECT_TRUE(feed->isChunkPending());
+    QTRY_VERIFY(!feed->isChunkPending());
+    EXPECT_EQ(served, 2);
+    EXPECT_EQ(feed->state(), ReplayFeed::Ready); // a later chunk's failure is silent
+
+    // Out of prints with chunks remaining: the feed waits in 120 ms steps, and the failing
+    // chunk is asked for again only after its back-off, not on every step.
+    feed->play();
+    EXPECT_EQ(feed->state(), ReplayFeed::Playing);
+    QTest::qWait(400);
+    EXPECT_EQ(feed->paceTimer()->interval(), 120);
+    EXPECT_TRUE(feed->paceTimer()->isActive());
+    EXPECT_EQ(served, 2);
+    clock += 1000;
+    QTRY_COMPARE(served, 3);
+    QTRY_VERIFY(!feed->isChunkPending());
+    clock += 1999;
+    QTest::qWait(300);
+    EXPECT_EQ(served, 3);
+    clock += 1;
+    QTRY_COMPARE(served, 4);
+    // Out of retries: the feed stops with an error instead of waiting for ever.
+    QTRY_COMPARE(feed->state(), ReplayFeed::Error);
+    EXPECT_EQ(events.last(), QStringLiteral("error replay: chunk load failed"));
+    EXPECT_FALSE(feed->paceTimer()->isActive());
+}
+
+TEST_F(ReplayLoadingTest, LaterChunksAppendOnlyNewPrints) {
+    const int64_t to = kT0 + 1'800'000;
+    serveChunks([](int64_t from, int64_t to) {
+        if (from == kT0)
+            return HttpReply::json(tapeJson(from, to, {{kT0Us + 100}, {kT0Us + 899'999'000}}));
+        // overlaps the previous chunk's last print
+        return HttpReply::json(tapeJson(from - 1, to, {{kT0Us + 899'999'000}, {kT0Us + 900'000'500}}, true));
+    });
+    feed->loadSession(QStringLiteral("ES"), kT0, to);
+    QTRY_COMPARE(feed->state(), ReplayFeed::Ready);
+    // The cursor is within 90 s of the last loaded print only after stepping forward.
+    EXPECT_TRUE(feed->advanceTo(kT0 + 850'000));
+    EXPECT_FALSE(feed->isChunkPending()); // looked ahead from the start, 850 s before the print
+    EXPECT_TRUE(feed->advanceTo(kT0 + 850'001));
+    EXPECT_TRUE(feed->isChunkPending());
+    QTRY_COMPARE(feed->ticks().size(), 3);
+    EXPECT_TRUE(feed->isTruncated());
+    EXPECT_EQ(events.filter(QStringLiteral("loaded")).size(), 1);
+}
