@@ -5,6 +5,7 @@
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/feeds/WindowFeeds.h"
 
 namespace quorvane {
 
@@ -19,6 +20,9 @@ void registerGraphicsProbe(AppCore& core) {
 
 } // namespace
 
-void installSubsystems(AppCore& core) { registerGraphicsProbe(core); }
+void installSubsystems(AppCore& core) {
+    registerGraphicsProbe(core);
+    registerWindowFeeds(core);
+}
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
+#include "app/switches/FeedSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 
@@ -16,6 +17,8 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
+    {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},

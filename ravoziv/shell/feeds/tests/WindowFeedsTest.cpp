@@ -1,0 +1,147 @@
+// The window's feeds in a real main window over a core with their registrations: the bar
+// feed's universe and what it follows, the volatility fetcher's start, and the two baskets'
+// subscriptions, trade routing and trade-day reset.
+#include "shell/feeds/WindowFeeds.h"
+
+#include "HttpService.h"
+#include "TerminalWorld.h"
+#include "data/TradeBus.h"
+#include "data/feeds/BarFeed.h"
+#include "data/feeds/VixFetcher.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+
+#include <QDate>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::TerminalFixture;
+using quorvane::testkit::WsGateway;
+
+namespace {
+
+QStringList windowFeedSubscriptions(const WsGateway& gateway) {
+    QStringList out;
+    for (const QString& f : gateway.frameTexts())
+        if (f.contains(QLatin1String("\"subscribe\"")))
+            out.append(f.section(QLatin1String("\"channel\":\""), 1).section(QLatin1Char('"'), 0, 0));
+    return out;
+}
+
+class WindowFeedsTest : public TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        QSettings().setValue(QLatin1String(VixFetcher::kPrimaryHostKey), service.baseUrl());
+        QSettings().setValue(QLatin1String(VixFetcher::kFallbackHostKey), service.baseUrl());
+        service.setDefaultReply(HttpReply::withStatus(404));
+    }
+    void TearDown() override {
+        QSettings().remove(QLatin1String(VixFetcher::kPrimaryHostKey));
+        QSettings().remove(QLatin1String(VixFetcher::kFallbackHostKey));
+    }
+    HttpService service;
+};
+
+} // namespace
+
+TEST_F(WindowFeedsTest, BarFeedUniverseFollowsTheBusAndTheLinkGroups) {
+    AppCore core(&engine, &dispatcher);
+    registerWindowFeeds(core);
+    MainShellWindow window(&core, nullptr, false);
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    ASSERT_NE(feeds, nullptr);
+    ASSERT_NE(feeds->barFeed(), nullptr);
+    const QStringList universe = WindowFeeds::barFeedUniverse();
+    ASSERT_EQ(universe.size(), 37);
+    EXPECT_EQ(universe.first(), QStringLiteral("ES"));
+    EXPECT_EQ(universe.last(), QStringLiteral("ZC"));
+
+    // Started once the event loop runs: one batch of quotes for the whole universe.
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return !service.requestsFor(QStringLiteral("/api/panels/batch-quote")).isEmpty(); }, 5000));
+    const QStringList symbols = service.requestsFor(QStringLiteral("/api/panels/batch-quote"))
+                                    .first()
+                                    .queryItem(QStringLiteral("symbols"))
+                                    .split(QLatin1Char(','));
+    EXPECT_EQ(symbols.mid(0, 37), universe);
+    EXPECT_TRUE(feeds->barFeed()->refreshTimer()->isActive());
+
+    window.symbolBus()->setSymbol(QStringLiteral("PLTR"));
+    EXPECT_TRUE(feeds->barFeed()->universe().contains(QStringLiteral("PLTR")));
+    window.linkGroups()->publish(3, QStringLiteral("COIN"));
+    EXPECT_TRUE(feeds->barFeed()->universe().contains(QStringLiteral("COIN")));
+    window.linkGroups()->publish(1, QStringLiteral("HOOD"));
+    // Group 1 is the global bus: it reaches the feed through the bus, not twice.
+    EXPECT_LE(feeds->barFeed()->universe().count(QStringLiteral("HOOD")), 1);
+}
+
+TEST_F(WindowFeedsTest, VolatilityFetcherStartsWithTheMarquee) {
+    AppCore core(&engine, &dispatcher);
+    registerWindowFeeds(core);
+    MainShellWindow window(&core, nullptr, false);
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    ASSERT_NE(feeds, nullptr);
+    ASSERT_NE(feeds->vixFetcher(), nullptr);
+    EXPECT_EQ(feeds->vixFetcher()->parent(), &window);
+    EXPECT_TRUE(feeds->vixFetcher()->pollTimer()->isActive());
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return !service.requestsFor(QStringLiteral("/v8/finance/chart/%5EVIX")).isEmpty(); }, 5000));
+}
+
+TEST_F(WindowFeedsTest, BasketsSubscribeTheirLegsAndTakeTradesFromTheBus) {
+    AppCore core(&engine, &dispatcher);
+    registerWindowFeeds(core);
+    MainShellWindow window(&core, nullptr, false);
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    ASSERT_NE(feeds, nullptr);
+    Mag7Aggregator* stock = feeds->stockBasket();
+    Mag7Aggregator* eurex = feeds->eurexBasket();
+    ASSERT_NE(stock, nullptr);
+    ASSERT_NE(eurex, nullptr);
+    EXPECT_EQ(eurex->footprintDriver(), QStringLiteral("FDAX"));
+    EXPECT_DOUBLE_EQ(eurex->candleVolume(), 1000.0);
+    EXPECT_EQ(eurex->legs().size(), 5);
+
+    const QStringList legs = {"AAPL", "MSFT", "NVDA", "AMZN", "META", "GOOGL",
+                              "TSLA", "FDAX", "FESX", "FSMI", "FTDX", "FGBL"};
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            const QStringList subs = windowFeedSubscriptions(gateway);
+            return std::all_of(legs.cbegin(), legs.cend(),
+                               [&](const QString& s) { return subs.contains(QStringLiteral("trades:") + s); });
+        },
+        5000));
+    QStringList order;
+    for (const QString& s : windowFeedSubscriptions(gateway))
+        if (legs.contains(s.mid(7)) && !order.contains(s.mid(7)))
+            order << s.mid(7);
+    EXPECT_EQ(order, legs);
+
+    TradeBus* bus = window.tradeBus();
+    bus->injectMainThread(QStringLiteral("AAPL"), 200, 10, true);
+    bus->injectMainThread(QStringLiteral("FDAX"), 18000, 600, false);
+    bus->injectMainThread(QStringLiteral("FDAX"), 18000, 500, true);
+    bus->injectMainThread(QStringLiteral("aapl"), 200, 10, true);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return eurex->hasLiveData(); }, 3000));
+    EXPECT_EQ(stock->lastPrices().keys(), QList<QString>{QStringLiteral("AAPL")});
+    EXPECT_EQ(eurex->lastPrices().keys(), QList<QString>{QStringLiteral("FDAX")});
+    EXPECT_EQ(eurex->candles().size(), 1); // 1100 traded closes a candle at the 1000 threshold
+    EXPECT_DOUBLE_EQ(stock->totalVolume(QStringLiteral("AAPL")), 10.0);
+
+    core.tables().tradeDayRoll.call(window, QDate(2026, 6, 11));
+    EXPECT_TRUE(stock->candles().isEmpty());
+    EXPECT_TRUE(eurex->candles().isEmpty());
+    EXPECT_EQ(stock->totalVolume(QStringLiteral("AAPL")), 0.0);
+    EXPECT_TRUE(stock->hasLiveData());
+}
