@@ -18,6 +18,10 @@ Sandbox::Sandbox() {
     setEnv("XDG_STATE_HOME", path(QStringLiteral("state")).toUtf8());
     setEnv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
     QDir().mkpath(path(QStringLiteral("tmp")));
+    // A terminal started as a child process reads its settings from here: its public
+    // market-data sources point at a closed loopback port, so no test reaches past this machine.
+    writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"),
+              "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n");
     QSettings().clear();
 }
 

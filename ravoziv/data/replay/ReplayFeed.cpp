@@ -321,14 +321,17 @@ bool ReplayFeed::loadFromJson(const QString& symbol, const QByteArray& body) {
 }
 
 bool ReplayFeed::loadDepthFromJson(const QString&, const QByteArray& body) {
-    ++m_generation;
     m_depthSnaps.clear();
     m_depthIndex = 0;
     m_depthTruncated = false;
     if (m_state == Idle || m_state == Loading || m_state == Error) {
+        // Nothing plays in these states, so no emitting loop needs to be stopped; moving the
+        // generation on here would drop the tape still being parsed and leave the feed
+        // loading for ever.
         emit depthLoaded(0, false);
         return false;
     }
+    ++m_generation;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject() || doc.object().contains(QLatin1String("error"))) {
         emit depthLoaded(0, false);

@@ -97,7 +97,7 @@ TEST_F(BarFeedTest, AtMostFourDailyRequestsInFlight) {
     ASSERT_TRUE(service.waitForRequests(5)); // 4 daily + 1 batch
     QTest::qWait(60);
     EXPECT_EQ(chartSymbols().size(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(ingested.size(), 10, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (10); }, 5000)) << "ingested.size()";
     EXPECT_LE(maxInFlight, 4);
     EXPECT_EQ(chartSymbols(), universe); // in universe order
     const auto first = service.requestsFor(QStringLiteral("/api/chart")).first();
@@ -127,7 +127,7 @@ TEST_F(BarFeedTest, QuoteSeedsAndTheirRefusals) {
         "junk"]})"));
     feed.setUniverse({QStringLiteral("BFQA"), QStringLiteral("BFQB"), QStringLiteral("DXY")});
     feed.start();
-    QTRY_COMPARE(ingested.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (2); }, 5000)) << "ingested.size()";
     QTest::qWait(30);
     EXPECT_EQ(ingested.size(), 2);
     EXPECT_EQ(ingested.at(0).at(0).toString(), QStringLiteral("BFQA"));
@@ -175,13 +175,15 @@ TEST_F(BarFeedTest, IdenticalReplyEmitsNothingAndClearsFailures) {
     service.queueReplies(QStringLiteral("/api/chart"),
                          {HttpReply::json(body), HttpReply::withStatus(500), HttpReply::json(body)});
     feed.ensureSymbol(sym);
-    QTRY_COMPARE(ingested.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (1); }, 5000)) << "ingested.size()";
     feed.ensureSymbol(sym); // already in the universe: not added again, but queued
     EXPECT_EQ(feed.universe(), QStringList{sym});
-    QTRY_COMPARE(feed.failureCount(sym), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed.failureCount(sym)) == (1); }, 5000)) << "feed.failureCount(sym)";
     // The retry timer asks again; the body is byte-identical to the ingested one.
-    QTRY_COMPARE(service.requestsFor(QStringLiteral("/api/chart")).size(), 3);
-    QTRY_COMPARE(feed.inFlight().size(), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (service.requestsFor(QStringLiteral("/api/chart")).size()) == (3); }, 5000))
+        << "service.requestsFor(QStringLiteral('/api/chart')).size()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed.inFlight().size()) == (0); }, 5000)) << "feed.inFlight().size()";
     EXPECT_EQ(feed.failureCount(sym), 0);
     EXPECT_EQ(ingested.size(), 1);
     EXPECT_TRUE(failed.isEmpty());
@@ -191,7 +193,7 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
     const QString sym = QStringLiteral("BFRT");
     service.setReply(QStringLiteral("/api/chart"), HttpReply::json("[1,2,3]")); // not an object
     feed.ensureSymbol(sym);
-    QTRY_COMPARE(failed.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (failed.size()) == (1); }, 5000)) << "failed.size()";
     QTest::qWait(200);
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), sym);
@@ -210,7 +212,9 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
     now += 300000;
     refresh();
     ASSERT_TRUE(service.waitForRequests(service.requestCount() + 1));
-    QTRY_COMPARE(service.requestsFor(QStringLiteral("/api/chart")).size(), 4);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (service.requestsFor(QStringLiteral("/api/chart")).size()) == (4); }, 5000))
+        << "service.requestsFor(QStringLiteral('/api/chart')).size()";
     EXPECT_FALSE(feed.isCoolingDown(sym));
 }
 
@@ -218,7 +222,7 @@ TEST_F(BarFeedTest, EmptyHistoryAndEngineLessFailuresAreReasons) {
     service.setReply(QStringLiteral("/api/chart"), HttpReply::json(R"({"ohlc":[]})"));
     const QString sym = QStringLiteral("BFEM");
     feed.ensureSymbol(sym);
-    QTRY_COMPARE(failed.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (failed.size()) == (1); }, 5000)) << "failed.size()";
     EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("no bars (skipped empty ingest)"));
     EXPECT_TRUE(ingested.isEmpty());
 }

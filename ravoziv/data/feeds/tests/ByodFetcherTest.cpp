@@ -54,7 +54,8 @@ TEST_F(ByodFetcherTest, FixtureNamesFromTagsAndFolderReadOnce) {
     fetcher.get(QStringLiteral("EMPTY"), url(QStringLiteral("/never")));
     fetcher.get(QStringLiteral("MISSING"), url(QStringLiteral("/never")));
     EXPECT_TRUE(fetched.isEmpty()); // delivered from the event loop, not inside get
-    QTRY_COMPARE(fetched.size() + failed.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fetched.size() + failed.size()) == (3); }, 5000))
+        << "fetched.size() + failed.size()";
     EXPECT_EQ(fetched.at(0).at(1).toByteArray(), QByteArray("rate\n0.0001\n"));
     ASSERT_EQ(failed.size(), 2);
     EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("no BYOD fixture: %1/byod_EMPTY.csv").arg(dir));
@@ -63,7 +64,7 @@ TEST_F(ByodFetcherTest, FixtureNamesFromTagsAndFolderReadOnce) {
     // Clearing the variable after the first get changes nothing for this run.
     sandbox.setEnv("QUORVANE_BYOD_FIXTURES", {});
     fetcher.get(QStringLiteral("FUND:BTC-USDT-SWAP"), url(QStringLiteral("/x")));
-    QTRY_COMPARE(fetched.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fetched.size()) == (2); }, 5000)) << "fetched.size()";
     EXPECT_EQ(service.requestCount(), 0);
 }
 
@@ -75,7 +76,8 @@ TEST_F(ByodFetcherTest, NetworkAnswersHeadersAndReasons) {
     fetcher.get(QStringLiteral("OK"), url(QStringLiteral("/ok")), {{"X-Extra", "1"}, {"Accept", "text/csv"}});
     fetcher.get(QStringLiteral("GONE"), url(QStringLiteral("/gone")));
     fetcher.get(QStringLiteral("EMPTY"), url(QStringLiteral("/empty")));
-    QTRY_COMPARE(fetched.size() + failed.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fetched.size() + failed.size()) == (3); }, 5000))
+        << "fetched.size() + failed.size()";
 
     ASSERT_EQ(fetched.size(), 1);
     EXPECT_EQ(fetched.at(0).at(0).toString(), QStringLiteral("OK"));

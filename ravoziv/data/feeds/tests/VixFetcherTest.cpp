@@ -111,7 +111,7 @@ TEST_F(VixFetcherTest, PrimaryReadingReachesTheEngine) {
     fetcher.start();
     EXPECT_TRUE(fetcher.pollTimer()->isActive());
     EXPECT_EQ(fetcher.pollTimer()->interval(), 30000);
-    QTRY_COMPARE(updated.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (updated.size()) == (1); }, 5000)) << "updated.size()";
     setCurrentAuthToken({});
     EXPECT_DOUBLE_EQ(updated.at(0).at(0).toDouble(), 18.25);
     EXPECT_DOUBLE_EQ(updated.at(0).at(1).toDouble(), 16.5);
@@ -156,7 +156,7 @@ TEST_F(VixFetcherTest, PrimaryFailuresFallBackToCsv) {
         VixFetcher fetcher(nullptr); // no engine: still announced
         QSignalSpy updated(&fetcher, &VixFetcher::updated);
         fetcher.fetchYahoo();
-        QTRY_COMPARE(updated.size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (updated.size()) == (1); }, 5000)) << "updated.size()";
         EXPECT_DOUBLE_EQ(updated.at(0).at(0).toDouble(), 21.5);
         EXPECT_DOUBLE_EQ(updated.at(0).at(1).toDouble(), 21.5); // no previous close yet
         const auto fb = service.requestsFor(kVixCsvPath).value(0);
@@ -186,12 +186,12 @@ TEST_F(VixFetcherTest, UnusableCsvEmitsNothingAndFallbackKeepsLastPrevious) {
     const int64_t mt = 20000 * kDay;
     service.setReply(kVixChartPath, HttpReply::json(chartBody(19, mt, {mt - kDay}, {17})));
     fetcher.fetchYahoo();
-    QTRY_COMPARE(updated.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (updated.size()) == (1); }, 5000)) << "updated.size()";
     service.setReply(kVixChartPath, HttpReply::withStatus(500));
     service.setReply(kVixCsvPath,
                      HttpReply::json("Symbol,Date,Time,Open,High,Low,Close,Volume\n^VIX,d,t,1,2,3,20,0\n"));
     fetcher.fetchYahoo();
-    QTRY_COMPARE(updated.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (updated.size()) == (2); }, 5000)) << "updated.size()";
     EXPECT_DOUBLE_EQ(updated.at(1).at(0).toDouble(), 20.0);
     EXPECT_DOUBLE_EQ(updated.at(1).at(1).toDouble(), 17.0);
 }

@@ -104,7 +104,7 @@ TEST_F(ReplayLoadingTest, PlainLoadWithDepthHeldUntilTheTapeIsParsed) {
     feed->loadSession(QStringLiteral("es"), kT0, kT0 + 900'000); // exactly 15 minutes: a plain load
     EXPECT_EQ(feed->state(), ReplayFeed::Loading);
     EXPECT_FALSE(feed->isSessionMode());
-    QTRY_COMPARE(events.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (events.size()) == (2); }, 5000)) << "events.size()";
     EXPECT_EQ(events, (QStringList{QStringLiteral("loaded 2"), QStringLiteral("depth 2")}));
     EXPECT_EQ(feed->state(), ReplayFeed::Ready);
     EXPECT_EQ(feed->depthSnaps().size(), 2);
@@ -125,7 +125,7 @@ TEST_F(ReplayLoadingTest, LongerWindowIsChunkedWithoutDepth) {
     serveChunks([](int64_t from, int64_t to) { return HttpReply::json(tapeJson(from, to, {{from * 1000 + 5}})); });
     feed->loadSession(QStringLiteral("ES"), kT0, kT0 + 900'001);
     EXPECT_TRUE(feed->isSessionMode());
-    QTRY_COMPARE(events.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (events.size()) == (1); }, 5000)) << "events.size()";
     EXPECT_EQ(events.first(), QStringLiteral("loaded 1"));
     EXPECT_EQ(service.requestsFor(kDepth).size(), 0);
     const auto r = service.requestsFor(kTicks).first();
@@ -218,8 +218,12 @@ TEST_F(ReplayLoadingTest, TapeFailuresAreErrors) {
         service.setReply(kTicks, r.reply);
         service.setReply(kDepth, HttpReply::json(depthJson({kT0})));
         feed->load(QStringLiteral("ES"), kT0, kT0 + 1000);
-        QTRY_VERIFY(
-            std::any_of(events.cbegin(), events.cend(), [](const QString& e) { return e.startsWith("error"); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return bool(std::any_of(events.cbegin(), events.cend(),
+                                        [](const QString& e) { return e.startsWith("error"); }));
+            },
+            5000));
         QTest::qWait(30);
         EXPECT_EQ(feed->state(), ReplayFeed::Error);
         const QStringList errors = events.filter(QStringLiteral("error"));
@@ -239,33 +243,63 @@ TEST_F(ReplayLoadingTest, StaleRepliesAndOlderParseJobsAreIgnored) {
     service.setDefaultReply(HttpReply::withStatus(404));
     feed->load(QStringLiteral("aaa"), kT0, kT0 + 1000);
     feed->load(QStringLiteral("bbb"), kT0, kT0 + 1000);
-    QTRY_COMPARE(events.filter(QStringLiteral("loaded")).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (events.filter(QStringLiteral("loaded")).size()) == (1); }, 5000))
+        << "events.filter(QStringLiteral('loaded')).size()";
     QTest::qWait(250);
     EXPECT_EQ(events.filter(QStringLiteral("loaded")), QStringList{QStringLiteral("loaded 1")});
     EXPECT_EQ(feed->symbol(), QStringLiteral("BBB"));
 
-    // A parse job submitted before the generation moved on is dropped. A listener connected
-    // ahead of the feed moves it on between the job's submission and its delivery.
+    // A parse job whose load was replaced while it ran is dropped. A listener connected
+    // ahead of the feed starts the new load between the job's submission and its delivery.
     ReplayFeed* target = nullptr;
-    bool bumped = false;
+    bool reloaded = false;
     QMetaObject::Connection c = QObject::connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built,
                                                  [&](quint64, std::shared_ptr<void>) {
-                                                     if (target && !bumped) {
-                                                         bumped = true;
-                                                         target->loadDepthFromJson(QStringLiteral("CCC"), "{}");
+                                                     if (target && !reloaded) {
+                                                         reloaded = true;
+                                                         target->load(QStringLiteral("DDD"), kT0, kT0 + 1000);
                                                      }
                                                  });
     ReplayFeed late;
     QSignalSpy lateLoaded(&late, &ReplayFeed::loaded);
-    QSignalSpy lateDepth(&late, &ReplayFeed::depthLoaded);
     target = &late;
-    service.setReply(kTicks, HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}})));
+    service.setReply(QStringLiteral("/replay/ticks?symbol=CCC&from=%1&to=%2").arg(kT0).arg(kT0 + 1000),
+                     HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}})));
+    service.setReply(QStringLiteral("/replay/ticks?symbol=DDD&from=%1&to=%2").arg(kT0).arg(kT0 + 1000),
+                     HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}, {kT0Us + 2}})));
     late.load(QStringLiteral("CCC"), kT0, kT0 + 1000);
-    QTRY_VERIFY(bumped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (lateLoaded.size()) == (1); }, 5000)) << "lateLoaded.size()";
     QTest::qWait(50);
     QObject::disconnect(c);
-    EXPECT_TRUE(lateLoaded.isEmpty());
-    EXPECT_TRUE(late.ticks().isEmpty());
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(lateLoaded.size(), 1);
+    EXPECT_EQ(lateLoaded.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(late.symbol(), QStringLiteral("DDD"));
+}
+
+TEST_F(ReplayLoadingTest, DepthHandedInWhileTheTapeParsesDoesNotLoseTheTape) {
+    service.setReply(kTicks, HttpReply::json(tapeJson(kT0, kT0 + 1000, {{kT0Us + 1}})));
+    service.setReply(kDepth, HttpReply::withStatus(404));
+    // Delivered between the parse job's submission and its result: the feed is still loading.
+    ReplayFeed* target = nullptr;
+    bool handed = false;
+    bool accepted = true;
+    QMetaObject::Connection c = QObject::connect(
+        &WorkspaceBuildService::instance(), &WorkspaceBuildService::built, [&](quint64, std::shared_ptr<void>) {
+            if (target && !handed) {
+                handed = true;
+                accepted = target->loadDepthFromJson(QStringLiteral("ES"), depthJson({kT0}));
+            }
+        });
+    ReplayFeed parsing;
+    QSignalSpy loaded(&parsing, &ReplayFeed::loaded);
+    target = &parsing;
+    parsing.load(QStringLiteral("ES"), kT0, kT0 + 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handed); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (loaded.size()) == (1); }, 5000)) << "loaded.size()";
+    QObject::disconnect(c);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(parsing.state(), ReplayFeed::Ready);
 }
 
 TEST_F(ReplayLoadingTest, EmptyFirstChunkAsksForTheNextAndStaysLoading) {
@@ -277,7 +311,7 @@ TEST_F(ReplayLoadingTest, EmptyFirstChunkAsksForTheNextAndStaysLoading) {
     });
     QSignalSpy states(feed.get(), &ReplayFeed::stateChanged);
     feed->loadSession(QStringLiteral("ES"), kT0, to);
-    QTRY_COMPARE(events.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (events.size()) == (1); }, 5000)) << "events.size()";
     EXPECT_EQ(events.first(), QStringLiteral("loaded 1"));
     const auto reqs = service.requestsFor(kTicks);
     ASSERT_EQ(reqs.size(), 2);
@@ -296,7 +330,7 @@ TEST_F(ReplayLoadingTest, StalledChunkStillMovesToTheRequestedEnd) {
         return HttpReply::json(tapeJson(from, from + 10, {{from * 1000 + 3}}));
     });
     feed->loadSession(QStringLiteral("ES"), kT0, to);
-    QTRY_COMPARE(events.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (events.size()) == (1); }, 5000)) << "events.size()";
     const auto reqs = service.requestsFor(kTicks);
     ASSERT_EQ(reqs.size(), 2);
     EXPECT_EQ(reqs[1].queryItem(QStringLiteral("from")).toLongLong(), kT0 + 900'000);
@@ -306,7 +340,7 @@ TEST_F(ReplayLoadingTest, StalledChunkStillMovesToTheRequestedEnd) {
 TEST_F(ReplayLoadingTest, EmptyFirstChunkBodyIsAFailure) {
     serveChunks([](int64_t, int64_t) { return HttpReply::json(""); });
     feed->loadSession(QStringLiteral("ES"), kT0, kT0 + 2'000'000);
-    QTRY_COMPARE(feed->state(), ReplayFeed::Error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Error); }, 5000)) << "feed->state()";
     EXPECT_EQ(events, QStringList{QStringLiteral("error replay chunk fetch failed: empty body")});
 }
 
@@ -326,13 +360,13 @@ TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
         return HttpReply::withStatus(503);
     });
     feed->loadSession(QStringLiteral("ES"), kT0, to);
-    QTRY_COMPARE(feed->state(), ReplayFeed::Ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000)) << "feed->state()";
 
     // Seeking past the loaded part lands on the last loaded print and asks for the next chunk.
     feed->seek(to);
     EXPECT_EQ(feed->cursorUs(), kT0Us + 1000);
     EXPECT_TRUE(feed->isChunkPending());
-    QTRY_VERIFY(!feed->isChunkPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!feed->isChunkPending()); }, 5000));
     EXPECT_EQ(served, 2);
     EXPECT_EQ(feed->state(), ReplayFeed::Ready); // a later chunk's failure is silent
 
@@ -345,15 +379,15 @@ TEST_F(ReplayLoadingTest, SessionPlaybackWaitsForChunksAndBacksOffFailures) {
     EXPECT_TRUE(feed->paceTimer()->isActive());
     EXPECT_EQ(served, 2);
     clock += 1000;
-    QTRY_COMPARE(served, 3);
-    QTRY_VERIFY(!feed->isChunkPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (served) == (3); }, 5000)) << "served";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!feed->isChunkPending()); }, 5000));
     clock += 1999;
     QTest::qWait(300);
     EXPECT_EQ(served, 3);
     clock += 1;
-    QTRY_COMPARE(served, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (served) == (4); }, 5000)) << "served";
     // Out of retries: the feed stops with an error instead of waiting for ever.
-    QTRY_COMPARE(feed->state(), ReplayFeed::Error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Error); }, 5000)) << "feed->state()";
     EXPECT_EQ(events.last(), QStringLiteral("error replay: chunk load failed"));
     EXPECT_FALSE(feed->paceTimer()->isActive());
 }
@@ -367,13 +401,13 @@ TEST_F(ReplayLoadingTest, LaterChunksAppendOnlyNewPrints) {
         return HttpReply::json(tapeJson(from - 1, to, {{kT0Us + 899'999'000}, {kT0Us + 900'000'500}}, true));
     });
     feed->loadSession(QStringLiteral("ES"), kT0, to);
-    QTRY_COMPARE(feed->state(), ReplayFeed::Ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->state()) == (ReplayFeed::Ready); }, 5000)) << "feed->state()";
     // The cursor is within 90 s of the last loaded print only after stepping forward.
     EXPECT_TRUE(feed->advanceTo(kT0 + 850'000));
     EXPECT_FALSE(feed->isChunkPending()); // looked ahead from the start, 850 s before the print
     EXPECT_TRUE(feed->advanceTo(kT0 + 850'001));
     EXPECT_TRUE(feed->isChunkPending());
-    QTRY_COMPARE(feed->ticks().size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (feed->ticks().size()) == (3); }, 5000)) << "feed->ticks().size()";
     EXPECT_TRUE(feed->isTruncated());
     EXPECT_EQ(events.filter(QStringLiteral("loaded")).size(), 1);
 }

@@ -82,7 +82,7 @@ TEST_F(ReplayPlaybackTest, DeadTapeSkipLandsAheadOfThePrint) {
         EXPECT_EQ(feed.cursorUs(), kFromUs + 10'000'000 - leadUs);
         EXPECT_EQ(lastProgressMs(), (kFromUs + 10'000'000 - leadUs) / 1000);
         EXPECT_EQ(feed.paceTimer()->interval(), 150);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (ticks.size()) == (1); }, 2000)) << "ticks.size()";
         ticks.clear();
         feed.setSkipDeadTape(false);
         feed.setSpeed(1.0);
@@ -133,7 +133,7 @@ TEST_F(ReplayPlaybackTest, HoldStopsBetweenPrintsAndSeekClearsIt) {
     EXPECT_EQ(feed.state(), ReplayFeed::Playing);
     feed.seek(kFrom + 2000);
     EXPECT_EQ(feed.holdUs(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 3, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ticks.size()) == (3); }, 2000)) << "ticks.size()";
 }
 
 TEST_F(ReplayPlaybackTest, SeekClampsAndShowsTheBookInForce) {
@@ -212,7 +212,7 @@ TEST_F(ReplayPlaybackTest, PlaysToTheEndInWallTime) {
     load(kFrom + 400, prints);
     feed.setSpeed(4.0);
     feed.play();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (finished.size()) == (1); }, 3000)) << "finished.size()";
     ASSERT_EQ(ticks.size(), 20);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(ticks.at(i).at(0).toString(), QStringLiteral("ES"));
@@ -223,6 +223,6 @@ TEST_F(ReplayPlaybackTest, PlaysToTheEndInWallTime) {
     ticks.clear();
     feed.play();
     EXPECT_EQ(feed.state(), ReplayFeed::Playing);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (finished.size()) == (2); }, 3000)) << "finished.size()";
     EXPECT_EQ(ticks.size(), 20);
 }
