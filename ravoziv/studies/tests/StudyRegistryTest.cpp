@@ -86,8 +86,11 @@ TEST(StudyRegistryTest, CatalogListsTheBuiltInTypesInMenuOrder) {
 }
 
 TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
-    for (const char* id : {"sma", "ema", "rsi", "delta", "cvd", "climaxrsi", "macd", "stoch", "sessions", "mfi", "cci",
-                           "willr", "htfma", "studyma"}) {
+    for (const char* id :
+         {"sma",    "ema",    "rsi",       "delta",    "cvd",        "climaxrsi", "macd",     "stoch", "sessions",
+          "mfi",    "cci",    "willr",     "htfma",    "studyma",    "cone",      "algocone", "sigma", "rr",
+          "greeks", "payoff", "deltacone", "vegacone", "bb",         "keltner",   "atr",      "vwap",  "vwapbands",
+          "volume", "obv",    "donchian",  "adx",      "supertrend", "psar"}) {
         SCOPED_TRACE(id);
         auto study = createStudy(id);
         ASSERT_TRUE(study);
@@ -99,7 +102,7 @@ TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
     auto sma = createStudy("sma");
     EXPECT_EQ(sma->input("period").intValue, 20);
     EXPECT_EQ(createStudy("no-such-study"), nullptr);
-    EXPECT_EQ(createStudy("bb"), nullptr); // listed, class not built yet
+    EXPECT_EQ(createStudy("swings"), nullptr); // listed, class not built yet
 }
 
 TEST(StudyRegistryTest, BuiltInEntriesAreNeverReplaced) {
