@@ -41,5 +41,6 @@ std::unique_ptr<Study> makeDonchianStudy();
 std::unique_ptr<Study> makeAdxStudy();
 std::unique_ptr<Study> makeSupertrendStudy();
 std::unique_ptr<Study> makeParabolicSarStudy();
+std::unique_ptr<Study> makeSwingStructureStudy();
 
 } // namespace quorvane::studies

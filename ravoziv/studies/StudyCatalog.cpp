@@ -40,7 +40,7 @@ constexpr Row kRows[] = {
     {"vwap", "VWAP", "Trend", &makeVwapStudy},
     {"macd", "MACD", "Momentum", &makeMacdStudy},
     {"stoch", "Stochastic", "Momentum", &makeStochasticStudy},
-    {"swings", "Swing Structure", "Auto TA", &notYetBuilt},
+    {"swings", "Swing Structure", "Auto TA", &makeSwingStructureStudy},
     {"srzones", "Auto S/R Zones", "Auto TA", &notYetBuilt},
     {"sessions", "Session Levels", "Auto TA", &makeSessionLevelsStudy},
     {"vwapbands", "Session VWAP Bands", "Auto TA", &makeVwapBandsStudy},

@@ -17,7 +17,7 @@ TEST(StudyManagerTest, IdsCountUpAndAreNeverReused) {
     EXPECT_EQ(m.add("sma"), 1u);
     EXPECT_EQ(m.add("rsi"), 2u);
     EXPECT_EQ(m.add("no-such"), 0u);
-    EXPECT_EQ(m.add("swings"), 0u); // listed, not built yet
+    EXPECT_EQ(m.add("trendarchitect"), 0u); // listed, not built yet
     EXPECT_EQ(m.instances.size(), 2u);
     m.clear();
     EXPECT_EQ(m.add("ema"), 3u);

@@ -102,7 +102,7 @@ TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
     auto sma = createStudy("sma");
     EXPECT_EQ(sma->input("period").intValue, 20);
     EXPECT_EQ(createStudy("no-such-study"), nullptr);
-    EXPECT_EQ(createStudy("swings"), nullptr); // listed, class not built yet
+    EXPECT_EQ(createStudy("trendarchitect"), nullptr); // listed, class not built yet
 }
 
 TEST(StudyRegistryTest, BuiltInEntriesAreNeverReplaced) {
