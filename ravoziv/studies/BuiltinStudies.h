@@ -42,5 +42,6 @@ std::unique_ptr<Study> makeAdxStudy();
 std::unique_ptr<Study> makeSupertrendStudy();
 std::unique_ptr<Study> makeParabolicSarStudy();
 std::unique_ptr<Study> makeSwingStructureStudy();
+std::unique_ptr<Study> makeSrZonesStudy();
 
 } // namespace quorvane::studies

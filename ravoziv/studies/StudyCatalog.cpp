@@ -41,7 +41,7 @@ constexpr Row kRows[] = {
     {"macd", "MACD", "Momentum", &makeMacdStudy},
     {"stoch", "Stochastic", "Momentum", &makeStochasticStudy},
     {"swings", "Swing Structure", "Auto TA", &makeSwingStructureStudy},
-    {"srzones", "Auto S/R Zones", "Auto TA", &notYetBuilt},
+    {"srzones", "Auto S/R Zones", "Auto TA", &makeSrZonesStudy},
     {"sessions", "Session Levels", "Auto TA", &makeSessionLevelsStudy},
     {"vwapbands", "Session VWAP Bands", "Auto TA", &makeVwapBandsStudy},
     {"trendarchitect", "Trend Architect", "Trend", &notYetBuilt},
