@@ -43,5 +43,6 @@ std::unique_ptr<Study> makeSupertrendStudy();
 std::unique_ptr<Study> makeParabolicSarStudy();
 std::unique_ptr<Study> makeSwingStructureStudy();
 std::unique_ptr<Study> makeSrZonesStudy();
+std::unique_ptr<Study> makeTrendArchitectStudy();
 
 } // namespace quorvane::studies

@@ -1,5 +1,4 @@
-// The built-in study types in their fixed menu order. Rows whose classes are not built yet
-// keep their place with a factory that makes nothing, so `create` reports them as missing.
+// The built-in study types in their fixed menu order.
 #include "studies/BuiltinStudies.h"
 #include "studies/Study.h"
 #include "studies/StudyRegistry.h"
@@ -8,8 +7,6 @@ namespace quorvane::studies {
 namespace {
 
 using Factory = std::unique_ptr<Study> (*)();
-
-std::unique_ptr<Study> notYetBuilt() { return nullptr; }
 
 struct Row {
     const char* typeId;
@@ -44,7 +41,7 @@ constexpr Row kRows[] = {
     {"srzones", "Auto S/R Zones", "Auto TA", &makeSrZonesStudy},
     {"sessions", "Session Levels", "Auto TA", &makeSessionLevelsStudy},
     {"vwapbands", "Session VWAP Bands", "Auto TA", &makeVwapBandsStudy},
-    {"trendarchitect", "Trend Architect", "Trend", &notYetBuilt},
+    {"trendarchitect", "Trend Architect", "Trend", &makeTrendArchitectStudy},
     {"volume", "Volume", "Volume", &makeVolumeStudy},
     {"obv", "OBV", "Volume", &makeObvStudy},
     {"mfi", "MFI", "Momentum", &makeMfiStudy},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <thread>
 
@@ -83,6 +85,9 @@ TEST(StudyRegistryTest, CatalogListsTheBuiltInTypesInMenuOrder) {
         EXPECT_FALSE(catalog[i].replaceable);
         EXPECT_TRUE(bool(catalog[i].factory));
     }
+    // Exactly these 36 built-in types; anything after them is a plug-in.
+    EXPECT_EQ(std::size(expected), 36u);
+    EXPECT_EQ(std::count_if(catalog.begin(), catalog.end(), [](const StudyMeta& m) { return !m.replaceable; }), 36);
 }
 
 TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
@@ -102,7 +107,18 @@ TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
     auto sma = createStudy("sma");
     EXPECT_EQ(sma->input("period").intValue, 20);
     EXPECT_EQ(createStudy("no-such-study"), nullptr);
-    EXPECT_EQ(createStudy("trendarchitect"), nullptr); // listed, class not built yet
+    // A listed type whose factory makes nothing is reported as missing.
+    StudyRegistry::instance().registerStudy(
+        {"test.makesnothing", "x", "y", [] { return std::unique_ptr<Study>(); }, true}, false);
+    EXPECT_EQ(createStudy("test.makesnothing"), nullptr);
+    // Every built-in row makes its own class.
+    for (const StudyMeta& meta : StudyRegistry::instance().catalog()) {
+        if (meta.replaceable)
+            continue;
+        auto study = createStudy(meta.typeId);
+        ASSERT_TRUE(study) << meta.typeId;
+        EXPECT_EQ(study->typeId(), meta.typeId);
+    }
 }
 
 TEST(StudyRegistryTest, BuiltInEntriesAreNeverReplaced) {
