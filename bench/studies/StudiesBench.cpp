@@ -238,6 +238,24 @@ BENCHMARK(BM_Windowed_BollingerRunningPeer)->Args({50000, 20})->Args({50000, 200
 BENCHMARK(BM_Windowed_Donchian)->Args({50000, 20})->Args({50000, 400})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Windowed_DonchianRunningPeer)->Args({50000, 20})->Args({50000, 400})->Unit(benchmark::kMillisecond);
 
+// The bespoke studies recompute their members from bar 0 on every pass.
+void bespokeStudy(benchmark::State& state, const char* type) {
+    const auto bars = randomWalk(size_t(state.range(0)));
+    StudyManager m;
+    m.add(type);
+    for (auto _ : state) {
+        m.computeAll(seriesOf(bars, true), true);
+        benchmark::DoNotOptimize(m.instances.front().study.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+void BM_Bespoke_TrendArchitect(benchmark::State& s) { bespokeStudy(s, "trendarchitect"); }
+void BM_Bespoke_Swings(benchmark::State& s) { bespokeStudy(s, "swings"); }
+void BM_Bespoke_SrZones(benchmark::State& s) { bespokeStudy(s, "srzones"); }
+BENCHMARK(BM_Bespoke_TrendArchitect)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bespoke_Swings)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bespoke_SrZones)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
