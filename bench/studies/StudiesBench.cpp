@@ -47,23 +47,19 @@ BarSeries seriesOf(const std::vector<Bar>& bars, bool closed) {
 
 void set(StudyManager& m, uint64_t id, const char* key, InputValue v) { m.setInput(id, key, v); }
 
-// The twenty studies of a busy chart.
+// The twenty studies of a busy chart: one of each of ten earlier types and the ten
+// volatility, channel, VWAP and trailing-stop studies.
 void twentyStudies(StudyManager& m) {
-    for (int p : {10, 20, 50, 200})
-        set(m, m.add("sma"), "period", InputValue::ofInt(p));
-    for (int p : {9, 21, 50})
-        set(m, m.add("ema"), "period", InputValue::ofInt(p));
-    const uint64_t rsi = m.add("rsi");
-    m.add("climaxrsi");
-    m.add("delta");
+    set(m, m.add("sma"), "period", InputValue::ofInt(50));
+    set(m, m.add("ema"), "period", InputValue::ofInt(21));
+    m.add("rsi");
     m.add("cvd");
-    for (const char* t : {"macd", "stoch", "cci", "willr", "mfi"})
+    for (const char* t : {"macd", "stoch", "cci", "mfi"})
         m.add(t);
-    for (int mult : {5, 15})
-        set(m, m.add("htfma"), "mult", InputValue::ofInt(mult));
-    set(m, m.add("studyma"), "src", InputValue::ofChoice(8));  // rsi
-    set(m, m.add("studyma"), "src", InputValue::ofChoice(11)); // cvd
-    (void)rsi;
+    set(m, m.add("htfma"), "mult", InputValue::ofInt(5));
+    set(m, m.add("studyma"), "src", InputValue::ofChoice(3)); // rsi
+    for (const char* t : {"atr", "adx", "bb", "keltner", "donchian", "vwap", "vwapbands", "obv", "supertrend", "psar"})
+        m.add(t);
 }
 
 // One of each of the fourteen built types.
@@ -165,6 +161,100 @@ void BM_GraphPreparation(benchmark::State& state) {
         m.computeAll(seriesOf(bars, true), true);
 }
 BENCHMARK(BM_GraphPreparation)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The windowed studies rescan their window per bar (O(N * p)); the peers keep a running
+// window instead, which is what a faster form would cost.
+void windowedStudy(benchmark::State& state, const char* type) {
+    const auto bars = randomWalk(size_t(state.range(0)));
+    StudyManager m;
+    set(m, m.add(type), "period", InputValue::ofInt(int64_t(state.range(1))));
+    for (auto _ : state) {
+        m.computeAll(seriesOf(bars, true), true);
+        benchmark::DoNotOptimize(m.instances.front().output.subgraphs.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+void BM_Windowed_Bollinger(benchmark::State& s) { windowedStudy(s, "bb"); }
+void BM_Windowed_Donchian(benchmark::State& s) { windowedStudy(s, "donchian"); }
+
+// Bollinger with running sums of x and x^2.
+void BM_Windowed_BollingerRunningPeer(benchmark::State& state) {
+    const auto bars = randomWalk(size_t(state.range(0)));
+    const size_t p = size_t(state.range(1));
+    std::vector<double> basis(bars.size()), upper(bars.size()), lower(bars.size());
+    for (auto _ : state) {
+        double sum = 0, sq = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const double x = bars[i].close;
+            sum += x;
+            sq += x * x;
+            if (i >= p) {
+                sum -= bars[i - p].close;
+                sq -= bars[i - p].close * bars[i - p].close;
+            }
+            if (i + 1 >= p) {
+                const double m = sum / double(p);
+                const double sd = std::sqrt(std::max(sq / double(p) - m * m, 0.0));
+                basis[i] = m;
+                upper[i] = m + 2 * sd;
+                lower[i] = m - 2 * sd;
+            }
+        }
+        benchmark::DoNotOptimize(upper.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+// Donchian with monotonic queues of window highs and lows.
+void BM_Windowed_DonchianRunningPeer(benchmark::State& state) {
+    const auto bars = randomWalk(size_t(state.range(0)));
+    const size_t w = size_t(state.range(1));
+    std::vector<double> upper(bars.size()), lower(bars.size());
+    std::vector<size_t> hi(bars.size()), lo(bars.size());
+    for (auto _ : state) {
+        size_t hb = 0, he = 0, lb = 0, le = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            while (he > hb && bars[hi[he - 1]].high <= bars[i].high)
+                --he;
+            hi[he++] = i;
+            while (le > lb && bars[lo[le - 1]].low >= bars[i].low)
+                --le;
+            lo[le++] = i;
+            if (hi[hb] + w <= i)
+                ++hb;
+            if (lo[lb] + w <= i)
+                ++lb;
+            if (i + 1 >= w) {
+                upper[i] = bars[hi[hb]].high;
+                lower[i] = bars[lo[lb]].low;
+            }
+        }
+        benchmark::DoNotOptimize(upper.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Windowed_Bollinger)->Args({50000, 20})->Args({50000, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Windowed_BollingerRunningPeer)->Args({50000, 20})->Args({50000, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Windowed_Donchian)->Args({50000, 20})->Args({50000, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Windowed_DonchianRunningPeer)->Args({50000, 20})->Args({50000, 400})->Unit(benchmark::kMillisecond);
+
+// The bespoke studies recompute their members from bar 0 on every pass.
+void bespokeStudy(benchmark::State& state, const char* type) {
+    const auto bars = randomWalk(size_t(state.range(0)));
+    StudyManager m;
+    m.add(type);
+    for (auto _ : state) {
+        m.computeAll(seriesOf(bars, true), true);
+        benchmark::DoNotOptimize(m.instances.front().study.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+void BM_Bespoke_TrendArchitect(benchmark::State& s) { bespokeStudy(s, "trendarchitect"); }
+void BM_Bespoke_Swings(benchmark::State& s) { bespokeStudy(s, "swings"); }
+void BM_Bespoke_SrZones(benchmark::State& s) { bespokeStudy(s, "srzones"); }
+BENCHMARK(BM_Bespoke_TrendArchitect)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bespoke_Swings)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bespoke_SrZones)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

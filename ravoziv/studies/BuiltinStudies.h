@@ -22,5 +22,27 @@ std::unique_ptr<Study> makeMfiStudy();
 std::unique_ptr<Study> makeHtfMaStudy();
 std::unique_ptr<Study> makeStudyMaStudy();
 std::unique_ptr<Study> makeSessionLevelsStudy();
+std::unique_ptr<Study> makeVolConeStudy();
+std::unique_ptr<Study> makeForecastConeStudy();
+std::unique_ptr<Study> makeSigmaBandsStudy();
+std::unique_ptr<Study> makeRrPlannerStudy();
+std::unique_ptr<Study> makeGreeksProfileStudy();
+std::unique_ptr<Study> makeOptionPayoffStudy();
+std::unique_ptr<Study> makeDeltaConeStudy();
+std::unique_ptr<Study> makeVegaConeStudy();
+std::unique_ptr<Study> makeBollingerStudy();
+std::unique_ptr<Study> makeKeltnerStudy();
+std::unique_ptr<Study> makeAtrStudy();
+std::unique_ptr<Study> makeVwapStudy();
+std::unique_ptr<Study> makeVwapBandsStudy();
+std::unique_ptr<Study> makeVolumeStudy();
+std::unique_ptr<Study> makeObvStudy();
+std::unique_ptr<Study> makeDonchianStudy();
+std::unique_ptr<Study> makeAdxStudy();
+std::unique_ptr<Study> makeSupertrendStudy();
+std::unique_ptr<Study> makeParabolicSarStudy();
+std::unique_ptr<Study> makeSwingStructureStudy();
+std::unique_ptr<Study> makeSrZonesStudy();
+std::unique_ptr<Study> makeTrendArchitectStudy();
 
 } // namespace quorvane::studies

@@ -40,6 +40,10 @@ bool SessionLevelsStudy::bespokeMembersReady() const {
     return hasDayOpen || hasPriorDay || hasLondon || hasAsian || hasMidnight || hasIb || hasOvernight;
 }
 
+void SessionLevelsStudy::clearBespokeMembers() {
+    hasPriorDay = hasDayOpen = hasLondon = hasAsian = hasMidnight = hasOvernight = hasIb = false;
+}
+
 std::vector<InputSpec> SessionLevelsStudy::inputs() const {
     return {kit::intInput("boundary", "Day Boundary (UTC hr, -1 = auto)", -1, -1, 23),
             kit::boolInput("priorday", "Prior Day H/L/C + Open", true),

@@ -20,6 +20,7 @@ public:
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override;
+    void clearBespokeMembers() override;
     std::vector<InputSpec> inputs() const override;
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
     std::string label() const override;

@@ -22,6 +22,9 @@ public:
     virtual int defaultTarget() const = 0;
     virtual bool hasBespokeMembers() const { return false; }
     virtual bool bespokeMembersReady() const { return true; }
+    // Forgets the members a bespoke study computed, when the chart installs results
+    // computed elsewhere: those came from other study objects and left these stale.
+    virtual void clearBespokeMembers() {}
     virtual std::vector<InputSpec> inputs() const = 0;
     virtual int htfMultiple() const { return 0; }
     virtual std::vector<DependencyRequest> dependencies() const { return {}; }

@@ -1,5 +1,4 @@
-// The built-in study types in their fixed menu order. Rows whose classes are not built yet
-// keep their place with a factory that makes nothing, so `create` reports them as missing.
+// The built-in study types in their fixed menu order.
 #include "studies/BuiltinStudies.h"
 #include "studies/Study.h"
 #include "studies/StudyRegistry.h"
@@ -8,8 +7,6 @@ namespace quorvane::studies {
 namespace {
 
 using Factory = std::unique_ptr<Study> (*)();
-
-std::unique_ptr<Study> notYetBuilt() { return nullptr; }
 
 struct Row {
     const char* typeId;
@@ -26,34 +23,34 @@ constexpr Row kRows[] = {
     {"delta", "Bar Delta", "Order Flow", &makeDeltaStudy},
     {"cvd", "Cumulative Delta", "Order Flow", &makeCvdStudy},
     {"climaxrsi", "Climax RSI", "Order Flow", &makeClimaxRsiStudy},
-    {"cone", "Vol Cone", "Volatility", &notYetBuilt},
-    {"algocone", "Forecast Cone", "Volatility", &notYetBuilt},
-    {"sigma", "Sigma Bands", "Volatility", &notYetBuilt},
-    {"rr", "R:R Planner", "Trade", &notYetBuilt},
-    {"greeks", "Greeks Profile", "Options", &notYetBuilt},
-    {"payoff", "Option Payoff", "Options", &notYetBuilt},
-    {"deltacone", "Delta Cone", "Options", &notYetBuilt},
-    {"vegacone", "Vega Cone", "Options", &notYetBuilt},
-    {"bb", "Bollinger Bands", "Volatility", &notYetBuilt},
-    {"keltner", "Keltner Channels", "Volatility", &notYetBuilt},
-    {"atr", "ATR", "Volatility", &notYetBuilt},
-    {"vwap", "VWAP", "Trend", &notYetBuilt},
+    {"cone", "Vol Cone", "Volatility", &makeVolConeStudy},
+    {"algocone", "Forecast Cone", "Volatility", &makeForecastConeStudy},
+    {"sigma", "Sigma Bands", "Volatility", &makeSigmaBandsStudy},
+    {"rr", "R:R Planner", "Trade", &makeRrPlannerStudy},
+    {"greeks", "Greeks Profile", "Options", &makeGreeksProfileStudy},
+    {"payoff", "Option Payoff", "Options", &makeOptionPayoffStudy},
+    {"deltacone", "Delta Cone", "Options", &makeDeltaConeStudy},
+    {"vegacone", "Vega Cone", "Options", &makeVegaConeStudy},
+    {"bb", "Bollinger Bands", "Volatility", &makeBollingerStudy},
+    {"keltner", "Keltner Channels", "Volatility", &makeKeltnerStudy},
+    {"atr", "ATR", "Volatility", &makeAtrStudy},
+    {"vwap", "VWAP", "Trend", &makeVwapStudy},
     {"macd", "MACD", "Momentum", &makeMacdStudy},
     {"stoch", "Stochastic", "Momentum", &makeStochasticStudy},
-    {"swings", "Swing Structure", "Auto TA", &notYetBuilt},
-    {"srzones", "Auto S/R Zones", "Auto TA", &notYetBuilt},
+    {"swings", "Swing Structure", "Auto TA", &makeSwingStructureStudy},
+    {"srzones", "Auto S/R Zones", "Auto TA", &makeSrZonesStudy},
     {"sessions", "Session Levels", "Auto TA", &makeSessionLevelsStudy},
-    {"vwapbands", "Session VWAP Bands", "Auto TA", &notYetBuilt},
-    {"trendarchitect", "Trend Architect", "Trend", &notYetBuilt},
-    {"volume", "Volume", "Volume", &notYetBuilt},
-    {"obv", "OBV", "Volume", &notYetBuilt},
+    {"vwapbands", "Session VWAP Bands", "Auto TA", &makeVwapBandsStudy},
+    {"trendarchitect", "Trend Architect", "Trend", &makeTrendArchitectStudy},
+    {"volume", "Volume", "Volume", &makeVolumeStudy},
+    {"obv", "OBV", "Volume", &makeObvStudy},
     {"mfi", "MFI", "Momentum", &makeMfiStudy},
     {"cci", "CCI", "Momentum", &makeCciStudy},
     {"willr", "Williams %R", "Momentum", &makeWilliamsRStudy},
-    {"donchian", "Donchian Channels", "Volatility", &notYetBuilt},
-    {"adx", "ADX / DMI", "Trend", &notYetBuilt},
-    {"supertrend", "Supertrend", "Trend", &notYetBuilt},
-    {"psar", "Parabolic SAR", "Trend", &notYetBuilt},
+    {"donchian", "Donchian Channels", "Volatility", &makeDonchianStudy},
+    {"adx", "ADX / DMI", "Trend", &makeAdxStudy},
+    {"supertrend", "Supertrend", "Trend", &makeSupertrendStudy},
+    {"psar", "Parabolic SAR", "Trend", &makeParabolicSarStudy},
     {"htfma", "HTF Moving Average", "Derived", &makeHtfMaStudy},
     {"studyma", "MA of Another Study", "Derived", &makeStudyMaStudy},
 };

@@ -19,6 +19,18 @@ inline void setLine(Subgraph& g, const char* name, SubgraphStyle style, uint32_t
     g.values2.clear();
 }
 
+// A band keeps its lower edge beside `values`: sized to the series, with the bars from
+// `start` on reset to NaN like the upper edge, so a resumed pass keeps the earlier ones.
+inline void setBand(Subgraph& g, const char* name, uint32_t color, float width, size_t count, size_t start) {
+    if (g.name != name)
+        g.name = name;
+    g.style = SubgraphStyle::Band;
+    g.color = color;
+    g.width = width;
+    g.values2.resize(count, kNoValue);
+    std::fill(g.values2.begin() + std::ptrdiff_t(std::min(start, count)), g.values2.end(), kNoValue);
+}
+
 inline LevelLine level(double value, uint32_t color, bool dashed, const char* label) {
     return LevelLine{value, color, dashed, label};
 }
@@ -61,6 +73,57 @@ inline InputSpec choiceInput(const char* key, const char* label, int64_t def, do
     s.choices = std::move(choices);
     return s;
 }
+
+inline InputSpec realInput(const char* key, const char* label, double def, double min, double max, double step) {
+    InputSpec s;
+    s.key = key;
+    s.label = label;
+    s.defaultValue = InputValue::ofReal(def);
+    s.min = min;
+    s.max = max;
+    s.step = step;
+    return s;
+}
+
+// The largest of the bar's range and its distances from the previous close; NaN when any
+// of the three prices is missing.
+inline double trueRange(const Bar& b, double prevClose) {
+    const double range = b.high - b.low;
+    const double up = std::fabs(b.high - prevClose);
+    const double down = std::fabs(b.low - prevClose);
+    if (std::isnan(range) || std::isnan(up) || std::isnan(down))
+        return kNoValue;
+    return std::max(range, std::max(up, down));
+}
+
+// Wilder's average true range: the mean of the first p true ranges, then
+// atr = (atr * (p - 1) + tr) / p. Bar 0 has no true range. A bar whose true range is
+// missing shows no value and leaves the average as it was, so one bad print does not
+// blank the rest of the chart.
+struct WilderAtr {
+    bool hasPrev = false;
+    double prevClose = 0.0;
+    int64_t seen = 0;
+    double sum = 0.0;
+    double value = 0.0;
+
+    double step(const Bar& b, int64_t p) {
+        const double tr = hasPrev ? trueRange(b, prevClose) : kNoValue;
+        hasPrev = true;
+        prevClose = b.close;
+        if (std::isnan(tr))
+            return kNoValue;
+        if (seen < p) {
+            sum += tr;
+            if (++seen < p)
+                return kNoValue;
+            value = sum / double(p);
+            return value;
+        }
+        value = (value * double(p - 1) + tr) / double(p);
+        return value;
+    }
+};
 
 // Mean of the last p values, held as a running total of the finite members and a count of
 // the NaN ones: a NaN blanks exactly the windows that contain it, and the mean resumes

@@ -232,9 +232,11 @@ void StudyManager::applyComputedOutputs(std::vector<StudyComputed>& results) {
         inst->error = std::move(result.error);
         if (inst->study) {
             inst->study->dirty = false;
-            // The values came from another object: this one's running state no longer
-            // describes them.
+            // The values came from another object: this one's running state and members
+            // no longer describe them.
             inst->study->dropCheckpoint();
+            if (inst->study->hasBespokeMembers())
+                inst->study->clearBespokeMembers();
         }
     }
     invalidateLive();

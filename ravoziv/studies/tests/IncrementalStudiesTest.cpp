@@ -56,8 +56,10 @@ struct Edit {
 
 // Every built type, with a second average of another study and two higher timeframes.
 void setup(StudyManager& m, const std::vector<Edit>& edits) {
-    for (const char* type : {"sma", "ema", "rsi", "delta", "cvd", "climaxrsi", "macd", "stoch", "cci", "willr", "mfi",
-                             "htfma", "htfma", "studyma", "studyma", "sessions"})
+    for (const char* type :
+         {"sma",      "ema",   "rsi",       "delta",   "cvd",     "climaxrsi",  "macd", "stoch", "cci", "willr",
+          "mfi",      "htfma", "htfma",     "studyma", "studyma", "sessions",   "atr",  "adx",   "bb",  "keltner",
+          "donchian", "vwap",  "vwapbands", "volume",  "obv",     "supertrend", "psar", "vwap"})
         m.add(type);
     const auto set = [&](size_t position, const char* key, InputValue v) {
         m.setInput(m.instances[position].id, key, v);
@@ -73,6 +75,11 @@ void setup(StudyManager& m, const std::vector<Edit>& edits) {
     set(14, "src", InputValue::ofChoice(5)); // CVD
     set(14, "type", InputValue::ofChoice(1));
     set(14, "period", InputValue::ofInt(7));
+    set(18, "stddev", InputValue::ofReal(1.5));
+    set(18, "source", InputValue::ofSource(5));
+    set(20, "period", InputValue::ofInt(9));
+    set(26, "step", InputValue::ofReal(0.05));
+    set(27, "boundary", InputValue::ofInt(0));
     for (const Edit& e : edits)
         set(e.position, e.key, e.value);
 }
@@ -176,6 +183,58 @@ TEST(IncrementalStudiesTest, ForgetsItsStateWhenResultsComeFromElsewhere) {
     walk.revise(other.back());
     live.computeLive(seriesOf(other, 60, false, 22), other.size() - 1);
     expectSameAsFullPass(live, other, false, {}, "after installing worker results");
+}
+
+TEST(IncrementalStudiesTest, AReversalOrASessionRollOnTheFormingBarResumesExactly) {
+    // Quiet history that ends a minute before the 22:00 UTC trading-day roll.
+    Walk walk(77);
+    std::vector<Bar> bars;
+    const int64_t roll = kStart + 2 * 3600; // 22:00 UTC
+    for (int64_t t = roll - 300 * 60; t < roll; t += 60)
+        bars.push_back(walk.bar(t));
+    const std::vector<const char*> types = {"psar", "supertrend", "vwap", "vwapbands", "obv", "adx", "keltner"};
+    const auto check = [&](const StudyManager& live, bool closed, const char* when) {
+        SCOPED_TRACE(when);
+        StudyManager ref;
+        for (const char* type : types)
+            ref.add(type);
+        ref.computeAll(seriesOf(bars, 60, closed, 22), true);
+        for (size_t i = 0; i < types.size(); ++i)
+            EXPECT_TRUE(testkit::sameOutput(live.instances[i].output, ref.instances[i].output)) << types[i];
+    };
+    StudyManager live;
+    for (const char* type : types)
+        live.add(type);
+    live.computeAll(seriesOf(bars, 60, true, 22), true);
+    const uint64_t full = live.fullPasses();
+    // The first bar of the new day forms: a plunge through the stop, then a recovery.
+    bars.push_back(walk.bar(roll));
+    live.computeLive(seriesOf(bars, 60, false, 22), bars.size() - 1);
+    check(live, false, "new day");
+    const double sarBefore = live.instances[0].output.subgraphs[0].values[bars.size() - 2];
+    Bar& forming = bars.back();
+    const double savedLow = forming.low;
+    const double savedHigh = forming.high;
+    forming.low = std::min(forming.low, sarBefore) - 50;
+    forming.high = std::max(forming.high, sarBefore) + 50;
+    forming.close = forming.low + 1;
+    live.computeLive(seriesOf(bars, 60, false, 22), bars.size() - 1);
+    check(live, false, "a reversal on the forming bar");
+    forming.low = savedLow;
+    forming.high = savedHigh;
+    forming.close = (savedLow + savedHigh) / 2;
+    live.computeLive(seriesOf(bars, 60, false, 22), bars.size() - 1);
+    check(live, false, "the reversal taken back");
+    forming.close = forming.low; // and a close-based flip of the supertrend
+    forming.low -= 80;
+    live.computeLive(seriesOf(bars, 60, true, 22), bars.size() - 1);
+    check(live, true, "closed after a plunge");
+    for (int i = 0; i < 30; ++i) {
+        bars.push_back(walk.bar(bars.back().time + 60));
+        live.computeLive(seriesOf(bars, 60, false, 22), bars.size() - 1);
+    }
+    check(live, false, "later in the new day");
+    EXPECT_EQ(live.fullPasses(), full);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // worker path giving what the chart's own computation gives.
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 #include "StudyTestKit.h"
 
 #include <QThreadPool>
@@ -172,6 +173,39 @@ TEST(StudyGraphTest, WorkerPathOnAPoolThreadEqualsTheChartsComputation) {
         EXPECT_TRUE(testkit::sameOutput(r.output, inst->output));
     }
     EXPECT_EQ(m.instances[13].label, "SMA(20) of CVD (session)");
+}
+
+TEST(StudyGraphTest, EveryCatalogTypeComputesAlikeOnTheWorkerPath) {
+    // One of each built-in type, each with its first integer input moved off its default.
+    StudyManager m;
+    const auto catalog = StudyRegistry::instance().catalog();
+    for (const StudyMeta& meta : catalog) {
+        if (meta.replaceable)
+            continue; // plug-ins other tests registered
+        const uint64_t id = m.add(meta.typeId);
+        ASSERT_NE(id, 0u) << meta.typeId;
+        for (const InputRow& row : m.inputRows(id)) {
+            if (row.spec.defaultValue.kind == InputKind::Int) {
+                const int64_t v = row.value.intValue;
+                m.setInput(id, row.spec.key, InputValue::ofInt(v < 4 ? v + 1 : v - 1));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(m.instances.size(), 36u);
+    const auto bars = walk(300);
+    m.computeAll(seriesOf(bars), true);
+    const std::vector<StudyComputed> results = computeStudyOutputs(m.snapshotConfig(), seriesOf(bars));
+    ASSERT_EQ(results.size(), m.instances.size());
+    for (const StudyComputed& r : results) {
+        const StudyInstance* inst = m.find(r.id);
+        ASSERT_TRUE(inst);
+        SCOPED_TRACE(inst->study->typeId());
+        EXPECT_EQ(r.label, inst->label);
+        EXPECT_EQ(r.error, inst->error);
+        EXPECT_TRUE(testkit::sameOutput(r.output, inst->output));
+        EXPECT_EQ(r.output.levels.size(), inst->output.levels.size());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // elsewhere, and what removing a study does to the pickers of the others.
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 #include "StudyTestKit.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ TEST(StudyManagerTest, IdsCountUpAndAreNeverReused) {
     EXPECT_EQ(m.add("sma"), 1u);
     EXPECT_EQ(m.add("rsi"), 2u);
     EXPECT_EQ(m.add("no-such"), 0u);
-    EXPECT_EQ(m.add("bb"), 0u); // listed, not built yet
+    StudyRegistry::instance().registerStudy(
+        {"test.managernothing", "x", "y", [] { return std::unique_ptr<Study>(); }, true}, false);
+    EXPECT_EQ(m.add("test.managernothing"), 0u); // listed, makes nothing
     EXPECT_EQ(m.instances.size(), 2u);
     m.clear();
     EXPECT_EQ(m.add("ema"), 3u);

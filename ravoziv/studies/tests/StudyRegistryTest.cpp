@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <thread>
 
@@ -83,11 +85,17 @@ TEST(StudyRegistryTest, CatalogListsTheBuiltInTypesInMenuOrder) {
         EXPECT_FALSE(catalog[i].replaceable);
         EXPECT_TRUE(bool(catalog[i].factory));
     }
+    // Exactly these 36 built-in types; anything after them is a plug-in.
+    EXPECT_EQ(std::size(expected), 36u);
+    EXPECT_EQ(std::count_if(catalog.begin(), catalog.end(), [](const StudyMeta& m) { return !m.replaceable; }), 36);
 }
 
 TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
-    for (const char* id : {"sma", "ema", "rsi", "delta", "cvd", "climaxrsi", "macd", "stoch", "sessions", "mfi", "cci",
-                           "willr", "htfma", "studyma"}) {
+    for (const char* id :
+         {"sma",    "ema",    "rsi",       "delta",    "cvd",        "climaxrsi", "macd",     "stoch", "sessions",
+          "mfi",    "cci",    "willr",     "htfma",    "studyma",    "cone",      "algocone", "sigma", "rr",
+          "greeks", "payoff", "deltacone", "vegacone", "bb",         "keltner",   "atr",      "vwap",  "vwapbands",
+          "volume", "obv",    "donchian",  "adx",      "supertrend", "psar"}) {
         SCOPED_TRACE(id);
         auto study = createStudy(id);
         ASSERT_TRUE(study);
@@ -99,7 +107,18 @@ TEST(StudyRegistryTest, BuiltInClassesCreateWithTheirOwnTypeIdAndDefaults) {
     auto sma = createStudy("sma");
     EXPECT_EQ(sma->input("period").intValue, 20);
     EXPECT_EQ(createStudy("no-such-study"), nullptr);
-    EXPECT_EQ(createStudy("bb"), nullptr); // listed, class not built yet
+    // A listed type whose factory makes nothing is reported as missing.
+    StudyRegistry::instance().registerStudy(
+        {"test.makesnothing", "x", "y", [] { return std::unique_ptr<Study>(); }, true}, false);
+    EXPECT_EQ(createStudy("test.makesnothing"), nullptr);
+    // Every built-in row makes its own class.
+    for (const StudyMeta& meta : StudyRegistry::instance().catalog()) {
+        if (meta.replaceable)
+            continue;
+        auto study = createStudy(meta.typeId);
+        ASSERT_TRUE(study) << meta.typeId;
+        EXPECT_EQ(study->typeId(), meta.typeId);
+    }
 }
 
 TEST(StudyRegistryTest, BuiltInEntriesAreNeverReplaced) {

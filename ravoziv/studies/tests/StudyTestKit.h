@@ -103,6 +103,9 @@ inline ::testing::AssertionResult sameOutput(const StudyOutput& a, const StudyOu
         auto r = sameValues(a.subgraphs[k].values, b.subgraphs[k].values);
         if (!r)
             return r << " (line " << k << " " << a.subgraphs[k].name << ")";
+        r = sameValues(a.subgraphs[k].values2, b.subgraphs[k].values2);
+        if (!r)
+            return r << " (lower edge of line " << k << " " << a.subgraphs[k].name << ")";
     }
     if (a.levels.size() != b.levels.size() || a.target != b.target || a.fixedRange != b.fixedRange)
         return ::testing::AssertionFailure() << "levels, target or range differ";

@@ -7,8 +7,13 @@ Conventions the tables follow: a missing value is "nan"; a NaN close blanks ever
 that contains it (simple averages, stochastic, CCI, Williams %R, money flow) and ends the
 exponential averages and MACD; after the RSI's seed a missing difference is no change,
 inside the seed it ends the line; RSI and MFI read 50 when nothing moved either way.
+Wilder's averages (ATR, the DMI sums and ADX) and the Keltner midline pass over a bar
+whose input is missing: that bar has no value and the average carries on unchanged; a
+true range needs the previous close. Bollinger bands blank the windows holding a NaN;
+the VWAP lines leave a bar without a price out of its day.
 """
 import calendar
+from decimal import Decimal, localcontext
 from fractions import Fraction as F
 import os
 
@@ -223,6 +228,222 @@ def mfi(bars, p):
     return out
 
 
+def true_ranges(bars):
+    out = [None] * len(bars)
+    for i in range(1, len(bars)):
+        b, pc = bars[i], bars[i - 1]["close"]
+        if pc is None:
+            continue
+        out[i] = max(b["high"] - b["low"], abs(b["high"] - pc), abs(b["low"] - pc))
+    return out
+
+
+def wilder(values, p):
+    """Mean of the first p present values, then (a * (p - 1) + x) / p; missing ones skipped."""
+    out = [None] * len(values)
+    seen, total, a = 0, F(0), None
+    for i, x in enumerate(values):
+        if x is None:
+            continue
+        if seen < p:
+            total += x
+            seen += 1
+            if seen == p:
+                a = total / p
+                out[i] = a
+            continue
+        a = (a * (p - 1) + x) / p
+        out[i] = a
+    return out
+
+
+def atr(bars, p):
+    return wilder(true_ranges(bars), p)
+
+
+def dmi(bars, n):
+    tr = true_ranges(bars)
+    plus, minus, adx = [None] * len(bars), [None] * len(bars), [None] * len(bars)
+    seen = 0
+    s_tr = s_p = s_m = F(0)
+    dx = [None] * len(bars)
+    for k in range(1, len(bars)):
+        if tr[k] is None:
+            continue
+        up = bars[k]["high"] - bars[k - 1]["high"]
+        down = bars[k - 1]["low"] - bars[k]["low"]
+        pdm = up if up > down and up > 0 else F(0)
+        mdm = down if down > up and down > 0 else F(0)
+        if seen < n:
+            s_tr, s_p, s_m = s_tr + tr[k], s_p + pdm, s_m + mdm
+            seen += 1
+            if seen < n:
+                continue
+        else:
+            s_tr = s_tr - s_tr / n + tr[k]
+            s_p = s_p - s_p / n + pdm
+            s_m = s_m - s_m / n + mdm
+        pdi = 100 * s_p / s_tr if s_tr > 0 else F(0)
+        mdi = 100 * s_m / s_tr if s_tr > 0 else F(0)
+        plus[k], minus[k] = pdi, mdi
+        dx[k] = 100 * abs(pdi - mdi) / (pdi + mdi) if pdi + mdi > 0 else F(0)
+    adx = wilder(dx, n)
+    return adx, plus, minus
+
+
+def sqrt_frac(x):
+    """The square root of a rational to 60 significant digits, far beyond a double's."""
+    if x == 0:
+        return F(0)
+    with localcontext() as ctx:
+        ctx.prec = 60
+        return F((Decimal(x.numerator) / Decimal(x.denominator)).sqrt())
+
+
+def bollinger(values, p, k):
+    basis, upper, lower = [None] * len(values), [None] * len(values), [None] * len(values)
+    for i in range(p - 1, len(values)):
+        w = window(values, i, p)
+        if w is None:
+            continue
+        m = sum(w) / p
+        sigma = sqrt_frac(sum((x - m) ** 2 for x in w) / p)
+        basis[i], upper[i], lower[i] = m, m + k * sigma, m - k * sigma
+    return basis, upper, lower
+
+
+def keltner(bars, f, t, mult):
+    closes = [b["close"] for b in bars]
+    mid = [None] * len(bars)
+    seen, total, e = 0, F(0), None
+    alpha = F(2, f + 1)
+    for i, c in enumerate(closes):
+        if c is None:
+            continue
+        if seen < f:
+            total += c
+            seen += 1
+            if seen == f:
+                e = total / f
+                mid[i] = e
+            continue
+        e = e + alpha * (c - e)
+        mid[i] = e
+    a = atr(bars, t)
+    upper = [m + mult * x if m is not None and x is not None else None for m, x in zip(mid, a)]
+    lower = [m - mult * x if m is not None and x is not None else None for m, x in zip(mid, a)]
+    return mid, upper, lower
+
+
+def donchian(bars, w):
+    upper, lower, mid = [None] * len(bars), [None] * len(bars), [None] * len(bars)
+    for i in range(w - 1, len(bars)):
+        win = bars[i - w + 1:i + 1]
+        hh, ll = max(b["high"] for b in win), min(b["low"] for b in win)
+        upper[i], lower[i], mid[i] = hh, ll, (hh + ll) / 2
+    return upper, lower, mid
+
+
+def vwap_lines(bars, hour):
+    """Typical-price VWAP per trading day with volume-weighted one and two sigma bands."""
+    v, s1u, s1d, s2u, s2d = ([None] * len(bars) for _ in range(5))
+    day = None
+    for i, b in enumerate(bars):
+        d = (b["time"] - hour * 3600) // 86400
+        if d != day:
+            day, sw, spw, sp2w = d, F(0), F(0), F(0)
+        tp = typical(b)
+        if tp is None:
+            continue
+        w = b["volume"] if b["volume"] > 0 else F(1)
+        sw, spw, sp2w = sw + w, spw + tp * w, sp2w + tp * tp * w
+        m = spw / sw
+        var = max(sp2w / sw - m * m, F(0))
+        sigma = sqrt_frac(var)
+        v[i], s1u[i], s1d[i], s2u[i], s2d[i] = m, m + sigma, m - sigma, m + 2 * sigma, m - 2 * sigma
+    return v, s1u, s1d, s2u, s2d
+
+
+def obv(bars):
+    out, total = [], F(0)
+    for i, b in enumerate(bars):
+        if i > 0:
+            c, pc = b["close"], bars[i - 1]["close"]
+            if c is not None and pc is not None:
+                if c > pc:
+                    total += b["volume"]
+                elif c < pc:
+                    total -= b["volume"]
+        out.append(total)
+    return out
+
+
+def supertrend(bars, p, mult):
+    a = atr(bars, p)
+    up_line, down_line = [None] * len(bars), [None] * len(bars)
+    started = False
+    for i, b in enumerate(bars):
+        if a[i] is None:
+            continue
+        mid = (b["high"] + b["low"]) / 2
+        bu, bl = mid + mult * a[i], mid - mult * a[i]
+        if not started:
+            started, upper, lower, up = True, bu, bl, True
+        else:
+            gt = pc is not None and pc > upper
+            lt = pc is not None and pc < lower
+            upper = bu if bu < upper or gt else upper
+            lower = bl if bl > lower or lt else lower
+            c = b["close"]
+            if c is not None:
+                if up and c < lower:
+                    up = False
+                elif not up and c > upper:
+                    up = True
+        pc = b["close"]
+        if up:
+            up_line[i] = lower
+        else:
+            down_line[i] = upper
+    return up_line, down_line
+
+
+def psar(bars, s, cap):
+    out = [None] * len(bars)
+    if len(bars) < 2:
+        return out
+    h = [b["high"] for b in bars]
+    lo = [b["low"] for b in bars]
+    af = s
+    up = bars[1]["close"] >= bars[0]["close"]
+    if up:
+        ep, sar = h[1], min(lo[0] + s * (h[1] - lo[0]), lo[0])
+        if lo[1] < sar:
+            up, sar, ep = False, ep, lo[1]
+    else:
+        ep, sar = lo[1], max(h[0] + s * (lo[1] - h[0]), h[0])
+        if h[1] > sar:
+            up, sar, ep = True, ep, h[1]
+    out[1] = sar
+    for i in range(2, len(bars)):
+        nxt = sar + af * (ep - sar)
+        if up:
+            nxt = min(nxt, lo[i - 1], lo[i - 2])
+            if h[i] > ep:
+                ep, af = h[i], min(af + s, cap)
+            if lo[i] < nxt:
+                up, nxt, ep, af = False, ep, lo[i], s
+        else:
+            nxt = max(nxt, h[i - 1], h[i - 2])
+            if lo[i] < ep:
+                ep, af = lo[i], min(af + s, cap)
+            if h[i] > nxt:
+                up, nxt, ep, af = True, ep, h[i], s
+        sar = nxt
+        out[i] = sar
+    return out
+
+
 def write(name, columns):
     with open(os.path.join(HERE, name + ".csv"), "w") as f:
         f.write(",".join(c for c, _ in columns) + "\n")
@@ -242,6 +463,16 @@ def main():
     write("cci_20", [("CCI", cci(bars, 20))])
     write("willr_14", [("%R", willr(bars, 14))])
     write("mfi_14", [("MFI", mfi(bars, 14))])
+    write("atr_14", [("ATR", atr(bars, 14))])
+    write("adx_14", list(zip(("ADX", "+DI", "-DI"), dmi(bars, 14))))
+    write("bb_20_2", list(zip(("Basis", "Upper", "Lower"), bollinger(closes, 20, 2))))
+    write("keltner_20_10_2", list(zip(("Mid", "Upper", "Lower"), keltner(bars, 20, 10, 2))))
+    write("donchian_20", list(zip(("Upper", "Lower", "Mid"), donchian(bars, 20))))
+    # The fixture's day starts at 07:00 UTC, in the middle of its bars.
+    write("vwap_7", list(zip(("VWAP", "+1s", "-1s", "+2s", "-2s"), vwap_lines(bars, 7))))
+    write("obv", [("OBV", obv(bars))])
+    write("supertrend_10_3", list(zip(("Up", "Down"), supertrend(bars, 10, 3))))
+    write("psar_2_20", [("SAR", psar(bars, F(2, 100), F(20, 100)))])
 
 
 if __name__ == "__main__":

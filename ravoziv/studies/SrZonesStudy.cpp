@@ -1,0 +1,73 @@
+// Zones from clustered swing prices of the closed bars.
+#include "studies/SrZonesStudy.h"
+
+#include "studies/BuiltinStudies.h"
+#include "studies/StudyKit.h"
+#include "studies/SwingStructureStudy.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorvane::studies {
+namespace {
+
+int zonesWindow(int64_t stored) { return int(std::clamp<int64_t>(stored, 2, 50)); }
+double zonesMerge(double stored) { return std::clamp(stored, 0.02, 1.0); }
+
+} // namespace
+
+std::vector<SrZone> clusterZones(std::vector<double> prices, double mergePercent, double tickSize) {
+    std::sort(prices.begin(), prices.end());
+    std::vector<SrZone> zones;
+    for (size_t i = 0; i < prices.size();) {
+        const double anchor = prices[i];
+        const double tolerance = std::max(mergePercent * std::fabs(anchor) / 100.0, 2.0 * tickSize);
+        size_t end = i + 1;
+        while (end < prices.size() && prices[end] - anchor <= tolerance)
+            ++end;
+        if (end - i >= 2)
+            zones.push_back({anchor, prices[end - 1], int32_t(end - i)});
+        i = end;
+    }
+    std::stable_sort(zones.begin(), zones.end(), [](const SrZone& a, const SrZone& b) {
+        if (a.touches != b.touches)
+            return a.touches > b.touches;
+        return (a.hi - a.lo) < (b.hi - b.lo);
+    });
+    return zones;
+}
+
+std::vector<InputSpec> SrZonesStudy::inputs() const {
+    return {kit::intInput("k", "Pivot Bars (k)", 5, 2, 50),
+            kit::realInput("merge", "Merge Distance (% of price)", 0.15, 0.02, 1.0, 0.01),
+            kit::intInput("max_zones", "Max Zones Drawn", 8, 1, 16)};
+}
+
+int SrZonesStudy::maxZones() const { return int(std::clamp<int64_t>(input("max_zones").intValue, 1, 16)); }
+
+std::string SrZonesStudy::label() const {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "S/R Zones(k=%d, %.2f%%)", zonesWindow(input("k").intValue),
+                  zonesMerge(input("merge").realValue));
+    return buffer;
+}
+
+void SrZonesStudy::compute(const BarSeries& series, size_t, StudyOutput& out) {
+    out.clear();
+    out.target = 0;
+    zones.clear();
+    const std::vector<SwingPivot> pivots = detectSwingPivots(series, zonesWindow(input("k").intValue));
+    if (pivots.size() < 2)
+        return;
+    std::vector<double> prices;
+    prices.reserve(pivots.size());
+    for (const SwingPivot& p : pivots) {
+        if (!std::isnan(p.price))
+            prices.push_back(p.price);
+    }
+    zones = clusterZones(std::move(prices), zonesMerge(input("merge").realValue), series.tickSize);
+}
+
+std::unique_ptr<Study> makeSrZonesStudy() { return std::make_unique<SrZonesStudy>(); }
+
+} // namespace quorvane::studies

@@ -1,0 +1,513 @@
+// The trend architect's single pass: momentum, flow and regime readings per bar, a quartic
+// trend line with two ratcheting volatility rails, and the optimiser that grades the flips
+// of three test lookbacks and leans the lookback in force towards the best of them.
+#include "studies/TrendArchitectStudy.h"
+
+#include "studies/BuiltinStudies.h"
+#include "studies/StudyKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane::studies {
+namespace {
+
+constexpr int kTaRibbon[19] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 100};
+constexpr size_t kTaMaxGrades = 20;
+
+int taRound5(double x) { return std::max(5, int(5.0 * std::round(x / 5.0))); }
+
+// One ratcheting volatility rail around a centre value; direction -1 bullish, 1 bearish.
+struct TaRail {
+    bool started = false;
+    double upper = 0.0, lower = 0.0, prevCentre = 0.0;
+    int dir = 1;
+
+    void step(double v, double factor, double meanRange) {
+        const double nu = v + factor * meanRange;
+        const double nl = v - factor * meanRange;
+        if (!started) {
+            started = true;
+            upper = nu;
+            lower = nl;
+            dir = 1;
+        } else {
+            const double u = (nu < upper || prevCentre > upper) ? nu : upper;
+            const double l = (nl > lower || prevCentre < lower) ? nl : lower;
+            // The trailing level was the upper band exactly while the direction was bearish.
+            if (dir == 1)
+                dir = v > u ? -1 : 1;
+            else
+                dir = v < l ? 1 : -1;
+            upper = u;
+            lower = l;
+        }
+        prevCentre = v;
+    }
+};
+
+struct TaTestLength {
+    TaRail a, s;
+    int prevA = 1, prevS = 1;
+    double entry = 0.0, entryAtr = 0.0;
+    int side = 0;
+    size_t entryBar = 0;
+    int grade = 0;
+    std::deque<int> grades;
+
+    void open(double close, double atr, int sd, size_t y) {
+        entry = close;
+        entryAtr = atr;
+        side = sd;
+        entryBar = y;
+        grade = 0;
+    }
+};
+
+// The fit's value at the newest of the last w closes ending at bar y.
+double taTrendValue(const std::vector<double>& closes, size_t y, size_t w, std::vector<double>& scratch) {
+    if (w < 5)
+        return closes[y];
+    scratch.resize(w);
+    for (size_t i = 0; i < w; ++i)
+        scratch[i] = closes[y - i]; // newest first
+    double c[5];
+    polyRegression(scratch.data(), w, c);
+    return c[0] + c[1] + c[2] + c[3] + c[4];
+}
+
+} // namespace
+
+bool polyRegression(const double* values, size_t count, double coefficients[5]) {
+    if (!values)
+        return false;
+    double powers[9] = {};
+    double b[5] = {};
+    const double span = count > 1 ? double(count - 1) : 1.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = double(i) / span;
+        const double y = values[count - 1 - i];
+        double p = 1.0;
+        for (int k = 0; k < 9; ++k) {
+            powers[k] += p;
+            if (k < 5)
+                b[k] += y * p;
+            p *= x;
+        }
+    }
+    double a[5][5];
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 5; ++k)
+            a[r][k] = powers[r + k];
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < 5; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        }
+        if (pivot != col) {
+            std::swap(a[pivot], a[col]);
+            std::swap(b[pivot], b[col]);
+        }
+        if (std::fabs(a[col][col]) > 1e-10) {
+            for (int r = col + 1; r < 5; ++r) {
+                const double f = a[r][col] / a[col][col];
+                for (int k = col; k < 5; ++k)
+                    a[r][k] -= f * a[col][k];
+                b[r] -= f * b[col];
+            }
+        }
+    }
+    for (int r = 4; r >= 0; --r) {
+        double sum = b[r];
+        for (int k = r + 1; k < 5; ++k)
+            sum -= a[r][k] * coefficients[k];
+        coefficients[r] = std::fabs(a[r][r]) > 1e-10 ? sum / a[r][r] : 0.0;
+    }
+    return true;
+}
+
+double trendFlipScore(const std::deque<int>& grades) {
+    const double n = double(grades.size());
+    double num = 0.0, den = 0.0;
+    for (size_t i = 0; i < grades.size(); ++i) {
+        const double w = (double(i + 1) / n) * (double(i + 1) / n);
+        num += w * grades[i];
+        den += w;
+    }
+    return den > 0 ? num / den : 0.0;
+}
+
+std::vector<InputSpec> TrendArchitectStudy::inputs() const {
+    return {kit::intInput("base_len", "ORVIX Base Lookback", 40, 10, 200),
+            kit::realInput("ao_spread", "Auto-Optimizer Spread %", 50, 0, 95, 1),
+            kit::boolInput("adaptive", "ORVIX Adaptive (timeframe scaling)", true),
+            kit::boolInput("auto_opt", "Enable Auto-Optimizer", true)};
+}
+
+void TrendArchitectStudy::compute(const BarSeries& series, size_t, StudyOutput& out) {
+    out.clear();
+    out.target = 0;
+    panel = TrendArchitectPanel{};
+    const size_t n = series.count;
+    if (n == 0)
+        return;
+    const Bar* bars = series.bars;
+    const int base = int(std::clamp<int64_t>(input("base_len").intValue, 10, 200));
+    const double spread = std::clamp(input("ao_spread").realValue, 0.0, 95.0) / 100.0;
+    const bool adaptive = input("adaptive").boolValue;
+    const bool autoOpt = input("auto_opt").boolValue;
+
+    // Timeframe scaling from the median bar spacing, in the stored unit.
+    double f = 1.0;
+    if (n >= 3 && adaptive) {
+        std::vector<int64_t> gaps;
+        const size_t pairs = std::min<size_t>(n - 1, 300);
+        for (size_t k = n - pairs; k < n; ++k) {
+            const int64_t d = bars[k].time - bars[k - 1].time;
+            if (d > 0)
+                gaps.push_back(d);
+        }
+        double m = 0.0;
+        if (!gaps.empty()) {
+            std::sort(gaps.begin(), gaps.end());
+            m = std::max<double>(double(gaps[gaps.size() / 2]), 1.0);
+        }
+        if (m > 0 && m < 120)
+            f = std::pow(120.0 / m, 0.45);
+    }
+    const int L = taRound5(f * base);
+    const int railA = taRound5(f * 10);
+    const int railS = taRound5(f * 20);
+    const std::array<int, 3> lens = {taRound5((1.0 - spread) * L), L, taRound5((1.0 + spread) * L)};
+
+    std::vector<double> closes(n), tr(n), ohlc4(n), rsi(n), raw(n), k(n), cco(n), deltaPct(n), rank(n), cci(n),
+        rib20(n), w(n);
+    std::vector<double> scratch;
+    double atr = 0.0, trSum = 0.0, gainSum = 0.0, lossSum = 0.0, avgGain = 0.0, avgLoss = 0.0;
+    double ribbon[19] = {};
+    double accel = 0.0, hurst = 0.5, er = 0.0;
+    double fastG = 0.0, slowG = 0.0, kaBull = 0.0, kaBear = 0.0;
+    bool bull = false, bear = false;
+    TaRail trendA, trendS;
+    int biasState = 1;
+    int eff = L;
+    bool warming = true;
+    std::array<TaTestLength, 3> tests;
+    const double composite = 1.2 + 0.8 + 0.9;
+
+    for (size_t y = 0; y < n; ++y) {
+        const Bar& b = bars[y];
+        const double c = b.close;
+        closes[y] = c;
+        // Average true range, a plain mean over the first 14 bars.
+        tr[y] = y == 0 ? b.high - b.low
+                       : std::max(b.high - b.low,
+                                  std::max(std::fabs(b.high - closes[y - 1]), std::fabs(b.low - closes[y - 1])));
+        if (y < 14) {
+            trSum += tr[y];
+            atr = trSum / double(y + 1);
+        } else {
+            atr = (atr * 13.0 + tr[y]) / 14.0;
+        }
+        const double atrUsed = std::max(atr, 0.0001);
+        ohlc4[y] = (b.open + b.high + b.low + c) / 4.0;
+        // Gaussian-weighted averages of the last 20 closes.
+        {
+            const size_t N = std::min<size_t>(y + 1, 20);
+            double sf = 0, wf = 0, ss = 0, ws = 0;
+            for (size_t i = 0; i < N; ++i) {
+                const double x = closes[y + 1 - N + i];
+                const double sigma = double(N) / 6.0;
+                const double df = (double(i) - 0.85 * double(N - 1)) / sigma;
+                const double ds = (double(i) - 0.77 * double(N - 1)) / sigma;
+                const double gf = std::exp(-0.5 * df * df);
+                const double gs = std::exp(-0.5 * ds * ds);
+                sf += gf * x;
+                wf += gf;
+                ss += gs * x;
+                ws += gs;
+            }
+            fastG = sf / wf;
+            slowG = ss / ws;
+        }
+        // Wilder RSI of the close.
+        if (y == 0) {
+            rsi[y] = 50.0;
+        } else {
+            const double d = c - closes[y - 1];
+            const double g = d > 0 ? d : 0.0;
+            const double l = d < 0 ? -d : 0.0;
+            if (y <= 14) {
+                gainSum += g;
+                lossSum += l;
+                avgGain = gainSum / double(y);
+                avgLoss = lossSum / double(y);
+            } else {
+                avgGain = (avgGain * 13.0 + g) / 14.0;
+                avgLoss = (avgLoss * 13.0 + l) / 14.0;
+            }
+            rsi[y] = avgLoss > 0 ? 100.0 - 100.0 / (avgGain / avgLoss + 1.0) : (avgGain > 0 ? 100.0 : 50.0);
+        }
+        // Stochastic RSI.
+        raw[y] = 50.0;
+        if (y >= 14) {
+            const auto [lo, hi] =
+                std::minmax_element(rsi.begin() + std::ptrdiff_t(y - 13), rsi.begin() + std::ptrdiff_t(y + 1));
+            if (*hi > *lo)
+                raw[y] = (rsi[y] - *lo) * 100.0 / (*hi - *lo);
+        }
+        k[y] = y >= 2 ? (raw[y] + raw[y - 1] + raw[y - 2]) / 3.0 : 50.0;
+        // Money flow over 14 bars.
+        double mfi = 50.0;
+        if (y >= 14) {
+            double pos = 0, neg = 0;
+            for (size_t j = y - 13; j <= y; ++j) {
+                const double tp = (bars[j].high + bars[j].low + bars[j].close) / 3.0;
+                const double prev = (bars[j - 1].high + bars[j - 1].low + bars[j - 1].close) / 3.0;
+                if (tp > prev)
+                    pos += tp * bars[j].volume;
+                else if (tp < prev)
+                    neg += tp * bars[j].volume;
+            }
+            mfi = neg > 0 ? 100.0 - 100.0 / (pos / neg + 1.0) : (pos > 0 ? 100.0 : 50.0);
+        }
+        // CCI of the close and its percentile rank.
+        cci[y] = 0.0;
+        if (y >= 19) {
+            double sum = 0;
+            for (size_t j = y - 19; j <= y; ++j)
+                sum += closes[j];
+            const double mean = sum / 20.0;
+            double dev = 0;
+            for (size_t j = y - 19; j <= y; ++j)
+                dev += std::fabs(closes[j] - mean);
+            dev /= 20.0;
+            cci[y] = dev > 1e-10 ? (c - mean) / (0.015 * dev) : 0.0;
+        }
+        double cciRank = 50.0;
+        if (y > 0) {
+            const size_t cn = std::min<size_t>(y, 100);
+            size_t at = 0;
+            for (size_t j = y - cn; j < y; ++j)
+                at += cci[j] <= cci[y] ? 1 : 0;
+            cciRank = 100.0 * double(at) / double(cn);
+        }
+        cco[y] = (1.2 * cciRank + 0.8 * k[y] + 0.9 * mfi) / composite;
+        // Delta strength, from the recorded split or the bar's shape.
+        {
+            double buy = b.buyVolume, sell = b.sellVolume;
+            if (!(buy + sell > 0)) {
+                const double wick = (b.high - std::max(b.open, c)) + (std::min(b.open, c) - b.low);
+                const double body = std::fabs(c - b.open);
+                const double total = std::max(body + wick, 1e-10);
+                const double buyShare = 0.5 * wick / total + (c >= b.open ? body / total : 0.0);
+                const double sellShare = 0.5 * wick / total + (c < b.open ? body / total : 0.0);
+                buy = b.volume * std::max(buyShare, 0.5);
+                sell = b.volume * std::max(sellShare, 0.5);
+            }
+            deltaPct[y] = b.volume > 0 ? std::fabs(buy - sell) / b.volume * 100.0 : 0.0;
+            rank[y] = 0.0;
+            if (y >= 50) {
+                size_t at = 0;
+                for (size_t j = y - 50; j < y; ++j)
+                    at += deltaPct[j] <= deltaPct[y] ? 1 : 0;
+                rank[y] = 2.0 * double(at);
+            }
+        }
+        // Adaptive-average ribbon of OHLC4.
+        for (int r = 0; r < 19; ++r) {
+            const size_t p = size_t(kTaRibbon[r]);
+            double e = 0.0;
+            if (y >= p) {
+                double vol = 0.0;
+                for (size_t j = y + 1 - p; j <= y; ++j)
+                    vol += std::fabs(ohlc4[j] - ohlc4[j - 1]);
+                if (vol > 0)
+                    e = std::fabs(ohlc4[y] - ohlc4[y - p]) / vol;
+            }
+            const double sc = (0.6015 * e + 0.0645) * (0.6015 * e + 0.0645);
+            ribbon[r] += sc * (ohlc4[y] - ribbon[r]);
+        }
+        rib20[y] = ribbon[3];
+        int up = 0, down = 0;
+        for (int r = 0; r < 18; ++r) {
+            up += ribbon[r] > ribbon[r + 1] ? 1 : 0;
+            down += ribbon[r] < ribbon[r + 1] ? 1 : 0;
+        }
+        kaBull = up / 18.0;
+        kaBear = down / 18.0;
+        // Long-term adaptive average of the close.
+        {
+            double e = 0.0;
+            if (y >= 100) {
+                double vol = 0.0;
+                for (size_t j = y - 99; j <= y; ++j)
+                    vol += std::fabs(closes[j] - closes[j - 1]);
+                if (vol > 0)
+                    e = std::fabs(c - closes[y - 100]) / vol;
+            }
+            const double sc = y < 100 ? 0.00416025 : (0.6015 * e + 0.0645) * (0.6015 * e + 0.0645);
+            const double prev = y > 0 ? w[y - 1] : 0.0;
+            w[y] = prev + sc * (c - prev);
+        }
+        // Acceleration of the long-term average in ATR units.
+        {
+            double rawAccel = 0.0;
+            if (y >= 2)
+                rawAccel = ((w[y] - w[y - 1]) - (w[y - 1] - w[y - 2])) / atrUsed;
+            else if (y == 1)
+                rawAccel = (w[1] - w[0]) / atrUsed;
+            accel = y == 0 ? rawAccel : accel + (rawAccel - accel) / 3.0;
+        }
+        // Hurst exponent every fifth bar from 50.
+        if (y >= 50 && (y - 50) % 5 == 0) {
+            double mean = 0.0;
+            for (size_t j = y - 49; j <= y; ++j)
+                mean += closes[j];
+            mean /= 50.0;
+            double run = 0.0, hi = -INFINITY, lo = INFINITY, sq = 0.0;
+            for (size_t j = y - 49; j <= y; ++j) {
+                const double d = closes[j] - mean;
+                run += d;
+                hi = std::max(hi, run);
+                lo = std::min(lo, run);
+                sq += d * d;
+            }
+            const double s = std::sqrt(sq / 50.0);
+            const double rs = s > 1e-10 ? (hi - lo) / s : 0.0;
+            hurst = rs > 0 ? std::clamp(std::log(rs) / 3.912023005428146, 0.0, 1.0) : 0.5;
+        }
+        const bool wRose = y > 0 && w[y] > w[y - 1];
+        const bool wFell = y > 0 && w[y] < w[y - 1];
+        bull = int(hurst > 0.55) + int(kaBull >= 0.72) + int(wRose && accel > 0) >= 2;
+        bear = int(hurst > 0.55) + int(kaBear >= 0.72) + int(wFell && accel < 0) >= 2;
+
+        // Mean true ranges of the two rails.
+        const auto meanRange = [&](int len) {
+            const size_t cnt = std::min<size_t>(y, size_t(len - 1)) + 1;
+            double sum = 0.0;
+            for (size_t j = y + 1 - cnt; j <= y; ++j)
+                sum += tr[j];
+            return sum / double(cnt);
+        };
+        const int effLen = autoOpt ? eff : L;
+        if (y + 1 >= size_t(effLen) && y >= size_t(railA) && y >= size_t(railS)) {
+            const double u = taTrendValue(closes, y, std::min<size_t>(y + 1, size_t(effLen)), scratch);
+            trendA.step(u, 0.2, meanRange(railA));
+            trendS.step(u, 0.5, meanRange(railS));
+            if (trendA.dir == -1 && trendS.dir == -1)
+                biasState = -1;
+            else if (trendA.dir == 1 && trendS.dir == 1)
+                biasState = 1;
+        }
+        if (autoOpt && y >= 1) {
+            double weights[3];
+            double total = 0.0;
+            for (size_t t = 0; t < 3; ++t) {
+                TaTestLength& tl = tests[t];
+                const int len = lens[t];
+                bool bullFlip = false, bearFlip = false;
+                if (y < size_t(std::max(railA, railS)) || y + 1 < size_t(len)) {
+                    tl.prevA = tl.prevS = 1;
+                } else {
+                    const double v = taTrendValue(closes, y, size_t(len), scratch);
+                    tl.a.step(v, 0.2, meanRange(railA));
+                    tl.s.step(v, 0.5, meanRange(railS));
+                    bullFlip = tl.a.dir == -1 && tl.s.dir == -1 && !(tl.prevA == -1 && tl.prevS == -1);
+                    bearFlip = tl.a.dir == 1 && tl.s.dir == 1 && !(tl.prevA == 1 && tl.prevS == 1);
+                    tl.prevA = tl.a.dir;
+                    tl.prevS = tl.s.dir;
+                }
+                const bool flip = bullFlip || bearFlip;
+                if (tl.entry == 0.0) {
+                    if (flip)
+                        tl.open(c, atrUsed, bullFlip ? 1 : -1, y);
+                } else {
+                    const double excursion = tl.side == 1 ? b.high - tl.entry : tl.entry - b.low;
+                    if (excursion >= 2.5 * tl.entryAtr)
+                        tl.grade = 3;
+                    else if (excursion >= 1.5 * tl.entryAtr)
+                        tl.grade = std::max(tl.grade, 2);
+                    else if (excursion >= 0.75 * tl.entryAtr)
+                        tl.grade = std::max(tl.grade, 1);
+                    if (tl.grade == 3 || y - tl.entryBar >= 7 || flip) {
+                        tl.grades.push_back(tl.grade);
+                        if (tl.grades.size() > kTaMaxGrades)
+                            tl.grades.pop_front();
+                        tl.entry = 0.0;
+                        if (flip)
+                            tl.open(c, atrUsed, bullFlip ? 1 : -1, y);
+                    }
+                }
+                const double score = trendFlipScore(tl.grades);
+                weights[t] = std::max(score * score * score * double(tl.grades.size()), 0.0);
+                total += weights[t];
+            }
+            if (total > 0) {
+                eff = int(std::round((weights[0] * lens[0] + weights[1] * lens[1] + weights[2] * lens[2]) / total));
+                warming = false;
+            } else {
+                eff = L;
+                warming = true;
+            }
+        }
+        // Efficiency ratio of the last 14 closes.
+        if (y == 0) {
+            er = 1.0;
+        } else if (y < 14) {
+            er = 0.0;
+        } else {
+            double vol = 0.0;
+            for (size_t j = y - 13; j <= y; ++j)
+                vol += std::fabs(closes[j] - closes[j - 1]);
+            er = vol > 0 ? std::fabs(c - closes[y - 14]) / vol : 0.0;
+        }
+    }
+
+    const size_t y = n - 1;
+    TrendArchitectPanel& p = panel;
+    p.bias = biasState == -1;
+    p.st = fastG > slowG;
+    p.mt = n > 1 && rib20[y] > rib20[y - 1];
+    p.lt = p.slopeUp = n > 1 && w[y] > w[y - 1];
+    p.delta = (rank[y] + (y >= 1 ? rank[y - 1] : 0.0) + (y >= 2 ? rank[y - 2] : 0.0)) / 3.0;
+    p.srsiK = k[y];
+    p.srsiKPrev = y >= 1 ? k[y - 1] : k[y];
+    const size_t m = std::min<size_t>(n, 3);
+    double sum = 0.0;
+    for (size_t j = n - m; j < n; ++j)
+        sum += cco[j];
+    p.cco = sum / double(m);
+    p.er = er;
+    p.supSell = bull;
+    p.supBuy = bear;
+    p.hurst = hurst;
+    p.kaBull = kaBull;
+    p.kaBear = kaBear;
+    p.kaThreshold = 0.72;
+    p.accel = accel;
+    p.adaptive = adaptive;
+    p.ns = false;
+    p.base = base;
+    p.railA = railA;
+    p.railS = railS;
+    p.railBase = 10;
+    p.effLen = autoOpt ? eff : L;
+    p.autoOpt = autoOpt;
+    p.active = autoOpt && !warming;
+    p.lens = {lens[0], lens[1], lens[2]};
+    p.eff = autoOpt ? eff : L;
+    for (size_t t = 0; t < 3; ++t) {
+        const double score = autoOpt ? trendFlipScore(tests[t].grades) : 0.0;
+        p.scores[t] = score;
+        p.samples[t] = int32_t(tests[t].grades.size());
+        p.weights[t] = std::max(score * score * score * double(tests[t].grades.size()), 0.0);
+    }
+    p.maxSamples = 20;
+    p.valid = true;
+}
+
+std::unique_ptr<Study> makeTrendArchitectStudy() { return std::make_unique<TrendArchitectStudy>(); }
+
+} // namespace quorvane::studies

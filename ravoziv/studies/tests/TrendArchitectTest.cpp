@@ -1,0 +1,204 @@
+// The trend architect's fitting routine, flip scores, timeframe scaling, neutral readings
+// and the optimiser's switches, and the panel as the chart's own computation leaves it.
+#include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
+#include "studies/TrendArchitectStudy.h"
+#include "StudyTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvane::studies {
+namespace {
+
+using testkit::ohlc;
+using testkit::seriesOf;
+
+TrendArchitectPanel runPanel(const std::vector<Bar>& bars, std::vector<std::pair<const char*, InputValue>> inputs = {},
+                             bool closed = true) {
+    auto study = createStudy("trendarchitect");
+    for (auto& [k, v] : inputs)
+        study->inputValues[k] = v;
+    StudyOutput out;
+    study->compute(seriesOf(bars, 60, closed), 0, out);
+    EXPECT_TRUE(out.subgraphs.empty());
+    return static_cast<TrendArchitectStudy&>(*study).panel;
+}
+
+std::vector<Bar> waves(size_t n, int64_t step = 60, int64_t t0 = 1700000040) {
+    std::vector<Bar> bars;
+    double p = 100;
+    for (size_t i = 0; i < n; ++i) {
+        const double o = p;
+        p += std::sin(double(i) * 0.13) * 0.8 + std::sin(double(i) * 0.031) * 0.5;
+        bars.push_back(
+            ohlc(t0 + step * int64_t(i), o, std::max(o, p) + 0.3, std::min(o, p) - 0.2, p, 100 + double(i % 7) * 10));
+    }
+    return bars;
+}
+
+::testing::AssertionResult samePanel(const TrendArchitectPanel& a, const TrendArchitectPanel& b) {
+    const bool same = a.valid == b.valid && a.bias == b.bias && a.st == b.st && a.mt == b.mt && a.lt == b.lt &&
+                      a.delta == b.delta && a.srsiK == b.srsiK && a.srsiKPrev == b.srsiKPrev && a.cco == b.cco &&
+                      a.er == b.er && a.supSell == b.supSell && a.supBuy == b.supBuy && a.hurst == b.hurst &&
+                      a.kaBull == b.kaBull && a.kaBear == b.kaBear && a.accel == b.accel && a.slopeUp == b.slopeUp &&
+                      a.effLen == b.effLen && a.base == b.base && a.railA == b.railA && a.railS == b.railS &&
+                      a.autoOpt == b.autoOpt && a.active == b.active && a.lens == b.lens && a.eff == b.eff &&
+                      a.scores == b.scores && a.weights == b.weights && a.samples == b.samples;
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "panels differ (eff " << a.eff << " vs " << b.eff << ", cco " << a.cco
+                                         << " vs " << b.cco << ")";
+}
+
+TEST(TrendArchitectTest, PolyRegressionRecoversAQuarticAndALine) {
+    const double want[5] = {1.5, -2.0, 0.75, 3.0, -1.25};
+    for (size_t count : {5u, 9u, 40u}) {
+        SCOPED_TRACE(count);
+        std::vector<double> values(count);
+        for (size_t i = 0; i < count; ++i) {
+            const double x = double(i) / double(count - 1);
+            values[count - 1 - i] =
+                want[0] + want[1] * x + want[2] * x * x + want[3] * x * x * x + want[4] * x * x * x * x;
+        }
+        double c[5];
+        ASSERT_TRUE(polyRegression(values.data(), count, c));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(c[k], want[k], 1e-6) << k;
+    }
+    // A line, newest first: the end value is the newest point.
+    std::vector<double> line;
+    for (int i = 0; i < 20; ++i)
+        line.push_back(50.0 - 0.5 * i);
+    double c[5];
+    ASSERT_TRUE(polyRegression(line.data(), line.size(), c));
+    EXPECT_NEAR(c[2], 0, 1e-6);
+    EXPECT_NEAR(c[3], 0, 1e-6);
+    EXPECT_NEAR(c[4], 0, 1e-6);
+    EXPECT_NEAR(c[0] + c[1] + c[2] + c[3] + c[4], 50.0, 1e-8);
+    EXPECT_FALSE(polyRegression(nullptr, 5, c));
+}
+
+TEST(TrendArchitectTest, FlipScoresWeighRecentGradesMost) {
+    EXPECT_NEAR(trendFlipScore({0, 0, 3}), 27.0 / 14.0, 1e-12);
+    EXPECT_NEAR(trendFlipScore({3, 0, 0}), 3.0 / 14.0, 1e-12);
+    EXPECT_EQ(trendFlipScore({}), 0.0);
+    EXPECT_EQ(trendFlipScore({2, 2, 2, 2}), 2.0);
+}
+
+TEST(TrendArchitectTest, EmptyAndSingleBarPanels) {
+    EXPECT_FALSE(runPanel({}).valid);
+    const auto one = runPanel({ohlc(1700000040, 10, 11, 9, 10.5, 100)});
+    EXPECT_TRUE(one.valid);
+    EXPECT_FALSE(one.bias);
+    EXPECT_FALSE(one.st);
+    EXPECT_FALSE(one.mt);
+    EXPECT_FALSE(one.lt);
+    EXPECT_EQ(one.srsiK, 50.0);
+    EXPECT_EQ(one.srsiKPrev, 50.0);
+    EXPECT_NEAR(one.cco, 50.0, 1e-12);
+    EXPECT_EQ(one.er, 1.0);
+    EXPECT_EQ(one.hurst, 0.5);
+    EXPECT_EQ(one.maxSamples, 20);
+    EXPECT_EQ(one.railBase, 10);
+    EXPECT_EQ(one.kaThreshold, 0.72);
+}
+
+TEST(TrendArchitectTest, LengthsScaleWithTheBarSpacing) {
+    struct Case {
+        const char* what;
+        int64_t step;
+        bool adaptive;
+        int L, railA, railS;
+    };
+    const Case cases[] = {
+        {"one-minute bars stretch every lookback", 60, true, 55, 15, 25},
+        {"adaptive off", 60, false, 40, 10, 20},
+        {"two-minute bars", 120, true, 40, 10, 20},
+        {"millisecond stamps", 60000, true, 40, 10, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto p = runPanel(waves(200, c.step), {{"adaptive", InputValue::ofBool(c.adaptive)}});
+        EXPECT_EQ(p.lens[1], c.L);
+        EXPECT_EQ(p.railA, c.railA);
+        EXPECT_EQ(p.railS, c.railS);
+        EXPECT_EQ(p.base, 40);
+        EXPECT_EQ(p.adaptive, c.adaptive);
+    }
+    // Spread 50 % around 55: 30 and 85 (each rounded to 5).
+    const auto p = runPanel(waves(200));
+    EXPECT_EQ(p.lens[0], 30);
+    EXPECT_EQ(p.lens[2], 85);
+    // base_len below its floor computes as 10.
+    EXPECT_EQ(runPanel(waves(50), {{"base_len", InputValue::ofInt(3)}}).base, 10);
+}
+
+TEST(TrendArchitectTest, ConstantPricesReadNeutral) {
+    std::vector<Bar> flat;
+    for (int i = 0; i < 120; ++i)
+        flat.push_back(ohlc(1700000040 + 60 * i, 50, 50, 50, 50, 100));
+    const auto p = runPanel(flat);
+    EXPECT_EQ(p.srsiK, 50.0);
+    EXPECT_EQ(p.kaBull, 0.0);
+    EXPECT_EQ(p.kaBear, 0.0);
+    EXPECT_EQ(p.er, 0.0);
+    EXPECT_EQ(p.delta, 100.0); // every delta % is 0, so each ranks at the top
+    EXPECT_FALSE(p.bias);
+    EXPECT_EQ(p.hurst, 0.5);
+}
+
+TEST(TrendArchitectTest, TheOptimiserSwitchesAndSpread) {
+    const auto bars = waves(1500);
+    const auto off = runPanel(bars, {{"auto_opt", InputValue::ofBool(false)}});
+    EXPECT_FALSE(off.autoOpt);
+    EXPECT_FALSE(off.active);
+    EXPECT_EQ(off.eff, 55);
+    EXPECT_EQ(off.effLen, 55);
+    EXPECT_EQ(off.lens, (std::array<int32_t, 3>{30, 55, 85}));
+    EXPECT_EQ(off.samples, (std::array<int32_t, 3>{0, 0, 0}));
+    const auto on = runPanel(bars);
+    EXPECT_TRUE(on.autoOpt);
+    ASSERT_TRUE(on.active);
+    EXPECT_GE(on.eff, 30);
+    EXPECT_LE(on.eff, 85);
+    EXPECT_EQ(on.effLen, on.eff);
+    for (size_t t = 0; t < 3; ++t) {
+        EXPECT_GT(on.samples[t], 0);
+        EXPECT_LE(on.samples[t], 20);
+        EXPECT_GE(on.scores[t], 0.0);
+        EXPECT_LE(on.scores[t], 3.0);
+        EXPECT_NEAR(on.weights[t], std::pow(on.scores[t], 3) * on.samples[t], 1e-9);
+    }
+    // No spread: the three test lengths are one, so the chosen length stays there.
+    const auto same = runPanel(bars, {{"ao_spread", InputValue::ofReal(0)}});
+    EXPECT_EQ(same.lens, (std::array<int32_t, 3>{55, 55, 55}));
+    EXPECT_EQ(same.eff, 55);
+    EXPECT_EQ(same.samples[0], same.samples[1]);
+    EXPECT_EQ(same.samples[1], same.samples[2]);
+}
+
+TEST(TrendArchitectTest, OneFullPassMatchesTheWorkerPathAndFollowsTheMemberContract) {
+    const auto bars = waves(600);
+    StudyManager m;
+    const uint64_t id = m.add("trendarchitect");
+    m.computeAll(seriesOf(bars), true);
+    auto* study = static_cast<TrendArchitectStudy*>(m.find(id)->study.get());
+    ASSERT_TRUE(study->bespokeMembersReady());
+    EXPECT_EQ(m.find(id)->label, "Trend Architect");
+    const TrendArchitectPanel fromChart = study->panel;
+    const TrendArchitectPanel direct = runPanel(bars);
+    EXPECT_TRUE(samePanel(fromChart, direct));
+    std::vector<StudyComputed> results = computeStudyOutputs(m.snapshotConfig(), seriesOf(bars));
+    m.applyComputedOutputs(results);
+    EXPECT_FALSE(study->bespokeMembersReady());
+    m.computeChromeMembers(seriesOf(bars));
+    ASSERT_TRUE(study->bespokeMembersReady());
+    EXPECT_TRUE(samePanel(study->panel, direct));
+    // Fewer bars than the rails need: no bias.
+    EXPECT_FALSE(runPanel(waves(12)).bias);
+}
+
+} // namespace
+} // namespace quorvane::studies
