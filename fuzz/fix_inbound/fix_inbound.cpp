@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)frameForLog(frame);
             // A checked frame re-stamped with its own number must come back unchanged.
             const uint64_t seq = fieldAsSeq(fields, 34);
-            const bool plainSeq = frame.count("\x01" "34=") == 1 && frame.count("\x01" "10=") == 1 &&
+            const bool plainSeq = frame.count("\x01"
+                                              "34=") == 1 &&
+                                  frame.count("\x01"
+                                              "10=") == 1 &&
                                   fields.value(34) == QByteArray::number(static_cast<qulonglong>(seq));
             if (seq != 0 && plainSeq && reframeWithSeq(frame, seq) != frame)
                 std::abort();

@@ -48,7 +48,9 @@ QString accFault(const QByteArray& f) {
         return QStringLiteral("BodyLength %1 but body is %2").arg(declared).arg(trailer + 1 - (lenEnd + 1));
     const int want = accSum(f, trailer + 1);
     if (f.mid(trailer + 4, 3).toInt() != want)
-        return QStringLiteral("CheckSum %1 but bytes sum to %2").arg(QString::fromLatin1(f.mid(trailer + 4, 3))).arg(want);
+        return QStringLiteral("CheckSum %1 but bytes sum to %2")
+            .arg(QString::fromLatin1(f.mid(trailer + 4, 3)))
+            .arg(want);
     return {};
 }
 
@@ -104,8 +106,9 @@ quint16 FixAcceptor::listen(bool tls, quint16 port) {
     server_ = new Server(this);
     if (tls) {
         const TestPki pki = makeTestPki();
-        dir_ = QDir::tempPath() + QStringLiteral("/fixacceptor-") + QString::number(QDateTime::currentMSecsSinceEpoch()) +
-               QLatin1Char('-') + QString::number(reinterpret_cast<quintptr>(this), 16);
+        dir_ = QDir::tempPath() + QStringLiteral("/fixacceptor-") +
+               QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('-') +
+               QString::number(reinterpret_cast<quintptr>(this), 16);
         QDir().mkpath(dir_);
         caPath_ = dir_ + QStringLiteral("/ca.pem");
         otherCaPath_ = dir_ + QStringLiteral("/other-ca.pem");
@@ -281,7 +284,8 @@ void FixAcceptor::onReadyRead() {
 void FixAcceptor::handle(const FixReceived& m) {
     received_.append(m);
     if (m.value(49) != targetCompId || m.value(56) != senderCompId)
-        faults_ << QStringLiteral("CompIDs 49=%1 56=%2").arg(QString::fromUtf8(m.value(49)), QString::fromUtf8(m.value(56)));
+        faults_ << QStringLiteral("CompIDs 49=%1 56=%2")
+                       .arg(QString::fromUtf8(m.value(49)), QString::fromUtf8(m.value(56)));
     const quint64 seq = m.value(34).toULongLong();
     const bool gapFill = m.type() == "4" && m.value(123) == "Y";
     quint64 askFrom = 0;

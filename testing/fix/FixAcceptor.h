@@ -88,8 +88,8 @@ public:
     // MsgSeqNums seen from the session over the run (gap fills excluded).
     const QList<quint64>& seenSeqs() const { return seenSeqs_; }
 
-    static QByteArray frame(const QByteArray& sender, const QByteArray& target, const QByteArray& msgType,
-                            quint64 seq, const FixFields& fields, bool possDup = false);
+    static QByteArray frame(const QByteArray& sender, const QByteArray& target, const QByteArray& msgType, quint64 seq,
+                            const FixFields& fields, bool possDup = false);
 
 signals:
     void messageReceived(const quorvane::testkit::FixReceived& message);

@@ -31,8 +31,7 @@ int runCrashStoreSelfTest(const SelfTestRun&) {
 }
 
 int runFixSeqSelfTest(const SelfTestRun& run) {
-    return runReportAndVerdict([](QString& report) { return FixSession::runSeqReframeSelfTest(&report); }, run,
-                               false);
+    return runReportAndVerdict([](QString& report) { return FixSession::runSeqReframeSelfTest(&report); }, run, false);
 }
 
 } // namespace quorvane::switches

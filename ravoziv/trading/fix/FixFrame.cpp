@@ -156,10 +156,8 @@ QByteArray restampHeader(const QByteArray& frame, const QByteArray& sender, cons
     }
     if (msgType.isEmpty())
         return {};
-    FieldList fields{{49, sender},
-                     {56, target},
-                     {34, QByteArray::number(static_cast<qulonglong>(seq))},
-                     {52, sendingTime}};
+    FieldList fields{
+        {49, sender}, {56, target}, {34, QByteArray::number(static_cast<qulonglong>(seq))}, {52, sendingTime}};
     fields.append(rest);
     return buildFixFrame(msgType, fields);
 }

@@ -333,8 +333,9 @@ void FixSession::onSocketDisconnected() {
     tlsReady_ = false;
     if (gapOpen_) {
         // The hole is asked for again after the next logon; only a failed resend is a loss.
-        logFormatted(LogLevel::Warn, "fix_session: link dropped with gap open at seq {} (high water {}) — will ask "
-                                     "again after the next logon",
+        logFormatted(LogLevel::Warn,
+                     "fix_session: link dropped with gap open at seq {} (high water {}) — will ask "
+                     "again after the next logon",
                      gapBegin_, gapHighWater_);
         expectedAtDrop_ = gapBegin_;
     } else if (expectedInSeq_ != 0) {
@@ -483,7 +484,8 @@ void FixSession::loadPersistedSeq() {
     if (!f.open(QIODevice::ReadOnly)) {
         seqStoreBroken_ = true;
         seqStoreProblem_ = QStringLiteral("cannot be opened");
-        logFormatted(LogLevel::Critical, "fix_session: sequence file {} cannot be opened", fixStd(config_.sequenceFile));
+        logFormatted(LogLevel::Critical, "fix_session: sequence file {} cannot be opened",
+                     fixStd(config_.sequenceFile));
         return;
     }
     const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
@@ -536,9 +538,9 @@ void FixSession::sendLogon() {
     uint8_t* data = nullptr;
     size_t len = 0;
     const QByteArray t = fixSendingTimeUtc();
-    const QuorvaneResult rc = quorvane_fix_encode_logon(config_.senderCompId.constData(),
-                                                        config_.targetCompId.constData(), seq, t.constData(),
-                                                        static_cast<uint32_t>(config_.heartBtIntSecs), &data, &len);
+    const QuorvaneResult rc =
+        quorvane_fix_encode_logon(config_.senderCompId.constData(), config_.targetCompId.constData(), seq,
+                                  t.constData(), static_cast<uint32_t>(config_.heartBtIntSecs), &data, &len);
     QByteArray frame = fixTakeEngineBuffer(rc, data, len);
     if (rc != 0) {
         logFormatted(LogLevel::Warn, "fix_session: encode_logon failed code={}", static_cast<int>(rc));
@@ -608,17 +610,15 @@ void FixSession::sendHeartbeatResponse(const QByteArray& testReqId) {
     size_t len = 0;
     const QByteArray t = fixSendingTimeUtc();
     const QByteArray id = testReqId; // keeps a NUL terminator for the engine
-    const QuorvaneResult rc =
-        quorvane_fix_encode_heartbeat_with_test_req_id(config_.senderCompId.constData(),
-                                                       config_.targetCompId.constData(), seq, t.constData(),
-                                                       id.constData(), &data, &len);
+    const QuorvaneResult rc = quorvane_fix_encode_heartbeat_with_test_req_id(
+        config_.senderCompId.constData(), config_.targetCompId.constData(), seq, t.constData(), id.constData(), &data,
+        &len);
     const QByteArray frame = fixTakeEngineBuffer(rc, data, len);
     if (persisted)
         writeGuarded(frame);
 }
 
-void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason,
-                                   const QByteArray& text) {
+void FixSession::sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text) {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
     fix::FieldList f{{49, config_.senderCompId},

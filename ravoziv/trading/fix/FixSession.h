@@ -102,8 +102,7 @@ public:
         QList<QByteArray> unackedUnknown;
 
         bool hasDifferences() const {
-            return !brokerOnly.isEmpty() || !localOnly.isEmpty() || !posMismatch.isEmpty() ||
-                   !unackedUnknown.isEmpty();
+            return !brokerOnly.isEmpty() || !localOnly.isEmpty() || !posMismatch.isEmpty() || !unackedUnknown.isEmpty();
         }
         bool verifiedClean() const {
             return !hasDifferences() && ordersAvailable && positionsAvailable && ordersCompared && positionsCompared;

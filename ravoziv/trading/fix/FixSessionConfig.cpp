@@ -114,8 +114,9 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
                                  path.toStdString());
             }
         } else if (!c.password.isEmpty()) {
-            logFormatted(LogLevel::Warn, "FixSessionConfig: the keychain did not take the password ({}); it stays "
-                                         "in {}",
+            logFormatted(LogLevel::Warn,
+                         "FixSessionConfig: the keychain did not take the password ({}); it stays "
+                         "in {}",
                          why.toStdString(), path.toStdString());
         }
     }

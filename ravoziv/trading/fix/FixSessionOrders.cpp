@@ -77,7 +77,8 @@ void FixSession::trackPendingAck(const QByteArray& clOrdId, uint64_t seq) {
     if (config_.orderAckTimeoutSecs <= 0)
         return;
     if (clOrdId.isEmpty()) {
-        logFormatted(LogLevel::Warn, "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
+        logFormatted(LogLevel::Warn,
+                     "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
         return;
     }
     pendingAcks_.append(PendingAck{clOrdId, seq, QDateTime::currentMSecsSinceEpoch(), false, false});
@@ -174,8 +175,8 @@ void FixSession::handleBusinessReject(const Fields& fields) {
         finishIfBothLegsDone();
         return;
     }
-    logFormatted(LogLevel::Warn, "fix_session: business reject for MsgType={} reason={} text={}",
-                 fixOrdStd(refMsgType), fixOrdStd(fields.value(380)), fixOrdStd(text));
+    logFormatted(LogLevel::Warn, "fix_session: business reject for MsgType={} reason={} text={}", fixOrdStd(refMsgType),
+                 fixOrdStd(fields.value(380)), fixOrdStd(text));
     emit brokerRejected(fields.value(11), text);
 }
 

@@ -128,8 +128,9 @@ void FixSession::finishIfBothLegsDone() {
 void FixSession::completeOrdersLeg() {
     ordersLegDone_ = true;
     report_.ordersAvailable = true;
-    logFormatted(LogLevel::Info, "fix_session: order snapshot complete — {} report(s) (declared {}), {} working, {} "
-                                 "known ids",
+    logFormatted(LogLevel::Info,
+                 "fix_session: order snapshot complete — {} report(s) (declared {}), {} working, {} "
+                 "known ids",
                  orderReportsSeen_, declaredOrderReports_, brokerOrders_.size(), knownOrderIds_.size());
     finishIfBothLegsDone();
 }
@@ -172,9 +173,8 @@ void FixSession::handleMassStatusReport(const Fields& fields) {
         brokerOrders_.append(o);
     }
     if (brokerOrders_.size() > 4096 || orderReportsSeen_ > 4096) {
-        markReconcileLegUnavailable(true,
-                                    QStringLiteral("your broker sent more open orders than I can check in one pass"),
-                                    false);
+        markReconcileLegUnavailable(
+            true, QStringLiteral("your broker sent more open orders than I can check in one pass"), false);
         finishIfBothLegsDone();
         return;
     }
@@ -221,9 +221,10 @@ void FixSession::handleRequestForPositionsAck(const Fields& fields) {
         report_.positionsAvailable = true;
     } else {
         const QByteArray text = fields.value(58);
-        markReconcileLegUnavailable(
-            false, text.isEmpty() ? QStringLiteral("your broker declined the position request") : QString::fromUtf8(text),
-            false);
+        markReconcileLegUnavailable(false,
+                                    text.isEmpty() ? QStringLiteral("your broker declined the position request")
+                                                   : QString::fromUtf8(text),
+                                    false);
     }
     finishIfBothLegsDone();
 }
@@ -449,8 +450,8 @@ void FixSession::finishReconciliation(bool timedOut) {
                  "fix_session: reconciliation done — VERDICT={} (timedOut={} ordersAvail={} posAvail={} "
                  "ordersCompared={} posCompared={} brokerOnly={} localOnly={} posMismatch={} unackedUnknown={})",
                  verdict, fixRecBool(timedOut), fixRecBool(r.ordersAvailable), fixRecBool(r.positionsAvailable),
-                 fixRecBool(r.ordersCompared), fixRecBool(r.positionsCompared), r.brokerOnly.size(),
-                 r.localOnly.size(), r.posMismatch.size(), r.unackedUnknown.size());
+                 fixRecBool(r.ordersCompared), fixRecBool(r.positionsCompared), r.brokerOnly.size(), r.localOnly.size(),
+                 r.posMismatch.size(), r.unackedUnknown.size());
 
     if (!(r.ordersCompared && r.positionsCompared)) {
         QStringList parts;
@@ -464,8 +465,7 @@ void FixSession::finishReconciliation(bool timedOut) {
             brokerFault = brokerFault || !r.ordersUnavailableForSetup;
         }
         if (r.positionsAvailable && !r.positionsCompared)
-            parts << QStringLiteral(
-                "positions (I got their numbers but had nothing of my own to check them against)");
+            parts << QStringLiteral("positions (I got their numbers but had nothing of my own to check them against)");
         else if (!r.positionsAvailable) {
             parts << QStringLiteral("positions (%1)")
                          .arg(r.positionsUnavailableReason.isEmpty() ? QStringLiteral("no answer")
@@ -508,7 +508,8 @@ void FixSession::finishReconciliation(bool timedOut) {
                        .arg(parts.join(QStringLiteral("; "))),
                    QStringLiteral("reconciliation mismatch"));
     } else if (r.verifiedClean()) {
-        logFormatted(LogLevel::Info, "fix_session: broker book matches ours (both legs answered AND both were compared)");
+        logFormatted(LogLevel::Info,
+                     "fix_session: broker book matches ours (both legs answered AND both were compared)");
     } else {
         logFormatted(LogLevel::Warn, "fix_session: broker book was NOT verified — an empty diff here means nothing was "
                                      "compared, not that nothing differed");

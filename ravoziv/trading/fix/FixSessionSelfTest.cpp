@@ -42,8 +42,8 @@ bool FixSession::runSeqReframeSelfTest(QString* out) {
         return c;
     };
 
-    const QByteArray k = fixSelfSoh(
-        "8=FIX.4.2|9=65|35=A|49=SERVER|56=CLIENT|34=177|52=20090107-18:15:16|98=0|108=30|10=062|");
+    const QByteArray k =
+        fixSelfSoh("8=FIX.4.2|9=65|35=A|49=SERVER|56=CLIENT|34=177|52=20090107-18:15:16|98=0|108=30|10=062|");
     const QByteArray f = fixSelfSoh("8=FIX.4.2|9=5|35=0|10=000|");
     const QByteArray n = fixSelfSoh("8=FIX.4.4|9=1|35=D|34=1|11=X|10=000|");
     const QByteArray c = fixSelfSoh("8=FIX.4.4|9=1|35=F|34=1|11=C1|41=X|10=000|");

@@ -70,9 +70,10 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
                        .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56))));
         sendSessionReject(fieldAsSeq(fields, 34), msgType, 9, "CompID problem");
         sendLogout("incorrect CompID");
-        if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
+            socket_->flush(); // the Reject and Logout go out before the link is cut
             socket_->abort();
-        else if (state_ != State::OffLine && state_ != State::CircuitOpen)
+        } else if (state_ != State::OffLine && state_ != State::CircuitOpen)
             scheduleReconnect();
         return;
     }
@@ -133,8 +134,9 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
             // The broker went on numbering while we were away (a drop or a restart): ask for
             // the hole like any other gap. The message itself (normally the Logon answer) is
             // still taken; the replay closes the gap when it passes it.
-            logFormatted(LogLevel::Warn, "fix_session: cross-reconnect gap: was expecting {}, counterparty resumed "
-                                         "at {} — asking for a resend",
+            logFormatted(LogLevel::Warn,
+                         "fix_session: cross-reconnect gap: was expecting {}, counterparty resumed "
+                         "at {} — asking for a resend",
                          k, seq);
             expectedInSeq_ = k;
             openInboundGap(k, seq);
@@ -267,6 +269,7 @@ void FixSession::tearDownForStreamFault(const QByteArray& reason) {
     if (state_ == State::Online)
         sendLogout(reason);
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
+        socket_->flush(); // the Logout goes out before the link is cut
         socket_->abort();
         return;
     }

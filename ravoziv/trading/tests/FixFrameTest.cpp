@@ -28,7 +28,8 @@ TEST(FixFrame, BuildsHeaderBodyAndTrailer) {
     // Every checksum is three digits, leading zeros kept.
     for (int i = 0; i < 300; ++i) {
         const QByteArray f = buildFixFrame("AF", {{584, "ms-" + QByteArray::number(i)}});
-        const qsizetype at = f.lastIndexOf("\x01" "10=");
+        const qsizetype at = f.lastIndexOf("\x01"
+                                           "10=");
         EXPECT_EQ(f.size() - at, 8) << bars(f).constData();
     }
 }
@@ -76,8 +77,8 @@ TEST(FixFrame, FieldReaders) {
 }
 
 TEST(FixFrame, RestampPutsTheSessionHeaderFirst) {
-    const QByteArray engine = buildFixFrame("D", {{49, "DEFAULT"}, {56, "OTHER"}, {34, "1"}, {52, "old"}, {11, "X"},
-                                                  {55, "ES"}});
+    const QByteArray engine =
+        buildFixFrame("D", {{49, "DEFAULT"}, {56, "OTHER"}, {34, "1"}, {52, "old"}, {11, "X"}, {55, "ES"}});
     const QByteArray r = restampHeader(engine, "QUORVANE", "BROKER", 77, "20260807-12:00:00.000");
     EXPECT_EQ(bars(r).left(bars(r).indexOf("|10=")),
               QByteArray("8=FIX.4.4|9=69|35=D|49=QUORVANE|56=BROKER|34=77|52=20260807-12:00:00.000|11=X|55=ES"));

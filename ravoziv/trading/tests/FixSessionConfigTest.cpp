@@ -134,10 +134,10 @@ TEST(FixSessionConfig, APasswordNeverReachesTheLogSettingsOrFile) {
     FixWorld w;
     KeychainScope kc;
     const QByteArray secret = "pw-never-logged-9";
-    const QString brokerJson = w.box.writeFile(
-        QStringLiteral("broker.json"),
-        QByteArray(R"({"host": "127.0.0.1", "port": )") + QByteArray::number(w.port) +
-            R"(, "heartBtIntSecs": 1, "username": "trader", "password": ")" + secret + R"("})");
+    const QString brokerJson =
+        w.box.writeFile(QStringLiteral("broker.json"),
+                        QByteArray(R"({"host": "127.0.0.1", "port": )") + QByteArray::number(w.port) +
+                            R"(, "heartBtIntSecs": 1, "username": "trader", "password": ")" + secret + R"("})");
     auto loaded = FixSessionConfig::loadFromFile(brokerJson);
     ASSERT_TRUE(loaded);
     loaded->sequenceFile = w.config.sequenceFile;

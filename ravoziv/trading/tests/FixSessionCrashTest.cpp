@@ -114,6 +114,9 @@ TEST(FixSessionCrash, KilledMidSessionGetsTheMissedMessagesByResend) {
     ASSERT_TRUE(w.waitFor([&] { return readOut().contains("online"); }, 5000));
     w.acceptor.send("8", execReport("A", "EA"));
     ASSERT_TRUE(w.waitFor([&] { return readOut().contains("fill A"); }));
+    // The inbound expectation is written at the end of the event-loop turn that read A; a kill
+    // inside that turn would get A replayed as well, which is the safe side.
+    QTest::qWait(300);
     child->kill(); // SIGKILL
     ASSERT_TRUE(child->waitForFinished(3000));
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
@@ -122,10 +125,12 @@ TEST(FixSessionCrash, KilledMidSessionGetsTheMissedMessagesByResend) {
 
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(s.get(), &FixSession::executionReport,
-                     [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    QObject::connect(
+        s.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
     ASSERT_TRUE(w.online(*s));
-    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; }));
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() >= 2 && !FixSessionProbe::gapOpen(*s); }))
+        << w.wire() << " file: " << testkit::Sandbox::readFile(w.config.sequenceFile).toStdString();
     EXPECT_EQ(fills, (QList<QByteArray>{"B", "C"})) << "A was seen before the kill and is not replayed";
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
     const auto seen = sortedCopy(w.acceptor.seenSeqs());

@@ -175,7 +175,8 @@ TEST(FixSessionTls, UnusableTrustAnchorRefusesToConnect) {
 }
 
 TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
-    EXPECT_EQ(FixSession::customerStateText(State::CircuitOpen), QStringLiteral("Broker session offline, retry shortly"));
+    EXPECT_EQ(FixSession::customerStateText(State::CircuitOpen),
+              QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
     const bool critical[] = {false, false, true, true, false, true, false, true, true, true, false, false, true, false};

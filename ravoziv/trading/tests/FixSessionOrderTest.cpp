@@ -14,8 +14,9 @@ using Alarm = FixSession::Alarm;
 namespace {
 
 QByteArray cancelFrame(const char* msgType, const char* clOrdId, const char* orig) {
-    return fix::buildFixFrame(msgType, {{49, "ENGINE"}, {56, "DEFAULT"}, {34, "1"}, {52, "x"}, {11, clOrdId},
-                                        {41, orig}, {55, "ESZ6"}, {54, "1"}});
+    return fix::buildFixFrame(
+        msgType,
+        {{49, "ENGINE"}, {56, "DEFAULT"}, {34, "1"}, {52, "x"}, {11, clOrdId}, {41, orig}, {55, "ESZ6"}, {54, "1"}});
 }
 
 struct Fill {
@@ -48,8 +49,7 @@ TEST(FixSessionOrders, NothingIsWrittenUnlessOnline) {
     for (const Case& c : cases) {
         w.alarms.clear();
         FixSessionProbe::setState(*s, c.state);
-        const QByteArray msg =
-            QByteArray(c.msgType) == "D" ? engineOrder("N1") : cancelFrame(c.msgType, "C1", "N1");
+        const QByteArray msg = QByteArray(c.msgType) == "D" ? engineOrder("N1") : cancelFrame(c.msgType, "C1", "N1");
         EXPECT_FALSE(s->sendOrder(msg, QByteArray(c.msgType) == "D" ? "N1" : "C1"));
         if (c.wantAlarm < 0) {
             EXPECT_TRUE(w.alarms.isEmpty()) << FixSession::stateName(c.state);

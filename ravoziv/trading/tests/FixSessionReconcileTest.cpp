@@ -24,8 +24,9 @@ struct ReconcileWorld : FixWorld {
     }
     std::unique_ptr<FixSession> start() {
         auto s = make();
-        s->setLocalOrdersProvider(
-            [] { return QList<FixSession::LocalWorkingOrder>{{"MINE-1", QStringLiteral("ES"), 2}}; });
+        s->setLocalOrdersProvider([] {
+            return QList<FixSession::LocalWorkingOrder>{{"MINE-1", QStringLiteral("ES"), 2}};
+        });
         s->setLocalPositionsProvider([] { return QList<FixSession::LocalPosition>{{QStringLiteral("ES"), 3}}; });
         QObject::connect(s.get(), &FixSession::reconciliationCompleted, [this](const Report& r) { reports << r; });
         return s;
@@ -34,8 +35,16 @@ struct ReconcileWorld : FixWorld {
 };
 
 testkit::FixFields statusReport(const QByteArray& reqId, const QByteArray& clOrdId, int total, bool last) {
-    testkit::FixFields f{{584, reqId}, {11, clOrdId}, {37, "B-" + clOrdId}, {17, "S-" + clOrdId}, {150, "I"},
-                         {39, "0"},    {55, "ES"},    {54, "1"},           {38, "2"},           {44, "4500.25"},
+    testkit::FixFields f{{584, reqId},
+                         {11, clOrdId},
+                         {37, "B-" + clOrdId},
+                         {17, "S-" + clOrdId},
+                         {150, "I"},
+                         {39, "0"},
+                         {55, "ES"},
+                         {54, "1"},
+                         {38, "2"},
+                         {44, "4500.25"},
                          {911, QByteArray::number(total)}};
     if (last)
         f.append({912, "Y"});
@@ -57,8 +66,17 @@ TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
             EXPECT_EQ(m.value(724), "0");
             w.acceptor.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "1"}});
             // The amounts group holds two entries; reading only the last would give 1.
-            w.acceptor.send("AP", {{710, m.value(710)}, {715, todayUtc()}, {55, "es "}, {702, "2"}, {703, "SOD"},
-                                   {704, "1"}, {705, "0"}, {703, "TQ"}, {704, "1"}, {705, "0"}, {730, "4501"}});
+            w.acceptor.send("AP", {{710, m.value(710)},
+                                   {715, todayUtc()},
+                                   {55, "es "},
+                                   {702, "2"},
+                                   {703, "SOD"},
+                                   {704, "1"},
+                                   {705, "0"},
+                                   {703, "TQ"},
+                                   {704, "1"},
+                                   {705, "0"},
+                                   {730, "4501"}});
         }
     };
     auto s = w.start();
@@ -75,7 +93,8 @@ TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
     EXPECT_EQ(r.posMismatch[0].netQty, 2.0) << "SOD 1 plus the day's 1";
     EXPECT_EQ(r.posMismatch[0].settlPrice, 4501.0);
     EXPECT_EQ(w.count(Alarm::ReconcileMismatch), 1);
-    EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch).contains(QStringLiteral("1 working order(s) at the broker that I don't have")));
+    EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch)
+                    .contains(QStringLiteral("1 working order(s) at the broker that I don't have")));
     EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
@@ -111,7 +130,9 @@ TEST(FixSessionReconcile, RefusalsAndForeignAnswersEndTheirLegUnavailable) {
              if (m.type() == "AN")
                  a.send("AO", {{710, m.value(710)}, {728, "2"}});
          },
-         false, {}, QStringLiteral("your broker does not answer this request")},
+         false,
+         {},
+         QStringLiteral("your broker does not answer this request")},
         {"other clearing date",
          [](testkit::FixAcceptor& a, const testkit::FixReceived& m) {
              if (m.type() == "AF")
@@ -131,7 +152,8 @@ TEST(FixSessionReconcile, RefusalsAndForeignAnswersEndTheirLegUnavailable) {
              if (m.type() == "AN")
                  a.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "0"}});
          },
-         false, {},
+         false,
+         {},
          QStringLiteral("your broker said there would be 4 order records and finished after 1, so I can't tell if I "
                         "have the whole list")},
     };

@@ -24,8 +24,9 @@ TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
     w.acceptor.setNextOutSeq(4); // the logon answer is 4, so 5 is expected next
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(s.get(), &FixSession::executionReport,
-                     [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    QObject::connect(
+        s.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
     ASSERT_TRUE(w.online(*s));
     for (int i = 5; i <= 8; ++i)
         w.acceptor.withhold("8", execReport("O" + QByteArray::number(i), "E" + QByteArray::number(i)));
@@ -33,7 +34,8 @@ TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
     w.acceptor.withhold("8", execReport("O10", "E10"));
     w.acceptor.withhold("8", execReport("O11", "E11"));
     w.acceptor.send("8", execReport("O12", "E12"));
-    ASSERT_TRUE(w.waitFor([&] { return FixSessionProbe::gapHigh(*s) == 12; }));
+    ASSERT_TRUE(w.waitFor([&] { return FixSessionProbe::gapHigh(*s) == 12 && w.receivedCount("2") >= 1; }));
+    QTest::qWait(50);
     const auto asks = w.acceptor.receivedOfType("2");
     ASSERT_EQ(asks.size(), 1) << "one ResendRequest per gap";
     EXPECT_EQ(asks[0].value(7), "5");
@@ -144,8 +146,9 @@ TEST(FixSessionSequence, RestartContinuesNumberingAndAsksForWhatWasMissed) {
 
     auto second = w.make();
     QList<QByteArray> fills;
-    QObject::connect(second.get(), &FixSession::executionReport,
-                     [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    QObject::connect(
+        second.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
     ASSERT_TRUE(w.online(*second));
     ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; }));
     EXPECT_EQ(fills, (QList<QByteArray>{"B", "C"}));
@@ -162,19 +165,18 @@ TEST(FixSessionSequence, PeerResendIsGapFilledAndNamesUnansweredOrders) {
     FixWorld w;
     auto s = w.make();
     ASSERT_TRUE(w.online(*s));
-    const QByteArray order = engineOrder("ORD-7");
-    ASSERT_TRUE(s->sendOrder(order, "ORD-7"));
+    w.acceptor.send("2", {{7, "1"}, {16, "1"}}); // bounded: only the logon
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 1; }));
+    auto fill = w.acceptor.receivedOfType("4")[0];
+    EXPECT_EQ(fill.value(34), "1");
+    EXPECT_EQ(fill.value(36), "2");
+    EXPECT_EQ(fill.value(123), "Y");
+    EXPECT_EQ(fill.value(43), "Y");
+
+    ASSERT_TRUE(s->sendOrder(engineOrder("ORD-7"), "ORD-7"));
     ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == 1; }));
     const QByteArray orderSeq = w.acceptor.receivedOfType("D")[0].value(34);
     const uint64_t next = s->nextOutSeq();
-
-    w.acceptor.send("2", {{7, "2"}, {16, "2"}}); // bounded: only 2
-    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 1; }));
-    auto fill = w.acceptor.receivedOfType("4")[0];
-    EXPECT_EQ(fill.value(34), "2");
-    EXPECT_EQ(fill.value(36), "3");
-    EXPECT_EQ(fill.value(123), "Y");
-    EXPECT_EQ(fill.value(43), "Y");
     EXPECT_EQ(w.count(Alarm::OrderInFlightAtDisconnect), 0);
 
     w.acceptor.send("2", {{7, orderSeq}, {16, "0"}});
@@ -193,8 +195,9 @@ TEST(FixSessionSequence, GarbledFramesAreDroppedWithoutTouchingTheNumbering) {
     w.acceptor.sendHeartbeats = false;
     auto s = w.make();
     QList<QByteArray> fills;
-    QObject::connect(s.get(), &FixSession::executionReport,
-                     [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    QObject::connect(
+        s.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
     ASSERT_TRUE(w.online(*s));
     const uint64_t expected = s->expectedInSeq();
     QByteArray bad = testkit::FixAcceptor::frame("BROKER", "QUORVANE", "8", expected, execReport("BAD", "EBAD"));
@@ -226,7 +229,9 @@ TEST(FixSessionSequence, AnOverLongFrameTearsTheLinkDown) {
     FixWorld w;
     auto s = w.make();
     ASSERT_TRUE(w.online(*s));
-    w.acceptor.sendRaw(QByteArray("8=FIX.4.4\x01" "9=99999999\x01" "35=8\x01"));
+    w.acceptor.sendRaw(QByteArray("8=FIX.4.4\x01"
+                                  "9=99999999\x01"
+                                  "35=8\x01"));
     EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
 }
 

@@ -60,8 +60,9 @@ struct FixWorld {
 
     std::unique_ptr<FixSession> make() {
         auto s = std::make_unique<FixSession>(config);
-        QObject::connect(s.get(), &FixSession::sessionAlarm,
-                         [this](FixSession::Alarm k, const QString& t) { alarms.append({k, t}); });
+        QObject::connect(s.get(), &FixSession::sessionAlarm, [this](FixSession::Alarm k, const QString& t) {
+            alarms.append({k, t});
+        });
         return s;
     }
 
@@ -85,6 +86,17 @@ struct FixWorld {
                 return a.text;
         return {};
     }
+    // What the acceptor got, for failure messages: "A:1 0:2 2:3(7=3) ...".
+    std::string wire() const {
+        QByteArray out;
+        for (const testkit::FixReceived& r : acceptor.received()) {
+            out += r.type() + ':' + r.value(34);
+            if (r.type() == "2" || r.type() == "4")
+                out += "(" + r.value(7) + r.value(36) + ")";
+            out += ' ';
+        }
+        return out.toStdString();
+    }
     int receivedCount(const QByteArray& type) const { return static_cast<int>(acceptor.receivedOfType(type).size()); }
 
     testkit::Sandbox box;
@@ -94,22 +106,23 @@ struct FixWorld {
     QList<AlarmRecord> alarms;
 };
 
-inline testkit::FixFields execReport(const QByteArray& clOrdId, const QByteArray& execId, const QByteArray& execType = "0",
-                                     const QByteArray& ordStatus = "0") {
-    testkit::FixFields f{{37, "B-" + clOrdId}, {11, clOrdId}, {150, execType}, {39, ordStatus}, {55, "ES"},
-                         {54, "1"},           {14, "0"},     {6, "0"}};
+inline testkit::FixFields execReport(const QByteArray& clOrdId, const QByteArray& execId,
+                                     const QByteArray& execType = "0", const QByteArray& ordStatus = "0") {
+    testkit::FixFields f{{37, "B-" + clOrdId}, {11, clOrdId}, {150, execType}, {39, ordStatus},
+                         {55, "ES"},           {54, "1"},     {14, "0"},       {6, "0"}};
     if (!execId.isEmpty())
         f.append({17, execId});
     return f;
 }
 
 inline // A NewOrderSingle as the engine encodes it, with its own default identity.
-QByteArray engineOrder(const char* clOrdId) {
+    QByteArray
+    engineOrder(const char* clOrdId) {
     uint8_t* data = nullptr;
     size_t len = 0;
-    const QuorvaneResult rc = quorvane_fix_encode_new_order_single("ENGINE", "DEFAULT", 1, "20260807-12:00:00.000",
-                                                                   clOrdId, "ESZ6", '1', 1, 5000.25, 0, '2', '0',
-                                                                   "20260807-12:00:00.000", &data, &len);
+    const QuorvaneResult rc =
+        quorvane_fix_encode_new_order_single("ENGINE", "DEFAULT", 1, "20260807-12:00:00.000", clOrdId, "ESZ6", '1', 1,
+                                             5000.25, 0, '2', '0', "20260807-12:00:00.000", &data, &len);
     QByteArray out;
     if (rc == 0)
         out = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
