@@ -199,36 +199,47 @@ QByteArray frameForLog(const QByteArray& frame) {
     return out;
 }
 
+void FixFrameReader::append(const char* data, qsizetype size) {
+    if (head_ > 0) {
+        buffer_.remove(0, head_);
+        head_ = 0;
+    }
+    buffer_.append(data, size);
+}
+
 FixFrameReader::Status FixFrameReader::next(QByteArray* frame, QByteArray* why) {
     static const QByteArray kBegin("8=FIX");
     static const QByteArray kHeader = QByteArray("8=FIX.4.4") + kSoh + "9=";
-    const qsizetype start = buffer_.indexOf(kBegin);
+    const qsizetype start = buffer_.indexOf(kBegin, head_);
     if (start < 0) {
         // Keep a tail that could still become "8=FIX" with the next read.
-        if (buffer_.size() > kBegin.size())
-            buffer_.remove(0, buffer_.size() - (kBegin.size() - 1));
+        const qsizetype keep = kBegin.size() - 1;
+        if (buffer_.size() - head_ > keep)
+            head_ = buffer_.size() - keep;
         return Status::NeedMore;
     }
-    if (start > 0)
-        buffer_.remove(0, start);
+    head_ = start;
+    const char* d = buffer_.constData() + head_;
+    const qsizetype avail = buffer_.size() - head_;
     auto dropOne = [&](const char* reason) {
         if (why)
             *why = reason;
-        buffer_.remove(0, 1); // resume at the next "8=FIX"
+        consume(1); // resume at the next "8=FIX"
         return Status::Dropped;
     };
-    if (buffer_.size() < kHeader.size())
+    if (avail < kHeader.size())
         return Status::NeedMore;
-    if (!buffer_.startsWith(kHeader))
+    if (QByteArrayView(d, kHeader.size()) != QByteArrayView(kHeader))
         return dropOne("BeginString is not FIX.4.4");
     const qsizetype lenStart = kHeader.size();
-    const qsizetype lenEnd = buffer_.indexOf(kSoh, lenStart);
-    if (lenEnd < 0) {
-        if (buffer_.size() - lenStart > 9)
+    const qsizetype lenEndAbs = buffer_.indexOf(kSoh, head_ + lenStart);
+    if (lenEndAbs < 0) {
+        if (avail - lenStart > 9)
             return dropOne("BodyLength unreadable");
         return Status::NeedMore;
     }
-    const QByteArray lenText = buffer_.mid(lenStart, lenEnd - lenStart);
+    const qsizetype lenEnd = lenEndAbs - head_;
+    const QByteArray lenText(d + lenStart, lenEnd - lenStart);
     if (!fixFrameAllDigits(lenText) || lenText.size() > 9)
         return dropOne("BodyLength unreadable");
     const qsizetype bodyLen = lenText.toLongLong();
@@ -239,9 +250,8 @@ FixFrameReader::Status FixFrameReader::next(QByteArray* frame, QByteArray* why) 
             *why = "frame longer than the limit";
         return Status::TooLong;
     }
-    if (buffer_.size() < total)
+    if (avail < total)
         return Status::NeedMore;
-    const char* d = buffer_.constData();
     if (d[trailerAt - 1] != kSoh || d[trailerAt] != '1' || d[trailerAt + 1] != '0' || d[trailerAt + 2] != '=' ||
         d[total - 1] != kSoh)
         return dropOne("BodyLength does not end at the trailer");
@@ -249,8 +259,8 @@ FixFrameReader::Status FixFrameReader::next(QByteArray* frame, QByteArray* why) 
     if (!fixFrameAllDigits(sumText) || sumText.toInt() != fixFrameByteSum(d, trailerAt))
         return dropOne("CheckSum does not match the bytes");
     if (frame)
-        *frame = buffer_.left(total);
-    buffer_.remove(0, total);
+        *frame = QByteArray(d, total);
+    consume(total);
     return Status::Frame;
 }
 

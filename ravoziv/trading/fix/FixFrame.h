@@ -57,10 +57,13 @@ public:
 
     explicit FixFrameReader(int maxFrameBytes = 64 * 1024) : maxFrameBytes_(maxFrameBytes) {}
 
-    void append(const QByteArray& bytes) { buffer_.append(bytes); }
-    void append(const char* data, qsizetype size) { buffer_.append(data, size); }
-    void clear() { buffer_.clear(); }
-    qsizetype buffered() const { return buffer_.size(); }
+    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
+    void append(const char* data, qsizetype size);
+    void clear() {
+        buffer_.clear();
+        head_ = 0;
+    }
+    qsizetype buffered() const { return buffer_.size() - head_; }
 
     // Frame: *frame holds the next checked frame. Dropped: a garbled frame was thrown away
     // (*why says what was wrong); call again. TooLong: the stream declares or holds a frame
@@ -68,7 +71,12 @@ public:
     Status next(QByteArray* frame, QByteArray* why = nullptr);
 
 private:
+    void consume(qsizetype n) { head_ += n; }
+
+    // Frames are read from head_ on; the consumed front is dropped only when appending, so a
+    // burst of frames costs no copy per frame.
     QByteArray buffer_;
+    qsizetype head_ = 0;
     int maxFrameBytes_;
 };
 
