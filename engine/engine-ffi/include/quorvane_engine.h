@@ -401,6 +401,22 @@ QuorvaneResult quorvane_fix_encode_test_request(const char* sender_comp_id, cons
                                                 uint64_t msg_seq_num, const char* sending_time, const char* test_req_id,
                                                 uint8_t** out_message, size_t* out_len);
 
+/* Rithmic client: each call checks its input and places one command on the queue of a plant's
+ * driver; none waits for the broker. No engine function creates the handle. Health: 0 up,
+ * 1 in transition, 2 down, 3 not configured, -1 no handle; plants 1 ticker, 2 order,
+ * 3 history, 4 PnL. */
+typedef struct QuorvaneRithmicClient QuorvaneRithmicClient;
+QuorvaneResult quorvane_rithmic_submit_order(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_modify_order(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_cancel_order(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_ticker_subscribe(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_ticker_unsubscribe(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_reconnect(QuorvaneRithmicClient* client);
+QuorvaneResult quorvane_rithmic_ticker_reconnect(QuorvaneRithmicClient* client);
+QuorvaneResult quorvane_rithmic_history_reconnect(QuorvaneRithmicClient* client);
+QuorvaneResult quorvane_rithmic_pnl_reconnect(QuorvaneRithmicClient* client);
+int32_t quorvane_rithmic_client_plant_health(const QuorvaneRithmicClient* client, int32_t plant);
+
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
 /* ---- Chart, footprint, scanner and TPO workspaces ------------------------------------- */

@@ -9,6 +9,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/CrashReportImport.h"
 #include "selftest/HarnessCheckPrinter.h"
+#include "trading/fix/FixSession.h"
 
 namespace quorvane::switches {
 
@@ -27,6 +28,10 @@ int runReportAndVerdict(const std::function<bool(QString& report)>& operation, c
 int runCrashStoreSelfTest(const SelfTestRun&) {
     const QString scratch = QDir::tempPath() + QStringLiteral("/quorvane-crashreport-selftest");
     return crashReportSelfTest(scratch) == 0 ? 0 : 1;
+}
+
+int runFixSeqSelfTest(const SelfTestRun& run) {
+    return runReportAndVerdict([](QString& report) { return FixSession::runSeqReframeSelfTest(&report); }, run, false);
 }
 
 } // namespace quorvane::switches

@@ -14,6 +14,7 @@ namespace quorvane {
 namespace {
 
 constexpr SelfTestSwitch kChain[] = {
+    {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},

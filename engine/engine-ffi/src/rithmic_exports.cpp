@@ -1,0 +1,219 @@
+// The Rithmic client exports: check input, read the command, enqueue it on its plant.
+#include "ffi_frame.h"
+#include "quorvane/engine/json_reader.h"
+#include "quorvane_engine.h"
+#include "rithmic_client.h"
+
+#include <cstring>
+
+namespace rc = quorvane_engine_ffi::rithmic;
+namespace core_rithmic = quorvane_engine_core::rithmic;
+namespace jr = quorvane_engine_core::json;
+using quorvane_engine_ffi::frame::set_last_error;
+
+namespace {
+
+QuorvaneResult rithmicFail(QuorvaneResult code, std::string text) {
+    set_last_error(text);
+    return code;
+}
+
+// Pointers and UTF-8 of a request; 0 with *text set, else the failure code.
+QuorvaneResult rithmicText(const QuorvaneRithmicClient* client, const char* json, std::string_view* text) {
+    if (!client || !json)
+        return QUORVANE_NULL_POINTER;
+    const std::size_t len = std::strlen(json);
+    if (!quorvane_engine_ffi::frame::is_utf8(json, len))
+        return rithmicFail(QUORVANE_INVALID_UTF8, "request_json is not valid UTF-8");
+    *text = std::string_view(json, len);
+    return QUORVANE_OK;
+}
+
+template <class Request>
+QuorvaneResult rithmicOrderCommand(QuorvaneRithmicClient* client, const char* json, std::string_view call,
+                                   core_rithmic::CommandResult<Request> (*read)(std::string_view),
+                                   const char* dropped) {
+    return quorvane_engine_ffi::frame::guarded(call, [&]() -> QuorvaneResult {
+        std::string_view text;
+        if (const QuorvaneResult rc0 = rithmicText(client, json, &text); rc0 != QUORVANE_OK)
+            return rc0;
+        auto result = read(text);
+        if (auto* e = std::get_if<core_rithmic::CommandError>(&result)) {
+            if (e->kind == core_rithmic::CommandError::Kind::Parse)
+                return rithmicFail(QUORVANE_DESERIALIZE_ERROR, std::string(call) + " JSON parse error: " + e->message);
+            return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + " validation: " + e->message);
+        }
+        // The queue is looked up only after the document passed, so a bad order on a shut-down
+        // handle still names what is wrong with it.
+        if (!client->order.queue)
+            return rithmicFail(QUORVANE_NOT_INITIALIZED, "Rithmic handle is shut down");
+        if (!client->order.queue->send(std::move(std::get<Request>(result))))
+            return rithmicFail(QUORVANE_INTERNAL_ERROR, dropped);
+        return QUORVANE_OK;
+    });
+}
+
+// "symbol" and "exchange" of a subscription document, read as a generic value.
+QuorvaneResult rithmicSubscription(std::string_view text, std::string_view call, std::string* symbol,
+                                   std::string* exchange) {
+    jr::Reader r(text);
+    bool symbolOk = false;
+    bool exchangeOk = false;
+    if (r.peek() == jr::Kind::Object) {
+        r.begin_object();
+        for (;;) {
+            std::string_view key;
+            bool done = false;
+            if (!r.next_member(key, done) || done)
+                break;
+            const std::string k(key);
+            if ((k == "symbol" || k == "exchange") && r.peek() == jr::Kind::String) {
+                std::string v;
+                if (!r.read_string(v))
+                    break;
+                (k == "symbol" ? *symbol : *exchange) = v;
+                (k == "symbol" ? symbolOk : exchangeOk) = !v.empty();
+            } else if (!r.skip_value()) {
+                break;
+            }
+        }
+    } else {
+        r.skip_value();
+    }
+    if (!r.failed())
+        r.finish();
+    if (r.failed())
+        return rithmicFail(QUORVANE_DESERIALIZE_ERROR,
+                           std::string(call) + " JSON parse error: " + r.error().description);
+    const bool subscribe = call == "ticker_subscribe";
+    if (!symbolOk)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT,
+                           std::string(call) + (subscribe ? ": symbol required and non-empty" : ": symbol required"));
+    if (!exchangeOk)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT,
+                           std::string(call) +
+                               (subscribe ? ": exchange required and non-empty" : ": exchange required"));
+    return QUORVANE_OK;
+}
+
+template <class Slot, class Command>
+QuorvaneResult rithmicEnqueue(const Slot& slot, Command command, const char* absent, const char* dropped) {
+    if (!slot.queue)
+        return rithmicFail(QUORVANE_NOT_INITIALIZED, absent);
+    if (!slot.queue->send(std::move(command)))
+        return rithmicFail(QUORVANE_INTERNAL_ERROR, dropped);
+    return QUORVANE_OK;
+}
+
+int32_t rithmicHealth(const std::shared_ptr<rc::PlantStatus>& status) {
+    if (!status)
+        return 3;
+    std::shared_lock lock(status->lock);
+    switch (status->state) {
+    case rc::PlantState::Connected:
+    case rc::PlantState::LoggedIn:
+        return 0;
+    case rc::PlantState::Connecting:
+    case rc::PlantState::Reconnecting:
+        return 1;
+    case rc::PlantState::Disconnected:
+        return 2;
+    }
+    return 3;
+}
+
+} // namespace
+
+extern "C" {
+
+QuorvaneResult quorvane_rithmic_submit_order(QuorvaneRithmicClient* client, const char* request_json) {
+    return rithmicOrderCommand(client, request_json, "submit_order", &core_rithmic::read_submit_order,
+                               "driver task has exited; submit dropped");
+}
+
+QuorvaneResult quorvane_rithmic_modify_order(QuorvaneRithmicClient* client, const char* request_json) {
+    return rithmicOrderCommand(client, request_json, "modify_order", &core_rithmic::read_modify_order,
+                               "driver task has exited; modify dropped");
+}
+
+QuorvaneResult quorvane_rithmic_cancel_order(QuorvaneRithmicClient* client, const char* request_json) {
+    return rithmicOrderCommand(client, request_json, "cancel_order", &core_rithmic::read_cancel_order,
+                               "driver task has exited; cancel dropped");
+}
+
+QuorvaneResult quorvane_rithmic_ticker_subscribe(QuorvaneRithmicClient* client, const char* request_json) {
+    return quorvane_engine_ffi::frame::guarded("ticker_subscribe", [&]() -> QuorvaneResult {
+        std::string_view text;
+        if (const QuorvaneResult r = rithmicText(client, request_json, &text); r != QUORVANE_OK)
+            return r;
+        rc::Subscribe s;
+        if (const QuorvaneResult r = rithmicSubscription(text, "ticker_subscribe", &s.symbol, &s.exchange);
+            r != QUORVANE_OK)
+            return r;
+        return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(s)),
+                              "Rithmic Ticker plant not configured",
+                              "ticker driver task has exited; subscribe dropped");
+    });
+}
+
+QuorvaneResult quorvane_rithmic_ticker_unsubscribe(QuorvaneRithmicClient* client, const char* request_json) {
+    return quorvane_engine_ffi::frame::guarded("ticker_unsubscribe", [&]() -> QuorvaneResult {
+        std::string_view text;
+        if (const QuorvaneResult r = rithmicText(client, request_json, &text); r != QUORVANE_OK)
+            return r;
+        rc::Unsubscribe u;
+        if (const QuorvaneResult r = rithmicSubscription(text, "ticker_unsubscribe", &u.symbol, &u.exchange);
+            r != QUORVANE_OK)
+            return r;
+        return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(u)),
+                              "Rithmic Ticker plant not configured",
+                              "ticker driver task has exited; unsubscribe dropped");
+    });
+}
+
+QuorvaneResult quorvane_rithmic_reconnect(QuorvaneRithmicClient* client) {
+    if (!client)
+        return QUORVANE_NULL_POINTER;
+    return rithmicEnqueue(client->order, rc::DriverCommand(rc::Reconnect{}), "Rithmic handle is shut down",
+                          "driver task has exited; manual reconnect dropped");
+}
+
+QuorvaneResult quorvane_rithmic_ticker_reconnect(QuorvaneRithmicClient* client) {
+    if (!client)
+        return QUORVANE_NULL_POINTER;
+    return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(rc::Reconnect{}),
+                          "Rithmic Ticker plant not configured", "ticker driver task has exited; reconnect dropped");
+}
+
+QuorvaneResult quorvane_rithmic_history_reconnect(QuorvaneRithmicClient* client) {
+    if (!client)
+        return QUORVANE_NULL_POINTER;
+    return rithmicEnqueue(client->history, rc::HistoryDriverCommand(rc::Reconnect{}),
+                          "Rithmic History plant not configured", "history driver task has exited; reconnect dropped");
+}
+
+QuorvaneResult quorvane_rithmic_pnl_reconnect(QuorvaneRithmicClient* client) {
+    if (!client)
+        return QUORVANE_NULL_POINTER;
+    return rithmicEnqueue(client->pnl, rc::PnlDriverCommand(rc::Reconnect{}), "Rithmic PnL plant not configured",
+                          "PnL driver task has exited; manual reconnect dropped");
+}
+
+int32_t quorvane_rithmic_client_plant_health(const QuorvaneRithmicClient* client, int32_t plant) {
+    if (!client)
+        return -1;
+    switch (plant) {
+    case 1:
+        return rithmicHealth(client->ticker.status);
+    case 2:
+        return rithmicHealth(client->order.status);
+    case 3:
+        return rithmicHealth(client->history.status);
+    case 4:
+        return rithmicHealth(client->pnl.status);
+    default:
+        return 3;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,286 @@
+// The FIX 4.4 initiator to the broker: connects over TCP or TLS, logs on, keeps the link alive,
+// numbers and persists every outbound message, admits inbound messages by sequence number and
+// recovers gaps, sends the orders routed live, watches their answers, and after a logon can
+// check the broker's book against ours. It never queues: what cannot go out now is refused.
+#pragma once
+
+#include "trading/fix/FixFrame.h"
+#include "trading/fix/FixSessionConfig.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QTcpSocket;
+class QSslSocket;
+class QTimer;
+
+namespace quorvane {
+
+struct FixSessionProbe;
+
+class FixSession : public QObject {
+    Q_OBJECT
+public:
+    enum class State : int { OffLine = 0, Connecting, LoggingIn, Online, LoggingOut, Reconnecting, CircuitOpen };
+    Q_ENUM(State)
+    enum class Alarm : int {
+        InboundGapDetected = 0,
+        InboundGapFilledBlind,
+        InboundGapUnrecovered,
+        InboundSequenceIntegrity,
+        OrderAckOverdue,
+        OrderInFlightAtDisconnect,
+        OrderRefusedSessionDown,
+        CancelRefusedOrderStillLive,
+        TlsUnavailable,
+        TlsRefused,
+        CredentialsOverPlaintext,
+        ReconcileUnavailable,
+        ReconcileMismatch,
+    };
+    Q_ENUM(Alarm)
+
+    struct PendingAck {
+        QByteArray clOrdId;
+        uint64_t seq = 0;
+        int64_t sentAtMs = 0;
+        bool overdueAlarmed = false;
+        bool inFlightAtDisconnect = false;
+    };
+    struct BrokerWorkingOrder {
+        QByteArray clOrdId;
+        QByteArray origClOrdId;
+        QByteArray orderId;
+        QString symbol;
+        char side = 0;
+        bool hasOrderQty = false;
+        double orderQty = 0;
+        bool hasLeavesQty = false;
+        double leavesQty = 0;
+        bool hasPrice = false;
+        double price = 0;
+    };
+    struct BrokerPosition {
+        QString symbol;
+        double netQty = 0;
+        bool hasSettlPrice = false;
+        double settlPrice = 0;
+    };
+    struct LocalWorkingOrder {
+        QByteArray clOrdId;
+        QString symbol;
+        double qty = 0;
+    };
+    struct LocalPosition {
+        QString symbol;
+        double qty = 0;
+    };
+    struct ReconcileReport {
+        bool ordersAvailable = false;
+        bool positionsAvailable = false;
+        QString ordersUnavailableReason;
+        QString positionsUnavailableReason;
+        bool ordersUnavailableForSetup = false;
+        bool positionsUnavailableForSetup = false;
+        bool ordersCompared = false;
+        bool positionsCompared = false;
+        QList<BrokerWorkingOrder> brokerWorkingOrders;
+        QList<BrokerPosition> brokerPositions;
+        QList<BrokerWorkingOrder> brokerOnly;
+        QList<LocalWorkingOrder> localOnly;
+        QList<BrokerPosition> posMismatch;
+        QList<QByteArray> unackedSeenByBroker;
+        QList<QByteArray> unackedUnknown;
+
+        bool hasDifferences() const {
+            return !brokerOnly.isEmpty() || !localOnly.isEmpty() || !posMismatch.isEmpty() || !unackedUnknown.isEmpty();
+        }
+        bool verifiedClean() const {
+            return !hasDifferences() && ordersAvailable && positionsAvailable && ordersCompared && positionsCompared;
+        }
+    };
+
+    static constexpr int kMaxResendAttempts_ = 3;
+
+    explicit FixSession(FixSessionConfig config, QObject* parent = nullptr);
+    ~FixSession() override;
+
+    void connectToBroker();
+    // An orderly close: Logout, wait for the peer's Logout (or a short deadline), then close.
+    void logout(const QByteArray& text = {});
+
+    static bool alarmIsCritical(Alarm kind);
+    static QString customerStateText(State state);
+    static const char* stateName(State state);
+
+    // Writes one engine-encoded order message (D, F or G) stamped with this session's header.
+    bool sendOrder(const QByteArray& message, const QByteArray& clOrdId);
+
+    void setLocalOrdersProvider(std::function<QList<LocalWorkingOrder>()> provider) {
+        localOrdersProvider_ = std::move(provider);
+    }
+    void setLocalPositionsProvider(std::function<QList<LocalPosition>()> provider) {
+        localPositionsProvider_ = std::move(provider);
+    }
+
+    State state() const { return state_; }
+    uint64_t nextOutSeq() const { return nextOutSeq_; }
+    uint64_t expectedInSeq() const { return expectedInSeq_; }
+    const FixSessionConfig& config() const { return config_; }
+    int pendingAckCount() const { return static_cast<int>(pendingAcks_.size()); }
+
+    static bool runSeqReframeSelfTest(QString* out = nullptr);
+
+    static QByteArray fixSendingTimeUtc();
+
+    // Test seam: called right after the sequence file has been written for a message and
+    // before any of its bytes reach the socket (the crash test kills the process there).
+    static void setAfterPersistHookForTesting(void (*hook)(uint64_t seq));
+
+signals:
+    void stateChanged(quorvane::FixSession::State newState);
+    void executionReport(const QByteArray& clOrdId, char execType, char ordStatus, double cumQty, double avgPx,
+                         double lastPx, double lastQty, bool hasCommission, double commission);
+    void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText);
+    void sessionAlarm(quorvane::FixSession::Alarm kind, const QString& customerText);
+    void reconciliationCompleted(const quorvane::FixSession::ReconcileReport& report);
+
+private slots:
+    void onSocketConnected();
+    void onSocketReadyRead();
+    void onSocketDisconnected();
+    void onSocketError(QAbstractSocket::SocketError err);
+    void onHeartbeatTick();
+    void onHeartbeatWatchdog();
+    void onReconnectTick();
+    void onLogoutTimeout();
+    void onResendDeadline();
+    void onAckWatchdogTick();
+    void onReconcileDeadline();
+    void onConnectDeadline();
+
+private:
+    friend struct FixSessionProbe;
+
+    bool buildSocket();
+    void transitionTo(State next);
+    void raiseAlarm(Alarm kind, const QString& customerText, const QString& logText);
+    void recordFailureForCircuitBreaker();
+    void scheduleReconnect();
+
+    // Sequence file: next outbound on the first line, inbound expectation on the second.
+    bool persistSeq();
+    uint64_t inboundMark() const;
+    void loadPersistedSeq();
+    uint64_t takeOutSeq(bool* persisted);
+    bool writeGuarded(const QByteArray& bytes);
+
+    void sendLogon();
+    void sendLogout(const QByteArray& text);
+    void sendHeartbeat();
+    void sendTestRequest();
+    void sendHeartbeatResponse(const QByteArray& testReqId);
+    void sendSessionReject(uint64_t refSeq, const QByteArray& refMsgType, int reason, const QByteArray& text);
+    void sendResendRequest(uint64_t beginSeqNo);
+    void openInboundGap(uint64_t expected, uint64_t seen);
+    void closeGap();
+    void tearDownForStreamFault(const QByteArray& reason);
+
+    void drainInboundBuffer();
+    void dispatchMessage(const QByteArray& frame);
+    bool admitInboundSeq(const QHash<int, QByteArray>& fields);
+    void handleLogonResponse(const QHash<int, QByteArray>& fields);
+    void handleHeartbeat(const QHash<int, QByteArray>& fields);
+    void handleTestRequest(const QHash<int, QByteArray>& fields);
+    void handleLogoutFromPeer(const QHash<int, QByteArray>& fields);
+    void handleSequenceReset(const QHash<int, QByteArray>& fields);
+    void handleReject(const QHash<int, QByteArray>& fields);
+    void handleResendRequestFromPeer(const QHash<int, QByteArray>& fields);
+    void onTlsHandshakeRefused(const QString& errors);
+
+    uint64_t writeOrderBytes(const QByteArray& message);
+    void trackPendingAck(const QByteArray& clOrdId, uint64_t seq);
+    void handleExecutionReport(const QHash<int, QByteArray>& fields);
+    void handleBusinessReject(const QHash<int, QByteArray>& fields);
+
+    void beginReconciliation();
+    void sendOrderMassStatusRequest();
+    void sendRequestForPositions();
+    void handleMassStatusReport(const QHash<int, QByteArray>& fields);
+    void handleRequestForPositionsAck(const QHash<int, QByteArray>& fields);
+    void handlePositionReport(const QHash<int, QByteArray>& fields, const QByteArray& frame = {});
+    void markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings);
+    void completeOrdersLeg();
+    void finishIfBothLegsDone();
+    void finishReconciliation(bool timedOut);
+
+    FixSessionConfig config_;
+    QTcpSocket* socket_ = nullptr;
+    QSslSocket* tlsSocket_ = nullptr;
+    bool tlsReady_ = false;
+    State state_ = State::OffLine;
+
+    QTimer* heartbeatTimer_ = nullptr;
+    QTimer* heartbeatWatchdog_ = nullptr;
+    QTimer* reconnectTimer_ = nullptr;
+    QTimer* logoutTimer_ = nullptr;
+    QTimer* resendTimer_ = nullptr;
+    QTimer* ackWatchdogTimer_ = nullptr;
+    QTimer* reconcileTimer_ = nullptr;
+    QTimer* connectTimer_ = nullptr;
+
+    uint64_t nextOutSeq_ = 1;
+    bool seqStoreBroken_ = false;
+    QString seqStoreProblem_;
+    bool persistFailedAlarmed_ = false;
+    uint64_t persistedInSeq_ = 0;
+    fix::FixFrameReader inbound_;
+    int inboundGarbled_ = 0;
+    uint64_t expectedInSeq_ = 0;
+    bool gapOpen_ = false;
+    uint64_t gapBegin_ = 0;
+    uint64_t gapHighWater_ = 0;
+    int resendAttempts_ = 0;
+    uint64_t expectedAtDrop_ = 0;
+
+    QList<PendingAck> pendingAcks_;
+    QSet<QByteArray> seenExecIds_;
+    QList<QByteArray> execIdOrder_;
+    int backoffSecs_ = 1;
+    std::vector<int64_t> failureTimes_;
+    QByteArray pendingTestReqId_;
+    int testReqCounter_ = 0;
+    bool plaintextWarned_ = false;
+
+    bool reconcileInProgress_ = false;
+    int reconcilePass_ = 0;
+    QByteArray massStatusReqId_;
+    QByteArray posReqId_;
+    bool ordersLegDone_ = false;
+    bool positionsLegDone_ = false;
+    ReconcileReport report_;
+    QList<BrokerWorkingOrder> brokerOrders_;
+    QList<BrokerPosition> brokerPositions_;
+    QSet<QByteArray> knownOrderIds_;
+    int declaredOrderReports_ = -1;
+    int declaredPositionReports_ = -1;
+    int orderReportsSeen_ = 0;
+    int positionReportsSeen_ = 0;
+    QByteArray clearingDateAsked_;
+    bool setupNoticeGiven_ = false;
+    std::function<QList<LocalWorkingOrder>()> localOrdersProvider_;
+    std::function<QList<LocalPosition>()> localPositionsProvider_;
+};
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::FixSession::ReconcileReport)

@@ -1,0 +1,155 @@
+// Reading "broker.json" over the session defaults.
+#include "trading/fix/FixSessionConfig.h"
+
+#include "core/Logging.h"
+#include "services/keychain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quorvane {
+
+namespace {
+
+QString fixConfigDataFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (dir.isEmpty())
+        return QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void fixConfigReadInt(const QJsonObject& o, const char* key, int* field) {
+    const auto it = o.constFind(QLatin1StringView(key));
+    if (it == o.constEnd() || !it->isDouble())
+        return;
+    const double v = it->toDouble();
+    if (v != static_cast<double>(static_cast<qint64>(v)))
+        return;
+    *field = static_cast<int>(static_cast<qint64>(v));
+}
+
+QString fixConfigText(const QJsonObject& o, const char* key, const QString& current) {
+    const auto it = o.constFind(QLatin1StringView(key));
+    if (it == o.constEnd())
+        return current;
+    return it->isString() ? it->toString() : QString();
+}
+
+void fixConfigReadBool(const QJsonObject& o, const char* key, bool* field) {
+    const auto it = o.constFind(QLatin1StringView(key));
+    if (it != o.constEnd() && it->isBool())
+        *field = it->toBool();
+}
+
+// A zero or negative interval would spin timers or never reconnect; the smallest sane value
+// stands in and the log says so.
+void fixConfigClamp(int* field, int least, const char* name) {
+    if (*field >= least)
+        return;
+    logFormatted(LogLevel::Warn, "FixSessionConfig: {} {} is not usable, using {}", name, *field, least);
+    *field = least;
+}
+
+} // namespace
+
+std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    QJsonObject o = doc.object();
+
+    FixSessionConfig c;
+    if (const auto it = o.constFind(QLatin1StringView("host")); it != o.constEnd() && it->isString())
+        c.host = it->toString();
+    int port = c.port;
+    fixConfigReadInt(o, "port", &port);
+    c.port = static_cast<uint16_t>(port & 0xffff);
+    if (o.contains(QLatin1StringView("senderCompId")))
+        c.senderCompId = fixConfigText(o, "senderCompId", {}).toUtf8();
+    if (o.contains(QLatin1StringView("targetCompId")))
+        c.targetCompId = fixConfigText(o, "targetCompId", {}).toUtf8();
+    fixConfigReadInt(o, "heartBtIntSecs", &c.heartBtIntSecs);
+    c.username = fixConfigText(o, "username", c.username);
+    c.sequenceFile = fixConfigText(o, "sequenceFile", c.sequenceFile);
+    fixConfigReadInt(o, "reconnectInitialBackoffSecs", &c.reconnectInitialBackoffSecs);
+    fixConfigReadInt(o, "reconnectMaxBackoffSecs", &c.reconnectMaxBackoffSecs);
+    fixConfigReadInt(o, "circuitFailures", &c.circuitFailures);
+    fixConfigReadInt(o, "circuitWindowSecs", &c.circuitWindowSecs);
+    fixConfigReadBool(o, "useTls", &c.useTls);
+    c.tlsCaFile = fixConfigText(o, "tlsCaFile", c.tlsCaFile);
+    c.tlsPeerName = fixConfigText(o, "tlsPeerName", c.tlsPeerName);
+    fixConfigReadInt(o, "orderAckTimeoutSecs", &c.orderAckTimeoutSecs);
+    fixConfigReadBool(o, "reconcileOnLogon", &c.reconcileOnLogon);
+    fixConfigReadInt(o, "reconcileTimeoutSecs", &c.reconcileTimeoutSecs);
+    c.brokerAccount = fixConfigText(o, "brokerAccount", c.brokerAccount);
+    c.positionsClearingDate = fixConfigText(o, "positionsClearingDate", c.positionsClearingDate);
+
+    const bool fromKeychain = o.value(QLatin1StringView("password_keychain")).toBool(false);
+    if (fromKeychain) {
+        c.password = keychain::readPassword(QStringLiteral("fix")).value_or(QString());
+    } else if (o.contains(QLatin1StringView("password"))) {
+        c.password = fixConfigText(o, "password", {});
+        // A password in the file moves to the keychain; the file keeps only the marker. When
+        // the keychain cannot keep it, the file stays as it was rather than lose the secret.
+        QString why;
+        if (!c.password.isEmpty() && keychain::writePassword(QStringLiteral("fix"), c.password, &why)) {
+            o.remove(QLatin1StringView("password"));
+            o.insert(QLatin1StringView("password_keychain"), true);
+            QSaveFile out(path);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
+                if (out.commit())
+                    logFormatted(LogLevel::Info, "FixSessionConfig: password moved from {} into the keychain",
+                                 path.toStdString());
+            }
+        } else if (!c.password.isEmpty()) {
+            logFormatted(LogLevel::Warn,
+                         "FixSessionConfig: the keychain did not take the password ({}); it stays "
+                         "in {}",
+                         why.toStdString(), path.toStdString());
+        }
+    }
+
+    if (c.host.isEmpty() || c.port == 0)
+        return std::nullopt;
+    if (c.senderCompId.isEmpty() || c.targetCompId.isEmpty()) {
+        logFormatted(LogLevel::Error, "FixSessionConfig: {} names an empty {} — refusing the file", path.toStdString(),
+                     c.senderCompId.isEmpty() ? "senderCompId" : "targetCompId");
+        return std::nullopt;
+    }
+    fixConfigClamp(&c.heartBtIntSecs, 1, "heartBtIntSecs");
+    fixConfigClamp(&c.reconnectInitialBackoffSecs, 1, "reconnectInitialBackoffSecs");
+    fixConfigClamp(&c.reconnectMaxBackoffSecs, c.reconnectInitialBackoffSecs, "reconnectMaxBackoffSecs");
+    fixConfigClamp(&c.circuitFailures, 1, "circuitFailures");
+    fixConfigClamp(&c.circuitWindowSecs, 1, "circuitWindowSecs");
+    fixConfigClamp(&c.reconcileTimeoutSecs, 5, "reconcileTimeoutSecs");
+    return c;
+}
+
+QString FixSessionConfig::defaultSequenceFile() { return fixConfigDataFolder() + QStringLiteral("/broker_seq.dat"); }
+
+QString FixSessionConfig::defaultSequenceFileFor(const FixSessionConfig& config) {
+    QByteArray identity = config.senderCompId + '_' + config.targetCompId + '_' + config.host.toUtf8() + '_' +
+                          QByteArray::number(config.port);
+    for (char& ch : identity) {
+        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                          ch == '.' || ch == '-' || ch == '_';
+        if (!keep)
+            ch = '_';
+    }
+    return fixConfigDataFolder() + QStringLiteral("/broker_seq-") + QString::fromLatin1(identity) +
+           QStringLiteral(".dat");
+}
+
+} // namespace quorvane

@@ -1,0 +1,56 @@
+// Settings of the FIX 4.4 broker session, read from the top-level object of "broker.json".
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvane {
+
+struct FixSessionConfig {
+    FixSessionConfig() = default;
+
+    QString host = QStringLiteral("127.0.0.1");
+    uint16_t port = 9876;
+    QByteArray senderCompId = "QUORVANE";
+    QByteArray targetCompId = "BROKER";
+    int heartBtIntSecs = 30;
+    QString username;
+    QString password; // held in memory only; stored in the keychain entry "fix"
+    QString sequenceFile;
+    int reconnectInitialBackoffSecs = 1;
+    int reconnectMaxBackoffSecs = 60;
+    int circuitFailures = 3;
+    int circuitWindowSecs = 300;
+    bool useTls = false;
+    QString tlsCaFile;
+    QString tlsPeerName;
+    int orderAckTimeoutSecs = 10;
+    bool reconcileOnLogon = false;
+    int reconcileTimeoutSecs = 20;
+    QString brokerAccount;
+    QString positionsClearingDate;
+    // Not read from the file: whether each write of the sequence file is flushed to the disk
+    // before the message goes out (off only for measurements).
+    bool syncSequenceFile = true;
+
+    // None when the file is missing or unreadable, not a JSON object, or names an empty host,
+    // port 0 or an empty CompID. A clear-text "password" is moved into the keychain and the
+    // file rewritten without it.
+    static std::optional<FixSessionConfig> loadFromFile(const QString& path);
+
+    // The per-user data folder (created when missing), else the temporary folder, plus
+    // "/broker_seq.dat".
+    static QString defaultSequenceFile();
+
+    // The sequence file of one session identity (CompIDs, host, port) in the same folder, so
+    // two brokers or two accounts never share a numbering.
+    static QString defaultSequenceFileFor(const FixSessionConfig& config);
+};
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::FixSessionConfig)

@@ -1,0 +1,183 @@
+// The order path of the broker session: sending, the unanswered-order ledger and its
+// watchdog, ExecutionReports and business rejects.
+#include "core/Logging.h"
+#include "trading/fix/FixSession.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace quorvane {
+
+using fix::fieldAsDouble;
+using Fields = QHash<int, QByteArray>;
+
+namespace {
+std::string fixOrdStd(const QByteArray& b) { return b.toStdString(); }
+double fixOrdNumber(const Fields& f, int tag) {
+    double v = 0;
+    return fieldAsDouble(f, tag, &v) ? v : 0.0;
+}
+} // namespace
+
+bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId) {
+    if (message.isEmpty())
+        return false;
+    if (state_ == State::Online) {
+        const uint64_t seq = writeOrderBytes(message);
+        if (seq == 0)
+            return false;
+        trackPendingAck(clOrdId, seq);
+        logFormatted(LogLevel::Info, "fix_session: sent order clOrdId={} size={} seq={}", fixOrdStd(clOrdId),
+                     message.size(), seq);
+        return true;
+    }
+    const QByteArray msgType = fix::parseFixFields(message).value(35);
+    const QString idPart = clOrdId.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(clOrdId));
+    const QString logText = QStringLiteral("MsgType=%1 refused in state %2 (no queue-and-flush)")
+                                .arg(QString::fromUtf8(msgType), QString::fromLatin1(stateName(state_)));
+    if (msgType == "F") {
+        raiseAlarm(Alarm::CancelRefusedOrderStillLive,
+                   QStringLiteral("I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING "
+                                  "AT THE BROKER. Nothing is queued: take it off on the broker's own screen, or try "
+                                  "again once the session is online.")
+                       .arg(idPart),
+                   logText);
+    } else if (msgType == "G") {
+        raiseAlarm(Alarm::CancelRefusedOrderStillLive,
+                   QStringLiteral("I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS "
+                                  "UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the "
+                                  "broker's own screen, or try again once the session is online.")
+                       .arg(idPart),
+                   logText);
+    } else if (state_ == State::Connecting || state_ == State::LoggingIn || state_ == State::Reconnecting) {
+        raiseAlarm(Alarm::OrderRefusedSessionDown,
+                   QStringLiteral("I did not send that order%1 — the broker link was still coming up. Nothing is "
+                                  "queued; send it again when the session is online.")
+                       .arg(idPart),
+                   logText);
+    }
+    return false;
+}
+
+uint64_t FixSession::writeOrderBytes(const QByteArray& message) {
+    // The engine's encoder carries its own default CompIDs and time; only this session's
+    // identity, number and clock go on the wire.
+    if (fix::parseFixFields(message).value(35).isEmpty())
+        return 0;
+    bool persisted = false;
+    const uint64_t seq = takeOutSeq(&persisted);
+    const QByteArray frame =
+        fix::restampHeader(message, config_.senderCompId, config_.targetCompId, seq, fixSendingTimeUtc());
+    if (persisted)
+        writeGuarded(frame);
+    return seq;
+}
+
+void FixSession::trackPendingAck(const QByteArray& clOrdId, uint64_t seq) {
+    if (config_.orderAckTimeoutSecs <= 0)
+        return;
+    if (clOrdId.isEmpty()) {
+        logFormatted(LogLevel::Warn,
+                     "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
+        return;
+    }
+    pendingAcks_.append(PendingAck{clOrdId, seq, QDateTime::currentMSecsSinceEpoch(), false, false});
+    while (pendingAcks_.size() > 512) {
+        logFormatted(LogLevel::Error, "fix_session: un-acked order ledger overflowed, stopped watching clOrdId={}",
+                     fixOrdStd(pendingAcks_.first().clOrdId));
+        pendingAcks_.removeFirst();
+    }
+}
+
+void FixSession::onAckWatchdogTick() {
+    if (config_.orderAckTimeoutSecs <= 0 || pendingAcks_.isEmpty())
+        return;
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (PendingAck& p : pendingAcks_) {
+        if (p.overdueAlarmed)
+            continue;
+        const int64_t elapsed = now - p.sentAtMs;
+        if (elapsed < static_cast<int64_t>(config_.orderAckTimeoutSecs) * 1000)
+            continue;
+        p.overdueAlarmed = true;
+        raiseAlarm(Alarm::OrderAckOverdue,
+                   QStringLiteral("Order %1 has had no answer from the broker for %2 seconds. I don't know whether it "
+                                  "reached the desk — check the broker's own screen before you send it again.")
+                       .arg(QString::fromUtf8(p.clOrdId))
+                       .arg(elapsed / 1000),
+                   QStringLiteral("no ExecutionReport for ClOrdID=%1 after %2 ms")
+                       .arg(QString::fromUtf8(p.clOrdId))
+                       .arg(elapsed));
+    }
+}
+
+void FixSession::handleExecutionReport(const Fields& fields) {
+    const QByteArray clOrdId = fields.value(11);
+    const QByteArray execType = fields.value(150);
+    const QByteArray ordStatus = fields.value(39);
+    if (execType == "I") {
+        handleMassStatusReport(fields);
+        return;
+    }
+    if (reconcileInProgress_ && !massStatusReqId_.isEmpty() && fields.value(584) == massStatusReqId_) {
+        handleMassStatusReport(fields);
+        return;
+    }
+    if (execType.size() != 1 || clOrdId.isEmpty() || ordStatus.size() != 1) {
+        logFormatted(LogLevel::Warn, "fix_session: malformed ExecutionReport, dropping");
+        return;
+    }
+    const QByteArray execId = fields.value(17);
+    if (execId.isEmpty()) {
+        // Without an ExecID a repeat cannot be told from a new fill; counting it twice or not
+        // at all would both be wrong, so the trader is told instead.
+        raiseAlarm(Alarm::InboundSequenceIntegrity,
+                   QStringLiteral("Your broker sent a report on order %1 without the id that tells one fill from "
+                                  "another, so I did not apply it. Check that order on the broker's own screen.")
+                       .arg(QString::fromUtf8(clOrdId)),
+                   QStringLiteral("ExecutionReport without ExecID for ClOrdID=%1 ExecType=%2 dropped")
+                       .arg(QString::fromUtf8(clOrdId), QString::fromUtf8(execType)));
+        return;
+    }
+    const QByteArray orig = fields.value(41);
+    for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
+        const QByteArray& id = pendingAcks_.at(i).clOrdId;
+        if (id == clOrdId || (!orig.isEmpty() && id == orig))
+            pendingAcks_.removeAt(i);
+    }
+    if (seenExecIds_.contains(execId)) {
+        logFormatted(LogLevel::Info, "fix_session: dropping duplicate ExecID={}", fixOrdStd(execId));
+        return;
+    }
+    seenExecIds_.insert(execId);
+    execIdOrder_.append(execId);
+    while (execIdOrder_.size() > 8192)
+        seenExecIds_.remove(execIdOrder_.takeFirst());
+
+    double commission = 0;
+    const bool hasCommission = fieldAsDouble(fields, 12, &commission);
+    if (execType == "8") {
+        emit brokerRejected(clOrdId, fields.value(58));
+        return;
+    }
+    emit executionReport(clOrdId, execType.at(0), ordStatus.at(0), fixOrdNumber(fields, 14), fixOrdNumber(fields, 6),
+                         fixOrdNumber(fields, 31), fixOrdNumber(fields, 32), hasCommission,
+                         hasCommission ? commission : 0.0);
+}
+
+void FixSession::handleBusinessReject(const Fields& fields) {
+    const QByteArray refMsgType = fields.value(372);
+    const QByteArray text = fields.value(58);
+    if (reconcileInProgress_ && (refMsgType == "AF" || refMsgType == "AN")) {
+        const QString reason =
+            text.isEmpty() ? QStringLiteral("your broker does not answer this request") : QString::fromUtf8(text);
+        markReconcileLegUnavailable(refMsgType == "AF", reason, false);
+        finishIfBothLegsDone();
+        return;
+    }
+    logFormatted(LogLevel::Warn, "fix_session: business reject for MsgType={} reason={} text={}", fixOrdStd(refMsgType),
+                 fixOrdStd(fields.value(380)), fixOrdStd(text));
+    emit brokerRejected(fields.value(11), text);
+}
+
+} // namespace quorvane

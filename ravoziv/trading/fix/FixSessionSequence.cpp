@@ -1,0 +1,399 @@
+// The wire and sequence layer of the broker session: cutting checked frames, admitting inbound
+// numbers, gaps and their recovery, SequenceReset, Reject and the peer's ResendRequest.
+#include "core/Logging.h"
+#include "trading/fix/FixSession.h"
+
+#include <QAbstractSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quorvane {
+
+using fix::buildFixFrame;
+using fix::fieldAsSeq;
+using Fields = QHash<int, QByteArray>;
+
+namespace {
+std::string fixSeqStd(const QByteArray& b) { return b.toStdString(); }
+} // namespace
+
+void FixSession::drainInboundBuffer() {
+    for (;;) {
+        QByteArray frame;
+        QByteArray why;
+        const auto status = inbound_.next(&frame, &why);
+        if (status == fix::FixFrameReader::Status::NeedMore)
+            break;
+        if (status == fix::FixFrameReader::Status::Dropped) {
+            // A garbled frame says nothing trustworthy about numbering: drop it and read on.
+            ++inboundGarbled_;
+            logFormatted(LogLevel::Warn, "fix_session: dropped a garbled inbound frame ({})", fixSeqStd(why));
+            continue;
+        }
+        if (status == fix::FixFrameReader::Status::TooLong) {
+            logFormatted(LogLevel::Error, "fix_session: inbound frame longer than the limit — dropping the link");
+            inbound_.clear();
+            tearDownForStreamFault("frame too long");
+            return;
+        }
+        dispatchMessage(frame);
+        if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
+            break; // the frame took the link down; what follows it is not ours to read
+    }
+    if (inboundMark() != persistedInSeq_)
+        persistSeq();
+}
+
+void FixSession::dispatchMessage(const QByteArray& frame) {
+    const Fields fields = fix::parseFixFields(frame);
+    if (isLevelEnabled(LogLevel::Debug))
+        logFormatted(LogLevel::Debug, "fix_session: in {}", fixSeqStd(fix::frameForLog(frame)));
+    pendingTestReqId_.clear();
+    if (state_ == State::LoggingIn || state_ == State::Online)
+        heartbeatWatchdog_->start(config_.heartBtIntSecs * 1500);
+    const QByteArray msgType = fields.value(35);
+    if (msgType.isEmpty())
+        return;
+
+    // A frame from someone else, or meant for someone else, is refused before it can touch
+    // the numbering: Reject, Logout, and the link goes down.
+    if (fields.value(49) != config_.targetCompId || fields.value(56) != config_.senderCompId) {
+        raiseAlarm(Alarm::InboundSequenceIntegrity,
+                   QStringLiteral("The broker link sent a message addressed from \"%1\" to \"%2\", but this session "
+                                  "is \"%3\" talking to \"%4\". I refused it and closed the link — check the "
+                                  "session ids in your broker settings.")
+                       .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56)),
+                            QString::fromUtf8(config_.senderCompId), QString::fromUtf8(config_.targetCompId)),
+                   QStringLiteral("CompID mismatch: 49=%1 56=%2")
+                       .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56))));
+        sendSessionReject(fieldAsSeq(fields, 34), msgType, 9, "CompID problem");
+        sendLogout("incorrect CompID");
+        if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
+            socket_->flush(); // the Reject and Logout go out before the link is cut
+            socket_->abort();
+        } else if (state_ != State::OffLine && state_ != State::CircuitOpen)
+            scheduleReconnect();
+        return;
+    }
+
+    if (!admitInboundSeq(fields))
+        return;
+    if (msgType == "0")
+        handleHeartbeat(fields);
+    else if (msgType == "1")
+        handleTestRequest(fields);
+    else if (msgType == "2")
+        handleResendRequestFromPeer(fields);
+    else if (msgType == "3")
+        handleReject(fields);
+    else if (msgType == "4")
+        handleSequenceReset(fields);
+    else if (msgType == "5")
+        handleLogoutFromPeer(fields);
+    else if (msgType == "8")
+        handleExecutionReport(fields);
+    else if (msgType == "A")
+        handleLogonResponse(fields);
+    else if (msgType == "j")
+        handleBusinessReject(fields);
+    else if (msgType == "AP")
+        handlePositionReport(fields, frame);
+    else if (msgType == "AO")
+        handleRequestForPositionsAck(fields);
+    else
+        logFormatted(LogLevel::Info, "fix_session: ignoring inbound MsgType={}", fixSeqStd(msgType));
+}
+
+void FixSession::closeGap() {
+    gapOpen_ = false;
+    gapBegin_ = 0;
+    gapHighWater_ = 0;
+    resendAttempts_ = 0;
+    resendTimer_->stop();
+}
+
+bool FixSession::admitInboundSeq(const Fields& fields) {
+    const uint64_t seq = fieldAsSeq(fields, 34);
+    const bool possDup = fields.value(43) == "Y";
+    const QByteArray msgType = fields.value(35);
+    if (seq == 0) {
+        logFormatted(LogLevel::Warn, "fix_session: inbound MsgType={} carries no usable MsgSeqNum, not dispatching",
+                     fixSeqStd(msgType));
+        return false;
+    }
+    if (msgType == "4" && fields.value(123) != "Y")
+        return true;
+
+    if (expectedInSeq_ == 0) {
+        const uint64_t k = expectedAtDrop_;
+        expectedAtDrop_ = 0;
+        expectedInSeq_ = seq + 1;
+        if (k != 0 && seq > k) {
+            // The broker went on numbering while we were away (a drop or a restart): ask for
+            // the hole like any other gap. The message itself (normally the Logon answer) is
+            // still taken; the replay closes the gap when it passes it.
+            logFormatted(LogLevel::Warn,
+                         "fix_session: cross-reconnect gap: was expecting {}, counterparty resumed "
+                         "at {} — asking for a resend",
+                         k, seq);
+            expectedInSeq_ = k;
+            openInboundGap(k, seq);
+        } else if (k != 0) {
+            logFormatted(LogLevel::Info,
+                         "fix_session: counterparty resumed at seq {} (we left off expecting {}) — no "
+                         "cross-reconnect hole",
+                         seq, k);
+        }
+        return true;
+    }
+    if (seq == expectedInSeq_) {
+        expectedInSeq_ = seq + 1;
+        if (gapOpen_) {
+            if (expectedInSeq_ > gapHighWater_) {
+                logFormatted(LogLevel::Info, "fix_session: inbound gap closed — resumed at seq {} (gap began {})",
+                             expectedInSeq_, gapBegin_);
+                closeGap();
+            } else {
+                gapBegin_ = expectedInSeq_;
+                if (resendTimer_->isActive())
+                    resendTimer_->start(resendTimer_->interval());
+            }
+        }
+        return true;
+    }
+    if (seq > expectedInSeq_) {
+        // Inside a gap opened across a reconnect the live message numbered at the gap's top was
+        // already taken; its replay arrives in order and closes the gap above.
+        if (msgType == "1")
+            sendHeartbeatResponse(fields.value(112));
+        openInboundGap(expectedInSeq_, seq);
+        return false;
+    }
+    if (possDup) {
+        logFormatted(LogLevel::Info, "fix_session: dropping already-seen replay MsgType={} seq={} (expected {})",
+                     fixSeqStd(msgType), seq, expectedInSeq_);
+        return false;
+    }
+    const QString tail =
+        config_.reconcileOnLogon
+            ? QStringLiteral("When it comes back I'll check your orders and positions against the broker's own book.")
+            : QStringLiteral("Check your orders and positions on the broker's own screen — the broker-book check is "
+                             "switched off, so I can't do it for you.");
+    raiseAlarm(Alarm::InboundSequenceIntegrity,
+               QStringLiteral("The broker's message stream went backwards without marking it as a replay, so I can "
+                              "no longer tell which messages I've already seen. I've dropped the connection rather "
+                              "than act on it. %1")
+                   .arg(tail),
+               QStringLiteral("MsgType=%1 seq=%2 < expected=%3 with no PossDupFlag")
+                   .arg(QString::fromUtf8(msgType))
+                   .arg(seq)
+                   .arg(expectedInSeq_));
+    tearDownForStreamFault("sequence integrity");
+    return false;
+}
+
+void FixSession::openInboundGap(uint64_t expected, uint64_t seen) {
+    gapHighWater_ = std::max(gapHighWater_, seen);
+    if (gapOpen_)
+        return;
+    gapOpen_ = true;
+    gapBegin_ = expected;
+    resendAttempts_ = 0;
+    const uint64_t missing = seen > expected ? seen - expected : 1;
+    raiseAlarm(Alarm::InboundGapDetected,
+               QStringLiteral("I'm missing %1 message(s) from your broker and I've asked them to resend. Hold off on "
+                              "new orders for a moment — if any of them were fills, your positions on screen are "
+                              "behind until this clears.")
+                   .arg(missing),
+               QStringLiteral("inbound gap: expected %1, saw %2").arg(expected).arg(seen));
+    sendResendRequest(expected);
+}
+
+void FixSession::sendResendRequest(uint64_t beginSeqNo) {
+    bool persisted = false;
+    const uint64_t seq = takeOutSeq(&persisted);
+    const QByteArray frame = buildFixFrame("2", {{49, config_.senderCompId},
+                                                 {56, config_.targetCompId},
+                                                 {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                                                 {52, fixSendingTimeUtc()},
+                                                 {7, QByteArray::number(static_cast<qulonglong>(beginSeqNo))},
+                                                 {16, "0"}});
+    if (persisted)
+        writeGuarded(frame);
+    ++resendAttempts_;
+    const int secs = std::max(2 * config_.heartBtIntSecs, 10);
+    resendTimer_->start(secs * 1000);
+    logFormatted(LogLevel::Warn, "fix_session: sent ResendRequest from seq {} (attempt {}/{}), deadline {}s",
+                 beginSeqNo, resendAttempts_, kMaxResendAttempts_, secs);
+}
+
+void FixSession::onResendDeadline() {
+    if (!gapOpen_)
+        return;
+    if (resendAttempts_ < kMaxResendAttempts_) {
+        logFormatted(LogLevel::Warn, "fix_session: no replay for gap at seq {} — re-asking", gapBegin_);
+        sendResendRequest(gapBegin_);
+        return;
+    }
+    const uint64_t missing = gapHighWater_ < gapBegin_ ? 1 : gapHighWater_ - gapBegin_ + 1;
+    const QString tail = config_.reconcileOnLogon
+                             ? QStringLiteral("When the session is back I'll check your orders and positions against "
+                                              "the broker's own book — until then, treat the broker's screen as the "
+                                              "truth.")
+                             : QStringLiteral("The broker-book check is switched off, so I will not be able to tell "
+                                              "you what actually stands: treat the broker's screen as the truth.");
+    raiseAlarm(Alarm::InboundGapUnrecovered,
+               QStringLiteral("Your broker never resent %1 message(s) I asked for, so I can't recover them on this "
+                              "connection. If any were fills, what you see on screen is wrong. I'm reconnecting. %2")
+                   .arg(missing)
+                   .arg(tail),
+               QStringLiteral("resend unrecovered after %1 attempts: seq %2..%3")
+                   .arg(kMaxResendAttempts_)
+                   .arg(gapBegin_)
+                   .arg(gapHighWater_));
+    // The loss is reported; the next connection does not ask for the same hole again.
+    const uint64_t resumeAt = gapHighWater_ + 1;
+    closeGap();
+    expectedInSeq_ = resumeAt;
+    tearDownForStreamFault("unrecovered resend");
+}
+
+void FixSession::tearDownForStreamFault(const QByteArray& reason) {
+    gapOpen_ = false;
+    gapBegin_ = 0;
+    gapHighWater_ = 0;
+    resendAttempts_ = 0;
+    resendTimer_->stop();
+    if (state_ == State::Online)
+        sendLogout(reason);
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
+        socket_->flush(); // the Logout goes out before the link is cut
+        socket_->abort();
+        return;
+    }
+    if (state_ == State::OffLine || state_ == State::CircuitOpen || state_ == State::Reconnecting)
+        return;
+    scheduleReconnect();
+}
+
+void FixSession::handleSequenceReset(const Fields& fields) {
+    const bool gapFill = fields.value(123) == "Y";
+    const uint64_t newSeq = fieldAsSeq(fields, 36);
+    if (newSeq == 0) {
+        logFormatted(LogLevel::Warn, "fix_session: SequenceReset with no usable NewSeqNo, ignoring");
+        return;
+    }
+    const uint64_t old = expectedInSeq_;
+    if (old == 0) {
+        expectedInSeq_ = newSeq;
+        logFormatted(LogLevel::Warn,
+                     "fix_session: SequenceReset to {} before the inbound expectation was established — re-based, no "
+                     "loss claimed",
+                     newSeq);
+        return;
+    }
+    if (newSeq <= old) {
+        logFormatted(LogLevel::Warn, "fix_session: ignoring backwards SequenceReset to {} (expected {})", newSeq, old);
+        return;
+    }
+    expectedInSeq_ = newSeq;
+    if (gapFill) {
+        const uint64_t msgSeq = fieldAsSeq(fields, 34);
+        const uint64_t from = (msgSeq != 0 && msgSeq < newSeq && msgSeq < old) ? msgSeq : old;
+        const uint64_t skipped = newSeq - from;
+        raiseAlarm(Alarm::InboundGapFilledBlind,
+                   QStringLiteral("Your broker finished the resend but skipped %1 message(s) without saying what was "
+                                  "in them. Usually that's routine keep-alive traffic; I can't prove it was. If you "
+                                  "were expecting a fill in the last minute, check the broker's screen.")
+                       .arg(skipped),
+                   QStringLiteral("SequenceReset-GapFill %1 -> %2 (%3 skipped)").arg(from).arg(newSeq).arg(skipped));
+    } else {
+        const uint64_t skipped = newSeq - old;
+        raiseAlarm(Alarm::InboundGapUnrecovered,
+                   QStringLiteral("Your broker restarted its message numbering and jumped past %1 message(s) without "
+                                  "sending them. They cannot be recovered. If any of them were fills, what you see "
+                                  "on screen is wrong — check your fills and working orders against the broker's own "
+                                  "screen.")
+                       .arg(skipped),
+                   QStringLiteral("SequenceReset-Reset %1 -> %2 (%3 stepped over)").arg(old).arg(newSeq).arg(skipped));
+    }
+    if (gapOpen_ && expectedInSeq_ > gapHighWater_) {
+        logFormatted(LogLevel::Info, "fix_session: inbound gap closed — resumed at seq {} (gap began {})",
+                     expectedInSeq_, gapBegin_);
+        closeGap();
+    }
+}
+
+void FixSession::handleReject(const Fields& fields) {
+    const QByteArray refMsgType = fields.value(372);
+    if (reconcileInProgress_ && (refMsgType == "AF" || refMsgType == "AN")) {
+        const QByteArray text = fields.value(58);
+        const QString reason =
+            text.isEmpty() ? QStringLiteral("your broker rejected the request") : QString::fromUtf8(text);
+        markReconcileLegUnavailable(refMsgType == "AF", reason, false);
+        finishIfBothLegsDone();
+        return;
+    }
+    const uint64_t refSeq = fieldAsSeq(fields, 45);
+    QByteArray clOrdId;
+    if (refSeq != 0) {
+        for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
+            if (pendingAcks_.at(i).seq == refSeq) {
+                clOrdId = pendingAcks_.at(i).clOrdId;
+                pendingAcks_.removeAt(i);
+            }
+        }
+    }
+    emit brokerRejected(clOrdId, fields.value(58));
+}
+
+void FixSession::handleResendRequestFromPeer(const Fields& fields) {
+    const uint64_t begin = fieldAsSeq(fields, 7);
+    const uint64_t end = fieldAsSeq(fields, 16);
+    if (begin == 0 || begin >= nextOutSeq_) {
+        logFormatted(LogLevel::Warn,
+                     "fix_session: peer asked for a replay from seq {} but our next outbound is {} — nothing to "
+                     "gap-fill, no reply sent",
+                     begin, nextOutSeq_);
+        return;
+    }
+    // No stale order is ever replayed late: the whole asked range is gap-filled, up to EndSeqNo
+    // when the peer bounded it.
+    uint64_t newSeq = nextOutSeq_;
+    if (end != 0 && end >= begin && end + 1 < nextOutSeq_)
+        newSeq = end + 1;
+    const QByteArray now = fixSendingTimeUtc();
+    const QByteArray frame = buildFixFrame("4", {{49, config_.senderCompId},
+                                                 {56, config_.targetCompId},
+                                                 {34, QByteArray::number(static_cast<qulonglong>(begin))},
+                                                 {52, now},
+                                                 {43, "Y"},
+                                                 {122, now},
+                                                 {123, "Y"},
+                                                 {36, QByteArray::number(static_cast<qulonglong>(newSeq))}});
+    writeGuarded(frame);
+    logFormatted(LogLevel::Warn,
+                 "fix_session: peer asked for a replay from seq {} — answered with a gap-fill {}..{} (we keep no "
+                 "outbound message store)",
+                 begin, begin, newSeq);
+    QStringList lost;
+    for (const PendingAck& p : pendingAcks_)
+        if (p.seq >= begin && p.seq < newSeq)
+            lost << QString::fromUtf8(p.clOrdId);
+    if (!lost.isEmpty())
+        raiseAlarm(Alarm::OrderInFlightAtDisconnect,
+                   QStringLiteral("Your broker never received %1 order message(s) of mine (%2) and asked me to send "
+                                  "them again. I don't resend old orders, so they are NOT working at the broker from "
+                                  "that message — check the broker's own screen and send again only if you still "
+                                  "want them.")
+                       .arg(lost.size())
+                       .arg(lost.join(QStringLiteral(", "))),
+                   QStringLiteral("peer resend covers un-acked order(s) %1 (gap-filled %2..%3)")
+                       .arg(lost.join(','))
+                       .arg(begin)
+                       .arg(newSeq));
+}
+
+} // namespace quorvane

@@ -1,0 +1,194 @@
+// "broker.json" over the defaults, the password's move into the keychain, and a password that
+// never reaches the log, the settings or the file.
+#include "FixTestWorld.h"
+
+#include "core/Logging.h"
+#include "services/keychain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+
+namespace {
+
+struct MemoryKeychain : keychain::Store {
+    QHash<QString, QString> secrets;
+    bool failWrites = false;
+    std::optional<QString> read(const QString& key, QString*) override {
+        const auto it = secrets.constFind(key);
+        return it == secrets.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+    bool write(const QString& key, const QString& secret, QString* error) override {
+        if (failWrites) {
+            if (error)
+                *error = QStringLiteral("locked");
+            return false;
+        }
+        secrets.insert(key, secret);
+        return true;
+    }
+};
+
+struct KeychainScope {
+    MemoryKeychain store;
+    KeychainScope() { keychain::setStoreForTesting(&store); }
+    ~KeychainScope() { keychain::setStoreForTesting(nullptr); }
+};
+
+} // namespace
+
+TEST(FixSessionConfig, ReadsKeysOverTheDefaults) {
+    testkit::Sandbox box;
+    KeychainScope kc;
+    struct Case {
+        const char* json;
+        bool loads;
+        std::function<void(const FixSessionConfig&)> check;
+    } cases[] = {
+        {R"({"port": 4001})", true,
+         [](const FixSessionConfig& c) {
+             EXPECT_EQ(c.host, QStringLiteral("127.0.0.1"));
+             EXPECT_EQ(c.port, 4001);
+             EXPECT_EQ(c.senderCompId, "QUORVANE");
+             EXPECT_EQ(c.heartBtIntSecs, 30);
+             EXPECT_EQ(c.circuitFailures, 3);
+         }},
+        {R"({"port": 65536})", false, nullptr},
+        {R"({"host": ""})", false, nullptr},
+        {R"({"senderCompId": 12})", false, nullptr}, // an empty CompID is refused, not guessed
+        {R"({"targetCompId": ""})", false, nullptr},
+        {R"({"heartBtIntSecs": "45"})", true, [](const FixSessionConfig& c) { EXPECT_EQ(c.heartBtIntSecs, 30); }},
+        {R"({"heartBtIntSecs": 0, "reconnectInitialBackoffSecs": -4, "reconcileTimeoutSecs": 2})", true,
+         [](const FixSessionConfig& c) {
+             EXPECT_EQ(c.heartBtIntSecs, 1);
+             EXPECT_EQ(c.reconnectInitialBackoffSecs, 1);
+             EXPECT_EQ(c.reconcileTimeoutSecs, 5);
+         }},
+        {R"({"useTls": true, "tlsPeerName": "gw.example", "brokerAccount": 5, "reconcileOnLogon": "yes"})", true,
+         [](const FixSessionConfig& c) {
+             EXPECT_TRUE(c.useTls);
+             EXPECT_EQ(c.tlsPeerName, QStringLiteral("gw.example"));
+             EXPECT_TRUE(c.brokerAccount.isEmpty());
+             EXPECT_FALSE(c.reconcileOnLogon);
+         }},
+        {R"([1, 2])", false, nullptr},
+        {R"({"port": )", false, nullptr},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString path = box.writeFile(QStringLiteral("b%1.json").arg(i++), c.json);
+        const auto cfg = FixSessionConfig::loadFromFile(path);
+        ASSERT_EQ(cfg.has_value(), c.loads) << c.json;
+        if (cfg && c.check)
+            c.check(*cfg);
+    }
+    EXPECT_FALSE(FixSessionConfig::loadFromFile(box.path(QStringLiteral("missing.json"))).has_value());
+}
+
+TEST(FixSessionConfig, PasswordMovesIntoTheKeychain) {
+    testkit::Sandbox box;
+    KeychainScope kc;
+    const QString path = box.writeFile(QStringLiteral("broker.json"),
+                                       R"({"port": 4001, "username": "trader", "password": "pw-secret-1"})");
+    const auto first = FixSessionConfig::loadFromFile(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->password, QStringLiteral("pw-secret-1"));
+    EXPECT_EQ(kc.store.secrets.value(QStringLiteral("fix")), QStringLiteral("pw-secret-1"));
+    const QByteArray rewritten = testkit::Sandbox::readFile(path);
+    EXPECT_FALSE(rewritten.contains("pw-secret-1"));
+    const QJsonObject o = QJsonDocument::fromJson(rewritten).object();
+    EXPECT_TRUE(o.value(QStringLiteral("password_keychain")).toBool());
+    EXPECT_EQ(o.value(QStringLiteral("username")).toString(), QStringLiteral("trader"));
+    const auto second = FixSessionConfig::loadFromFile(path);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->password, QStringLiteral("pw-secret-1"));
+
+    // A keychain that cannot keep it leaves the file as it was rather than lose the secret.
+    kc.store.failWrites = true;
+    const QString other = box.writeFile(QStringLiteral("other.json"), R"({"port": 4001, "password": "pw-2"})");
+    const auto kept = FixSessionConfig::loadFromFile(other);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->password, QStringLiteral("pw-2"));
+    EXPECT_TRUE(testkit::Sandbox::readFile(other).contains("pw-2"));
+
+    // The keychain marker wins over a stray password member, even with no entry.
+    kc.store.secrets.clear();
+    const QString marked =
+        box.writeFile(QStringLiteral("marked.json"), R"({"port": 4001, "password_keychain": true, "password": "x"})");
+    const auto m = FixSessionConfig::loadFromFile(marked);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->password.isEmpty());
+}
+
+TEST(FixSessionConfig, APasswordNeverReachesTheLogSettingsOrFile) {
+    qputenv("QUORVANE_LOG_LEVEL", "debug");
+    initLogging();
+    FixWorld w;
+    KeychainScope kc;
+    const QByteArray secret = "pw-never-logged-9";
+    const QString brokerJson =
+        w.box.writeFile(QStringLiteral("broker.json"),
+                        QByteArray(R"({"host": "127.0.0.1", "port": )") + QByteArray::number(w.port) +
+                            R"(, "heartBtIntSecs": 1, "username": "trader", "password": ")" + secret + R"("})");
+    auto loaded = FixSessionConfig::loadFromFile(brokerJson);
+    ASSERT_TRUE(loaded);
+    loaded->sequenceFile = w.config.sequenceFile;
+    w.config = *loaded;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    const auto logon = w.acceptor.receivedOfType("A").value(0);
+    EXPECT_EQ(logon.value(553), "trader") << "credentials go in the logon over loopback";
+    EXPECT_EQ(logon.value(554), secret);
+    s.reset();
+    QSettings().sync();
+    shutdownLogging();
+
+    EXPECT_FALSE(testkit::Sandbox::readFile(brokerJson).contains(secret));
+    const QStringList roots = {QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
+                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), w.box.root()};
+    int filesRead = 0;
+    for (const QString& root : roots) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            ++filesRead;
+            EXPECT_FALSE(testkit::Sandbox::readFile(f).contains(secret)) << f.toStdString();
+        }
+    }
+    EXPECT_GT(filesRead, 0);
+    const QString log = QString::fromStdString(logFilePath());
+    ASSERT_FALSE(log.isEmpty());
+    const QByteArray logText = testkit::Sandbox::readFile(log);
+    EXPECT_TRUE(logText.contains("554=***")) << "frames are logged, with the password masked";
+    EXPECT_FALSE(logText.contains(secret));
+}
+
+TEST(FixSessionConfig, CredentialsStayOffAPlainLinkToAnotherHost) {
+    // Not connected anywhere: only the warning and the refusal to put them on the wire.
+    FixSessionConfig c;
+    c.host = QStringLiteral("192.0.2.10");
+    c.username = QStringLiteral("trader");
+    c.password = QStringLiteral("pw");
+    testkit::Sandbox box;
+    c.sequenceFile = box.path(QStringLiteral("seq.dat"));
+    FixSession s(c);
+    QList<FixSession::Alarm> alarms;
+    QString text;
+    QObject::connect(&s, &FixSession::sessionAlarm, [&](FixSession::Alarm k, const QString& t) {
+        alarms << k;
+        text = t;
+    });
+    s.connectToBroker();
+    ASSERT_EQ(alarms.size(), 1);
+    EXPECT_EQ(alarms[0], FixSession::Alarm::CredentialsOverPlaintext);
+    EXPECT_TRUE(text.contains(QStringLiteral("leaving your login out")));
+}

@@ -1,0 +1,185 @@
+// The link: logon, heartbeats, the silence watchdog, reconnect back-off and circuit breaker,
+// the connect deadline, the peer's logout, and TLS verification.
+#include "FixTestWorld.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+using State = FixSession::State;
+using Alarm = FixSession::Alarm;
+
+namespace {
+
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = probe.serverPort();
+    probe.close();
+    return p;
+}
+
+} // namespace
+
+TEST(FixSessionLink, LogsOnWithConfiguredIdentityAndKeepsHeartbeats) {
+    FixWorld w;
+    w.config.senderCompId = "DESK7";
+    w.acceptor.targetCompId = "DESK7";
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    const auto logons = w.acceptor.receivedOfType("A");
+    ASSERT_EQ(logons.size(), 1);
+    EXPECT_EQ(logons[0].value(49), "DESK7");
+    EXPECT_EQ(logons[0].value(56), "BROKER");
+    EXPECT_EQ(logons[0].value(108), "1");
+    EXPECT_EQ(logons[0].value(98), "0");
+    EXPECT_FALSE(logons[0].fields.contains(141)) << "the logon never asks the broker to reset numbering";
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("0") >= 1; }, 2500)) << "a heartbeat every interval";
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+    EXPECT_TRUE(w.alarms.isEmpty());
+}
+
+TEST(FixSessionLink, SilentPeerGetsOneTestRequestThenTheLinkIsTornDown) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.setSilent(true);
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("1") >= 1; }, 2500));
+    EXPECT_EQ(w.acceptor.receivedOfType("1")[0].value(112), "tr-1");
+    EXPECT_TRUE(w.waitState(*s, State::Reconnecting, 2500)) << "torn down one interval after the TestRequest";
+    EXPECT_EQ(w.receivedCount("1"), 1);
+}
+
+TEST(FixSessionLink, AnsweredTestRequestKeepsTheLink) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false; // only the answer to the TestRequest keeps it alive
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("1") >= 1; }, 2500));
+    QTest::qWait(700);
+    EXPECT_EQ(s->state(), State::Online);
+}
+
+TEST(FixSessionLink, RefusedConnectsBackOffAndOpenTheCircuit) {
+    FixWorld w;
+    w.config.port = closedPort();
+    auto s = w.make();
+    s->connectToBroker();
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting)) << "a refused connect takes the reconnect path";
+    EXPECT_EQ(FixSessionProbe::reconnectIntervalMs(*s), 1000);
+    FixSessionProbe::fireReconnect(*s);
+    ASSERT_TRUE(w.waitFor([&] { return s->state() == State::Reconnecting && FixSessionProbe::reconnectPending(*s); }));
+    EXPECT_EQ(FixSessionProbe::reconnectIntervalMs(*s), 2000);
+    FixSessionProbe::fireReconnect(*s);
+    ASSERT_TRUE(w.waitState(*s, State::CircuitOpen)) << "the third failure in the window opens the circuit";
+    EXPECT_FALSE(FixSessionProbe::reconnectPending(*s));
+
+    s->connectToBroker(); // an explicit connect starts afresh
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
+    EXPECT_EQ(FixSessionProbe::reconnectIntervalMs(*s), 1000);
+}
+
+TEST(FixSessionLink, BackOffDoublesUpToTheCap) {
+    FixWorld w;
+    w.config.port = closedPort();
+    w.config.circuitFailures = 50;
+    auto s = w.make();
+    s->connectToBroker();
+    QList<int> waits;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(
+            w.waitFor([&] { return s->state() == State::Reconnecting && FixSessionProbe::reconnectPending(*s); }));
+        waits << FixSessionProbe::reconnectIntervalMs(*s) / 1000;
+        FixSessionProbe::fireReconnect(*s);
+    }
+    EXPECT_EQ(waits, (QList<int>{1, 2, 4, 8, 16, 32, 60, 60}));
+}
+
+TEST(FixSessionLink, AConnectThatNeverCompletesHasADeadline) {
+    // TLS to a plain acceptor: TCP comes up, the handshake never does.
+    FixWorld w;
+    w.config.useTls = true;
+    w.config.tlsCaFile.clear();
+    w.config.heartBtIntSecs = 1; // deadline: 2 s
+    auto s = w.make();
+    s->connectToBroker();
+    EXPECT_EQ(s->state(), State::Connecting);
+    EXPECT_TRUE(w.waitState(*s, State::Reconnecting, 3500));
+    EXPECT_EQ(w.receivedCount("A"), 0);
+}
+
+TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.send("5", {{58, "end of day"}});
+    ASSERT_TRUE(w.waitState(*s, State::OffLine));
+    QTest::qWait(1300);
+    EXPECT_EQ(s->state(), State::OffLine) << "no reconnect after a requested close";
+    EXPECT_EQ(w.acceptor.connections(), 1);
+}
+
+TEST(FixSessionLink, OrderlyLogoutWaitsForTheAnswer) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    s->logout("bye");
+    EXPECT_EQ(s->state(), State::LoggingOut);
+    ASSERT_TRUE(w.waitState(*s, State::OffLine));
+    const auto logouts = w.acceptor.receivedOfType("5");
+    ASSERT_EQ(logouts.size(), 1);
+    EXPECT_EQ(logouts[0].value(58), "bye");
+}
+
+TEST(FixSessionTls, LogsOnOverAVerifiedLink) {
+    FixWorld w(true);
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s, 5000));
+    EXPECT_EQ(w.receivedCount("A"), 1);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty());
+}
+
+TEST(FixSessionTls, WrongCaOrPeerNameIsRefusedWithNothingSent) {
+    struct Case {
+        const char* what;
+        bool otherCa;
+        const char* peerName;
+    } cases[] = {{"unrelated CA", true, ""}, {"wrong peer name", false, "broker.example.net"}};
+    for (const Case& c : cases) {
+        FixWorld w(true);
+        if (c.otherCa)
+            w.config.tlsCaFile = w.acceptor.otherCaFile();
+        w.config.tlsPeerName = QString::fromLatin1(c.peerName);
+        w.config.username = QStringLiteral("trader");
+        w.config.password = QStringLiteral("s3cret-tls");
+        auto s = w.make();
+        s->connectToBroker();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::TlsRefused) >= 1; }, 5000)) << c.what;
+        EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::TlsRefused));
+        ASSERT_TRUE(w.waitFor([&] { return s->state() == State::Reconnecting; })) << c.what;
+        QTest::qWait(100);
+        EXPECT_EQ(w.acceptor.bytesReceived(), 0) << c.what;
+    }
+}
+
+TEST(FixSessionTls, UnusableTrustAnchorRefusesToConnect) {
+    FixWorld w(true);
+    w.config.tlsCaFile = w.box.writeFile(QStringLiteral("not-a-cert.pem"), "hello");
+    auto s = w.make();
+    s->connectToBroker();
+    EXPECT_EQ(s->state(), State::OffLine);
+    EXPECT_EQ(w.count(Alarm::TlsUnavailable), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(w.acceptor.connections(), 0);
+}
+
+TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
+    EXPECT_EQ(FixSession::customerStateText(State::CircuitOpen),
+              QStringLiteral("Broker session offline, retry shortly"));
+    EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
+    EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
+    const bool critical[] = {false, false, true, true, false, true, false, true, true, true, false, false, true, false};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
+}

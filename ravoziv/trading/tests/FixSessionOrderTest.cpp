@@ -1,0 +1,139 @@
+// The order path against the acceptor: nothing leaves unless Online, the session's identity
+// on the wire, acknowledgements, duplicates and reports that cannot be trusted.
+#include "FixTestWorld.h"
+
+#include "trading/fix/FixFrame.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+using State = FixSession::State;
+using Alarm = FixSession::Alarm;
+
+namespace {
+
+QByteArray cancelFrame(const char* msgType, const char* clOrdId, const char* orig) {
+    return fix::buildFixFrame(
+        msgType,
+        {{49, "ENGINE"}, {56, "DEFAULT"}, {34, "1"}, {52, "x"}, {11, clOrdId}, {41, orig}, {55, "ESZ6"}, {54, "1"}});
+}
+
+struct Fill {
+    QByteArray id;
+    char execType;
+    double cumQty;
+    bool hasCommission;
+    double commission;
+};
+
+} // namespace
+
+TEST(FixSessionOrders, NothingIsWrittenUnlessOnline) {
+    struct Case {
+        State state;
+        const char* msgType;
+        int wantAlarm; // -1: none
+    } cases[] = {
+        {State::OffLine, "D", -1},
+        {State::CircuitOpen, "D", -1},
+        {State::Reconnecting, "D", static_cast<int>(Alarm::OrderRefusedSessionDown)},
+        {State::LoggingIn, "D", static_cast<int>(Alarm::OrderRefusedSessionDown)},
+        {State::OffLine, "F", static_cast<int>(Alarm::CancelRefusedOrderStillLive)},
+        {State::Connecting, "G", static_cast<int>(Alarm::CancelRefusedOrderStillLive)},
+    };
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    const uint64_t before = s->nextOutSeq();
+    for (const Case& c : cases) {
+        w.alarms.clear();
+        FixSessionProbe::setState(*s, c.state);
+        const QByteArray msg = QByteArray(c.msgType) == "D" ? engineOrder("N1") : cancelFrame(c.msgType, "C1", "N1");
+        EXPECT_FALSE(s->sendOrder(msg, QByteArray(c.msgType) == "D" ? "N1" : "C1"));
+        if (c.wantAlarm < 0) {
+            EXPECT_TRUE(w.alarms.isEmpty()) << FixSession::stateName(c.state);
+        } else {
+            ASSERT_EQ(w.alarms.size(), 1) << FixSession::stateName(c.state) << c.msgType;
+            EXPECT_EQ(static_cast<int>(w.alarms[0].kind), c.wantAlarm);
+        }
+    }
+    EXPECT_EQ(s->nextOutSeq(), before) << "a refused order takes no number";
+    EXPECT_EQ(s->pendingAckCount(), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(w.receivedCount("D") + w.receivedCount("F") + w.receivedCount("G"), 0);
+}
+
+TEST(FixSessionOrders, RefusedCancelAndChangeSayTheOrderIsStillWorking) {
+    FixWorld w;
+    auto s = w.make();
+    EXPECT_FALSE(s->sendOrder(cancelFrame("F", "C9", "N9"), "C9"));
+    EXPECT_FALSE(s->sendOrder(cancelFrame("G", "R9", "N9"), "R9"));
+    ASSERT_EQ(w.count(Alarm::CancelRefusedOrderStillLive), 2);
+    EXPECT_TRUE(w.alarms[0].text.contains(QStringLiteral("STILL WORKING AT THE BROKER")));
+    EXPECT_TRUE(w.alarms[0].text.contains(QStringLiteral("(C9)")));
+    EXPECT_TRUE(w.alarms[1].text.contains(QStringLiteral("UNCHANGED AND STILL WORKING AT THE BROKER")));
+    EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::CancelRefusedOrderStillLive));
+}
+
+TEST(FixSessionOrders, OrdersCarryTheSessionIdentityAndAreAnsweredOnce) {
+    FixWorld w;
+    w.config.senderCompId = "DESK7";
+    w.config.targetCompId = "CME-GW";
+    w.acceptor.senderCompId = "CME-GW";
+    w.acceptor.targetCompId = "DESK7";
+    auto s = w.make();
+    QList<Fill> fills;
+    QList<QByteArray> rejected;
+    QObject::connect(s.get(), &FixSession::executionReport,
+                     [&](const QByteArray& id, char et, char, double cum, double, double, double, bool hc, double c) {
+                         fills.append({id, et, cum, hc, c});
+                     });
+    QObject::connect(s.get(), &FixSession::brokerRejected,
+                     [&](const QByteArray& id, const QByteArray&) { rejected << id; });
+    ASSERT_TRUE(w.online(*s));
+    const uint64_t seq = s->nextOutSeq();
+    ASSERT_TRUE(s->sendOrder(engineOrder("ORD-1"), "ORD-1"));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == 1; }));
+    const auto d = w.acceptor.receivedOfType("D")[0];
+    EXPECT_EQ(d.value(49), "DESK7");
+    EXPECT_EQ(d.value(56), "CME-GW");
+    EXPECT_EQ(d.value(34), QByteArray::number(static_cast<qulonglong>(seq)));
+    EXPECT_NE(d.value(52), "20260807-12:00:00.000") << "a fresh SendingTime";
+    EXPECT_EQ(d.value(11), "ORD-1");
+    EXPECT_EQ(s->pendingAckCount(), 1);
+
+    auto fill = execReport("ORD-1", "X-1", "F", "2");
+    fill.append({14, "1"});
+    fill.append({12, "2.5"});
+    w.acceptor.send("8", fill);
+    w.acceptor.send("8", fill); // the same ExecID again
+    auto noExecId = execReport("ORD-1", "", "F", "2");
+    w.acceptor.send("8", noExecId);
+    w.acceptor.send("8", execReport("ORD-2", "X-2", "8", "8"));
+    ASSERT_TRUE(w.waitFor([&] { return rejected.size() == 1; }));
+    ASSERT_EQ(fills.size(), 1) << "a repeated ExecID is one signal; a report without ExecID is none";
+    EXPECT_EQ(fills[0].execType, 'F');
+    EXPECT_EQ(fills[0].cumQty, 1.0);
+    EXPECT_TRUE(fills[0].hasCommission);
+    EXPECT_EQ(fills[0].commission, 2.5);
+    EXPECT_EQ(rejected[0], "ORD-2");
+    EXPECT_EQ(s->pendingAckCount(), 0);
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << "the report without ExecID is named to the trader";
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+TEST(FixSessionOrders, UnansweredOrdersAreNamedAtTheDrop) {
+    FixWorld w;
+    w.config.orderAckTimeoutSecs = 1;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(s->sendOrder(engineOrder("ORD-A"), "ORD-A"));
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderAckOverdue) == 1; }, 2500));
+    EXPECT_TRUE(w.textOf(Alarm::OrderAckOverdue).contains(QStringLiteral("ORD-A")));
+    w.acceptor.dropConnection();
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderInFlightAtDisconnect) == 1; }));
+    EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).contains(QStringLiteral("ORD-A")));
+    QTest::qWait(1100);
+    EXPECT_EQ(w.count(Alarm::OrderAckOverdue), 1) << "one overdue alarm per order";
+}

@@ -1,0 +1,193 @@
+// Broker-book reconciliation against the acceptor: what the broker answers, and what it
+// leaves out, after each logon.
+#include "FixTestWorld.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+using State = FixSession::State;
+using Alarm = FixSession::Alarm;
+using Report = FixSession::ReconcileReport;
+
+namespace {
+
+QByteArray todayUtc() { return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyyMMdd")).toLatin1(); }
+
+struct ReconcileWorld : FixWorld {
+    ReconcileWorld() {
+        config.reconcileOnLogon = true;
+        config.brokerAccount = QStringLiteral(" ACC1 ");
+        config.positionsClearingDate = QString::fromLatin1(todayUtc());
+        config.reconcileTimeoutSecs = 5;
+    }
+    std::unique_ptr<FixSession> start() {
+        auto s = make();
+        s->setLocalOrdersProvider([] {
+            return QList<FixSession::LocalWorkingOrder>{{"MINE-1", QStringLiteral("ES"), 2}};
+        });
+        s->setLocalPositionsProvider([] { return QList<FixSession::LocalPosition>{{QStringLiteral("ES"), 3}}; });
+        QObject::connect(s.get(), &FixSession::reconciliationCompleted, [this](const Report& r) { reports << r; });
+        return s;
+    }
+    QList<Report> reports;
+};
+
+testkit::FixFields statusReport(const QByteArray& reqId, const QByteArray& clOrdId, int total, bool last) {
+    testkit::FixFields f{{584, reqId},
+                         {11, clOrdId},
+                         {37, "B-" + clOrdId},
+                         {17, "S-" + clOrdId},
+                         {150, "I"},
+                         {39, "0"},
+                         {55, "ES"},
+                         {54, "1"},
+                         {38, "2"},
+                         {44, "4500.25"},
+                         {911, QByteArray::number(total)}};
+    if (last)
+        f.append({912, "Y"});
+    return f;
+}
+
+} // namespace
+
+TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
+    ReconcileWorld w;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "AF") {
+            EXPECT_EQ(m.value(585), "7");
+            w.acceptor.send("8", statusReport(m.value(584), "MINE-1", 2, false));
+            w.acceptor.send("8", statusReport(m.value(584), "THEIRS-9", 2, true));
+        } else if (m.type() == "AN") {
+            EXPECT_EQ(m.value(1), "ACC1");
+            EXPECT_EQ(m.value(715), todayUtc());
+            EXPECT_EQ(m.value(724), "0");
+            w.acceptor.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "1"}});
+            // The amounts group holds two entries; reading only the last would give 1.
+            w.acceptor.send("AP", {{710, m.value(710)},
+                                   {715, todayUtc()},
+                                   {55, "es "},
+                                   {702, "2"},
+                                   {703, "SOD"},
+                                   {704, "1"},
+                                   {705, "0"},
+                                   {703, "TQ"},
+                                   {704, "1"},
+                                   {705, "0"},
+                                   {730, "4501"}});
+        }
+    };
+    auto s = w.start();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.waitFor([&] { return w.reports.size() == 1; }));
+    const Report& r = w.reports[0];
+    EXPECT_TRUE(r.ordersAvailable && r.positionsAvailable && r.ordersCompared && r.positionsCompared);
+    ASSERT_EQ(r.brokerOnly.size(), 1);
+    EXPECT_EQ(r.brokerOnly[0].clOrdId, "THEIRS-9");
+    EXPECT_TRUE(r.brokerOnly[0].hasPrice);
+    EXPECT_EQ(r.brokerOnly[0].price, 4500.25);
+    EXPECT_TRUE(r.localOnly.isEmpty());
+    ASSERT_EQ(r.posMismatch.size(), 1);
+    EXPECT_EQ(r.posMismatch[0].netQty, 2.0) << "SOD 1 plus the day's 1";
+    EXPECT_EQ(r.posMismatch[0].settlPrice, 4501.0);
+    EXPECT_EQ(w.count(Alarm::ReconcileMismatch), 1);
+    EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch)
+                    .contains(QStringLiteral("1 working order(s) at the broker that I don't have")));
+    EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 0);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+TEST(FixSessionReconcile, SilenceIsUnverifiedNeverClean) {
+    ReconcileWorld w;
+    auto s = w.start();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(FixSessionProbe::reconcileRunning(*s));
+    FixSessionProbe::fireReconcileDeadline(*s);
+    ASSERT_EQ(w.reports.size(), 1);
+    EXPECT_FALSE(w.reports[0].verifiedClean());
+    EXPECT_EQ(w.reports[0].ordersUnavailableReason, QStringLiteral("your broker never answered"));
+    EXPECT_EQ(w.reports[0].positionsUnavailableReason, QStringLiteral("your broker never answered"));
+    ASSERT_EQ(w.count(Alarm::ReconcileUnavailable), 1);
+    EXPECT_TRUE(w.textOf(Alarm::ReconcileUnavailable)
+                    .contains(QStringLiteral("open orders (your broker never answered) and positions (your broker "
+                                             "never answered)")));
+}
+
+TEST(FixSessionReconcile, RefusalsAndForeignAnswersEndTheirLegUnavailable) {
+    struct Case {
+        const char* what;
+        std::function<void(testkit::FixAcceptor&, const testkit::FixReceived&)> answer;
+        bool ordersOk;
+        QString positionsReason;
+        QString ordersReason;
+    } cases[] = {
+        {"business reject of AF",
+         [](testkit::FixAcceptor& a, const testkit::FixReceived& m) {
+             if (m.type() == "AF")
+                 a.send("j", {{45, m.value(34)}, {372, "AF"}, {380, "3"}});
+             if (m.type() == "AN")
+                 a.send("AO", {{710, m.value(710)}, {728, "2"}});
+         },
+         false,
+         {},
+         QStringLiteral("your broker does not answer this request")},
+        {"other clearing date",
+         [](testkit::FixAcceptor& a, const testkit::FixReceived& m) {
+             if (m.type() == "AF")
+                 a.send("8", statusReport(m.value(584), "MINE-1", 1, true));
+             if (m.type() == "AN")
+                 a.send("AP", {{710, m.value(710)}, {715, "19990101"}, {55, "ES"}, {704, "3"}});
+         },
+         true,
+         QStringLiteral("your broker answered for a different clearing session (19990101) than the one I asked "
+                        "about (%1), so those numbers aren't comparable to what's on screen")
+             .arg(QString::fromLatin1(todayUtc())),
+         {}},
+        {"declared four, finished after one",
+         [](testkit::FixAcceptor& a, const testkit::FixReceived& m) {
+             if (m.type() == "AF")
+                 a.send("8", statusReport(m.value(584), "MINE-1", 4, true));
+             if (m.type() == "AN")
+                 a.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "0"}});
+         },
+         false,
+         {},
+         QStringLiteral("your broker said there would be 4 order records and finished after 1, so I can't tell if I "
+                        "have the whole list")},
+    };
+    for (const Case& c : cases) {
+        ReconcileWorld w;
+        w.acceptor.onMessage = [&](const testkit::FixReceived& m) { c.answer(w.acceptor, m); };
+        auto s = w.start();
+        ASSERT_TRUE(w.online(*s)) << c.what;
+        ASSERT_TRUE(w.waitFor([&] { return w.reports.size() == 1; })) << c.what;
+        const Report& r = w.reports[0];
+        EXPECT_EQ(r.ordersAvailable, c.ordersOk) << c.what;
+        if (!c.ordersReason.isEmpty())
+            EXPECT_EQ(r.ordersUnavailableReason, c.ordersReason) << c.what;
+        if (!c.positionsReason.isEmpty()) {
+            EXPECT_FALSE(r.positionsAvailable) << c.what;
+            EXPECT_EQ(r.positionsUnavailableReason, c.positionsReason) << c.what;
+        }
+        EXPECT_FALSE(r.verifiedClean()) << c.what;
+        EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 1) << c.what;
+    }
+}
+
+TEST(FixSessionReconcile, PositionsLegRefusedLocallyStillRunsTheOrdersLeg) {
+    ReconcileWorld w;
+    w.config.positionsClearingDate = QStringLiteral("2026-08-07");
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "AF")
+            w.acceptor.send("8", statusReport(m.value(584), "MINE-1", 1, true));
+    };
+    auto s = w.start();
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.waitFor([&] { return w.reports.size() == 1; }));
+    EXPECT_EQ(w.receivedCount("AN"), 0) << "no question whose answer cannot be scoped";
+    EXPECT_TRUE(w.reports[0].ordersCompared);
+    EXPECT_TRUE(w.reports[0].positionsUnavailableForSetup);
+    EXPECT_TRUE(w.reports[0].positionsUnavailableReason.contains(QStringLiteral("(2026-08-07)")));
+}

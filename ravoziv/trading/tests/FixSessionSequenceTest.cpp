@@ -1,0 +1,249 @@
+// Sequence integrity against the acceptor: gaps and their replay, resend deadlines, a stream
+// going backwards, the persisted numbers across restarts, the peer's ResendRequest, and inbound
+// frames that must not touch the numbering.
+#include "FixTestWorld.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+using State = FixSession::State;
+using Alarm = FixSession::Alarm;
+
+namespace {
+
+QByteArray seqFileText(const FixWorld& w) { return testkit::Sandbox::readFile(w.config.sequenceFile); }
+
+} // namespace
+
+TEST(FixSessionSequence, GapAsksOnceAndTheReplayClosesIt) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    w.acceptor.answerResendRequests = false;
+    w.acceptor.setNextOutSeq(4); // the logon answer is 4, so 5 is expected next
+    auto s = w.make();
+    QList<QByteArray> fills;
+    QObject::connect(
+        s.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    ASSERT_TRUE(w.online(*s));
+    for (int i = 5; i <= 8; ++i)
+        w.acceptor.withhold("8", execReport("O" + QByteArray::number(i), "E" + QByteArray::number(i)));
+    w.acceptor.send("8", execReport("O9", "E9"));
+    w.acceptor.withhold("8", execReport("O10", "E10"));
+    w.acceptor.withhold("8", execReport("O11", "E11"));
+    w.acceptor.send("8", execReport("O12", "E12"));
+    ASSERT_TRUE(w.waitFor([&] { return FixSessionProbe::gapHigh(*s) == 12 && w.receivedCount("2") >= 1; }));
+    QTest::qWait(50);
+    const auto asks = w.acceptor.receivedOfType("2");
+    ASSERT_EQ(asks.size(), 1) << "one ResendRequest per gap";
+    EXPECT_EQ(asks[0].value(7), "5");
+    EXPECT_EQ(asks[0].value(16), "0");
+    EXPECT_TRUE(fills.isEmpty()) << "nothing ahead of the gap is dispatched";
+    EXPECT_EQ(w.count(Alarm::InboundGapDetected), 1);
+
+    w.acceptor.replay(5, 0);
+    ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*s); }));
+    EXPECT_EQ(s->expectedInSeq(), 13u);
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 8; }));
+    EXPECT_EQ(fills.first(), "O5");
+    EXPECT_EQ(fills.last(), "O12");
+    EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+TEST(FixSessionSequence, ThreeUnansweredResendsTearTheLinkDown) {
+    FixWorld w;
+    w.acceptor.answerResendRequests = false;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.withhold("8", execReport("A", "EA"));
+    w.acceptor.send("8", execReport("B", "EB"));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == 1; }));
+    FixSessionProbe::fireResendDeadline(*s);
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == 2; }));
+    FixSessionProbe::fireResendDeadline(*s);
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == 3; }));
+    EXPECT_EQ(FixSessionProbe::resendAttempts(*s), 3);
+    FixSessionProbe::fireResendDeadline(*s);
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
+    EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 1);
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("5") == 1; }));
+    EXPECT_EQ(w.acceptor.receivedOfType("5")[0].value(58), "unrecovered resend");
+}
+
+TEST(FixSessionSequence, BackwardsWithoutPossDupDropsTheLink) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.send("8", execReport("A", "EA"));
+    ASSERT_TRUE(w.waitFor([&] { return s->expectedInSeq() == 3; }));
+    w.acceptor.sendWithSeq("8", 2, execReport("B", "EB"));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("5") == 1; }));
+    EXPECT_EQ(w.acceptor.receivedOfType("5")[0].value(58), "sequence integrity");
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1);
+    EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
+}
+
+TEST(FixSessionSequence, TheNextNumberIsOnDiskBeforeTheMessageLeaves) {
+    FixWorld w;
+    auto s = w.make();
+    uint64_t logonSeqOnWire = 0;
+    QByteArray fileWhenLogonArrived;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "A") {
+            logonSeqOnWire = m.value(34).toULongLong();
+            fileWhenLogonArrived = seqFileText(w);
+        }
+    };
+    ASSERT_TRUE(w.online(*s));
+    EXPECT_EQ(logonSeqOnWire, 1u);
+    EXPECT_TRUE(fileWhenLogonArrived.startsWith("2\n")) << fileWhenLogonArrived.constData();
+    EXPECT_TRUE(seqFileText(w).startsWith(QByteArray::number(static_cast<qulonglong>(s->nextOutSeq())) + "\n"));
+    EXPECT_FALSE(QFile::exists(w.config.sequenceFile + QStringLiteral(".tmp")));
+}
+
+TEST(FixSessionSequence, AnUnusableSequenceFileRefusesTheLogon) {
+    for (const QByteArray& content : {QByteArray(""), QByteArray("garbage\n"), QByteArray("0\n")}) {
+        FixWorld w;
+        w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), content);
+        auto s = w.make();
+        s->connectToBroker();
+        EXPECT_EQ(s->state(), State::OffLine) << content.constData();
+        ASSERT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << content.constData();
+        EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::InboundSequenceIntegrity));
+        QTest::qWait(50);
+        EXPECT_EQ(w.acceptor.connections(), 0);
+        EXPECT_EQ(seqFileText(w), content) << "the damaged file is left for a person to look at";
+    }
+}
+
+TEST(FixSessionSequence, DefaultFileIsPerSessionIdentity) {
+    FixSessionConfig a;
+    FixSessionConfig b = a;
+    b.targetCompId = "OTHERBROKER";
+    FixSessionConfig c = a;
+    c.port = 9877;
+    EXPECT_NE(FixSessionConfig::defaultSequenceFileFor(a), FixSessionConfig::defaultSequenceFileFor(b));
+    EXPECT_NE(FixSessionConfig::defaultSequenceFileFor(a), FixSessionConfig::defaultSequenceFileFor(c));
+    EXPECT_TRUE(FixSessionConfig::defaultSequenceFile().endsWith(QStringLiteral("/broker_seq.dat")));
+}
+
+TEST(FixSessionSequence, RestartContinuesNumberingAndAsksForWhatWasMissed) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    {
+        auto first = w.make();
+        ASSERT_TRUE(w.online(*first));
+        w.acceptor.send("8", execReport("A", "EA"));
+        ASSERT_TRUE(w.waitFor([&] { return first->expectedInSeq() == 3; }));
+    } // the terminal goes away without a logout
+    ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
+    // The broker keeps numbering while nobody listens.
+    w.acceptor.send("8", execReport("B", "EB"));
+    w.acceptor.send("8", execReport("C", "EC"));
+
+    auto second = w.make();
+    QList<QByteArray> fills;
+    QObject::connect(
+        second.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    ASSERT_TRUE(w.online(*second));
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 2; }));
+    EXPECT_EQ(fills, (QList<QByteArray>{"B", "C"}));
+    const auto asks = w.acceptor.receivedOfType("2");
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks[0].value(7), "3");
+    ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*second); }));
+    EXPECT_EQ(w.count(Alarm::InboundGapUnrecovered), 0);
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+    EXPECT_EQ(w.acceptor.receivedOfType("A")[1].value(34), "2") << "numbering continues after the restart";
+}
+
+TEST(FixSessionSequence, PeerResendIsGapFilledAndNamesUnansweredOrders) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.send("2", {{7, "1"}, {16, "1"}}); // bounded: only the logon
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 1; }));
+    auto fill = w.acceptor.receivedOfType("4")[0];
+    EXPECT_EQ(fill.value(34), "1");
+    EXPECT_EQ(fill.value(36), "2");
+    EXPECT_EQ(fill.value(123), "Y");
+    EXPECT_EQ(fill.value(43), "Y");
+
+    ASSERT_TRUE(s->sendOrder(engineOrder("ORD-7"), "ORD-7"));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == 1; }));
+    const QByteArray orderSeq = w.acceptor.receivedOfType("D")[0].value(34);
+    const uint64_t next = s->nextOutSeq();
+    EXPECT_EQ(w.count(Alarm::OrderInFlightAtDisconnect), 0);
+
+    w.acceptor.send("2", {{7, orderSeq}, {16, "0"}});
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 2; }));
+    fill = w.acceptor.receivedOfType("4")[1];
+    EXPECT_EQ(fill.value(34), orderSeq);
+    EXPECT_EQ(fill.value(36), QByteArray::number(static_cast<qulonglong>(next)));
+    EXPECT_EQ(w.receivedCount("D"), 1) << "the stale order is never replayed";
+    ASSERT_EQ(w.count(Alarm::OrderInFlightAtDisconnect), 1);
+    EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).contains(QStringLiteral("ORD-7")));
+    EXPECT_EQ(s->nextOutSeq(), next) << "a gap fill consumes no number";
+}
+
+TEST(FixSessionSequence, GarbledFramesAreDroppedWithoutTouchingTheNumbering) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    auto s = w.make();
+    QList<QByteArray> fills;
+    QObject::connect(
+        s.get(), &FixSession::executionReport,
+        [&](const QByteArray& id, char, char, double, double, double, double, bool, double) { fills << id; });
+    ASSERT_TRUE(w.online(*s));
+    const uint64_t expected = s->expectedInSeq();
+    QByteArray bad = testkit::FixAcceptor::frame("BROKER", "QUORVANE", "8", expected, execReport("BAD", "EBAD"));
+    bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+    w.acceptor.sendRaw("junk" + bad);
+    w.acceptor.send("8", execReport("GOOD", "EGOOD"));
+    ASSERT_TRUE(w.waitFor([&] { return fills.size() == 1; }));
+    EXPECT_EQ(fills[0], "GOOD");
+    EXPECT_EQ(s->expectedInSeq(), expected + 1);
+    EXPECT_TRUE(w.alarms.isEmpty());
+}
+
+TEST(FixSessionSequence, WrongCompIdsAreRejectedAndTheLinkClosed) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    const uint64_t expected = s->expectedInSeq();
+    w.acceptor.sendRaw(testkit::FixAcceptor::frame("INTRUDER", "QUORVANE", "8", expected, execReport("X", "EX")));
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("5") == 1; }));
+    const auto rejects = w.acceptor.receivedOfType("3");
+    ASSERT_EQ(rejects.size(), 1);
+    EXPECT_EQ(rejects[0].value(373), "9");
+    EXPECT_EQ(rejects[0].value(45), QByteArray::number(static_cast<qulonglong>(expected)));
+    EXPECT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1);
+    EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
+}
+
+TEST(FixSessionSequence, AnOverLongFrameTearsTheLinkDown) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.sendRaw(QByteArray("8=FIX.4.4\x01"
+                                  "9=99999999\x01"
+                                  "35=8\x01"));
+    EXPECT_TRUE(w.waitState(*s, State::Reconnecting));
+}
+
+TEST(FixSessionSequence, ADropMidFrameReconnectsAndNumberingStaysWhole) {
+    FixWorld w;
+    auto s = w.make();
+    ASSERT_TRUE(w.online(*s));
+    w.acceptor.dropMidFrame("8", execReport("HALF", "EHALF"));
+    ASSERT_TRUE(w.waitState(*s, State::Reconnecting));
+    FixSessionProbe::fireReconnect(*s);
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    EXPECT_EQ(w.receivedCount("A"), 2);
+    ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*s); }));
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
