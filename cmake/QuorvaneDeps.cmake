@@ -13,9 +13,10 @@ find_package(fmt REQUIRED)
 find_package(Boost 1.81.0 EXACT REQUIRED CONFIG)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
+# The gateway frame reader of the data group reads with simdjson; the benchmarks use it as a peer.
+find_package(simdjson REQUIRED)
 if(QUORVANE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  find_package(simdjson REQUIRED)
 endif()
 
 # Header-only packages unpacked from Debian archives.

@@ -66,9 +66,37 @@ static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    if (client.referenceReads() != 0)
+        state.SkipWithError("frames were left to the reference reader");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TradeFrames_WsStreamClient);
+
+// The same frames through the QJsonDocument reader the client keeps as its reference.
+static void BM_TradeFrames_WsStreamClientReferenceReader(benchmark::State& state) {
+    app();
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(60, 131072);
+    WsStreamClient client(&coalescer);
+    client.setTradeBus(&bus);
+    client.setReferenceReaderOnly(true);
+    QStringList frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.append(tradeFrame(i));
+    int i = 0;
+    for (auto _ : state) {
+        client.onTextMessage(frames[i & 1023]);
+        if ((++i & 4095) == 0) {
+            state.PauseTiming();
+            while (coalescer.onDrainTimer() > 0) {
+            }
+            bus.drain();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_WsStreamClientReferenceReader);
 
 static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
     std::vector<simdjson::padded_string> frames;
@@ -104,6 +132,44 @@ static void BM_DepthFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + " levels a side");
 }
 BENCHMARK(BM_DepthFrame)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A depth frame through the client's frame handler, as the live path takes it: bytes to a
+// shared DepthBook handed to a receiver.
+static void BM_DepthFrame_WsStreamClient(benchmark::State& state) {
+    app();
+    WsStreamClient client(nullptr);
+    const QString text = depthFrame(static_cast<int>(state.range(0)));
+    double sum = 0;
+    QObject ctx;
+    QObject::connect(&client, &WsStreamClient::depthBookReceived, &ctx,
+                     [&sum](const QString&, const DepthBookPtr& book) { sum += book->mid; });
+    for (auto _ : state)
+        client.onTextMessage(text);
+    benchmark::DoNotOptimize(sum);
+    if (client.referenceReads() != 0)
+        state.SkipWithError("the frame was left to the reference reader");
+    state.SetLabel(std::to_string(state.range(0)) + " levels a side");
+}
+BENCHMARK(BM_DepthFrame_WsStreamClient)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// simdjson reading the same depth frame's fields alone: the peer of the line above.
+static void BM_DepthFrame_SimdjsonPeer(benchmark::State& state) {
+    const simdjson::padded_string text(depthFrame(static_cast<int>(state.range(0))).toStdString());
+    simdjson::ondemand::parser parser;
+    double sum = 0;
+    for (auto _ : state) {
+        auto doc = parser.iterate(text);
+        std::string_view channel = doc["channel"].get_string().value();
+        auto data = doc["data"];
+        for (auto side : {"bids", "asks"})
+            for (auto level : data[side].get_array())
+                sum += level["price"].get_double().value() + level["size"].get_double().value();
+        sum += double(channel.size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetLabel(std::to_string(state.range(0)) + " levels a side");
+}
+BENCHMARK(BM_DepthFrame_SimdjsonPeer)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The JSON reading alone, to show how much of a depth frame is the parse of the text.
 static void BM_DepthFrame_JsonOnly(benchmark::State& state) {

@@ -21,15 +21,9 @@ void readLevels(const QJsonArray& arr, QVector<DepthBook::Level>& out, uint32_t&
             continue;
         const QJsonValue sizeValue = level.value(QLatin1String("size"));
         uint32_t size = 0;
-        if (sizeValue.isDouble()) {
-            const double s = sizeValue.toDouble();
-            // A negative, infinite or over-wide size is a broken level, not an empty one.
-            if (!std::isfinite(s) || s < 0.0 || std::round(s) > double(std::numeric_limits<uint32_t>::max())) {
-                ++rejected;
-                continue;
-            }
-            if (s > 0.0)
-                size = std::max<uint32_t>(1, static_cast<uint32_t>(std::round(s)));
+        if (!depthLevelSize(sizeValue.isDouble(), sizeValue.toDouble(), size)) {
+            ++rejected;
+            continue;
         }
         out.append({price, size});
     }
@@ -47,11 +41,27 @@ double sideTick(const QVector<DepthBook::Level>& levels) {
 
 } // namespace
 
-DepthBook parseDepthBookFromJson(const QJsonObject& data) {
-    DepthBook book;
-    readLevels(data.value(QLatin1String("bids")).toArray(), book.bids, book.rejectedLevels);
-    readLevels(data.value(QLatin1String("asks")).toArray(), book.asks, book.rejectedLevels);
+bool depthLevelSize(bool isNumber, double s, uint32_t& size) noexcept {
+    size = 0;
+    if (!isNumber)
+        return true;
+    // A negative, infinite or over-wide size is a broken level, not an empty one.
+    if (!std::isfinite(s) || s < 0.0 || std::round(s) > double(std::numeric_limits<uint32_t>::max()))
+        return false;
+    if (s > 0.0)
+        size = std::max<uint32_t>(1, static_cast<uint32_t>(std::round(s)));
+    return true;
+}
 
+bool depthSequenceKey(double seq, int64_t& key) noexcept {
+    // A sequence number beyond 64 bits cannot be converted; it counts as absent.
+    if (!std::isfinite(seq) || std::fabs(seq) >= 9.2e18)
+        return false;
+    key = static_cast<int64_t>(std::trunc(seq));
+    return true;
+}
+
+void finishDepthBook(DepthBook& book) {
     auto maxPrice = [](const QVector<DepthBook::Level>& l) {
         double m = 0.0;
         for (const auto& x : l)
@@ -80,16 +90,6 @@ DepthBook parseDepthBookFromJson(const QJsonObject& data) {
 
     book.crossed = book.bestBid > 0.0 && book.bestAsk > 0.0 && book.bestBid >= book.bestAsk;
 
-    const QJsonValue seq = data.value(QLatin1String("seq"));
-    // A sequence number beyond 64 bits cannot be converted; it counts as absent.
-    if (seq.isDouble() && std::isfinite(seq.toDouble()) && std::fabs(seq.toDouble()) < 9.2e18) {
-        book.orderKeyKind = DepthBook::KeySequence;
-        book.orderKey = static_cast<int64_t>(std::trunc(seq.toDouble()));
-    } else if (const int64_t ts = parseWireTimestampMs(data.value(QLatin1String("timestamp"))); ts >= 1) {
-        book.orderKeyKind = DepthBook::KeyTimestampMs;
-        book.orderKey = ts;
-    }
-
     if (book.bestBid > 0.0 && book.bestAsk > 0.0) {
         book.mid = (book.bestBid + book.bestAsk) / 2.0;
         // The sum of two huge prices overflows; halving first keeps the mid finite.
@@ -97,6 +97,23 @@ DepthBook parseDepthBookFromJson(const QJsonObject& data) {
             book.mid = book.bestBid / 2.0 + book.bestAsk / 2.0;
     } else {
         book.mid = book.bestBid > 0.0 ? book.bestBid : book.bestAsk;
+    }
+}
+
+DepthBook parseDepthBookFromJson(const QJsonObject& data) {
+    DepthBook book;
+    readLevels(data.value(QLatin1String("bids")).toArray(), book.bids, book.rejectedLevels);
+    readLevels(data.value(QLatin1String("asks")).toArray(), book.asks, book.rejectedLevels);
+    finishDepthBook(book);
+
+    const QJsonValue seq = data.value(QLatin1String("seq"));
+    int64_t key = 0;
+    if (seq.isDouble() && depthSequenceKey(seq.toDouble(), key)) {
+        book.orderKeyKind = DepthBook::KeySequence;
+        book.orderKey = key;
+    } else if (const int64_t ts = parseWireTimestampMs(data.value(QLatin1String("timestamp"))); ts >= 1) {
+        book.orderKeyKind = DepthBook::KeyTimestampMs;
+        book.orderKey = ts;
     }
     return book;
 }

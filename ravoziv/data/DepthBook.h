@@ -35,6 +35,15 @@ using DepthBookPtr = std::shared_ptr<const DepthBook>;
 
 DepthBook parseDepthBookFromJson(const QJsonObject& data);
 
+// The rules every depth reader shares, so that a book read from text by another JSON reader
+// is the same book. A level's size: false when the level is broken and left out; otherwise
+// `size` holds what is stored (0 when the size is absent, not a number, or not above 0).
+bool depthLevelSize(bool isNumber, double value, uint32_t& size) noexcept;
+// A numeric "seq" that can be an ordering key; false when it counts as absent.
+bool depthSequenceKey(double seq, int64_t& key) noexcept;
+// The side swap, best prices, tick, crossed flag and mid, from the levels as read.
+void finishDepthBook(DepthBook& book);
+
 } // namespace quorvane
 
 Q_DECLARE_METATYPE(quorvane::DepthBookPtr)

@@ -18,7 +18,8 @@ class MpmcDropRing {
 public:
     // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
-        : m_capacity(capacity < 2 ? 2 : capacity), m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
+        : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
+          m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
         for (uint64_t i = 0; i < m_capacity; ++i)
             m_cells[i].seq.store(i, std::memory_order_relaxed);
     }
@@ -30,7 +31,7 @@ public:
     bool tryPush(const T& value) noexcept {
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = m_cells[pos % m_capacity];
+            Cell& cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
@@ -42,7 +43,7 @@ public:
                 pos = m_enqueue.value.load(std::memory_order_relaxed);
             }
         }
-        Cell& cell = m_cells[pos % m_capacity];
+        Cell& cell = cellAt(pos);
         cell.value = value;
         cell.seq.store(pos + 1, std::memory_order_release);
         return true;
@@ -51,7 +52,7 @@ public:
     bool tryPop(T& out) noexcept {
         uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = m_cells[pos % m_capacity];
+            Cell& cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
             if (diff == 0) {
@@ -63,10 +64,42 @@ public:
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
             }
         }
-        Cell& cell = m_cells[pos % m_capacity];
+        Cell& cell = cellAt(pos);
         out = cell.value;
         cell.seq.store(pos + m_capacity, std::memory_order_release);
         return true;
+    }
+
+    // Pops up to `max` elements in order with one claim of the read index, which is what a
+    // pop costs, so a drain pays it once per run instead of once per element. The claimed
+    // slots are copied out and released at once; a producer that needs one of them meanwhile
+    // gives up its new element, as it would for a consumer stalled in tryPop. Returns how many.
+    size_t tryPopBatch(T* out, size_t max) noexcept {
+        if (max > m_capacity)
+            max = static_cast<size_t>(m_capacity);
+        uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
+        for (;;) {
+            size_t n = 0;
+            while (n < max && cellAt(pos + n).seq.load(std::memory_order_acquire) == pos + n + 1)
+                ++n;
+            if (n == 0) {
+                const uint64_t seq = cellAt(pos).seq.load(std::memory_order_acquire);
+                if (static_cast<int64_t>(seq - (pos + 1)) < 0)
+                    return 0; // empty, or the producer of this slot has not finished writing
+                pos = m_dequeue.value.load(std::memory_order_relaxed);
+                continue;
+            }
+            // Positions only grow, so a successful claim from `pos` means nobody else took
+            // any of the n slots seen full.
+            if (m_dequeue.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
+                for (size_t i = 0; i < n; ++i) {
+                    Cell& cell = cellAt(pos + i);
+                    out[i] = cell.value;
+                    cell.seq.store(pos + i + m_capacity, std::memory_order_release);
+                }
+                return n;
+            }
+        }
     }
 
     // Pushes; when the ring is full the oldest queued element gives way. One push discards
@@ -79,7 +112,7 @@ public:
         bool madeRoom = false;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = m_cells[pos % m_capacity];
+            Cell& cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
@@ -115,6 +148,11 @@ public:
     }
 
 private:
+    struct Cell;
+    // Every capacity the application uses is a power of two and takes the mask; the
+    // division is kept only so that any other capacity still holds exactly that many.
+    Cell& cellAt(uint64_t pos) const noexcept { return m_cells[m_mask != 0 ? (pos & m_mask) : (pos % m_capacity)]; }
+
     struct alignas(64) Cell {
         std::atomic<uint64_t> seq{0};
         T value{};
@@ -124,6 +162,7 @@ private:
     };
 
     const uint64_t m_capacity;
+    const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     std::unique_ptr<Cell[]> m_cells;
     Index m_enqueue;
     Index m_dequeue;

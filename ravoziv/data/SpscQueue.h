@@ -1,12 +1,16 @@
 // Bounded single-producer, single-consumer ring of fixed-size elements, allocated once.
-// One slot always stays empty so that full and empty differ; each index owns a cache line.
+// The slot count is the capacity rounded up to a power of two, so a slot is found with a
+// mask; the indices run free and the ring is full when they are `capacity` apart, so it
+// holds exactly its capacity whatever that is. Each side owns one atomic index on a cache
+// line of its own and keeps a private copy of the other side's index, which it reloads only
+// when the copy says full (producer) or empty (consumer).
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace quorvane {
 
@@ -14,62 +18,67 @@ template <typename T>
 class SpscQueue {
 public:
     explicit SpscQueue(uint64_t capacity)
-        : m_slotCount(capacity + 1), m_mask(capacity),
-          m_powerOfTwo(m_slotCount != 0 && (m_slotCount & (m_slotCount - 1)) == 0),
-          m_items(new Slot[static_cast<size_t>(m_slotCount)]) {}
+        : m_capacity(capacity), m_slotCount(std::bit_ceil(capacity < 1 ? uint64_t(1) : capacity)),
+          m_mask(m_slotCount - 1), m_items(new Slot[static_cast<size_t>(m_slotCount)]) {}
 
     SpscQueue(const SpscQueue&) = delete;
     SpscQueue& operator=(const SpscQueue&) = delete;
 
-    uint64_t capacity() const noexcept { return m_slotCount - 1; }
+    uint64_t capacity() const noexcept { return m_capacity; }
+    uint64_t slotCount() const noexcept { return m_slotCount; }
 
     // Producer side. False when full; the element is not queued.
     bool tryPush(const T& value) noexcept {
-        const uint64_t head = m_head.value.load(std::memory_order_relaxed);
-        const uint64_t next = advance(head);
-        if (next == m_tail.value.load(std::memory_order_acquire))
-            return false;
-        m_items[head].value = value;
-        m_head.value.store(next, std::memory_order_release);
+        Producer& p = m_producer;
+        const uint64_t head = p.head.load(std::memory_order_relaxed);
+        if (head - p.cachedTail >= m_capacity) {
+            p.cachedTail = m_consumer.tail.load(std::memory_order_acquire);
+            if (head - p.cachedTail >= m_capacity)
+                return false;
+        }
+        m_items[head & m_mask].value = value;
+        p.head.store(head + 1, std::memory_order_release);
         return true;
     }
 
     // Consumer side. False when empty.
     bool tryPop(T& out) noexcept {
-        const uint64_t tail = m_tail.value.load(std::memory_order_relaxed);
-        if (tail == m_head.value.load(std::memory_order_acquire))
-            return false;
-        out = m_items[tail].value;
-        m_tail.value.store(advance(tail), std::memory_order_release);
+        Consumer& c = m_consumer;
+        const uint64_t tail = c.tail.load(std::memory_order_relaxed);
+        if (tail == c.cachedHead) {
+            c.cachedHead = m_producer.head.load(std::memory_order_acquire);
+            if (tail == c.cachedHead)
+                return false;
+        }
+        out = m_items[tail & m_mask].value;
+        c.tail.store(tail + 1, std::memory_order_release);
         return true;
     }
 
     // Consumer side; exact for the consumer, a snapshot for anyone else.
     bool empty() const noexcept {
-        return m_tail.value.load(std::memory_order_acquire) == m_head.value.load(std::memory_order_acquire);
+        return m_consumer.tail.load(std::memory_order_acquire) == m_producer.head.load(std::memory_order_acquire);
     }
 
 private:
-    uint64_t advance(uint64_t index) const noexcept {
-        if (m_powerOfTwo)
-            return (index + 1) & m_mask;
-        const uint64_t next = index + 1;
-        return next == m_slotCount ? 0 : next;
-    }
-
     struct alignas(64) Slot {
         T value;
     };
-    struct alignas(64) Index {
-        std::atomic<uint64_t> value{0};
+    struct alignas(64) Producer {
+        std::atomic<uint64_t> head{0};
+        uint64_t cachedTail = 0; // producer's copy of the consumer's index
+    };
+    struct alignas(64) Consumer {
+        std::atomic<uint64_t> tail{0};
+        uint64_t cachedHead = 0; // consumer's copy of the producer's index
     };
 
+    const uint64_t m_capacity;
     const uint64_t m_slotCount;
     const uint64_t m_mask;
-    const bool m_powerOfTwo;
     std::unique_ptr<Slot[]> m_items;
-    Index m_head;
-    Index m_tail;
+    Producer m_producer;
+    Consumer m_consumer;
 };
 
 } // namespace quorvane

@@ -34,10 +34,17 @@ int TickCoalescer::onDrainTimer() {
     QElapsedTimer clock;
     clock.start();
     int count = 0;
-    TickEvent ev;
-    while (count < kMaxPerDrain && m_ring->tryPop(ev)) {
-        ++count;
-        emit tick(ev);
+    // Events leave the ring a run at a time, which costs one claim of the read index per run.
+    constexpr int kRun = 64;
+    TickEvent run[kRun];
+    while (count < kMaxPerDrain) {
+        const size_t n = m_ring->tryPopBatch(run, static_cast<size_t>(std::min(kRun, kMaxPerDrain - count)));
+        if (n == 0)
+            break;
+        for (size_t i = 0; i < n; ++i) {
+            ++count;
+            emit tick(run[i]);
+        }
     }
     if (count == 0)
         return 0;

@@ -25,18 +25,29 @@ int TradeBus::intervalMs() const { return m_timer->interval(); }
 
 uint64_t TradeBus::capacity() const { return m_ring->capacity(); }
 
-bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
-    Pod pod;
-    std::memset(&pod, 0, sizeof(pod));
-    pod.price = price;
-    pod.size = size;
-    pod.timeUs = timeUs;
-    pod.buy = buy ? 1 : 0;
+TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
+    SymbolTag tag;
+    std::memset(tag.text, 0, sizeof(tag.text));
     const qsizetype n = std::min<qsizetype>(symbol.size(), 23);
     const QChar* units = symbol.constData();
     for (qsizetype i = 0; i < n; ++i)
-        pod.text[i] = static_cast<char>(units[i].unicode() & 0x7F);
-    pod.symbolKey = fnv1a64(pod.text, static_cast<size_t>(n));
+        tag.text[i] = static_cast<char>(units[i].unicode() & 0x7F);
+    tag.key = fnv1a64(tag.text, static_cast<size_t>(n));
+    return tag;
+}
+
+bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+    return pushTrade(symbolTag(symbol), price, size, buy, timeUs);
+}
+
+bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+    Pod pod;
+    pod.price = price;
+    pod.size = size;
+    pod.timeUs = timeUs;
+    pod.symbolKey = symbol.key;
+    std::memcpy(pod.text, symbol.text, sizeof(pod.text));
+    pod.buy = buy ? 1 : 0;
     if (!m_ring->tryPush(pod)) {
         m_dropped.fetch_add(1, std::memory_order_relaxed);
         return false;

@@ -37,8 +37,17 @@ public:
     explicit TradeBus(int rateHz = 60, uint64_t capacity = 131072, QObject* parent = nullptr);
     ~TradeBus() override;
 
+    // A symbol as a trade record carries it: at most 23 UTF-16 units masked to 7 bits, and
+    // the FNV-1a key of those bytes. Producers that see one symbol often compute it once.
+    struct SymbolTag {
+        uint64_t key;
+        char text[24];
+    };
+    static SymbolTag symbolTag(const QString& symbol) noexcept;
+
     // Producer side (one thread). False when the ring was full and the trade was dropped.
     bool pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept;
+    bool pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept;
 
     // Delivers one trade at once on the calling thread, bypassing the ring and the counters.
     void injectMainThread(const QString& symbol, double price, double size, bool buy);

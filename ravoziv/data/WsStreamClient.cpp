@@ -4,6 +4,7 @@
 
 #include "data/ServiceRequest.h"
 
+#include <QMetaMethod>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include "core/Logging.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
+#include "data/GatewayFrameReader.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/TradeBus.h"
@@ -42,9 +44,24 @@ QJsonObject jwtPayload(const QString& token) {
 // Sizes at or beyond 2^64 cannot become an unsigned 64-bit count.
 constexpr double kMaxTradeSize = 18446744073709551616.0;
 
+// The fast frame reader is compiled for SSE4.2 and carry-less multiply; older processors
+// read every frame with the reference reader.
+bool wsFastReaderRuns() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("pclmul");
+#else
+    return true;
+#endif
+}
+
+// Symbols seen on one connection are few; a flood of distinct ones only restarts the cache.
+constexpr qsizetype kMaxInternedSymbols = 4096;
+
 } // namespace
 
-WsStreamClient::WsStreamClient(TickCoalescer* coalescer, QObject* parent) : QObject(parent), m_coalescer(coalescer) {
+WsStreamClient::WsStreamClient(TickCoalescer* coalescer, QObject* parent)
+    : QObject(parent), m_coalescer(coalescer),
+      m_reader(wsFastReaderRuns() ? std::make_unique<GatewayFrameReader>() : nullptr) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     qRegisterMetaType<DepthBookPtr>("quorvane::DepthBookPtr");
     m_reconnectDelayMs = m_timings.reconnectInitialMs;
@@ -432,9 +449,8 @@ void WsStreamClient::setAuthToken(const QString& token) {
     closeSocket();
 }
 
-void WsStreamClient::maybeRecoverAuth(const QJsonObject& frame) {
-    if (frame.value(QLatin1String("channel")).toString() == QLatin1String("_system") &&
-        frame.value(QLatin1String("event")).toString() == QLatin1String("session_expired") && !m_sessionExpiredSeen) {
+void WsStreamClient::maybeRecoverAuth(bool sessionExpiredEvent) {
+    if (sessionExpiredEvent && !m_sessionExpiredSeen) {
         m_sessionExpiredSeen = true;
         emit sessionExpired();
     }
@@ -456,15 +472,17 @@ void WsStreamClient::maybeRecoverAuth(const QJsonObject& frame) {
 
 void WsStreamClient::onTextMessage(const QString& text) {
     m_lastRecvMs = nowMs();
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject frame = doc.object();
-    switch (classifyServerFrame(frame)) {
+    GatewayFrame& frame = m_frame;
+    if (m_referenceOnly || !m_reader || !m_reader->read(text, frame)) {
+        ++m_referenceReads;
+        if (!GatewayFrameReader::readReference(text, frame))
+            return;
+    }
+    switch (frame.cls) {
     case FrameClass::AuthOk:
         return;
     case FrameClass::AuthRejected:
-        maybeRecoverAuth(frame);
+        maybeRecoverAuth(frame.sessionExpiredEvent);
         return;
     case FrameClass::Depth:
     case FrameClass::Trades:
@@ -474,63 +492,83 @@ void WsStreamClient::onTextMessage(const QString& text) {
     case FrameClass::Other:
         break;
     }
-    const QString channel = frame.value(QLatin1String("channel")).toString();
-    if (channel.startsWith(QLatin1String("depth:")))
-        handleDepth(frame);
-    else if (channel.startsWith(QLatin1String("user:")))
+    switch (frame.route) {
+    case GatewayFrame::Route::Depth:
+        handleDepth(frame, text);
+        break;
+    case GatewayFrame::Route::User:
         handleUser(frame);
-    else if (channel.startsWith(QLatin1String("trades:")))
+        break;
+    case GatewayFrame::Route::Trades:
         handleTrade(frame);
+        break;
+    case GatewayFrame::Route::None:
+        break;
+    }
 }
 
-void WsStreamClient::handleDepth(const QJsonObject& frame) {
+const WsStreamClient::InternedSymbol& WsStreamClient::internSymbol(std::string_view utf8) {
+    if (m_lastSymbol && std::string_view(m_lastSymbolKey.constData(), size_t(m_lastSymbolKey.size())) == utf8)
+        return *m_lastSymbol;
+    const QByteArray probe = QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    auto it = m_symbolCache.find(probe);
+    if (it == m_symbolCache.end()) {
+        if (m_symbolCache.size() >= kMaxInternedSymbols)
+            m_symbolCache.clear();
+        InternedSymbol symbol;
+        symbol.text = QString::fromUtf8(probe);
+        symbol.tag = TradeBus::symbolTag(symbol.text);
+        it = m_symbolCache.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), symbol);
+    }
+    m_lastSymbolKey = it.key();
+    m_lastSymbol = &it.value();
+    return *m_lastSymbol;
+}
+
+void WsStreamClient::handleDepth(GatewayFrame& frame, const QString& text) {
     m_lastDepthMs = m_lastRecvMs;
     m_depthQuietLogged = false;
-    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
-    const QString symbol = data.value(QLatin1String("symbol")).toString();
-    if (symbol.isEmpty())
+    if (frame.symbol.empty())
         return;
+    const QString symbol = frame.haveData ? frame.symbolText : internSymbol(frame.symbol).text;
     if (!m_depthFlowLogged) {
         m_depthFlowLogged = true;
         logFormatted(LogLevel::Info, "WsStreamClient: depth book flowing ({}: {} bids / {} asks)", symbol.toStdString(),
-                     data.value(QLatin1String("bids")).toArray().size(),
-                     data.value(QLatin1String("asks")).toArray().size());
+                     frame.bidCount, frame.askCount);
     }
-    emit depthReceived(symbol, data);
-    auto book = std::make_shared<const DepthBook>(parseDepthBookFromJson(data));
+    // The data object as Qt's JSON is built only for someone who listens for it.
+    static const QMetaMethod rawSignal = QMetaMethod::fromSignal(&WsStreamClient::depthReceived);
+    if (isSignalConnected(rawSignal)) {
+        if (frame.haveData)
+            emit depthReceived(symbol, frame.data);
+        else
+            emit depthReceived(symbol,
+                               QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("data")).toObject());
+    }
+    auto book = std::make_shared<const DepthBook>(std::move(frame.book));
     if (book->rejectedLevels)
         m_rejectedSizes.fetch_add(book->rejectedLevels, std::memory_order_relaxed);
     emit depthBookReceived(symbol, book);
 }
 
-void WsStreamClient::handleUser(const QJsonObject& frame) {
-    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
-    if (data.value(QLatin1String("type")).toString() != QLatin1String("role_changed"))
+void WsStreamClient::handleUser(const GatewayFrame& frame) {
+    if (!frame.roleChanged)
         return;
     logFormatted(LogLevel::Info, "WsStreamClient: role_changed push ({} -> {}, source={}) — requesting token refresh",
-                 data.value(QLatin1String("old_role")).toString().toStdString(),
-                 data.value(QLatin1String("new_role")).toString().toStdString(),
-                 data.value(QLatin1String("source")).toString().toStdString());
+                 frame.oldRole.toStdString(), frame.newRole.toStdString(), frame.source.toStdString());
     emit roleChanged();
 }
 
-void WsStreamClient::handleTrade(const QJsonObject& frame) {
-    const QJsonObject data = frame.value(QLatin1String("data")).toObject();
-    const QString symbol = data.value(QLatin1String("symbol")).toString();
-    if (symbol.isEmpty())
+void WsStreamClient::handleTrade(const GatewayFrame& frame) {
+    if (frame.symbol.empty())
         return;
-    const double price = data.value(QLatin1String("price")).toDouble(0.0);
+    const double price = frame.price;
     if (!(price > 0.0) || !std::isfinite(price))
         return;
-    const double size = data.value(QLatin1String("size")).toDouble(0.0);
-    const QString side = data.value(QLatin1String("side")).toString();
-    bool buy;
-    if (side == QLatin1String("buy"))
-        buy = true;
-    else if (side == QLatin1String("sell"))
-        buy = false;
-    else
+    const double size = frame.size;
+    if (frame.side == GatewayFrame::NoSide)
         return;
+    const bool buy = frame.side == GatewayFrame::Buy;
     if (!std::isfinite(size) || size < 0.0 || size >= kMaxTradeSize) {
         m_rejectedSizes.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -543,21 +581,24 @@ void WsStreamClient::handleTrade(const QJsonObject& frame) {
         ev.timeNs = m_lastRecvMs * 1000000;
         ev.price = price;
         ev.size = static_cast<uint64_t>(size);
-        const QByteArray utf8 = symbol.toUtf8();
-        ev.setText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        ev.setText(frame.symbol);
         m_coalescer->pushOrDrop(ev);
     }
+    // The reference reader hands on the symbol exactly as Qt's JSON read it.
+    const InternedSymbol* interned = frame.haveData ? nullptr : &internSymbol(frame.symbol);
     if (m_tradeBus) {
-        const QJsonValue ts = data.value(QLatin1String("timestamp"));
-        const int64_t timeUs = ts.isString() ? parseRfc3339Us(QStringView(ts.toString())) : 0;
-        m_tradeBus->pushTrade(symbol, price, size, buy, timeUs);
+        if (interned)
+            m_tradeBus->pushTrade(interned->tag, price, size, buy, frame.tradeTimeUs);
+        else
+            m_tradeBus->pushTrade(frame.symbolText, price, size, buy, frame.tradeTimeUs);
     } else {
-        emit tradeReceived(symbol, price, size, buy);
+        emit tradeReceived(interned ? interned->text : frame.symbolText, price, size, buy);
     }
     m_lastTradeMs = m_lastRecvMs;
     if (!m_flowing) {
         m_flowing = true;
-        logFormatted(LogLevel::Info, "WsStreamClient: live trades flowing ({} @ {})", symbol.toStdString(), price);
+        logFormatted(LogLevel::Info, "WsStreamClient: live trades flowing ({} @ {})",
+                     (interned ? interned->text : frame.symbolText).toStdString(), price);
         emit dataFlowing(true);
     }
 }

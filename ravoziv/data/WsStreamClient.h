@@ -3,6 +3,7 @@
 // Lives on the "ws-stream" thread and produces into TickCoalescer and TradeBus.
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -11,8 +12,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string_view>
 
 #include "data/DepthBook.h"
+#include "data/GatewayFrame.h"
+#include "data/TradeBus.h"
 
 class QJsonObject;
 class QTimer;
@@ -20,13 +25,13 @@ class QWebSocket;
 
 namespace quorvane {
 
+class GatewayFrameReader;
 class TickCoalescer;
-class TradeBus;
 
 class WsStreamClient : public QObject {
     Q_OBJECT
 public:
-    enum class FrameClass { Depth, Trades, AuthOk, AuthRejected, Other };
+    using FrameClass = GatewayFrameClass;
 
     // Every period the client keeps; the defaults are the production values. Tests shrink
     // them so a whole reconnect or stall cycle runs in well under a second.
@@ -74,6 +79,12 @@ public:
     // too large to convert. Readable from any thread.
     uint64_t rejectedSizes() const { return m_rejectedSizes.load(std::memory_order_relaxed); }
 
+    // Frames are read by the fast reader, which hands what it cannot vouch for to the
+    // QJsonDocument reader. Tests switch to the QJsonDocument reader alone to hold the two
+    // to the same results; referenceReads counts the frames the QJsonDocument reader read.
+    void setReferenceReaderOnly(bool on) { m_referenceOnly = on; }
+    uint64_t referenceReads() const { return m_referenceReads; }
+
 public slots:
     void start();
     void stop();
@@ -115,11 +126,19 @@ private:
     void sendChannel(const char* type, const QString& channel);
     void acquireDepthRef(const QString& symbol);
     void releaseDepthRef(const QString& symbol);
-    void maybeRecoverAuth(const QJsonObject& frame);
+    void maybeRecoverAuth(bool sessionExpiredEvent);
     void closeSocket();
-    void handleDepth(const QJsonObject& frame);
-    void handleUser(const QJsonObject& frame);
-    void handleTrade(const QJsonObject& frame);
+    void handleDepth(GatewayFrame& frame, const QString& text);
+    void handleUser(const GatewayFrame& frame);
+    void handleTrade(const GatewayFrame& frame);
+
+    // A symbol read from frames, kept as the text every signal carries and as the tag the
+    // trade bus stores, so that a symbol seen again costs no conversion.
+    struct InternedSymbol {
+        QString text;
+        TradeBus::SymbolTag tag;
+    };
+    const InternedSymbol& internSymbol(std::string_view utf8);
 
     TickCoalescer* m_coalescer;
     TradeBus* m_tradeBus = nullptr;
@@ -155,6 +174,14 @@ private:
     bool m_sessionExpiredSeen = false;
 
     std::atomic<uint64_t> m_rejectedSizes{0};
+
+    std::unique_ptr<GatewayFrameReader> m_reader;
+    GatewayFrame m_frame;
+    bool m_referenceOnly = false;
+    uint64_t m_referenceReads = 0;
+    QHash<QByteArray, InternedSymbol> m_symbolCache;
+    const InternedSymbol* m_lastSymbol = nullptr;
+    QByteArray m_lastSymbolKey;
 };
 
 } // namespace quorvane

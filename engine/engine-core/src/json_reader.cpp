@@ -2,6 +2,8 @@
 // text, no intermediate tree; strings without escapes are handed out as views.
 #include "quorvane/engine/json_reader.h"
 
+#include "quorvane/engine/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,14 +19,21 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
-// Non-zero when any byte of w is '"', '\\' or below 0x20.
+// Non-zero when any byte of w is '"', '\\', below 0x20 or above 0x7F (the start or middle of
+// a multi-byte sequence, which the scanner checks as it passes). The lowest flagged byte is
+// always a real one.
 inline std::uint64_t string_stoppers(std::uint64_t w) {
     const std::uint64_t q = w ^ (kOnes * '"');
     const std::uint64_t b = w ^ (kOnes * '\\');
     const std::uint64_t has_q = (q - kOnes) & ~q;
     const std::uint64_t has_b = (b - kOnes) & ~b;
     const std::uint64_t below = (w - kOnes * 0x20) & ~w;
-    return (has_q | has_b | below) & kHighs;
+    return (has_q | has_b | below | w) & kHighs;
+}
+
+inline bool plain_string_byte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
 }
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -206,7 +215,22 @@ bool Reader::next_member(std::string_view& key, bool& done) {
     }
     if (data_[pos_] != '"')
         return fail("key must be a string");
-    if (!parse_string(key, true))
+    // Short keys, the usual case: the closing quote is the first stopper of the next eight
+    // bytes, and the key is a view without a call into the general scanner.
+    bool short_key = false;
+    if (pos_ + 9 <= size_) {
+        std::uint64_t w;
+        std::memcpy(&w, data_ + pos_ + 1, 8);
+        if (const std::uint64_t m = string_stoppers(w)) {
+            const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+            if (data_[pos_ + 1 + k] == '"') {
+                key = std::string_view(data_ + pos_ + 1, k);
+                pos_ += k + 2;
+                short_key = true;
+            }
+        }
+    }
+    if (!short_key && !parse_string(key, true))
         return false;
     while (pos_ < size_ && is_ws(data_[pos_]))
         ++pos_;
@@ -268,7 +292,7 @@ bool Reader::parse_string(std::string_view& out, bool build) {
             }
             p += 8;
         }
-        while (p < size_ && data_[p] != '"' && data_[p] != '\\' && static_cast<unsigned char>(data_[p]) >= 0x20)
+        while (p < size_ && plain_string_byte(data_[p]))
             ++p;
         if (p >= size_) {
             pos_ = size_;
@@ -281,6 +305,16 @@ bool Reader::parse_string(std::string_view& out, bool build) {
         }
         if (data_[p] == '\\')
             break;
+        if (static_cast<unsigned char>(data_[p]) >= 0x80) {
+            // UTF-8 is checked here, in the one pass over the text.
+            const std::size_t n = utf8_sequence_length(data_ + p, size_ - p);
+            if (n == 0) {
+                pos_ = p;
+                return fail("invalid unicode code point");
+            }
+            p += n;
+            continue;
+        }
         pos_ = p;
         return fail("control character (\\u0000-\\u001F) found while parsing a string");
     }
@@ -301,6 +335,17 @@ bool Reader::parse_string(std::string_view& out, bool build) {
         if (static_cast<unsigned char>(c) < 0x20) {
             pos_ = p;
             return fail("control character (\\u0000-\\u001F) found while parsing a string");
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t n = utf8_sequence_length(data_ + p, size_ - p);
+            if (n == 0) {
+                pos_ = p;
+                return fail("invalid unicode code point");
+            }
+            if (build)
+                scratch_.append(data_ + p, n);
+            p += n;
+            continue;
         }
         if (c != '\\') {
             if (build)

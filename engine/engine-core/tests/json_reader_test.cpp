@@ -78,6 +78,24 @@ const Case kCases[] = {
     {"escaped key matches", R"({"ti\u006de":1})", true, nullptr},
     {"surrogate pair in text", R"({"time":1,"symbol":"\ud83d\ude00"})", true, nullptr},
     {"exponent forms", R"({"time":1,"levels":[{"p":1E+2},{"p":-0.0e-0},{"p":1e-400}]})", true, nullptr},
+    {"multi-byte text in keys and values",
+     "{\"time\":1,\"symbol\":\"\xc3\x84\xe2\x82\xac\xf0\x9f\x98\x80\",\"k\xc3\xa9\":\"\xf4\x8f\xbf\xbf\"}", true,
+     nullptr},
+    {"multi-byte text across word boundaries and beside escapes",
+     "{\"time\":1,\"symbol\":\"abcdefg\xc3\xa9hijklm\xe2\x82\xac\\n\xf0\x9f\x98\x80xyz\"}", true, nullptr},
+
+    // Malformed UTF-8 is found in the same pass, wherever it sits in a text.
+    {"invalid lead byte", "{\"time\":1,\"symbol\":\"a\xff\"}", false, "invalid unicode code point"},
+    {"stray continuation byte", "{\"time\":1,\"symbol\":\"abcdefgh\x80\"}", false, "invalid unicode code point"},
+    {"overlong form", "{\"time\":1,\"symbol\":\"\xc0\x80\"}", false, "invalid unicode code point"},
+    {"encoded surrogate", "{\"time\":1,\"symbol\":\"\xed\xa0\x80\"}", false, "invalid unicode code point"},
+    {"beyond the last code point", "{\"time\":1,\"symbol\":\"\xf4\x90\x80\x80\"}", false, "invalid unicode code point"},
+    {"sequence cut by the closing quote", "{\"time\":1,\"symbol\":\"\xe2\x82\"}", false, "invalid unicode code point"},
+    {"sequence cut by the end of the text", "{\"time\":1,\"symbol\":\"\xe2\x82", false, "invalid unicode code point"},
+    {"after an escape", "{\"time\":1,\"symbol\":\"\\n\xff\"}", false, "invalid unicode code point"},
+    {"in a key", "{\"t\xffime\":1}", false, "invalid unicode code point"},
+    {"in a short key", "{\"\xc3\":1,\"time\":1}", false, "invalid unicode code point"},
+    {"in a skipped value", "{\"x\":[\"\xc3\x28\"],\"time\":1}", false, "invalid unicode code point"},
 
     // Rejected forms.
     {"empty text", "", false, "EOF while parsing a value at line 1 column 1"},

@@ -73,13 +73,26 @@ public:
         quorvane_engine_core::json::Error e;
         if (quorvane_engine_core::json::read_document(text, out, e))
             return true;
-        json(e);
+        if (!utf8_name_.empty() && !is_utf8(utf8_text_.data(), utf8_text_.size()))
+            (*this)(std::string(utf8_name_) + " pointer is null or not UTF-8");
+        else
+            json(e);
         return false;
     }
     std::string_view module() const { return module_; }
 
+    // A text argument whose UTF-8 the JSON reader checks while it reads it (a document that
+    // reads cleanly is valid UTF-8); when reading fails, the text is checked whole so that
+    // the failure names the argument exactly as the up-front check would have.
+    void check_utf8_while_reading(std::string_view name, std::string_view text) {
+        utf8_name_ = name;
+        utf8_text_ = text;
+    }
+
 private:
     std::string_view module_;
+    std::string_view utf8_name_;
+    std::string_view utf8_text_;
 };
 
 // Text of an exception caught at the boundary (a fixed note when it has none).
@@ -106,6 +119,10 @@ auto compute(std::string_view module, F&& body) noexcept -> decltype(body(std::d
 struct TextArg {
     std::string_view name;
     const char* value;
+    // The body's first fallible step reads this text as JSON, so its UTF-8 is checked in that
+    // one pass instead of before (see Failure::check_utf8_while_reading). Only for the last
+    // text argument, so that a fault in a later one cannot be reported first.
+    bool json_read_first = false;
 };
 template <std::size_t N>
 using Texts = const std::array<std::string_view, N>&;
@@ -123,6 +140,11 @@ auto workspace(std::string_view module, Pre&& pre, const TextArg (&args)[N], Bod
             return nullptr;
         std::array<std::string_view, N> texts{};
         for (std::size_t i = 0; i < N; ++i) {
+            if (args[i].json_read_first && args[i].value) {
+                texts[i] = std::string_view(args[i].value);
+                fail.check_utf8_while_reading(args[i].name, texts[i]);
+                continue;
+            }
             const auto t = c_text(args[i].value);
             if (!t)
                 return fail(std::string(args[i].name) + " pointer is null or not UTF-8");

@@ -91,7 +91,7 @@ extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_
         h->closed_count = g.counts[2];
         return h;
     };
-    return frame::workspace("orders_v2", {{"orders_json", orders_json}}, body);
+    return frame::workspace("orders_v2", {{"orders_json", orders_json, true}}, body);
 }
 
 extern "C" void quorvane_orders_v2_free_workspace(QuorvaneOrdersV2Workspace* w) {

@@ -151,7 +151,7 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
         h->total_volume = g.total;
         return h;
     };
-    return frame::workspace("time_sales_v2", {{"symbol", symbol}, {"tape_json", tape_json}}, body);
+    return frame::workspace("time_sales_v2", {{"symbol", symbol}, {"tape_json", tape_json, true}}, body);
 }
 
 extern "C" void quorvane_time_sales_v2_free_workspace(QuorvaneTimeSalesV2Workspace* w) {

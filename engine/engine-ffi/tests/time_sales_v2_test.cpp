@@ -1,9 +1,11 @@
 // Time-and-sales table: print sides, statistics, symbol choice and failures.
 #include "engine_owned.h"
 #include "quorvane_engine.h"
+#include "quorvane/engine/utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -92,6 +94,23 @@ TEST(TimeSalesV2, Failures) {
     EXPECT_STREQ(quorvane_last_error_message(), "time_sales_v2: symbol pointer is null or not UTF-8");
     EXPECT_EQ(quorvane_time_sales_v2_compute_workspace_from_json("ES", nullptr), nullptr);
     EXPECT_STREQ(quorvane_last_error_message(), "time_sales_v2: tape_json pointer is null or not UTF-8");
+    // Malformed UTF-8 anywhere in the tape names the argument, whether or not the JSON around
+    // it would have failed first; a tape that reads cleanly was checked in the same pass.
+    for (const char* tape : {"{\"prints\":[{\"side\":\"\xff\"}]}", "{\"prints\":[{\"s\":1}],\"x\":\"\xe2\x82\"}",
+                             "{\"prints\":[{\"s\":1}]}\xc3\xa9", "{\"prints\":[} \"\xff\"",
+                             "\xef\xbb\xbf{\"prints\":[]}", "{\"pr\xc0\x80ints\":[{\"s\":1}]}"}) {
+        const bool utf8 = quorvane_engine_core::is_valid_utf8(tape, std::strlen(tape));
+        EXPECT_EQ(quorvane_time_sales_v2_compute_workspace_from_json("ES", tape), nullptr) << tape;
+        if (!utf8)
+            EXPECT_STREQ(quorvane_last_error_message(), "time_sales_v2: tape_json pointer is null or not UTF-8")
+                << tape;
+        else
+            EXPECT_EQ(std::string(quorvane_last_error_message()).rfind("time_sales_v2: JSON parse failed: ", 0), 0u)
+                << tape;
+    }
+    const Tape accented =
+        compute("{\"prints\":[{\"s\":2,\"p\":5,\"side\":\"buy\"}],\"note\":\"caf\xc3\xa9 \xe2\x82\xac\"}");
+    ASSERT_TRUE(accented);
     const Tape ok = compute(R"({"prints":[{"s":4294967295}]})", "");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->prints[0].size, 4294967295u);

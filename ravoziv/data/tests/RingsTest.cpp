@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -427,4 +428,86 @@ TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     ASSERT_EQ(all.size(), size_t(kN));
     for (int i = 0; i < kN; ++i)
         ASSERT_EQ(all[i].timeUs, i);
+}
+
+TEST(SpscQueue, ApplicationCapacitiesTakeThePowerOfTwoSlotsAndStillHoldExactly) {
+    for (uint64_t capacity : {65536ull, 131072ull, 5ull}) {
+        SpscQueue<uint64_t> q(capacity);
+        EXPECT_EQ(q.slotCount(), std::bit_ceil(capacity)) << capacity;
+        EXPECT_EQ(q.slotCount() & (q.slotCount() - 1), 0u) << capacity;
+        uint64_t accepted = 0, v = 0;
+        // Start half-way round so the full ring wraps past the end of the slots.
+        for (uint64_t i = 0; i < capacity / 2; ++i) {
+            ASSERT_TRUE(q.tryPush(i));
+            ASSERT_TRUE(q.tryPop(v));
+        }
+        while (q.tryPush(accepted))
+            ++accepted;
+        EXPECT_EQ(accepted, capacity);
+        for (uint64_t i = 0; i < capacity; ++i) {
+            ASSERT_TRUE(q.tryPop(v));
+            ASSERT_EQ(v, i);
+        }
+        EXPECT_FALSE(q.tryPop(v));
+    }
+}
+
+TEST(SpscQueue, ProducerThreadAndConsumerThreadKeepOrder) {
+    SpscQueue<uint64_t> q(1000); // not a power of two: 1024 slots, 1000 places
+    constexpr uint64_t kCount = 200000;
+    std::thread producer([&] {
+        for (uint64_t i = 0; i < kCount;)
+            if (q.tryPush(i))
+                ++i;
+    });
+    uint64_t expect = 0, v = 0;
+    bool ordered = true;
+    while (expect < kCount) {
+        if (q.tryPop(v)) {
+            ordered &= v == expect;
+            ++expect;
+        }
+    }
+    producer.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_FALSE(q.tryPop(v));
+}
+
+TEST(MpmcDropRing, RunPopsTakeElementsInOrderAndNeverTwiceUnderConcurrentDrops) {
+    for (uint64_t capacity : {8ull, 6ull}) { // the masked ring and the other one
+        MpmcDropRing<uint64_t> ring(capacity);
+        constexpr uint64_t kPer = 100000;
+        std::atomic<uint64_t> dropped{0};
+        std::atomic<int> done{0};
+        auto producer = [&](uint64_t base) {
+            for (uint64_t i = 0; i < kPer; ++i)
+                dropped += ring.pushDropOldest(base + i);
+            ++done;
+        };
+        std::vector<char> seen(2 * kPer, 0);
+        uint64_t popped = 0, lastA = 0, lastB = 0;
+        bool dup = false, ordered = true;
+        uint64_t run[16];
+        auto take = [&](size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint64_t v = run[i];
+                dup |= seen[v] != 0;
+                seen[v] = 1;
+                uint64_t& last = v < kPer ? lastA : lastB;
+                ordered &= v + 1 > last; // each producer's elements come out in its order
+                last = v + 1;
+                ++popped;
+            }
+        };
+        std::thread a(producer, 0), b(producer, kPer);
+        while (done.load() < 2)
+            take(ring.tryPopBatch(run, 16));
+        a.join();
+        b.join();
+        while (size_t n = ring.tryPopBatch(run, 16))
+            take(n);
+        EXPECT_FALSE(dup) << capacity;
+        EXPECT_TRUE(ordered) << capacity;
+        EXPECT_EQ(popped + dropped.load(), 2 * kPer) << capacity;
+    }
 }

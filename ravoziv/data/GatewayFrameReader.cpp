@@ -1,0 +1,569 @@
+// The two gateway frame readers: one pass of simdjson's on-demand API for the live path, and
+// QJsonDocument as the reference it defers to for anything unusual.
+#include "data/GatewayFrameReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QStringEncoder>
+#include <cmath>
+#include <cstring>
+#include <simdjson.h>
+#include <utility>
+#include <vector>
+
+#include "data/WireTime.h"
+
+namespace quorvane {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// Deeper nesting than any frame has is left to the reference reader and its own limit.
+constexpr int kGfrMaxDepth = 64;
+
+using GfrRoute = GatewayFrame::Route;
+
+GatewayFrameClass gfrClassify(std::string_view channel, std::string_view event, std::string_view type,
+                              std::string_view message) {
+    if (channel.starts_with("depth:"))
+        return GatewayFrameClass::Depth;
+    if (channel.starts_with("trades:"))
+        return GatewayFrameClass::Trades;
+    if (channel == "_system")
+        return event == "session_expired" ? GatewayFrameClass::AuthRejected : GatewayFrameClass::Other;
+    if (type == "error") {
+        // Rare; Qt's case folding decides, exactly as for the reference reader.
+        const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+        return text.contains(QLatin1String("expired token"), Qt::CaseInsensitive) ? GatewayFrameClass::AuthRejected
+                                                                                  : GatewayFrameClass::Other;
+    }
+    if (type == "authenticated")
+        return GatewayFrameClass::AuthOk;
+    return GatewayFrameClass::Other;
+}
+
+GfrRoute gfrRoute(std::string_view channel) {
+    if (channel.starts_with("depth:"))
+        return GfrRoute::Depth;
+    if (channel.starts_with("user:"))
+        return GfrRoute::User;
+    if (channel.starts_with("trades:"))
+        return GfrRoute::Trades;
+    return GfrRoute::None;
+}
+
+// A raw member name (after its opening quote) equal to `name`; the closing quote is part of
+// the comparison, and the padded buffer makes reading past a shorter name safe.
+template <size_t N>
+inline bool gfrKeyIs(const char* raw, const char (&name)[N]) noexcept {
+    return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
+}
+
+// Escaped member names could spell a known name; those frames go to the reference reader.
+inline bool gfrKeyHasEscape(const char* raw) noexcept {
+    for (;; ++raw) {
+        if (*raw == '"')
+            return false;
+        if (*raw == '\\')
+            return true;
+    }
+}
+
+// A number as Qt's JSON reads it. A number too small for a double that rounds to zero is
+// one Qt refuses, while simdjson reads it as zero: such text is left to the reference.
+bool gfrDouble(od::value& v, double& out) noexcept {
+    const std::string_view raw = v.raw_json_token();
+    if (v.get_double().get(out))
+        return false;
+    if (out == 0.0)
+        for (const char c : raw) {
+            if (c == 'e' || c == 'E')
+                break;
+            if (c >= '1' && c <= '9')
+                return false;
+        }
+    return true;
+}
+
+// Walks a value to its end, checking it as strictly as a full parse does.
+bool gfrSkip(od::value v, int depth) noexcept {
+    od::json_type t;
+    if (v.type().get(t))
+        return false;
+    switch (t) {
+    case od::json_type::object: {
+        if (depth >= kGfrMaxDepth)
+            return false;
+        od::object o;
+        if (v.get_object().get(o))
+            return false;
+        for (auto fr : o) {
+            od::field f;
+            if (std::move(fr).get(f) || gfrKeyHasEscape(f.key().raw()) || !gfrSkip(f.value(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::array: {
+        if (depth >= kGfrMaxDepth)
+            return false;
+        od::array a;
+        if (v.get_array().get(a))
+            return false;
+        for (auto er : a) {
+            od::value e;
+            if (std::move(er).get(e) || !gfrSkip(e, depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case od::json_type::string: {
+        std::string_view s;
+        return !v.get_string().get(s);
+    }
+    case od::json_type::number: {
+        double d;
+        return gfrDouble(v, d);
+    }
+    case od::json_type::boolean: {
+        bool b;
+        return !v.get_bool().get(b);
+    }
+    case od::json_type::null: {
+        bool n = false;
+        return !v.is_null().get(n) && n;
+    }
+    }
+    return false;
+}
+
+// A text member as QJsonValue::toString reads it: empty when it is not a text.
+bool gfrText(od::value v, std::string_view& out, int depth) noexcept {
+    od::json_type t;
+    if (v.type().get(t))
+        return false;
+    if (t == od::json_type::string)
+        return !v.get_string().get(out);
+    out = {};
+    return gfrSkip(v, depth);
+}
+
+// A number member as QJsonValue::toDouble(0) reads it; `isNumber` tells which it was.
+bool gfrNumber(od::value v, double& out, bool& isNumber, int depth) noexcept {
+    od::json_type t;
+    if (v.type().get(t))
+        return false;
+    isNumber = t == od::json_type::number;
+    if (isNumber)
+        return gfrDouble(v, out);
+    out = 0.0;
+    return gfrSkip(v, depth);
+}
+
+bool gfrLevels(od::value v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
+    od::json_type t;
+    if (v.type().get(t))
+        return false;
+    if (t != od::json_type::array)
+        return gfrSkip(v, 2);
+    od::array arr;
+    if (v.get_array().get(arr))
+        return false;
+    for (auto er : arr) {
+        od::value e;
+        if (std::move(er).get(e))
+            return false;
+        ++count;
+        if (e.type().get(t))
+            return false;
+        if (t != od::json_type::object) {
+            if (!gfrSkip(e, 3))
+                return false;
+            continue;
+        }
+        od::object level;
+        if (e.get_object().get(level))
+            return false;
+        double price = 0.0, size = 0.0;
+        bool priceIsNumber = false, sizeIsNumber = false;
+        unsigned seen = 0;
+        for (auto fr : level) {
+            od::field f;
+            if (std::move(fr).get(f))
+                return false;
+            const char* k = f.key().raw();
+            if (gfrKeyIs(k, "price")) {
+                if ((seen & 1) || !gfrNumber(f.value(), price, priceIsNumber, 4))
+                    return false;
+                seen |= 1;
+            } else if (gfrKeyIs(k, "size")) {
+                if ((seen & 2) || !gfrNumber(f.value(), size, sizeIsNumber, 4))
+                    return false;
+                seen |= 2;
+            } else if (gfrKeyHasEscape(k) || !gfrSkip(f.value(), 4)) {
+                return false;
+            }
+        }
+        if (!(price > 0.0) || !std::isfinite(price))
+            continue;
+        uint32_t stored = 0;
+        if (!depthLevelSize(sizeIsNumber, size, stored)) {
+            ++rejected;
+            continue;
+        }
+        out.append({price, stored});
+    }
+    return true;
+}
+
+} // namespace
+
+struct GatewayFrameReader::Impl {
+    od::parser parser;
+    std::vector<char> buffer;
+    QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+
+    bool readData(od::value v, GfrRoute route, GatewayFrame& out);
+    bool readTrade(od::object data, GatewayFrame& out);
+    bool readDepth(od::object data, GatewayFrame& out);
+    bool readUser(od::object data, GatewayFrame& out);
+};
+
+bool GatewayFrameReader::Impl::readData(od::value v, GfrRoute route, GatewayFrame& out) {
+    od::json_type t;
+    if (v.type().get(t))
+        return false;
+    if (route == GfrRoute::None || t != od::json_type::object)
+        return gfrSkip(v, 1);
+    od::object data;
+    if (v.get_object().get(data))
+        return false;
+    switch (route) {
+    case GfrRoute::Trades:
+        return readTrade(data, out);
+    case GfrRoute::Depth:
+        return readDepth(data, out);
+    case GfrRoute::User:
+        return readUser(data, out);
+    case GfrRoute::None:
+        break;
+    }
+    return false;
+}
+
+bool GatewayFrameReader::Impl::readTrade(od::object data, GatewayFrame& out) {
+    unsigned seen = 0;
+    for (auto fr : data) {
+        od::field f;
+        if (std::move(fr).get(f))
+            return false;
+        const char* k = f.key().raw();
+        unsigned bit;
+        bool ok;
+        bool isNumber;
+        if (gfrKeyIs(k, "symbol")) {
+            bit = 1;
+            ok = gfrText(f.value(), out.symbol, 2);
+        } else if (gfrKeyIs(k, "price")) {
+            bit = 2;
+            ok = gfrNumber(f.value(), out.price, isNumber, 2);
+        } else if (gfrKeyIs(k, "size")) {
+            bit = 4;
+            // A negative zero is the one number whose reading the readers might not share.
+            ok = gfrNumber(f.value(), out.size, isNumber, 2) && !(out.size == 0.0 && std::signbit(out.size));
+        } else if (gfrKeyIs(k, "side")) {
+            bit = 8;
+            std::string_view side;
+            ok = gfrText(f.value(), side, 2);
+            out.side = side == "buy" ? GatewayFrame::Buy : side == "sell" ? GatewayFrame::Sell : GatewayFrame::NoSide;
+        } else if (gfrKeyIs(k, "timestamp")) {
+            bit = 16;
+            od::json_type t;
+            ok = !f.value().type().get(t);
+            if (ok && t == od::json_type::string) {
+                std::string_view ts;
+                ok = !f.value().get_string().get(ts);
+                out.tradeTimeUs = ok ? parseRfc3339Us(ts) : 0;
+            } else if (ok) {
+                ok = gfrSkip(f.value(), 2);
+            }
+        } else {
+            bit = 0;
+            ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 2);
+        }
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+    }
+    return true;
+}
+
+bool GatewayFrameReader::Impl::readDepth(od::object data, GatewayFrame& out) {
+    unsigned seen = 0;
+    double seq = 0.0;
+    bool seqIsNumber = false;
+    od::json_type tsType = od::json_type::null;
+    std::string_view tsText;
+    double tsNumber = 0.0;
+    for (auto fr : data) {
+        od::field f;
+        if (std::move(fr).get(f))
+            return false;
+        const char* k = f.key().raw();
+        unsigned bit;
+        bool ok;
+        if (gfrKeyIs(k, "symbol")) {
+            bit = 1;
+            ok = gfrText(f.value(), out.symbol, 2);
+        } else if (gfrKeyIs(k, "bids")) {
+            bit = 2;
+            ok = gfrLevels(f.value(), out.book.bids, out.bidCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(k, "asks")) {
+            bit = 4;
+            ok = gfrLevels(f.value(), out.book.asks, out.askCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(k, "seq")) {
+            bit = 8;
+            ok = gfrNumber(f.value(), seq, seqIsNumber, 2);
+        } else if (gfrKeyIs(k, "timestamp")) {
+            bit = 16;
+            ok = !f.value().type().get(tsType);
+            if (ok && tsType == od::json_type::string)
+                ok = !f.value().get_string().get(tsText);
+            else if (ok && tsType == od::json_type::number)
+                ok = gfrDouble(f.value(), tsNumber);
+            else if (ok)
+                ok = gfrSkip(f.value(), 2);
+        } else {
+            bit = 0;
+            ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 2);
+        }
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+    }
+    DepthBook& book = out.book;
+    finishDepthBook(book);
+    int64_t key = 0;
+    if (seqIsNumber && depthSequenceKey(seq, key)) {
+        book.orderKeyKind = DepthBook::KeySequence;
+        book.orderKey = key;
+    } else if (tsType == od::json_type::string || tsType == od::json_type::number) {
+        const QJsonValue ts = tsType == od::json_type::number
+                                  ? QJsonValue(tsNumber)
+                                  : QJsonValue(QString::fromUtf8(tsText.data(), static_cast<qsizetype>(tsText.size())));
+        if (const int64_t ms = parseWireTimestampMs(ts); ms >= 1) {
+            book.orderKeyKind = DepthBook::KeyTimestampMs;
+            book.orderKey = ms;
+        }
+    }
+    return true;
+}
+
+bool GatewayFrameReader::Impl::readUser(od::object data, GatewayFrame& out) {
+    unsigned seen = 0;
+    std::string_view type, oldRole, newRole, source;
+    for (auto fr : data) {
+        od::field f;
+        if (std::move(fr).get(f))
+            return false;
+        const char* k = f.key().raw();
+        unsigned bit;
+        bool ok;
+        if (gfrKeyIs(k, "type")) {
+            bit = 1;
+            ok = gfrText(f.value(), type, 2);
+        } else if (gfrKeyIs(k, "old_role")) {
+            bit = 2;
+            ok = gfrText(f.value(), oldRole, 2);
+        } else if (gfrKeyIs(k, "new_role")) {
+            bit = 4;
+            ok = gfrText(f.value(), newRole, 2);
+        } else if (gfrKeyIs(k, "source")) {
+            bit = 8;
+            ok = gfrText(f.value(), source, 2);
+        } else if (gfrKeyIs(k, "symbol")) {
+            bit = 16;
+            ok = gfrText(f.value(), out.symbol, 2);
+        } else {
+            bit = 0;
+            ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 2);
+        }
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+    }
+    out.roleChanged = type == "role_changed";
+    if (out.roleChanged) {
+        auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+        out.oldRole = text(oldRole);
+        out.newRole = text(newRole);
+        out.source = text(source);
+    }
+    return true;
+}
+
+GatewayFrameReader::GatewayFrameReader() : d(std::make_unique<Impl>()) {}
+
+GatewayFrameReader::~GatewayFrameReader() = default;
+
+bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
+    Impl& m = *d;
+    const size_t need = static_cast<size_t>(m.encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
+    if (m.buffer.size() < need)
+        m.buffer.resize(need);
+    const size_t length = static_cast<size_t>(m.encoder.appendToBuffer(m.buffer.data(), text) - m.buffer.data());
+    if (m.encoder.hasError()) {
+        // A lone surrogate: QString::toUtf8 writes it differently from the encoder.
+        m.encoder.resetState();
+        return false;
+    }
+
+    out.cls = GatewayFrameClass::Other;
+    out.route = GfrRoute::None;
+    out.sessionExpiredEvent = false;
+    out.symbol = {};
+    out.price = out.size = 0.0;
+    out.side = GatewayFrame::NoSide;
+    out.tradeTimeUs = 0;
+    out.book = DepthBook{};
+    out.bidCount = out.askCount = 0;
+    out.roleChanged = false;
+    out.haveData = false;
+
+    od::document doc;
+    if (m.parser.iterate(m.buffer.data(), length, m.buffer.size()).get(doc))
+        return false;
+    od::object top;
+    if (doc.get_object().get(top))
+        return false;
+    std::string_view channel, type, event, message;
+    unsigned seen = 0;
+    bool dataDeferred = false;
+    for (auto fr : top) {
+        od::field f;
+        if (std::move(fr).get(f))
+            return false;
+        const char* k = f.key().raw();
+        unsigned bit;
+        bool ok;
+        if (gfrKeyIs(k, "channel")) {
+            bit = 1;
+            ok = gfrText(f.value(), channel, 1);
+        } else if (gfrKeyIs(k, "type")) {
+            bit = 2;
+            ok = gfrText(f.value(), type, 1);
+        } else if (gfrKeyIs(k, "event")) {
+            bit = 4;
+            ok = gfrText(f.value(), event, 1);
+        } else if (gfrKeyIs(k, "message")) {
+            bit = 8;
+            ok = gfrText(f.value(), message, 1);
+        } else if (gfrKeyIs(k, "data")) {
+            bit = 16;
+            if (seen & 1) {
+                ok = m.readData(f.value(), gfrRoute(channel), out);
+            } else {
+                // The channel comes later: check the data now, read it once the channel is known.
+                dataDeferred = true;
+                ok = gfrSkip(f.value(), 1);
+            }
+        } else {
+            bit = 0;
+            ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 1);
+        }
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+    }
+    // Anything after the object makes the text invalid JSON.
+    const char* trailing = nullptr;
+    if (!doc.current_location().get(trailing))
+        return false;
+
+    out.cls = gfrClassify(channel, event, type, message);
+    out.route = gfrRoute(channel);
+    out.sessionExpiredEvent = channel == "_system" && event == "session_expired";
+    if (dataDeferred && out.route != GfrRoute::None) {
+        // Rewinding reuses the parser's string space, so nothing read so far may be needed.
+        doc.rewind();
+        if (doc.get_object().get(top))
+            return false;
+        for (auto fr : top) {
+            od::field f;
+            if (std::move(fr).get(f))
+                return false;
+            if (gfrKeyIs(f.key().raw(), "data"))
+                return m.readData(f.value(), out.route, out);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool GatewayFrameReader::readReference(const QString& text, GatewayFrame& out) {
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return false;
+    const QJsonObject frame = doc.object();
+    out = GatewayFrame{};
+    auto text8 = [&frame](const char* key) { return frame.value(QLatin1String(key)).toString().toUtf8(); };
+    const QByteArray channel = text8("channel"), event = text8("event"), type = text8("type"),
+                     message = text8("message");
+    const std::string_view channelView(channel.constData(), static_cast<size_t>(channel.size()));
+    const std::string_view eventView(event.constData(), static_cast<size_t>(event.size()));
+    if (channelView.starts_with("depth:"))
+        out.cls = GatewayFrameClass::Depth;
+    else if (channelView.starts_with("trades:"))
+        out.cls = GatewayFrameClass::Trades;
+    else if (channelView == "_system")
+        out.cls = eventView == "session_expired" ? GatewayFrameClass::AuthRejected : GatewayFrameClass::Other;
+    else if (type == "error")
+        out.cls = frame.value(QLatin1String("message"))
+                          .toString()
+                          .contains(QLatin1String("expired token"), Qt::CaseInsensitive)
+                      ? GatewayFrameClass::AuthRejected
+                      : GatewayFrameClass::Other;
+    else if (type == "authenticated")
+        out.cls = GatewayFrameClass::AuthOk;
+    out.route = gfrRoute(channelView);
+    out.sessionExpiredEvent = channelView == "_system" && eventView == "session_expired";
+
+    out.data = frame.value(QLatin1String("data")).toObject();
+    out.haveData = true;
+    const QJsonObject& data = out.data;
+    out.symbolText = data.value(QLatin1String("symbol")).toString();
+    out.holder = out.symbolText.toUtf8();
+    out.symbol = std::string_view(out.holder.constData(), static_cast<size_t>(out.holder.size()));
+    switch (out.route) {
+    case GfrRoute::Trades: {
+        out.price = data.value(QLatin1String("price")).toDouble(0.0);
+        out.size = data.value(QLatin1String("size")).toDouble(0.0);
+        const QString side = data.value(QLatin1String("side")).toString();
+        out.side = side == QLatin1String("buy")    ? GatewayFrame::Buy
+                   : side == QLatin1String("sell") ? GatewayFrame::Sell
+                                                   : GatewayFrame::NoSide;
+        const QJsonValue ts = data.value(QLatin1String("timestamp"));
+        out.tradeTimeUs = ts.isString() ? parseRfc3339Us(QStringView(ts.toString())) : 0;
+        break;
+    }
+    case GfrRoute::Depth:
+        out.book = parseDepthBookFromJson(data);
+        out.bidCount = static_cast<int>(data.value(QLatin1String("bids")).toArray().size());
+        out.askCount = static_cast<int>(data.value(QLatin1String("asks")).toArray().size());
+        break;
+    case GfrRoute::User:
+        out.roleChanged = data.value(QLatin1String("type")).toString() == QLatin1String("role_changed");
+        if (out.roleChanged) {
+            out.oldRole = data.value(QLatin1String("old_role")).toString();
+            out.newRole = data.value(QLatin1String("new_role")).toString();
+            out.source = data.value(QLatin1String("source")).toString();
+        }
+        break;
+    case GfrRoute::None:
+        break;
+    }
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,306 @@
+// The fast frame reader against the QJsonDocument reader: every frame of the fuzz corpus and
+// of the tables here goes through two clients, one per reader, and everything they hand on
+// (ring events, trade batches, depth books, signals, counters) must be the same.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "data/GatewayFrameReader.h"
+#include "data/TickCoalescer.h"
+#include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
+
+using namespace quorvane;
+
+namespace {
+
+// One client with its rings and a record of everything it handed on, in order.
+struct FrameWitness {
+    TickCoalescer coalescer{64, 60};
+    TradeBus bus{60, 64};
+    WsStreamClient client;
+    QObject ctx;
+    QStringList log;
+
+    explicit FrameWitness(bool referenceOnly, bool withRings) : client(withRings ? &coalescer : nullptr) {
+        client.setReferenceReaderOnly(referenceOnly);
+        client.setClock([] { return int64_t(1800000000123); });
+        if (withRings)
+            client.setTradeBus(&bus);
+        auto bits = [](double v) {
+            uint64_t b;
+            std::memcpy(&b, &v, sizeof b);
+            return QString::number(b, 16);
+        };
+        QObject::connect(&coalescer, &TickCoalescer::tick, &ctx, [this, bits](const TickEvent& e) {
+            log << QStringLiteral("tick %1 %2 %3 %4 %5 %6 %7")
+                       .arg(e.kind)
+                       .arg(e.side)
+                       .arg(e.timeNs)
+                       .arg(bits(e.price))
+                       .arg(e.size)
+                       .arg(QString::fromLatin1(QByteArray(e.text, sizeof e.text).toHex()))
+                       .arg(e.reserved);
+        });
+        QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [this, bits](const TradeTickList& l) {
+            for (const TradeTick& t : l)
+                log << QStringLiteral("trade %1 %2 %3 %4 %5")
+                           .arg(QString::fromLatin1(t.symbol.toUtf8().toHex()), bits(t.price), bits(t.size))
+                           .arg(t.buy)
+                           .arg(t.timeUs);
+        });
+        QObject::connect(&client, &WsStreamClient::tradeReceived, &ctx,
+                         [this, bits](const QString& s, double price, double size, bool buy) {
+                             log << QStringLiteral("tradeReceived %1 %2 %3 %4")
+                                        .arg(QString::fromLatin1(s.toUtf8().toHex()), bits(price), bits(size))
+                                        .arg(buy);
+                         });
+        QObject::connect(&client, &WsStreamClient::depthReceived, &ctx,
+                         [this](const QString& s, const QJsonObject& data) {
+                             log << QStringLiteral("depthReceived %1 %2")
+                                        .arg(s, QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+                         });
+        QObject::connect(
+            &client, &WsStreamClient::depthBookReceived, &ctx, [this, bits](const QString& s, const DepthBookPtr& b) {
+                QString levels;
+                for (const auto& l : b->bids)
+                    levels += QStringLiteral(" b%1x%2").arg(bits(l.first)).arg(l.second);
+                for (const auto& l : b->asks)
+                    levels += QStringLiteral(" a%1x%2").arg(bits(l.first)).arg(l.second);
+                log << QStringLiteral("book %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                           .arg(QString::fromLatin1(s.toUtf8().toHex()), bits(b->tick), bits(b->bestBid),
+                                bits(b->bestAsk), bits(b->mid))
+                           .arg(b->swapped)
+                           .arg(b->crossed)
+                           .arg(QStringLiteral("%1/%2/%3").arg(b->orderKeyKind).arg(b->orderKey).arg(b->rejectedLevels))
+                           .arg(levels);
+            });
+        QObject::connect(&client, &WsStreamClient::dataFlowing, &ctx,
+                         [this](bool on) { log << QStringLiteral("flowing %1").arg(on); });
+        QObject::connect(&client, &WsStreamClient::authRejected, &ctx,
+                         [this] { log << QStringLiteral("authRejected"); });
+        QObject::connect(&client, &WsStreamClient::roleChanged, &ctx, [this] { log << QStringLiteral("roleChanged"); });
+        QObject::connect(&client, &WsStreamClient::sessionExpired, &ctx,
+                         [this] { log << QStringLiteral("sessionExpired"); });
+    }
+
+    QStringList feed(const QString& frame) {
+        log.clear();
+        client.onTextMessage(frame);
+        coalescer.onDrainTimer();
+        bus.drain();
+        log << QStringLiteral("counters rejected=%1 coalescerDropped=%2 busDropped=%3 pushed=%4 flowing=%5")
+                   .arg(client.rejectedSizes())
+                   .arg(coalescer.dropped())
+                   .arg(bus.dropped())
+                   .arg(bus.pushed())
+                   .arg(client.isFlowing());
+        return log;
+    }
+};
+
+// Frames the fast reader must read itself, without handing them to the reference reader.
+const char* const kFastFrames[] = {
+    R"({"channel":"trades:ESZ6","data":{"symbol":"ESZ6","price":5000.25,"size":3,"side":"buy","timestamp":"2026-12-16T14:30:00.123456Z"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3.9,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":0,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"BUY"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":0,"size":3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":-1,"size":3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"","price":1,"size":3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"price":1,"size":3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":-3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1e300,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":18446744073709551616,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":"5000","size":"3","side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":7,"price":5000,"size":3,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":3,"side":"sell","timestamp":1700000000}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":3,"side":"sell","timestamp":"garbage"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000,"size":3,"side":"sell","timestamp":"2024-01-02T03:04:05+01:00"}})",
+    R"({"channel":"trades:X","data":{"symbol":"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123","price":10.5,"size":2,"side":"sell"}})",
+    R"({"channel":"trades:X","data":{"symbol":"ÄÖÜäöü€€€€€€€€€","price":10.5,"size":2,"side":"sell"}})",
+    R"({"channel":"trades:X","data":{"symbol":"E\"S\\\/\b\f\n\r\t\u00e9\ud83d\ude00","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:X","data":{"symbol":"A\u0000B","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1.7976931348623157e308,"size":4.9e-324,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":123456789012345678901234567890,"size":9007199254740993,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":0.1e1,"size":1E-2,"side":"sell","extra":[1,{"a":[true,false,null]},"x"]}})",
+    R"({"data":{"symbol":"NQ","price":18000,"size":2,"side":"buy"},"channel":"trades:NQ"})",
+    R"({"channel":"trades:ES","data":[1,2,3]})",
+    R"({"channel":"trades:ES","data":"text"})",
+    R"({"channel":"trades:ES"})",
+    R"(  {"channel" : "trades:ES" , "data" : { "symbol" : "ES" , "price" : 1 , "size" : 1 , "side" : "buy" } }  )",
+    R"({"channel":"depth:ESZ6","data":{"symbol":"ESZ6","seq":123456,"bids":[{"price":5000,"size":10},{"price":4999.75,"size":11}],"asks":[{"price":5000.25,"size":12},{"price":5000.5,"size":13}]}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":101,"size":1},{"price":102,"size":1}],"asks":[{"price":99,"size":1},{"price":100,"size":1}]}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":100,"size":1}],"asks":[{"price":100,"size":1}]}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":100,"size":0.4},{"price":99,"size":2.5},{"price":98,"size":-1},{"price":97,"size":"x"},{"price":96},{"size":3},{"price":0,"size":1},{"price":"95","size":1},7,null,[1]]}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":100,"size":4294967295},{"price":99,"size":4294967296},{"price":98,"size":1e300}]}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","seq":42,"timestamp":1700000000}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","seq":42.9}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","seq":"42","timestamp":1700000000123}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","seq":1e30,"timestamp":5000}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","timestamp":"2024-05-01T12:00:00Z"}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","timestamp":"2024-05-01T12:00:00.123456789Z"}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","timestamp":true}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":{},"asks":"none"}})",
+    R"({"channel":"depth:ES","data":{"bids":[]}})",
+    R"({"channel":"depth:_system","event":"session_expired","data":{"symbol":"ES"}})",
+    R"({"data":{"symbol":"ES","bids":[{"price":1,"size":1}]},"channel":"depth:ES"})",
+    R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"free","new_role":"pro","source":"billing"}})",
+    R"({"channel":"user:u1","data":{"type":"role_changed","old_role":1,"new_role":null}})",
+    R"({"channel":"user:u1","data":{"type":"other"}})",
+    R"({"channel":"user:u1","type":"authenticated"})",
+    R"({"channel":"_system","event":"session_expired"})",
+    R"({"channel":"_system","event":"server_shutdown"})",
+    R"({"type":"error","message":"Invalid or expired token"})",
+    R"({"type":"error","message":"EXPIRED TOKEN presented"})",
+    R"({"type":"error","message":"expired to\u212Aen"})",
+    R"({"type":"error","message":"too many channels on this connection, limit is 50"})",
+    R"({"type":"authenticated"})",
+    R"({"type":"pong"})",
+    R"({})",
+    R"({"channel":"Depth:ES","data":{"symbol":"ES"}})",
+    R"({"channel":"quotes:ES","data":{"symbol":"ES","price":1}})",
+};
+
+// Frames that are broken or unusual; whichever reader reads them, the results must agree.
+const char* const kOddFrames[] = {
+    "",
+    "not json",
+    "[1,2]",
+    "null",
+    "42",
+    "\"text\"",
+    "{",
+    "{}}",
+    "{} {}",
+    "{} x",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}} trailing)",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy",}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1e400,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1e400,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1e-400,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":-0,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":-0.0,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":01,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1.,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":.5,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":+1,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":NaN,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":tru}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":nul}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":True}})",
+    R"({"channel":"trades:ES","data":{"symbol":"E\x","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"E\u12","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"\ud800","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"\udc00x","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"\ud800\u0041","price":1,"size":1,"side":"buy"}})",
+    "{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"E\tS\",\"price\":1,\"size\":1,\"side\":\"buy\"}}",
+    "{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"E\x01S\",\"price\":1,\"size\":1,\"side\":\"buy\"}}",
+    "{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"E\x7fS\",\"price\":1,\"size\":1,\"side\":\"buy\"}}",
+    "\xef\xbb\xbf{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"ES\",\"price\":1,\"size\":1,\"side\":\"buy\"}}",
+    "{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"ES\",\"price\":1,\"size\":1,\"side\":\"buy\"}}\n",
+    "\t\r\n {\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"ES\",\"price\":1,\"size\":1,\"side\":\"buy\"}}",
+    "{\"channel\":\"trades:ES\",\"data\":{\"symbol\":\"ES\",\"price\":1,\"size\":1,\"side\":\"buy\"}}\x0b",
+    R"({"channel":"trades:ES","channel":"depth:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"data":{"symbol":"NQ","price":2,"size":1,"side":"sell"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"price":2,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","symbol":"NQ","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1,"price":2}],"bids":[]}})",
+    R"({"\u0063hannel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"sym\u0062ol":"ES","price":1,"size":1,"side":"buy"}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"x\y":1})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"nested":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"nested":[[[[[}]]]]]})",
+    R"({'channel':'trades:ES'})",
+    R"({channel:"trades:ES"})",
+    R"({"channel":"trades:ES" "data":{}})",
+    R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}/*c*/})",
+};
+
+QStringList corpusFrames() {
+    QStringList frames;
+    const QString root = qEnvironmentVariable("QUORVANE_SOURCE_DIR");
+    for (const char* dir : {"fuzz/corpus/gateway_frame", "fuzz/corpus/depth_book"}) {
+        QDir d(root + QLatin1Char('/') + QLatin1String(dir));
+        const QStringList names = d.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            QFile f(d.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                frames << QString::fromUtf8(f.readAll());
+        }
+    }
+    return frames;
+}
+
+// Each frame goes to fresh clients, so that one difference does not hide behind another.
+void expectSameResults(const QStringList& frames, bool mustBeFast) {
+    for (bool withRings : {true, false}) {
+        for (const QString& frame : frames) {
+            FrameWitness fast(false, withRings);
+            FrameWitness reference(true, withRings);
+            EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                      reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                << frame.toStdString();
+            if (mustBeFast)
+                EXPECT_EQ(fast.client.referenceReads(), 0u) << "left to the reference: " << frame.toStdString();
+        }
+    }
+}
+
+QStringList toList(const char* const* begin, const char* const* end) {
+    QStringList out;
+    for (auto it = begin; it != end; ++it)
+        out << QString::fromUtf8(*it);
+    return out;
+}
+
+} // namespace
+
+TEST(GatewayFrameReader, WellFormedFramesAreReadFastWithTheReferenceResults) {
+    expectSameResults(toList(std::begin(kFastFrames), std::end(kFastFrames)), true);
+}
+
+TEST(GatewayFrameReader, BrokenAndUnusualFramesGiveTheReferenceResults) {
+    QStringList frames = toList(std::begin(kOddFrames), std::end(kOddFrames));
+    // Text that arrives as UTF-16 with lone surrogates, beside the escaped forms above.
+    frames << QString(QChar(0xD800)) + QStringLiteral(R"({"channel":"trades:ES"})");
+    frames << QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"E)") + QChar(0xDC00) +
+                  QStringLiteral(R"(","price":1,"size":1,"side":"buy"}})");
+    // Every truncation of a good frame.
+    const QString whole = QString::fromUtf8(kFastFrames[0]);
+    for (qsizetype n = 0; n < whole.size(); ++n)
+        frames << whole.left(n);
+    expectSameResults(frames, false);
+}
+
+TEST(GatewayFrameReader, FuzzCorpusGivesTheReferenceResults) {
+    const QStringList frames = corpusFrames();
+    ASSERT_FALSE(frames.isEmpty()) << "the fuzz corpus was not found";
+    expectSameResults(frames, false);
+}
+
+TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {
+    TradeBus bus(60, 64);
+    WsStreamClient client(nullptr);
+    client.setTradeBus(&bus);
+    TradeTickList got;
+    QObject ctx;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&got](const TradeTickList& l) { got += l; });
+    for (int i = 0; i < 3; ++i)
+        client.onTextMessage(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ESZ6","price":%1,"size":1,"side":"buy"}})")
+                .arg(5000 + i));
+    bus.drain();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(client.referenceReads(), 0u);
+    EXPECT_TRUE(got[0].symbol.isSharedWith(got[2].symbol)) << "the bus hands on one stored text";
+    EXPECT_EQ(got[2].price, 5002);
+}
