@@ -2,6 +2,7 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -19,6 +20,9 @@ void registerGraphicsProbe(AppCore& core) {
 
 } // namespace
 
-void installSubsystems(AppCore& core) { registerGraphicsProbe(core); }
+void installSubsystems(AppCore& core) {
+    registerGraphicsProbe(core);
+    buildPanelCatalog(core);
+}
 
 } // namespace quorvane
