@@ -2,6 +2,7 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -23,6 +24,7 @@ void registerGraphicsProbe(AppCore& core) {
 void installSubsystems(AppCore& core) {
     registerGraphicsProbe(core);
     registerWindowFeeds(core);
+    buildPanelCatalog(core);
 }
 
 } // namespace quorvane

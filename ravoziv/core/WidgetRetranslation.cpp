@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,16 @@ void relocaliseWidget(QWidget* widget) {
         }
     }
     apply(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+}
+
+void retranslateWidgetTree() {
+    const QList<QWidget*> tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        relocaliseWidget(top);
+        const QList<QWidget*> descendants = top->findChildren<QWidget*>();
+        for (QWidget* w : descendants)
+            relocaliseWidget(w);
+    }
 }
 
 QString sensedText(const QWidget* widget) {

@@ -13,6 +13,9 @@ namespace quorvane {
 void translateWidgetTree(QWidget* root);
 // Maps the text shown back to English and forward into the current locale; one widget only.
 void relocaliseWidget(QWidget* widget);
+// relocaliseWidget on every top-level widget and every descendant of each: the one walk that
+// brings panels built with English texts into the current locale.
+void retranslateWidgetTree();
 // The text in the current locale, or an empty string when nothing is to change.
 QString relocalisedText(const QString& text);
 QString sensedText(const QWidget* widget);

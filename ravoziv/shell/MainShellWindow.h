@@ -34,6 +34,9 @@ namespace quorvane {
 
 class AppCore;
 class CommandPalette;
+class PanelDocks;
+struct ExtraPanel;
+struct PanelRow;
 class ConnectionStatusBar;
 class KeyboardBindings;
 class CrosshairBus;
@@ -55,6 +58,8 @@ public:
     using SymAgg = quorvane::SymAgg;
     // Resting-size balance of the top of a book, kept per symbol for order context.
     using BookImbalanceSnap = quorvane::BookImbalanceSnap;
+    using PanelDef = quorvane::PanelRow;
+    using ExtraPanel = quorvane::ExtraPanel;
 
     // With skeletonOnly the window stops after its skeleton: no panels, no stream thread,
     // no start-up completion. The application always passes false. This form builds a core
@@ -113,8 +118,11 @@ public:
     // singleton) or on every call (any other kind), then surfaced. Null for an unknown key
     // or a factory that failed.
     ads::CDockWidget* openPanel(const QString& key);
-    // Shows the dock, raises it and makes it the current tab of its area.
-    void surfaceSingletonDock(ads::CDockWidget* dock);
+    // Brings the dock to the front from any state it was left in (the key names it in the log).
+    void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");
+    // The dock machinery and catalog docks; null before the dock manager exists.
+    PanelDocks* panelDocks() const { return m_panelDocks; }
+    static void retranslateWidgetTree();
 
     CommandPalette* commandPalette() const { return m_commandPalette; }
     KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
@@ -174,6 +182,7 @@ private:
     std::function<int64_t()> m_clock;
 
     ads::CDockManager* m_dockManager = nullptr;
+    PanelDocks* m_panelDocks = nullptr;
 
     // State flags other parts of the window consult.
     bool m_startupComplete = false;
@@ -184,7 +193,6 @@ private:
     int m_tornWorkspaceHeal = 0;
     int m_engineHeartbeatCount = 0;
     int m_unseenAlertCount = 0;
-    int m_extraPanelCounter = 0;
     bool m_appEventFilterInstalled = false;
     QString m_lastFocusedDockName;
 

@@ -14,6 +14,7 @@
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "core/WinShellIntegration.h"
 #include "data/LiveChartFetcher.h"
 #include "engine_bridge/GuardedCall.h"
@@ -25,6 +26,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/docks/PanelDocks.h"
 
 namespace quorvane {
 namespace {
@@ -41,6 +43,7 @@ ads::DockWidgetArea areaOf(PanelPlace place) {
     case PanelPlace::Bottom:
         return ads::BottomDockWidgetArea;
     case PanelPlace::Right:
+    case PanelPlace::OnDemand:
         break;
     }
     return ads::RightDockWidgetArea;
@@ -151,6 +154,7 @@ void MainShellWindow::buildDockManager() {
     m_dockManager = new CDockManager(this);
     // The application style sheet alone styles the docks.
     m_dockManager->setStyleSheet(QString());
+    m_panelDocks = new PanelDocks(this, m_dockManager, m_core, [this] { return m_startupComplete; });
 
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
@@ -200,14 +204,17 @@ ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
         logFormatted(LogLevel::Warn, "MainShellWindow: no panel \"{}\" in the catalog", key.toStdString());
         return nullptr;
     }
+    if (row->place == PanelPlace::OnDemand)
+        return m_panelDocks->openCatalogPanel(key);
     if (row->singleton) {
         if (ads::CDockWidget* existing = m_dockManager->findDockWidget(row->objectName)) {
-            surfaceSingletonDock(existing);
+            surfaceSingletonDock(existing, row->key.toUtf8().constData());
             return existing;
         }
     }
     const QString objectName =
-        row->singleton ? row->objectName : QStringLiteral("%1#%2").arg(row->objectName).arg(++m_extraPanelCounter);
+        row->singleton ? row->objectName
+                       : QStringLiteral("%1#%2").arg(row->objectName).arg(m_panelDocks->extraPanels().takeNumber());
     const auto factory = row->factory;
     ads::CDockWidget* dock = nullptr;
     if (row->lazy) {
@@ -228,17 +235,16 @@ ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
             dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
     }
     m_dockManager->addDockWidget(areaOf(row->place), dock);
-    surfaceSingletonDock(dock);
+    surfaceSingletonDock(dock, row->key.toUtf8().constData());
     return dock;
 }
 
-void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock) {
-    if (!dock)
-        return;
-    dock->toggleView(true);
-    dock->raise();
-    dock->setAsCurrentTab();
+void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock, const char* key) {
+    if (m_panelDocks)
+        m_panelDocks->surfaceSingletonDock(dock, key);
 }
+
+void MainShellWindow::retranslateWidgetTree() { quorvane::retranslateWidgetTree(); }
 
 void MainShellWindow::onAddLatencyMonitorPanel() { openPanel(QStringLiteral("latencyMonitor")); }
 

@@ -16,8 +16,9 @@ namespace quorvane {
 
 class AppCore;
 
-// Where a panel's dock goes the first time it opens.
-enum class PanelPlace { Centre, Left, Right, Bottom };
+// Where a panel's dock goes the first time it opens. OnDemand marks the table-driven catalog
+// panels: created once by key, floated in a cascade on first open (PanelDocks).
+enum class PanelPlace { Centre, Left, Right, Bottom, OnDemand };
 
 struct PanelRow {
     QString key;        // the catalog key ("latencyMonitor")
@@ -31,6 +32,10 @@ struct PanelRow {
     // The main window's slot that opens this row ("onAddLatencyMonitorPanel"), for requests
     // that name a slot; null when no slot opens it.
     const char* opener = nullptr;
+    // The text of the panel's item in the "&Add Panel" menu ("&" marks the mnemonic) and the
+    // category whose submenu lists it; an empty category means no item, reached by key only.
+    QString menuText;
+    QString category;
 };
 
 class PanelCatalog {

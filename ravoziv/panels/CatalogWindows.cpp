@@ -1,0 +1,61 @@
+// The placeholders stand in the very dock the real window will use, so saved layouts made now
+// restore the real panels later.
+#include "panels/CatalogWindows.h"
+
+#include "panels/PendingPanelWidget.h"
+
+namespace quorvane {
+namespace {
+
+QWidget* catalogPlaceholder(const CatalogEntryTexts& entry, QWidget* parent) {
+    return new PendingPanelWidget(entry.title, entry.heading, parent);
+}
+
+} // namespace
+
+QWidget* makeFredIndicatorWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeEdgarTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeAwardTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeMacroSheetBulkWindow(AppCore&, const CatalogEntryTexts& entry, const BulkSheetTexts&, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeMacroSheetSeriesWindow(AppCore&, const CatalogEntryTexts& entry, const SeriesSheetTexts&,
+                                    QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeEdgarSheetWindow(AppCore&, const CatalogEntryTexts& entry, const EdgarSheetTexts&, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeJoltsWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeCalloutLogWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeHedgeTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeTrialSetbacksWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+QWidget* makeGexExpiriesWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+    return catalogPlaceholder(entry, parent);
+}
+
+} // namespace quorvane
