@@ -6,6 +6,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/RenderSwitches.h"
+#include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
 
 namespace quorvane {
@@ -15,6 +16,7 @@ namespace {
 constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
