@@ -12,7 +12,7 @@
 #include "core/Theme.h"
 #include "render/PerfPanel.h"
 #include "render/dense.h"
-#include "trading/MonoFont.h"
+#include "core/MonoFont.h"
 
 using namespace quorvane;
 

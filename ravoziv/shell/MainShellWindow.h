@@ -130,6 +130,9 @@ public:
 public slots:
     void refreshQuickStats();
     void onShowCommandPalette();
+    // Help dialogs; each runs modally over the window and is destroyed when it closes.
+    void onShowHotkeyCheatSheet();
+    void onShowSymbolSwitcher();
     void applyDisplayTimezonePreference();
     void restoreWorkspaceSynchronous();
 

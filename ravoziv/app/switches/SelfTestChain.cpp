@@ -7,6 +7,7 @@
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/RenderSwitches.h"
+#include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
 
 namespace quorvane {
@@ -17,6 +18,7 @@ constexpr SelfTestSwitch kChain[] = {
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},

@@ -5,7 +5,7 @@
 #include "render/dense.h"
 
 #include "core/Theme.h"
-#include "trading/MonoFont.h"
+#include "core/MonoFont.h"
 
 #include <QDate>
 #include <QImage>

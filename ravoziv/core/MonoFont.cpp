@@ -1,5 +1,5 @@
 // Data font of the dense panels; painters derive their sizes and weights from it.
-#include "trading/MonoFont.h"
+#include "core/MonoFont.h"
 
 #include <QStringList>
 
