@@ -28,6 +28,14 @@ elseif(QUORVANE_SANITIZER STREQUAL "thread")
   add_link_options("$<${_sanitized}:-fsanitize=thread>")
 endif()
 
+# Under the thread sanitizer, an executable that runs Qt links the unit that shows Qt's
+# cross-thread hand-offs to the sanitizer (testing/sanitizers). Elsewhere nothing changes.
+function(quorvane_thread_handoffs target)
+  if(QUORVANE_SANITIZER STREQUAL "thread")
+    target_link_libraries(${target} PRIVATE quorvane_qt_handoffs)
+  endif()
+endfunction()
+
 # Adds every source and header of the calling directory to a target. Directories own
 # their file lists this way so that parallel work on different classes never collides.
 # Inside an application group `ravoziv` names that group's own library: `ravoziv` itself is
@@ -60,6 +68,7 @@ function(quorvane_add_test_dir name)
   if(T_QT)
     target_link_libraries(${name} PRIVATE quorvane_testkit quorvane_testmain ${T_LIBS})
     quorvane_reuse_qt_pch(${name})
+    quorvane_thread_handoffs(${name})
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   endif()

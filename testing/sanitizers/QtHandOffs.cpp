@@ -1,0 +1,198 @@
+// Thread-sanitizer view of Qt's cross-thread hand-offs.
+//
+// Qt here is not built with the thread sanitizer. Its mutexes wait on futexes directly and its
+// atomics live in the compiled library, so the order they give is invisible: a value our code
+// writes before posting to another thread and reads in the slot on that thread looks like a
+// race. This unit is linked into the test executables and the application of the thread
+// sanitizer build only, and tells the sanitizer where the hand-offs are:
+//
+//  - every signal emission releases on its sender; delivering a queued call acquires on the
+//    sender it came from (queued connections, QThread's started/finished);
+//  - posting an event, queueing a call (by name or functor), deleteLater and moveToThread
+//    release on the receiver; delivering any event acquires on its receiver;
+//  - a function handed to the thread pool acquires what its submitter released before it
+//    runs;
+//  - the slow paths of QMutex, taken under contention inside the library, release and
+//    acquire on the mutex itself (the fast paths are inline, so already visible);
+//  - QThread::wait acquires what the finishing thread released when it emitted finished.
+//
+// QUORVANE_TSAN_PLAIN_QT=1 in the environment turns every annotation off, to see what the
+// sanitizer reports without them.
+//
+// The entry points called from our code are interposed: the executable defines the exported
+// symbol and forwards to the library's one. Calls Qt makes to itself are bound inside the
+// library and not seen here; those hand-offs are covered through the signal and event hooks.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QtCore/private/qobject_p.h>
+
+#include <dlfcn.h>
+#include <sanitizer/tsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename Fn>
+Fn handOffReal(const char* mangled) {
+    void* sym = dlsym(RTLD_NEXT, mangled);
+    if (!sym) {
+        std::fprintf(stderr, "thread-sanitizer hand-offs: %s not found in Qt\n", mangled);
+        std::abort();
+    }
+    return reinterpret_cast<Fn>(sym);
+}
+
+const bool g_handOffsOn = qEnvironmentVariableIntValue("QUORVANE_TSAN_PLAIN_QT") == 0;
+
+void handOffRelease(const void* key) {
+    if (g_handOffsOn && key)
+        __tsan_release(const_cast<void*>(key));
+}
+
+void handOffAcquire(const void* key) {
+    if (g_handOffsOn && key)
+        __tsan_acquire(const_cast<void*>(key));
+}
+
+void handOffSignalBegin(QObject* sender, int, void**) { handOffRelease(sender); }
+
+bool handOffOnNotify(void** data) {
+    auto* receiver = static_cast<QObject*>(data[0]);
+    auto* event = static_cast<QEvent*>(data[1]);
+    if (receiver)
+        handOffAcquire(receiver);
+    if (event && event->type() == QEvent::MetaCall) {
+        if (const QObject* sender = static_cast<QAbstractMetaCallEvent*>(event)->sender())
+            handOffAcquire(sender);
+    }
+    return false; // observe only: the event is delivered as usual
+}
+
+QSignalSpyCallbackSet g_handOffSpies = {handOffSignalBegin, nullptr, nullptr, nullptr};
+
+struct HandOffInstaller {
+    HandOffInstaller() {
+        if (!g_handOffsOn)
+            return;
+        qt_register_signal_spy_callbacks(&g_handOffSpies);
+        QInternal::registerCallback(QInternal::EventNotifyCallback, handOffOnNotify);
+    }
+};
+const HandOffInstaller g_handOffInstaller;
+
+// A function run elsewhere sees what its submitter did before handing it over.
+std::function<void()> handOffWrap(std::function<void()> fn) {
+    if (!fn || !g_handOffsOn)
+        return fn;
+    auto token = std::make_shared<char>(0);
+    handOffRelease(token.get());
+    return [token, fn = std::move(fn)] {
+        handOffAcquire(token.get());
+        fn();
+    };
+}
+
+} // namespace
+
+// --- QMutex slow paths ---------------------------------------------------------------------
+
+void QBasicMutex::lockInternal() QT_MUTEX_LOCK_NOEXCEPT {
+    static const auto real = handOffReal<void (*)(QBasicMutex*)>("_ZN11QBasicMutex12lockInternalEv");
+    real(this);
+    handOffAcquire(this);
+}
+
+bool QBasicMutex::lockInternal(int timeout) QT_MUTEX_LOCK_NOEXCEPT {
+    static const auto real = handOffReal<bool (*)(QBasicMutex*, int)>("_ZN11QBasicMutex12lockInternalEi");
+    const bool locked = real(this, timeout);
+    if (locked)
+        handOffAcquire(this);
+    return locked;
+}
+
+void QBasicMutex::unlockInternal() noexcept {
+    static const auto real = handOffReal<void (*)(QBasicMutex*)>("_ZN11QBasicMutex14unlockInternalEv");
+    handOffRelease(this);
+    real(this);
+}
+
+// --- Posting to another thread -------------------------------------------------------------
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority) {
+    static const auto real =
+        handOffReal<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    handOffRelease(receiver);
+    real(receiver, event, priority);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret) {
+    static const auto real = handOffReal<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    handOffRelease(object);
+    return real(object, slot, type, ret);
+}
+
+bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                               QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
+                               QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
+                               QGenericArgument a8, QGenericArgument a9) {
+    using Fn = bool (*)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    static const auto real =
+        handOffReal<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16"
+                        "QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    handOffRelease(obj);
+    return real(obj, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+
+void QObject::deleteLater() {
+    static const auto real = handOffReal<void (*)(QObject*)>("_ZN7QObject11deleteLaterEv");
+    handOffRelease(this);
+    real(this);
+}
+
+void QObject::moveToThread(QThread* target) {
+    static const auto real = handOffReal<void (*)(QObject*, QThread*)>("_ZN7QObject12moveToThreadEP7QThread");
+    handOffRelease(this);
+    real(this, target);
+}
+
+// --- Thread pool and thread end ------------------------------------------------------------
+
+QRunnable* QRunnable::create(std::function<void()> functionToRun) {
+    static const auto real =
+        handOffReal<QRunnable* (*)(std::function<void()>)>("_ZN9QRunnable6createESt8functionIFvvEE");
+    return real(handOffWrap(std::move(functionToRun)));
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority) {
+    static const auto real =
+        handOffReal<void (*)(QThreadPool*, std::function<void()>, int)>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    real(this, handOffWrap(std::move(functionToRun)), priority);
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun) {
+    static const auto real =
+        handOffReal<bool (*)(QThreadPool*, std::function<void()>)>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
+    return real(this, handOffWrap(std::move(functionToRun)));
+}
+
+bool QThread::wait(QDeadlineTimer deadline) {
+    static const auto real = handOffReal<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool finished = real(this, deadline);
+    if (finished)
+        handOffAcquire(this);
+    return finished;
+}
