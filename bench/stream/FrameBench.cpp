@@ -1,18 +1,14 @@
 // Gateway frame throughput: trade frames through the client's frame handler (with simdjson
-// reading the same fields as the peer), depth frames by number of levels, and end-to-end
-// latency from a loopback frame to TradeBus::tradesReceived.
+// reading the same fields as the peer) and depth frames by number of levels.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 #include <simdjson.h>
 
 #include "BenchApp.h"
-#include "WsGateway.h"
 #include "data/DepthBook.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
@@ -178,49 +174,5 @@ static void BM_DepthFrame_JsonOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(QJsonDocument::fromJson(text).object().size());
 }
 BENCHMARK(BM_DepthFrame_JsonOnly)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
-
-// One frame sent from the local gateway until its trade leaves TradeBus on the GUI thread.
-// The bus drains every millisecond here; at the default 60 Hz the drain period dominates.
-static void BM_EndToEnd_LoopbackToTradesReceived(benchmark::State& state) {
-    app();
-    qputenv("QUORVANE_WS_URL", QByteArray());
-    testkit::WsGateway gateway;
-    if (!gateway.listen()) {
-        state.SkipWithError("gateway did not listen");
-        return;
-    }
-    qputenv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
-    TickCoalescer coalescer(65536, 240);
-    TradeBus bus(1000, 131072);
-    bool arrived = false;
-    QObject ctx;
-    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&arrived](const TradeTickList&) { arrived = true; });
-    auto* client = new WsStreamClient(&coalescer);
-    client->setTradeBus(&bus);
-    QThread thread;
-    thread.setObjectName(QStringLiteral("ws-stream"));
-    client->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::started, client, &WsStreamClient::start);
-    thread.start();
-    if (!gateway.waitForConnections(1, 5000)) {
-        state.SkipWithError("client did not connect");
-    } else {
-        int i = 0;
-        for (auto _ : state) {
-            arrived = false;
-            QElapsedTimer t;
-            t.start();
-            gateway.sendToAll(tradeFrame(i++));
-            while (!arrived)
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        }
-    }
-    QMetaObject::invokeMethod(client, "stop", Qt::QueuedConnection);
-    thread.quit();
-    thread.wait(3000);
-    delete client;
-}
-BENCHMARK(BM_EndToEnd_LoopbackToTradesReceived)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 BENCHMARK_MAIN();

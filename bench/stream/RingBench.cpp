@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QObject>
+#include <functional>
 #include <boost/lockfree/spsc_queue.hpp>
 
 #include "BenchApp.h"
@@ -107,6 +108,25 @@ static void BM_Push_TradeBus(benchmark::State& state) {
 }
 BENCHMARK(BM_Push_TradeBus);
 
+// The stream client's own path: the symbol's tag is computed once, when the symbol is first
+// seen, not on every push.
+static void BM_Push_TradeBusTagged(benchmark::State& state) {
+    bench::app();
+    TradeBus bus(60, 131072);
+    const TradeBus::SymbolTag tag = TradeBus::symbolTag(QStringLiteral("ESZ6"));
+    uint64_t n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i, ++n)
+            bus.pushTrade(tag, 5000.0 + double(n & 63) * 0.25, double(n & 7), n & 1, int64_t(n));
+        state.PauseTiming();
+        bus.drain();
+        bus.drain();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_Push_TradeBusTagged);
+
 // A full drain of 8192 events, each handed to a receiver that reads it (the coalescer emits
 // its tick signal; the peer calls the same receiver for each popped event).
 static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
@@ -151,6 +171,35 @@ static void BM_Drain8192_BoostSpsc(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Drain8192_BoostSpsc)->Unit(benchmark::kMicrosecond);
+
+// The coalescer's drain loop without its signal: runs popped from the ring, each event handed
+// to the same kind of receiver as the peer's, to compare the loops themselves.
+static void BM_Drain8192_MpmcDropRingRuns(benchmark::State& state) {
+    MpmcDropRing<TickEvent> ring(65536);
+    double sum = 0;
+    auto receiver = [&sum](const TickEvent& e) { sum += e.price; };
+    std::function<void(const TickEvent&)> hop = receiver;
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i)
+            ring.pushDropOldest(sampleEvent(n++));
+        state.ResumeTiming();
+        TickEvent run[64];
+        int count = 0;
+        while (count < kBatch) {
+            const size_t got = ring.tryPopBatch(run, 64);
+            if (got == 0)
+                break;
+            for (size_t i = 0; i < got; ++i)
+                hop(run[i]);
+            count += static_cast<int>(got);
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Drain8192_MpmcDropRingRuns)->Unit(benchmark::kMicrosecond);
 
 static void BM_Drain8192_TradeBus(benchmark::State& state) {
     bench::app();

@@ -48,30 +48,40 @@ bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, boo
     pod.symbolKey = symbol.key;
     std::memcpy(pod.text, symbol.text, sizeof(pod.text));
     pod.buy = buy ? 1 : 0;
+    // Each counter has one writer, so a plain add published by a relaxed store is enough;
+    // a locked add would cost more than the ring itself.
     if (!m_ring->tryPush(pod)) {
-        m_dropped.fetch_add(1, std::memory_order_relaxed);
+        m_dropped.store(m_dropped.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return false;
     }
-    m_pushed.fetch_add(1, std::memory_order_relaxed);
+    m_pushed.store(m_pushed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return true;
 }
 
 void TradeBus::drain() {
     TradeTickList batch;
     Pod pod;
+    // Runs of one symbol are the rule; the table is asked only when the symbol changes.
+    const QString* last = nullptr;
+    uint64_t lastKey = 0;
     while (batch.size() < kMaxPerDrain && m_ring->tryPop(pod)) {
         if (batch.isEmpty())
             batch.reserve(kMaxPerDrain);
-        auto it = m_symbols.constFind(pod.symbolKey);
-        if (it == m_symbols.cend())
-            it = m_symbols.insert(
-                pod.symbolKey,
-                QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
-        batch.append(TradeTick{*it, pod.price, pod.size, pod.buy != 0, pod.timeUs});
+        if (!last || pod.symbolKey != lastKey) {
+            auto it = m_symbols.constFind(pod.symbolKey);
+            if (it == m_symbols.cend())
+                it = m_symbols.insert(
+                    pod.symbolKey,
+                    QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
+            last = &*it;
+            lastKey = pod.symbolKey;
+        }
+        batch.append(TradeTick{*last, pod.price, pod.size, pod.buy != 0, pod.timeUs});
     }
     if (batch.isEmpty())
         return;
-    m_delivered.fetch_add(static_cast<uint64_t>(batch.size()), std::memory_order_relaxed);
+    m_delivered.store(m_delivered.load(std::memory_order_relaxed) + static_cast<uint64_t>(batch.size()),
+                      std::memory_order_relaxed);
     emit tradesReceived(batch);
 }
 
