@@ -22,10 +22,6 @@ int runRiskLockShot(const SelfTestRun& run) {
     layout->addWidget(card);
     updateRiskLockoutCard(card, -500.0, 500.0, 1785378420000LL);
     host.resize(620, 300);
-    // Never shown: polish the sheets into the fonts first, so the layout measures the bold
-    // button texts it will draw.
-    host.ensurePolished();
-    layout->activate();
 
     QImage image(620, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0x0a, 0x0a, 0x0c));
