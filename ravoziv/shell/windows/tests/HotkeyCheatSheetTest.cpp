@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "WindowPictures.h"
 #include "render/mnemonics.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/windows/HotkeyCheatSheet.h"
@@ -92,6 +93,7 @@ TEST_F(HotkeyCheatSheetTest, ListsEveryCommandSortedWithColoursPlaceholdersAndTh
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(t->item(coded, c)->data(Qt::UserRole).toString(), codedId);
     EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    windowtest::grab(sheet, "hotkey_cheat_sheet");
 }
 
 TEST_F(HotkeyCheatSheetTest, TypingFiltersAcrossColumnsAndANonMatchKeepsTheSelection) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "WindowPictures.h"
 #include "core/Logging.h"
 #include "shell/windows/LogViewerWindow.h"
 
@@ -179,6 +180,7 @@ TEST_F(LogViewerWindowTest, FollowsTheTailOnlyWhileAtTheBottom) {
     tick(w);
     EXPECT_GT(bar->maximum(), before);
     EXPECT_EQ(bar->value(), bar->maximum());
+    windowtest::grab(w, "log_viewer");
 }
 
 TEST_F(LogViewerWindowTest, AMissingFileShowsNothingAndIsRetriedOnEveryTick) {

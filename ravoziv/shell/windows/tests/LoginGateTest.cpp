@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "WindowPictures.h"
 #include "core/Logging.h"
 #include "shell/windows/LoginGate.h"
 
@@ -109,6 +110,7 @@ TEST(LoginGate, WaitingAndErrorLooks) {
     EXPECT_TRUE(g.gate.signInButton()->isEnabled());
     EXPECT_EQ(g.gate.signInButton()->text(), QStringLiteral("Sign in with your Quorvane account"));
     EXPECT_EQ(g.gate.statusLabel()->text(), QStringLiteral("Sign-in failed: timeout — try again."));
+    windowtest::grab(g.gate, "login_gate");
 
     g.gate.setWaiting(true);
     g.gate.setWaiting(false);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "WindowPictures.h"
+
 #include "shell/SymbolBus.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
 
@@ -56,6 +58,7 @@ TEST(SymbolSwitcherDialog, TypedTextComesFirstAndDownReachesTheUniverseMatch) {
         EXPECT_EQ(symbolsListed(o.dialog), (QStringList{"AA", "AAPL"}));
         EXPECT_EQ(o.dialog.list()->item(0)->text(), QStringLiteral("→ AA (route as typed)"));
         EXPECT_EQ(o.dialog.list()->item(0)->foreground().color(), QColor(255, 107, 53));
+        windowtest::grab(o.dialog, "symbol_switcher");
         QTest::keyClick(o.dialog.inputField(), Qt::Key_Return);
         EXPECT_EQ(o.bus.symbol(), QStringLiteral("AA"));
     }
