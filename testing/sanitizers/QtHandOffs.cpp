@@ -39,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -97,16 +96,19 @@ struct HandOffInstaller {
 };
 const HandOffInstaller g_handOffInstaller;
 
-// A function run elsewhere sees what its submitter did before handing it over.
+// A function run elsewhere sees what its submitter did before handing it over. The key is a
+// fixed address: reading one out of the wrapper would itself be a read before the hand-off.
+char g_poolHandOff = 0;
+
 std::function<void()> handOffWrap(std::function<void()> fn) {
     if (!fn || !g_handOffsOn)
         return fn;
-    auto token = std::make_shared<char>(0);
-    handOffRelease(token.get());
-    return [token, fn = std::move(fn)] {
-        handOffAcquire(token.get());
+    std::function<void()> wrapped = [fn = std::move(fn)] {
+        handOffAcquire(&g_poolHandOff);
         fn();
     };
+    handOffRelease(&g_poolHandOff); // after the wrapper is built: the pool thread reads it
+    return wrapped;
 }
 
 } // namespace
