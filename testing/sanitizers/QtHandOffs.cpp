@@ -14,7 +14,8 @@
 //    runs;
 //  - the slow paths of QMutex, taken under contention inside the library, release and
 //    acquire on the mutex itself (the fast paths are inline, so already visible);
-//  - QThread::wait acquires what the finishing thread released when it emitted finished.
+//  - QThread::quit and exit release on the thread object, which the thread acquires when it
+//    emits finished; QThread::wait acquires what the thread released then.
 //
 // QUORVANE_TSAN_PLAIN_QT=1 in the environment turns every annotation off, to see what the
 // sanitizer reports without them.
@@ -38,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -64,7 +64,13 @@ void handOffAcquire(const void* key) {
         __tsan_acquire(const_cast<void*>(key));
 }
 
-void handOffSignalBegin(QObject* sender, int, void**) { handOffRelease(sender); }
+void handOffSignalBegin(QObject* sender, int, void**) {
+    // A thread object's own signals (started, finished) are emitted on that thread as it
+    // starts and ends: finished follows whatever asked it to quit.
+    if (qobject_cast<QThread*>(sender))
+        handOffAcquire(sender);
+    handOffRelease(sender);
+}
 
 bool handOffOnNotify(void** data) {
     auto* receiver = static_cast<QObject*>(data[0]);
@@ -90,16 +96,19 @@ struct HandOffInstaller {
 };
 const HandOffInstaller g_handOffInstaller;
 
-// A function run elsewhere sees what its submitter did before handing it over.
+// A function run elsewhere sees what its submitter did before handing it over. The key is a
+// fixed address: reading one out of the wrapper would itself be a read before the hand-off.
+char g_poolHandOff = 0;
+
 std::function<void()> handOffWrap(std::function<void()> fn) {
     if (!fn || !g_handOffsOn)
         return fn;
-    auto token = std::make_shared<char>(0);
-    handOffRelease(token.get());
-    return [token, fn = std::move(fn)] {
-        handOffAcquire(token.get());
+    std::function<void()> wrapped = [fn = std::move(fn)] {
+        handOffAcquire(&g_poolHandOff);
         fn();
     };
+    handOffRelease(&g_poolHandOff); // after the wrapper is built: the pool thread reads it
+    return wrapped;
 }
 
 } // namespace
@@ -187,6 +196,18 @@ bool QThreadPool::tryStart(std::function<void()> functionToRun) {
     static const auto real =
         handOffReal<bool (*)(QThreadPool*, std::function<void()>)>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
     return real(this, handOffWrap(std::move(functionToRun)));
+}
+
+void QThread::quit() {
+    static const auto real = handOffReal<void (*)(QThread*)>("_ZN7QThread4quitEv");
+    handOffRelease(this);
+    real(this);
+}
+
+void QThread::exit(int returnCode) {
+    static const auto real = handOffReal<void (*)(QThread*, int)>("_ZN7QThread4exitEi");
+    handOffRelease(this);
+    real(this, returnCode);
 }
 
 bool QThread::wait(QDeadlineTimer deadline) {
