@@ -137,7 +137,6 @@ LiveChartFetcher::LiveChartFetcher(QObject* parent)
     connect(
         m_worker, &ChartIngestWorker::seeded, this,
         [this](const QString& symbol, const QString&) { emit historyArrived(symbol); }, Qt::QueuedConnection);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -145,6 +144,9 @@ LiveChartFetcher::~LiveChartFetcher() {
     m_thread->quit();
     if (!m_thread->wait(2000))
         m_thread->wait();
+    // Deleted here rather than by a deferred delete on the thread's end: while the application
+    // object is being torn down that deferred delete never runs, and the worker leaked.
+    delete m_worker;
 }
 
 QString LiveChartFetcher::backendBaseUrl() { return serviceBaseUrl(); }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,6 +15,11 @@
 #include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane {
+
+QString usableTemporaryPath() {
+    const QString base = QDir::tempPath();
+    return !base.isEmpty() && QFileInfo(base).isDir() ? base : QString();
+}
 
 bool isInsideHarnessTree(const QString& path) {
     if (path.isEmpty() || !QStandardPaths::isTestModeEnabled())

@@ -29,6 +29,11 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName);
 std::unique_ptr<TemporarySettingsStore> enterHarnessRun(QCoreApplication* app, const QString& runName,
                                                         HarnessIsolation isolation);
 
+// The temporary folder when it is an existing folder, else empty. Qt answers an unusable
+// TMPDIR with an empty temporary path, and a name built below an empty path lands in the root
+// folder: a run's scratch folder is made only below what this returns.
+QString usableTemporaryPath();
+
 // Whether `path` lies inside the standard paths' test tree.
 bool isInsideHarnessTree(const QString& path);
 

@@ -1,8 +1,9 @@
 // Redirection of the default settings store into a temporary folder for a harness run.
 #include "selftest/TemporarySettingsStore.h"
 
+#include "selftest/HarnessSandbox.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -13,12 +14,10 @@ namespace {
 // Below a character device no folder can be made, whoever runs the process.
 constexpr char kRefusedSettingsPath[] = "/dev/null/quorvane-settings-refused";
 
-// The temporary folder, made inside the temporary path only. Qt answers an unusable TMPDIR
-// with an empty temporary path, and a template below an empty path lands in the root
-// folder: that is refused as well, not taken.
+// The temporary folder, made inside a usable temporary path only, never in the root folder.
 std::unique_ptr<QTemporaryDir> makeFolder() {
-    const QString base = QDir::tempPath();
-    if (base.isEmpty() || !QFileInfo(base).isDir())
+    const QString base = usableTemporaryPath();
+    if (base.isEmpty())
         return nullptr;
     auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorvane-settings-XXXXXX"));
     return dir->isValid() ? std::move(dir) : nullptr;

@@ -10,6 +10,8 @@
 #include "core/CrashReportImport.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "trading/fix/FixSession.h"
+#include "selftest/HarnessExit.h"
+#include "selftest/HarnessSandbox.h"
 
 namespace quorvane::switches {
 
@@ -26,7 +28,16 @@ int runReportAndVerdict(const std::function<bool(QString& report)>& operation, c
 }
 
 int runCrashStoreSelfTest(const SelfTestRun&) {
-    const QString scratch = QDir::tempPath() + QStringLiteral("/quorvane-crashreport-selftest");
+    const QString temp = usableTemporaryPath();
+    if (temp.isEmpty()) {
+        std::fprintf(stderr,
+                     "crashreport: temporary folder unusable (TMPDIR=%s); refusing to make the scratch folder "
+                     "anywhere else\n",
+                     qgetenv("TMPDIR").constData());
+        std::fflush(stderr);
+        return harness::kExitSandboxUnavailable;
+    }
+    const QString scratch = temp + QStringLiteral("/quorvane-crashreport-selftest");
     return crashReportSelfTest(scratch) == 0 ? 0 : 1;
 }
 

@@ -205,6 +205,18 @@ TEST(EntryProcess, SwitchesBeforeTheServicesWriteNoLog) {
     EXPECT_FALSE(QFile::exists(terminalLogPath()));
 }
 
+TEST(EntryProcess, CrashStoreRowRefusesAnUnusableTemporaryFolder) {
+    Sandbox sandbox;
+    // Qt reads a missing TMPDIR as an empty temporary path: the scratch folder would land in "/".
+    const ProcessResult result =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")},
+                                                      {"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))}}));
+    EXPECT_EQ(result.exitCode, 4) << result.standardError.constData();
+    EXPECT_TRUE(result.standardError.contains("crashreport: temporary folder unusable"))
+        << result.standardError.constData();
+    EXPECT_FALSE(result.standardError.contains("PASS")) << result.standardError.constData();
+}
+
 TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
     Sandbox sandbox;
     const QString prefix = sandbox.path(QStringLiteral("shots/splash"));
