@@ -218,7 +218,7 @@ TEST_F(BarFeedTest, RetriesThenOneFailureAndARest) {
     EXPECT_FALSE(feed.isCoolingDown(sym));
 }
 
-TEST_F(BarFeedTest, EmptyHistoryAndEngineLessFailuresAreReasons) {
+TEST_F(BarFeedTest, EmptyHistoryIsAFailureReason) {
     service.setReply(QStringLiteral("/api/chart"), HttpReply::json(R"({"ohlc":[]})"));
     const QString sym = QStringLiteral("BFEM");
     feed.ensureSymbol(sym);
