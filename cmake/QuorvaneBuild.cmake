@@ -75,7 +75,10 @@ function(quorvane_add_test_dir name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    # One variable only: test discovery splits a list-valued property into separate
+    # arguments, and everything after the first would be read as property names, taking
+    # TIMEOUT with it. Tests that read source files get the folder as a compile definition.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300
                LABELS "${T_LABELS}")
 endfunction()

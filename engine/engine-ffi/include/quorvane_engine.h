@@ -411,6 +411,7 @@ QuorvaneResult quorvane_rithmic_modify_order(QuorvaneRithmicClient* client, cons
 QuorvaneResult quorvane_rithmic_cancel_order(QuorvaneRithmicClient* client, const char* request_json);
 QuorvaneResult quorvane_rithmic_ticker_subscribe(QuorvaneRithmicClient* client, const char* request_json);
 QuorvaneResult quorvane_rithmic_ticker_unsubscribe(QuorvaneRithmicClient* client, const char* request_json);
+QuorvaneResult quorvane_rithmic_history_request_bars(QuorvaneRithmicClient* client, const char* request_json);
 QuorvaneResult quorvane_rithmic_reconnect(QuorvaneRithmicClient* client);
 QuorvaneResult quorvane_rithmic_ticker_reconnect(QuorvaneRithmicClient* client);
 QuorvaneResult quorvane_rithmic_history_reconnect(QuorvaneRithmicClient* client);

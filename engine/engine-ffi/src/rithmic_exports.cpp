@@ -4,7 +4,11 @@
 #include "quorvane_engine.h"
 #include "rithmic_client.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace rc = quorvane_engine_ffi::rithmic;
 namespace core_rithmic = quorvane_engine_core::rithmic;
@@ -96,6 +100,135 @@ QuorvaneResult rithmicSubscription(std::string_view text, std::string_view call,
     return QUORVANE_OK;
 }
 
+// The member's value when it is a JSON integer that fits 64 bits; a fraction, an exponent, a
+// number beyond the range or any other kind is "not an integer" and the caller's default holds.
+std::optional<std::int64_t> rithmicInteger(jr::Reader& r, std::string_view text) {
+    if (r.peek() != jr::Kind::Number) {
+        r.skip_value();
+        return std::nullopt;
+    }
+    const std::size_t begin = r.offset();
+    if (!r.skip_value())
+        return std::nullopt;
+    std::string_view token = text.substr(begin, r.offset() - begin);
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+        token.remove_suffix(1);
+    if (token.find_first_of(".eE") != std::string_view::npos)
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc() || end != token.data() + token.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<rc::BarType> rithmicBarType(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (text == "second")
+        return rc::BarType::Second;
+    if (text == "minute" || text == "min")
+        return rc::BarType::Minute;
+    if (text == "daily" || text == "day")
+        return rc::BarType::Daily;
+    if (text == "weekly" || text == "week")
+        return rc::BarType::Weekly;
+    return std::nullopt;
+}
+
+// A bar request document read into its command; 0, or the failure with its text stored.
+QuorvaneResult rithmicBarRequest(std::string_view text, rc::BarRequest* out) {
+    constexpr std::string_view call = "history_request_bars";
+    jr::Reader r(text);
+    bool symbolOk = false, exchangeOk = false;
+    std::optional<std::string> barType;
+    std::optional<std::int64_t> period, count, start, finish;
+    if (r.peek() == jr::Kind::Object) {
+        r.begin_object();
+        for (;;) {
+            std::string_view key;
+            bool done = false;
+            if (!r.next_member(key, done) || done)
+                break;
+            const std::string k(key);
+            if ((k == "symbol" || k == "exchange" || k == "bar_type") && r.peek() == jr::Kind::String) {
+                std::string v;
+                if (!r.read_string(v))
+                    break;
+                if (k == "bar_type") {
+                    barType = std::move(v);
+                } else {
+                    (k == "symbol" ? symbolOk : exchangeOk) = !v.empty();
+                    (k == "symbol" ? out->symbol : out->exchange) = std::move(v);
+                }
+            } else if (k == "symbol" || k == "exchange" || k == "bar_type") {
+                // Not a string: the member counts as absent, as a missing one would.
+                if (k != "bar_type")
+                    (k == "symbol" ? symbolOk : exchangeOk) = false;
+                else
+                    barType.reset();
+                if (!r.skip_value())
+                    break;
+            } else if (k == "bar_type_period" || k == "count" || k == "start_index" || k == "finish_index") {
+                auto& slot = k == "bar_type_period" ? period
+                             : k == "count"         ? count
+                             : k == "start_index"   ? start
+                                                    : finish;
+                slot = rithmicInteger(r, text);
+                if (r.failed())
+                    break;
+            } else if (!r.skip_value()) {
+                break;
+            }
+        }
+    } else {
+        r.skip_value();
+    }
+    if (!r.failed())
+        r.finish();
+    if (r.failed())
+        return rithmicFail(QUORVANE_DESERIALIZE_ERROR,
+                           std::string(call) + " JSON parse error: " + r.error().description);
+    if (!symbolOk)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": symbol required and non-empty");
+    if (!exchangeOk)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": exchange required and non-empty");
+    if (barType) {
+        const auto type = rithmicBarType(*barType);
+        if (!type)
+            return rithmicFail(QUORVANE_INVALID_ARGUMENT,
+                               std::string(call) + ": invalid bar_type \"" + *barType + "\"");
+        out->bar_type = *type;
+    }
+    // The driver's fields are 32-bit: a value beyond them is refused rather than cut to
+    // another, plausible-looking number.
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t p = period.value_or(1);
+    if (p <= 0)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": bar_type_period must be > 0");
+    if (p > kMax)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": bar_type_period out of range");
+    out->period = static_cast<std::int32_t>(p);
+    if (count) {
+        if (*count <= 0)
+            return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": count must be > 0");
+        if (*count > kMax)
+            return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": count out of range");
+        out->start_index = static_cast<std::int32_t>(-*count);
+        out->finish_index = 0;
+        return QUORVANE_OK;
+    }
+    const std::int64_t from = start.value_or(-500);
+    const std::int64_t to = finish.value_or(0);
+    if (from < kMin || from > kMax || to < kMin || to > kMax)
+        return rithmicFail(QUORVANE_INVALID_ARGUMENT, std::string(call) + ": start_index or finish_index out of range");
+    out->start_index = static_cast<std::int32_t>(from);
+    out->finish_index = static_cast<std::int32_t>(to);
+    return QUORVANE_OK;
+}
+
 template <class Slot, class Command>
 QuorvaneResult rithmicEnqueue(const Slot& slot, Command command, const char* absent, const char* dropped) {
     if (!slot.queue)
@@ -168,6 +301,20 @@ QuorvaneResult quorvane_rithmic_ticker_unsubscribe(QuorvaneRithmicClient* client
         return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(u)),
                               "Rithmic Ticker plant not configured",
                               "ticker driver task has exited; unsubscribe dropped");
+    });
+}
+
+QuorvaneResult quorvane_rithmic_history_request_bars(QuorvaneRithmicClient* client, const char* request_json) {
+    return quorvane_engine_ffi::frame::guarded("history_request_bars", [&]() -> QuorvaneResult {
+        std::string_view text;
+        if (const QuorvaneResult r = rithmicText(client, request_json, &text); r != QUORVANE_OK)
+            return r;
+        rc::BarRequest request;
+        if (const QuorvaneResult r = rithmicBarRequest(text, &request); r != QUORVANE_OK)
+            return r;
+        return rithmicEnqueue(client->history, rc::HistoryDriverCommand(std::move(request)),
+                              "Rithmic History plant not configured",
+                              "history driver task has exited; bar request dropped");
     });
 }
 

@@ -145,3 +145,76 @@ TEST(RithmicExports, PlantHealth) {
     EXPECT_EQ(quorvane_rithmic_client_plant_health(&h.client, 3), 3) << "history has no state";
     EXPECT_EQ(quorvane_rithmic_client_plant_health(&h.client, 9), 3);
 }
+
+TEST(RithmicExports, BarRequestsReadTheirRangeAndRefuseWhatTheDriverCannotTake) {
+    TestHandle h;
+    h.client.history.queue = std::make_shared<rc::CommandQueue<rc::HistoryDriverCommand>>();
+    struct Accepted {
+        const char* json;
+        rc::BarType type;
+        std::int32_t period, start, finish;
+    } accepted[] = {
+        {R"({"symbol":"ESZ6","exchange":"CME"})", rc::BarType::Minute, 1, -500, 0},
+        {R"({"symbol":"ESZ6","exchange":"CME","count":300,"start_index":-9,"finish_index":-2})", rc::BarType::Minute, 1,
+         -300, 0},
+        {R"({"symbol":"ESZ6","exchange":"CME","bar_type":"DAY","bar_type_period":2.5})", rc::BarType::Daily, 1, -500,
+         0},
+        {R"({"symbol":"ESZ6","exchange":"CME","bar_type":5,"bar_type_period":"3"})", rc::BarType::Minute, 1, -500, 0},
+        {R"({"symbol":"ESZ6","exchange":"CME","bar_type":"Week","bar_type_period":15,"count":1.5,"start_index":-20,"finish_index":-1})",
+         rc::BarType::Weekly, 15, -20, -1},
+        {R"({"symbol":"ESZ6","exchange":"CME","bar_type":"second","count":99999999999999999999})", rc::BarType::Second,
+         1, -500, 0},
+    };
+    for (const Accepted& a : accepted) {
+        ASSERT_EQ(quorvane_rithmic_history_request_bars(&h.client, a.json), QUORVANE_OK) << a.json << lastError();
+        const auto command = h.client.history.queue->try_receive();
+        ASSERT_TRUE(command) << a.json;
+        const auto& bars = std::get<rc::BarRequest>(*command);
+        EXPECT_EQ(bars.symbol, "ESZ6");
+        EXPECT_EQ(bars.exchange, "CME");
+        EXPECT_EQ(bars.bar_type, a.type) << a.json;
+        EXPECT_EQ(bars.period, a.period) << a.json;
+        EXPECT_EQ(bars.start_index, a.start) << a.json;
+        EXPECT_EQ(bars.finish_index, a.finish) << a.json;
+    }
+
+    struct Refused {
+        const char* json;
+        QuorvaneResult code;
+        const char* text;
+    } refused[] = {
+        {R"({"symbol":"","exchange":"CME"})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: symbol required and non-empty"},
+        {R"({"symbol":"ES"})", QUORVANE_INVALID_ARGUMENT, "history_request_bars: exchange required and non-empty"},
+        {R"({"symbol":"ES","exchange":"CME","bar_type":"Hourly"})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: invalid bar_type \"Hourly\""},
+        {R"({"symbol":"ES","exchange":"CME","bar_type_period":-1})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: bar_type_period must be > 0"},
+        {R"({"symbol":"ES","exchange":"CME","count":0})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: count must be > 0"},
+        // Beyond the driver's 32-bit fields: refused, never cut to another number.
+        {R"({"symbol":"ES","exchange":"CME","bar_type_period":4294967297})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: bar_type_period out of range"},
+        {R"({"symbol":"ES","exchange":"CME","count":4294967296})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: count out of range"},
+        {R"({"symbol":"ES","exchange":"CME","start_index":-4294967296})", QUORVANE_INVALID_ARGUMENT,
+         "history_request_bars: start_index or finish_index out of range"},
+    };
+    for (const Refused& c : refused) {
+        EXPECT_EQ(quorvane_rithmic_history_request_bars(&h.client, c.json), c.code) << c.json;
+        EXPECT_EQ(lastError(), c.text);
+    }
+    EXPECT_EQ(quorvane_rithmic_history_request_bars(&h.client, R"({"symbol":)"), QUORVANE_DESERIALIZE_ERROR);
+    EXPECT_EQ(lastError().rfind("history_request_bars JSON parse error: ", 0), 0u) << lastError();
+    EXPECT_EQ(quorvane_rithmic_history_request_bars(nullptr, "{}"), QUORVANE_NULL_POINTER);
+    EXPECT_FALSE(h.client.history.queue->try_receive()) << "nothing refused reaches the driver";
+
+    TestHandle noHistory;
+    EXPECT_EQ(quorvane_rithmic_history_request_bars(&noHistory.client, R"({"symbol":"ES","exchange":"CME"})"),
+              QUORVANE_NOT_INITIALIZED);
+    EXPECT_EQ(lastError(), "Rithmic History plant not configured");
+    h.client.history.queue->close();
+    EXPECT_EQ(quorvane_rithmic_history_request_bars(&h.client, R"({"symbol":"ES","exchange":"CME"})"),
+              QUORVANE_INTERNAL_ERROR);
+    EXPECT_EQ(lastError(), "history driver task has exited; bar request dropped");
+}

@@ -227,7 +227,7 @@ const char* const kOddFrames[] = {
 
 QStringList corpusFrames() {
     QStringList frames;
-    const QString root = qEnvironmentVariable("QUORVANE_SOURCE_DIR");
+    const QString root = qEnvironmentVariable("QUORVANE_SOURCE_DIR", QStringLiteral(QUORVANE_TEST_SOURCE_DIR));
     for (const char* dir : {"fuzz/corpus/gateway_frame", "fuzz/corpus/depth_book"}) {
         QDir d(root + QLatin1Char('/') + QLatin1String(dir));
         const QStringList names = d.entryList(QDir::Files, QDir::Name);
