@@ -174,10 +174,7 @@ public:
                 const bool leaves = i >= up;
                 g.values[i] = st.sma.step(x[i], leaves, leaves ? x[i - up] : 0.0, i + 1 >= up, p);
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 

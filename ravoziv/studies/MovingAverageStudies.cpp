@@ -35,10 +35,7 @@ public:
             const bool leaves = i >= up;
             g.values[i] = st.step(sourceValue(s.bars[i], src), leaves, leaves ? sourceValue(s.bars[i - up], src) : 0.0,
                                   i + 1 >= up, p);
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -71,10 +68,7 @@ public:
         const size_t closed = closedCount(s);
         for (size_t i = start; i < s.count; ++i) {
             g.values[i] = st.step(sourceValue(s.bars[i], src), p, true);
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 

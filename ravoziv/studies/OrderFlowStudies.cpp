@@ -88,10 +88,7 @@ public:
         const size_t closed = closedCount(s);
         for (size_t i = start; i < s.count; ++i) {
             g.values[i] = st.step(s.bars[i], reset, hour);
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -153,10 +150,7 @@ public:
                     g.values[i] = rsiValue(st.g, st.l);
                 }
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -222,10 +216,7 @@ public:
                     st.prev = dv;
                 }
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 

@@ -66,10 +66,7 @@ public:
                 if (std::isfinite(m) && std::isfinite(sg))
                     hist.values[i] = m - sg;
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 

@@ -64,6 +64,15 @@ protected:
     size_t beginPass(const BarSeries& s, size_t index, StudyOutput& out, size_t lines);
     // Remembers that the running state after bar `bar` was saved.
     void markCheckpoint(size_t bar) { m_checkpointBar = bar; }
+    // Called after each bar of a pass: at the last closed bar the running state is saved, so a
+    // revision of the forming bar resumes from there and never from a state that saw it.
+    template <class State>
+    void keepCheckpoint(size_t bar, size_t closed, State& saved, const State& running) {
+        if (bar + 1 == closed) {
+            saved = running;
+            markCheckpoint(bar);
+        }
+    }
     size_t checkpointBar() const { return m_checkpointBar; }
     void setWrittenFrom(size_t bar) { m_writtenFrom = bar; }
 

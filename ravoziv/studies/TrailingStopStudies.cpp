@@ -62,10 +62,7 @@ public:
                 else
                     downLine.values[i] = st.upper;
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -168,10 +165,7 @@ public:
                 st.sar = next;
             }
             g.values[i] = st.sar;
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
         // A single closed bar has no walk yet; its checkpoint holds nothing to resume.
         if (closed == 1) {

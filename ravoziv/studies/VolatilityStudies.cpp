@@ -30,10 +30,7 @@ public:
         const size_t closed = closedCount(s);
         for (size_t i = start; i < s.count; ++i) {
             g.values[i] = st.step(s.bars[i], p);
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -70,10 +67,7 @@ public:
         const size_t closed = closedCount(s);
         for (size_t i = start; i < s.count; ++i) {
             step(st, s.bars[i], n, nd, plus.values[i], minus.values[i], adx.values[i]);
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -184,10 +178,7 @@ public:
                 upper.values[i] = std::fma(k, sigma, m);
                 lower.values[i] = std::fma(-k, sigma, m);
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -235,10 +226,7 @@ public:
                 upper.values[i] = e + m * atr;
                 lower.values[i] = e - m * atr;
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 

@@ -79,10 +79,7 @@ public:
             double price;
             if (st.add(s.bars[i], hour, price))
                 g.values[i] = st.pw / st.w;
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -129,10 +126,7 @@ public:
                 twoUp.values[i] = v + 2.0 * sigma;
                 twoDown.values[i] = v - 2.0 * sigma;
             }
-            if (i + 1 == closed) {
-                m_state = st;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_state, st);
         }
     }
 
@@ -193,10 +187,7 @@ public:
                     total -= s.bars[i].volume;
             }
             g.values[i] = total;
-            if (i + 1 == closed) {
-                m_total = total;
-                markCheckpoint(i);
-            }
+            keepCheckpoint(i, closed, m_total, total);
         }
     }
 
