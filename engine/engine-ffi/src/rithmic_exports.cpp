@@ -238,6 +238,23 @@ QuorvaneResult rithmicEnqueue(const Slot& slot, Command command, const char* abs
     return QUORVANE_OK;
 }
 
+// A subscribe or unsubscribe: the document's symbol and exchange onto the ticker queue.
+template <class Command>
+QuorvaneResult rithmicTickerCommand(QuorvaneRithmicClient* client, const char* json, const char* call,
+                                    const char* dropped) {
+    return quorvane_engine_ffi::frame::guarded(call, [&]() -> QuorvaneResult {
+        std::string_view text;
+        if (const QuorvaneResult r = rithmicText(client, json, &text); r != QUORVANE_OK)
+            return r;
+        Command command;
+        if (const QuorvaneResult r = rithmicSubscription(text, call, &command.symbol, &command.exchange);
+            r != QUORVANE_OK)
+            return r;
+        return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(command)),
+                              "Rithmic Ticker plant not configured", dropped);
+    });
+}
+
 int32_t rithmicHealth(const std::shared_ptr<rc::PlantStatus>& status) {
     if (!status)
         return 3;
@@ -275,33 +292,13 @@ QuorvaneResult quorvane_rithmic_cancel_order(QuorvaneRithmicClient* client, cons
 }
 
 QuorvaneResult quorvane_rithmic_ticker_subscribe(QuorvaneRithmicClient* client, const char* request_json) {
-    return quorvane_engine_ffi::frame::guarded("ticker_subscribe", [&]() -> QuorvaneResult {
-        std::string_view text;
-        if (const QuorvaneResult r = rithmicText(client, request_json, &text); r != QUORVANE_OK)
-            return r;
-        rc::Subscribe s;
-        if (const QuorvaneResult r = rithmicSubscription(text, "ticker_subscribe", &s.symbol, &s.exchange);
-            r != QUORVANE_OK)
-            return r;
-        return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(s)),
-                              "Rithmic Ticker plant not configured",
-                              "ticker driver task has exited; subscribe dropped");
-    });
+    return rithmicTickerCommand<rc::Subscribe>(client, request_json, "ticker_subscribe",
+                                               "ticker driver task has exited; subscribe dropped");
 }
 
 QuorvaneResult quorvane_rithmic_ticker_unsubscribe(QuorvaneRithmicClient* client, const char* request_json) {
-    return quorvane_engine_ffi::frame::guarded("ticker_unsubscribe", [&]() -> QuorvaneResult {
-        std::string_view text;
-        if (const QuorvaneResult r = rithmicText(client, request_json, &text); r != QUORVANE_OK)
-            return r;
-        rc::Unsubscribe u;
-        if (const QuorvaneResult r = rithmicSubscription(text, "ticker_unsubscribe", &u.symbol, &u.exchange);
-            r != QUORVANE_OK)
-            return r;
-        return rithmicEnqueue(client->ticker, rc::TickerDriverCommand(std::move(u)),
-                              "Rithmic Ticker plant not configured",
-                              "ticker driver task has exited; unsubscribe dropped");
-    });
+    return rithmicTickerCommand<rc::Unsubscribe>(client, request_json, "ticker_unsubscribe",
+                                                 "ticker driver task has exited; unsubscribe dropped");
 }
 
 QuorvaneResult quorvane_rithmic_history_request_bars(QuorvaneRithmicClient* client, const char* request_json) {
