@@ -6,6 +6,7 @@
 #include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
 #include "shell/CrosshairBus.h"
+#include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellPanels.h"
@@ -17,7 +18,7 @@ namespace quorvane {
 
 AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* parent)
     : QObject(parent), m_engine(engine), m_dispatcher(dispatcher), m_panels(std::make_unique<PanelCatalog>()),
-      m_tables(std::make_unique<ShellTables>()) {
+      m_dockBuilders(std::make_unique<DockBuilders>()), m_tables(std::make_unique<ShellTables>()) {
     m_chartFetcher = new LiveChartFetcher(this);
     m_symbolBus = new SymbolBus(this);
     m_linkGroups = new LinkGroupManager(m_symbolBus, this);

@@ -13,6 +13,7 @@
 namespace quorvane {
 
 class CrosshairBus;
+class DockBuilders;
 class EngineHandle;
 class EventDispatcher;
 class LinkGroupManager;
@@ -45,6 +46,8 @@ public:
 
     // Registries.
     PanelCatalog& panels() { return *m_panels; }
+    // The content of the window's own docks, keyed as the window's panel keys ("chartV3").
+    DockBuilders& dockBuilders() { return *m_dockBuilders; }
     FeedReceivers& receivers();
     ShellTables& tables() { return *m_tables; }
 
@@ -63,6 +66,7 @@ private:
     TickCoalescer* m_coalescer = nullptr;
     MarketFeed* m_feed = nullptr;
     std::unique_ptr<PanelCatalog> m_panels;
+    std::unique_ptr<DockBuilders> m_dockBuilders;
     std::unique_ptr<ShellTables> m_tables;
 };
 

@@ -19,6 +19,7 @@
 #include "data/MarketFeed.h"
 #include "engine_bridge/EngineError.h"
 #include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
 #include "shell/LatencyMonitorWindow.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -199,4 +200,25 @@ TEST(PanelCatalog, RowsNeedAKeyAndAFactoryAndKeysAreUnique) {
     EXPECT_EQ(catalog.find(QStringLiteral("heatmap"))->objectName, QStringLiteral("heatmap"));
     EXPECT_EQ(catalog.bestKeyFor(QStringLiteral("show the heat map")), QString());
     EXPECT_EQ(catalog.bestKeyFor(QStringLiteral("open heatmap")), QStringLiteral("heatmap"));
+}
+
+TEST_F(AppCoreTest, DockBuilderLaterRegistrationReplacesAndEmptyRemoves) {
+    DockBuilders builders;
+    EXPECT_EQ(builders.find(QStringLiteral("chartV3")), nullptr);
+    int built = 0;
+    builders.set(QStringLiteral("chartV3"), [&](MainShellWindow&, ads::CDockWidget*) -> QWidget* {
+        built = 1;
+        return nullptr;
+    });
+    builders.set(QStringLiteral("chartV3"), [&](MainShellWindow&, ads::CDockWidget*) -> QWidget* {
+        built = 2;
+        return nullptr;
+    });
+    const DockBuilder* builder = builders.find(QStringLiteral("chartV3"));
+    ASSERT_NE(builder, nullptr);
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    (*builder)(window, nullptr);
+    EXPECT_EQ(built, 2);
+    builders.set(QStringLiteral("chartV3"), {});
+    EXPECT_EQ(builders.find(QStringLiteral("chartV3")), nullptr);
 }
