@@ -72,7 +72,7 @@ inline bool gfrKeyHasEscape(const char* raw) noexcept {
 
 // A number as Qt's JSON reads it. A number too small for a double that rounds to zero is
 // one Qt refuses, while simdjson reads it as zero: such text is left to the reference.
-bool gfrDouble(od::value& v, double& out) noexcept {
+[[gnu::always_inline]] inline bool gfrDouble(od::value& v, double& out) noexcept {
     const std::string_view raw = v.raw_json_token();
     if (v.get_double().get(out))
         return false;
@@ -139,7 +139,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
 }
 
 // A text member as QJsonValue::toString reads it: empty when it is not a text.
-bool gfrText(od::value v, std::string_view& out, int depth) noexcept {
+[[gnu::always_inline]] inline bool gfrText(od::value v, std::string_view& out, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -150,7 +150,7 @@ bool gfrText(od::value v, std::string_view& out, int depth) noexcept {
 }
 
 // A number member as QJsonValue::toDouble(0) reads it; `isNumber` tells which it was.
-bool gfrNumber(od::value v, double& out, bool& isNumber, int depth) noexcept {
+[[gnu::always_inline]] inline bool gfrNumber(od::value v, double& out, bool& isNumber, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
