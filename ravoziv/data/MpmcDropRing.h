@@ -19,9 +19,10 @@ public:
     // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
-          m_cells(new Cell[static_cast<size_t>(m_capacity)]) {
+          m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
+          m_values(new T[static_cast<size_t>(m_capacity)]()) {
         for (uint64_t i = 0; i < m_capacity; ++i)
-            m_cells[i].seq.store(i, std::memory_order_relaxed);
+            m_seqs[i].store(i, std::memory_order_relaxed);
     }
     MpmcDropRing(const MpmcDropRing&) = delete;
     MpmcDropRing& operator=(const MpmcDropRing&) = delete;
@@ -31,7 +32,7 @@ public:
     bool tryPush(const T& value) noexcept {
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = cellAt(pos);
+            const CellRef cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
@@ -43,7 +44,7 @@ public:
                 pos = m_enqueue.value.load(std::memory_order_relaxed);
             }
         }
-        Cell& cell = cellAt(pos);
+        const CellRef cell = cellAt(pos);
         cell.value = value;
         cell.seq.store(pos + 1, std::memory_order_release);
         return true;
@@ -52,7 +53,7 @@ public:
     bool tryPop(T& out) noexcept {
         uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = cellAt(pos);
+            const CellRef cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
             if (diff == 0) {
@@ -64,7 +65,7 @@ public:
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
             }
         }
-        Cell& cell = cellAt(pos);
+        const CellRef cell = cellAt(pos);
         out = cell.value;
         cell.seq.store(pos + m_capacity, std::memory_order_release);
         return true;
@@ -93,7 +94,7 @@ public:
             // any of the n slots seen full.
             if (m_dequeue.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
                 for (size_t i = 0; i < n; ++i) {
-                    Cell& cell = cellAt(pos + i);
+                    const CellRef cell = cellAt(pos + i);
                     out[i] = cell.value;
                     cell.seq.store(pos + i + m_capacity, std::memory_order_release);
                 }
@@ -112,7 +113,7 @@ public:
         bool madeRoom = false;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            Cell& cell = cellAt(pos);
+            const CellRef cell = cellAt(pos);
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
@@ -148,22 +149,31 @@ public:
     }
 
 private:
-    struct Cell;
-    // Every capacity the application uses is a power of two and takes the mask; the
-    // division is kept only so that any other capacity still holds exactly that many.
-    Cell& cellAt(uint64_t pos) const noexcept { return m_cells[m_mask != 0 ? (pos & m_mask) : (pos % m_capacity)]; }
-
-    struct alignas(64) Cell {
-        std::atomic<uint64_t> seq{0};
-        T value{};
+    // The sequence numbers and the elements live in two arrays, so a push touches an
+    // element's own line plus an eighth of a line of sequence numbers instead of a padded
+    // cell twice the element's size.
+    struct CellRef {
+        std::atomic<uint64_t>& seq;
+        T& value;
     };
+    size_t indexOf(uint64_t pos) const noexcept {
+        // Every capacity the application uses is a power of two and takes the mask; the
+        // division is kept only so that any other capacity still holds exactly that many.
+        return static_cast<size_t>(m_mask != 0 ? (pos & m_mask) : (pos % m_capacity));
+    }
+    CellRef cellAt(uint64_t pos) const noexcept {
+        const size_t i = indexOf(pos);
+        return {m_seqs[i], m_values[i]};
+    }
+
     struct alignas(64) Index {
         std::atomic<uint64_t> value{0};
     };
 
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
-    std::unique_ptr<Cell[]> m_cells;
+    std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
+    std::unique_ptr<T[]> m_values;
     Index m_enqueue;
     Index m_dequeue;
 };
