@@ -41,6 +41,22 @@ public:
         return true;
     }
 
+    // Producer side: `fill` writes the element in its slot. A record assembled on the stack
+    // and then copied costs a store-forwarding stall per push; writing in place does not.
+    template <typename Fill>
+    bool tryPushWith(Fill&& fill) noexcept {
+        Producer& p = m_producer;
+        const uint64_t head = p.head.load(std::memory_order_relaxed);
+        if (head - p.cachedTail >= m_capacity) {
+            p.cachedTail = m_consumer.tail.load(std::memory_order_acquire);
+            if (head - p.cachedTail >= m_capacity)
+                return false;
+        }
+        fill(m_items[head & m_mask].value);
+        p.head.store(head + 1, std::memory_order_release);
+        return true;
+    }
+
     // Consumer side. False when empty.
     bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;

@@ -41,21 +41,19 @@ bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool 
 }
 
 bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
-    Pod pod;
-    pod.price = price;
-    pod.size = size;
-    pod.timeUs = timeUs;
-    pod.symbolKey = symbol.key;
-    std::memcpy(pod.text, symbol.text, sizeof(pod.text));
-    pod.buy = buy ? 1 : 0;
+    const bool queued = m_ring->tryPushWith([&](Pod& pod) {
+        pod.price = price;
+        pod.size = size;
+        pod.timeUs = timeUs;
+        pod.symbolKey = symbol.key;
+        std::memcpy(pod.text, symbol.text, sizeof(pod.text));
+        pod.buy = buy ? 1 : 0;
+    });
     // Each counter has one writer, so a plain add published by a relaxed store is enough;
     // a locked add would cost more than the ring itself.
-    if (!m_ring->tryPush(pod)) {
-        m_dropped.store(m_dropped.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        return false;
-    }
-    m_pushed.store(m_pushed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return true;
+    std::atomic<uint64_t>& counter = queued ? m_pushed : m_dropped;
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return queued;
 }
 
 void TradeBus::drain() {
