@@ -26,6 +26,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
+#include "shell/TurretStrip.h"
 #include "shell/commands/Command.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
@@ -517,6 +518,24 @@ TEST_F(KeyedDocksTest, ShotsBuildCatalogPanelsOpenSlotsAndDumpTheLayout) {
     qunsetenv("QUORVANE_PRESETWS_DUMP");
     EXPECT_EQ(testkit::Sandbox::readFile(dump),
               QByteArray("\u2500\u2500 ADS layout tree \u2500\u2500\n(no root splitter found)\n"));
+}
+
+TEST_F(KeyedDocksTest, TurretKeysOpenTheirPanels) {
+    auto window = freshWindow();
+    ASSERT_NE(window->turretStrip(), nullptr);
+    const std::pair<TurretStrip::Channel, const char*> presses[] = {{TurretStrip::Ship, "voice-dock"},
+                                                                    {TurretStrip::Alerts, "alerts-panel"},
+                                                                    {TurretStrip::Brief, "daily-briefing-panel"},
+                                                                    {TurretStrip::Econ, "econ-calendar-panel"}};
+    for (const auto& [channel, objectName] : presses) {
+        emit window->turretStrip()->channelPressed(channel);
+        ads::CDockWidget* dock = named(*window, objectName);
+        ASSERT_NE(dock, nullptr) << objectName;
+        EXPECT_FALSE(dock->isClosed()) << objectName;
+        dock->toggleView(false);
+        emit window->turretStrip()->channelPressed(channel);
+        EXPECT_FALSE(dock->isClosed()) << objectName << " opens again";
+    }
 }
 
 TEST_F(KeyedDocksTest, LatencyMonitorCountsRoundTripsAndTradesFromTheGateway) {
