@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QMetaMethod>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QTextBrowser>
 #include <QVBoxLayout>
