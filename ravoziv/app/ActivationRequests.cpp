@@ -9,9 +9,6 @@
 #include <QWidget>
 
 #include "core/Logging.h"
-#include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
-#include "shell/PanelCatalog.h"
 
 #include <string>
 
@@ -54,18 +51,15 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     if (!window)
         return false;
     const char* slot = panelSlotFor(name);
-    // The catalog, not the window's method table, says which panels this build can open.
-    auto* shell = qobject_cast<MainShellWindow*>(window);
-    const PanelRow* row = shell ? shell->core()->panels().findByOpener(slot) : nullptr;
-    if (!row) {
+    // Queued: the request is answered after the connection that carried it is done with.
+    if (window->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(QByteArray(slot) + "()").constData()) < 0) {
         logFormatted(LogLevel::Warn,
-                     "App: panel request \"{}\" needs {}, which this build's main window does not "
-                     "have yet; the panel kind is not available",
+                     "App: panel request \"{}\" needs {}, which this main window does not have; the panel kind "
+                     "is not available",
                      loggablePanelName(name), slot);
         return false;
     }
-    return QMetaObject::invokeMethod(
-        shell, [shell, key = row->key] { shell->openPanel(key); }, Qt::QueuedConnection);
+    return QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection);
 }
 
 void raiseMainWindow(QWidget* window) {

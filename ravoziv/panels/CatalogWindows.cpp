@@ -2,7 +2,7 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
-#include "panels/PendingPanelWidget.h"
+#include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
 namespace {

@@ -9,7 +9,6 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/PanelCatalog.h"
-#include "shell/ShellPanels.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -26,7 +25,6 @@ AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* par
     m_crosshairBus = new CrosshairBus(this);
     m_coalescer = new TickCoalescer(65536, 60, this);
     m_feed = new MarketFeed(m_coalescer, this);
-    registerShellPanels(*this);
 }
 
 AppCore::~AppCore() {

@@ -19,6 +19,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
 
 namespace quorvane {
 
@@ -54,6 +55,10 @@ void MainShellWindow::fillOwnSteps() {
     t.construction.fill(ConstructionStep::RestoreWorkspace, [](W& w) { w.restoreWorkspaceSynchronous(); });
     t.construction.fill(ConstructionStep::FinalizeStartup, [](W& w) { w.finalizeStartup(); });
     t.construction.fill(ConstructionStep::MarkStartupComplete, [](W& w) { w.m_startupComplete = true; });
+    t.initialPanels.fill(InitialPanel::EngineDiagnostics, [](W& w) {
+        if (w.m_keyedDocks)
+            w.m_keyedDocks->addInitialDiagnostics();
+    });
 
     // Stream shutdown, then the docks while the buses and services panels refer to still exist.
     t.teardown.fill(TeardownStep::StopStream, [](W& w) {

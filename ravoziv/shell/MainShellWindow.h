@@ -6,7 +6,11 @@
 #pragma once
 
 #include <QDate>
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QMainWindow>
 #include <QString>
 
@@ -35,6 +39,7 @@ namespace quorvane {
 class AppCore;
 class CommandPalette;
 class PanelDocks;
+class KeyedDocks;
 struct ExtraPanel;
 struct PanelRow;
 class ConnectionStatusBar;
@@ -124,6 +129,26 @@ public:
     PanelDocks* panelDocks() const { return m_panelDocks; }
     static void retranslateWidgetTree();
 
+    // Panels by key, for restores, layouts, voice and presets (shell/docks/KeyedDocks).
+    void dispatchOpenPanel(const QString& key);
+    void panelLedger(QList<QString>* all, QList<QString>* visible) const;
+    QString resolvePanelKey(const QString& text) const;
+    ads::CDockWidget* dockForKey(const QString& key);
+    void ensureKitchenSinkDockForState(const QByteArray& state);
+    static QList<QPair<QString, QString>> pennyScanList();
+    KeyedDocks* keyedDocks() const { return m_keyedDocks; }
+    // Final docks, unplaced, with the registered builder's panel or a placeholder.
+    ads::CDockWidget* createChartCanvasV3Dock();
+    ads::CDockWidget* createDomV2Dock();
+    ads::CDockWidget* createKitchenSinkDock();
+    ads::CDockWidget* createLatencyMonitorDock();
+
+    // Off-screen panel shots for the self-test harness (shell/docks/PanelShots).
+    QStringList shotPanelKeys() const;
+    QWidget* shotBuildPanel(const QString& key, EngineHandle* engine) const;
+    QWidget* shotAddPanel(const QString& slotName);
+    void shotDumpLayout() const;
+
     CommandPalette* commandPalette() const { return m_commandPalette; }
     KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
 
@@ -136,8 +161,214 @@ public slots:
     void applyDisplayTimezonePreference();
     void restoreWorkspaceSynchronous();
 
-    // Panel openers: each opens its catalog row by key.
+    // One slot per panel of the key table (shell/docks/PanelKeyTable.cpp): the first call
+    // creates and places the panel's dock, every call brings it forward. Requests from other
+    // launches, the mnemonic bar and the panel shots invoke them by name.
+    void onAddSoundLabPanel();
+    void onAddCommanderProfilePanel();
+    void onAddContractSpecsPanel();
+    void onAddCodexPanel();
+    void onAddObjectTreePanel();
+    void onAddOrdersPanel();
+    void onAddTimeSalesPanel();
+    void onAddOptionsChainPanel();
+    void onAddJournalPanel();
+    void onAddAutoDeskPanel();
+    void onAddTradeGalleryPanel();
+    void onAddPlaybookPanel();
+    void onAddTpoV2Panel();
+    void onAddFootprintV2Panel();
+    void onAddAlertsPanel();
+    void onAddSymbolQuotePanel();
+    void onAddEconCalendarPanel();
+    void onAddScannerPanel();
+    void onAddSectorHeatmapPanel();
+    void onAddReplayPanel();
+    void onAddBacktestPanel();
+    void onAddDomV2Panel();
+    void onAddOverviewPanel();
+    void onAddReconTapePanel();
+    void onAddNotesPanel();
+    void onAddPositionCalcPanel();
+    void onAddVolumeProfilePanel();
+    void onAddGexProfilePanel();
+    void onAddOptionsGreeksPanel();
+    void onAddRiskDashboardPanel();
+    void onAddStrategyBuilderPanel();
+    void onAddVolSurfacePanel();
+    void onAddNewsFeedPanel();
+    void onAddCorrelationMatrixPanel();
+    void onAddSpreadChartPanel();
+    void onAddSessionStatsPanel();
+    void onAddMultiChartPanel();
+    void onAddVolConePanel();
+    void onAddBacktestResultsPanel();
+    void onAddCurrencyStrengthPanel();
+    void onAddCryptoFundingPanel();
+    void onAddMacroDashboardPanel();
+    void onAddYieldCurvePanel();
+    void onAddStatArbScannerPanel();
+    void onAddWalkForwardPanel();
+    void onAddEarningsCalendarPanel();
+    void onAddPreMarketScannerPanel();
+    void onAddSectorTreemapPanel();
+    void onAddTodHeatmapPanel();
+    void onAddBetaTrackerPanel();
+    void onAddSlippageAnalyzerPanel();
+    void onAddRiskParityPanel();
+    void onAddAggregateGreeksPanel();
+    void onAddYieldSpreadPanel();
+    void onAddLogViewerPanel();
+    void onAddSymbolProfilePanel();
+    void onAddMarketInternalsPanel();
+    void onAddVolSurface3DPanel();
+    void onAddDailyBriefingPanel();
+    void onAddMorningPacketPanel();
+    void onAddSymbolComparePanel();
+    void onAddTradeIdeaPanel();
+    void onAddPositionSizingPanel();
+    void onAddOptionsPayoffPanel();
+    void onAddPairSpreadPanel();
+    void onAddMonteCarloPanel();
+    void onAddSRDetectorPanel();
+    void onAddRiskOfRuinPanel();
+    void onAddOrderflowGaugePanel();
+    void onAddBracketTemplatePanel();
+    void onAddCointegrationPanel();
+    void onAddRegimeClassifierPanel();
+    void onAddTrailStopPanel();
+    void onAddHurstDfaPanel();
+    void onAddVolForecastPanel();
+    void onAddNewsAlerterPanel();
+    void onAddTwapSlicerPanel();
+    void onAddGrangerPanel();
     void onAddLatencyMonitorPanel();
+    void onAddPatternRecognitionPanel();
+    void onAddConcentrationRiskPanel();
+    void onAddAnchoredVwapPanel();
+    void onAddKalmanHedgePanel();
+    void onAddFftPeriodogramPanel();
+    void onAddBetaDeltaPanel();
+    void onAddRegressionChannelPanel();
+    void onAddCusumPanel();
+    void onAddTradePlanPanel();
+    void onAddAnomalyDetectorPanel();
+    void onAddGreeksSlidePanel();
+    void onAddHmmRegimePanel();
+    void onAddFibonacciPanel();
+    void onAddCorrNetPanel();
+    void onAddWatchlistFilterPanel();
+    void onAddSqueezePanel();
+    void onAddPivotPointsPanel();
+    void onAddCvdPanel();
+    void onAddDonchianPanel();
+    void onAddIchimokuPanel();
+    void onAddWilliamsRPanel();
+    void onAddObvPanel();
+    void onAddChoppinessPanel();
+    void onAddChartGridPanel();
+    void onAddWorldMapPanel();
+    void onAddBreadthScannerPanel();
+    void onAddFedFundingPanel();
+    void onAddTreasuryFiscalPanel();
+    void onAddChokepointPanel();
+    void onAddFundamentalsPanel();
+    void onAddInstitutionalOwnershipPanel();
+    void onAddInsiderActivityPanel();
+    void onAddFdaCatalystPanel();
+    void onAddAnalystRatingsPanel();
+    void onAddPennyScannerPanel();
+    void onAddHaltsPanel();
+    void onAddCatalystFeedPanel();
+    void onAddShortVolumePanel();
+    void onAddRegShoPanel();
+    void onAddFtdPanel();
+    void onAddVolTermPanel();
+    void onAddCentralBankPanel();
+    void onAddRegulatoryPanel();
+    void onAddBankStressPanel();
+    void onAddSecurityMasterPanel();
+    void onAddHousingPanel();
+    void onAddIntlMacroPanel();
+    void onAddCdsPanel();
+    void onAddWikiBuzzPanel();
+    void onAddEnergyPanel();
+    void onAddRecessionPanel();
+    void onAddOpexPanel();
+    void onAddOecdCliPanel();
+    void onAddCorpActionsFeedPanel();
+    void onAddIpoPipelinePanel();
+    void onAddTipsBreakevenPanel();
+    void onAddCapitalReturnsPanel();
+    void onAddBrazilFocusPanel();
+    void onAddFederalDebtCostPanel();
+    void onAddEuMacroPanel();
+    void onAddMmfMonitorPanel();
+    void onAddFinancialStressPanel();
+    void onAddEconSurprisePanel();
+    void onAddInflationMonitorPanel();
+    void onAddTreasuryAuctionsPanel();
+    void onAddNyFedRrpPanel();
+    void onAddNetLiquidityPanel();
+    void onAddBankCreditPanel();
+    void onAddLoanDelinquencyPanel();
+    void onAddMoneySupplyPanel();
+    void onAddFxSwapLinesPanel();
+    void onAddGdpNowcastPanel();
+    void onAddNationalActivityPanel();
+    void onAddDebtCompositionPanel();
+    void onAddTreasuryBuybacksPanel();
+    void onAddJoblessClaimsPanel();
+    void onAddConsumerPulsePanel();
+    void onAddIndustrialProductionPanel();
+    void onAddProductSuppliedPanel();
+    void onAddActivistStakesPanel();
+    void onAddBusinessPulsePanel();
+    void onAddBankFinancialsPanel();
+    void onAddConfidenceHeatmapPanel();
+    void onAddDeribitOptionsPanel();
+    void onAddCryptoOiPanel();
+    void onAddGridLmpPanel();
+    void onAddPutCallRatioPanel();
+    void onAddCotReportPanel();
+    void onAddFxMatrixPanel();
+    void onAddSectorRotationPanel();
+    void onAddStablecoinPegPanel();
+    void onAddEtfFlowsPanel();
+    void onAddCorrelatedMarketsPanel();
+    void onAddFinancialsSheetPanel();
+    void onAddCorporateBlueprintPanel();
+    void onAddStockScreenerPanel();
+    void onAddStockScorecardPanel();
+    void onAddCreditSpreadsPanel();
+    void onAddPredictionMarketsPanel();
+    void onAddShortInterestPanel();
+    void onAddIntelScreenPanel();
+    void onAddPeerComparisonPanel();
+    void onAddFundBrowserPanel();
+    void onAddDarkPoolPanel();
+    void onAddMarketBoardPanel();
+    void onAddFilingDiffPanel();
+    void onAddMarketMonitorPanel();
+    void onAddVeylorYesterdayPanel();
+    void onAddVoicePanel();
+    void onAddPnlStripPanel();
+    void onAddWatchlistPanel();
+    void onAddMarketClockPanel();
+    void onAddOrderEntryPanel();
+    void onAddPositionsPanel();
+    void onAddAccountPanel();
+    void onAddChartCanvasV3Panel();
+    void onAddKitchenSinkPanel();
+    void onAddMacdPanel();
+    void onAddStochasticPanel();
+    // The scanner preset panel of that key ("scanner-<key>"), titled as given.
+    void onOpenScannerPanel(const QString& key, const QString& title);
+    // Further instances are not made yet: these open or surface the single instance.
+    void onAddAnotherChartV3();
+    void onAddAnotherDomV2();
+    void onAddMinimalDomV2();
+    void onAddAnotherGexProfile();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -186,6 +417,7 @@ private:
 
     ads::CDockManager* m_dockManager = nullptr;
     PanelDocks* m_panelDocks = nullptr;
+    KeyedDocks* m_keyedDocks = nullptr;
 
     // State flags other parts of the window consult.
     bool m_startupComplete = false;

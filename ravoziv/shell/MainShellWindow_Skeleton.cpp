@@ -26,6 +26,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 
 namespace quorvane {
@@ -155,6 +156,7 @@ void MainShellWindow::buildDockManager() {
     // The application style sheet alone styles the docks.
     m_dockManager->setStyleSheet(QString());
     m_panelDocks = new PanelDocks(this, m_dockManager, m_core, [this] { return m_startupComplete; });
+    m_keyedDocks = new KeyedDocks(*this);
 
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
@@ -245,7 +247,5 @@ void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock, const char* k
 }
 
 void MainShellWindow::retranslateWidgetTree() { quorvane::retranslateWidgetTree(); }
-
-void MainShellWindow::onAddLatencyMonitorPanel() { openPanel(QStringLiteral("latencyMonitor")); }
 
 } // namespace quorvane

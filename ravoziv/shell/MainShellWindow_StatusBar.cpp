@@ -17,6 +17,7 @@
 #include "shell/ConnectionStatusBar.h"
 #include "shell/ShellTables.h"
 #include "shell/TurretStrip.h"
+#include "shell/docks/KeyedDocks.h"
 
 namespace quorvane {
 namespace {
@@ -110,6 +111,10 @@ void MainShellWindow::buildStatusBar() {
     steps.callRange(StatusBarStep::AliveLayer, StatusBarStep::TurretKeys, *this, bar);
 
     m_turretStrip = new TurretStrip(bar);
+    connect(m_turretStrip, &TurretStrip::channelPressed, this, [this](TurretStrip::Channel channel) {
+        if (m_keyedDocks)
+            m_keyedDocks->pressTurret(channel);
+    });
     bar->addPermanentWidget(m_turretStrip);
     steps.callRange(StatusBarStep::TurretKeys, StatusBarStep::BriefChannel, *this, bar);
     m_turretStrip->bindChannel(TurretStrip::Ship, QStringLiteral("the ship's spoken answers"));

@@ -1,6 +1,6 @@
 // The activation channel end to end inside one process: a real local server in the sandbox's
 // temporary folder, requests sent the way a second launch sends them, and a main window whose
-// catalog records which panel opened.
+// docks show which panel opened.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
@@ -11,40 +11,40 @@
 #include "Sandbox.h"
 #include "app/ActivationRequests.h"
 #include "app/SingleInstance.h"
-#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
-#include "shell/PanelCatalog.h"
 
-#include <tuple>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <utility>
 
 using namespace quorvane;
 
 namespace {
 
-// A skeleton main window whose catalog holds the three panels requests name; each panel's
-// factory records that it opened.
+// A skeleton main window; the panels that requests name are told apart by their docks.
 class PanelWindow : public MainShellWindow {
 public:
-    PanelWindow() : MainShellWindow(nullptr, nullptr, nullptr, true) {
-        const std::tuple<const char*, const char*, const char*> rows[] = {
-            {"journal", "onAddJournalPanel", "journal"},
-            {"domV2", "onAddDomV2Panel", "dom"},
-            {"chartCanvasV3", "onAddChartCanvasV3Panel", "chart"},
-        };
-        for (const auto& [key, opener, label] : rows) {
-            PanelRow row;
-            row.key = QString::fromLatin1(key);
-            row.title = row.key;
-            row.opener = opener;
-            row.singleton = false;
-            row.factory = [this, label = QString::fromLatin1(label)](AppCore&, QWidget*) -> QWidget* {
-                opened.append(label);
-                return nullptr;
-            };
-            core()->panels().add(std::move(row));
-        }
+    PanelWindow() : MainShellWindow(nullptr, nullptr, nullptr, true) {}
+
+    // The requested panels whose docks are open now.
+    QStringList opened() const {
+        QStringList open;
+        for (const auto& [objectName, label] : kPanels)
+            if (ads::CDockWidget* dock = dockManager()->findDockWidget(QLatin1String(objectName));
+                dock && !dock->isClosed())
+                open.append(QLatin1String(label));
+        return open;
     }
-    QStringList opened;
+    void closeAll() {
+        for (const auto& [objectName, label] : kPanels)
+            if (ads::CDockWidget* dock = dockManager()->findDockWidget(QLatin1String(objectName)))
+                dock->toggleView(false);
+    }
+
+private:
+    static constexpr std::pair<const char*, const char*> kPanels[] = {
+        {"journal-board-panel", "journal"}, {"dom-v2-panel", "dom"}, {"chartCanvasV3", "chart"}};
 };
 
 template <typename Pred>
@@ -118,7 +118,7 @@ TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {
     ASSERT_TRUE(SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor({QStringLiteral("exe")})));
     ASSERT_TRUE(pumpUntil([&] { return !(window.windowState() & Qt::WindowMinimized); }));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.opened.isEmpty());
+    EXPECT_TRUE(window.opened().isEmpty());
 
     const std::pair<QStringList, QString> launches[] = {
         {{QStringLiteral("exe"), QStringLiteral("--panel=journal"), QStringLiteral("--panel=dom")},
@@ -128,15 +128,15 @@ TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {
         {{QStringLiteral("exe"), QStringLiteral("--panel=Journal")}, QStringLiteral("chart")},
     };
     for (const auto& [args, panel] : launches) {
-        window.opened.clear();
+        window.closeAll();
         ASSERT_TRUE(SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(args)));
-        ASSERT_TRUE(pumpUntil([&] { return !window.opened.isEmpty(); })) << panel.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return !window.opened().isEmpty(); })) << panel.toStdString();
         settle();
-        EXPECT_EQ(window.opened, QStringList{panel});
+        EXPECT_EQ(window.opened(), QStringList{panel});
     }
 
     // An empty connection does nothing.
-    window.opened.clear();
+    window.closeAll();
     {
         QLocalSocket silent;
         silent.connectToServer(kChannel);
@@ -144,7 +144,7 @@ TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {
         silent.disconnectFromServer();
     }
     settle();
-    EXPECT_TRUE(window.opened.isEmpty());
+    EXPECT_TRUE(window.opened().isEmpty());
     EXPECT_TRUE(server->isListening());
 }
 

@@ -23,7 +23,7 @@
 #include "core/Translation.h"
 #include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
-#include "panels/PendingPanelWidget.h"
+#include "ui/PendingPanelWidget.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"

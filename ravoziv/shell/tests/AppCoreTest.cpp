@@ -164,21 +164,30 @@ TEST_F(AppCoreTest, SubsystemStepsRunAtTheirPlaceInTheWindowsConstruction) {
     EXPECT_EQ(window.streamThread(), core.feed()->streamThread());
 }
 
-TEST_F(AppCoreTest, OpeningAPanelByKeyAndByItsSlotGivesTheSameDock) {
+TEST_F(AppCoreTest, OpeningACatalogRowByKeyMakesOneDockAndSurfacesItAgain) {
     MainShellWindow window(&engine, &dispatcher, nullptr, true);
     window.show();
-    const PanelRow* row = window.core()->panels().find(QStringLiteral("latencyMonitor"));
+    PanelRow probe;
+    probe.key = QStringLiteral("latencyProbe");
+    probe.title = QStringLiteral("Latency Probe");
+    probe.objectName = QStringLiteral("latency-probe");
+    probe.factory = [](AppCore&, QWidget* parent) -> QWidget* { return new LatencyMonitorWindow(parent); };
+    probe.lazy = true;
+    probe.place = PanelPlace::Right;
+    probe.opener = "onAddLatencyProbePanel";
+    ASSERT_TRUE(window.core()->panels().add(std::move(probe)));
+    const PanelRow* row = window.core()->panels().find(QStringLiteral("latencyProbe"));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(window.core()->panels().findByOpener("onAddLatencyMonitorPanel"), row);
-    EXPECT_EQ(window.core()->panels().bestKeyFor(QStringLiteral("open the latency monitor")),
-              QStringLiteral("latencyMonitor"));
+    EXPECT_EQ(window.core()->panels().findByOpener("onAddLatencyProbePanel"), row);
+    EXPECT_EQ(window.core()->panels().bestKeyFor(QStringLiteral("open the latency probe")),
+              QStringLiteral("latencyProbe"));
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onAddLatencyMonitorPanel", Qt::DirectConnection));
-    ads::CDockWidget* bySlot = window.dockManager()->findDockWidget(row->objectName);
-    ASSERT_NE(bySlot, nullptr);
-    bySlot->toggleView(false);
-    ads::CDockWidget* byKey = window.openPanel(QStringLiteral("latencyMonitor"));
-    EXPECT_EQ(byKey, bySlot);
+    ads::CDockWidget* first = window.openPanel(QStringLiteral("latencyProbe"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window.dockManager()->findDockWidget(row->objectName), first);
+    first->toggleView(false);
+    ads::CDockWidget* byKey = window.openPanel(QStringLiteral("latencyProbe"));
+    EXPECT_EQ(byKey, first);
     EXPECT_FALSE(byKey->isClosed()) << "opening again surfaces the closed dock";
     EXPECT_EQ(window.dockManager()->dockWidgetsMap().size(), 1);
     EXPECT_EQ(byKey->windowTitle(), row->title);

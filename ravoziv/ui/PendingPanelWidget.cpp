@@ -1,6 +1,6 @@
 // Painted rather than built from labels: the texts are translated and the colours taken from
 // the current theme at every paint, so a language or theme switch needs no walk over it.
-#include "panels/PendingPanelWidget.h"
+#include "ui/PendingPanelWidget.h"
 
 #include <QPainter>
 

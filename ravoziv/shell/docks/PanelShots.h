@@ -1,0 +1,35 @@
+// What the off-screen self-test harness needs to render single panels and whole workspaces:
+// the catalog keys, a catalog panel built without a dock, a bespoke panel opened through its
+// slot and taken out of its dock, and a text dump of the dock layout tree.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+class QWidget;
+
+namespace ads {
+class CDockManager;
+}
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+namespace shots {
+
+// The catalog keys, sorted case-sensitively (upper-case initials first).
+QStringList panelKeys(AppCore& core);
+// The catalog panel's widget without a dock, owned by the caller; null for an unknown key.
+QWidget* buildPanel(AppCore& core, const QString& key);
+// Runs the window's slot of that name and returns the new (or, failing that, the best named)
+// dock's widget, taken out of the dock; null when there is no such slot or no dock.
+QWidget* addPanel(MainShellWindow& window, const QString& slotName);
+// Writes the layout tree to QUORVANE_PRESETWS_DUMP, or to standard error.
+void dumpLayout(const ads::CDockManager* manager);
+void dumpLayoutTo(std::FILE* out, const ads::CDockManager* manager);
+
+} // namespace shots
+} // namespace quorvane
