@@ -385,8 +385,9 @@ TEST_F(KeyedDocksTest, EnvironmentSkipListAndDeveloperSwitch) {
     window->onAddKitchenSinkPanel();
     ads::CDockWidget* diagnostics = named(*window, "engine-ffi-diagnostics");
     EXPECT_EQ(diagnostics != nullptr, KeyedDocks::developerSwitch());
-    if (diagnostics)
+    if (diagnostics) {
         EXPECT_FALSE(diagnostics->isClosed());
+    }
 
     // The start-up step follows the same switch.
     auto started = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, false);
