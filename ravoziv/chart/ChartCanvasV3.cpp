@@ -325,6 +325,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_tapeHead = 0;
     m_tapeWrapped = false;
     m_tapeOldestMs = 0;
+    m_depthBook.reset();
     m_loading = true;
     m_loadStartMs = nowMs();
     rebuildWorkspace(true);
@@ -726,6 +727,15 @@ void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_liveFoldGate = gate;
     }
+}
+
+void ChartCanvasV3::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
+    if (!book || !tradeSymbolMatches(m_symbol, symbol))
+        return;
+    m_depthBook = std::move(book);
+    ++m_heatGeneration;
+    if (m_heatmapEnabled)
+        markDirty();
 }
 
 void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, bool isBuy) {

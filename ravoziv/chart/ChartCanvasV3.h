@@ -33,6 +33,7 @@ struct QuorvaneChartV2HaBar;
 namespace quorvane {
 
 class ChartV2Workspace;
+struct DepthBook;
 class EngineHandle;
 class SkiaGlCanvas;
 struct SessionTemplate;
@@ -125,6 +126,8 @@ public:
     bool tapeWrapped() const { return m_tapeWrapped; }
     int64_t tapeOldestMs() const { return m_tapeOldestMs; }
     int tradesSincePoll() const { return m_tradesSincePoll; }
+    const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
+    uint64_t heatGeneration() const { return m_heatGeneration; }
     bool isGpuActive() const { return m_gpuActive; }
     SkiaGlCanvas* gpuHost() const { return m_gpuHost; }
     int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
@@ -234,6 +237,8 @@ public slots:
     void noteOlderHistoryResult(int added);
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
     void setLastTrades(const quorvane::TradeTickList& batch);
+    // The newest depth book of the chart's symbol; the depth heat history is built from it.
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
     void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
@@ -391,6 +396,7 @@ private:
     uint64_t m_gexGeneration = 0;
     uint64_t m_gexLayerGeneration = 0;
     uint64_t m_heatGeneration = 0;
+    std::shared_ptr<const DepthBook> m_depthBook;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_econGeneration = 0;
     uint64_t m_drawGeneration = 0;

@@ -224,6 +224,11 @@ void registerChartDock(AppCore& core) {
             chart->setLastTrades(batch);
     });
 
+    core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
+        for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
+            chart->ingestDepthBook(symbol, book);
+    });
+
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](MainShellWindow& w) {
         if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
             chart->onDisplayClockChanged();

@@ -20,6 +20,8 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
+    {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -444,6 +445,28 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     EXPECT_EQ(chart->baseKey(), 0u);
     EXPECT_EQ(chart->frameHash(), 0u);
     EXPECT_FALSE(chart->hasBaseSnapshot());
+}
+
+TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
+    sandbox.setEnv("QUORVANE_GPU", "1");
+    {
+        ChartCanvasV3 chart(&engine);
+        chart.resize(400, 300);
+        chart.show();
+        chart.maybeStartGpuRender();
+        EXPECT_FALSE(chart.isGpuActive());
+        EXPECT_EQ(chart.gpuHost(), nullptr);
+    }
+    EXPECT_FALSE(QSettings().contains("render/gpu_init_crashed"));
+
+    QSettings().setValue("render/gpu_init_crashed", true);
+    { ChartCanvasV3 cpu(&engine); }
+    EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
+    {
+        ChartCanvasV3 gpu(&engine);
+        ChartCanvasV3Access::setGpuActive(gpu, true);
+    }
+    EXPECT_FALSE(QSettings().value("render/gpu_init_crashed").toBool());
 }
 
 TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {

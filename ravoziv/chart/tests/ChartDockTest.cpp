@@ -8,6 +8,7 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
+#include "data/DepthBook.h"
 #include "data/FeedReceivers.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -195,6 +196,12 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     window.core()->receivers().trades.call(batch);
     EXPECT_DOUBLE_EQ(chart->lastTradePrice(), 5012.5);
     EXPECT_EQ(chart->tapePrints().size(), 1u);
+
+    auto book = std::make_shared<DepthBook>();
+    window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
+    EXPECT_EQ(chart->latestDepthBook(), nullptr);
+    window.core()->receivers().depth.call(QStringLiteral("ES"), book);
+    EXPECT_EQ(chart->latestDepthBook(), book);
 }
 
 TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {

@@ -28,8 +28,8 @@ inline QByteArray wavePayload(int n, int64_t lastStartSec, int stepSec = 60, dou
                                 {"low", low},
                                 {"close", close},
                                 {"volume", 100.0 + i},
-                                {"buy_volume", 60.0},
-                                {"sell_volume", 40.0 + i}});
+                                {"buy_volume", 50.0 + 30.0 * std::sin(i * 0.3)},
+                                {"sell_volume", 50.0 - 30.0 * std::sin(i * 0.3) + i % 3}});
     }
     return QJsonDocument(QJsonObject{{"symbol", "ES"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
