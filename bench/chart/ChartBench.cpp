@@ -78,7 +78,12 @@ struct BenchChart {
         vp.visibleBars = 1528;
         chart->setPointerForTest(900, 400);
         chart->show();
+        // The offscreen window is exposed by the event loop; paint once so fonts, surfaces and
+        // caches are warm before anything is measured.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
+        chart->renderSceneToImage();
     }
 };
 

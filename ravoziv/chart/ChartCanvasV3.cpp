@@ -98,6 +98,8 @@ int64_t ChartCanvasV3::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : 
 // ---------------------------------------------------------------- setters
 
 void ChartCanvasV3::dropChartLayerCaches() {
+    ++m_layerDrops;
+    m_layerRecorded = false;
     m_chartLayerPicture.reset();
     m_chartLayerImage.reset();
 }

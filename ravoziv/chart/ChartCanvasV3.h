@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -137,7 +138,7 @@ public:
     uint64_t frameHash() const { return m_frameHash; }
     bool hasBaseSnapshot() const { return bool(m_baseSnapshot); }
     bool hasChartLayerImage() const { return bool(m_chartLayerImage); }
-    bool hasChartLayerPicture() const { return bool(m_chartLayerPicture); }
+    bool hasChartLayer() const { return m_layerRecorded; }
     uint64_t chartLayerKey() const { return m_chartLayerKey; }
     uint64_t visibleFirst() const { return m_visibleFirst; }
     uint64_t visibleCount() const { return m_visibleCount; }
@@ -332,6 +333,7 @@ private:
     void markDirty() { m_frameDirty = true; }
     void applyDeferredResize();
     void rebuildChartLayer();
+    const sk_sp<SkPicture>& chartLayerPicture();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void rasterizeChartLayer();
     void rebuildChromeImage();
@@ -447,6 +449,7 @@ private:
     int m_canvasWidth = 0, m_canvasHeight = 0;
     float m_rasterScale = 1.0f;
     sk_sp<SkSurface> m_rasterSurface;
+    QImage m_rasterPixels; // the pixels m_rasterSurface draws into
     bool m_presentedFromSurface = false;
     QTimer* m_deferredResize = nullptr;
     QElapsedTimer m_resizeClock;
@@ -460,10 +463,13 @@ private:
     int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
 
     // 12. Layer caches
+    bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
+    uint64_t m_layerDrops = 0;    // a dropped layer is redrawn even when its key comes out equal
     sk_sp<SkPicture> m_chartLayerPicture;
     sk_sp<SkImage> m_chartLayerImage;
     uint64_t m_chartLayerKey = 0;
     double m_layerPriceLo = 0, m_layerPriceHi = 1;
+    CoordinateMapper m_layerMapper;
     sk_sp<SkSurface> m_chartRasterSurface;
     uint64_t m_rasterGeomSig = 0;
     uint64_t m_asyncRasterGeneration = 0;
@@ -475,6 +481,7 @@ private:
     uint64_t m_baseKey = 0;
     uint64_t m_frameHash = 0;
     bool m_framePrepared = false;
+    bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
     bool m_rangeAnimating = false;
     bool m_interacting = false;
     double m_lastInteractionMs = -1e9;

@@ -249,7 +249,7 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
     k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatGeneration);
-    k.add(m_periodLevelsGeneration).add(m_adoptedImages);
+    k.add(m_periodLevelsGeneration).add(m_adoptedImages).add(m_layerDrops);
     k.addD(m_shownPriceLo).addD(m_shownPriceHi);
     return k.h;
 }
@@ -374,7 +374,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
 
-    if (m_chartLayerPicture) {
+    if (m_layerRecorded) {
         const bool logSpan =
             m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
         const double ls =
@@ -384,10 +384,12 @@ uint64_t ChartCanvasV3::prepareFrame() {
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift =
             std::max(std::abs(m_layerPriceLo - m_shownPriceLo), std::abs(m_layerPriceHi - m_shownPriceHi));
-        if (drift > 1e-9 && (!m_rangeAnimating || ratio > 0.06))
+        if (drift > 1e-9 && (!m_rangeAnimating || ratio > 0.06)) {
+            m_layerRecorded = false;
             m_chartLayerPicture.reset();
+        }
     }
-    if (!m_chartLayerPicture || key.h != m_chartLayerKey) {
+    if (!m_layerRecorded || key.h != m_chartLayerKey) {
         rebuildChartLayer();
         m_chartLayerKey = key.h;
     }
@@ -396,24 +398,25 @@ uint64_t ChartCanvasV3::prepareFrame() {
 
 // ---------------------------------------------------------------- chart layer
 
+// The layer is defined here (range, mapper, key); its picture is recorded only when something
+// draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
+// frame rasterises the passes straight into the image, which costs a fraction of recording.
 void ChartCanvasV3::rebuildChartLayer() {
-    const SkRect bounds = SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1)));
-    SkPictureRecorder recorder;
-    SkCanvas* c = recorder.beginRecording(bounds);
+    m_chartLayerPicture.reset();
+    m_layerRecorded = true;
     if (m_visibleCount > 0) {
         m_layerPriceLo = m_shownPriceLo;
         m_layerPriceHi = m_shownPriceHi;
         CoordinateMapper m = mapperFor(m_viewport, m_layerPriceLo, m_layerPriceHi);
         m.firstPos = double(m_visibleFirst);
-        recordChartLayer(c, m);
+        m_layerMapper = m;
     }
-    m_chartLayerPicture = recorder.finishRecordingAsPicture();
     if (m_visibleCount == 0) {
         m_chartLayerImage.reset();
         return;
     }
     if (asyncChartRasterEligible()) {
-        m_asyncRasterPicture = m_chartLayerPicture;
+        m_asyncRasterPicture = chartLayerPicture();
         if (m_asyncRasterInFlight)
             m_asyncRasterAgain = true;
         else
@@ -421,6 +424,18 @@ void ChartCanvasV3::rebuildChartLayer() {
     } else {
         m_chartLayerImage.reset();
     }
+}
+
+const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
+    if (!m_chartLayerPicture && m_layerRecorded) {
+        const SkRect bounds = SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1)));
+        SkPictureRecorder recorder;
+        SkCanvas* c = recorder.beginRecording(bounds);
+        if (m_visibleCount > 0)
+            recordChartLayer(c, m_layerMapper);
+        m_chartLayerPicture = recorder.finishRecordingAsPicture();
+    }
+    return m_chartLayerPicture;
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
@@ -530,7 +545,7 @@ void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generat
 
 void ChartCanvasV3::rasterizeChartLayer() {
     m_chartLayerImage.reset();
-    if (!m_chartLayerPicture)
+    if (!m_layerRecorded)
         return;
     const int w = std::max(1, int(std::lround(m_rasterScale * width())));
     const int h = std::max(1, int(std::lround(m_rasterScale * height())));
@@ -542,7 +557,10 @@ void ChartCanvasV3::rasterizeChartLayer() {
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(m_rasterScale, m_rasterScale);
-    c->drawPicture(m_chartLayerPicture);
+    // The passes draw straight into the raster (the same calls the picture holds, from the same
+    // state): replaying a recorded picture costs more than drawing it again.
+    if (m_visibleCount > 0)
+        recordChartLayer(c, m_layerMapper);
     m_chartRasterSurface->endPainting();
     m_chartLayerImage = m_chartRasterSurface->makeImageSnapshot();
     m_rasterGeomSig = currentRasterGeomSig();
@@ -580,17 +598,15 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->scale(1, float(F));
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
-    if (useImage && m_chartLayerPicture) {
-        if (!m_chartLayerImage)
-            rasterizeChartLayer();
-    }
+    if (useImage && m_layerRecorded && !m_chartLayerImage)
+        rasterizeChartLayer();
     if (useImage && m_chartLayerImage) {
         const SkMatrix keep = canvas->getTotalMatrix();
         canvas->resetMatrix();
         canvas->drawImage(m_chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
         canvas->setMatrix(keep);
-    } else if (m_chartLayerPicture) {
-        canvas->drawPicture(m_chartLayerPicture);
+    } else if (m_layerRecorded) {
+        canvas->drawPicture(chartLayerPicture());
     }
     canvas->restore();
     canvas->restore();
@@ -599,7 +615,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;
-    if (!gpu && m_rasterSurface && canvas == m_rasterSurface->getCanvas() && still && tailMoves)
+    if (!gpu && m_composingOnRaster && still && tailMoves)
         m_baseSnapshot = m_rasterSurface->makeImageSnapshot();
     else if (!gpu)
         m_baseSnapshot.reset();
@@ -624,20 +640,24 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             if (b != m_baseKey || h != m_frameHash) {
                 m_baseKey = b;
                 m_frameHash = h;
+                m_composingOnRaster = true;
                 renderScene(c);
+                m_composingOnRaster = false;
             }
         } else if (h != m_frameHash) {
             m_frameHash = h;
             c->resetMatrix();
-            c->drawImage(m_baseSnapshot, 0, 0);
+            // The snapshot covers the whole surface: copy it rather than blend it.
+            SkPaint copy;
+            copy.setBlendMode(SkBlendMode::kSrc);
+            c->drawImage(m_baseSnapshot, 0, 0, SkSamplingOptions(), &copy);
             c->scale(m_rasterScale, m_rasterScale);
             drawSceneTail(c);
         }
         m_rasterSurface->endPainting();
         m_framePrepared = false;
-        const sk_sp<SkImage> frame = m_rasterSurface->makeImageSnapshot();
         QPainter p(this);
-        const QImage& img = frame->qimage();
+        const QImage& img = m_rasterPixels;
         for (const QRect& r : event->region()) {
             const QRectF src(r.x() * m_rasterScale, r.y() * m_rasterScale, r.width() * m_rasterScale,
                              r.height() * m_rasterScale);
@@ -646,9 +666,9 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         m_presentedFromSurface = true;
         return;
     }
-    const sk_sp<SkImage> frame = m_rasterSurface->makeImageSnapshot();
+    m_rasterSurface->endPainting();
     QPainter p(this);
-    p.drawImage(rect(), frame->qimage());
+    p.drawImage(rect(), m_rasterPixels);
 }
 
 QImage ChartCanvasV3::renderSceneToImage(float scale) {
@@ -662,7 +682,7 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
     m_framePrepared = false;
     renderScene(surface->getCanvas());
     surface->endPainting();
-    return surface->makeImageSnapshot()->qimage().copy();
+    return surface->makeImageSnapshot()->qimage();
 }
 
 QRegion ChartCanvasV3::cursorDamageRegion() {
@@ -735,7 +755,12 @@ void ChartCanvasV3::applyDeferredResize() {
     if (m_canvasWidth > 0 && m_canvasHeight > 0) {
         const int w = std::max(1, int(std::lround(scale * m_canvasWidth)));
         const int h = std::max(1, int(std::lround(scale * m_canvasHeight)));
-        m_rasterSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+        // The surface draws into pixels the chart owns, so presenting a frame reads them in place.
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (!m_rasterPixels.isNull())
+            m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
+                                                     size_t(m_rasterPixels.bytesPerLine()));
         m_presentedFromSurface = false;
         if (m_gpuHost)
             m_gpuHost->setGeometry(rect());
@@ -743,6 +768,7 @@ void ChartCanvasV3::applyDeferredResize() {
         update();
     } else {
         m_rasterSurface.reset();
+        m_rasterPixels = QImage();
     }
 }
 

@@ -33,7 +33,7 @@ public:
     static void setGpuActive(ChartCanvasV3& c, bool on) { c.m_gpuActive = on; }
     static void setRasterScale(ChartCanvasV3& c, float s) { c.m_rasterScale = s; }
     static sk_sp<SkImage> layerImage(const ChartCanvasV3& c) { return c.m_chartLayerImage; }
-    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.m_chartLayerPicture; }
+    static void setAsyncPicture(ChartCanvasV3& c) { c.m_asyncRasterPicture = c.chartLayerPicture(); }
     static void bumpHeat(ChartCanvasV3& c) { ++c.m_heatGeneration; }
     static void bumpStudyOutputs(ChartCanvasV3& c) { ++c.m_studyOutputsGeneration; }
     static void bumpPeriodLevels(ChartCanvasV3& c) { ++c.m_periodLevelsGeneration; }
@@ -364,6 +364,7 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
         {"study outputs", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpStudyOutputs(c); }, false},
         {"heat", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpHeat(c); }, false},
         {"period levels", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpPeriodLevels(c); }, false},
+        {"dropped layer", [](ChartCanvasV3& c) { c.invalidateLayer(); }, false},
     };
     chart->show();
     for (const Row& r : rows) {
