@@ -205,6 +205,56 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     EXPECT_FALSE(chart->hasPendingSnapshot());
 }
 
+TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
+    auto chart = loadedChart(300);
+    QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
+    Viewport& vp = chart->viewportForTest();
+    vp.barWidth = 8;
+    vp.visibleBars = 100;
+    vp.setFirstClamped(40, 300);
+    chart->computeGeometry();
+    EXPECT_EQ(older.size(), 0);
+    const int64_t firstSec = kLastStartSec - 299 * 60;
+
+    // Older rows arrive in front: the same bars stay on screen (40 becomes 540).
+    const QByteArray merged = wavePayload(800, kLastStartSec);
+    SnapshotStore::instance().ingestChartJson("ES", "1m", merged);
+    ASSERT_TRUE(waitUntil([&] { return chart->barCountForTest() == 800; }));
+    chart->computeGeometry();
+    EXPECT_EQ(chart->viewport().first, 540u);
+
+    // At the oldest bar one request goes out; staying there sends nothing more.
+    vp.setFirstClamped(0, 800);
+    chart->computeGeometry();
+    chart->computeGeometry();
+    ASSERT_EQ(older.size(), 1);
+    EXPECT_EQ(older.at(0).at(2).toLongLong(), kLastStartSec - 799 * 60);
+    EXPECT_NE(older.at(0).at(2).toLongLong(), firstSec);
+    // An empty answer stops further requests, even after leaving and coming back.
+    chart->noteOlderHistoryResult(0);
+    vp.setFirstClamped(60, 800);
+    chart->computeGeometry();
+    vp.setFirstClamped(0, 800);
+    chart->computeGeometry();
+    EXPECT_EQ(older.size(), 1);
+}
+
+TEST_F(ChartCanvasV3Test, PointerMovesRepaintOnlyTheCrosshairRegion) {
+    auto chart = loadedChart(100, QSize(900, 520));
+    chart->setPointerForTest(300, 200);
+    const QRegion first = chart->cursorDamageRegion();
+    EXPECT_TRUE(first.contains(QPoint(300, 400)));  // the crosshair column
+    EXPECT_TRUE(first.contains(QPoint(850, 200)));  // its row and the price pill
+    EXPECT_TRUE(first.contains(QPoint(600, 450)));  // the hover card below and right
+    EXPECT_FALSE(first.contains(QPoint(700, 100))); // far from all of it
+    chart->setPointerForTest(700, 300);
+    const QRegion second = chart->cursorDamageRegion();
+    EXPECT_TRUE(second.contains(QPoint(300, 400))) << "the previous position is repainted too";
+    EXPECT_TRUE(second.contains(QPoint(700, 100)));
+    EXPECT_FALSE(second.contains(QPoint(900, 300))) << "clipped to the widget";
+    EXPECT_FALSE(second.contains(QPoint(700, 520)));
+}
+
 TEST_F(ChartCanvasV3Test, LivePollRule) {
     struct Row {
         int64_t now, tf, last, bucket;
