@@ -3,6 +3,7 @@
 // fan-out, and the theme overrides.
 #include "ChartTestBars.h"
 #include "HttpService.h"
+#include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -10,12 +11,14 @@
 #include "chart/ChartThemeSettings.h"
 #include "data/DepthBook.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
 
 #include <DockWidget.h>
 
@@ -202,6 +205,47 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     EXPECT_EQ(chart->latestDepthBook(), nullptr);
     window.core()->receivers().depth.call(QStringLiteral("ES"), book);
     EXPECT_EQ(chart->latestDepthBook(), book);
+}
+
+TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->resize(900, 520);
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    chart->setTimeframe("1m");
+    SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 120; }));
+    const QImage before = chart->renderSceneToImage();
+    const double high = chart->formingBar().realHigh + 25;
+
+    AppCore& core = *window.core();
+    core.symbolBus()->setSymbol(QStringLiteral("es"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(QLatin1Char(' ')).contains(QLatin1String("trades:ES")); }, 5000));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"NQ","price":%1,"size":4,"side":"buy"}})")
+            .arg(high + 900));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":4,"side":"buy"}})")
+            .arg(high, 0, 'f', 2));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->lastTradePrice() == high; }, 5000));
+    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, high);
+    const QImage after = chart->renderSceneToImage();
+    // The newest slot at the right end of the plot now reaches the new high.
+    const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
+    const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
+    int changedNewest = 0;
+    for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y) {
+        for (int x = newestX - 2; x <= newestX + 2; ++x)
+            changedNewest += before.pixel(x, y) != after.pixel(x, y);
+    }
+    EXPECT_GT(changedNewest, 10);
+    core.feed()->shutdown();
 }
 
 TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
