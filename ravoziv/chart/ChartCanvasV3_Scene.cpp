@@ -11,6 +11,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkShader.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -310,32 +312,95 @@ void ChartCanvasV3::drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& m)
     if (!r || m_visibleCount == 0)
         return;
     const uint64_t count = rowCount();
-    SkPath path;
-    int points = 0;
-    float firstY = 0, lastY = 0;
+    std::vector<SkPoint> pts;
+    pts.reserve(size_t(m_visibleCount));
     for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
         double price = r[i].ha_close;
         if (i == count - 1 && m_lastTradePrice > 0 && m_liveFoldGate)
             price = m_lastTradePrice;
-        const float x = float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth);
-        const float y = m.priceToY(double(float(price)));
-        if (points == 0) {
-            path.moveTo(x, y);
-            firstY = y;
-        } else {
-            path.lineTo(x, y);
-        }
-        lastY = y;
-        ++points;
+        pts.push_back(
+            {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});
     }
-    if (points < 2)
+    if (pts.size() < 2)
         return;
-    const bool rising = m_priceScaleInverted ? lastY > firstY : lastY <= firstY;
-    SkPaint line(rising ? m_theme.up : m_theme.down);
-    line.setStyle(SkPaint::kStroke_Style);
-    line.setStrokeWidth(2);
-    line.setAntiAlias(true);
-    canvas->drawPath(path, line);
+    const bool inv = m_priceScaleInverted;
+    const bool rising = inv ? pts.back().fY > pts.front().fY : pts.back().fY <= pts.front().fY;
+    const uint32_t color = rising ? m_theme.up : m_theme.down;
+    const float bottom = m_plotTop + m_plotHeight;
+    const SkRect plot = SkRect::MakeLTRB(m_plotLeft, m_plotTop, m_plotLeft + m_plotWidth, bottom);
+    SkPath line, area;
+    area.moveTo(pts.front().fX, bottom);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i == 0)
+            line.moveTo(pts[i].fX, pts[i].fY);
+        else
+            line.lineTo(pts[i].fX, pts[i].fY);
+        area.lineTo(pts[i].fX, pts[i].fY);
+    }
+    area.lineTo(pts.back().fX, bottom);
+    area.close();
+    SkPaint stroke(color);
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setStrokeWidth(2);
+    stroke.setAntiAlias(true);
+
+    if (m_chartType == ChartType::Area) {
+        float top = bottom;
+        for (const SkPoint& p : pts)
+            top = std::min(top, p.fY);
+        top = std::max(top, m_plotTop);
+        SkPaint fill;
+        fill.setAntiAlias(true);
+        if (top < bottom) {
+            const SkPoint ends[2] = {{0, top}, {0, bottom}};
+            const SkColor colors[2] = {sceneWithAlpha(color, 0x66), sceneWithAlpha(color, 0)};
+            fill.setShader(SkGradientShader::MakeLinear(ends, colors, nullptr, 2, SkTileMode::kClamp));
+        } else {
+            fill.setColor(sceneWithAlpha(color, 0x40));
+        }
+        canvas->save();
+        canvas->clipRect(plot, true);
+        canvas->drawPath(area, fill);
+        canvas->restore();
+        canvas->drawPath(line, stroke);
+        return;
+    }
+    if (m_chartType == ChartType::Baseline) {
+        const auto& baseRow = count >= 2 ? r[count - 2] : r[0];
+        float by = m.priceToY(double(float(baseRow.ha_close)));
+        if (inv)
+            by = 2 * m_plotTop + m_plotHeight - by;
+        by = std::round(by) + 0.5f;
+        if (inv)
+            by = 2 * m_plotTop + m_plotHeight - by;
+        SkPaint band;
+        band.setAntiAlias(true);
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, plot.fTop, plot.fRight, by), true);
+        band.setColor(sceneWithAlpha(inv ? m_theme.down : m_theme.up, 0x33));
+        canvas->drawPath(area, band);
+        canvas->restore();
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, by, plot.fRight, bottom), true);
+        band.setColor(sceneWithAlpha(inv ? m_theme.up : m_theme.down, 0x33));
+        canvas->drawPath(area, band);
+        canvas->restore();
+        SkPaint base(sceneWithAlpha(m_theme.fgDimmed, 0x90));
+        base.setStyle(SkPaint::kStroke_Style);
+        base.setStrokeWidth(1);
+        canvas->drawLine(plot.fLeft, by, plot.fRight, by, base);
+        SkPaint seg;
+        seg.setStyle(SkPaint::kStroke_Style);
+        seg.setStrokeWidth(1.9f);
+        seg.setAntiAlias(true);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const bool above = (pts[i - 1].fY + pts[i].fY) / 2 <= by;
+            seg.setColor(above != inv ? m_theme.up : m_theme.down);
+            canvas->drawLine(pts[i - 1], pts[i], seg);
+        }
+        return;
+    }
+    canvas->drawPath(line, stroke);
 }
 
 // ---------------------------------------------------------------- scene tail

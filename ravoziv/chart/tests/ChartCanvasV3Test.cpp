@@ -551,6 +551,35 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
     }
 }
 
+TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
+    auto chart = loadedChart(150);
+    const ChartTheme& t = chart->chartTheme();
+    chart->prepareFrame();
+    const QRect plot(int(chart->plotLeft()) + 2, int(chart->plotTop()) + 2, int(chart->plotWidth()) - 4,
+                     int(chart->plotHeight()) - 4);
+    const auto lit = [&](const QImage& img) {
+        int n = 0;
+        for (int y = plot.top(); y <= plot.bottom(); y += 2)
+            for (int x = plot.left(); x <= plot.right(); x += 2)
+                n += (img.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
+        return n;
+    };
+    chart->setChartType(ChartCanvasV3::ChartType::Line);
+    const QImage line = chart->renderSceneToImage();
+    chart->setChartType(ChartCanvasV3::ChartType::Area);
+    const QImage area = chart->renderSceneToImage();
+    chart->setChartType(ChartCanvasV3::ChartType::Baseline);
+    const QImage baseline = chart->renderSceneToImage();
+    if (!qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR").isEmpty()) {
+        area.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-area.png"));
+        baseline.save(QDir(qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR")).filePath("es-baseline.png"));
+    }
+    // The area fills under the line, the baseline tints both sides of its level.
+    EXPECT_GT(lit(area), lit(line) + 2000);
+    EXPECT_GT(lit(baseline), lit(line) + 2000);
+    EXPECT_GT(countColor(line, plot, t.up) + countColor(line, plot, t.down), 100);
+}
+
 TEST_F(ChartCanvasV3Test, EmptyChartAwaitsData) {
     ChartCanvasV3 chart(&engine);
     chart.resize(600, 400);
