@@ -2,6 +2,8 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "chart/ChartDock.h"
+
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -25,6 +27,7 @@ void installSubsystems(AppCore& core) {
     registerGraphicsProbe(core);
     registerWindowFeeds(core);
     buildPanelCatalog(core);
+    registerChartDock(core);
 }
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 // once; the display clock asks this file for New York's offset.
 #include "market/SessionClock.h"
 
+#include "market/SessionTemplate.h"
+
 namespace quorvane {
 namespace {
 
@@ -24,6 +26,40 @@ int32_t easternOffsetSec(int64_t utcSec) {
 
 // Chicago changes at 02:00 of its own wall clock, one hour after New York does.
 int32_t centralOffsetSec(int64_t utcSec) { return easternOffsetSec(utcSec - 3600) - 3600; }
+
+int32_t centralEuropeanOffsetSec(int64_t utcSec) {
+    const sys_seconds t{seconds{utcSec}};
+    const year y = year_month_day{floor<days>(t)}.year();
+    const sys_seconds start = sys_days{y / March / Sunday[last]} + hours{1};
+    const sys_seconds end = sys_days{y / October / Sunday[last]} + hours{1};
+    return start <= t && t < end ? 7200 : 3600;
+}
+
+int32_t SessionClock::offAt(int64_t utcSec) const {
+    switch (m_template ? m_template->zone : SessionZone::NewYork) {
+    case SessionZone::Utc:
+        return 0;
+    case SessionZone::CentralEurope:
+        return centralEuropeanOffsetSec(utcSec);
+    case SessionZone::NewYork:
+        break;
+    }
+    return easternOffsetSec(utcSec);
+}
+
+bool SessionClock::inRegularSession(int64_t t) const {
+    if (!m_template || m_template->allDay)
+        return true;
+    if (t > 1000000000000LL)
+        t /= 1000;
+    const int64_t local = t + offAt(t);
+    const int64_t day = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const int64_t weekday = ((day % 7) + 7 + 4) % 7; // 1970-01-01 was a Thursday
+    if (weekday == 0 || weekday == 6)
+        return false;
+    const int64_t minute = (local - day * 86400) / 60;
+    return m_template->openMinute <= minute && minute < m_template->closeMinute;
+}
 
 NewYorkTime newYorkTime(int64_t utcSec) {
     const sys_seconds local{seconds{utcSec + easternOffsetSec(utcSec)}};

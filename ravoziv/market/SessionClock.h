@@ -30,6 +30,24 @@ int32_t easternOffsetSec(int64_t utcSec);
 // Chicago keeps New York's daylight-saving dates; its changes come an hour later in UTC.
 int32_t centralOffsetSec(int64_t utcSec);
 NewYorkTime newYorkTime(int64_t utcSec);
+// Central European time: summer time from the last Sunday of March to the last Sunday of
+// October, both at 01:00 UTC.
+int32_t centralEuropeanOffsetSec(int64_t utcSec);
+
+struct SessionTemplate;
+
+// A session template's exchange-zone offset at an instant; a small value each painter or job
+// builds for itself (it is not shared between threads).
+class SessionClock {
+public:
+    explicit SessionClock(const SessionTemplate* sessionTemplate) : m_template(sessionTemplate) {}
+    int32_t offAt(int64_t utcSec) const;
+    // Whether a bar starting at `t` (seconds, or ms above 1e12) lies in the regular session.
+    bool inRegularSession(int64_t t) const;
+
+private:
+    const SessionTemplate* m_template;
+};
 
 bool isWeekendClose(int64_t utcSec);
 // The futures halt from 17:00 to 18:00 New York time, every day.

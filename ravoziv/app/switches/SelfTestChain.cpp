@@ -5,6 +5,7 @@
 
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
+#include "app/switches/ChartSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
@@ -18,6 +19,9 @@ constexpr SelfTestSwitch kChain[] = {
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
+    {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},

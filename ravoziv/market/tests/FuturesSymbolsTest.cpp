@@ -11,3 +11,34 @@ TEST(FuturesSymbols, RootsAndContracts) {
     for (const char* s : {"XLK", "AAPL", "", "BTCUSD", "FDAXZ5", "SPY"})
         EXPECT_FALSE(isFuturesSymbol(s)) << s;
 }
+
+TEST(FuturesSymbols, ContractCodes) {
+    struct Row {
+        const char* symbol;
+        bool contract;
+    };
+    const Row rows[] = {
+        {"ES", true},    {" es ", true},  {"ESZ5", true},    {"ESZ25", true},  {"ESZ", false},    {"ESZ255", false},
+        {"ESA5", false}, {"SILH6", true}, {"FDAX", true},    {"FDAXZ5", true}, {"FESXH26", true}, {"FDAXA5", false},
+        {"AAPL", false}, {"", false},     {"BTCUSD", false}, {"6EM24", true},  {"DXZ5", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(isFuturesContractSymbol(r.symbol), r.contract) << r.symbol;
+    EXPECT_TRUE(isEurexSymbol(" fdax "));
+    EXPECT_FALSE(isEurexSymbol("FDAXZ5"));
+}
+
+TEST(FuturesSymbols, TradeSymbolMatches) {
+    struct Row {
+        const char* wanted;
+        const char* traded;
+        bool match;
+    };
+    const Row rows[] = {
+        {"ES", "ES", true},        {"ES", "es", true},       {"ES", "ESZ5", true}, {"ES", "ESM6", true},
+        {"ES", "NQ", false},       {"AA", "AAPL", false},    {"", "ES", false},    {"ES", "", false},
+        {"BTC-PERP", "BTC", true}, {"ES", "ESZ2025", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(tradeSymbolMatches(r.wanted, r.traded), r.match) << r.wanted << " " << r.traded;
+}

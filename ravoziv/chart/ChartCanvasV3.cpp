@@ -1,0 +1,821 @@
+// The chart's model: construction and destruction, the setters that only change state and drop
+// caches, the history pipeline (request, off-thread build, application) and the live trades
+// that move the forming bar. Painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
+#include "chart/ChartCanvasV3.h"
+
+#include "core/Logging.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
+#include "market/SessionClock.h"
+#include "market/SessionTemplate.h"
+#include "market/Timeframe.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/gpu/GpuProbe.h"
+#include "render/gpu/SkiaGlCanvas.h"
+
+#include <QDateTime>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
+
+// Symbol switches, timeframe switches and resets all start from the same view.
+void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
+
+} // namespace
+
+ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setWindowTitle(QStringLiteral("Chart"));
+    setMinimumSize(260, 200);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_themeSignature = m_theme.signature();
+    m_tfDurationMs = computeTfDurationMs();
+    m_tickSize = tickSizeForSymbol(m_symbol);
+    m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &ChartCanvasV3::onHistoryIngested);
+    connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &ChartCanvasV3::onWorkspaceBuilt);
+
+    rebuildWorkspace(false);
+    m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
+
+    m_frameTimer = new QTimer(this);
+    connect(m_frameTimer, &QTimer::timeout, this, &ChartCanvasV3::onFrameTick);
+    m_frameTimer->start(16);
+    refreshFrameTickInterval();
+
+    m_livePollTimer = new QTimer(this);
+    m_livePollTimer->setInterval(1000);
+    connect(m_livePollTimer, &QTimer::timeout, this, &ChartCanvasV3::onLivePoll);
+    m_livePollTimer->start();
+
+    maybeStartGpuRender();
+    connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool ok) {
+        if (ok)
+            maybeStartGpuRender();
+    });
+}
+
+ChartCanvasV3::~ChartCanvasV3() {
+    // A GPU chart that closed normally clears the flag written before its GL initialisation.
+    if (m_gpuActive) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("render/gpu_init_crashed"), false);
+    }
+}
+
+QString ChartCanvasV3::historyKey() const {
+    return m_timeframe == QLatin1String("VOL") ? QStringLiteral("tpo") : m_timeframe;
+}
+
+const QuorvaneChartV2HaBar* ChartCanvasV3::rows() const {
+    return m_workspace && !m_workspace->bars().empty() ? m_workspace->bars().data() : nullptr;
+}
+
+uint64_t ChartCanvasV3::rowCount() const { return m_workspace ? m_workspace->bars().size() : 0; }
+
+uint64_t ChartCanvasV3::barCountForTest() const { return rowCount(); }
+
+int64_t ChartCanvasV3::nowMs() const { return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch(); }
+
+// ---------------------------------------------------------------- setters
+
+void ChartCanvasV3::dropChartLayerCaches() {
+    ++m_layerDrops;
+    m_layerRecorded = false;
+    m_chartLayerPicture.reset();
+    m_chartLayerImage.reset();
+}
+
+void ChartCanvasV3::invalidateData() {
+    ++m_dataGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::invalidateLayer() {
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setCandleStyle(CandleStyle style) {
+    if (style == m_candleStyle)
+        return;
+    const auto family = [](CandleStyle s) { return s == Candles || s == CandlesHaColor; };
+    const bool sameFamily = family(style) == family(m_candleStyle);
+    m_candleStyle = style;
+    if (sameFamily)
+        invalidateLayer();
+    else
+        invalidateData();
+}
+
+void ChartCanvasV3::setChartType(ChartType type) {
+    if (type == m_chartType)
+        return;
+    m_chartType = type;
+    invalidateLayer();
+}
+
+// The whole theme is taken (ramp and reference line included), so a consumer that reads the
+// heat colours from the chart's copy sees what the signature promised.
+void ChartCanvasV3::setChartTheme(const ChartTheme& theme) {
+    const uint64_t sig = theme.signature();
+    if (sig == m_themeSignature)
+        return;
+    m_theme = theme;
+    m_themeSignature = sig;
+    invalidateLayer();
+}
+
+void ChartCanvasV3::setActive(bool on) {
+    if (on == m_active)
+        return;
+    m_active = on;
+    markDirty();
+}
+
+void ChartCanvasV3::setScaleLocked(bool on) {
+    if (on == m_scaleLocked)
+        return;
+    m_scaleLocked = on;
+    markDirty();
+}
+
+void ChartCanvasV3::setFilmMode(bool on) {
+    m_filmMode = on;
+    refreshLiveFoldGate();
+}
+
+void ChartCanvasV3::resetView() {
+    m_panActive = false;
+    chartResetViewport(m_viewport);
+    m_priceZoom = 1.0f;
+    m_pricePan = 0.0f;
+    m_scrollShiftPx = 0;
+    m_percentBase = 0;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
+    markDirty();
+}
+
+void ChartCanvasV3::setPriceScaleMode(PriceScaleMode mode) {
+    if (mode == m_priceScaleMode)
+        return;
+    m_priceScaleMode = mode;
+    m_percentBase = 0;
+    if (mode == PriceScaleMode::Logarithmic && m_scaleLocked && m_priceRangeLo <= 0)
+        m_scaleLocked = false;
+    dropChartLayerCaches();
+    markDirty();
+    update();
+}
+
+void ChartCanvasV3::setPriceScaleInverted(bool on) {
+    if (on == m_priceScaleInverted)
+        return;
+    m_priceScaleInverted = on;
+    dropChartLayerCaches();
+    markDirty();
+    update();
+}
+
+#define QUORVANE_CHART_LAYER_SWITCH(setter, member)                                                                    \
+    void ChartCanvasV3::setter(bool on) {                                                                              \
+        if (on == member)                                                                                              \
+            return;                                                                                                    \
+        member = on;                                                                                                   \
+        dropChartLayerCaches();                                                                                        \
+        markDirty();                                                                                                   \
+        update();                                                                                                      \
+    }
+QUORVANE_CHART_LAYER_SWITCH(setVolumeProfileEnabled, m_volumeProfileEnabled)
+QUORVANE_CHART_LAYER_SWITCH(setSessionVolumeProfileEnabled, m_sessionVolumeProfileEnabled)
+QUORVANE_CHART_LAYER_SWITCH(setNakedPocEnabled, m_nakedPocEnabled)
+QUORVANE_CHART_LAYER_SWITCH(setDevelopingVaEnabled, m_developingVaEnabled)
+QUORVANE_CHART_LAYER_SWITCH(setClusterBubblesEnabled, m_clusterBubblesEnabled)
+#undef QUORVANE_CHART_LAYER_SWITCH
+
+void ChartCanvasV3::setHeatmapEnabled(bool on) {
+    if (on == m_heatmapEnabled)
+        return;
+    m_heatmapEnabled = on;
+    markDirty();
+}
+
+void ChartCanvasV3::setGexEnabled(bool on) {
+    if (on == m_gexEnabled)
+        return;
+    m_gexEnabled = on;
+    ++m_gexGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setGammaLadderEnabled(bool on) {
+    if (on == m_gammaLadderEnabled)
+        return;
+    m_gammaLadderEnabled = on;
+    ++m_gexGeneration;
+    ++m_gexLayerGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setGammaLadderPos(int pos) {
+    if (pos == m_gammaLadderPos)
+        return;
+    m_gammaLadderPos = pos;
+    ++m_gexLayerGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setSessionStatsEnabled(bool on) {
+    if (on == m_sessionStatsEnabled)
+        return;
+    m_sessionStatsEnabled = on;
+    update();
+}
+
+void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
+    if (on == m_priceLimitsEnabled)
+        return;
+    m_priceLimitsEnabled = on;
+    update();
+}
+
+void ChartCanvasV3::onDisplayClockChanged() {
+    markDirty();
+    update();
+}
+
+void ChartCanvasV3::setCrosshairFraction(double frac) {
+    if (frac == m_crosshairFraction)
+        return;
+    m_crosshairFraction = frac;
+    markDirty();
+}
+
+void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) {
+    if (ms == m_externalCrosshairMs)
+        return;
+    m_externalCrosshairMs = ms;
+    markDirty();
+}
+
+void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
+
+// ---------------------------------------------------------------- data pipeline
+
+void ChartCanvasV3::cancelInteractions() {
+    m_panActive = false;
+    m_pendingSnapshot.reset();
+    m_workspaceRebuildPending = false;
+    unsetCursor();
+}
+
+void ChartCanvasV3::resetViewState() {
+    chartResetViewport(m_viewport);
+    m_olderHistoryPending = false;
+    m_historyExhausted = false;
+    m_olderHistoryRequestSec = 0;
+    m_knownBarCount = 0;
+    m_knownFirstBarMs = 0;
+    m_lastPlotWidth = -1;
+    m_priceZoom = 1.0f;
+    m_pricePan = 0.0f;
+    m_percentBase = 0;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
+}
+
+void ChartCanvasV3::clearFormingBar() {
+    m_formingBar = FormingBar{};
+    m_lastTradePrice = 0;
+}
+
+void ChartCanvasV3::setSymbol(const QString& symbol) {
+    if (symbol.isEmpty() || symbol == m_symbol)
+        return;
+    cancelInteractions();
+    m_symbol = symbol;
+    m_tfDurationMs = computeTfDurationMs();
+    m_tickSize = tickSizeForSymbol(m_symbol);
+    m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
+    m_displaySymbol.clear();
+    resetViewState();
+    clearFormingBar();
+    ++m_heatGeneration;
+    m_tapePrints.clear();
+    m_tapeHead = 0;
+    m_tapeWrapped = false;
+    m_tapeOldestMs = 0;
+    m_depthBook.reset();
+    m_loading = true;
+    m_loadStartMs = nowMs();
+    rebuildWorkspace(true);
+    ++m_dataGeneration;
+    dropChartLayerCaches();
+    markDirty();
+    emit symbolChanged(m_symbol);
+    emit historyRequested(m_symbol, m_timeframe);
+}
+
+void ChartCanvasV3::setTimeframe(const QString& timeframe) {
+    const QString tf = canonicalTimeframe(timeframe);
+    if (tf.isEmpty() || tf == m_timeframe)
+        return;
+    cancelInteractions();
+    m_timeframe = tf;
+    m_tfDurationMs = computeTfDurationMs();
+    m_tickSize = tickSizeForSymbol(m_symbol);
+    m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
+    resetViewState();
+    clearFormingBar();
+    m_loading = true;
+    m_loadStartMs = nowMs();
+    rebuildWorkspace(true);
+    ++m_dataGeneration;
+    dropChartLayerCaches();
+    markDirty();
+    emit historyRequested(m_symbol, m_timeframe);
+    emit timeframeChanged(m_timeframe);
+}
+
+void ChartCanvasV3::onHistoryIngested(const QString& symbol, const QString& timeframe) {
+    if (timeframe != historyKey())
+        return;
+    if (symbol.toUpper() != m_symbol.toUpper())
+        return;
+    m_loading = false;
+    rebuildWorkspace(false);
+    markDirty();
+}
+
+void ChartCanvasV3::rebuildWorkspace(bool force) {
+    if (!force && m_workspaceJobId != 0) {
+        m_workspaceRebuildPending = true;
+        return;
+    }
+    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_symbol, historyKey());
+    if (m_workspace && !payload.isEmpty() && payload == m_appliedRawJson) {
+        m_workspaceJobId = 0;
+        seedFormingBar();
+        refreshLiveFoldGate();
+        return;
+    }
+    if (force || payload.isEmpty()) {
+        m_workspace.reset();
+        ++m_workspaceGeneration;
+        m_appliedRawJson.clear();
+    }
+    if (payload.isEmpty()) {
+        m_workspaceJobId = 0;
+        seedFormingBar();
+        refreshLiveFoldGate();
+        return;
+    }
+    m_barsSignature = completedBarsSignature();
+    m_pendingRawJson = payload;
+    const QString symbol = m_symbol;
+    const double tick = m_tickSize;
+    m_workspaceJobId = WorkspaceBuildService::instance().submit([symbol, payload, tick]() -> std::shared_ptr<void> {
+        auto snapshot = std::make_shared<ChartComputedSnapshot>();
+        snapshot->workspace =
+            std::make_shared<ChartV2Workspace>(ChartV2Workspace::computeFromJson(symbol, payload, tick));
+        return snapshot;
+    });
+    if (!m_workspace) {
+        seedFormingBar();
+        refreshLiveFoldGate();
+    }
+}
+
+void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
+    if (token == 0 || token != m_workspaceJobId)
+        return;
+    m_workspaceJobId = 0;
+    auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
+    if (!snapshot || !snapshot->workspace) {
+        logFormatted(LogLevel::Info, "ChartCanvasV3 off-thread build produced no workspace for {}",
+                     m_symbol.toStdString());
+        m_pendingRawJson.clear();
+        finishAppliedWorkspace();
+        return;
+    }
+    if (m_panActive) {
+        m_pendingSnapshot = std::move(snapshot);
+        m_appliedRawJson = m_pendingRawJson;
+        m_pendingRawJson.clear();
+        return;
+    }
+    applyComputedSnapshot(std::move(snapshot));
+    m_appliedRawJson = m_pendingRawJson;
+    m_pendingRawJson.clear();
+    finishAppliedWorkspace();
+}
+
+void ChartCanvasV3::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
+    m_workspace = std::move(snapshot->workspace);
+    ++m_workspaceGeneration;
+}
+
+void ChartCanvasV3::finishAppliedWorkspace() {
+    seedFormingBar();
+    refreshLiveFoldGate();
+    if (completedBarsSignature() != m_barsSignature) {
+        ++m_dataGeneration;
+        dropChartLayerCaches();
+    }
+    markDirty();
+    if (m_workspaceRebuildPending) {
+        m_workspaceRebuildPending = false;
+        rebuildWorkspace(false);
+    }
+}
+
+void ChartCanvasV3::applyPendingWorkspace() {
+    if (!m_pendingSnapshot)
+        return;
+    applyComputedSnapshot(std::move(m_pendingSnapshot));
+    m_pendingSnapshot.reset();
+    finishAppliedWorkspace();
+}
+
+uint64_t ChartCanvasV3::completedBarsSignature() const {
+    if (!m_workspace)
+        return 0;
+    const auto bars = m_workspace->bars();
+    const uint64_t count = bars.size();
+    uint64_t h = (count ^ 0x14650fb0739d0383ull) * kChartFnvPrime;
+    const auto mixRounded = [&h](double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 100.0)))) * kChartFnvPrime; };
+    if (count >= 2) {
+        const uint64_t from = count > 9 ? count - 9 : 0;
+        const bool real = realFamily();
+        for (uint64_t i = from; i + 1 < count; ++i) {
+            const auto& r = bars[i];
+            h = (h ^ uint64_t(r.time)) * kChartFnvPrime;
+            mixRounded(real ? r.close : r.ha_close);
+            mixRounded(real ? r.high : r.ha_high);
+            mixRounded(real ? r.low : r.ha_low);
+        }
+    }
+    if (count >= 1)
+        h = (h ^ uint64_t(bars[0].time)) * kChartFnvPrime;
+    return h;
+}
+
+int64_t ChartCanvasV3::computeTfDurationMs() const {
+    struct TfRow {
+        const char* tf;
+        int64_t ms;
+    };
+    static constexpr TfRow kChartTfLengths[] = {
+        {"1m", 60000},   {"3m", 180000},   {"5m", 300000},   {"15m", 900000},   {"30m", 1800000},
+        {"1h", 3600000}, {"4h", 14400000}, {"1d", 86400000}, {"1w", 604800000},
+    };
+    const QString tf = m_timeframe.toLower();
+    for (const TfRow& row : kChartTfLengths) {
+        if (tf == QLatin1String(row.tf))
+            return row.ms;
+    }
+    const int minutes = timeframeMinutes(m_timeframe);
+    return minutes >= 1 ? int64_t(minutes) * 60000 : 0;
+}
+
+int64_t ChartCanvasV3::newestBarStartMs() const {
+    const uint64_t n = rowCount();
+    if (n == 0)
+        return 0;
+    const int64_t t = rows()[n - 1].time;
+    return (t >= 1 && t <= 999999999999LL) ? t * 1000 : t;
+}
+
+int64_t ChartCanvasV3::effectiveBarLengthMs(int64_t startMs) const {
+    int64_t len = m_tfDurationMs;
+    const QString tf = m_timeframe.toLower();
+    if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
+        const int64_t s = startMs / 1000;
+        len += int64_t(easternOffsetSec(s) - easternOffsetSec(s + len / 1000)) * 1000;
+    }
+    return len;
+}
+
+int64_t ChartCanvasV3::lastBarTimeSec() const {
+    const uint64_t n = rowCount();
+    if (n == 0)
+        return 0;
+    const int64_t t = rows()[n - 1].time;
+    return t >= 1000000000000LL ? t / 1000 : t;
+}
+
+int64_t ChartCanvasV3::loadedFirstBarMs() const {
+    if (rowCount() == 0)
+        return 0;
+    const int64_t t = rows()[0].time;
+    return t <= 1000000000000LL ? t * 1000 : t;
+}
+
+int64_t ChartCanvasV3::lastBarEndMs() const {
+    if (m_tfDurationMs <= 0 || rowCount() == 0)
+        return 0;
+    const int64_t start = newestBarStartMs();
+    return start + effectiveBarLengthMs(start);
+}
+
+bool ChartCanvasV3::bucketIsCurrentAt(int64_t atMs) const {
+    if (m_filmMode)
+        return rowCount() > 0;
+    if (m_tfDurationMs < 1)
+        return true;
+    if (rowCount() == 0)
+        return false;
+    const int64_t start = newestBarStartMs();
+    return atMs + 90000 >= start && atMs < start + effectiveBarLengthMs(start) + 90000;
+}
+
+bool ChartCanvasV3::lastBarBucketIsCurrent() const { return bucketIsCurrentAt(nowMs()); }
+
+bool ChartCanvasV3::livePollDue(int64_t now, int64_t tfMs, int64_t lastPollMs, int64_t lastBucket,
+                                bool tradedSincePoll) {
+    if (lastPollMs <= 0)
+        return true;
+    const int64_t elapsed = now - lastPollMs;
+    if (tfMs <= 0)
+        return elapsed >= 2000;
+    if ((now - 1500) / tfMs != lastBucket)
+        return true;
+    if (tradedSincePoll)
+        return elapsed >= (tfMs < 40000 ? 2000 : std::min<int64_t>(tfMs / 20, 30000));
+    return elapsed > 59999;
+}
+
+void ChartCanvasV3::onLivePoll() {
+    if (m_symbol.isEmpty() || !isVisible())
+        return;
+    const int64_t now = nowMs();
+    const int64_t bucket = m_tfDurationMs > 0 ? (now - 1500) / m_tfDurationMs : -1;
+    if (m_lastPollMs < 1) {
+        m_lastPollMs = now;
+        m_tradesSincePoll = 0;
+        if (m_tfDurationMs > 0)
+            m_lastPollBucket = bucket;
+    } else if (livePollDue(now, m_tfDurationMs, m_lastPollMs, m_lastPollBucket, m_tradesSincePoll != 0)) {
+        m_lastPollMs = now;
+        m_tradesSincePoll = 0;
+        if (m_tfDurationMs > 0)
+            m_lastPollBucket = bucket;
+    } else {
+        return;
+    }
+    emit historyRequested(m_symbol, m_timeframe);
+}
+
+void ChartCanvasV3::noteOlderHistoryResult(int added) {
+    if (added == 0)
+        m_historyExhausted = true;
+    else if (added < 0)
+        m_olderHistoryRequestSec = 0;
+    if (added <= 0)
+        m_olderHistoryPending = false;
+    markDirty();
+    update();
+}
+
+void ChartCanvasV3::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_symbol.isEmpty())
+        emit historyRequested(m_symbol, m_timeframe);
+    maybeStartGpuRender();
+    refreshFrameTickInterval();
+    if (QWindow* w = window()->windowHandle())
+        connect(w, &QWindow::screenChanged, this, &ChartCanvasV3::refreshFrameTickInterval, Qt::UniqueConnection);
+}
+
+// ---------------------------------------------------------------- live trades
+
+void ChartCanvasV3::seedFormingBar() {
+    const FormingBar old = m_formingBar;
+    m_formingBar = FormingBar{};
+    const uint64_t n = rowCount();
+    if (n == 0)
+        return;
+    const auto& r = rows()[n - 1];
+    FormingBar& f = m_formingBar;
+    f.time = r.time;
+    f.haOpen = r.ha_open;
+    f.haHigh = r.ha_high;
+    f.haLow = r.ha_low;
+    f.haClose = r.ha_close;
+    f.volume = r.volume;
+    f.buyVolume = r.buy_volume;
+    f.sellVolume = r.sell_volume;
+    f.climax = r.climax_tier;
+    f.haCloseAtSeed = r.ha_close;
+    f.realCloseAtSeed = r.close > 0 ? r.close : r.ha_close;
+    f.realOpen = r.open > 0 ? r.open : r.ha_open;
+    f.realHigh = r.high > 0 ? r.high : r.ha_high;
+    f.realLow = r.low > 0 ? r.low : r.ha_low;
+    f.realClose = f.realCloseAtSeed;
+    f.seeded = true;
+    if (old.seeded && old.time == f.time) {
+        f.haHigh = std::max(old.haHigh, f.haHigh);
+        f.haLow = std::min(old.haLow, f.haLow);
+        if (old.realHigh > 0)
+            f.realHigh = std::max(old.realHigh, f.realHigh);
+        if (old.realLow > 0)
+            f.realLow = std::min(old.realLow, f.realLow);
+        if (!(r.buy_volume > 0) && !(r.sell_volume > 0)) {
+            f.buyVolume = std::max(old.buyVolume, f.buyVolume);
+            f.sellVolume = std::max(old.sellVolume, f.sellVolume);
+        }
+    }
+    const double p = m_lastTradePrice;
+    if (p > 0 && lastBarBucketIsCurrent()) {
+        const double jump = std::abs(p - f.haClose);
+        const bool spike = f.haClose > 0 && m_tickSize > 0 && jump / f.haClose > 0.08 && jump / m_tickSize > 200;
+        if (!spike) {
+            f.haHigh = std::max(f.haHigh, p);
+            f.haLow = std::min(f.haLow, p);
+            f.haClose = std::clamp(f.haCloseAtSeed + 0.25 * (p - f.realCloseAtSeed), f.haLow, f.haHigh);
+            f.realHigh = std::max(f.realHigh, p);
+            f.realLow = std::min(f.realLow, p);
+            f.realClose = p;
+        }
+    }
+}
+
+void ChartCanvasV3::refreshLiveFoldGate() {
+    const bool g = lastBarBucketIsCurrent();
+    if (g == m_liveFoldGate)
+        return;
+    m_liveFoldGate = g;
+    if (m_chartType != ChartType::Candles || m_nakedPocEnabled)
+        dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
+    const double p = m_lastTradePrice;
+    const double move = std::abs(price - p);
+    const bool spike = price > 0 && p > 0 && m_tickSize > 0 && move / p > 0.08 && move / m_tickSize > 200;
+    m_lastTradePrice = price;
+    FormingBar& f = m_formingBar;
+    if (f.seeded && m_liveFoldGate && !spike) {
+        f.haHigh = std::max(f.haHigh, price);
+        f.haLow = std::min(f.haLow, price);
+        f.haClose = std::max(f.haLow, std::min(f.haHigh, f.haCloseAtSeed + 0.25 * (price - f.realCloseAtSeed)));
+        f.realHigh = std::max(f.realHigh, price);
+        f.realLow = std::min(f.realLow, price);
+        f.realClose = price;
+        if (size > 0) {
+            f.volume += size;
+            (isBuy ? f.buyVolume : f.sellVolume) += size;
+        }
+    }
+    if (price != p)
+        markDirty();
+}
+
+void ChartCanvasV3::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
+    if (price <= 0 || !tradeSymbolMatches(m_symbol, symbol))
+        return;
+    ++m_tradesSincePoll;
+    refreshLiveFoldGate();
+    foldLastTrade(price, size, isBuy);
+}
+
+// Each print keeps its own time (the arrival time when it carries none): a backlog delivered
+// after a reconnect lands on the tape at its trade times, and prints from a bucket that has
+// already closed only move the last price instead of stretching the newest bar.
+void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
+    if (batch.isEmpty())
+        return;
+    const int64_t arrival = nowMs();
+    bool first = true;
+    for (const TradeTick& t : batch) {
+        if (t.price <= 0 || !tradeSymbolMatches(m_symbol, t.symbol))
+            continue;
+        ++m_tradesSincePoll;
+        if (first) {
+            refreshLiveFoldGate();
+            first = false;
+        }
+        const int64_t ms = t.timeUs > 0 ? t.timeUs / 1000 : arrival;
+        recordTapePrint(ms, t.price, t.size, t.buy);
+        const bool gate = m_liveFoldGate;
+        if (t.timeUs > 0 && gate && !m_filmMode && m_tfDurationMs > 0 && m_formingBar.seeded) {
+            const int64_t start = newestBarStartMs();
+            if (ms < start || ms >= start + effectiveBarLengthMs(start))
+                m_liveFoldGate = false;
+        }
+        foldLastTrade(t.price, t.size, t.buy);
+        m_liveFoldGate = gate;
+    }
+}
+
+void ChartCanvasV3::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
+    if (!book || !tradeSymbolMatches(m_symbol, symbol))
+        return;
+    m_depthBook = std::move(book);
+    ++m_heatGeneration;
+    if (m_heatmapEnabled)
+        markDirty();
+}
+
+void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, bool isBuy) {
+    if (timeMs <= 0)
+        return;
+    const TapePrint print{timeMs, price, size, isBuy};
+    if (int(m_tapePrints.size()) < kTapeCapacity) {
+        if (m_tapePrints.capacity() < size_t(kTapeCapacity))
+            m_tapePrints.reserve(kTapeCapacity);
+        m_tapePrints.push_back(print);
+        if (m_tapeOldestMs == 0)
+            m_tapeOldestMs = timeMs;
+        return;
+    }
+    m_tapePrints[size_t(m_tapeHead)] = print;
+    m_tapeHead = (m_tapeHead + 1) % kTapeCapacity;
+    m_tapeWrapped = true;
+    m_tapeOldestMs = m_tapePrints[size_t(m_tapeHead)].time;
+}
+
+// ---------------------------------------------------------------- frame tick
+
+void ChartCanvasV3::onFrameTick() {
+    const int64_t now = nowMs();
+    if (now - m_lastSecondTickMs >= 1000) {
+        m_lastSecondTickMs = now;
+        refreshLiveFoldGate();
+        bool delayed = false, stale = false;
+        int delay = 0;
+        if (SnapshotStore::instance().chartFeedMeta(m_symbol, historyKey(), &delayed, &delay, &stale)) {
+            m_feedDelayed = delayed;
+            m_feedDelaySeconds = delay;
+            m_feedStale = stale;
+        }
+        if (!m_filmMode && m_liveFoldGate && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+            markDirty();
+    }
+    if (now / 60000 != m_minuteStamp) {
+        m_minuteStamp = now / 60000;
+        markDirty();
+    }
+    if (!m_frameDirty && !m_cursorDirty && !m_repaintAgain) {
+        ++m_ticksSkipped;
+        return;
+    }
+    const bool interacting = interactionRunning();
+    if (interacting) {
+        if (now - m_lastInteractionFrameMs < 16)
+            return;
+        m_lastInteractionFrameMs = now;
+    }
+    static const bool fullPresent = qEnvironmentVariableIsSet("QUORVANE_FULL_PRESENT");
+    if (m_cursorDirty && !m_frameDirty && !m_repaintAgain && !interacting && !m_gpuActive && !fullPresent) {
+        m_cursorDirty = false;
+        ++m_framesRequested;
+        if (m_chartLayerImage)
+            update(cursorDamageRegion());
+        else
+            update();
+        return;
+    }
+    m_frameDirty = false;
+    m_cursorDirty = false;
+    ++m_framesRequested;
+    update();
+}
+
+void ChartCanvasV3::refreshFrameTickInterval() {
+    if (!m_frameTimer)
+        return;
+    int interval = 16;
+    const QScreen* s = screen();
+    if (s && s->refreshRate() > 1)
+        interval = std::clamp(int(std::floor(1000.0 / s->refreshRate())), 6, 32);
+    if (interval != m_frameIntervalMs) {
+        m_frameIntervalMs = interval;
+        m_frameTimer->start(interval);
+    }
+}
+
+} // namespace quorvane

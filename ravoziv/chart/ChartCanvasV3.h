@@ -1,0 +1,528 @@
+// The price chart: one symbol at one timeframe. It asks for history by signal, builds the
+// engine workspace off the GUI thread, folds live prints into the forming bar, and paints
+// through the canvas layer on a CPU raster (or an OpenGL child) from cached layers so that
+// a steady chart costs a blit and a moving crosshair costs the scene tail.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "chart/ChartTheme.h"
+#include "chart/Viewport.h"
+#include "data/TradeTick.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/gpu/SkiaGlCanvasOwner.h"
+
+class QTimer;
+class SkCanvas;
+class SkFont;
+class SkImage;
+class SkPicture;
+class SkSurface;
+class SkTextBlob;
+struct QuorvaneChartV2HaBar;
+
+namespace quorvane {
+
+class ChartV2Workspace;
+struct DepthBook;
+class EngineHandle;
+class SkiaGlCanvas;
+struct SessionTemplate;
+
+// The result of one build job: handed across threads, never changed after the job returns.
+struct ChartComputedSnapshot {
+    std::shared_ptr<ChartV2Workspace> workspace;
+};
+
+class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
+    Q_OBJECT
+public:
+    enum CandleStyle : int32_t { HeikinAshi = 0, Candles = 1, CandlesHaColor = 2, ClimaxBodies = 3 };
+    enum class ChartType : int32_t { Candles = 0, Line = 1, Area = 2, Baseline = 3 };
+    enum class PriceScaleMode : int32_t { Linear = 0, Logarithmic = 1, Percent = 2, Indexed = 3 };
+    enum class DrawTool : int32_t {
+        Select = 0,
+        Horizontal,
+        Zone,
+        Trendline,
+        Fib,
+        Rect,
+        Avwap,
+        Measure,
+        None,
+        RiskReward,
+        VolumeProfile,
+        GannFan,
+        Channel,
+        Pitchfork,
+        Text,
+        Vertical,
+        Arrow,
+        PriceLabel
+    };
+
+    struct FormingBar {
+        double haOpen = 0, haHigh = 0, haLow = 0, haClose = 0;
+        double volume = 0, buyVolume = 0, sellVolume = 0;
+        int32_t climax = 0;
+        int64_t time = 0;
+        bool seeded = false;
+        double haCloseAtSeed = 0, realCloseAtSeed = 0;
+        double realOpen = 0, realHigh = 0, realLow = 0, realClose = 0;
+    };
+    struct TapePrint {
+        int64_t time = 0;
+        double price = 0;
+        double size = 0;
+        bool buy = false;
+    };
+    struct ShapedText {
+        sk_sp<SkTextBlob> blob;
+        float width = 0;
+        uint64_t lastUse = 0;
+    };
+
+    static constexpr int kTapeCapacity = 16384;
+
+    ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
+    ~ChartCanvasV3() override;
+
+    // --- identity and data (read-only views for owners and tests)
+    QString symbol() const { return m_symbol; }
+    QString timeframe() const { return m_timeframe; }
+    double tickSize() const { return m_tickSize; }
+    const SessionTemplate* sessionTemplate() const { return m_sessionTemplate; }
+    int64_t tfDurationMs() const { return m_tfDurationMs; }
+    bool isLoading() const { return m_loading; }
+    QString historyKey() const;
+    uint64_t dataGeneration() const { return m_dataGeneration; }
+    uint64_t workspaceGeneration() const { return m_workspaceGeneration; }
+    uint64_t workspaceJobId() const { return m_workspaceJobId; }
+    bool hasPendingSnapshot() const { return bool(m_pendingSnapshot); }
+    const ChartTheme& chartTheme() const { return m_theme; }
+    uint64_t themeSignature() const { return m_themeSignature; }
+    CandleStyle candleStyle() const { return m_candleStyle; }
+    ChartType chartType() const { return m_chartType; }
+    PriceScaleMode priceScaleMode() const { return m_priceScaleMode; }
+    bool isPriceScaleInverted() const { return m_priceScaleInverted; }
+    bool isScaleLocked() const { return m_scaleLocked; }
+    bool isActive() const { return m_active; }
+    const Viewport& viewport() const { return m_viewport; }
+    Viewport& viewportForTest() { return m_viewport; }
+    double lastTradePrice() const { return m_lastTradePrice; }
+    const FormingBar& formingBar() const { return m_formingBar; }
+    bool liveFoldGate() const { return m_liveFoldGate; }
+    const std::vector<TapePrint>& tapePrints() const { return m_tapePrints; }
+    int tapeHead() const { return m_tapeHead; }
+    bool tapeWrapped() const { return m_tapeWrapped; }
+    int64_t tapeOldestMs() const { return m_tapeOldestMs; }
+    int tradesSincePoll() const { return m_tradesSincePoll; }
+    const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
+    uint64_t heatGeneration() const { return m_heatGeneration; }
+    bool isGpuActive() const { return m_gpuActive; }
+    SkiaGlCanvas* gpuHost() const { return m_gpuHost; }
+    int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
+    double crosshairFraction() const { return m_crosshairFraction; }
+    bool frameDirty() const { return m_frameDirty; }
+    uint64_t baseKey() const { return m_baseKey; }
+    uint64_t frameHash() const { return m_frameHash; }
+    bool hasBaseSnapshot() const { return bool(m_baseSnapshot); }
+    bool hasChartLayerImage() const { return bool(m_chartLayerImage); }
+    bool hasChartLayer() const { return m_layerRecorded; }
+    uint64_t chartLayerKey() const { return m_chartLayerKey; }
+    uint64_t visibleFirst() const { return m_visibleFirst; }
+    uint64_t visibleCount() const { return m_visibleCount; }
+    float plotLeft() const { return m_plotLeft; }
+    float plotTop() const { return m_plotTop; }
+    float plotWidth() const { return m_plotWidth; }
+    float plotHeight() const { return m_plotHeight; }
+    double shownPriceLo() const { return m_shownPriceLo; }
+    double shownPriceHi() const { return m_shownPriceHi; }
+    int scrollShiftPx() const { return m_scrollShiftPx; }
+    uint64_t barCountForTest() const;
+    QString themeOverrideName() const { return m_themeOverrideName; }
+    void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
+
+    // --- 12.102 operations
+    void setCandleStyle(CandleStyle style);
+    void setChartType(ChartType type);
+    void setChartTheme(const ChartTheme& theme);
+    void setActive(bool on);
+    void resetView();
+    void setScaleLocked(bool on);
+    void invalidateData();
+    void invalidateLayer();
+    void setPriceScaleMode(PriceScaleMode mode);
+    void setPriceScaleInverted(bool on);
+    void setFilmMode(bool on);
+
+    // --- data pipeline
+    int64_t computeTfDurationMs() const;
+    bool lastBarBucketIsCurrent() const;
+    int64_t lastBarTimeSec() const;
+    int64_t lastBarEndMs() const;
+    int64_t loadedFirstBarMs() const;
+    uint64_t completedBarsSignature() const;
+    static bool livePollDue(int64_t nowMs, int64_t tfMs, int64_t lastPollMs, int64_t lastBucket, bool tradedSincePoll);
+    void applyPendingWorkspace();
+    // Replaces the wall clock of the data and live rules (tests only; 0 restores it).
+    void setNowForTest(int64_t nowMs) { m_nowForTest = nowMs; }
+
+    // --- live trades
+    void foldLastTrade(double price, double size, bool isBuy);
+    void recordTapePrint(int64_t timeMs, double price, double size, bool isBuy);
+    void seedFormingBar();
+    void refreshLiveFoldGate();
+
+    // --- geometry and frame
+    bool computeGeometry();
+    CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
+    uint64_t prepareFrame();
+    uint64_t computeBaseKey() const;
+    uint64_t computeFrameHash() const;
+    uint64_t computeChromeKey() const;
+    void renderScene(SkCanvas* canvas) override;
+    void onGpuUnavailable() override;
+    void maybeStartGpuRender();
+    // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
+    // snapshots); the on-screen caches are left as they were.
+    QImage renderSceneToImage(float scale = 1.0f);
+    QRegion cursorDamageRegion();
+    void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
+    void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+    // The background raster of the chart layer: start a job for the current layer, and adopt an
+    // image the way a job's return does (tests drive both ends).
+    bool asyncChartRasterEligible() const;
+    uint64_t currentRasterGeomSig() const;
+    void startAsyncChartRaster();
+    void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
+    uint64_t asyncRasterGeneration() const { return m_asyncRasterGeneration; }
+    bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
+    uint64_t adoptedImages() const { return m_adoptedImages; }
+
+    // --- painters (logical pixels)
+    void drawGridBaseline(SkCanvas* canvas);
+    void drawCandle(SkCanvas* canvas, const CoordinateMapper& mapper, unsigned long index, double open, double high,
+                    double low, double close, bool up, int climaxTier, float barWidth) const;
+    void drawFormingCandle(SkCanvas* canvas) const;
+    void readoutValuesForBar(unsigned long index, double& open, double& high, double& low, double& close,
+                             double& volume) const;
+    void drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void drawSceneTail(SkCanvas* canvas);
+    void drawChromeLayer(SkCanvas* canvas);
+    void drawChrome(SkCanvas* canvas);
+    void drawHeaderReadout(SkCanvas* canvas);
+    void drawDynamicOverlay(SkCanvas* canvas);
+    void drawCrosshair(SkCanvas* canvas);
+    const ShapedText& shapedTextCached(const SkFont& font, int variant, const char* utf8);
+    int shapedTextCount() const { return int(m_shapedText.size()); }
+
+    // Owner flags (the primary chart's dock turns them on).
+    bool chartTradingEnabled = false;
+    bool levelsEnabled = false;
+    int linkGroup = 0; // 0 none, 1..5
+
+public slots:
+    void setSymbol(const QString& symbol);
+    void setTimeframe(const QString& timeframe);
+    void noteOlderHistoryResult(int added);
+    void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
+    void setLastTrades(const quorvane::TradeTickList& batch);
+    // The newest depth book of the chart's symbol; the depth heat history is built from it.
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
+    void setCrosshairFraction(double frac);
+    void setExternalCrosshairTime(qint64 ms);
+    void clearExternalCrosshair();
+    void setSessionStatsEnabled(bool on);
+    bool isSessionStatsEnabled() const { return m_sessionStatsEnabled; }
+    void setPriceLimitsEnabled(bool on);
+    bool isPriceLimitsEnabled() const { return m_priceLimitsEnabled; }
+    void setHeatmapEnabled(bool on);
+    bool isHeatmapEnabled() const { return m_heatmapEnabled; }
+    void setVolumeProfileEnabled(bool on);
+    bool isVolumeProfileEnabled() const { return m_volumeProfileEnabled; }
+    void setSessionVolumeProfileEnabled(bool on);
+    bool isSessionVolumeProfileEnabled() const { return m_sessionVolumeProfileEnabled; }
+    void setNakedPocEnabled(bool on);
+    bool isNakedPocEnabled() const { return m_nakedPocEnabled; }
+    void setDevelopingVaEnabled(bool on);
+    bool isDevelopingVaEnabled() const { return m_developingVaEnabled; }
+    void setClusterBubblesEnabled(bool on);
+    bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
+    void setGexEnabled(bool on);
+    bool isGexEnabled() const { return m_gexEnabled; }
+    void setGammaLadderEnabled(bool on);
+    bool isGammaLadderEnabled() const { return m_gammaLadderEnabled; }
+    void setGammaLadderPos(int pos);
+    int gammaLadderPos() const { return m_gammaLadderPos; }
+    void onDisplayClockChanged();
+    void refreshFrameTickInterval();
+
+signals:
+    void activated();
+    void symbolChanged(const QString& symbol);
+    void timeframeChanged(const QString& tf);
+    void crosshairFractionChanged(double frac);
+    void crosshairTimeChanged(qint64 ms);
+    void historyRequested(const QString& symbol, const QString& timeframe);
+    void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
+    void jumpToDateFailed(const QString& reason);
+    void alertAtPriceRequested(const QString& symbol, double price, bool above);
+    void alertMoveRequested(const QString& alertId, double price);
+    void alertDisarmRequested(const QString& alertId);
+    void snapshotCopied(const QString& symbol);
+    void cancelOrderRequested(quint64 orderId);
+    void modifyOrderRequested(quint64 orderId, double newPrice);
+    void chartOrderRequested(const QString& symbol, bool buy, double price, bool stop);
+    void studiesMenuRequested(const QPoint& globalPos);
+    void studyConfigRequested(quint64 id, const QPoint& globalPos);
+    void studyRemoved(const QString& typeId);
+    void themeOverrideSelected(const QString& presetId);
+    void themeCustomizeRequested();
+    void filmRoomRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);
+    void patternMemoryRequested(const QString& symbol, qint64 lastMinuteStartMs, const QString& contextLine);
+    void drawToolChanged(quorvane::ChartCanvasV3::DrawTool tool);
+    void undoRequested();
+    void redoRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onHistoryIngested(const QString& symbol, const QString& timeframe);
+    void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
+    void onFrameTick();
+    void onLivePoll();
+
+private:
+    friend class ChartCanvasV3Access;
+
+    const QuorvaneChartV2HaBar* rows() const;
+    uint64_t rowCount() const;
+    static int64_t rowTimeMs(int64_t t) { return t > 1000000000000LL ? t : t * 1000; }
+    bool realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+    int64_t nowMs() const;
+    int64_t newestBarStartMs() const;
+    int64_t effectiveBarLengthMs(int64_t startMs) const;
+    bool bucketIsCurrentAt(int64_t atMs) const;
+    void cancelInteractions();
+    void resetViewState();
+    void clearFormingBar();
+    void dropChartLayerCaches();
+    void rebuildWorkspace(bool force);
+    void applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot);
+    void finishAppliedWorkspace();
+    void markDirty() { m_frameDirty = true; }
+    void applyDeferredResize();
+    void rebuildChartLayer();
+    const sk_sp<SkPicture>& chartLayerPicture();
+    void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void rasterizeChartLayer();
+    void rebuildChromeImage();
+    void drawStaticOverlay(SkCanvas* canvas);
+    bool pointerInPlot() const;
+    bool interactionRunning() const { return m_panActive; }
+    float topBand() const;
+    int decimals() const;
+    void publishCrosshairAt(int x);
+
+    // 1. Data source and identity
+    EngineHandle* m_engine = nullptr;
+    QString m_symbol = QStringLiteral("ES");
+    QString m_timeframe = QStringLiteral("VOL");
+    int64_t m_tfDurationMs = 0;
+    double m_tickSize = 0.01;
+    const SessionTemplate* m_sessionTemplate = nullptr;
+    QString m_displaySymbol;
+    bool m_loading = false;
+    int64_t m_loadStartMs = 0;
+    bool m_filmMode = false;
+    bool m_active = false;
+    int64_t m_nowForTest = 0;
+
+    // 2. Workspace, bars and generations
+    std::shared_ptr<ChartV2Workspace> m_workspace;
+    uint64_t m_workspaceGeneration = 0;
+    QByteArray m_appliedRawJson;
+    QByteArray m_pendingRawJson;
+    uint64_t m_workspaceJobId = 0;
+    bool m_workspaceRebuildPending = false;
+    std::shared_ptr<ChartComputedSnapshot> m_pendingSnapshot;
+    uint64_t m_barsSignature = 0;
+    uint64_t m_dataGeneration = 0;
+    uint64_t m_studyOutputsGeneration = 0;
+
+    // 3. Live price, forming bar, tape and polling
+    double m_lastTradePrice = 0;
+    FormingBar m_formingBar;
+    bool m_liveFoldGate = true;
+    std::vector<TapePrint> m_tapePrints;
+    int m_tapeHead = 0;
+    bool m_tapeWrapped = false;
+    int64_t m_tapeOldestMs = 0;
+    int64_t m_lastPollMs = 0;
+    int64_t m_lastPollBucket = -1;
+    int m_tradesSincePoll = 0;
+    bool m_feedDelayed = false;
+    int m_feedDelaySeconds = 0;
+    bool m_feedStale = false;
+
+    // Display switches and generations of overlays that later passes draw.
+    bool m_heatmapEnabled = true;
+    bool m_volumeProfileEnabled = true;
+    bool m_sessionVolumeProfileEnabled = false;
+    bool m_nakedPocEnabled = false;
+    bool m_developingVaEnabled = false;
+    bool m_clusterBubblesEnabled = true;
+    bool m_gexEnabled = true;
+    bool m_gammaLadderEnabled = true;
+    int m_gammaLadderPos = 2;
+    uint64_t m_gexGeneration = 0;
+    uint64_t m_gexLayerGeneration = 0;
+    uint64_t m_heatGeneration = 0;
+    std::shared_ptr<const DepthBook> m_depthBook;
+    uint64_t m_periodLevelsGeneration = 0;
+    uint64_t m_econGeneration = 0;
+    uint64_t m_drawGeneration = 0;
+    uint64_t m_hoverGeneration = 0;
+    uint64_t m_sceneObjectsGeneration = 0;
+    bool m_sessionStatsEnabled = true;
+    bool m_priceLimitsEnabled = false;
+    bool m_areaFillEnabled = false;
+    bool m_chromeLocked = false;
+    DrawTool m_drawTool = DrawTool::None;
+
+    // 10. Series style and theme
+    ChartType m_chartType = ChartType::Candles;
+    CandleStyle m_candleStyle = Candles;
+    ChartTheme m_theme;
+    uint64_t m_themeSignature = 0;
+    QString m_themeOverrideName;
+
+    // 11. View
+    Viewport m_viewport;
+    float m_priceZoom = 1.0f;
+    float m_pricePan = 0.0f;
+    PriceScaleMode m_priceScaleMode = PriceScaleMode::Linear;
+    bool m_priceScaleInverted = false;
+    bool m_scaleLocked = false;
+    double m_percentBase = 0;
+    float m_plotLeft = 0, m_plotTop = 0, m_plotWidth = 0, m_plotHeight = 0;
+    float m_effectiveBarWidth = 0;
+    uint64_t m_visibleFirst = 0;
+    uint64_t m_visibleCount = 0;
+    int m_scrollShiftPx = 0;
+    float m_lastPlotWidth = -1;
+    uint64_t m_knownBarCount = 0;
+    int64_t m_knownFirstBarMs = 0;
+    bool m_olderHistoryPending = false;
+    int64_t m_olderHistoryRequestSec = 0;
+    bool m_historyExhausted = false;
+    double m_priceRangeLo = 0, m_priceRangeHi = 1;
+    bool m_priceRangeValid = false;
+    double m_shownPriceLo = 0, m_shownPriceHi = 1;
+    struct Extremes {
+        uint64_t generation = ~0ull, first = 0, count = 0;
+        bool real = false;
+        double lo = 0, hi = 0;
+    } m_extremes;
+    double m_crosshairFraction = -1;
+    int64_t m_externalCrosshairMs = std::numeric_limits<int64_t>::min();
+    int m_canvasWidth = 0, m_canvasHeight = 0;
+    float m_rasterScale = 1.0f;
+    sk_sp<SkSurface> m_rasterSurface;
+    QImage m_rasterPixels; // the pixels m_rasterSurface draws into
+    bool m_presentedFromSurface = false;
+    QTimer* m_deferredResize = nullptr;
+    QElapsedTimer m_resizeClock;
+    int64_t m_lastResizeMs = -1000000;
+
+    // Pointer
+    QPoint m_mouse{-1, -1};
+    bool m_panActive = false;
+    QPoint m_pressPos;
+    double m_pressPosition = 0;
+    int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+
+    // 12. Layer caches
+    bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
+    uint64_t m_layerDrops = 0;    // a dropped layer is redrawn even when its key comes out equal
+    sk_sp<SkPicture> m_chartLayerPicture;
+    sk_sp<SkImage> m_chartLayerImage;
+    uint64_t m_chartLayerKey = 0;
+    double m_layerPriceLo = 0, m_layerPriceHi = 1;
+    CoordinateMapper m_layerMapper;
+    sk_sp<SkSurface> m_chartRasterSurface;
+    uint64_t m_rasterGeomSig = 0;
+    uint64_t m_asyncRasterGeneration = 0;
+    bool m_asyncRasterInFlight = false;
+    bool m_asyncRasterAgain = false;
+    sk_sp<SkPicture> m_asyncRasterPicture;
+    uint64_t m_adoptedImages = 0;
+    sk_sp<SkImage> m_baseSnapshot;
+    uint64_t m_baseKey = 0;
+    uint64_t m_frameHash = 0;
+    bool m_framePrepared = false;
+    bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
+    bool m_rangeAnimating = false;
+    bool m_interacting = false;
+    double m_lastInteractionMs = -1e9;
+    double m_lastPrepareMs = 0;
+    int64_t m_lastStaleHistoryMs = 0;
+    int64_t m_hoveredBar = -1;
+    int m_lastCursorX = -1, m_lastCursorY = -1;
+    uint64_t m_chromeKey = 0;
+    sk_sp<SkSurface> m_chromeSurface;
+    sk_sp<SkImage> m_chromeImage;
+    uint32_t m_shadeColor = 0;
+    uint64_t m_shadeSignature = 0;
+    bool m_shadeValid = false;
+    sk_sp<SkImage> m_readoutCard;
+    uint64_t m_readoutKey = 0;
+    QHash<QString, ShapedText> m_shapedText;
+    uint64_t m_shapedLookups = 0;
+    float m_headerRightEdge = 0;
+    float m_hintLeftEdge = 1e9f;
+
+    // 13. GPU
+    SkiaGlCanvas* m_gpuHost = nullptr;
+    bool m_gpuActive = false;
+    bool m_gpuStarting = false;
+    bool m_gpuStartFailed = false;
+
+    // 14. Frame pacing
+    QTimer* m_frameTimer = nullptr;
+    int m_frameIntervalMs = 16;
+    bool m_frameDirty = true;
+    bool m_cursorDirty = false;
+    bool m_repaintAgain = false;
+    int64_t m_minuteStamp = 0;
+    int64_t m_lastSecondTickMs = 0;
+    int64_t m_lastInteractionFrameMs = 0;
+    uint64_t m_framesRequested = 0;
+    uint64_t m_ticksSkipped = 0;
+    QTimer* m_livePollTimer = nullptr;
+    std::shared_ptr<int> m_aliveGuard = std::make_shared<int>(0);
+};
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)

@@ -1,0 +1,963 @@
+// The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
+// or in the background), composition, presentation, resizing, the GPU path and the pointer.
+#include "chart/ChartCanvasV3.h"
+
+#include "core/Logging.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/Timeframe.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
+#include "render/gpu/GpuPolicy.h"
+#include "render/gpu/GpuProbe.h"
+#include "render/gpu/SkiaGlCanvas.h"
+#include "selftest/FixedClock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRunnable>
+#include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+constexpr uint64_t kFrameKeySeed = 0x84222325cbf29ce4ull;
+constexpr uint64_t kFrameKeyPrime = 1099511628211ull;
+
+struct FrameKey {
+    uint64_t h = kFrameKeySeed;
+    FrameKey& add(uint64_t v) {
+        h = (h ^ v) * kFrameKeyPrime;
+        return *this;
+    }
+    FrameKey& addD(double v) { return add(std::bit_cast<uint64_t>(v)); }
+    FrameKey& addRound(double v, double scale) { return add(uint64_t(int64_t(std::llround(v * scale)))); }
+    FrameKey& flag(bool on, uint64_t constant) { return add(on ? constant : 0); }
+};
+
+double frameMonotonicMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool chartSyncRasterForced() {
+    static const bool forced =
+        qEnvironmentVariableIsSet("QUORVANE_SYNC_LAYER_RASTER") || qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT") ||
+        qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO") || qEnvironmentVariableIsSet("QUORVANE_FLEETTEST");
+    return forced;
+}
+
+float chartRasterScaleFor(const QWidget* w) {
+    return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
+}
+
+} // namespace
+
+float ChartCanvasV3::topBand() const { return (width() < 420 || height() < 300) ? 28.0f : 50.0f; }
+
+// ---------------------------------------------------------------- geometry
+
+bool ChartCanvasV3::computeGeometry() {
+    m_visibleCount = 0;
+    m_plotLeft = 8;
+    m_plotTop = topBand();
+    m_plotWidth = float(width() - 72);
+    m_plotHeight = float(height()) - m_plotTop - 22;
+    const uint64_t count = rowCount();
+    if (count == 0)
+        return false;
+    const auto* r = rows();
+    const int64_t t0 = rowTimeMs(r[0].time);
+    Viewport& vp = m_viewport;
+    if (vp.barWidth <= 0) {
+        vp.visibleBars = std::min<uint64_t>(count, 120);
+        vp.first = count - vp.visibleBars;
+        vp.frac = 0;
+    } else {
+        if (!m_filmMode && !m_chromeLocked && m_knownFirstBarMs >= 1 && t0 >= 1 && t0 < m_knownFirstBarMs) {
+            uint64_t lo = 0, hi = count;
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                if (rowTimeMs(r[mid].time) < m_knownFirstBarMs)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo > 0) {
+                vp.absorbPrepend(lo, count);
+                if (m_knownBarCount != 0)
+                    m_knownBarCount += lo;
+                m_olderHistoryPending = false;
+            }
+        }
+        if (m_knownBarCount != 0 && m_knownBarCount < count && vp.first + vp.visibleBars >= m_knownBarCount)
+            vp.first += count - m_knownBarCount;
+        const float w = float(width() - 72);
+        if (w > 1) {
+            if (m_lastPlotWidth > 0 && m_lastPlotWidth != w)
+                vp.reflowForWidth(w, count);
+            m_lastPlotWidth = w;
+        }
+        vp.setFirstClamped(vp.position(), count);
+    }
+    m_knownBarCount = count;
+    m_knownFirstBarMs = t0;
+    m_visibleFirst = std::min<uint64_t>(vp.first, count);
+    m_visibleCount = std::min<uint64_t>(count - m_visibleFirst, vp.visibleBars);
+
+    // Older history when the oldest loaded bar comes into view.
+    if (m_visibleCount > 0 && vp.barWidth > 0 && !m_olderHistoryPending && !m_historyExhausted && !m_chromeLocked &&
+        !m_filmMode && vp.first == 0) {
+        const int64_t s = t0 / 1000;
+        if (s != m_olderHistoryRequestSec && timeframeBucketSeconds(m_timeframe) >= 1) {
+            m_olderHistoryPending = true;
+            m_olderHistoryRequestSec = s;
+            emit olderHistoryRequested(m_symbol, m_timeframe, s);
+        }
+    } else if (vp.first >= 31) {
+        m_olderHistoryPending = false;
+    }
+
+    const bool real = realFamily();
+    if (m_extremes.generation != m_workspaceGeneration || m_extremes.first != m_visibleFirst ||
+        m_extremes.count != m_visibleCount || m_extremes.real != real) {
+        double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
+        for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
+            const double h = real ? (r[i].high > 0 ? r[i].high : r[i].ha_high) : r[i].ha_high;
+            const double l = real ? (r[i].low > 0 ? r[i].low : r[i].ha_low) : r[i].ha_low;
+            hi = std::max(hi, h);
+            lo = std::min(lo, l);
+        }
+        m_extremes = {m_workspaceGeneration, m_visibleFirst, m_visibleCount, real, lo, hi};
+    }
+    double low = m_extremes.lo, high = m_extremes.hi;
+    double p = 0;
+    if (m_visibleCount > 0 && m_visibleFirst + m_visibleCount == count) {
+        double liveHi = 0, liveLo = 0;
+        const FormingBar& f = m_formingBar;
+        if (f.seeded) {
+            if (m_chartType != ChartType::Candles) {
+                liveHi = liveLo = f.haClose;
+            } else {
+                liveHi = real ? f.realHigh : f.haHigh;
+                liveLo = real ? f.realLow : f.haLow;
+            }
+        } else if (m_liveFoldGate) {
+            liveHi = liveLo = m_lastTradePrice;
+        }
+        const double range = high - low;
+        if (liveLo > 0 && liveLo < low - 0.02 * range)
+            low = liveLo;
+        if (liveHi > 0 && liveHi > high + 0.02 * range)
+            high = liveHi;
+        if (f.seeded)
+            p = real ? f.realClose : f.haClose;
+        else if (m_liveFoldGate && m_lastTradePrice > 0)
+            p = m_lastTradePrice;
+        else
+            p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
+    }
+    const double span = std::max(high - low, 0.01);
+    double lo = low - 0.08 * span, hi = high + 0.08 * span;
+    const bool logFit = m_priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
+    if (logFit) {
+        lo = std::log(std::max(lo, 1e-12));
+        hi = std::log(std::max(hi, 1e-12));
+        if (p > 0)
+            p = std::log(std::max(p, 1e-12));
+    }
+    if (p > 0 || (logFit && p != 0)) {
+        const double m = std::min(50.0 / std::max(double(height()) - topBand() - 22.0, 1.0), 0.18);
+        if (p > hi - m * (hi - lo))
+            hi = (p - m * lo) / (1 - m);
+        else if (p < lo + m * (hi - lo))
+            lo = (p - m * hi) / (1 - m);
+    }
+    bool keep = false;
+    if (m_scaleLocked && m_priceRangeValid) {
+        const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
+        if (!m_panActive && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+            m_scaleLocked = false;
+            m_priceRangeValid = false;
+        } else {
+            keep = true;
+        }
+    }
+    if (!keep) {
+        const double c = (lo + hi) / 2 + double(m_pricePan) * (hi - lo);
+        const double h = (hi - lo) / 2 / std::max(double(m_priceZoom), 0.2);
+        m_priceRangeLo = logFit ? std::exp(c - h) : c - h;
+        m_priceRangeHi = logFit ? std::exp(c + h) : c + h;
+    }
+    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) &&
+        m_percentBase <= 0) {
+        const auto& b = r[std::min(count - 1, m_visibleFirst)];
+        m_percentBase = b.close > 0 ? b.close : b.ha_close;
+    }
+    m_effectiveBarWidth = vp.slotWidth(m_plotWidth);
+    m_scrollShiftPx = int(std::lround(-vp.frac * m_effectiveBarWidth));
+    return m_plotWidth > 1 && m_plotHeight > 1;
+}
+
+CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double hi) const {
+    const float flo = float(lo), fhi = float(hi);
+    CoordinateMapper m;
+    m.plotLeft = m_plotLeft;
+    m.plotTop = m_plotTop;
+    m.plotHeight = m_plotHeight;
+    m.priceHi = fhi;
+    m.barWidth = vp.slotWidth(m_plotWidth);
+    m.firstPos = vp.position();
+    m.priceSpan = std::max(fhi - flo, 1e-9f);
+    m.logScale = m_priceScaleMode == PriceScaleMode::Logarithmic && 0 < flo && flo < fhi;
+    m.inverted = m_priceScaleInverted;
+    if (m.logScale) {
+        m.logHi = std::log(std::max(double(fhi), 1e-12));
+        m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------- keys
+
+uint64_t ChartCanvasV3::computeBaseKey() const {
+    FrameKey k;
+    k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
+    if (m_chartType != ChartType::Candles) {
+        k.addRound(m_lastTradePrice, 100);
+        if (m_formingBar.seeded) {
+            k.addRound(m_formingBar.haOpen, 100).addRound(m_formingBar.haHigh, 100);
+            k.addRound(m_formingBar.haLow, 100).addRound(m_formingBar.haClose, 100);
+        }
+    }
+    k.add(m_hoverGeneration).add(m_sceneObjectsGeneration).add(m_drawGeneration).add(m_gexGeneration);
+    k.add(m_econGeneration).add(m_gexLayerGeneration).flag(m_priceLimitsEnabled, 0x7A);
+    // The layer inputs too: a base composed before the layer changed must never be reused. The
+    // generations of data, study outputs, depth heat and period levels and the number of
+    // adopted background rasters all change what lies below the tail.
+    k.add(m_chartLayerKey).add(m_dataGeneration).add(m_studyOutputsGeneration).add(m_heatGeneration);
+    k.add(m_periodLevelsGeneration).add(m_adoptedImages).add(m_layerDrops);
+    k.addD(m_shownPriceLo).addD(m_shownPriceHi);
+    return k.h;
+}
+
+uint64_t ChartCanvasV3::computeFrameHash() const {
+    FrameKey k;
+    k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
+    k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
+    k.addRound(m_lastTradePrice, 100);
+    const FormingBar& f = m_formingBar;
+    if (f.seeded) {
+        k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
+        k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
+    }
+    const int64_t fixed = fixedNowMsRef();
+    const int64_t now = fixed != 0 ? fixed : nowMs();
+    if (!m_filmMode && m_liveFoldGate && m_tfDurationMs >= 1 && m_tfDurationMs <= 86399999)
+        k.add(uint64_t(now / 1000));
+    if (m_priceLimitsEnabled)
+        k.add(uint64_t(now / 60000));
+    return k.h;
+}
+
+uint64_t ChartCanvasV3::computeChromeKey() const {
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
+    mix(uint64_t(width()));
+    mix(uint64_t(height()));
+    mix(0); // study configuration generation
+    mix(0);
+    mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
+    mix(round(1000 * m_percentBase));
+    mix(m_visibleCount);
+    mix(rowCount());
+    mix(round(100 * m_effectiveBarWidth));
+    mix(round(1000 * m_priceZoom));
+    mix(round(1000 * m_pricePan));
+    mix(m_active ? 1 : 0);
+    mix(uint64_t(linkGroup));
+    mix(qHash(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol, 0));
+    mix(m_chromeLocked ? 199 : 0);
+    mix(round(1000 * m_shownPriceLo));
+    mix(round(1000 * m_shownPriceHi));
+    if (m_formingBar.seeded)
+        mix(uint64_t(m_formingBar.climax));
+    mix(m_areaFillEnabled ? 1 : 0);
+    mix(m_volumeProfileEnabled ? 86 : 0);
+    mix(m_sessionVolumeProfileEnabled ? 87 : 0);
+    mix(m_nakedPocEnabled ? 78 : 0);
+    mix(m_developingVaEnabled ? 68 : 0);
+    mix(m_heatmapEnabled ? 78 : 0);
+    mix(uint64_t(int(m_chartType)));
+    mix(m_themeSignature);
+    mix(m_liveFoldGate ? 241 : 0);
+    mix(m_loading ? 26 : 0);
+    mix(uint64_t(nowMs() / 60000));
+    mix(qHash(m_timeframe, 0));
+    return h;
+}
+
+// ---------------------------------------------------------------- frame preparation
+
+uint64_t ChartCanvasV3::prepareFrame() {
+    refreshLiveFoldGate();
+    const double now = frameMonotonicMs();
+    double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
+    dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
+    m_lastPrepareMs = now;
+    if (m_panActive)
+        m_lastInteractionMs = now;
+    m_interacting = now - m_lastInteractionMs < 250;
+    if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
+        m_lastStaleHistoryMs = nowMs();
+        emit historyRequested(m_symbol, m_timeframe);
+    }
+    computeGeometry();
+
+    if (m_visibleCount == 0) {
+        m_rangeAnimating = false;
+    } else if (!m_priceRangeValid) {
+        m_shownPriceLo = m_priceRangeLo;
+        m_shownPriceHi = m_priceRangeHi;
+        m_priceRangeValid = true;
+        m_rangeAnimating = false;
+    } else if (m_panActive) {
+        m_shownPriceLo = m_priceRangeLo;
+        m_shownPriceHi = m_priceRangeHi;
+        m_rangeAnimating = true;
+    } else {
+        const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
+        if (std::abs(m_shownPriceLo - m_priceRangeLo) <= eps && std::abs(m_shownPriceHi - m_priceRangeHi) <= eps) {
+            m_shownPriceLo = m_priceRangeLo;
+            m_shownPriceHi = m_priceRangeHi;
+            m_rangeAnimating = false;
+        } else {
+            const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
+            m_shownPriceLo += (m_priceRangeLo - m_shownPriceLo) * a;
+            m_shownPriceHi += (m_priceRangeHi - m_shownPriceHi) * a;
+            m_rangeAnimating = true;
+        }
+    }
+
+    m_hoveredBar = -1;
+    if (!m_panActive && m_visibleCount > 0 && pointerInPlot()) {
+        const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+        const double f = m.firstPos + (m_mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+        m_hoveredBar =
+            int64_t(std::min<double>(double(m_visibleFirst + m_visibleCount - 1), std::floor(std::max(f, 0.0))));
+    }
+    m_repaintAgain = m_interacting || m_rangeAnimating;
+
+    FrameKey key;
+    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
+    key.add(m_viewport.visibleBars).add(m_visibleCount).addRound(m_viewport.barWidth, 100);
+    if (m_chartType != ChartType::Candles)
+        key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
+    key.flag(realFamily(), 0x62);
+    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
+    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
+    key.add(uint64_t(rowCount()));
+
+    if (m_layerRecorded) {
+        const bool logSpan =
+            m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
+        const double ls =
+            logSpan ? std::log(m_layerPriceHi) - std::log(m_layerPriceLo) : m_layerPriceHi - m_layerPriceLo;
+        const double ss =
+            logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo;
+        const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
+        const double drift =
+            std::max(std::abs(m_layerPriceLo - m_shownPriceLo), std::abs(m_layerPriceHi - m_shownPriceHi));
+        if (drift > 1e-9 && (!m_rangeAnimating || ratio > 0.06)) {
+            m_layerRecorded = false;
+            m_chartLayerPicture.reset();
+        }
+    }
+    if (!m_layerRecorded || key.h != m_chartLayerKey) {
+        rebuildChartLayer();
+        m_chartLayerKey = key.h;
+    }
+    return computeFrameHash();
+}
+
+// ---------------------------------------------------------------- chart layer
+
+// The layer is defined here (range, mapper, key); its picture is recorded only when something
+// draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
+// frame rasterises the passes straight into the image, which costs a fraction of recording.
+void ChartCanvasV3::rebuildChartLayer() {
+    m_chartLayerPicture.reset();
+    m_layerRecorded = true;
+    if (m_visibleCount > 0) {
+        m_layerPriceLo = m_shownPriceLo;
+        m_layerPriceHi = m_shownPriceHi;
+        CoordinateMapper m = mapperFor(m_viewport, m_layerPriceLo, m_layerPriceHi);
+        m.firstPos = double(m_visibleFirst);
+        m_layerMapper = m;
+    }
+    if (m_visibleCount == 0) {
+        m_chartLayerImage.reset();
+        return;
+    }
+    if (asyncChartRasterEligible()) {
+        m_asyncRasterPicture = chartLayerPicture();
+        if (m_asyncRasterInFlight)
+            m_asyncRasterAgain = true;
+        else
+            startAsyncChartRaster();
+    } else {
+        m_chartLayerImage.reset();
+    }
+}
+
+const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
+    if (!m_chartLayerPicture && m_layerRecorded) {
+        const SkRect bounds = SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1)));
+        SkPictureRecorder recorder;
+        SkCanvas* c = recorder.beginRecording(bounds);
+        if (m_visibleCount > 0)
+            recordChartLayer(c, m_layerMapper);
+        m_chartLayerPicture = recorder.finishRecordingAsPicture();
+    }
+    return m_chartLayerPicture;
+}
+
+void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
+    if (m_chartType != ChartType::Candles) {
+        drawPriceSeries(c, m);
+        return;
+    }
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    const uint64_t end = std::min<uint64_t>(count - 1, m_visibleFirst + m_visibleCount);
+    const uint64_t k = uint64_t(double(m_visibleCount) / std::max(double(m_plotWidth), 1.0));
+    const bool ha = !realFamily();
+    const auto o = [&](uint64_t i) { return ha ? r[i].ha_open : r[i].open; };
+    const auto hi = [&](uint64_t i) { return ha ? r[i].ha_high : r[i].high; };
+    const auto lo = [&](uint64_t i) { return ha ? r[i].ha_low : r[i].low; };
+    const auto cl = [&](uint64_t i) { return ha ? r[i].ha_close : r[i].close; };
+    const auto haUp = [&](uint64_t i) { return r[i].ha_close >= r[i].ha_open; };
+    if (k <= 1) {
+        for (uint64_t i = m_visibleFirst; i < end; ++i) {
+            const bool up = m_candleStyle == CandlesHaColor ? haUp(i) : cl(i) >= o(i);
+            drawCandle(c, m, i, o(i), hi(i), lo(i), cl(i), up, r[i].climax_tier, m_effectiveBarWidth);
+        }
+        return;
+    }
+    for (uint64_t g = m_visibleFirst; g < end; g += k) {
+        const uint64_t last = std::min(g + k, end) - 1;
+        double h = hi(g), l = lo(g);
+        for (uint64_t i = g + 1; i <= last; ++i) {
+            h = std::max(h, hi(i));
+            l = std::min(l, lo(i));
+        }
+        const bool up = m_candleStyle == CandlesHaColor ? haUp(last) : cl(last) >= o(g);
+        drawCandle(c, m, g, o(g), h, l, cl(last), up, r[last].climax_tier, m_effectiveBarWidth * float(k));
+    }
+}
+
+uint64_t ChartCanvasV3::currentRasterGeomSig() const {
+    FrameKey k;
+    k.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(uint64_t(int64_t(m_rasterScale * 1000)));
+    k.add(m_viewport.first).add(m_viewport.visibleBars).addD(m_viewport.frac).addD(m_viewport.barWidth);
+    k.addD(m_layerPriceLo).addD(m_layerPriceHi).addD(m_plotLeft).addD(m_plotWidth).addD(m_plotTop).addD(m_plotHeight);
+    return k.h;
+}
+
+bool ChartCanvasV3::asyncChartRasterEligible() const {
+    if (chartSyncRasterForced() || m_gpuActive || !m_chartLayerImage || fixedNowMsRef() != 0)
+        return false;
+    return currentRasterGeomSig() == m_rasterGeomSig;
+}
+
+void ChartCanvasV3::startAsyncChartRaster() {
+    m_asyncRasterInFlight = true;
+    const uint64_t generation = ++m_asyncRasterGeneration;
+    const std::weak_ptr<int> guard = m_aliveGuard;
+    QPointer<ChartCanvasV3> self(this);
+    const sk_sp<SkPicture> picture = m_asyncRasterPicture;
+    const int w = std::max(1, int(std::lround(m_rasterScale * width())));
+    const int h = std::max(1, int(std::lround(m_rasterScale * height())));
+    const float scale = m_rasterScale;
+    const uint64_t signature = m_rasterGeomSig;
+    QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
+        sk_sp<SkImage> image;
+        if (picture && w > 0 && h > 0) {
+            if (sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h))) {
+                SkCanvas* c = surface->getCanvas();
+                c->clear(SK_ColorTRANSPARENT);
+                c->scale(scale, scale);
+                c->drawPicture(picture);
+                surface->endPainting();
+                image = surface->makeImageSnapshot();
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, self, image, generation, signature] {
+                if (guard.expired() || !self)
+                    return;
+                self->adoptAsyncChartRaster(image, generation, signature);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature) {
+    m_asyncRasterInFlight = false;
+    if (generation != m_asyncRasterGeneration)
+        return;
+    const bool fits = signature == currentRasterGeomSig();
+    if (m_asyncRasterAgain) {
+        m_asyncRasterAgain = false;
+        if (fits && m_chartLayerImage)
+            startAsyncChartRaster();
+        else if (!fits)
+            m_chartLayerImage.reset();
+        update();
+        return;
+    }
+    if (fits && image) {
+        m_chartLayerImage = std::move(image);
+        ++m_adoptedImages;
+    } else {
+        m_chartLayerImage.reset();
+    }
+    markDirty();
+    update();
+}
+
+void ChartCanvasV3::rasterizeChartLayer() {
+    m_chartLayerImage.reset();
+    if (!m_layerRecorded)
+        return;
+    const int w = std::max(1, int(std::lround(m_rasterScale * width())));
+    const int h = std::max(1, int(std::lround(m_rasterScale * height())));
+    if (!m_chartRasterSurface || m_chartRasterSurface->width() != w || m_chartRasterSurface->height() != h)
+        m_chartRasterSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    if (!m_chartRasterSurface)
+        return;
+    SkCanvas* c = m_chartRasterSurface->getCanvas();
+    c->resetMatrix();
+    c->clear(SK_ColorTRANSPARENT);
+    c->scale(m_rasterScale, m_rasterScale);
+    // The passes draw straight into the raster (the same calls the picture holds, from the same
+    // state): replaying a recorded picture costs more than drawing it again.
+    if (m_visibleCount > 0)
+        recordChartLayer(c, m_layerMapper);
+    m_chartRasterSurface->endPainting();
+    m_chartLayerImage = m_chartRasterSurface->makeImageSnapshot();
+    m_rasterGeomSig = currentRasterGeomSig();
+}
+
+// ---------------------------------------------------------------- composition
+
+void ChartCanvasV3::renderScene(SkCanvas* canvas) {
+    const SkISize base = canvas->getBaseLayerSize();
+    const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
+    const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
+    canvas->resetMatrix();
+    canvas->scale(sx, sy);
+    if (!m_framePrepared)
+        prepareFrame();
+    canvas->clear(m_theme.bg);
+    drawGridBaseline(canvas);
+
+    const bool logSpan = m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
+    const double lhi = logSpan ? std::log(m_layerPriceHi) : m_layerPriceHi;
+    const double shi = logSpan ? std::log(m_shownPriceHi) : m_shownPriceHi;
+    const double L =
+        std::max(logSpan ? std::log(m_layerPriceHi) - std::log(m_layerPriceLo) : m_layerPriceHi - m_layerPriceLo, 1e-9);
+    const double S =
+        std::max(logSpan ? std::log(m_shownPriceHi) - std::log(m_shownPriceLo) : m_shownPriceHi - m_shownPriceLo, 1e-9);
+    const double F = L / S;
+    const double G = m_priceScaleInverted ? (m_plotTop + m_plotHeight) * (1 - F) + (lhi - shi) * m_plotHeight / S
+                                          : m_plotTop * (1 - F) + (shi - lhi) * m_plotHeight / S;
+    canvas->save();
+    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+    if (m_scrollShiftPx != 0)
+        canvas->translate(float(m_scrollShiftPx), 0);
+    canvas->save();
+    canvas->translate(0, float(G));
+    canvas->scale(1, float(F));
+    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
+    const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
+    if (useImage && m_layerRecorded && !m_chartLayerImage)
+        rasterizeChartLayer();
+    if (useImage && m_chartLayerImage) {
+        const SkMatrix keep = canvas->getTotalMatrix();
+        canvas->resetMatrix();
+        canvas->drawImage(m_chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
+        canvas->setMatrix(keep);
+    } else if (m_layerRecorded) {
+        canvas->drawPicture(chartLayerPicture());
+    }
+    canvas->restore();
+    canvas->restore();
+
+    const bool still = !m_panActive && !m_rangeAnimating;
+    const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
+                           m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
+                           m_lastTradePrice > 0;
+    if (!gpu && m_composingOnRaster && still && tailMoves)
+        m_baseSnapshot = m_rasterSurface->makeImageSnapshot();
+    else if (!gpu)
+        m_baseSnapshot.reset();
+    drawSceneTail(canvas);
+}
+
+void ChartCanvasV3::paintEvent(QPaintEvent* event) {
+    if (m_gpuHost && m_gpuActive) {
+        m_gpuHost->update();
+        return;
+    }
+    if (chartRasterScaleFor(this) != m_rasterScale || !m_rasterSurface)
+        applyDeferredResize();
+    if (!m_rasterSurface)
+        return;
+    if (m_canvasWidth == width() && m_canvasHeight == height()) {
+        const uint64_t h = prepareFrame();
+        m_framePrepared = true;
+        const uint64_t b = computeBaseKey();
+        SkCanvas* c = m_rasterSurface->getCanvas();
+        if (b != m_baseKey || !m_baseSnapshot) {
+            if (b != m_baseKey || h != m_frameHash) {
+                m_baseKey = b;
+                m_frameHash = h;
+                m_composingOnRaster = true;
+                renderScene(c);
+                m_composingOnRaster = false;
+            }
+        } else if (h != m_frameHash) {
+            m_frameHash = h;
+            c->resetMatrix();
+            // The snapshot covers the whole surface: copy it rather than blend it.
+            SkPaint copy;
+            copy.setBlendMode(SkBlendMode::kSrc);
+            c->drawImage(m_baseSnapshot, 0, 0, SkSamplingOptions(), &copy);
+            c->scale(m_rasterScale, m_rasterScale);
+            drawSceneTail(c);
+        }
+        m_rasterSurface->endPainting();
+        m_framePrepared = false;
+        QPainter p(this);
+        const QImage& img = m_rasterPixels;
+        for (const QRect& r : event->region()) {
+            const QRectF src(r.x() * m_rasterScale, r.y() * m_rasterScale, r.width() * m_rasterScale,
+                             r.height() * m_rasterScale);
+            p.drawImage(QRectF(r), img, src);
+        }
+        m_presentedFromSurface = true;
+        return;
+    }
+    m_rasterSurface->endPainting();
+    QPainter p(this);
+    p.drawImage(rect(), m_rasterPixels);
+}
+
+QImage ChartCanvasV3::renderSceneToImage(float scale) {
+    const int w = std::max(1, int(std::lround(width() * scale)));
+    const int h = std::max(1, int(std::lround(height() * scale)));
+    m_canvasWidth = width();
+    m_canvasHeight = height();
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    if (!surface)
+        return {};
+    m_framePrepared = false;
+    renderScene(surface->getCanvas());
+    surface->endPainting();
+    return surface->makeImageSnapshot()->qimage();
+}
+
+QRegion ChartCanvasV3::cursorDamageRegion() {
+    const int W = width() - 1, H = height() - 1;
+    QRegion region;
+    const auto add = [&region](int l, int t, int r, int b) { region += QRect(QPoint(l, t), QPoint(r, b)); };
+    add(0, 0, W, 29);
+    add(W - 73, 0, W, H);
+    add(0, 24, 419, H + 24);
+    const int r = int(std::ceil(std::max(m_effectiveBarWidth, 8.0f))) + 30;
+    const auto around = [&](int x, int y) {
+        add(x - r, 0, x + r - 1, H);
+        add(0, y - 20, W, y + 19);
+        add(x - 60, y - 60, x + 359, y + 279);
+    };
+    if (m_mouse.x() >= 0 && m_mouse.y() >= 0)
+        around(m_mouse.x(), m_mouse.y());
+    if (m_lastCursorX >= 0 && m_lastCursorY >= 0)
+        around(m_lastCursorX, m_lastCursorY);
+    m_lastCursorX = m_mouse.x();
+    m_lastCursorY = m_mouse.y();
+    return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
+}
+
+// ---------------------------------------------------------------- resizing
+
+void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface) {
+        if (m_deferredResize)
+            m_deferredResize->stop();
+        if (m_gpuHost)
+            m_gpuHost->setGeometry(rect());
+        return;
+    }
+    if (!m_resizeClock.isValid())
+        m_resizeClock.start();
+    const int64_t now = m_resizeClock.elapsed();
+    const int64_t since = now - m_lastResizeMs;
+    m_lastResizeMs = now;
+    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_gpuActive) {
+        applyDeferredResize();
+        return;
+    }
+    if (!m_deferredResize) {
+        m_deferredResize = new QTimer(this);
+        m_deferredResize->setSingleShot(true);
+        connect(m_deferredResize, &QTimer::timeout, this, &ChartCanvasV3::applyDeferredResize);
+    }
+    m_deferredResize->start(90);
+    update();
+}
+
+void ChartCanvasV3::applyDeferredResize() {
+    const float scale = chartRasterScaleFor(this);
+    if (width() == m_canvasWidth && height() == m_canvasHeight && m_rasterSurface && scale == m_rasterScale) {
+        if (m_gpuHost)
+            m_gpuHost->setGeometry(rect());
+        update();
+        return;
+    }
+    m_canvasWidth = width();
+    m_canvasHeight = height();
+    m_rasterScale = scale;
+    dropChartLayerCaches();
+    m_baseSnapshot.reset();
+    m_chartRasterSurface.reset();
+    m_chromeImage.reset();
+    m_baseKey = 0;
+    if (m_canvasWidth > 0 && m_canvasHeight > 0) {
+        const int w = std::max(1, int(std::lround(scale * m_canvasWidth)));
+        const int h = std::max(1, int(std::lround(scale * m_canvasHeight)));
+        // The surface draws into pixels the chart owns, so presenting a frame reads them in place.
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (!m_rasterPixels.isNull())
+            m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
+                                                     size_t(m_rasterPixels.bytesPerLine()));
+        m_presentedFromSurface = false;
+        if (m_gpuHost)
+            m_gpuHost->setGeometry(rect());
+        markDirty();
+        update();
+    } else {
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage();
+    }
+}
+
+// ---------------------------------------------------------------- GPU path
+
+void ChartCanvasV3::maybeStartGpuRender() {
+    if (m_gpuHost || m_gpuActive || !isVisible())
+        return;
+    QSettings settings;
+    const int mode = settings.value(QStringLiteral("render/gpu_mode"), 2).toInt();
+    const bool forced = qgetenv("QUORVANE_GPU") == "1";
+    if (mode == 0 && !forced)
+        return;
+    QString reason;
+    bool start = false;
+    if (forced) {
+        reason = QStringLiteral("QUORVANE_GPU=1 force");
+        start = GpuPolicy::instance().gpuAllowed;
+    } else {
+        if (settings.value(QStringLiteral("render/gpu_init_crashed"), false).toBool()) {
+            logFormatted(LogLevel::Warn, "chartv3: prior GL-init crash flag set -> CPU raster");
+            return;
+        }
+        if (!GpuPolicy::instance().gpuAllowed) {
+            reason = GpuPolicy::instance().summary;
+        } else {
+            const GpuProbe::Result verdict = GpuProbe::cached();
+            reason = verdict.detail;
+            if (verdict.verdict == 0)
+                GpuProbe::ensureProbeAsync();
+            start = verdict.verdict == 1;
+        }
+    }
+    if (!start) {
+        logFormatted(LogLevel::Info, "chartv3 [{}]: GPU not used -> CPU raster ({})", m_symbol.toStdString(),
+                     reason.toStdString());
+        return;
+    }
+    settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
+    settings.sync();
+    m_gpuHost = new SkiaGlCanvas(this, this);
+    m_gpuHost->setGeometry(rect());
+    m_gpuStarting = true;
+    m_gpuStartFailed = false;
+    m_gpuHost->grabFramebuffer();
+    m_gpuStarting = false;
+    if (m_gpuStartFailed) {
+        delete m_gpuHost;
+        m_gpuHost = nullptr;
+        return;
+    }
+    m_gpuActive = true;
+    m_gpuHost->show();
+    logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
+    QTimer::singleShot(1500, this, [this] {
+        if (m_gpuHost && m_gpuHost->presented()) {
+            QSettings s;
+            s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
+        } else if (m_gpuHost && m_gpuActive) {
+            logFormatted(LogLevel::Warn,
+                         "chartv3 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
+                         m_symbol.toStdString());
+            onGpuUnavailable();
+        }
+    });
+}
+
+// After a revert the next CPU paint composes everything from scratch: the base key is reset and
+// the base snapshot dropped, so nothing composed before the GPU took over is shown again.
+void ChartCanvasV3::onGpuUnavailable() {
+    if (m_gpuStarting) {
+        m_gpuStartFailed = true;
+        return;
+    }
+    if (!m_gpuActive)
+        return;
+    logFormatted(LogLevel::Warn, "chartv3 [{}]: GPU path unavailable -> reverting to CPU raster",
+                 m_symbol.toStdString());
+    m_gpuActive = false;
+    if (m_gpuHost) {
+        m_gpuHost->hide();
+        m_gpuHost->deleteLater();
+        m_gpuHost = nullptr;
+    }
+    m_frameHash = 0;
+    m_baseKey = 0;
+    m_baseSnapshot.reset();
+    markDirty();
+    update();
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool ChartCanvasV3::pointerInPlot() const {
+    const int x = m_mouse.x(), y = m_mouse.y();
+    return x >= 0 && y >= 0 && x < width() && y < height() && x >= m_plotLeft && x <= m_plotLeft + m_plotWidth &&
+           y >= m_plotTop && y <= m_plotTop + m_plotHeight;
+}
+
+void ChartCanvasV3::publishCrosshairAt(int x) {
+    const uint64_t count = rowCount();
+    if (count == 0 || m_visibleCount == 0)
+        return;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
+                                            std::min(count - 1, m_visibleFirst + m_visibleCount - 1));
+    const int64_t ms = rowTimeMs(rows()[idx].time);
+    if (ms != m_lastPublishedCrosshair) {
+        m_lastPublishedCrosshair = ms;
+        emit crosshairTimeChanged(ms);
+    }
+    if (m_plotWidth > 0)
+        emit crosshairFractionChanged(double(x - m_plotLeft) / double(m_plotWidth));
+}
+
+void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
+    emit activated();
+    applyPendingWorkspace();
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->position().toPoint();
+        if (m_viewport.barWidth <= 0)
+            m_viewport.barWidth = m_viewport.slotWidth(m_plotWidth);
+        m_pressPosition = m_viewport.position();
+        m_panActive = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_panActive) {
+        m_panActive = false;
+        unsetCursor();
+        applyPendingWorkspace();
+        markDirty();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
+    m_mouse = event->position().toPoint();
+    if (m_panActive) {
+        const float w = m_viewport.slotWidth(m_plotWidth);
+        const double delta = double(m_pressPos.x() - m_mouse.x()) / std::max(double(w), 0.0001);
+        m_viewport.setFirstClamped(m_pressPosition + delta, rowCount());
+        markDirty();
+    } else {
+        m_cursorDirty = true;
+    }
+    if (pointerInPlot())
+        publishCrosshairAt(m_mouse.x());
+    QWidget::mouseMoveEvent(event);
+}
+
+void ChartCanvasV3::wheelEvent(QWheelEvent* event) {
+    const int dy = event->angleDelta().y();
+    if (dy != 0 && rowCount() > 0 && m_plotWidth > 1) {
+        const float factor = std::pow(1.0015f, float(dy));
+        m_viewport.zoomTimeAxis(factor, float(event->position().x()), m_plotLeft, m_plotWidth, rowCount());
+        markDirty();
+    }
+    event->accept();
+}
+
+void ChartCanvasV3::leaveEvent(QEvent* event) {
+    m_mouse = QPoint(-1, -1);
+    m_cursorDirty = true;
+    if (m_panActive) {
+        m_panActive = false;
+        applyPendingWorkspace();
+    }
+    QWidget::leaveEvent(event);
+}
+
+bool ChartCanvasV3::event(QEvent* e) {
+    if (e->type() == QEvent::NativeGesture) {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            const int d = int(std::lround(g->value() * 400));
+            if (d != 0) {
+                QWheelEvent wheel(g->position(), g->globalPosition(), QPoint(), QPoint(0, d), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                wheelEvent(&wheel);
+            }
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+} // namespace quorvane

@@ -1,0 +1,882 @@
+// The chart's painters: grid and session shading, candles and the forming candle, the price
+// series, the scene tail in its fixed order, the cached chrome, the header readout and the
+// crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
+#include "chart/ChartCanvasV3.h"
+
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/SessionClock.h"
+#include "market/SessionTemplate.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkShader.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
+#include "selftest/FixedClock.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+constexpr uint32_t kSceneLinkSwatches[6] = {0, 0xFFFF6B35, 0xFF22C55E, 0xFFEF4444, 0xFF3B82F6, 0xFFE0479E};
+
+SkColor sceneWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
+
+float sceneSnap(float v) { return std::round(v) + 0.5f; }
+
+double sceneNiceStep(double q) {
+    const double p = std::pow(10.0, std::floor(std::log10(q)));
+    const double m = q / p;
+    if (m <= 1)
+        return p;
+    if (m <= 2)
+        return 2 * p;
+    if (m <= 2.5)
+        return 2.5 * p;
+    if (m <= 5)
+        return 5 * p;
+    return 10 * p;
+}
+
+// The price step of the horizontal grid and the axis labels: a nice step snapped to ticks.
+double sceneGridStep(double lo, double hi, double tick, int lines) {
+    const double raw = (hi - lo) / lines;
+    if (!(raw > 0))
+        return tick;
+    double step = sceneNiceStep(raw);
+    if (tick > 0)
+        step = std::max(tick, tick * std::round(step / tick));
+    return step;
+}
+
+int sceneGridLines(float plotHeight) { return std::clamp(int(std::lround(plotHeight / 40.0f)), 3, 24); }
+
+SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
+
+const sk_sp<SkPathEffect>& sceneDash44() {
+    static const sk_sp<SkPathEffect> effect = [] {
+        const SkScalar intervals[] = {4, 4};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return effect;
+}
+
+const sk_sp<SkPathEffect>& sceneDash24() {
+    static const sk_sp<SkPathEffect> effect = [] {
+        const SkScalar intervals[] = {2, 4};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return effect;
+}
+
+} // namespace
+
+int ChartCanvasV3::decimals() const {
+    // Enough decimals to show every tick: 0.25 -> 2, 0.1 -> 1, 1 -> 0, 0.0001 -> 4.
+    double t = m_tickSize;
+    if (!(t > 0))
+        return 2;
+    int d = 0;
+    while (d < 8 && std::abs(t - std::round(t)) > 1e-9) {
+        t *= 10;
+        ++d;
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- grid, shading, baseline
+
+void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
+    const auto* r = rows();
+    if (!r || m_visibleCount == 0)
+        return;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const float spacing = m.barWidth;
+    const uint64_t last = m_visibleFirst + m_visibleCount - 1;
+
+    if (m_visibleCount > 1) {
+        int64_t u = 0;
+        const uint64_t pairs = std::min<uint64_t>(m_visibleCount, 512) - 1;
+        for (uint64_t i = 0; i < pairs; ++i) {
+            const int64_t a = rowTimeMs(r[m_visibleFirst + i].time) / 1000;
+            const int64_t b = rowTimeMs(r[m_visibleFirst + i + 1].time) / 1000;
+            const int64_t d = b - a;
+            if (d > 0 && (u == 0 || d < u))
+                u = d;
+        }
+        if (u >= 1 && u <= 82799) {
+            if (!m_shadeValid || m_shadeSignature != m_themeSignature) {
+                uint32_t color = sceneWithAlpha(m_theme.fgDimmed, m_theme.ethShadeAlpha);
+                if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
+                    SkCanvas* c = s->getCanvas();
+                    c->clear(m_theme.bg);
+                    c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
+                    s->endPainting();
+                    const QImage img = s->makeImageSnapshot()->qimage();
+                    color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
+                }
+                m_shadeColor = color;
+                m_shadeSignature = m_themeSignature;
+                m_shadeValid = true;
+            }
+            const SessionClock clock(m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol));
+            SkPaint shade(m_shadeColor);
+            const auto fillRun = [&](uint64_t a, uint64_t b) {
+                float x0 = m.xForRow(double(a)) - spacing / 2;
+                float x1 = m.xForRow(double(b)) + spacing / 2;
+                x0 = std::max(x0, m.plotLeft);
+                x1 = std::min(x1, m.plotLeft + m_plotWidth);
+                if (x1 > x0)
+                    canvas->drawRect(SkRect::MakeLTRB(x0, m_plotTop, x1, m_plotTop + m_plotHeight), shade);
+            };
+            int64_t runStart = -1;
+            for (uint64_t i = m_visibleFirst; i <= last; ++i) {
+                const bool in = clock.inRegularSession(r[i].time);
+                if (!in && runStart < 0)
+                    runStart = int64_t(i);
+                if (in && runStart >= 0) {
+                    fillRun(uint64_t(runStart), i - 1);
+                    runStart = -1;
+                }
+            }
+            if (runStart >= 0)
+                fillRun(uint64_t(runStart), last);
+        }
+    }
+
+    SkPaint grid(m_theme.gridMinor);
+    grid.setStyle(SkPaint::kStroke_Style);
+    grid.setStrokeWidth(1);
+    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
+    const int n = sceneGridLines(m_plotHeight);
+    const double base = m_percentBase;
+    const float right = m_plotLeft + m_plotWidth;
+    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
+        const double raw = (hi2 - lo2) / n;
+        double step = raw > 0 ? sceneNiceStep(raw) : 0;
+        step = std::max(step, pct ? 0.01 : 0.1);
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+            const double price = pct ? base * (v / 100 + 1) : base * v / 100;
+            const float y = sceneSnap(m.priceToY(price));
+            canvas->drawLine(m_plotLeft, y, right, y, grid);
+        }
+    } else {
+        const double step = sceneGridStep(lo, hi, m_tickSize, n);
+        if (step > 0) {
+            int guard = 0;
+            for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
+                const float y = sceneSnap(m.priceToY(v));
+                canvas->drawLine(m_plotLeft, y, right, y, grid);
+            }
+        }
+    }
+    if (m_visibleCount > 1 && spacing > 0) {
+        const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
+        for (uint64_t i = (m_visibleFirst + k - 1) / k * k; i <= last; i += k) {
+            const float x = sceneSnap(m.xForRow(double(i)));
+            if (x < m_plotLeft || x > right)
+                continue;
+            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, grid);
+        }
+    }
+    const uint64_t count = rowCount();
+    const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
+    if (prev > lo && prev < hi) {
+        SkPaint line(sceneWithAlpha(m_theme.fgDimmed, 0x80));
+        line.setStyle(SkPaint::kStroke_Style);
+        line.setStrokeWidth(1);
+        const float y = sceneSnap(m.priceToY(prev));
+        canvas->drawLine(m_plotLeft, y, right, y, line);
+    }
+}
+
+// ---------------------------------------------------------------- candles
+
+void ChartCanvasV3::drawCandle(SkCanvas* canvas, const CoordinateMapper& m, unsigned long index, double open,
+                               double high, double low, double close, bool up, int climaxTier, float w) const {
+    const float cx = float(m.plotLeft + (double(index) - double(m_visibleFirst) + 0.5) * m.barWidth);
+    const float xr = std::round(cx);
+    const float yH = std::round(m.priceToY(high)), yL = std::round(m.priceToY(low));
+    const float yO = std::round(m.priceToY(open)), yC = std::round(m.priceToY(close));
+    const float top = std::min(yH, yL), bottom = std::max(yH, yL);
+    const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
+    const int bodyW = std::max(1, int(std::floor(w)) + a);
+    const int wickW = w >= 6 ? 2 : 1;
+    const int t = std::clamp(climaxTier, 0, 6);
+    const bool tier = climaxTier >= 1;
+    uint32_t body, wick, outline;
+    const bool climaxStyle = m_candleStyle == ClimaxBodies;
+    if (climaxStyle) {
+        body = tier ? m_theme.climax[size_t(t)] : (up ? m_theme.haNeutralUpFill : m_theme.haNeutralDownFill);
+        wick = tier ? m_theme.climax[size_t(t)] : (up ? m_theme.haNeutralUpWick : m_theme.haNeutralDownWick);
+        outline = body;
+    } else {
+        body = up ? m_theme.up : m_theme.down;
+        const uint32_t border = up ? m_theme.upBorder : m_theme.downBorder;
+        wick = (t == 2 || t == 3 || t == 5 || t == 6) && tier ? m_theme.climax[size_t(t)] : border;
+        outline = tier ? m_theme.climax[size_t(t)] : border;
+    }
+    SkPaint fill;
+    fill.setAntiAlias(false);
+    if (w < 3) {
+        fill.setColor(tier ? m_theme.climax[size_t(t)] : body);
+        canvas->drawRect(SkRect::MakeLTRB(xr, top, xr + 1, bottom), fill);
+        canvas->drawRect(SkRect::MakeLTRB(xr - 2, yO, xr, yO + 1), fill);
+        canvas->drawRect(SkRect::MakeLTRB(xr + 1, yC, xr + 3, yC + 1), fill);
+        return;
+    }
+    fill.setColor(wick);
+    const float wl = xr - float(wickW / 2);
+    canvas->drawRect(SkRect::MakeLTRB(wl, top, wl + float(wickW), bottom), fill);
+    const float bl = xr - float(bodyW / 2);
+    float bt = std::min(yO, yC), bb = std::max(yO, yC);
+    if (bb - bt < 1)
+        bb = bt + 1;
+    const SkRect bodyRect = SkRect::MakeLTRB(bl, bt, bl + float(bodyW), bb);
+    fill.setColor(body);
+    canvas->drawRect(bodyRect, fill);
+    if (climaxStyle)
+        return;
+    SkPaint stroke;
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setAntiAlias(false);
+    if (climaxTier == 3 || climaxTier > 5) {
+        stroke.setStrokeWidth(3);
+        stroke.setColor(sceneWithAlpha(m_theme.climax[size_t(t)], 0x40));
+        canvas->drawRect(bodyRect.makeOutset(2, 2), stroke);
+    }
+    if (tier) {
+        stroke.setStrokeWidth(2);
+        stroke.setColor(m_theme.climax[size_t(t)]);
+        canvas->drawRect(bodyRect, stroke);
+    } else if (w >= 5) {
+        stroke.setStrokeWidth(1);
+        stroke.setColor(outline);
+        canvas->drawRect(bodyRect.makeInset(0.5f, 0.5f), stroke);
+    }
+}
+
+void ChartCanvasV3::drawFormingCandle(SkCanvas* canvas) const {
+    const FormingBar& f = m_formingBar;
+    const uint64_t count = rowCount();
+    if (!f.seeded || m_chartType != ChartType::Candles || count == 0)
+        return;
+    const uint64_t last = count - 1;
+    if (last < m_visibleFirst || last >= m_visibleFirst + m_visibleCount)
+        return;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const bool haUp = f.haClose >= f.haOpen;
+    if (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies)
+        drawCandle(canvas, m, last, f.haOpen, f.haHigh, f.haLow, f.haClose, haUp, f.climax, m_effectiveBarWidth);
+    else
+        drawCandle(canvas, m, last, f.realOpen, f.realHigh, f.realLow, f.realClose,
+                   m_candleStyle == CandlesHaColor ? haUp : f.realClose >= f.realOpen, f.climax, m_effectiveBarWidth);
+}
+
+void ChartCanvasV3::readoutValuesForBar(unsigned long index, double& open, double& high, double& low, double& close,
+                                        double& volume) const {
+    const bool real = realFamily();
+    if (rowCount() == index + 1 && m_formingBar.seeded) {
+        const FormingBar& f = m_formingBar;
+        open = real ? f.realOpen : f.haOpen;
+        high = real ? f.realHigh : f.haHigh;
+        low = real ? f.realLow : f.haLow;
+        close = real ? f.realClose : f.haClose;
+        volume = f.volume;
+        return;
+    }
+    const auto& r = rows()[index];
+    open = real ? r.open : r.ha_open;
+    high = real ? r.high : r.ha_high;
+    low = real ? r.low : r.ha_low;
+    close = real ? r.close : r.ha_close;
+    volume = r.volume;
+}
+
+void ChartCanvasV3::drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& m) const {
+    const auto* r = rows();
+    if (!r || m_visibleCount == 0)
+        return;
+    const uint64_t count = rowCount();
+    std::vector<SkPoint> pts;
+    pts.reserve(size_t(m_visibleCount));
+    for (uint64_t i = m_visibleFirst; i < m_visibleFirst + m_visibleCount; ++i) {
+        double price = r[i].ha_close;
+        if (i == count - 1 && m_lastTradePrice > 0 && m_liveFoldGate)
+            price = m_lastTradePrice;
+        pts.push_back(
+            {float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth), m.priceToY(double(float(price)))});
+    }
+    if (pts.size() < 2)
+        return;
+    const bool inv = m_priceScaleInverted;
+    const bool rising = inv ? pts.back().fY > pts.front().fY : pts.back().fY <= pts.front().fY;
+    const uint32_t color = rising ? m_theme.up : m_theme.down;
+    const float bottom = m_plotTop + m_plotHeight;
+    const SkRect plot = SkRect::MakeLTRB(m_plotLeft, m_plotTop, m_plotLeft + m_plotWidth, bottom);
+    SkPath line, area;
+    area.moveTo(pts.front().fX, bottom);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i == 0)
+            line.moveTo(pts[i].fX, pts[i].fY);
+        else
+            line.lineTo(pts[i].fX, pts[i].fY);
+        area.lineTo(pts[i].fX, pts[i].fY);
+    }
+    area.lineTo(pts.back().fX, bottom);
+    area.close();
+    SkPaint stroke(color);
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setStrokeWidth(2);
+    stroke.setAntiAlias(true);
+
+    if (m_chartType == ChartType::Area) {
+        float top = bottom;
+        for (const SkPoint& p : pts)
+            top = std::min(top, p.fY);
+        top = std::max(top, m_plotTop);
+        SkPaint fill;
+        fill.setAntiAlias(true);
+        if (top < bottom) {
+            const SkPoint ends[2] = {{0, top}, {0, bottom}};
+            const SkColor colors[2] = {sceneWithAlpha(color, 0x66), sceneWithAlpha(color, 0)};
+            fill.setShader(SkGradientShader::MakeLinear(ends, colors, nullptr, 2, SkTileMode::kClamp));
+        } else {
+            fill.setColor(sceneWithAlpha(color, 0x40));
+        }
+        canvas->save();
+        canvas->clipRect(plot, true);
+        canvas->drawPath(area, fill);
+        canvas->restore();
+        canvas->drawPath(line, stroke);
+        return;
+    }
+    if (m_chartType == ChartType::Baseline) {
+        const auto& baseRow = count >= 2 ? r[count - 2] : r[0];
+        float by = m.priceToY(double(float(baseRow.ha_close)));
+        if (inv)
+            by = 2 * m_plotTop + m_plotHeight - by;
+        by = std::round(by) + 0.5f;
+        if (inv)
+            by = 2 * m_plotTop + m_plotHeight - by;
+        SkPaint band;
+        band.setAntiAlias(true);
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, plot.fTop, plot.fRight, by), true);
+        band.setColor(sceneWithAlpha(inv ? m_theme.down : m_theme.up, 0x33));
+        canvas->drawPath(area, band);
+        canvas->restore();
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(plot.fLeft, by, plot.fRight, bottom), true);
+        band.setColor(sceneWithAlpha(inv ? m_theme.up : m_theme.down, 0x33));
+        canvas->drawPath(area, band);
+        canvas->restore();
+        SkPaint base(sceneWithAlpha(m_theme.fgDimmed, 0x90));
+        base.setStyle(SkPaint::kStroke_Style);
+        base.setStrokeWidth(1);
+        canvas->drawLine(plot.fLeft, by, plot.fRight, by, base);
+        SkPaint seg;
+        seg.setStyle(SkPaint::kStroke_Style);
+        seg.setStrokeWidth(1.9f);
+        seg.setAntiAlias(true);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const bool above = (pts[i - 1].fY + pts[i].fY) / 2 <= by;
+            seg.setColor(above != inv ? m_theme.up : m_theme.down);
+            canvas->drawLine(pts[i - 1], pts[i], seg);
+        }
+        return;
+    }
+    canvas->drawPath(line, stroke);
+}
+
+// ---------------------------------------------------------------- scene tail
+
+void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
+    if (m_visibleCount > 0 && m_plotWidth > 1) {
+        canvas->save();
+        canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+        if (m_scrollShiftPx != 0)
+            canvas->translate(float(m_scrollShiftPx), 0);
+        drawFormingCandle(canvas);
+        canvas->restore();
+    }
+    // Paper trading, ghost fills and events, filing events, the trade overlay and the drawn
+    // levels come here, then the gamma caption, diamonds, chevrons and levels, the session
+    // statistics, price limits, compare overlay and economic flags: each a pass of its own
+    // subsystem, added in place.
+
+    // Tape-ahead notice: prints have moved past the last loaded bar.
+    const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
+    if (!m_liveFoldGate && !m_loading && p > 0 && m_plotHeight > 0 && hi > lo && lo < p && p < hi) {
+        float f = float((hi - p) / std::max(hi - lo, 1e-9));
+        if (m_priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+            f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
+                      std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
+        float y = m_plotTop + f * m_plotHeight;
+        if (m_priceScaleInverted)
+            y = 2 * m_plotTop + m_plotHeight - y;
+        const float R = m_plotLeft + m_plotWidth;
+        SkPaint box(sceneWithAlpha(m_theme.accent, 0xB4));
+        box.setStyle(SkPaint::kStroke_Style);
+        box.setStrokeWidth(1);
+        box.setPathEffect(sceneDash24());
+        canvas->drawRect(SkRect::MakeLTRB(R - 26, y - 7, R - 12, y + 7), box);
+        const SkFont font = sceneMono(8);
+        const QByteArray text = tr_("TAPE AHEAD - SYNCING BARS").toUtf8();
+        SkPaint ink(sceneWithAlpha(m_theme.accent, 0xC8));
+        ink.setAntiAlias(true);
+        drawCachedText(canvas, text.constData(), R - 30 - measureAscii(font, text.constData(), size_t(text.size())),
+                       y - 11, font, ink);
+    }
+    // Study sub-panes and the compare spread pane come here.
+    SkPaint spine(m_theme.axisSpine);
+    spine.setStyle(SkPaint::kStroke_Style);
+    spine.setStrokeWidth(1);
+    const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
+    canvas->drawLine(sx, m_plotTop, sx, m_plotTop + m_plotHeight, spine);
+    drawChromeLayer(canvas);
+    if (m_visibleCount > 0 && m_plotWidth > 1)
+        drawDynamicOverlay(canvas);
+}
+
+// ---------------------------------------------------------------- chrome
+
+void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
+    const uint64_t key = computeChromeKey();
+    if (key != m_chromeKey) {
+        m_chromeKey = key;
+        m_chromeImage.reset();
+        drawChrome(canvas);
+        return;
+    }
+    if (!m_chromeImage)
+        rebuildChromeImage();
+    if (!m_chromeImage) {
+        drawChrome(canvas);
+        return;
+    }
+    const float r = float(devicePixelRatioF());
+    const SkISize base = canvas->getBaseLayerSize();
+    const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;
+    canvas->save();
+    canvas->resetMatrix();
+    // The image is made at the widget's device ratio; a canvas of another scale (an export)
+    // gets it scaled to fit.
+    if (std::abs(dev - r) > 1e-3f)
+        canvas->scale(dev / r, dev / r);
+    if (m_visibleCount > 0 && m_plotWidth > 1) {
+        const float W = std::ceil(r * width()), H = std::ceil(r * height());
+        SkPath clip;
+        clip.addRect(SkRect::MakeLTRB(0, 0, W, std::ceil(47 * r)));
+        clip.addRect(SkRect::MakeLTRB(std::max(0.0f, W - std::ceil(136 * r)), 0, W, H));
+        clip.addRect(SkRect::MakeLTRB(0, H - std::ceil(22 * r), W, H));
+        clip.addRect(SkRect::MakeLTRB(0, 0, std::ceil(r), H));
+        clip.setFillType(SkPathFillType::kWinding);
+        canvas->clipPath(clip);
+    }
+    canvas->drawImage(m_chromeImage, 0, 0);
+    canvas->restore();
+}
+
+void ChartCanvasV3::rebuildChromeImage() {
+    m_chromeImage.reset();
+    if (width() <= 0 || height() <= 0)
+        return;
+    const float r = float(devicePixelRatioF());
+    const int w = std::max(1, int(std::lround(r * width()))), h = std::max(1, int(std::lround(r * height())));
+    if (!m_chromeSurface || m_chromeSurface->width() != w || m_chromeSurface->height() != h)
+        m_chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    if (!m_chromeSurface)
+        return;
+    SkCanvas* c = m_chromeSurface->getCanvas();
+    c->resetMatrix();
+    c->clear(SK_ColorTRANSPARENT);
+    c->scale(r, r);
+    drawChrome(c);
+    m_chromeSurface->endPainting();
+    m_chromeImage = m_chromeSurface->makeImageSnapshot();
+}
+
+void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
+    const float W = float(width()), H = float(height());
+    const bool ready = m_visibleCount > 0 && m_plotWidth > 1;
+    canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(m_theme.bgPanel));
+    SkPaint rule(m_theme.borderStrong);
+    rule.setStyle(SkPaint::kStroke_Style);
+    rule.setStrokeWidth(1);
+    canvas->drawLine(0, 24.5f, W, 24.5f, rule);
+    if (linkGroup > 0 && linkGroup <= 5)
+        canvas->drawRect(SkRect::MakeLTRB(W - 14, 5, W - 8, 11), SkPaint(kSceneLinkSwatches[linkGroup]));
+    if (m_active) {
+        SkPaint focus(m_theme.accent);
+        focus.setStyle(SkPaint::kStroke_Style);
+        focus.setStrokeWidth(1);
+        canvas->drawRect(SkRect::MakeLTRB(0.5f, 0.5f, W - 0.5f, H - 0.5f), focus);
+    }
+    if (ready) {
+        drawStaticOverlay(canvas);
+        return;
+    }
+    m_headerRightEdge = 0;
+    const SkFont font = sceneMono(14);
+    const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
+    SkPaint ink(m_theme.fgMuted);
+    ink.setAntiAlias(true);
+    drawCachedText(canvas, text.constData(),
+                   W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
+}
+
+// The least static overlay: the symbol and timeframe on the header line and the price-axis
+// labels on the grid's steps (the labels and the grid lines coincide).
+void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
+    const SkFont font = sceneMono(10);
+    SkPaint ink(m_theme.fg);
+    ink.setAntiAlias(true);
+    const QByteArray title =
+        ((m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol) + QStringLiteral("  ") + m_timeframe).toUtf8();
+    drawCachedText(canvas, title.constData(), 8, 17, font, ink);
+    m_headerRightEdge = 8 + measureAscii(font, title.constData(), size_t(title.size())) + 12;
+    m_hintLeftEdge = float(width());
+
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const double step = sceneGridStep(m_shownPriceLo, m_shownPriceHi, m_tickSize, sceneGridLines(m_plotHeight));
+    SkPaint label(m_theme.fgMuted);
+    label.setAntiAlias(true);
+    const int d = decimals();
+    char buf[48];
+    if (step > 0) {
+        int guard = 0;
+        for (double v = std::ceil(m_shownPriceLo / step) * step; v <= m_shownPriceHi && guard < 400;
+             v += step, ++guard) {
+            const float y = m.priceToY(v);
+            if (y < m_plotTop + 6 || y > m_plotTop + m_plotHeight - 2)
+                continue;
+            std::snprintf(buf, sizeof buf, "%.*f", d, v);
+            drawCachedText(canvas, buf, m_plotLeft + m_plotWidth + 6, y + 3.5f, font, label);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- header readout and text cache
+
+const ChartCanvasV3::ShapedText& ChartCanvasV3::shapedTextCached(const SkFont& font, int variant, const char* utf8) {
+    QString key = QString(QChar(u'0' + variant));
+    key += QChar(0x1F);
+    key += QString::fromUtf8(utf8);
+    auto it = m_shapedText.find(key);
+    if (it == m_shapedText.end()) {
+        if (m_shapedText.size() > 768)
+            m_shapedText.clear();
+        const std::string visual = skiaVisual(utf8);
+        const SkFont f = cjkFontFor(font, visual.c_str());
+        ShapedText entry;
+        entry.blob = SkTextBlob::MakeFromString(visual.c_str(), f);
+        entry.width = f.measureText(visual.data(), visual.size(), SkTextEncoding::kUTF8);
+        it = m_shapedText.insert(key, entry);
+    }
+    it->lastUse = ++m_shapedLookups;
+    return *it;
+}
+
+void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!(m_headerRightEdge > 0) || !r || count == 0)
+        return;
+    const SkFont font = sceneMono(10), pillFont = sceneMono(9);
+    const int d = decimals();
+    const auto& lastRow = r[count - 1];
+    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : (lastRow.close > 0 ? lastRow.close : lastRow.ha_close);
+    const auto& firstRow = r[std::min(m_visibleFirst, count - 1)];
+    const double q = firstRow.close > 0 ? firstRow.close : firstRow.ha_close;
+    const double c = p - q;
+    const double pct = q != 0 ? c / q * 100 : 0;
+    float x = m_headerRightEdge;
+    const float R = std::min(m_hintLeftEdge, float(width())) - 12;
+    const float y = 17;
+    char buf[96];
+    const auto draw = [&](const ShapedText& t, float at, float baseline, uint32_t color) {
+        if (!t.blob)
+            return;
+        SkPaint ink(color);
+        ink.setAntiAlias(true);
+        canvas->drawTextBlob(t.blob, at, baseline, ink);
+    };
+    std::snprintf(buf, sizeof buf, "%.*f", d, p);
+    const ShapedText price = shapedTextCached(font, 0, buf);
+    draw(price, x, y, m_theme.fg);
+    x += price.width + 8;
+
+    const int64_t now = nowMs();
+    const int64_t lastMs = rowTimeMs(lastRow.time);
+    const bool bucket = lastBarBucketIsCurrent();
+    const bool stale =
+        !bucket || (m_tfDurationMs > 999 && (now - lastMs) / 1000 > std::max<int64_t>(7200, 3 * m_tfDurationMs / 1000));
+    QByteArray pill;
+    uint32_t pillColor = m_theme.accent;
+    if (m_loading && stale && now - m_loadStartMs <= 14999) {
+        pill = tr_("LOADING %1...").arg(m_timeframe.toUpper()).toUtf8();
+    } else if (stale) {
+        const long long a = std::max<long long>(0, (now - lastMs) / 1000);
+        char age[32];
+        if (a <= 5399)
+            std::snprintf(age, sizeof age, "%lldm", a / 60);
+        else if (a < 172800)
+            std::snprintf(age, sizeof age, "%lldh", a / 3600);
+        else
+            std::snprintf(age, sizeof age, "%lldd", a / 86400);
+        pill = tr_("STALE %1").arg(QString::fromLatin1(age)).toUtf8();
+        const int64_t dayNumber = (now / 1000 - 5 * 3600) / 86400;
+        const int weekday = int(((dayNumber % 7) + 7 + 4) % 7);
+        pillColor = (weekday == 0 || weekday == 6) ? m_theme.accent : m_theme.down;
+    }
+    float e = 0;
+    ShapedText pillText;
+    if (!pill.isEmpty()) {
+        pillText = shapedTextCached(pillFont, 1, pill.constData());
+        e = pillText.width + 12;
+    }
+    std::snprintf(buf, sizeof buf, "%+.*f (%+.2f%%)", d, c, pct);
+    const ShapedText change = shapedTextCached(font, 0, buf);
+    if (x + change.width + (pill.isEmpty() ? 0 : e + 12) <= R) {
+        draw(change, x, y, c >= 0 ? m_theme.up : m_theme.down);
+        x += change.width + 12;
+    }
+    if (!pill.isEmpty() && x + e <= R) {
+        const SkRect box = SkRect::MakeLTRB(x, 5, x + pillText.width + 12, 19);
+        canvas->drawRect(box, SkPaint(sceneWithAlpha(pillColor, 0x22)));
+        SkPaint rim(sceneWithAlpha(pillColor, 0x88));
+        rim.setStyle(SkPaint::kStroke_Style);
+        rim.setStrokeWidth(1);
+        canvas->drawRect(box, rim);
+        draw(pillText, x + 6, 17, pillColor);
+        x += e + 10;
+    }
+    if (!m_filmMode && bucket && m_tfDurationMs <= 86399999) {
+        const int64_t end = lastBarEndMs();
+        if (end > 0) {
+            const int64_t fixed = fixedNowMsRef();
+            const int64_t clock = fixed != 0 ? fixed : now;
+            const long long s = std::max<long long>(0, (end - clock + 999) / 1000);
+            if (end - clock < 3599001)
+                std::snprintf(buf, sizeof buf, "\xC2\xB7 %lld:%02lld", s / 60, s % 60);
+            else
+                std::snprintf(buf, sizeof buf, "\xC2\xB7 %lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+            const ShapedText countdown = shapedTextCached(font, 0, buf);
+            if (x + countdown.width <= R)
+                draw(countdown, x, y, m_theme.fgDimmed);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- dynamic overlay
+
+void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
+    drawHeaderReadout(canvas);
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    // A crosshair time published by a linked panel: a dashed line at its bar.
+    if (m_externalCrosshairMs != std::numeric_limits<int64_t>::min() && !pointerInPlot()) {
+        const auto* r = rows();
+        const uint64_t end = m_visibleFirst + m_visibleCount;
+        const int64_t want = m_externalCrosshairMs;
+        if (r && m_visibleCount > 0 && want >= rowTimeMs(r[m_visibleFirst].time) &&
+            want <= rowTimeMs(r[end - 1].time)) {
+            uint64_t lo = m_visibleFirst, hi = end;
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                if (rowTimeMs(r[mid].time) < want)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo > m_visibleFirst && want - rowTimeMs(r[lo - 1].time) <= rowTimeMs(r[lo].time) - want)
+                --lo;
+            SkPaint line(sceneWithAlpha(m_theme.accent, 0xB0));
+            line.setStyle(SkPaint::kStroke_Style);
+            line.setStrokeWidth(1);
+            line.setPathEffect(sceneDash44());
+            const float x = sceneSnap(m.xForRow(double(lo)));
+            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, line);
+        }
+    }
+    drawCrosshair(canvas);
+}
+
+void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
+    if (!pointerInPlot())
+        return;
+    const int W = width();
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const float mx = float(m_mouse.x()), my = float(m_mouse.y());
+    const double f = m.firstPos + (mx - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    uint64_t idx = uint64_t(std::floor(std::max(f, 0.0)));
+    idx = std::min<uint64_t>(idx, m_visibleFirst + m_visibleCount - 1);
+    const float cx = m.xForRow(double(idx));
+    SkPaint line(sceneWithAlpha(m_theme.fgDimmed, 0xB0));
+    line.setStyle(SkPaint::kStroke_Style);
+    line.setStrokeWidth(1);
+    line.setPathEffect(sceneDash44());
+    canvas->drawLine(cx, m_plotTop, cx, m_plotTop + m_plotHeight, line);
+    canvas->drawLine(m_plotLeft, my + 0.5f, m_plotLeft + m_plotWidth, my + 0.5f, line);
+
+    const SkFont font = sceneMono(10);
+    const int d = decimals();
+    char buf[64];
+    const double q = m.yToPrice(my);
+    canvas->drawRect(SkRect::MakeLTRB(float(W - 64), my - 7, float(W), my + 7), SkPaint(m_theme.borderStrong));
+    if (m_priceScaleMode == PriceScaleMode::Percent && m_percentBase > 0)
+        std::snprintf(buf, sizeof buf, "%+.2f%%", (q / m_percentBase - 1) * 100);
+    else if (m_priceScaleMode == PriceScaleMode::Indexed && m_percentBase > 0)
+        std::snprintf(buf, sizeof buf, "%.1f", q / m_percentBase * 100);
+    else
+        std::snprintf(buf, sizeof buf, "%.*f", d, q);
+    SkPaint fgInk(m_theme.fg);
+    fgInk.setAntiAlias(true);
+    const ShapedText pricePill = shapedTextCached(font, 0, buf);
+    if (pricePill.blob)
+        canvas->drawTextBlob(pricePill.blob, float(W - 64 + 5), my + 3, fgInk);
+
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0)
+        return;
+    const uint64_t j = std::min({idx, m_visibleFirst + m_visibleCount - 1, count - 1});
+    const int64_t ms = rowTimeMs(r[j].time);
+    std::tm tm{};
+    displayTm(long(ms / 1000), &tm);
+    char suffix[16] = {0};
+    displaySuffix(long(ms / 1000), suffix, sizeof suffix);
+    if (m_tfDurationMs < 86400000)
+        std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
+    else
+        std::strftime(buf, sizeof buf, "%b %d", &tm);
+    const ShapedText timeText = shapedTextCached(font, 0, buf);
+    const float bottom = m_plotTop + m_plotHeight;
+    if (m_plotWidth > timeText.width + 12) {
+        const float left =
+            std::clamp(cx - (timeText.width + 10) / 2, m_plotLeft, m_plotLeft + m_plotWidth - timeText.width - 10);
+        canvas->drawRect(SkRect::MakeLTRB(left, bottom + 2, left + timeText.width + 10, bottom + 16),
+                         SkPaint(m_theme.borderStrong));
+        if (timeText.blob)
+            canvas->drawTextBlob(timeText.blob, left + 5, bottom + 13, fgInk);
+    }
+    if (idx < m_visibleFirst || idx >= m_visibleFirst + m_visibleCount || idx >= count)
+        return;
+
+    // The bar readout card, rendered once per content into an image at the device ratio.
+    double o, h, l, c, v;
+    readoutValuesForBar(idx, o, h, l, c, v);
+    const bool real = realFamily();
+    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
+    const uint32_t cc = c >= pc ? m_theme.up : m_theme.down;
+    char texts[7][48];
+    std::snprintf(texts[0], 24, "%.*f", d, o);
+    std::snprintf(texts[1], 24, "%.*f", d, h);
+    std::snprintf(texts[2], 24, "%.*f", d, l);
+    std::snprintf(texts[3], 24, "%.*f", d, c);
+    std::snprintf(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
+    std::snprintf(texts[5], 24, "%.0f", v);
+    const bool formingRow = idx + 1 == count && m_formingBar.seeded;
+    const double buy = formingRow ? m_formingBar.buyVolume : r[idx].buy_volume;
+    const double sell = formingRow ? m_formingBar.sellVolume : r[idx].sell_volume;
+    const double delta = buy - sell;
+    const bool fractional = std::abs(delta - std::round(delta)) > 1e-9;
+    const bool zero = fractional ? std::abs(delta) < 0.005 : std::abs(delta) < 0.5;
+    const bool split = std::max(buy, sell) > 0;
+    uint32_t dc = m_theme.fgMuted;
+    if (v > 0 && !split) {
+        std::snprintf(texts[6], 24, "--");
+    } else if (zero) {
+        std::snprintf(texts[6], 24, "0");
+    } else {
+        std::snprintf(texts[6], 24, "%+.*f", fractional ? 2 : 0, delta);
+        if (split)
+            dc = delta > 0 ? m_theme.up : m_theme.down;
+    }
+    char header[64];
+    displayTm(long(ms / 1000), &tm);
+    if (m_tfDurationMs < 86400000) {
+        char stamp[48];
+        std::strftime(stamp, sizeof stamp, "%b %d  %H:%M:%S", &tm);
+        std::snprintf(header, sizeof header, "%s %s", stamp, suffix);
+    } else {
+        std::strftime(header, sizeof header, "%a %b %d %Y", &tm);
+    }
+    uint64_t key = 1469598103934665603ull;
+    const auto mix = [&key](const char* s) {
+        for (; *s; ++s)
+            key = (key ^ uint8_t(*s)) * 1099511628211ull;
+        key = (key ^ 0x1F) * 1099511628211ull;
+    };
+    mix(header);
+    for (const auto& t : texts)
+        mix(t);
+    key = (key ^ cc) * 1099511628211ull;
+    key = (key ^ dc) * 1099511628211ull;
+    key = (key ^ m_themeSignature) * 1099511628211ull;
+    const float dpr = float(devicePixelRatioF());
+    if (!m_readoutCard || key != m_readoutKey) {
+        float cw = measureAscii(font, header, std::strlen(header));
+        for (const auto& t : texts)
+            cw = std::max(cw, font.measureText(t, std::strlen(t), SkTextEncoding::kUTF8));
+        cw += 32 + 16;
+        if (sk_sp<SkSurface> s = SkSurfaces::Raster(
+                SkImageInfo::MakeN32Premul(int(std::ceil((cw + 1) * dpr)), int(std::ceil(115 * dpr))))) {
+            SkCanvas* k = s->getCanvas();
+            k->clear(SK_ColorTRANSPARENT);
+            k->scale(dpr, dpr);
+            SkPaint panel(sceneWithAlpha(m_theme.bgPanel, 0xF0));
+            panel.setAntiAlias(true);
+            k->drawRect(SkRect::MakeLTRB(0, 0, cw, 114), panel);
+            SkPaint rim(m_theme.borderStrong);
+            rim.setStyle(SkPaint::kStroke_Style);
+            rim.setStrokeWidth(0);
+            k->drawRect(SkRect::MakeLTRB(0, 0, cw, 114), rim);
+            SkPaint accent(m_theme.accent);
+            accent.setAntiAlias(true);
+            drawCachedText(k, header, 8, 15, font, accent);
+            static const char* const kLabels[7] = {"O", "H", "L", "C", "CHG", "VOL", "DLT"};
+            const uint32_t colors[7] = {m_theme.fg, m_theme.fg, m_theme.fg, cc, cc, m_theme.fgMuted, dc};
+            for (int i = 0; i < 7; ++i) {
+                const float by = 29.0f + 13.0f * float(i);
+                SkPaint lab(m_theme.fgMuted);
+                lab.setAntiAlias(true);
+                k->drawString(kLabels[i], 8, by, font, lab);
+                SkPaint val(colors[i]);
+                val.setAntiAlias(true);
+                const float vw = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
+                k->drawString(texts[i], cw - 8 - vw, by, font, val);
+            }
+            s->endPainting();
+            m_readoutCard = s->makeImageSnapshot();
+            m_readoutKey = key;
+        }
+    }
+    if (m_readoutCard) {
+        const SkISize base = canvas->getBaseLayerSize();
+        const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : dpr;
+        canvas->save();
+        canvas->resetMatrix();
+        if (std::abs(dev - dpr) > 1e-3f)
+            canvas->scale(dev / dpr, dev / dpr);
+        canvas->drawImage(m_readoutCard, std::floor(std::floor(m_plotLeft + 4) * dpr),
+                          std::floor(std::floor(m_plotTop + 4) * dpr));
+        canvas->restore();
+    }
+}
+
+} // namespace quorvane

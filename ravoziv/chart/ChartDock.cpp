@@ -1,0 +1,238 @@
+// The primary chart dock and the chart's window steps; see ChartDock.h.
+#include "chart/ChartDock.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartTheme.h"
+#include "chart/ChartThemeSettings.h"
+#include "data/FeedReceivers.h"
+#include "data/LiveChartFetcher.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/TimeframeBus.h"
+#include "shell/ToastManager.h"
+#include "shell/docks/DockGeometry.h"
+#include "shell/docks/PanelDocks.h"
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <QApplication>
+#include <QSettings>
+
+namespace quorvane {
+namespace {
+
+const QString kPrimaryChartKey = QStringLiteral("chartCanvasV3");
+
+struct ChartOverlaySetting {
+    const char* key;
+    bool fallback;
+    void (ChartCanvasV3::*apply)(bool);
+};
+
+// Shared with every other chart and the overlay menu; applied in this order.
+const ChartOverlaySetting kChartOverlaySettings[] = {
+    {"overlays/heatmap", true, &ChartCanvasV3::setHeatmapEnabled},
+    {"overlays/vp", true, &ChartCanvasV3::setVolumeProfileEnabled},
+    {"overlays/session_vp", false, &ChartCanvasV3::setSessionVolumeProfileEnabled},
+    {"overlays/naked_poc", false, &ChartCanvasV3::setNakedPocEnabled},
+    {"overlays/developing_va", false, &ChartCanvasV3::setDevelopingVaEnabled},
+    {"overlays/bubbles", true, &ChartCanvasV3::setClusterBubblesEnabled},
+    {"overlays/gex", true, &ChartCanvasV3::setGexEnabled},
+    {"overlays/gammaLadder", true, &ChartCanvasV3::setGammaLadderEnabled},
+};
+
+void applyChartSettings(ChartCanvasV3* chart) {
+    QSettings s;
+    for (const ChartOverlaySetting& row : kChartOverlaySettings)
+        (chart->*row.apply)(s.value(QLatin1String(row.key), row.fallback).toBool());
+    chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
+}
+
+void applyPrimaryChartSettings(ChartCanvasV3* chart) {
+    QSettings s;
+    // "studies/chartV3" is restored here once the chart hosts studies.
+    bool ok = false;
+    const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
+    if (ok && style >= 0 && style <= 3)
+        chart->setCandleStyle(ChartCanvasV3::CandleStyle(style));
+    const int mode = s.value(QStringLiteral("chartV3/scaleMode"), 0).toInt(&ok);
+    if (ok && mode >= 0 && mode <= 3)
+        chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
+    chart->setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
+    // "chartV3/compareSymbol" and "chartV3/compareSpread" apply once the chart draws a compare series.
+}
+
+void chartToast(const QString& title, const QString& message) {
+    ToastManager::instance().push(ToastManager::Info, title, message);
+}
+
+} // namespace
+
+PrimaryChartRegistry::PrimaryChartRegistry(QObject* window) : QObject(window), m_theme(std::make_unique<ChartTheme>()) {
+    setObjectName(QStringLiteral("primaryChartRegistry"));
+}
+
+PrimaryChartRegistry::~PrimaryChartRegistry() = default;
+
+PrimaryChartRegistry* PrimaryChartRegistry::of(MainShellWindow& window) {
+    if (auto* r = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly))
+        return r;
+    return new PrimaryChartRegistry(&window);
+}
+
+QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
+    QList<ChartCanvasV3*> out;
+    for (QObject* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainShellWindow*>(top);
+        if (!window || window->core() != core)
+            continue;
+        if (auto* r = window->findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->chart)
+            out.append(r->chart);
+    }
+    return out;
+}
+
+void PrimaryChartRegistry::setChartTheme(const ChartTheme& theme) { *m_theme = theme; }
+
+void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
+    LiveChartFetcher* fetcher = window.chartFetcher();
+    if (!chart || !fetcher)
+        return;
+    QObject::connect(chart, &ChartCanvasV3::olderHistoryRequested, fetcher, &LiveChartFetcher::fetchHistoryPage);
+    QObject::connect(chart, &ChartCanvasV3::jumpToDateFailed, chart,
+                     [](const QString& message) { chartToast(QStringLiteral("Jump to date"), message); });
+    QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
+                     [chart](const QString& symbol, const QString& timeframe, int added) {
+                         if (symbol == chart->symbol() && timeframe == chart->timeframe())
+                             chart->noteOlderHistoryResult(added);
+                     });
+}
+
+QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    AppCore* core = window.core();
+    auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    registry->chart = chart;
+    registry->dock = dock;
+    // Economic calendar events are handed over here once the calendar feeds charts.
+
+    // Orders from the chart: the primary chart offers them; cancel, move and the order itself
+    // reach the paper-trading engine and the armed ladders once those exist on the window.
+    chart->chartTradingEnabled = true;
+    chart->levelsEnabled = true;
+
+    dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), chart->symbol()));
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [dock](const QString& symbol) {
+        dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), symbol));
+    });
+
+    applyChartSettings(chart);
+    dock->setWidget(chart);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+
+    LinkGroupManager* groups = window.linkGroups();
+    if (groups) {
+        QPointer<ChartCanvasV3> guard(chart);
+        relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
+            if (guard)
+                guard->setSymbol(symbol);
+        });
+        installLinkGroupSelector(groups, dock);
+        relayCrosshairToPanel(groups, dock, [guard](qint64 ms) {
+            if (guard)
+                guard->setExternalCrosshairTime(ms);
+        });
+        relayIntervalToPanel(groups, dock, [guard](const QString& tf) {
+            if (guard)
+                guard->setTimeframe(tf);
+        });
+        const QString name = dock->objectName();
+        QObject::connect(chart, &ChartCanvasV3::crosshairTimeChanged, groups,
+                         [groups, name](qint64 ms) { groups->publishCrosshair(groups->groupOf(name), ms); });
+        QObject::connect(chart, &ChartCanvasV3::timeframeChanged, groups, [groups, name](const QString& tf) {
+            if (groups->syncTfOf(name))
+                groups->publishInterval(groups->groupOf(name), tf);
+        });
+        QObject::connect(groups, &LinkGroupManager::dockGroupChanged, chart,
+                         [chart, name](const QString& objectName, int group) {
+                             if (objectName == name)
+                                 chart->linkGroup = group;
+                         });
+        chart->linkGroup = groups->groupOf(name);
+    }
+
+    if (LiveChartFetcher* fetcher = window.chartFetcher()) {
+        QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
+        wireChartScrollBack(window, chart);
+    }
+    // Price alerts, the film room, the pattern memory, alert drags, snapshots, the studies menu
+    // and study settings are connected here once their windows exist.
+    QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
+        chartToast(QStringLiteral("Chart snapshot copied \u2014 %1").arg(caption),
+                   QStringLiteral("Pixel-exact PNG on the clipboard. Paste it anywhere."));
+    });
+
+    if (TimeframeBus* bus = window.timeframeBus()) {
+        QObject::connect(bus, &TimeframeBus::timeframeChanged, chart, &ChartCanvasV3::setTimeframe);
+        chart->setTimeframe(bus->timeframe());
+    }
+    applyPrimaryChartSettings(chart);
+
+    applyPersistedChartTheme(chart, kPrimaryChartKey, registry->chartTheme());
+    QPointer<PrimaryChartRegistry> reg(registry);
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart](const QString& id) {
+        applyChartThemeChoice(chart, kPrimaryChartKey, id, reg->chartTheme());
+    });
+    QObject::connect(chart, &QObject::destroyed, registry, [win] {
+        if (win && !win->isClosing())
+            forgetChartThemeOverride(kPrimaryChartKey);
+    });
+    // Drawings and levels are wired here once the levels store exists.
+    return chart;
+}
+
+void registerChartDock(AppCore& core) {
+    core.dockBuilders().set(QStringLiteral("chartV3"), buildPrimaryChartDock);
+
+    core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](MainShellWindow& w) {
+        PrimaryChartRegistry::of(w)->setChartTheme(globalChartTheme());
+    });
+
+    // The chart dock opens in the centre at launch and is made current.
+    core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](MainShellWindow& w) {
+        if (!autoOpenChartOnLaunch() || !w.panelDocks() || !w.dockManager())
+            return;
+        PrimaryChartRegistry* registry = PrimaryChartRegistry::of(w);
+        if (registry->dock)
+            return;
+        ads::CDockWidget* dock = w.panelDocks()->newDock(QStringLiteral("Chart"));
+        dock->setObjectName(kPrimaryChartKey);
+        if (!buildPrimaryChartDock(w, dock))
+            return;
+        w.dockManager()->addDockWidget(ads::CenterDockWidgetArea, dock);
+        dock->setAsCurrentTab();
+    });
+
+    AppCore* owner = &core;
+    core.receivers().trades.fill(TradeReceiver::PrimaryChart, [owner](const TradeTickList& batch) {
+        for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
+            chart->setLastTrades(batch);
+    });
+
+    core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
+        for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
+            chart->ingestDepthBook(symbol, book);
+    });
+
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](MainShellWindow& w) {
+        if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
+            chart->onDisplayClockChanged();
+    });
+}
+
+} // namespace quorvane

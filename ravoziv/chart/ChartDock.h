@@ -1,0 +1,53 @@
+// The window's primary chart: its dock builder behind the key "chartV3", the window steps it
+// fills (the chart theme at construction, the chart dock at launch, trade batches and depth
+// books to the chart) and the per-window record of which chart is the primary one.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AppCore;
+class ChartCanvasV3;
+class MainShellWindow;
+struct ChartTheme;
+
+// Per-window chart state, a child of the window: the primary chart and the window's chart theme.
+class PrimaryChartRegistry : public QObject {
+    Q_OBJECT
+public:
+    explicit PrimaryChartRegistry(QObject* window);
+    ~PrimaryChartRegistry() override;
+    // The window's registry, made on first use.
+    static PrimaryChartRegistry* of(MainShellWindow& window);
+    // The primary charts of the windows built on `core` (the trade fan-out has no window).
+    static QList<ChartCanvasV3*> chartsOf(const AppCore* core);
+
+    QPointer<ChartCanvasV3> chart;
+    QPointer<ads::CDockWidget> dock;
+    const ChartTheme& chartTheme() const { return *m_theme; }
+    void setChartTheme(const ChartTheme& theme);
+
+private:
+    std::unique_ptr<ChartTheme> m_theme;
+};
+
+// Builds the primary chart into the dock and wires it to the window's services.
+QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock);
+// Older-history paging of any chart through the window's fetcher.
+void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart);
+
+void registerChartDock(AppCore& core);
+
+} // namespace quorvane

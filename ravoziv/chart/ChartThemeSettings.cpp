@@ -1,0 +1,106 @@
+// Reading and writing chart themes in the settings store; see ChartThemeSettings.h.
+#include "chart/ChartThemeSettings.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartTheme.h"
+#include "core/Theme.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kThemeOverridesKey = "chartV3/themeOverrides";
+
+} // namespace
+
+ChartTheme globalChartTheme() {
+    QSettings s;
+    const bool stored = s.contains(QStringLiteral("chartV3/theme"));
+    const QString id = s.value(QStringLiteral("chartV3/theme"), QStringLiteral("quorvane")).toString();
+    if (currentThemeRef() == Theme::Light && (!stored || id == QLatin1String("quorvane")))
+        return *ChartTheme::preset(QStringLiteral("quorvane-light"));
+    if (id == QLatin1String("custom")) {
+        const QJsonDocument doc = QJsonDocument::fromJson(s.value(QStringLiteral("chartV3/themeCustom")).toByteArray());
+        if (doc.isObject()) {
+            if (auto t = ChartTheme::fromJson(doc.object()))
+                return *t;
+        }
+        return ChartTheme::quorvane();
+    }
+    if (auto t = ChartTheme::preset(id))
+        return *t;
+    return ChartTheme::quorvane();
+}
+
+bool autoOpenChartOnLaunch() { return QSettings().value(QStringLiteral("prefs/auto_open_chart"), true).toBool(); }
+
+QJsonObject readChartThemeOverrides() {
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QSettings().value(QLatin1String(kThemeOverridesKey)).toByteArray());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+void writeChartThemeOverrides(const QJsonObject& overrides) {
+    QSettings s;
+    if (overrides.isEmpty())
+        s.remove(QLatin1String(kThemeOverridesKey));
+    else
+        s.setValue(QLatin1String(kThemeOverridesKey), QJsonDocument(overrides).toJson(QJsonDocument::Compact));
+}
+
+void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, const ChartTheme& windowTheme) {
+    if (!chart)
+        return;
+    const QJsonValue v = readChartThemeOverrides().value(chartKey);
+    if (v.isString()) {
+        if (auto t = ChartTheme::preset(v.toString())) {
+            chart->setThemeOverrideName(v.toString());
+            chart->setChartTheme(*t);
+            return;
+        }
+    } else if (v.isObject()) {
+        if (auto t = ChartTheme::fromJson(v.toObject())) {
+            chart->setThemeOverrideName(QStringLiteral("custom"));
+            chart->setChartTheme(*t);
+            return;
+        }
+    }
+    chart->setThemeOverrideName(QString());
+    chart->setChartTheme(windowTheme);
+}
+
+void applyChartThemeChoice(ChartCanvasV3* chart, const QString& chartKey, const QString& presetId,
+                           const ChartTheme& windowTheme) {
+    QJsonObject overrides = readChartThemeOverrides();
+    if (!presetId.isEmpty()) {
+        const auto t = ChartTheme::preset(presetId);
+        if (!t)
+            return;
+        overrides.insert(chartKey, presetId);
+        writeChartThemeOverrides(overrides);
+        if (chart) {
+            chart->setThemeOverrideName(presetId);
+            chart->setChartTheme(*t);
+        }
+        return;
+    }
+    overrides.remove(chartKey);
+    writeChartThemeOverrides(overrides);
+    if (chart) {
+        chart->setThemeOverrideName(QString());
+        chart->setChartTheme(windowTheme);
+    }
+}
+
+void forgetChartThemeOverride(const QString& chartKey) {
+    QJsonObject overrides = readChartThemeOverrides();
+    if (!overrides.contains(chartKey))
+        return;
+    overrides.remove(chartKey);
+    writeChartThemeOverrides(overrides);
+}
+
+} // namespace quorvane

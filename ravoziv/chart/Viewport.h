@@ -1,0 +1,50 @@
+// Which bars a chart shows and how wide each slot is (`Viewport`), and price to pixel for one
+// pane (`CoordinateMapper`). Plain values shared by every chart pass.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+struct Viewport {
+    uint64_t first = 0; // workspace row in the leftmost slot
+    double frac = 0.0;  // fractional part of the scroll position, 0 <= frac < 1
+    uint64_t visibleBars = 120;
+    float barWidth = 0.0f; // 0 or less: fit the plot
+
+    static constexpr float kMaxBarWidth = 64.0f;
+    static constexpr int kRightEmptySlots = 24;
+
+    double position() const { return double(first) + frac; }
+    // The largest scroll position for a series of `count` rows.
+    double maxFirst(uint64_t count) const;
+    // The narrowest slot a zoom may reach on a plot of `plotWidth`.
+    static float minBarWidth(float plotWidth, uint64_t count);
+    // The slot width in use: `barWidth`, or the fitted one.
+    float slotWidth(float plotWidth) const;
+
+    void setFirstClamped(double pos, uint64_t count);
+    void panByBars(double delta, uint64_t count) { setFirstClamped(position() + delta, count); }
+    void setBarWidthAnchored(float width, float anchorX, float plotLeft, float plotWidth, uint64_t count);
+    void zoomTimeAxis(float factor, float anchorX, float plotLeft, float plotWidth, uint64_t count);
+    bool reflowForWidth(float plotWidth, uint64_t count);
+    void absorbPrepend(uint64_t added, uint64_t count);
+};
+
+struct CoordinateMapper {
+    float plotLeft = 0, plotTop = 0, plotHeight = 0;
+    float priceHi = 1;
+    float barWidth = 1;
+    double firstPos = 0;
+    float priceSpan = 1;
+    bool logScale = false;
+    bool inverted = false;
+    double logHi = 0;
+    double logSpan = 1;
+
+    float priceToY(double price) const;
+    double yToPrice(float y) const;
+    float xForRow(double row) const { return float(plotLeft + (row - firstPos + 0.5) * barWidth); }
+};
+
+} // namespace quorvane

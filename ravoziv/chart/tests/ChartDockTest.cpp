@@ -1,0 +1,289 @@
+// The primary chart dock built by its registered builder on a window: history from the local
+// service, the settings it restores, the link group's crosshair, trade batches from the
+// fan-out, and the theme overrides.
+#include "ChartTestBars.h"
+#include "HttpService.h"
+#include "WsGateway.h"
+#include "TerminalWorld.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartTheme.h"
+#include "chart/ChartThemeSettings.h"
+#include "data/DepthBook.h"
+#include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+
+#include <DockWidget.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+
+namespace {
+
+bool dockWaitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class ChartDockTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    ChartCanvasV3* buildChart(MainShellWindow& window, ads::CDockWidget* dock) {
+        registerChartDock(*window.core());
+        const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
+        EXPECT_NE(builder, nullptr);
+        if (!builder)
+            return nullptr;
+        return qobject_cast<ChartCanvasV3*>((*builder)(window, dock));
+    }
+};
+
+} // namespace
+
+TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    service.setHandler("/api/chart", [lastStart](const auto&) { return HttpReply::json(wavePayload(150, lastStart)); });
+
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(dock->widget(), chart);
+    EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 ES"));
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart, chart);
+    chart->resize(900, 520);
+    dock->show();
+    ASSERT_TRUE(service.waitForRequests(1, 5000));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 150; }));
+    EXPECT_TRUE(service.requests().first().target.startsWith("/api/chart?symbol=ES"));
+
+    const QImage img = chart->renderSceneToImage();
+    const ChartTheme& t = chart->chartTheme();
+    int up = 0, down = 0;
+    for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
+        for (int x = int(chart->plotLeft()); x < int(chart->plotLeft() + chart->plotWidth()); ++x) {
+            const uint32_t c = img.pixel(x, y) | 0xFF000000u;
+            up += c == (t.up | 0xFF000000u);
+            down += c == (t.down | 0xFF000000u);
+        }
+    EXPECT_GT(up, 150);
+    EXPECT_GT(down, 150);
+
+    chart->setSymbol("NQ");
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 NQ"));
+}
+
+TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
+    struct Row {
+        const char* key;
+        QVariant value;
+        std::function<bool(const ChartCanvasV3&)> holds;
+    };
+    const Row rows[] = {
+        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.isHeatmapEnabled(); }},
+        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.isVolumeProfileEnabled(); }},
+        {"overlays/session_vp", true, [](const ChartCanvasV3& c) { return c.isSessionVolumeProfileEnabled(); }},
+        {"overlays/naked_poc", true, [](const ChartCanvasV3& c) { return c.isNakedPocEnabled(); }},
+        {"overlays/developing_va", true, [](const ChartCanvasV3& c) { return c.isDevelopingVaEnabled(); }},
+        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.isClusterBubblesEnabled(); }},
+        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.isGexEnabled(); }},
+        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.isGammaLadderEnabled(); }},
+        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.gammaLadderPos() == 1; }},
+        {"chartV3/candleStyle", 3,
+         [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::ClimaxBodies; }},
+        {"chartV3/candleStyle", 7, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/candleStyle", -1, [](const ChartCanvasV3& c) { return c.candleStyle() == ChartCanvasV3::Candles; }},
+        {"chartV3/scaleMode", 1,
+         [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
+        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
+    };
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    for (const Row& r : rows) {
+        QSettings().clear();
+        QSettings().setValue(r.key, r.value);
+        auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+        dock->setObjectName(QStringLiteral("chartCanvasV3"));
+        ChartCanvasV3* chart = buildChart(window, dock);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_TRUE(r.holds(*chart)) << r.key << " = " << r.value.toString().toStdString();
+        delete dock;
+    }
+}
+
+TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    LinkGroupManager* groups = window.linkGroups();
+    ASSERT_NE(groups, nullptr);
+    chart->resize(900, 520);
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    chart->setTimeframe("1m");
+    SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(100, lastStart));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 100; }));
+    chart->prepareFrame();
+
+    groups->assign(QStringLiteral("chartCanvasV3"), 3);
+    const QPointF at(chart->plotLeft() + chart->plotWidth() / 2, chart->plotTop() + 50);
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    const qint64 published = groups->crosshairForGroup(3);
+    EXPECT_NE(published, LinkGroupManager::kNoCrosshair);
+    EXPECT_EQ(published % 60000, 0);
+    EXPECT_EQ(groups->crosshairForGroup(1), LinkGroupManager::kNoCrosshair);
+
+    // It follows the group's crosshair and symbol.
+    groups->publishCrosshair(3, lastStart * 1000 - 600000);
+    EXPECT_EQ(chart->externalCrosshairMs(), lastStart * 1000 - 600000);
+    groups->publish(3, QStringLiteral("NQ"));
+    EXPECT_EQ(chart->symbol(), "NQ");
+
+    // Group 0 is cut off: its moves publish nothing and other groups' moves do not reach it.
+    groups->assign(QStringLiteral("chartCanvasV3"), 0);
+    const qint64 before = groups->crosshairForGroup(3);
+    QMouseEvent again(QEvent::MouseMove, at + QPointF(40, 0), at + QPointF(40, 0), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(chart, &again);
+    EXPECT_EQ(groups->crosshairForGroup(3), before);
+    EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
+    groups->publishCrosshair(3, 42);
+    EXPECT_NE(chart->externalCrosshairMs(), 42);
+}
+
+TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    TradeTickList batch;
+    batch.append(TradeTick{QStringLiteral("ESZ5"), 5012.5, 2, true, 0});
+    batch.append(TradeTick{QStringLiteral("NQ"), 21000, 2, true, 0});
+    window.core()->receivers().trades.call(batch);
+    EXPECT_DOUBLE_EQ(chart->lastTradePrice(), 5012.5);
+    EXPECT_EQ(chart->tapePrints().size(), 1u);
+
+    auto book = std::make_shared<DepthBook>();
+    window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
+    EXPECT_EQ(chart->latestDepthBook(), nullptr);
+    window.core()->receivers().depth.call(QStringLiteral("ES"), book);
+    EXPECT_EQ(chart->latestDepthBook(), book);
+}
+
+TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->resize(900, 520);
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    chart->setTimeframe("1m");
+    SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->barCountForTest() == 120; }));
+    const QImage before = chart->renderSceneToImage();
+    const double high = chart->formingBar().realHigh + 25;
+
+    AppCore& core = *window.core();
+    core.symbolBus()->setSymbol(QStringLiteral("es"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(QLatin1Char(' ')).contains(QLatin1String("trades:ES")); }, 5000));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"NQ","price":%1,"size":4,"side":"buy"}})")
+            .arg(high + 900));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":4,"side":"buy"}})")
+            .arg(high, 0, 'f', 2));
+    ASSERT_TRUE(dockWaitUntil([&] { return chart->lastTradePrice() == high; }, 5000));
+    EXPECT_DOUBLE_EQ(chart->formingBar().realHigh, high);
+    const QImage after = chart->renderSceneToImage();
+    // The newest slot at the right end of the plot now reaches the new high.
+    const float slot = chart->plotWidth() / float(chart->viewport().visibleBars);
+    const int newestX = int(chart->plotLeft() + (119 - double(chart->viewport().first) + 0.5) * slot);
+    int changedNewest = 0;
+    for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y) {
+        for (int x = newestX - 2; x <= newestX + 2; ++x)
+            changedNewest += before.pixel(x, y) != after.pixel(x, y);
+    }
+    EXPECT_GT(changedNewest, 10);
+    core.feed()->shutdown();
+}
+
+TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    PrimaryChartRegistry::of(window)->setChartTheme(*ChartTheme::preset("monochrome"));
+    QJsonObject stored;
+    stored.insert("chartCanvasV3", "crt");
+    writeChartThemeOverrides(stored);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->themeOverrideName(), "crt");
+    EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor");
+
+    emit chart->themeOverrideSelected(QString());
+    EXPECT_EQ(chart->themeOverrideName(), "");
+    EXPECT_EQ(chart->chartTheme().up, ChartTheme::preset("monochrome")->up);
+    EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
+
+    emit chart->themeOverrideSelected(QStringLiteral("nothing"));
+    EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
+    emit chart->themeOverrideSelected(QStringLiteral("classic"));
+    EXPECT_EQ(readChartThemeOverrides().value("chartCanvasV3").toString(), "classic");
+
+    // An unknown stored preset leaves the chart on the window's theme and the entry stored.
+    stored.insert("chartCanvasV3", "gone");
+    writeChartThemeOverrides(stored);
+    applyPersistedChartTheme(chart, "chartCanvasV3", ChartTheme::quorvane());
+    EXPECT_EQ(chart->themeOverrideName(), "");
+    EXPECT_EQ(chart->themeSignature(), ChartTheme::quorvane().signature());
+    EXPECT_EQ(readChartThemeOverrides().value("chartCanvasV3").toString(), "gone");
+
+    QSettings().setValue("chartV3/theme", "custom");
+    ChartTheme custom;
+    custom.up = 0xFF00FF00;
+    QSettings().setValue("chartV3/themeCustom", QJsonDocument(custom.toJson()).toJson());
+    EXPECT_EQ(globalChartTheme().up, 0xFF00FF00u);
+    QSettings().setValue("chartV3/themeCustom", QByteArray("{broken"));
+    EXPECT_EQ(globalChartTheme(), ChartTheme::quorvane());
+}
