@@ -11,6 +11,7 @@
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
 #include "shell/docks/DockGeometry.h"
@@ -205,17 +206,14 @@ void registerChartDock(AppCore& core) {
 
     // The chart dock opens in the centre at launch and is made current.
     core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](MainShellWindow& w) {
-        if (!autoOpenChartOnLaunch() || !w.panelDocks() || !w.dockManager())
+        KeyedDocks* keyed = w.keyedDocks();
+        if (!autoOpenChartOnLaunch() || !keyed || !w.dockManager() || keyed->dockByStem("ChartCanvasV3"))
             return;
-        PrimaryChartRegistry* registry = PrimaryChartRegistry::of(w);
-        if (registry->dock)
-            return;
-        ads::CDockWidget* dock = w.panelDocks()->newDock(QStringLiteral("Chart"));
-        dock->setObjectName(kPrimaryChartKey);
-        if (!buildPrimaryChartDock(w, dock))
-            return;
-        w.dockManager()->addDockWidget(ads::CenterDockWidgetArea, dock);
-        dock->setAsCurrentTab();
+        // Through the window's own opener, so the dock is the one its slot, the ledger and the
+        // lookup know: a dock without an area is surfaced into the centre.
+        keyed->openByStem("ChartCanvasV3");
+        if (ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3"))
+            dock->setAsCurrentTab();
     });
 
     AppCore* owner = &core;

@@ -19,6 +19,7 @@
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
 
 #include <DockWidget.h>
 
@@ -286,4 +287,22 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
     EXPECT_EQ(globalChartTheme().up, 0xFF00FF00u);
     QSettings().setValue("chartV3/themeCustom", QByteArray("{broken"));
     EXPECT_EQ(globalChartTheme(), ChartTheme::quorvane());
+}
+
+TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDock) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    MainShellWindow window(&core, nullptr, false);
+    ads::CDockWidget* dock = window.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(dock, nullptr) << "the launch step made the primary chart dock";
+    EXPECT_EQ(dock->objectName(), QStringLiteral("chartCanvasV3"));
+    EXPECT_NE(qobject_cast<ChartCanvasV3*>(dock->widget()), nullptr);
+    EXPECT_FALSE(dock->isClosed());
+    EXPECT_TRUE(dock->isCurrentTab());
+
+    dock->toggleView(false);
+    window.onAddChartCanvasV3Panel();
+    EXPECT_EQ(window.keyedDocks()->dockByStem("ChartCanvasV3"), dock);
+    EXPECT_FALSE(dock->isClosed());
+    EXPECT_EQ(window.findChildren<ChartCanvasV3*>().size(), 1);
 }
