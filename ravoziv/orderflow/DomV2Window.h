@@ -173,6 +173,8 @@ public:
     bool kbCancelAll();
     bool kbCycleBracketTemplate();
     bool kbFlatten();
+    // Stamps a refused action: the arm chip flashes and the frame timer stays quick for 1.8 s.
+    void flashArmChip() { nudge(true); }
     void noteOrderFilled(double price, bool buy);
     void noteOrderCancelled(double price, bool buy);
 
