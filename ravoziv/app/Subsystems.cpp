@@ -2,6 +2,7 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "orderflow/DomDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -25,6 +26,7 @@ void installSubsystems(AppCore& core) {
     registerGraphicsProbe(core);
     registerWindowFeeds(core);
     buildPanelCatalog(core);
+    registerLadderDocks(core);
 }
 
 } // namespace quorvane

@@ -424,6 +424,12 @@ void DomV2Window::setSizePercentile(int pct) {
     update();
 }
 
+void DomV2Window::refreshPalette() {
+    m_layoutValid = false;
+    m_needsRepaint = true;
+    update();
+}
+
 void DomV2Window::setMinimalMode(bool on) {
     if (on == m_minimalMode)
         return;

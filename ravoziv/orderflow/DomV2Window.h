@@ -161,6 +161,8 @@ public:
     void setFeedAuthState(int state);
     int feedAuthState() const { return m_feedAuthState; }
     QString profSummary() const;
+    // The process-wide palettes changed: every cached row is repainted in the new colours.
+    void refreshPalette();
 
     // Order entry.
     void setRiskLockout(bool on);

@@ -239,12 +239,19 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         std::snprintf(sQty, sizeof sQty, "QTY %d", m_tradeQty);
         add(10, hdr::Chip, sQty, hdr::kValue, true);
     }
-    static thread_local QByteArray modeUtf8;
-    modeUtf8 = m_tradeModeLabel.toUtf8();
+    // Encoded again only when the texts change, so a steady frame allocates nothing here.
+    static thread_local QString modeText, symbolText;
+    static thread_local QByteArray modeUtf8, symbolUtf8;
+    if (modeText != m_tradeModeLabel) {
+        modeText = m_tradeModeLabel;
+        modeUtf8 = modeText.toUtf8();
+    }
+    if (symbolText != m_symbol) {
+        symbolText = m_symbol;
+        symbolUtf8 = symbolText.toUtf8();
+    }
     add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
 
-    static thread_local QByteArray symbolUtf8;
-    symbolUtf8 = m_symbol.toUtf8();
     hdr::HeaderSpec spec;
     spec.symbol = symbolUtf8.constData();
     spec.background = pal(11);

@@ -6,6 +6,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/KbTradeSwitch.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -19,6 +20,7 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},

@@ -316,6 +316,47 @@ TEST_F(DomOrderEntryTest, OrderTagsCancelOnClickAndModifyOnlyWhenMovedToAnotherR
     EXPECT_EQ(spies.total(), 0);
 }
 
+TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
+    dom->setLastTradeForTest(5000.25, kOeT0, true);
+    dom->setWorkingOrders({order(3, true, 4999.00), order(4, false, 5001.00, "STP"),
+                           order(5, true, 4980.00)}); // the last one is below the window
+    PaperPosition pos;
+    pos.quantity = 2;
+    pos.averagePrice = 4999.50;
+    pos.markPrice = 5000.75;
+    dom->setPaperPosition(pos);
+    dom->noteOrderFilled(5000.50, true);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QImage& img = dom->rasterImage();
+    img.save(QStringLiteral("/tmp/ladder/dom-orders.png"));
+
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF ask = dom->hitRect(DomV2Window::Hit::AskColumn);
+    ASSERT_EQ(dom->orderChipRects().size(), 3);
+    EXPECT_DOUBLE_EQ(dom->orderChipRects()[0].first.left(), bid.left() + 2) << "buy tags start in the bid column";
+    EXPECT_NEAR(dom->orderChipRects()[1].first.right(), ask.right() - 2, 0.01) << "sell tags end in the ask column";
+    EXPECT_NEAR(dom->orderChipRects()[2].first.top(), dom->rowsTop() + (dom->rowCount() - 1) * dom->rowHeight() + 1,
+                0.01)
+        << "an order below the window is pinned on the bottom row";
+
+    // The long position line: 2 px in the long colour along the top edge of its row.
+    const auto topOf = [&](double price) {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return int(dom->rowsTop() + double(i) * dom->rowHeight());
+        return -1;
+    };
+    const int y = topOf(4999.50);
+    const auto isLong = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 120; };
+    EXPECT_TRUE(isLong(img.pixel(int(ask.left()) + 20, y)) || isLong(img.pixel(int(ask.left()) + 20, y - 1)));
+    // No position line on a flat position.
+    dom->setPaperPosition(PaperPosition{});
+    dom->setWorkingOrders({});
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_FALSE(isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y)) ||
+                 isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y - 1)));
+}
+
 TEST_F(DomOrderEntryTest, FillAndCancelMarksKeepTheNewestSixteen) {
     dom->noteOrderFilled(0, true);
     EXPECT_TRUE(dom->orderEndMarks().empty());

@@ -386,7 +386,7 @@ TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
         applyTheme(light ? Theme::Light : Theme::Dark);
         applyDomPalette(light);
         hdr::applyHeaderPalette(light);
-        ladder->applyColumnConfig(ladder->columnPrefs(), false); // palette change: relayout
+        ladder->refreshPalette();
         ASSERT_TRUE(ladder->renderRasterFrame());
         const QImage& img = ladder->rasterImage();
         img.save(QStringLiteral("/tmp/ladder/dom-%1.png").arg(light ? "light" : "dark"));
@@ -508,4 +508,33 @@ TEST(DomPalette, LightSetAndBackToTheDarkSnapshot) {
     applyDomPalette(false);
     EXPECT_EQ(dom_cells::pal(7), 0xFF020202u);
     EXPECT_EQ(dom_cells::pal(79), 0xFFB4221Eu);
+}
+
+TEST_F(DomLadderTest, ACrashFlagOrAForbiddenGpuKeepsTheRasterPath) {
+    struct Case {
+        const char* what;
+        bool crashed;
+        const char* force;
+    };
+    const Case cases[] = {
+        {"prior GL start-up crash", true, ""},
+        {"forced, but the platform forbids GPU", false, "1"},
+    };
+    for (const Case& c : cases) {
+        QSettings().setValue("render/dom_gpu", true);
+        QSettings().setValue("render/dom_gpu_init_crashed", c.crashed);
+        sandbox.setEnv("QUORVANE_GPU", c.force);
+        DomV2Window dom(nullptr, nullptr);
+        dom.resize(800, 600);
+        dom.show();
+        QCoreApplication::processEvents();
+        dom.retryGpuAdoption();
+        EXPECT_EQ(dom.gpuCanvas(), nullptr) << c.what;
+        EXPECT_FALSE(dom.gpuActive()) << c.what;
+        dom.onGpuUnavailable(); // nothing to fall back from: a no-op
+        EXPECT_TRUE(dom.hasRasterSurface()) << c.what;
+        dom.ingestDepthSnapshot("ES", esBook());
+        EXPECT_TRUE(dom.renderRasterFrame()) << c.what;
+        EXPECT_EQ(QSettings().value("render/dom_gpu_init_crashed").toBool(), c.crashed) << c.what;
+    }
 }
