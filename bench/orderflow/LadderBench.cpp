@@ -69,13 +69,13 @@ void BM_LadderIngest400Levels(benchmark::State& state) {
 }
 BENCHMARK(BM_LadderIngest400Levels);
 
-// Incremental: each frame follows a book in which three levels changed size.
+// Incremental: each frame follows a book in which one level a side changed size (two rows).
 void BM_LadderFrameIncremental(benchmark::State& state) {
     auto dom = shownLadder();
     fixedNowMsRef() = 1765000000000;
     std::vector<DepthBookPtr> books;
     for (int v = 0; v < 8; ++v)
-        books.push_back(ladderBook(v, 3));
+        books.push_back(ladderBook(v, 1));
     dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
     dom->renderRasterFrame();
     size_t i = 1;
@@ -99,7 +99,7 @@ void BM_LadderFrameFullRebuild(benchmark::State& state) {
     fixedNowMsRef() = 1765000000000;
     std::vector<DepthBookPtr> books;
     for (int v = 0; v < 8; ++v)
-        books.push_back(ladderBook(v, 3));
+        books.push_back(ladderBook(v, 1));
     dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
     dom->renderRasterFrame();
     size_t i = 1;
@@ -119,12 +119,14 @@ BENCHMARK(BM_LadderFrameFullRebuild)->Unit(benchmark::kMicrosecond);
 // One simulated second of a 1 kHz depth feed with the 16 ms frame timer: the pacing decides
 // how many frames are painted.
 void BM_LadderPacingUnder1kHzFeed(benchmark::State& state) {
-    auto dom = shownLadder();
     std::vector<DepthBookPtr> books;
     for (int v = 0; v < 8; ++v)
         books.push_back(ladderBook(v, 3));
     double frames = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto dom = shownLadder();
+        state.ResumeTiming();
         fixedNowMsRef() = 1765000000000;
         dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
         int count = 0;
