@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -355,6 +356,47 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
     ASSERT_TRUE(dom->renderRasterFrame());
     EXPECT_FALSE(isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y)) ||
                  isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y - 1)));
+}
+
+TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
+    const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
+    const auto wheel = [&](QPointF at, int dy) {
+        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    };
+    struct Case {
+        const char* what;
+        int gapMs;
+        int rowsAfterTwo;
+    };
+    // Two notches of +60: within 120 ms the remainder carries (3 rows); 200 ms apart it is
+    // dropped (one row each time).
+    const Case cases[] = {{"close together", 50, 3}, {"far apart", 200, 2}};
+    for (const Case& c : cases) {
+        dom->domshotApplyScroll(0);
+        fixedNowMsRef() += 1000;
+        wheel(body, 60);
+        fixedNowMsRef() += c.gapMs;
+        wheel(body, 60);
+        EXPECT_EQ(dom->scrollTicks(), c.rowsAfterTwo) << c.what;
+        EXPECT_FALSE(dom->followPrice());
+    }
+    dom->renderRasterFrame();
+    const QPointF qty = dom->hitRect(DomV2Window::Hit::Qty).center();
+    QSignalSpy qtySpy(dom.get(), &DomV2Window::tradeQtyChanged);
+    wheel(qty, 120);
+    wheel(qty, 120);
+    EXPECT_EQ(dom->tradeQty(), 3);
+    wheel(qty, -120);
+    wheel(qty, -120);
+    wheel(qty, -120);
+    EXPECT_EQ(dom->tradeQty(), 1);
+    EXPECT_EQ(qtySpy.count(), 4) << "no signal when the quantity stays at 1";
+    const QPointF tp = dom->hitRect(DomV2Window::Hit::Tp).center();
+    for (int i = 0; i < 85; ++i)
+        wheel(tp, 120);
+    EXPECT_EQ(dom->tpTicks(), 80);
 }
 
 TEST_F(DomOrderEntryTest, FillAndCancelMarksKeepTheNewestSixteen) {
