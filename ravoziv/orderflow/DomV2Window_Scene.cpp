@@ -846,6 +846,12 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     const SkFont chipFont = makeMonoFontCrisp(std::min(rh - 3, 9.5f), true);
     std::array<std::array<bool, 200>, 2> taken{};
     int pinnedAbove = 0, pinnedBelow = 0;
+    struct BracketChip {
+        uint64_t group;
+        float centre, x, right;
+    };
+    std::array<BracketChip, 64> bracketChips{};
+    int bracketCount = 0;
     const double refPrice = (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0)
                                 ? m_paperPosition.averagePrice
                                 : (m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid);
@@ -926,6 +932,8 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
         segment(cx, top, segs[4], bg, pal(37));
         m_orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
+        if (o.bracketGroupId != 0 && bracketCount < 64)
+            bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
         if (!pin && chipRow != ownRow) {
             SkPaint lp(withAlpha(side, 0xA0));
             const float y0 = rowTop(ownRow) + rh / 2;
@@ -934,6 +942,54 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
                 SkRect::MakeLTRB(x - 3, std::min(y0, y1), x - 2, std::max(std::max(y0, y1), std::min(y0, y1) + 1)), lp);
             c->drawRect(SkRect::MakeLTRB(x - 3, y0, x + 1, y0 + 1), lp);
         }
+    }
+
+    // Bracket connectors: one vertical line per group through its chips (and the position row
+    // when it is in view), with a short tick to each chip.
+    int positionRow = -1;
+    if (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0) {
+        const double pr = rowValue(m_paperPosition.averagePrice);
+        if (pr >= 0 && pr <= m_rowCount - 1)
+            positionRow = int(std::llround(pr));
+    }
+    const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
+    const SkPaint connector(0x8CFFFFFF);
+    for (int i = 0; i < bracketCount; ++i) {
+        const uint64_t group = bracketChips[size_t(i)].group;
+        bool seen = false;
+        for (int j = 0; j < i && !seen; ++j)
+            seen = bracketChips[size_t(j)].group == group;
+        if (seen)
+            continue;
+        int members = 0;
+        float lo = 1e9f, hi = -1e9f, minX = 1e9f;
+        for (int j = i; j < bracketCount; ++j)
+            if (bracketChips[size_t(j)].group == group) {
+                ++members;
+                lo = std::min(lo, bracketChips[size_t(j)].centre);
+                hi = std::max(hi, bracketChips[size_t(j)].centre);
+                minX = std::min(minX, bracketChips[size_t(j)].x);
+            }
+        if (members < (positionRow >= 0 ? 1 : 2))
+            continue;
+        if (positionRow >= 0) {
+            lo = std::min(lo, positionCentre);
+            hi = std::max(hi, positionCentre);
+        }
+        float cx = minX - 5;
+        if (cx > float(bidRect.right()) && cx < float(askRect.x()))
+            cx = float(askRect.x()) + 1;
+        c->drawRect(SkRect::MakeLTRB(cx, lo, cx + 1, std::max(hi, lo + 1)), connector);
+        for (int j = i; j < bracketCount; ++j) {
+            const BracketChip& b = bracketChips[size_t(j)];
+            if (b.group != group)
+                continue;
+            const float w = std::min(b.x - cx - 1, 4.0f);
+            if (w > 0)
+                c->drawRect(SkRect::MakeLTRB(cx + 1, b.centre, cx + 1 + w, b.centre + 1), connector);
+        }
+        if (positionRow >= 0)
+            c->drawRect(SkRect::MakeLTRB(cx + 1, positionCentre, cx + 5, positionCentre + 1), connector);
     }
 
     // Hover box of the armed ladder.

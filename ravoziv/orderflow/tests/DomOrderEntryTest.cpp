@@ -319,8 +319,9 @@ TEST_F(DomOrderEntryTest, OrderTagsCancelOnClickAndModifyOnlyWhenMovedToAnotherR
 
 TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
     dom->setLastTradeForTest(5000.25, kOeT0, true);
-    dom->setWorkingOrders({order(3, true, 4999.00), order(4, false, 5001.00, "STP"),
-                           order(5, true, 4980.00)}); // the last one is below the window
+    PaperOrder stop = order(4, false, 5001.00, "STP");
+    stop.bracketGroupId = 77;
+    dom->setWorkingOrders({order(3, true, 4999.00), stop, order(5, true, 4980.00)}); // the last one is below the window
     PaperPosition pos;
     pos.quantity = 2;
     pos.averagePrice = 4999.50;
