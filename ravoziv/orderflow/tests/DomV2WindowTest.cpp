@@ -538,3 +538,17 @@ TEST_F(DomLadderTest, ACrashFlagOrAForbiddenGpuKeepsTheRasterPath) {
         EXPECT_EQ(QSettings().value("render/dom_gpu_init_crashed").toBool(), c.crashed) << c.what;
     }
 }
+
+TEST_F(DomLadderTest, TheCentreGlidesTowardThePriceOutsideItsDeadBand) {
+    const auto book = [](double bid) {
+        return domBook({{bid, 5}, {bid - 0.25, 5}}, {{bid + 0.25, 5}, {bid + 0.5, 5}});
+    };
+    ladder->ingestDepthSnapshot("ES", book(5000.00));
+    ASSERT_EQ(ladder->centerPrice(), 5000.00);
+    fixedNowMsRef() = kT0 + 100;
+    ladder->ingestDepthSnapshot("ES", book(5003.00)); // 12 rows up: inside the dead band
+    EXPECT_EQ(ladder->centerPrice(), 5000.00);
+    fixedNowMsRef() = kT0 + 200;
+    ladder->ingestDepthSnapshot("ES", book(5005.00)); // 20 rows: 8 beyond the band, 6 frames in 100 ms
+    EXPECT_EQ(ladder->centerPrice(), 5000.00 + 6 * 0.25);
+}
