@@ -19,6 +19,7 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
 
 namespace quorvane {
 
@@ -103,6 +104,11 @@ QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* 
     } else if (core.feed()) {
         core.feed()->invokeOnStream("subscribeDepth", dom->symbol());
     }
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win, dom] {
+        if (win)
+            handleDomSymbolChange(*win, dom);
+    });
     return dom;
 }
 
@@ -184,6 +190,25 @@ DomV2Window* kbTradeDomInFocusChain() {
         if (auto* dom = qobject_cast<DomV2Window*>(w))
             return dom;
     return nullptr;
+}
+
+void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom) {
+    if (!dom || !window.symbolBus())
+        return;
+    if (domIsPrimary(dom)) {
+        SymbolSwitcherDialog picker(window.symbolBus(), {}, &window);
+        picker.exec();
+        return;
+    }
+    // A private bus: the pick moves this ladder only, never the window's symbol.
+    SymbolBus pickBus;
+    QPointer<DomV2Window> guard(dom);
+    SymbolSwitcherDialog picker(&pickBus, {}, &window);
+    if (picker.exec() != QDialog::Accepted || !guard)
+        return;
+    const QString picked = canonicalUserSymbol(pickBus.symbol());
+    if (!picked.isEmpty())
+        repointExtraDom(window, guard, picked);
 }
 
 void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol) {

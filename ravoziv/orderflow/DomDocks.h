@@ -43,6 +43,9 @@ DomLadderList* domLadders(const AppCore& core);
 void setAllDomsFeedAuthState(MainShellWindow& window, int state);
 // The ladder that holds the keyboard focus, walking up from the focused widget; or null.
 DomV2Window* kbTradeDomInFocusChain();
+// Lets the trader pick a new symbol for a ladder: the primary one follows the pick through
+// the window's symbol bus; a secondary one is moved by repointExtraDom and the bus is left alone.
+void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom);
 // Moves a secondary ladder to another symbol: depth for the new symbol is asked for before
 // the old one is let go, and the dock is retitled.
 void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol);

@@ -25,7 +25,7 @@ void domRouteRefuse(DomV2Window* dom, const char* what) {
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
 
-void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
+void wireDomTrading(MainShellWindow&, DomV2Window* dom) {
     if (!dom)
         return;
     dom->setTradeModeLabel(tr_("NO BROKER"));
@@ -60,11 +60,6 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
     QObject::connect(dom, &DomV2Window::alertAtPriceRequested, dom, [](const QString& symbol, double price, bool) {
         logFormatted(LogLevel::Info, "DOM routing: price alert at {} for {} has no alert store yet", price,
                      symbol.toStdString());
-    });
-    QPointer<MainShellWindow> win(&window);
-    QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win] {
-        if (win)
-            win->onShowSymbolSwitcher();
     });
     QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [] {});
 }

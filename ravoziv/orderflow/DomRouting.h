@@ -13,7 +13,7 @@ class MainShellWindow;
 // The text every unrouted order request answers with.
 QString domNoRouteMessage();
 
-// Connects every order, arm, quantity, alert, symbol and session signal of the ladder and
+// Connects every order, arm, quantity, alert and session signal of the ladder and
 // sets its trade-mode label ("NO BROKER" while nothing routes), lockout and hedging state.
 void wireDomTrading(MainShellWindow& window, DomV2Window* dom);
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <DockWidget.h>
 
@@ -21,6 +25,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
@@ -135,9 +140,19 @@ TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
     CommandRegistry::instance().exec(QStringLiteral("trade.dom.qtyPreset2"));
     EXPECT_EQ(b->tradeQty(), 3);
 
-    // A secondary ladder moves to another symbol and its dock follows.
-    repointExtraDom(window, b, QStringLiteral("nq"));
+    // A secondary ladder's symbol chip picks a symbol for that ladder alone.
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<SymbolSwitcherDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->inputField()->setText(QStringLiteral("nq"));
+        picker->list()->setCurrentItem(nullptr);
+        picker->onActivate();
+    });
+    emit b->symbolChangeRequested();
     EXPECT_EQ(b->symbol(), QStringLiteral("NQ"));
+    EXPECT_EQ(core.symbolBus()->symbol(), QStringLiteral("ES")) << "the window's symbol stays";
+    EXPECT_EQ(a->symbol(), QStringLiteral("ES"));
     delete a;
     EXPECT_EQ(domLadders(core)->ladders().size(), 1) << "a closed ladder leaves the list";
     delete b;
