@@ -330,7 +330,7 @@ TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
     dom->noteOrderFilled(5000.50, true);
     ASSERT_TRUE(dom->renderRasterFrame());
     const QImage& img = dom->rasterImage();
-    img.save(QStringLiteral("/tmp/ladder/dom-orders.png"));
+    img.save(sandbox.path(QStringLiteral("dom-orders.png")));
 
     const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
     const QRectF ask = dom->hitRect(DomV2Window::Hit::AskColumn);

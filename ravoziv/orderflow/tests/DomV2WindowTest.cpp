@@ -389,7 +389,8 @@ TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
         ladder->refreshPalette();
         ASSERT_TRUE(ladder->renderRasterFrame());
         const QImage& img = ladder->rasterImage();
-        img.save(QStringLiteral("/tmp/ladder/dom-%1.png").arg(light ? "light" : "dark"));
+        // Kept beside the test's sandbox for a look while the test runs under a debugger.
+        img.save(sandbox.path(QStringLiteral("dom-%1.png").arg(light ? "light" : "dark")));
         const QRectF bid = ladder->hitRect(DomV2Window::Hit::BidColumn);
         const QRectF ask = ladder->hitRect(DomV2Window::Hit::AskColumn);
         const float rh = ladder->rowHeight();
