@@ -260,13 +260,19 @@ TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
 
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
     arm();
-    dom->renderRasterFrame();
-    const QPointF p = rowPoint(4999.50, true);
-    dom->resize(810, 1000); // within 200 ms of the previous resize on a painted surface: deferred
+    // A resize of a painted surface right after another one waits for the gesture to settle
+    // while the old picture is stretched. The rule runs on the real clock, so the gesture is
+    // repeated until a resize lands inside the 200 ms window.
+    for (int w = 810; w < 900 && dom->resizeSettled(); w += 20) {
+        ASSERT_TRUE(dom->renderRasterFrame());
+        dom->resize(w, 1000);
+    }
     ASSERT_FALSE(dom->resizeSettled());
+    const QPointF p = rowPoint(4999.50, true);
     OeSpies spies(dom.get());
     click(p);
     EXPECT_EQ(spies.total(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 2000)) << "the gesture settles";
 }
 
 TEST_F(DomOrderEntryTest, OrderTagsCancelOnClickAndModifyOnlyWhenMovedToAnotherRow) {
