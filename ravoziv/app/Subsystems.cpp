@@ -3,7 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "chart/ChartDock.h"
-
+#include "orderflow/DomDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -28,6 +28,7 @@ void installSubsystems(AppCore& core) {
     registerWindowFeeds(core);
     buildPanelCatalog(core);
     registerChartDock(core);
+    registerLadderDocks(core);
 }
 
 } // namespace quorvane

@@ -55,7 +55,7 @@ enum class SummaryReceiver {
 };
 
 // One depth book (the pointer may be null), on the GUI thread.
-enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Count };
+enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Ladders, Count };
 
 struct FeedReceivers {
     OrderedTable<TickReceiver, const QString&, double> ticks{"tick fan-out"};

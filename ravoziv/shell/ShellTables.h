@@ -27,6 +27,7 @@ class MainShellWindow;
 enum class ConstructionStep {
     BeginSession,
     ApplyPalettes,
+    ApplyLadderPalettes,
     ApplyDisplayTimezone,
     HealTornWorkspace,
     HookQuitWorkspaceWrite,

@@ -17,4 +17,12 @@ bool SoundEngine::play(Event event) {
 
 int SoundEngine::requestCount(Event event) const { return m_requests.value(int(event)); }
 
+void SoundEngine::playClip(const QString& path, double gain) {
+    if (gain <= 0.0 || path.isEmpty())
+        return;
+    m_clipRequests[path] += 1;
+}
+
+int SoundEngine::clipRequestCount(const QString& path) const { return m_clipRequests.value(path); }
+
 } // namespace quorvane

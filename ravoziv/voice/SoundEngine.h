@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QString>
 
 namespace quorvane {
 
@@ -24,9 +25,15 @@ public:
     // How often each event was asked for (tests and the sound lab read it).
     int requestCount(Event event) const;
 
+    // A recorded clip (a resource path such as "sfx/quorvane-arm.wav") at a gain, through the
+    // voice category. Nothing is audible yet on this platform; the request is counted.
+    void playClip(const QString& path, double gain);
+    int clipRequestCount(const QString& path) const;
+
 private:
     explicit SoundEngine(QObject* parent = nullptr);
     QHash<int, int> m_requests;
+    QHash<QString, int> m_clipRequests;
 };
 
 } // namespace quorvane

@@ -1,0 +1,155 @@
+// The depth ladder's hot path: a 400-level book into a 60-row ladder, a full raster frame at
+// 800 x 576 with the grid layer rebuilt against an incremental one (a few changed rows), and
+// how many frames the pacing lets through under a 1 kHz depth feed. The section split of the
+// frames is in each benchmark's label (QUORVANE_DOMPROF is set for this executable).
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/DepthBook.h"
+#include "orderflow/DomV2Window.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+void ensureLadderApp() {
+    static int argc = 1;
+    static char name[] = "bench_orderflow";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QUORVANE_DOMPROF", "1");
+        QStandardPaths::setTestModeEnabled(true);
+        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// 200 bids and 200 asks around 5000; `variant` moves a few sizes so consecutive books differ.
+DepthBookPtr ladderBook(int variant, int changedLevels = 3) {
+    QJsonArray bids, asks;
+    for (int i = 0; i < 200; ++i) {
+        const int bump = (i < changedLevels) ? (variant % 7) : 0;
+        bids.append(QJsonObject{{"price", 5000.00 - 0.25 * i}, {"size", 20 + (i * 37) % 90 + bump}});
+        asks.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 25 + (i * 53) % 80 + bump}});
+    }
+    return std::make_shared<const DepthBook>(parseDepthBookFromJson(QJsonObject{{"bids", bids}, {"asks", asks}}));
+}
+
+std::unique_ptr<DomV2Window> shownLadder() {
+    ensureLadderApp();
+    auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+    dom->resize(800, 600);
+    dom->show();
+    QCoreApplication::processEvents();
+    return dom;
+}
+
+void BM_LadderIngest400Levels(benchmark::State& state) {
+    auto dom = shownLadder();
+    fixedNowMsRef() = 1765000000000;
+    std::vector<DepthBookPtr> books;
+    for (int v = 0; v < 8; ++v)
+        books.push_back(ladderBook(v));
+    size_t i = 0;
+    for (auto _ : state) {
+        fixedNowMsRef() += 1;
+        dom->ingestDepthBook(QStringLiteral("ES"), books[i++ % books.size()]);
+    }
+    benchmark::DoNotOptimize(dom->rows().data());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderIngest400Levels);
+
+// Incremental: each frame follows a book in which one level a side changed size (two rows).
+void BM_LadderFrameIncremental(benchmark::State& state) {
+    auto dom = shownLadder();
+    fixedNowMsRef() = 1765000000000;
+    std::vector<DepthBookPtr> books;
+    for (int v = 0; v < 8; ++v)
+        books.push_back(ladderBook(v, 1));
+    dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
+    dom->renderRasterFrame();
+    size_t i = 1;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dom->ingestDepthBook(QStringLiteral("ES"), books[i++ % books.size()]);
+        state.ResumeTiming();
+        dom->renderRasterFrame();
+        rows += dom->rowsPaintedLastFrame();
+    }
+    state.counters["rows/frame"] = benchmark::Counter(double(rows) / double(state.iterations()));
+    state.SetLabel(dom->profSummary().toStdString());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderFrameIncremental)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same frames with the grid layer forced to rebuild every time.
+void BM_LadderFrameFullRebuild(benchmark::State& state) {
+    auto dom = shownLadder();
+    fixedNowMsRef() = 1765000000000;
+    std::vector<DepthBookPtr> books;
+    for (int v = 0; v < 8; ++v)
+        books.push_back(ladderBook(v, 1));
+    dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
+    dom->renderRasterFrame();
+    size_t i = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dom->ingestDepthBook(QStringLiteral("ES"), books[i++ % books.size()]);
+        dom->refreshPalette();
+        state.ResumeTiming();
+        dom->renderRasterFrame();
+    }
+    state.counters["rebuilds"] = benchmark::Counter(double(dom->gridRebuilds()));
+    state.SetLabel(dom->profSummary().toStdString());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderFrameFullRebuild)->Unit(benchmark::kMicrosecond);
+
+// One simulated second of a 1 kHz depth feed with the 16 ms frame timer: the pacing decides
+// how many frames are painted.
+void BM_LadderPacingUnder1kHzFeed(benchmark::State& state) {
+    std::vector<DepthBookPtr> books;
+    for (int v = 0; v < 8; ++v)
+        books.push_back(ladderBook(v, 3));
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dom = shownLadder();
+        state.ResumeTiming();
+        fixedNowMsRef() = 1765000000000;
+        dom->ingestDepthBook(QStringLiteral("ES"), books[0]);
+        int count = 0;
+        int64_t last = dom->lastFrameTickMs();
+        for (int ms = 1; ms <= 1000; ++ms) {
+            fixedNowMsRef() += 1;
+            dom->ingestDepthBook(QStringLiteral("ES"), books[size_t(ms) % books.size()]);
+            if (ms % 16 == 0) {
+                dom->frameTick();
+                if (dom->lastFrameTickMs() != last) {
+                    last = dom->lastFrameTickMs();
+                    dom->renderRasterFrame();
+                    ++count;
+                }
+            }
+        }
+        frames = count;
+    }
+    state.counters["frames/s"] = benchmark::Counter(frames);
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderPacingUnder1kHzFeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+#include "market/PriceText.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+int priceStyleForSymbol(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    return (s == QLatin1String("ZB") || s == QLatin1String("ZN")) ? 1 : 0;
+}
+
+QString priceStr32nds(double price, double tick) {
+    double a = std::fabs(price);
+    if (tick > 0)
+        a = std::round(a / tick) * tick;
+    long long whole = static_cast<long long>(std::floor(a));
+    const double thirtyTwos = (a - double(whole)) * 32.0;
+    long long n = static_cast<long long>(std::floor(thirtyTwos + 1e-9));
+    const double rest = thirtyTwos - double(n);
+    if (n >= 32) {
+        whole += 1;
+        n -= 32;
+    }
+    QString text = QStringLiteral("%1'%2").arg(whole).arg(n, 2, 10, QLatin1Char('0'));
+    if (rest >= 0.25 - 1e-9)
+        text += QLatin1Char('+');
+    if (price < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+} // namespace quorvane

@@ -1,0 +1,40 @@
+#include "market/SymbolMatch.h"
+
+#include "market/CryptoSymbols.h"
+
+namespace quorvane {
+
+namespace {
+
+// The rest of a contract after its root: an optional letter, then only decimal digits,
+// shorter than four characters in all; a lone letter is not a contract.
+bool symbolMatchContractRest(QStringView rest) {
+    if (rest.isEmpty() || rest.size() > 3)
+        return false;
+    qsizetype i = 0;
+    if (rest.at(0).isLetter())
+        i = 1;
+    if (i >= rest.size())
+        return false;
+    for (; i < rest.size(); ++i)
+        if (!rest.at(i).isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool ladderSymbolMatches(const QString& ladderSymbol, const QString& feedSymbol) {
+    if (feedSymbol.isEmpty() || ladderSymbol.isEmpty())
+        return false;
+    if (feedSymbol == ladderSymbol)
+        return true;
+    if (isCryptoSymbol(feedSymbol) && isCryptoSymbol(ladderSymbol) &&
+        cryptoBaseAsset(feedSymbol) == cryptoBaseAsset(ladderSymbol))
+        return true;
+    if (feedSymbol.size() <= ladderSymbol.size() || !feedSymbol.startsWith(ladderSymbol, Qt::CaseSensitive))
+        return false;
+    return symbolMatchContractRest(QStringView(feedSymbol).mid(ladderSymbol.size()));
+}
+
+} // namespace quorvane

@@ -1,0 +1,52 @@
+// Which feed symbols belong to a view of one symbol, the Eurex roots and the 32nds price text.
+#include <gtest/gtest.h>
+
+#include "market/PriceText.h"
+#include "market/SymbolMatch.h"
+
+using namespace quorvane;
+
+TEST(SymbolMatch, RootsTakeTheirContractsAndCryptoSymbolsTheirBaseAsset) {
+    struct Case {
+        const char* requested;
+        const char* candidate;
+        bool journal; // the journal's rule (case-insensitive)
+        bool ladder;  // the ladder's rule (case-sensitive root)
+    };
+    const Case cases[] = {
+        {"ES", "ES", true, true},           {"ES", "es", true, false},
+        {"ES", "ESM6", true, true},         {"ES", "esm6", true, false},
+        {"ES", "ESZ25", true, true},        {"ES", "ES1", true, true},
+        {"ES", "ESZ", false, false},        {"ES", "ESH2026", false, false},
+        {"ES", "MES", false, false},        {"ES", "ESX5Z", false, false},
+        {"", "ES", false, false},           {"ES", "", false, false},
+        {"BTC-USD", "BTCUSDT", true, true}, {"BTC-USD", "ETHUSDT", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tradeSymbolMatches(QString::fromLatin1(c.requested), QString::fromLatin1(c.candidate)), c.journal)
+            << c.requested << " / " << c.candidate;
+        EXPECT_EQ(ladderSymbolMatches(QString::fromLatin1(c.requested), QString::fromLatin1(c.candidate)), c.ladder)
+            << c.requested << " / " << c.candidate;
+    }
+    for (const char* s : {"FDAX", " fesx ", "FGBL", "FDXM", "FDXS"})
+        EXPECT_TRUE(isEurexSymbol(QString::fromLatin1(s))) << s;
+    for (const char* s : {"ES", "FDAXX", ""})
+        EXPECT_FALSE(isEurexSymbol(QString::fromLatin1(s))) << s;
+}
+
+TEST(PriceText, ThirtySecondsForTheBondRoots) {
+    EXPECT_EQ(priceStyleForSymbol(" zb "), 1);
+    EXPECT_EQ(priceStyleForSymbol("ZN"), 1);
+    EXPECT_EQ(priceStyleForSymbol("ES"), 0);
+    struct Case {
+        double price;
+        double tick;
+        const char* text;
+    };
+    const Case cases[] = {
+        {112.25, 1.0 / 32, "112'08"}, {112.0 + 8.5 / 32, 1.0 / 64, "112'08+"}, {112.0 + 31.9 / 32, 0, "112'31+"},
+        {-0.5, 1.0 / 32, "-0'16"},    {99.0 + 31.99 / 32, 1.0 / 32, "100'00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(priceStr32nds(c.price, c.tick).toStdString(), c.text) << c.price;
+}

@@ -1,0 +1,240 @@
+#include "orderflow/DomDocks.h"
+
+#include <QApplication>
+#include <QVariant>
+
+#include <DockWidget.h>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "market/CryptoSymbols.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kDomPrimaryObjectName = "dom-v2-panel";
+
+bool domIsPrimary(const DomV2Window* dom) {
+    const QWidget* dock = dom ? dom->parentWidget() : nullptr;
+    while (dock && !qobject_cast<const ads::CDockWidget*>(dock))
+        dock = dock->parentWidget();
+    return dock && dock->objectName() == QLatin1String(kDomPrimaryObjectName);
+}
+
+ads::CDockWidget* domDockOf(DomV2Window* dom) {
+    QWidget* w = dom ? dom->parentWidget() : nullptr;
+    while (w && !qobject_cast<ads::CDockWidget*>(w))
+        w = w->parentWidget();
+    return qobject_cast<ads::CDockWidget*>(w);
+}
+
+// The keyboard actions of the focused ladder, one command each.
+struct DomKeyCommand {
+    const char* id;
+    const char* title;
+    const char* shortcut;
+    bool (*run)(DomV2Window&);
+};
+
+constexpr DomKeyCommand kDomKeyCommands[] = {
+    {"trade.dom.buyBid", "DOM: Buy at bid", "B", [](DomV2Window& d) { return d.kbBuyBid(); }},
+    {"trade.dom.sellAsk", "DOM: Sell at ask", "S", [](DomV2Window& d) { return d.kbSellAsk(); }},
+    {"trade.dom.buyMarket", "DOM: Buy market", "Shift+B", [](DomV2Window& d) { return d.kbMarket(true); }},
+    {"trade.dom.sellMarket", "DOM: Sell market", "Shift+S", [](DomV2Window& d) { return d.kbMarket(false); }},
+    {"trade.dom.qtyPreset1", "DOM: Quantity preset 1", "1", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(1); }},
+    {"trade.dom.qtyPreset2", "DOM: Quantity preset 2", "2", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(2); }},
+    {"trade.dom.qtyPreset3", "DOM: Quantity preset 3", "3", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(3); }},
+    {"trade.dom.qtyPreset4", "DOM: Quantity preset 4", "4", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(4); }},
+    {"trade.dom.qtyPreset5", "DOM: Quantity preset 5", "5", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(5); }},
+    {"trade.dom.cancelLast", "DOM: Cancel last order", "Backspace", [](DomV2Window& d) { return d.kbCancelLast(); }},
+    {"trade.dom.cancelAll", "DOM: Cancel all orders", "Shift+Backspace",
+     [](DomV2Window& d) { return d.kbCancelAll(); }},
+    {"trade.dom.cycleBracket", "DOM: Next bracket template", "K",
+     [](DomV2Window& d) { return d.kbCycleBracketTemplate(); }},
+    {"trade.dom.flatten", "DOM: Flatten", "X", [](DomV2Window& d) { return d.kbFlatten(); }},
+};
+
+void registerDomKeyCommands() {
+    for (const DomKeyCommand& c : kDomKeyCommands) {
+        Command command;
+        command.id = QString::fromLatin1(c.id);
+        command.title = QString::fromUtf8(c.title);
+        command.category = QStringLiteral("Trading");
+        command.shortcut = QString::fromLatin1(c.shortcut);
+        const auto run = c.run;
+        command.action = [run] {
+            if (DomV2Window* dom = kbTradeDomInFocusChain())
+                run(*dom);
+        };
+        CommandRegistry::instance().registerCommand(command);
+    }
+}
+
+QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* dom = new DomV2Window(core.engine(), dock);
+    dock->setWidget(dom);
+    if (dock->property("minimalDom").toBool())
+        dom->setMinimalMode(true);
+    wireDomTrading(window, dom);
+    if (DomLadderList* list = domLadders(core))
+        list->add(dom);
+    if (dock->objectName() == QLatin1String(kDomPrimaryObjectName)) {
+        // The primary ladder follows the window's symbol; the feed's depth follows the same bus.
+        SymbolBus* bus = core.symbolBus();
+        if (bus) {
+            if (!bus->symbol().isEmpty())
+                dom->setSymbol(bus->symbol());
+            QObject::connect(bus, &SymbolBus::symbolChanged, dom, &DomV2Window::setSymbol);
+        }
+    } else if (core.feed()) {
+        core.feed()->invokeOnStream("subscribeDepth", dom->symbol());
+    }
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win, dom] {
+        if (win)
+            handleDomSymbolChange(*win, dom);
+    });
+    return dom;
+}
+
+} // namespace
+
+void DomLadderList::add(DomV2Window* dom) {
+    if (dom && !m_ladders.contains(dom))
+        m_ladders.append(dom);
+}
+
+QList<DomV2Window*> DomLadderList::ladders() {
+    QList<DomV2Window*> out;
+    for (qsizetype i = 0; i < m_ladders.size();) {
+        if (!m_ladders[i]) {
+            m_ladders.removeAt(i);
+            continue;
+        }
+        out.append(m_ladders[i]);
+        ++i;
+    }
+    return out;
+}
+
+DomV2Window* DomLadderList::primary() {
+    for (DomV2Window* dom : ladders())
+        if (domIsPrimary(dom))
+            return dom;
+    return nullptr;
+}
+
+void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book) {
+    if (!book)
+        return;
+    for (qsizetype i = m_ladders.size() - 1; i >= 0; --i) {
+        if (!m_ladders[i]) {
+            m_ladders.removeAt(i);
+            continue;
+        }
+        m_ladders[i]->ingestDepthBook(symbol, book, false);
+    }
+}
+
+DomLadderList* domLadders(const AppCore& core) {
+    return core.findChild<DomLadderList*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void registerLadderDocks(AppCore& core) {
+    if (domLadders(core))
+        return;
+    auto* list = new DomLadderList(&core);
+    core.receivers().depth.fill(DepthReceiver::Ladders, [list](const QString& symbol, const DepthBookPtr& book) {
+        list->deliverDepth(symbol, book);
+    });
+    core.dockBuilders().set(QStringLiteral("domV2"), [&core](MainShellWindow& window, ads::CDockWidget* dock) {
+        return buildDomDock(core, window, dock);
+    });
+    ShellTables& t = core.tables();
+    t.flowing.fill(FlowingReceiver::LaddersLive, [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedNone); });
+    t.authRejected.fill(AuthRejectedReceiver::LaddersExpired,
+                        [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
+    t.sessionExpired.fill(SessionExpiredReceiver::LaddersExpired,
+                          [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
+    t.construction.fill(ConstructionStep::ApplyLadderPalettes,
+                        [](MainShellWindow&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
+    registerDomKeyCommands();
+}
+
+void setAllDomsFeedAuthState(MainShellWindow& window, int state) {
+    AppCore* core = window.core();
+    DomLadderList* list = core ? domLadders(*core) : nullptr;
+    if (!list)
+        return;
+    for (DomV2Window* dom : list->ladders())
+        dom->setFeedAuthState(state);
+}
+
+DomV2Window* kbTradeDomInFocusChain() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* dom = qobject_cast<DomV2Window*>(w))
+            return dom;
+    return nullptr;
+}
+
+void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom) {
+    if (!dom || !window.symbolBus())
+        return;
+    if (domIsPrimary(dom)) {
+        SymbolSwitcherDialog picker(window.symbolBus(), {}, &window);
+        picker.exec();
+        return;
+    }
+    // A private bus: the pick moves this ladder only, never the window's symbol.
+    SymbolBus pickBus;
+    QPointer<DomV2Window> guard(dom);
+    SymbolSwitcherDialog picker(&pickBus, {}, &window);
+    if (picker.exec() != QDialog::Accepted || !guard)
+        return;
+    const QString picked = canonicalUserSymbol(pickBus.symbol());
+    if (!picked.isEmpty())
+        repointExtraDom(window, guard, picked);
+}
+
+void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol) {
+    if (!dom)
+        return;
+    const QString next = canonicalUserSymbol(symbol);
+    const QString old = dom->symbol();
+    if (next.isEmpty() || next == old.trimmed().toUpper())
+        return;
+    AppCore* core = window.core();
+    MarketFeed* feed = core ? core->feed() : nullptr;
+    if (feed)
+        feed->invokeOnStream("subscribeDepth", next);
+    dom->setSymbol(next);
+    if (feed)
+        feed->invokeOnStream("unsubscribeDepth", old);
+    if (ads::CDockWidget* dock = domDockOf(dom); dock && !domIsPrimary(dom))
+        dock->setWindowTitle(tr_("DOM · %1").arg(next));
+}
+
+void applyLadderPalettes(bool light) {
+    applyDomPalette(light);
+    hdr::applyHeaderPalette(light);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* dom = qobject_cast<DomV2Window*>(w))
+            dom->refreshPalette();
+}
+
+} // namespace quorvane

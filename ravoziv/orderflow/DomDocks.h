@@ -1,0 +1,55 @@
+// The ladders of a window: the builder of the "domV2" dock key (primary, extra and minimal
+// ladders), the list of open ladders that every depth book reaches, their feed sign-in state,
+// the "trade.dom." keyboard commands and the palettes they share.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "data/DepthBook.h"
+
+namespace quorvane {
+
+class AppCore;
+class DomV2Window;
+class MainShellWindow;
+
+// The open ladders of one application core, in the order they were opened. Entries whose
+// ladder is gone are dropped on the next walk.
+class DomLadderList : public QObject {
+    Q_OBJECT
+public:
+    explicit DomLadderList(QObject* parent) : QObject(parent) {}
+    void add(DomV2Window* dom);
+    // Live ladders, oldest first; the primary one is marked by its dock's object name.
+    QList<DomV2Window*> ladders();
+    DomV2Window* primary();
+    // Every book to every ladder, newest ladder first; each ladder keeps its own symbol.
+    void deliverDepth(const QString& symbol, const DepthBookPtr& book);
+
+private:
+    QList<QPointer<DomV2Window>> m_ladders;
+};
+
+// Registers the dock builder, the depth receiver, the feed-state receivers, the palette step
+// and the keyboard commands. Called once from installSubsystems.
+void registerLadderDocks(AppCore& core);
+// The ladder list of a core (made by registerLadderDocks; null before).
+DomLadderList* domLadders(const AppCore& core);
+
+// The feed's sign-in state (1 reconnecting after a session refresh, 2 expired, other: none).
+void setAllDomsFeedAuthState(MainShellWindow& window, int state);
+// The ladder that holds the keyboard focus, walking up from the focused widget; or null.
+DomV2Window* kbTradeDomInFocusChain();
+// Lets the trader pick a new symbol for a ladder: the primary one follows the pick through
+// the window's symbol bus; a secondary one is moved by repointExtraDom and the bus is left alone.
+void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom);
+// Moves a secondary ladder to another symbol: depth for the new symbol is asked for before
+// the old one is let go, and the dock is retitled.
+void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol);
+// Both ladder palettes (ladder and header) for the theme, then a repaint of every ladder.
+void applyLadderPalettes(bool light);
+
+} // namespace quorvane

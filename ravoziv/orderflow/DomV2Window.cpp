@@ -1,0 +1,667 @@
+// The ladder's spine: construction, the settings it keeps, the simple setters, the column
+// preferences, the frame pacing and the paint entry. Ingest, layout, order entry and the
+// scene live in the DomV2Window_*.cpp files beside this one.
+#include "orderflow/DomV2Window.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "orderflow/DomClock.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkSurface.h"
+#include "render/gpu/GpuProbe.h"
+#include "render/gpu/SkiaGlCanvas.h"
+
+namespace quorvane {
+
+namespace {
+
+uint64_t domFnv1a(const QString& text) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : text.toUtf8()) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+struct DomColumnDef {
+    const char* id;
+    const char* label;
+    bool visible;
+};
+
+constexpr DomColumnDef kDomColumnDefs[] = {
+    {"depthProfile", "Depth Profile (right gutter)", true},
+    {"gexLevels", "Gamma Levels overlay", true},
+    {"volumeBuckets", "Volume Buckets", false},
+    {"tapeStrip", "Tape (last trades)", false},
+    {"reconTape", "Reconstructed tape (beta)", false},
+    {"cumDepth", "Cumulative depth (\u03a3 from inside)", false},
+};
+
+int64_t domSteadyNs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Free functions.
+
+int tradeQtyCap() {
+    const int v = QSettings().value(QStringLiteral("risk/max_order_qty"), 0).toInt();
+    return v <= 0 ? 10 : v;
+}
+
+std::vector<int> qtyPresetLadder(const int* presets, int count, int cap) {
+    if (cap < 2)
+        cap = 1;
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        if (presets[i] > 0 && presets[i] < cap)
+            out.push_back(presets[i]);
+    out.push_back(cap);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Profiling.
+
+DomV2Window::ProfScope::ProfScope(DomV2Window* window, int slot)
+    : m_window(window), m_slot(slot), m_startNs(window ? domSteadyNs() : 0) {}
+
+DomV2Window::ProfScope::~ProfScope() {
+    if (!m_window || m_slot < 0 || m_slot >= 8)
+        return;
+    m_window->m_profTotalNs[static_cast<size_t>(m_slot)] += domSteadyNs() - m_startNs;
+    m_window->m_profCounts[static_cast<size_t>(m_slot)] += 1;
+}
+
+bool DomV2Window::profilingEnabled() {
+    static const bool on = qEnvironmentVariableIsSet("QUORVANE_DOMPROF");
+    return on;
+}
+
+QString DomV2Window::profSummary() const {
+    static constexpr const char* kName[8] = {"prologue", "body",    "overlay", "gutter",
+                                             "fpband",   "rowloop", "tsmeter", "TOTAL"};
+    QString out;
+    for (size_t i = 0; i < 8; ++i) {
+        if (m_profCounts[i] == 0)
+            continue;
+        const double meanMs = double(m_profTotalNs[i]) / 1000000.0 / double(m_profCounts[i]);
+        out += QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_profCounts[i]);
+    }
+    return out.trimmed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction.
+
+DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    const bool light = currentThemeRef() == Theme::Light;
+    applyDomPalette(light);
+    hdr::applyHeaderPalette(light);
+
+    setWindowTitle(tr_("DOM"));
+    setMinimumSize(620, 540);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_symbolHash = domFnv1a(m_symbol);
+    readSettings();
+
+    m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
+    m_layoutValid = false;
+    m_scratchA.assign(static_cast<size_t>(m_rowCount), 0.0);
+    m_scratchB.assign(static_cast<size_t>(m_rowCount), 0.0);
+    m_latchDirty = true;
+
+    buildActionButtons();
+
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setInterval(16);
+    connect(m_frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    m_frameTimer->start();
+
+    maybeStartGpuRender();
+    connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool usable) {
+        if (usable)
+            maybeStartGpuRender();
+    });
+
+    loadColumnPrefs();
+}
+
+DomV2Window::~DomV2Window() {
+    if (m_gpuActive)
+        QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+    releaseRasterSurface();
+    m_gridSurface.reset();
+    m_gridImage.reset();
+}
+
+void DomV2Window::readSettings() {
+    QSettings s;
+    const QString sym = m_symbol;
+    m_tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
+    const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
+    m_footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
+    const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
+    m_footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
+    const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
+    m_sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
+    m_tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
+    m_reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
+    m_keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
+    m_statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// Columns.
+
+QList<DomV2Window::DomColumnPref> DomV2Window::defaultColumns() {
+    QList<DomColumnPref> out;
+    for (const DomColumnDef& d : kDomColumnDefs)
+        out.append({QString::fromLatin1(d.id), d.visible});
+    return out;
+}
+
+QString DomV2Window::serializeColumns(const QList<DomColumnPref>& columns) {
+    QStringList parts;
+    for (const DomColumnPref& c : columns)
+        parts << c.id + (c.visible ? QStringLiteral(":1") : QStringLiteral(":0"));
+    return parts.join(QLatin1Char('|'));
+}
+
+QList<DomV2Window::DomColumnPref> DomV2Window::parseColumns(const QString& text) {
+    const QList<DomColumnPref> defaults = defaultColumns();
+    QList<DomColumnPref> out;
+    QList<QString> taken;
+    const auto known = [&](const QString& id) {
+        for (const DomColumnPref& d : defaults)
+            if (d.id == id)
+                return true;
+        return false;
+    };
+    for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = part.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString id = part.left(colon);
+        if (!known(id) || taken.contains(id))
+            continue;
+        out.append({id, part.mid(colon + 1) == QLatin1String("1")});
+        taken.append(id);
+    }
+    for (const DomColumnPref& d : defaults)
+        if (!taken.contains(d.id))
+            out.append(d);
+    return out;
+}
+
+bool DomV2Window::columnVisible(const QString& id) const {
+    for (const DomColumnPref& c : m_columnPrefs)
+        if (c.id == id)
+            return c.visible;
+    return false;
+}
+
+void DomV2Window::applyColumnVisibility() {
+    setDepthProfileEnabled(columnVisible(QStringLiteral("depthProfile")));
+    const bool gex = columnVisible(QStringLiteral("gexLevels"));
+    if (gex != m_gexEnabled) {
+        m_gexEnabled = gex;
+        update();
+    }
+    const bool vb = columnVisible(QStringLiteral("volumeBuckets"));
+    if (vb != m_volumeBucketsEnabled) {
+        m_volumeBucketsEnabled = vb;
+        m_latchDirty = true;
+        update();
+    }
+    const bool ts = columnVisible(QStringLiteral("tapeStrip"));
+    if (ts != m_tapeStripEnabled) {
+        m_tapeStripEnabled = ts;
+        update();
+    }
+    const bool rt = columnVisible(QStringLiteral("reconTape"));
+    if (rt != m_reconTapeEnabled) {
+        m_reconTapeEnabled = rt;
+        m_layoutValid = false;
+        update();
+    }
+    const bool cd = columnVisible(QStringLiteral("cumDepth"));
+    if (cd != m_cumDepthEnabled) {
+        m_cumDepthEnabled = cd;
+        m_layoutValid = false;
+        update();
+    }
+}
+
+void DomV2Window::saveColumnPrefs() const {
+    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(m_columnPrefs));
+}
+
+void DomV2Window::loadColumnPrefs() {
+    m_columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+    applyColumnVisibility();
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool save) {
+    m_columnPrefs = parseColumns(serializeColumns(columns));
+    applyColumnVisibility();
+    if (save)
+        saveColumnPrefs();
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::toggleColumn(const QString& id) {
+    for (DomColumnPref& c : m_columnPrefs)
+        if (c.id == id) {
+            c.visible = !c.visible;
+            break;
+        }
+    applyColumnVisibility();
+    saveColumnPrefs();
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::openColumnEditor() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr_("DOM Columns"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        tr_("Tick to show a column; use Up/Down to reorder the\nright-edge columns. Saved with your workspace."),
+        &dialog));
+    auto* list = new QListWidget(&dialog);
+    for (const DomColumnPref& c : m_columnPrefs) {
+        QString label;
+        for (const DomColumnDef& d : kDomColumnDefs)
+            if (c.id == QLatin1String(d.id))
+                label = QString::fromUtf8(d.label);
+        auto* item = new QListWidgetItem(label, list);
+        item->setData(Qt::UserRole, c.id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto* row = new QHBoxLayout;
+    auto* up = new QPushButton(tr_("Move Up"), &dialog);
+    auto* down = new QPushButton(tr_("Move Down"), &dialog);
+    row->addWidget(up);
+    row->addWidget(down);
+    row->addStretch();
+    layout->addLayout(row);
+    connect(up, &QPushButton::clicked, list, [list] {
+        const int r = list->currentRow();
+        if (r <= 0 || r >= list->count())
+            return;
+        QListWidgetItem* item = list->takeItem(r);
+        list->insertItem(r - 1, item);
+        list->setCurrentRow(r - 1);
+    });
+    connect(down, &QPushButton::clicked, list, [list] {
+        const int r = list->currentRow();
+        if (r < 0 || r + 1 >= list->count())
+            return;
+        QListWidgetItem* item = list->takeItem(r);
+        list->insertItem(r + 1, item);
+        list->setCurrentRow(r + 1);
+    });
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(box);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<DomColumnPref> next;
+    for (int i = 0; i < list->count(); ++i)
+        next.append({list->item(i)->data(Qt::UserRole).toString(), list->item(i)->checkState() == Qt::Checked});
+    applyColumnConfig(next, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Setters.
+
+void DomV2Window::setSymbol(const QString& symbol) {
+    const QString s = symbol.trimmed();
+    if (s.isEmpty() || s == m_symbol)
+        return;
+    // The session reset of a symbol switch: the book and its ordering start afresh, the
+    // per-symbol settings are read again; switches, palette and columns stay.
+    m_symbol = s;
+    m_symbolHash = domFnv1a(m_symbol);
+    readSettings();
+    m_hasBook = false;
+    m_bestBid = m_bestAsk = m_bookMid = 0.0;
+    m_centerPrice = 0.0;
+    m_tickSize = 0.0;
+    m_scrollTicks = 0;
+    m_scrollFrac = 0.0;
+    m_followPrice = true;
+    m_depthOrderKind = DepthOrderKey::None;
+    m_depthOrderValue = 0;
+    m_depthOrderKeyValid = false;
+    m_depthOrderFromBroker = false;
+    m_backwardStreak = 0;
+    m_crossedStreak = 0;
+    m_brokerDepthHoldUntilMs = 0;
+    m_lastDepthMs = 0;
+    m_lastBookChangeMs = 0;
+    m_lastTradePrice = 0.0;
+    m_lastTradeMs = 0;
+    m_bidPeakSizes.clear();
+    m_askPeakSizes.clear();
+    m_bidSizes.clear();
+    m_askSizes.clear();
+    m_pullEvents.clear();
+    m_depthProfileBids.clear();
+    m_depthProfileAsks.clear();
+    m_bookFlowNear = m_bookFlowMid = m_bookFlowWide = 0.0;
+    m_bookFlowScale = 1.0;
+    m_lastFollowStepMs = 0;
+    m_sessionProfile.clear();
+    m_latchedProfile.clear();
+    m_workingOrders.clear();
+    m_paperPosition = PaperPosition{};
+    m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
+    m_latchDirty = true;
+    m_layoutValid = false;
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setTickGroup(int ticks) {
+    if (ticks < 2)
+        ticks = 1;
+    if (ticks == m_tickGroup)
+        return;
+    m_tickGroup = ticks;
+    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_symbol, m_tickGroup);
+    if (m_centerPrice > 0)
+        m_centerPrice = snapPriceToRowGrid(m_centerPrice, effectiveTick(), m_tickGroup);
+    m_layoutValid = false;
+    if (m_hasBook)
+        rebuildLadderWindow();
+    update();
+}
+
+void DomV2Window::setSizePercentile(int pct) {
+    if (pct != 80 && pct != 85 && pct != 90 && pct != 95)
+        pct = 90;
+    if (pct == m_sizePercentile)
+        return;
+    m_sizePercentile = pct;
+    QSettings().setValue(QStringLiteral("dom/size_pct"), pct);
+    update();
+}
+
+void DomV2Window::refreshPalette() {
+    m_layoutValid = false;
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setMinimalMode(bool on) {
+    if (on == m_minimalMode)
+        return;
+    m_minimalMode = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setFeedAuthState(int state) {
+    if (state == m_feedAuthState)
+        return;
+    m_feedAuthState = state;
+    if (!m_hasBook)
+        update();
+}
+
+void DomV2Window::setVolumeBucketsEnabled(bool on) {
+    if (on == m_volumeBucketsEnabled)
+        return;
+    m_volumeBucketsEnabled = on;
+    m_latchDirty = true;
+    update();
+}
+
+void DomV2Window::setTapeStripEnabled(bool on) {
+    if (on == m_tapeStripEnabled)
+        return;
+    m_tapeStripEnabled = on;
+    update();
+}
+
+void DomV2Window::setReconTapeEnabled(bool on) {
+    if (on == m_reconTapeEnabled)
+        return;
+    m_reconTapeEnabled = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setCumDepthEnabled(bool on) {
+    if (on == m_cumDepthEnabled)
+        return;
+    m_cumDepthEnabled = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setDepthProfileEnabled(bool on) {
+    if (on == m_depthProfileEnabled)
+        return;
+    m_depthProfileEnabled = on;
+    m_layoutValid = false;
+    if (!on) {
+        m_depthProfileBids.clear();
+        m_depthProfileAsks.clear();
+    }
+    update();
+}
+
+void DomV2Window::setGexEnabled(bool on) {
+    if (on == m_gexEnabled)
+        return;
+    m_gexEnabled = on;
+    update();
+}
+
+void DomV2Window::setFootprintEnabled(bool on) {
+    if (on == m_footprintEnabled)
+        return;
+    m_footprintEnabled = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setMtfVaEnabled(bool on) {
+    if (on == m_mtfVaEnabled)
+        return;
+    m_mtfVaEnabled = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setMag7Enabled(bool on) {
+    if (on == m_mag7Enabled)
+        return;
+    m_mag7Enabled = on;
+    m_layoutValid = false;
+    update();
+}
+
+void DomV2Window::setTradeModeLabel(const QString& label) {
+    if (label.isEmpty() || label == m_tradeModeLabel)
+        return;
+    m_tradeModeLabel = label;
+    update();
+}
+
+void DomV2Window::setHedgingAllowed(bool on) {
+    m_hedgingAllowed = on;
+    if (m_buttons[7])
+        m_buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
+}
+
+void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
+    m_lastTradePrice = price;
+    m_lastTradeMs = atMs;
+    m_lastTradeBuy = buy;
+    m_needsRepaint = true;
+}
+
+QPushButton* DomV2Window::orderButton(int index) const {
+    return (index >= 0 && index < 8) ? m_buttons[static_cast<size_t>(index)] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame pacing.
+
+void DomV2Window::frameTick() {
+    const int64_t t = domNowMs();
+    const bool live =
+        (m_lastTradeMs >= 1 && t - m_lastTradeMs < 30000) || (m_orderFlashMs >= 1 && t - m_orderFlashMs < 1600);
+    const bool nudged = m_armNudgeMs >= 1 && t - m_armNudgeMs < 1800;
+    const bool atRest = m_scrollTicks == 0 && m_rowHeight > 0 && std::fabs(m_scrollFrac) * m_rowHeight <= 0.01;
+    const bool gpu = !m_gpuCanvas.isNull();
+
+    int64_t interval = -1;
+    bool neither = false;
+    if (live) {
+        if (m_needsRepaint)
+            interval = gpu ? 16 : 33;
+        else if ((m_lastTradeMs >= 1 && t - m_lastTradeMs < 2000) || (m_orderFlashMs >= 1 && t - m_orderFlashMs < 1600))
+            interval = 33;
+        else
+            interval = nudged ? 33 : 100;
+    } else if (nudged) {
+        interval = m_needsRepaint ? (gpu ? 16 : 33) : 33;
+    } else {
+        neither = true;
+        if (m_needsRepaint) {
+            interval = (gpu || atRest) ? 16 : 33;
+        } else if (m_animateUntilMs >= 1 && t < m_animateUntilMs) {
+            interval = 33;
+        } else if (m_printsSinceLatch && t / 1000 != m_latchSecond) {
+            interval = 100;
+        } else if (m_hasBook && m_lastBookChangeMs >= 1 && t - m_lastBookChangeMs >= 5001) {
+            interval = (t - m_lastBookChangeMs < 32000) ? 500 : 1000;
+        }
+    }
+    if (interval < 0)
+        return;
+    if (t - m_lastFrameTickMs < interval)
+        return;
+
+    m_lastFrameTickMs = t;
+    m_needsRepaint = false;
+
+    int64_t cadence = atRest ? 200 : 50;
+    if (m_dragScrollMoved || (m_lastWheelMs >= 1 && t - m_lastWheelMs <= 259))
+        cadence = 80;
+    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_lastRenderCostMs));
+    if (!(neither && atRest) && t - m_lastLayoutInvalidateMs >= cadence) {
+        m_layoutValid = false;
+        m_lastLayoutInvalidateMs = t;
+        ++m_layoutInvalidations;
+    }
+    domshotPumpFollowInvariant();
+    update();
+}
+
+void DomV2Window::domshotPumpFollowInvariant() {
+    if (!m_followPrice || m_centerPrice <= 0 || m_tickSize <= 0)
+        return;
+    double p = m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid;
+    const int g = m_tickGroup > 1 ? m_tickGroup : 1;
+    const double step = m_tickSize * g;
+    if (p <= 0 || step <= 0)
+        return;
+    const int limit = std::max(m_rowCount / 2, 6) - 2;
+    if (std::fabs(p - m_centerPrice) / step <= limit + 1e-9)
+        return;
+    if (m_tickGroup >= 2)
+        p = step * std::floor(p / step + 1e-9);
+    m_centerPrice = p;
+    m_scrollTicks = 0;
+    m_layoutValid = false;
+    ++m_recenterCount;
+    if (m_hasBook)
+        rebuildLadderWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Paint entry.
+
+void DomV2Window::paintEvent(QPaintEvent*) {
+    if (m_gpuCanvas && m_gpuActive) {
+        m_gpuCanvas->update();
+        return;
+    }
+    if (!m_rasterSurface || m_surfaceW <= 0 || m_surfaceH <= 0)
+        return;
+    const int ch = canvasHeight();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_surfaceW == width() && m_surfaceH == ch) {
+        renderScene(m_rasterSurface->getCanvas());
+        m_rasterSurface->endPainting();
+        m_surfacePainted = true;
+        painter.drawImage(0, 0, m_rasterImage);
+    } else {
+        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_rasterImage);
+    }
+    if (ch < height()) {
+        painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
+    }
+}
+
+bool DomV2Window::renderRasterFrame() {
+    if (!m_rasterSurface || !resizeSettled())
+        return false;
+    renderScene(m_rasterSurface->getCanvas());
+    m_rasterSurface->endPainting();
+    m_surfacePainted = true;
+    return true;
+}
+
+void DomV2Window::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    const int cap = tradeQtyCap();
+    if (m_tradeQty <= 0)
+        m_tradeQty = 1;
+    m_tradeQty = std::clamp(m_tradeQty, 1, cap);
+    maybeStartGpuRender();
+}
+
+} // namespace quorvane

@@ -1,0 +1,527 @@
+// The depth-of-market ladder: one symbol's live book on a vertical price ladder, painted by
+// one scene function into a CPU raster surface or onto a GPU canvas, with one-click order
+// entry that only emits requests; the main window's routing decides what happens to them.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "data/DepthBook.h"
+#include "market/PaperTypes.h"
+#include "orderflow/DomGridTextCache.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/gpu/SkiaGlCanvasOwner.h"
+
+class QJsonObject;
+class QPushButton;
+class QTimer;
+class SkCanvas;
+class SkSurface;
+class SkImage;
+class GrDirectContext;
+
+namespace quorvane {
+
+class EngineHandle;
+class SkiaGlCanvas;
+
+// The feed sign-in state the main window reports: 1 reconnecting after a session refresh,
+// 2 sign-in expired, anything else no live feed.
+enum DomFeedAuthState : int32_t { DomFeedNone = 0, DomFeedReconnecting = 1, DomFeedExpired = 2 };
+
+// Ordering key of a depth frame: 0 none, 1 timestamp, 2 sequence.
+enum class DepthOrderKey : uint8_t { None = 0, Timestamp = 1, Sequence = 2 };
+
+// Quantity cap of every order the ladder emits: "risk/max_order_qty", 0 or less meaning 10.
+int tradeQtyCap();
+// The presets p with 0 < p < cap, then the cap; a cap below 2 counts as 1.
+std::vector<int> qtyPresetLadder(const int* presets, int count, int cap);
+// The header chip label of bracket template `index`, "CUSTOM" outside 0..9.
+const char* domBracketChipLabel(int index);
+// The ladder's colours, dark or light, process-wide; GUI thread only.
+void applyDomPalette(bool light);
+
+class DomV2Window : public QWidget, public SkiaGlCanvasOwner {
+    Q_OBJECT
+public:
+    struct LadderRow {
+        double price = 0.0;
+        uint32_t bidSize = 0;
+        uint32_t askSize = 0;
+        uint32_t bidPeak = 0;
+        uint32_t askPeak = 0;
+        int32_t bidAdded = 0;
+        int32_t askAdded = 0;
+        int32_t bidChange = 0;
+        int32_t askChange = 0;
+        bool operator==(const LadderRow&) const = default;
+    };
+    struct PullEvent {
+        double price = 0.0;
+        double size = 0.0;
+        bool bidSide = true;
+        int64_t atMs = 0;
+    };
+    struct PriceVol {
+        double buy = 0.0;
+        double sell = 0.0;
+    };
+    struct DomColumnPref {
+        QString id;
+        bool visible = false;
+        bool operator==(const DomColumnPref&) const = default;
+    };
+    struct OrderMoveFlash {
+        double fromPrice = 0.0;
+        double toPrice = 0.0;
+        bool buy = true;
+        int64_t atMs = 0;
+    };
+    struct OrderEndMark {
+        double price = 0.0;
+        bool buy = true;
+        bool filled = false;
+        int64_t atMs = 0;
+    };
+    // Clickable places the scene records for the mouse handler.
+    enum class Hit {
+        Center,
+        TickGroup,
+        DeltaReset,
+        Session,
+        Symbol,
+        Arm,
+        Qty,
+        Bracket,
+        Tp,
+        Sl,
+        BidColumn,
+        AskColumn,
+        Count
+    };
+
+    // Section timer of the scene; records only while profiling is on (QUORVANE_DOMPROF).
+    class ProfScope {
+    public:
+        ProfScope(DomV2Window* window, int slot);
+        ~ProfScope();
+        ProfScope(const ProfScope&) = delete;
+        ProfScope& operator=(const ProfScope&) = delete;
+
+    private:
+        DomV2Window* m_window;
+        int m_slot;
+        int64_t m_startNs;
+    };
+
+    DomV2Window(EngineHandle* engine, QWidget* parent);
+    ~DomV2Window() override;
+
+    // SkiaGlCanvasOwner.
+    void renderScene(SkCanvas* canvas) override;
+    void onGpuUnavailable() override;
+
+    // Columns.
+    static QList<DomColumnPref> defaultColumns();
+    static QString serializeColumns(const QList<DomColumnPref>& columns);
+    static QList<DomColumnPref> parseColumns(const QString& text);
+    bool columnVisible(const QString& id) const;
+    void applyColumnConfig(const QList<DomColumnPref>& columns, bool save);
+    const QList<DomColumnPref>& columnPrefs() const { return m_columnPrefs; }
+    void openColumnEditor();
+
+    // Static ingest rules.
+    Q_INVOKABLE static bool isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs);
+    Q_INVOKABLE static bool depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
+                                                   qlonglong value);
+    static double snapPriceToRowGrid(double p, double baseTick, int group);
+    bool tradeSymbolMatches(const QString& feedSymbol) const;
+    QString depthOrderingSource() const;
+    qulonglong outOfOrderDepthDrops() const { return m_outOfOrderDrops; }
+    void refreshAggregateLatch(int64_t nowMs);
+
+    // Symbol, grouping, setters.
+    const QString& symbol() const { return m_symbol; }
+    void setSymbol(const QString& symbol);
+    void setTickGroup(int ticks);
+    int tickGroup() const { return m_tickGroup; }
+    void setMinimalMode(bool on);
+    void setFeedAuthState(int state);
+    int feedAuthState() const { return m_feedAuthState; }
+    QString profSummary() const;
+    // The process-wide palettes changed: every cached row is repainted in the new colours.
+    void refreshPalette();
+
+    // Order entry.
+    void setRiskLockout(bool on);
+    void setTradingUiEnabled(bool on);
+    bool kbBuyBid();
+    bool kbSellAsk();
+    bool kbMarket(bool buy);
+    bool kbSetQtyPresetSlot(int slot);
+    bool kbCancelLast();
+    bool kbCancelAll();
+    bool kbCycleBracketTemplate();
+    bool kbFlatten();
+    // Stamps a refused action: the arm chip flashes and the frame timer stays quick for 1.8 s.
+    void flashArmChip() { nudge(true); }
+    void noteOrderFilled(double price, bool buy);
+    void noteOrderCancelled(double price, bool buy);
+
+    // Layout.
+    void maybeStartGpuRender();
+    bool resizeSettled() const;
+    void rebuildLadderWindow();
+    int rowAtY(double y) const;
+    void domshotPumpFollowInvariant();
+    // Runs one timeout of the frame timer now (tests drive pacing through it).
+    void frameTick();
+
+    // Read-outs for the main window, the tests and the benchmarks.
+    bool hasBook() const { return m_hasBook; }
+    double bestBid() const { return m_bestBid; }
+    double bestAsk() const { return m_bestAsk; }
+    double bookMid() const { return m_bookMid; }
+    double centerPrice() const { return m_centerPrice; }
+    double tickSize() const { return m_tickSize; }
+    int rowCount() const { return m_rowCount; }
+    const std::vector<LadderRow>& rows() const { return m_rows; }
+    float rowsTop() const { return m_rowsTop; }
+    float rowHeight() const { return m_rowHeight; }
+    int scrollTicks() const { return m_scrollTicks; }
+    bool followPrice() const { return m_followPrice; }
+    bool keepCentered() const { return m_keepCentered; }
+    int64_t lastDepthMs() const { return m_lastDepthMs; }
+    int crossedStreak() const { return m_crossedStreak; }
+    int backwardStreak() const { return m_backwardStreak; }
+    const std::deque<PullEvent>& pullEvents() const { return m_pullEvents; }
+    uint32_t bidPeakAt(double price) const;
+    bool armed() const { return m_armed; }
+    bool riskLockedOut() const { return m_riskLockedOut; }
+    bool tradingUiEnabled() const { return m_tradingUiEnabled; }
+    int tradeQty() const { return m_tradeQty; }
+    int tpTicks() const { return m_tpTicks; }
+    int slTicks() const { return m_slTicks; }
+    int bracketMode() const { return m_bracketMode; }
+    int bracketTemplateIndex() const { return m_bracketTemplateIndex; }
+    int64_t armNudgeMs() const { return m_armNudgeMs; }
+    const QString& tradeModeLabel() const { return m_tradeModeLabel; }
+    const QList<PaperOrder>& workingOrders() const { return m_workingOrders; }
+    const PaperPosition& paperPosition() const { return m_paperPosition; }
+    const std::deque<OrderEndMark>& orderEndMarks() const { return m_orderEndMarks; }
+    bool hedgingAllowed() const { return m_hedgingAllowed; }
+    QRectF hitRect(Hit hit) const { return m_hits[static_cast<size_t>(hit)]; }
+    const QList<QPair<QRectF, quint64>>& orderChipRects() const { return m_orderChipRects; }
+    QSize surfaceSize() const { return {m_surfaceW, m_surfaceH}; }
+    bool hasRasterSurface() const { return !m_rasterImage.isNull(); }
+    const QImage& rasterImage() const { return m_rasterImage; }
+    bool gpuActive() const { return m_gpuActive; }
+    SkiaGlCanvas* gpuCanvas() const;
+    uint64_t gridRebuilds() const { return m_gridRebuilds; }
+    int rowsPaintedLastFrame() const { return m_rowsPaintedLastFrame; }
+    uint64_t frameCount() const { return m_frameCount; }
+    uint64_t recenterCount() const { return m_recenterCount; }
+    bool needsRepaint() const { return m_needsRepaint; }
+    int64_t lastFrameTickMs() const { return m_lastFrameTickMs; }
+    void setLastTradeForTest(double price, int64_t atMs, bool buy);
+    // Renders one frame into the raster surface the way paintEvent does, without a widget
+    // painter (tests and benchmarks); false when there is no settled surface.
+    bool renderRasterFrame();
+    int sizePercentile() const { return m_sizePercentile; }
+    int reconTapeStyle() const { return m_reconTapeStyle; }
+    int statsBoxPlacement() const { return m_statsBoxPlacement; }
+    int footprintTfMinutes() const { return m_footprintTfMinutes; }
+    double footprintBrick() const { return m_footprintBrick; }
+    void setSizePercentile(int pct);
+    QPushButton* orderButton(int index) const; // BUY, SELL, Mkt, Lmt, Cancel, Flatten, Reverse, Hedge
+
+    bool isDepthProfileEnabled() const { return m_depthProfileEnabled; }
+    bool isGexEnabled() const { return m_gexEnabled; }
+    bool isVolumeBucketsEnabled() const { return m_volumeBucketsEnabled; }
+    bool isTapeStripEnabled() const { return m_tapeStripEnabled; }
+    bool isReconTapeEnabled() const { return m_reconTapeEnabled; }
+    bool isCumDepthEnabled() const { return m_cumDepthEnabled; }
+    bool isFootprintEnabled() const { return m_footprintEnabled; }
+
+signals:
+    void armedChanged(bool armed);
+    void tradeQtyChanged(int qty);
+    void orderClickRequested(QString symbol, bool buy, int qty, double limitPrice, int tpTicks, int slTicks,
+                             double tick, int bracketMode);
+    void marketOrderRequested(QString symbol, bool buy, int qty, int tpTicks, int slTicks, double tick,
+                              int bracketMode);
+    void stopOrderRequested(QString symbol, bool buy, int qty, double stopPrice, int tpTicks, int slTicks, double tick);
+    void flattenRequested(QString symbol);
+    void reverseRequested(QString symbol);
+    void hedgingToggleRequested();
+    void cancelOrderRequested(qulonglong orderId);
+    void modifyOrderRequested(qulonglong orderId, double newPrice);
+    void alertAtPriceRequested(QString symbol, double price, bool above);
+    void symbolChangeRequested();
+    void sessionFlipRequested();
+
+public slots:
+    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false);
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false);
+    void setVolumeBucketsEnabled(bool on);
+    void retryGpuAdoption();
+    void setTapeStripEnabled(bool on);
+    void setReconTapeEnabled(bool on);
+    void setCumDepthEnabled(bool on);
+    void setDepthProfileEnabled(bool on);
+    void setGexEnabled(bool on);
+    void setFootprintEnabled(bool on);
+    void setMtfVaEnabled(bool on);
+    void setMag7Enabled(bool on);
+    void setTradeModeLabel(const QString& label);
+    void setHedgingAllowed(bool on);
+    void domshotApplyScroll(int absoluteTicks);
+    void domshotApplyFrac(double frac);
+    void setWorkingOrders(const QList<quorvane::PaperOrder>& orders);
+    void setPaperPosition(const quorvane::PaperPosition& pos);
+
+protected:
+    bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    struct Frame; // one frame's geometry and scales, see DomV2Window_Scene.cpp
+    friend class ProfScope;
+
+    // Construction and settings.
+    void readSettings();
+    void loadColumnPrefs();
+    void saveColumnPrefs() const;
+    void applyColumnVisibility();
+    void toggleColumn(const QString& id);
+    // Layout.
+    void buildActionButtons();
+    void layoutChildButtons();
+    void applyDeferredResize();
+    void makeRasterSurface(int w, int h);
+    void releaseRasterSurface();
+    void syncGpuCanvasGeometry();
+    int canvasHeight() const;
+    // Order entry.
+    void nudge(bool repaintNow);
+    void flash(double price, bool buy);
+    int clampQty(int qty) const;
+    void setTradeQty(int qty);
+    double effectiveTick() const;
+    double rowStep() const;
+    bool emitBookLimit(bool buy);
+    void recenterOnBestBid();
+    void onBuySellButton(bool buy);
+    void onCancelButton();
+    void onFlattenButton();
+    void onReverseButton();
+    // Scene.
+    void computeLayout(Frame& f);
+    void computeScales(Frame& f);
+    void paintHeader(SkCanvas* canvas, Frame& f);
+    void paintFeedBanner(SkCanvas* canvas, Frame& f);
+    void paintGridLayer(SkCanvas* canvas, Frame& f);
+    void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
+    void paintOrders(SkCanvas* canvas, Frame& f);
+    static bool profilingEnabled();
+
+    EngineHandle* m_engine = nullptr;
+
+    // Identity and view geometry.
+    QString m_symbol = QStringLiteral("ES");
+    uint64_t m_symbolHash = 0;
+    int m_rowCount = 60;
+    std::vector<LadderRow> m_rows;
+    double m_centerPrice = 0.0;
+    int m_scrollTicks = 0;
+    double m_scrollFrac = 0.0;
+    bool m_followPrice = true;
+    bool m_keepCentered = false;
+    double m_tickSize = 0.0;
+    double m_baseTick = 0.25;
+    int m_tickGroup = 1;
+    float m_rowsTop = 0.0f;
+    float m_rowHeight = 0.0f;
+    bool m_layoutValid = false;
+    bool m_needsRepaint = false;
+
+    // Book and prices.
+    bool m_hasBook = false;
+    double m_bestBid = 0.0;
+    double m_bestAsk = 0.0;
+    double m_bookMid = 0.0;
+    int64_t m_lastDepthMs = 0;
+    int64_t m_lastBookChangeMs = 0;
+    double m_lastTradePrice = 0.0;
+    int64_t m_lastTradeMs = 0;
+    bool m_lastTradeBuy = true;
+    int m_feedAuthState = 0;
+
+    // Depth ingest.
+    int64_t m_brokerDepthHoldUntilMs = 0;
+    DepthOrderKey m_depthOrderKind = DepthOrderKey::None;
+    int64_t m_depthOrderValue = 0;
+    bool m_depthOrderKeyValid = false;
+    bool m_depthOrderFromBroker = false;
+    int m_backwardStreak = 0;
+    bool m_outOfOrderLogged = false;
+    bool m_noOrderKeyLogged = false;
+    bool m_crossedLogged = false;
+    int m_crossedStreak = 0;
+    qulonglong m_outOfOrderDrops = 0;
+    QHash<qint64, uint32_t> m_bidPeakSizes;
+    QHash<qint64, uint32_t> m_askPeakSizes;
+    QHash<qint64, int32_t> m_bidSizes;
+    QHash<qint64, int32_t> m_askSizes;
+    std::deque<PullEvent> m_pullEvents;
+    QHash<qint64, uint32_t> m_depthProfileBids;
+    QHash<qint64, uint32_t> m_depthProfileAsks;
+    uint64_t m_depthProfileVersion = 0;
+    double m_bookFlowNear = 0.0;
+    double m_bookFlowMid = 0.0;
+    double m_bookFlowWide = 0.0;
+    double m_bookFlowScale = 1.0;
+    int64_t m_lastFollowStepMs = 0;
+
+    // Trade aggregates the latch copies (filled by trade ingest).
+    QHash<qint64, PriceVol> m_sessionProfile;
+    QHash<qint64, PriceVol> m_latchedProfile;
+    double m_sessionVwap = 0.0;
+    double m_latchedVwap = 0.0;
+    double m_sessionPocPrice = 0.0;
+    double m_sessionPriceVolume = 0.0;
+    double m_sessionVolume = 0.0;
+    int64_t m_latchSecond = -1;
+    bool m_latchDirty = true;
+    bool m_printsSinceLatch = false;
+    int m_latchGeneration = 0;
+
+    // Order entry.
+    bool m_armed = false;
+    bool m_riskLockedOut = false;
+    bool m_tradingUiEnabled = true;
+    int m_tradeQty = 1;
+    int m_tpTicks = 0;
+    int m_slTicks = 0;
+    int m_bracketMode = 0;
+    int m_bracketTemplateIndex = 0;
+    bool m_hedgingAllowed = false;
+    QString m_tradeModeLabel = QStringLiteral("PAPER");
+    QList<PaperOrder> m_workingOrders;
+    PaperPosition m_paperPosition;
+    double m_orderFlashPrice = 0.0;
+    bool m_orderFlashBuy = true;
+    int m_orderFlashQty = 0;
+    int64_t m_orderFlashMs = 0;
+    int64_t m_armNudgeMs = 0;
+    std::deque<OrderMoveFlash> m_orderMoveFlashes;
+    std::deque<OrderEndMark> m_orderEndMarks;
+    QList<QPair<QRectF, quint64>> m_orderChipRects;
+    quint64 m_dragOrderId = 0;
+    bool m_dragOrderMoved = false;
+    QPointF m_dragOrderPressPos;
+    double m_dragOrderPrice = 0.0;
+    double m_dragOrderOrigPrice = 0.0;
+    bool m_dragOrderBuy = true;
+    bool m_dragScrollActive = false;
+    bool m_dragScrollMoved = false;
+    bool m_dragFromPriceColumn = false;
+    float m_dragPressY = 0.0f;
+    int m_dragPressScroll = 0;
+    double m_dragPressFrac = 0.0;
+    int m_hoverRow = -1;
+    bool m_hoverBid = false;
+    double m_wheelAccum = 0.0;
+    int64_t m_lastWheelMs = 0;
+    bool m_suppressDoubleClickPress = false;
+    std::array<QRectF, static_cast<size_t>(Hit::Count)> m_hits{};
+
+    // Display switches.
+    bool m_depthProfileEnabled = true;
+    bool m_gexEnabled = true;
+    bool m_volumeBucketsEnabled = false;
+    bool m_tapeStripEnabled = false;
+    bool m_reconTapeEnabled = false;
+    bool m_cumDepthEnabled = false;
+    bool m_footprintEnabled = true;
+    bool m_minimalMode = false;
+    bool m_mtfVaEnabled = false;
+    bool m_mag7Enabled = true;
+    int m_reconTapeStyle = 1;
+    bool m_tapePacedFade = false;
+    int m_sizePercentile = 90;
+    int m_statsBoxPlacement = 1;
+    int m_footprintTfMinutes = 1;
+    double m_footprintBrick = 0.0;
+    QList<DomColumnPref> m_columnPrefs;
+
+    // Rendering.
+    QImage m_rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
+    sk_sp<SkSurface> m_rasterSurface;
+    int m_surfaceW = 0;
+    int m_surfaceH = 0;
+    bool m_surfacePainted = false;
+    QPointer<SkiaGlCanvas> m_gpuCanvas;
+    bool m_gpuActive = false;
+    QTimer* m_frameTimer = nullptr;
+    QTimer* m_resizeTimer = nullptr;
+    int64_t m_lastResizeElapsedMs = -1000000000;
+    int64_t m_resizeClockStartNs = -1;
+    int64_t m_lastFrameTickMs = 0;
+    int64_t m_lastLayoutInvalidateMs = 0;
+    uint64_t m_layoutInvalidations = 0;
+    uint64_t m_recenterCount = 0;
+    int64_t m_animateUntilMs = 0;
+    double m_lastRenderCostMs = 0.0;
+    uint64_t m_frameCount = 0;
+    std::array<QPushButton*, 8> m_buttons{};
+
+    // Grid layer.
+    QImage m_gridLayer;
+    sk_sp<SkSurface> m_gridSurface;
+    sk_sp<SkImage> m_gridImage;
+    std::vector<LadderRow> m_gridRows;
+    std::vector<uint8_t> m_dirtyRows;
+    int m_gridScrollTicks = 0;
+    float m_gridRowHeight = 0.0f;
+    int m_gridWidth = 0;
+    bool m_gridCentred = true;
+    GrDirectContext* m_gridContext = nullptr;
+    uint64_t m_gridRebuilds = 0;
+    double m_gridBidScale = 0.0, m_gridAskScale = 0.0, m_gridDeltaScale = 0.0;
+    uint32_t m_gridPeakMax = 0;
+    int m_gridLatchGen = -1;
+    int64_t m_gridAnchorKey = -1;
+    int64_t m_gridLastKey = -1;
+    DomGridTextCache m_gridTextCache;
+    int m_rowsPaintedLastFrame = 0;
+    std::vector<double> m_scratchA; // per-row scratch of the scene (size lists)
+    std::vector<double> m_scratchB;
+
+    // Profiling.
+    std::array<int64_t, 8> m_profTotalNs{};
+    std::array<uint64_t, 8> m_profCounts{};
+};
+
+} // namespace quorvane

@@ -1,0 +1,395 @@
+// The ladder's depth input: which books it takes, in what order, how each accepted book is
+// mapped onto the rows and compared with the previous one (size changes, pulls, peaks), and
+// the once-a-second latch of the trade aggregates the scene paints.
+#include <QJsonObject>
+
+#include <cmath>
+
+#include "core/Logging.h"
+#include "market/SymbolMatch.h"
+#include "orderflow/DomClock.h"
+#include "orderflow/DomV2Window.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kMaxOutOfOrderStreak = 20;
+
+const char* domOrderSourceName(DepthOrderKey kind) {
+    switch (kind) {
+    case DepthOrderKey::Timestamp:
+        return "timestamp";
+    case DepthOrderKey::Sequence:
+        return "seq";
+    default:
+        return "none";
+    }
+}
+
+int64_t domStaleAgeOffset() {
+    static const int64_t offset = [] {
+        bool ok = false;
+        const qlonglong v = qEnvironmentVariable("QUORVANE_DOMSHOT_STALEAGE").toLongLong(&ok, 10);
+        return ok ? int64_t(v) : int64_t(0);
+    }();
+    return qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_STALEAGE") ? offset : 0;
+}
+
+// Position of a price on the row window; false when it falls outside.
+inline bool domRowOf(double price, double center, int rowCount, int scrollTicks, double step, int& row) {
+    const double v = rowCount * 0.5 + scrollTicks - (price - center) / step;
+    if (v < -100000000.0)
+        return false;
+    const long long r = std::llround(v);
+    if (r < 0 || r >= rowCount)
+        return false;
+    row = int(r);
+    return true;
+}
+
+} // namespace
+
+bool DomV2Window::isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs) {
+    return lastDepthMs > 0 && nowMs - lastDepthMs > 4000;
+}
+
+bool DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
+                                         qlonglong value) {
+    return lastKind != DepthOrderKey::None && kind != DepthOrderKey::None && lastKind == kind && value < lastValue;
+}
+
+double DomV2Window::snapPriceToRowGrid(double p, double baseTick, int group) {
+    if (group >= 2 && baseTick * group > 0) {
+        const double g = baseTick * group;
+        return g * std::floor(p / g + 1e-9);
+    }
+    return p;
+}
+
+bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
+    return ladderSymbolMatches(m_symbol, feedSymbol);
+}
+
+QString DomV2Window::depthOrderingSource() const { return QString::fromLatin1(domOrderSourceName(m_depthOrderKind)); }
+
+double DomV2Window::effectiveTick() const {
+    if (m_tickSize > 0)
+        return m_tickSize;
+    if (m_baseTick > 0)
+        return m_baseTick;
+    return 0.25;
+}
+
+double DomV2Window::rowStep() const { return effectiveTick() * std::max(m_tickGroup, 1); }
+
+uint32_t DomV2Window::bidPeakAt(double price) const { return m_bidPeakSizes.value(domPriceKey(price), 0); }
+
+void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect) {
+    ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
+}
+
+void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
+    if (!bookPtr)
+        return;
+    const DepthBook& book = *bookPtr;
+    if (!symbol.isEmpty() && !m_symbol.isEmpty() && !tradeSymbolMatches(symbol))
+        return;
+    const int64_t now = domNowMs();
+
+    // A broker's own depth outranks the gateway's relay for five seconds after each frame.
+    if (brokerDirect)
+        m_brokerDepthHoldUntilMs = now + 5000;
+    else if (now < m_brokerDepthHoldUntilMs)
+        return;
+
+    const bool crossed = book.crossed;
+    if (crossed) {
+        const int before = m_crossedStreak++;
+        if (before <= 2) {
+            if (!m_crossedLogged) {
+                m_crossedLogged = true;
+                logFormatted(
+                    LogLevel::Warn,
+                    "DomV2Window: crossed depth frame for {} (bid {} >= ask {}) - holding last good book (card "
+                    "90fb20)",
+                    m_symbol.toStdString(), book.bestBid, book.bestAsk);
+            }
+            return;
+        }
+    } else {
+        m_crossedStreak = 0;
+    }
+
+    const auto kind = static_cast<DepthOrderKey>(book.orderKeyKind);
+    const int64_t value = book.orderKey;
+    bool backwardRebase = false;
+    if (m_depthOrderKeyValid && brokerDirect != m_depthOrderFromBroker) {
+        m_depthOrderKeyValid = false;
+        m_backwardStreak = 0;
+    } else if (m_depthOrderKeyValid && kind == m_depthOrderKind && kind != DepthOrderKey::None &&
+               value < m_depthOrderValue) {
+        const int before = m_backwardStreak++;
+        if (before >= kMaxOutOfOrderStreak) {
+            logFormatted(LogLevel::Warn,
+                         "DomV2Window: depth ordering key for {} moved BACKWARD for {} frames ({} {} < last {}) - "
+                         "treating as a producer clock step, re-basing (card 90fb20)",
+                         m_symbol.toStdString(), kMaxOutOfOrderStreak, domOrderSourceName(kind), value,
+                         m_depthOrderValue);
+            m_backwardStreak = 0;
+            backwardRebase = true;
+        } else {
+            ++m_outOfOrderDrops;
+            if (!m_outOfOrderLogged) {
+                m_outOfOrderLogged = true;
+                logFormatted(LogLevel::Warn,
+                             "DomV2Window: out-of-order depth frame for {} ({} {} < last {}) - dropped, not diffed "
+                             "(card 90fb20)",
+                             m_symbol.toStdString(), domOrderSourceName(kind), value, m_depthOrderValue);
+            }
+            return;
+        }
+    } else {
+        m_backwardStreak = 0;
+        if (kind == DepthOrderKey::None && !m_noOrderKeyLogged) {
+            m_noOrderKeyLogged = true;
+            logFormatted(LogLevel::Warn,
+                         "DomV2Window: depth feed for {} carries no seq/timestamp - frame ordering is UNKNOWN; only "
+                         "the crossed-BBO re-base guards this ladder (card 90fb20)",
+                         m_symbol.toStdString());
+        }
+    }
+    m_depthOrderKind = kind;
+    m_depthOrderValue = value;
+    m_depthOrderKeyValid = kind != DepthOrderKey::None;
+    m_depthOrderFromBroker = brokerDirect;
+
+    const int64_t prevDepthMs = m_lastDepthMs;
+    m_lastDepthMs = now;
+    const bool gap = m_hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
+    const bool rebase = backwardRebase || crossed || gap;
+
+    if (book.bids.isEmpty() && book.asks.isEmpty())
+        return;
+
+    double w = book.tick;
+    if (!(w > 0)) {
+        if (book.bestBid > 0 && book.bestAsk > book.bestBid)
+            w = book.bestAsk - book.bestBid;
+        else if (m_baseTick > 0)
+            w = m_baseTick;
+        else
+            w = 0.25;
+    }
+    const double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
+
+    // The centre: placed on the first book, then glides toward the inside market.
+    if (m_centerPrice <= 0 && r > 0) {
+        m_centerPrice = snapPriceToRowGrid(r, w, m_tickGroup);
+    } else if (m_centerPrice > 0 && m_followPrice && r > 0) {
+        const double s = w * std::max(m_tickGroup, 1);
+        long long x = std::llround((r - m_centerPrice) / s);
+        if (!m_keepCentered)
+            x = x > 12 ? x - 12 : (x < -12 ? x + 12 : 0);
+        long long f = 6;
+        if (m_lastFollowStepMs >= 1) {
+            const double elapsed = double(std::min<int64_t>(std::max<int64_t>(now - m_lastFollowStepMs, 1), 500));
+            f = static_cast<long long>(std::floor(elapsed * 60.0 / 1000.0));
+        }
+        m_lastFollowStepMs = now;
+        if (x != 0) {
+            const long long limit = std::min<long long>(
+                std::max<long long>(std::llround(std::fabs(double(x)) * 0.4), std::max(f, 1LL)), 16);
+            m_centerPrice += double(std::clamp(x, -limit, limit)) * s;
+        }
+        m_centerPrice = snapPriceToRowGrid(m_centerPrice, w, m_tickGroup);
+    }
+
+    m_tickSize = w;
+    m_bestBid = book.bestBid;
+    m_bestAsk = book.bestAsk;
+
+    const int n = m_rowCount;
+    const double step = rowStep();
+    std::vector<LadderRow> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)].price = m_centerPrice + double(n / 2 + m_scrollTicks - i) * step;
+
+    const auto applySide = [&](const QVector<DepthBook::Level>& levels, bool bid) {
+        QHash<qint64, uint32_t>& peaks = bid ? m_bidPeakSizes : m_askPeakSizes;
+        const QHash<qint64, int32_t>& prev = bid ? m_bidSizes : m_askSizes;
+        for (const DepthBook::Level& level : levels) {
+            if (level.first <= 0)
+                continue;
+            int row = 0;
+            if (!domRowOf(level.first, m_centerPrice, n, m_scrollTicks, step, row))
+                continue;
+            const qint64 key = domPriceKey(level.first);
+            LadderRow& lr = rows[size_t(row)];
+            uint32_t& peak = peaks[key];
+            peak = std::max(peak, level.second);
+            const int32_t d = rebase ? 0 : int32_t(level.second) - prev.value(key, 0);
+            if (bid) {
+                lr.bidSize += level.second;
+                lr.bidPeak = std::max(lr.bidPeak, peak);
+                lr.bidChange = std::clamp(lr.bidChange + d, -999, 999);
+                if (d > 0)
+                    lr.bidAdded += d;
+            } else {
+                lr.askSize += level.second;
+                lr.askPeak = std::max(lr.askPeak, peak);
+                lr.askChange = std::clamp(lr.askChange + d, -999, 999);
+                if (d > 0)
+                    lr.askAdded += d;
+            }
+        }
+    };
+    applySide(book.bids, true);
+    applySide(book.asks, false);
+
+    // Rows keep showing the largest size their prices ever held, even while empty.
+    if (m_tickGroup >= 2) {
+        for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+            int row = 0;
+            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_centerPrice, n, m_scrollTicks, step, row))
+                rows[size_t(row)].bidPeak = std::max(rows[size_t(row)].bidPeak, it.value());
+        }
+        for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+            int row = 0;
+            if (it.key() > 0 && domRowOf(double(it.key()) / 1000000.0, m_centerPrice, n, m_scrollTicks, step, row))
+                rows[size_t(row)].askPeak = std::max(rows[size_t(row)].askPeak, it.value());
+        }
+    } else {
+        for (LadderRow& lr : rows) {
+            const qint64 key = domPriceKey(lr.price);
+            lr.bidPeak = std::max(lr.bidPeak, m_bidPeakSizes.value(key, 0));
+            lr.askPeak = std::max(lr.askPeak, m_askPeakSizes.value(key, 0));
+        }
+    }
+
+    QHash<qint64, int32_t> curBids;
+    QHash<qint64, int32_t> curAsks;
+    curBids.reserve(book.bids.size());
+    curAsks.reserve(book.asks.size());
+    for (const DepthBook::Level& level : book.bids)
+        if (level.second > 0 && level.first > 0) {
+            const qint64 key = domPriceKey(level.first);
+            curBids[key] += int32_t(level.second);
+            uint32_t& peak = m_bidPeakSizes[key];
+            peak = std::max(peak, level.second);
+        }
+    for (const DepthBook::Level& level : book.asks)
+        if (level.second > 0 && level.first > 0) {
+            const qint64 key = domPriceKey(level.first);
+            curAsks[key] += int32_t(level.second);
+            uint32_t& peak = m_askPeakSizes[key];
+            peak = std::max(peak, level.second);
+        }
+
+    if (w > 0 && r > 0 && (m_bidPeakSizes.size() > 4000 || m_askPeakSizes.size() > 4000)) {
+        const double reach = w * std::max(m_tickGroup, 1) * (m_rowCount + 500);
+        const qint64 lo = domPriceKey(r - reach);
+        const qint64 hi = domPriceKey(r + reach);
+        for (QHash<qint64, uint32_t>* peaks : {&m_bidPeakSizes, &m_askPeakSizes})
+            for (auto it = peaks->begin(); it != peaks->end();)
+                it = (it.key() < lo || it.key() > hi) ? peaks->erase(it) : std::next(it);
+    }
+
+    if (m_depthProfileEnabled) {
+        m_depthProfileBids.clear();
+        m_depthProfileAsks.clear();
+        for (auto it = curBids.cbegin(); it != curBids.cend(); ++it)
+            m_depthProfileBids.insert(it.key(), uint32_t(it.value()));
+        for (auto it = curAsks.cbegin(); it != curAsks.cend(); ++it)
+            m_depthProfileAsks.insert(it.key(), uint32_t(it.value()));
+        ++m_depthProfileVersion;
+    }
+
+    double near = 0, mid = 0, wide = 0;
+    if (!rebase) {
+        const auto pulls = [&](const QHash<qint64, int32_t>& prev, const QHash<qint64, int32_t>& cur, bool bid) {
+            for (auto it = prev.cbegin(); it != prev.cend(); ++it) {
+                const int32_t gone = it.value() - cur.value(it.key(), 0);
+                if (gone >= 6)
+                    m_pullEvents.push_front({double(it.key()) / 1000000.0, double(gone), bid, now});
+            }
+        };
+        pulls(m_bidSizes, curBids, true);
+        pulls(m_askSizes, curAsks, false);
+        while (m_pullEvents.size() > 200)
+            m_pullEvents.pop_back();
+
+        const auto flow = [&](const QHash<qint64, int32_t>& prev, const QHash<qint64, int32_t>& cur) {
+            const auto add = [&](qint64 key, double d) {
+                const double price = double(key) / 1000000.0;
+                const long long ticks = std::llround(std::fabs(price - book.mid) / w);
+                if (ticks <= 15) {
+                    near += d;
+                    mid += d;
+                    wide += d;
+                } else if (ticks <= 20) {
+                    mid += d;
+                    wide += d;
+                } else if (ticks <= 100) {
+                    wide += d;
+                }
+            };
+            for (auto it = cur.cbegin(); it != cur.cend(); ++it)
+                add(it.key(), double(it.value() - prev.value(it.key(), 0)));
+            for (auto it = prev.cbegin(); it != prev.cend(); ++it)
+                if (!cur.contains(it.key()))
+                    add(it.key(), -double(it.value()));
+        };
+        flow(m_bidSizes, curBids);
+        flow(m_askSizes, curAsks);
+    }
+    m_bookFlowNear = 0.85 * m_bookFlowNear + 0.15 * near;
+    m_bookFlowMid = 0.85 * m_bookFlowMid + 0.15 * mid;
+    m_bookFlowWide = 0.85 * m_bookFlowWide + 0.15 * wide;
+    m_bookFlowScale = std::max({0.9995 * m_bookFlowScale, std::fabs(m_bookFlowNear), std::fabs(m_bookFlowMid),
+                                std::fabs(m_bookFlowWide), 1.0});
+
+    m_bidSizes = std::move(curBids);
+    m_askSizes = std::move(curAsks);
+    m_rows = std::move(rows);
+    m_bookMid = book.mid;
+    m_lastBookChangeMs = now - domStaleAgeOffset();
+    m_sessionVwap = m_sessionVolume > 0 ? m_sessionPriceVolume / m_sessionVolume : 0.0;
+
+    if (!m_hasBook) {
+        m_hasBook = true;
+        m_sessionVwap = 0.0;
+        m_sessionPocPrice = 0.0;
+        m_latchDirty = true;
+        logFormatted(LogLevel::Info, "DomV2Window: real depth flowing ({}: {} bids / {} asks, bid={} ask={}{})",
+                     m_symbol.toStdString(), book.bids.size(), book.asks.size(), book.bestBid, book.bestAsk,
+                     book.swapped ? ", feed sides auto-corrected" : "");
+        m_layoutValid = false;
+        update();
+        return;
+    }
+    m_needsRepaint = true;
+    if (m_scrollFrac == 0.0 && !m_dragScrollMoved && (m_lastWheelMs < 1 || now - m_lastWheelMs > 259) &&
+        now - m_lastLayoutInvalidateMs > 49 && m_scrollTicks != 0) {
+        m_layoutValid = false;
+        m_lastLayoutInvalidateMs = now;
+        ++m_layoutInvalidations;
+    }
+}
+
+void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
+    const int64_t s = nowMs / 1000;
+    const bool emptyLatch = m_latchedProfile.isEmpty() && !m_sessionProfile.isEmpty();
+    if (!(m_latchDirty || emptyLatch || fixedNowMsRef() != 0 || s != m_latchSecond))
+        return;
+    const bool fresh = m_latchDirty || m_printsSinceLatch || emptyLatch;
+    m_latchSecond = s;
+    m_latchDirty = false;
+    m_printsSinceLatch = false;
+    if (fresh)
+        ++m_latchGeneration;
+    m_latchedProfile = m_sessionProfile;
+    m_latchedVwap = m_sessionVwap;
+}
+
+} // namespace quorvane

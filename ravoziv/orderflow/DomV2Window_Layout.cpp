@@ -1,0 +1,394 @@
+// The ladder's geometry: the order strip along the bottom edge, the raster surface and how it
+// follows resizes without reallocating during a drag, the GPU canvas with its crash flag and
+// first-frame watchdog, and the row window that maps rows to prices.
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QTimer>
+
+#include <cmath>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "orderflow/DomClock.h"
+#include "orderflow/DomV2Window.h"
+#include "render/canvas/SkSurface.h"
+#include "render/gpu/GpuPolicy.h"
+#include "render/gpu/GpuProbe.h"
+#include "render/gpu/SkiaGlCanvas.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kDomNeutralSheet =
+    "QPushButton { background:transparent; color:#8a8a92; border:1px solid #26262e; padding:1px 8px; "
+    "border-radius:0; font-size:9px; } QPushButton:hover { background:#1a1a22; }";
+
+int64_t domMonotonicMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+} // namespace
+
+SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_gpuCanvas.data(); }
+
+int DomV2Window::canvasHeight() const { return m_tradingUiEnabled ? height() - 24 : height(); }
+
+void DomV2Window::buildActionButtons() {
+    const QString mktTip = tr_("Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL "
+                               "header chips attach a bracket to every entry.");
+    struct Def {
+        const char* text;
+        const char* sheet;
+    };
+    const Def defs[8] = {
+        {"BUY", "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
+                "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
+        {"SELL", "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
+                 "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
+        {"Mkt", kDomNeutralSheet},
+        {"Lmt", kDomNeutralSheet},
+        {"Cancel", kDomNeutralSheet},
+        {"Flatten", kDomNeutralSheet},
+        {"Reverse", kDomNeutralSheet},
+        {"Hedge: Off", kDomNeutralSheet},
+    };
+    for (size_t i = 0; i < 8; ++i) {
+        auto* b = new QPushButton(i == 7 ? tr_("Hedge: Off") : QString::fromLatin1(defs[i].text), this);
+        b->setStyleSheet(QString::fromLatin1(defs[i].sheet));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        m_buttons[i] = b;
+    }
+    m_buttons[2]->setToolTip(mktTip);
+    m_buttons[3]->setToolTip(mktTip);
+    m_buttons[4]->setToolTip(tr_("Cancel every working order on this symbol. Click an order chip on the ladder to "
+                                 "cancel just that one."));
+    m_buttons[7]->setToolTip(
+        tr_("Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and "
+            "the position's TP/SL shrink and cancel as it closes. Prop-firm evals expect this.\nHedging ON: every "
+            "click is its own bracketed entry, so opposing working orders can re-fill you both ways around a flat "
+            "position.\nAccount-wide switch — it applies to every ladder and ticket."));
+    connect(m_buttons[0], &QPushButton::clicked, this, [this] { onBuySellButton(true); });
+    connect(m_buttons[1], &QPushButton::clicked, this, [this] { onBuySellButton(false); });
+    connect(m_buttons[4], &QPushButton::clicked, this, &DomV2Window::onCancelButton);
+    connect(m_buttons[5], &QPushButton::clicked, this, &DomV2Window::onFlattenButton);
+    connect(m_buttons[6], &QPushButton::clicked, this, &DomV2Window::onReverseButton);
+    connect(m_buttons[7], &QPushButton::clicked, this, [this] { emit hedgingToggleRequested(); });
+}
+
+void DomV2Window::layoutChildButtons() {
+    if (!m_buttons[0])
+        return;
+    const int W = width();
+    const int H = height();
+    QFont font = m_buttons[0]->font();
+    font.setPixelSize(9);
+    const QFontMetrics fm(font);
+    const bool english = currentLocale() == QLatin1String("en");
+    static constexpr int kFixed[8] = {56, 56, 40, 40, 52, 52, 60, 64};
+    static constexpr int kGap[8] = {0, 4, 10, 4, 10, 4, 4, 4};
+    int x = 6;
+    for (size_t i = 0; i < 8; ++i) {
+        x += kGap[i];
+        int w = kFixed[i];
+        if (!english) {
+            if (i == 7)
+                w = std::max(
+                    {64, fm.horizontalAdvance(tr_("Hedge: ON")) + 18, fm.horizontalAdvance(tr_("Hedge: Off")) + 18});
+            else
+                w = std::max(kFixed[i], fm.horizontalAdvance(m_buttons[i]->text()) + 18);
+        }
+        if (i == 6)
+            w = std::min(w, std::max(W - x, 46) - 6);
+        if (i == 7) {
+            const bool fits = x + w + 6 <= W && m_tradingUiEnabled;
+            m_buttons[i]->setVisible(fits);
+            if (!fits)
+                break;
+        }
+        m_buttons[i]->setGeometry(x, H - 21, w, 18);
+        x += w;
+    }
+}
+
+bool DomV2Window::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest)
+        layoutChildButtons();
+    return QWidget::event(e);
+}
+
+void DomV2Window::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int newH = m_tradingUiEnabled ? e->size().height() - 24 : e->size().height();
+    if (e->size().width() == m_surfaceW && newH == m_surfaceH && m_rasterSurface) {
+        if (m_resizeTimer)
+            m_resizeTimer->stop();
+        return;
+    }
+    const int64_t nowMono = domMonotonicMs();
+    const int64_t gap = nowMono - m_lastResizeElapsedMs;
+    m_lastResizeElapsedMs = nowMono;
+    if (gap > 199 || !m_rasterSurface || !m_surfacePainted || (m_gpuCanvas && m_gpuActive)) {
+        if (m_resizeTimer)
+            m_resizeTimer->stop();
+        applyDeferredResize();
+        return;
+    }
+    if (!m_resizeTimer) {
+        m_resizeTimer = new QTimer(this);
+        m_resizeTimer->setSingleShot(true);
+        connect(m_resizeTimer, &QTimer::timeout, this, &DomV2Window::applyDeferredResize);
+    }
+    m_resizeTimer->start(90);
+    layoutChildButtons();
+    update();
+}
+
+void DomV2Window::makeRasterSurface(int w, int h) {
+    releaseRasterSurface();
+    if (w <= 0 || h <= 0)
+        return;
+    m_rasterImage = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (m_rasterImage.isNull())
+        return;
+    m_rasterImage.fill(Qt::transparent);
+    m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterImage.bits(),
+                                             size_t(m_rasterImage.bytesPerLine()));
+    if (!m_rasterSurface)
+        m_rasterImage = QImage();
+}
+
+void DomV2Window::releaseRasterSurface() {
+    if (m_rasterSurface)
+        m_rasterSurface->endPainting();
+    m_rasterSurface.reset();
+    m_rasterImage = QImage();
+}
+
+void DomV2Window::applyDeferredResize() {
+    const int w = width();
+    const int h = canvasHeight();
+    if (w == m_surfaceW && h == m_surfaceH && m_rasterSurface) {
+        update();
+        return;
+    }
+    m_surfaceW = w;
+    m_surfaceH = h;
+    if (w <= 0 || h <= 0) {
+        releaseRasterSurface();
+        return;
+    }
+    makeRasterSurface(w, h);
+    m_surfacePainted = false;
+    m_layoutValid = false;
+    layoutChildButtons();
+    if (m_gpuCanvas)
+        m_gpuCanvas->setGeometry(0, 0, w, h >= 1 ? h : height());
+    update();
+}
+
+bool DomV2Window::resizeSettled() const {
+    return m_rasterSurface && m_surfaceW == width() && m_surfaceH == canvasHeight();
+}
+
+void DomV2Window::syncGpuCanvasGeometry() {
+    if (m_gpuCanvas)
+        m_gpuCanvas->setGeometry(0, 0, width(), m_surfaceH >= 1 ? m_surfaceH : height());
+}
+
+void DomV2Window::setTradingUiEnabled(bool on) {
+    if (on == m_tradingUiEnabled)
+        return;
+    m_tradingUiEnabled = on;
+    if (!on && m_armed) {
+        m_armed = false;
+        emit armedChanged(false);
+    }
+    for (QPushButton* b : m_buttons)
+        if (b)
+            b->setVisible(on);
+    m_surfaceW = width();
+    m_surfaceH = on ? height() - 24 : height();
+    makeRasterSurface(m_surfaceW, m_surfaceH);
+    m_surfacePainted = false;
+    m_layoutValid = false;
+    if (on)
+        layoutChildButtons();
+    syncGpuCanvasGeometry();
+    update();
+}
+
+void DomV2Window::retryGpuAdoption() { maybeStartGpuRender(); }
+
+void DomV2Window::maybeStartGpuRender() {
+    if (m_gpuCanvas || m_gpuActive)
+        return;
+    const GpuPolicy& policy = GpuPolicy::instance();
+    const GpuProbe::Result cached = GpuProbe::cached();
+    if (policy.gpuAllowed && cached.verdict == 0)
+        GpuProbe::ensureProbeAsync();
+    if (!isVisible())
+        return;
+    QSettings settings;
+    const bool force = qEnvironmentVariable("QUORVANE_GPU") == QLatin1String("1");
+    const bool wanted = settings.value(QStringLiteral("render/dom_gpu"), cached.verdict == 1).toBool();
+    if (!force && !wanted)
+        return;
+    QString reason;
+    bool start = false;
+    if (!force) {
+        if (settings.value(QStringLiteral("render/dom_gpu_init_crashed"), false).toBool()) {
+            logFormatted(LogLevel::Warn, "dom v2: prior GL-init crash flag set -> CPU raster");
+            return;
+        }
+        if (policy.gpuAllowed) {
+            reason = cached.detail;
+            if (cached.verdict == 0)
+                GpuProbe::ensureProbeAsync();
+            else if (cached.verdict == 1)
+                start = true;
+        } else {
+            reason = policy.summary;
+        }
+    } else {
+        reason = QStringLiteral("QUORVANE_GPU=1 force");
+        start = policy.gpuAllowed;
+    }
+    if (!start) {
+        logFormatted(LogLevel::Info, "dom v2 [{}]: GPU not used -> CPU raster ({})", m_symbol.toStdString(),
+                     reason.toStdString());
+        return;
+    }
+    // Set before GL starts, so a crash inside driver start-up keeps the next launch on raster.
+    settings.setValue(QStringLiteral("render/dom_gpu_init_crashed"), true);
+    settings.sync();
+    auto* canvas = new SkiaGlCanvas(this, this);
+    canvas->setGrResourceCacheLimitBytes(50331648);
+    m_gpuCanvas = canvas;
+    m_gpuActive = true;
+    syncGpuCanvasGeometry();
+    canvas->show();
+    logFormatted(LogLevel::Info, "dom v2 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
+    QPointer<SkiaGlCanvas> watched(canvas);
+    QTimer::singleShot(1500, this, [this, watched] {
+        if (!watched || m_gpuCanvas != watched)
+            return;
+        if (watched->presented()) {
+            QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+            return;
+        }
+        if (m_gpuActive) {
+            logFormatted(LogLevel::Warn,
+                         "dom v2 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
+                         m_symbol.toStdString());
+            onGpuUnavailable();
+        }
+    });
+}
+
+void DomV2Window::onGpuUnavailable() {
+    if (!m_gpuActive && !m_gpuCanvas)
+        return;
+    logFormatted(LogLevel::Warn, "dom v2 [{}]: GPU path unavailable -> reverting to CPU raster",
+                 m_symbol.toStdString());
+    m_gpuActive = false;
+    if (m_gpuCanvas) {
+        m_gpuCanvas->hide();
+        m_gpuCanvas->deleteLater();
+    }
+    m_gpuCanvas = nullptr;
+    m_gridSurface.reset();
+    m_gridImage.reset();
+    m_gridLayer = QImage();
+    m_gridContext = nullptr;
+    m_layoutValid = false;
+    if (m_surfaceW > 0 && m_surfaceH > 0 && !m_rasterSurface) {
+        makeRasterSurface(m_surfaceW, m_surfaceH);
+        m_surfacePainted = false;
+    }
+    update();
+}
+
+void DomV2Window::rebuildLadderWindow() {
+    if (m_centerPrice <= 0 || m_rows.empty())
+        return;
+    const int n = m_rowCount;
+    const double step = rowStep();
+    std::vector<LadderRow> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)].price = m_centerPrice + double(m_scrollTicks + n / 2 - i) * step;
+    const auto place = [&](double price, int& r) {
+        const double v = n * 0.5 + m_scrollTicks - (price - m_centerPrice) / step;
+        if (v < -1e8)
+            return false;
+        const long long rr = std::llround(v);
+        if (rr < 0 || rr >= n)
+            return false;
+        r = int(rr);
+        return true;
+    };
+    for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
+        int r = 0;
+        if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
+            rows[size_t(r)].bidSize += uint32_t(it.value());
+    }
+    for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
+        int r = 0;
+        if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
+            rows[size_t(r)].askSize += uint32_t(it.value());
+    }
+    for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+        int r = 0;
+        if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
+            rows[size_t(r)].bidPeak = std::max(rows[size_t(r)].bidPeak, it.value());
+    }
+    for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+        int r = 0;
+        if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
+            rows[size_t(r)].askPeak = std::max(rows[size_t(r)].askPeak, it.value());
+    }
+    m_rows = std::move(rows);
+    update();
+}
+
+int DomV2Window::rowAtY(double y) const {
+    const double h = m_rowHeight;
+    if (h <= 0)
+        return -1;
+    const double off = std::fabs(m_scrollFrac * h) > 0.01 ? m_scrollFrac * h : 0.0;
+    const double yy = y - m_rowsTop - off;
+    if (yy < 0)
+        return -1;
+    const int r = int(yy / h);
+    return (r >= 0 && r < m_rowCount) ? r : -1;
+}
+
+void DomV2Window::domshotApplyScroll(int absoluteTicks) {
+    m_followPrice = false;
+    m_scrollFrac = 0.0;
+    m_scrollTicks = std::clamp(absoluteTicks, -500, 500);
+    if (m_hasBook)
+        rebuildLadderWindow();
+    else
+        update();
+}
+
+void DomV2Window::domshotApplyFrac(double frac) {
+    m_followPrice = false;
+    m_scrollFrac = std::clamp(frac, -0.999, 0.999);
+    if (m_hasBook)
+        rebuildLadderWindow();
+    else
+        update();
+}
+
+} // namespace quorvane

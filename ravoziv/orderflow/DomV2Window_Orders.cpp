@@ -1,0 +1,644 @@
+// Order entry on the ladder: arming, clicks in the price columns, dragging and cancelling
+// order tags, the header chips, the wheel and the keyboard actions. The ladder only emits
+// requests; a refused action never passes silently, it flashes the arm chip.
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "orderflow/DomClock.h"
+#include "orderflow/DomV2Window.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kQtyPresets[5] = {1, 2, 3, 5, 10};
+constexpr int kBracketPresets[10] = {0, 2, 4, 8, 12, 16, 20, 24, 32, 40};
+
+} // namespace
+
+struct DomBracketTemplate {
+    const char* name;
+    const char* chip;
+    int tp;
+    int sl;
+    int mode;
+    int qty;
+};
+
+static const DomBracketTemplate kDomBracketTemplates[10] = {
+    {"No bracket (raw order)", "BRKT \u2014", 0, 0, 0, 0},
+    {"Simple bracket \u00b7 TP 8t / SL 8t", "SIMPLE", 8, 8, 0, 1},
+    {"1 contract \u00b7 TP 25t / SL 15t", "1C 25/15", 25, 15, 0, 1},
+    {"Scalp 2t (stop 15t)", "SCLP 2t", 2, 15, 0, 0},
+    {"Scalp 4t (stop 15t)", "SCLP 4t", 4, 15, 0, 0},
+    {"Scalp 8t (stop 15t)", "SCLP 8t", 8, 15, 0, 0},
+    {"Scalp 12t (stop 15t)", "SCLP 12t", 12, 15, 0, 0},
+    {"2 contracts \u00b7 T1 25t / T2 50t \u00b7 SL 15t", "2C 25/50", 25, 15, 2, 2},
+    {"2 targets \u00b7 break-even stop", "2TGT BE", 5, 5, 1, 2},
+    {"2 targets \u00b7 common stop", "2TGT CMN", 5, 15, 2, 2},
+};
+
+const char* domBracketChipLabel(int index) {
+    return (index >= 0 && index < 10) ? kDomBracketTemplates[index].chip : "CUSTOM";
+}
+
+void DomV2Window::nudge(bool repaintNow) {
+    m_armNudgeMs = domNowMs();
+    m_needsRepaint = true;
+    if (repaintNow)
+        update();
+}
+
+void DomV2Window::flash(double price, bool buy) {
+    m_orderFlashBuy = buy;
+    m_orderFlashQty = clampQty(m_tradeQty);
+    m_orderFlashPrice = price;
+    m_orderFlashMs = domNowMs();
+    m_needsRepaint = true;
+}
+
+// The cap is read again at every emission: a lowered cap binds the next order, not only the
+// next show of the ladder.
+int DomV2Window::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
+
+void DomV2Window::setTradeQty(int qty) {
+    qty = clampQty(qty);
+    if (qty == m_tradeQty)
+        return;
+    m_tradeQty = qty;
+    emit tradeQtyChanged(qty);
+}
+
+void DomV2Window::setRiskLockout(bool on) {
+    if (on == m_riskLockedOut)
+        return;
+    m_riskLockedOut = on;
+    if (on && m_armed) {
+        m_armed = false;
+        SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
+        emit armedChanged(false);
+    }
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::onBuySellButton(bool buy) {
+    if (!m_tradingUiEnabled)
+        return;
+    if (!m_armed) {
+        nudge(false);
+        return;
+    }
+    const int qty = clampQty(m_tradeQty);
+    flash(m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid, buy);
+    emit marketOrderRequested(m_symbol, buy, qty, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+}
+
+void DomV2Window::onCancelButton() {
+    if (!m_tradingUiEnabled)
+        return;
+    if (!m_armed && !m_riskLockedOut) {
+        nudge(false);
+        return;
+    }
+    const QList<PaperOrder> orders = m_workingOrders;
+    for (const PaperOrder& o : orders)
+        emit cancelOrderRequested(o.id);
+}
+
+void DomV2Window::onFlattenButton() {
+    if (!m_tradingUiEnabled)
+        return;
+    if (!m_armed && !m_riskLockedOut) {
+        nudge(false);
+        return;
+    }
+    emit flattenRequested(m_symbol);
+}
+
+void DomV2Window::onReverseButton() {
+    if (!m_tradingUiEnabled)
+        return;
+    if (!m_armed) {
+        nudge(false);
+        return;
+    }
+    emit reverseRequested(m_symbol);
+}
+
+bool DomV2Window::kbMarket(bool buy) {
+    if (!m_tradingUiEnabled)
+        return false;
+    if (!m_armed || m_riskLockedOut) {
+        nudge(true);
+        return false;
+    }
+    onBuySellButton(buy);
+    update();
+    return true;
+}
+
+bool DomV2Window::emitBookLimit(bool buy) {
+    if (!m_tradingUiEnabled)
+        return false;
+    if (!m_armed || m_riskLockedOut) {
+        nudge(true);
+        return false;
+    }
+    const double price = buy ? m_bestBid : m_bestAsk;
+    if (!m_hasBook || price <= 0)
+        return false;
+    if (m_lastDepthMs >= 1 && domNowMs() - m_lastDepthMs > 4000)
+        return false;
+    // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
+    if (m_bestBid > 0 && m_bestAsk > 0 && m_bestAsk <= m_bestBid)
+        return false;
+    flash(price, buy);
+    emit orderClickRequested(m_symbol, buy, clampQty(m_tradeQty), price, m_tpTicks, m_slTicks, effectiveTick(),
+                             m_bracketMode);
+    update();
+    return true;
+}
+
+bool DomV2Window::kbBuyBid() { return emitBookLimit(true); }
+bool DomV2Window::kbSellAsk() { return emitBookLimit(false); }
+
+bool DomV2Window::kbFlatten() {
+    if (!m_tradingUiEnabled)
+        return false;
+    if (!m_armed && !m_riskLockedOut) {
+        nudge(true);
+        return false;
+    }
+    emit flattenRequested(m_symbol);
+    return true;
+}
+
+bool DomV2Window::kbCancelAll() {
+    if (!m_tradingUiEnabled)
+        return false;
+    if (!m_armed && !m_riskLockedOut) {
+        nudge(true);
+        return false;
+    }
+    if (m_workingOrders.isEmpty())
+        return false;
+    onCancelButton();
+    return true;
+}
+
+bool DomV2Window::kbCancelLast() {
+    if (!m_tradingUiEnabled)
+        return false;
+    if (!m_armed && !m_riskLockedOut) {
+        nudge(true);
+        return false;
+    }
+    quint64 best = 0;
+    for (const PaperOrder& o : m_workingOrders)
+        if (!o.bracketChild && o.id > best)
+            best = o.id;
+    if (best == 0)
+        return false;
+    emit cancelOrderRequested(best);
+    return true;
+}
+
+bool DomV2Window::kbSetQtyPresetSlot(int slot) {
+    if (!m_tradingUiEnabled || slot < 1 || slot > 5)
+        return false;
+    setTradeQty(std::min(kQtyPresets[slot - 1], tradeQtyCap()));
+    update();
+    return true;
+}
+
+bool DomV2Window::kbCycleBracketTemplate() {
+    if (!m_tradingUiEnabled)
+        return false;
+    m_bracketTemplateIndex = (m_bracketTemplateIndex + 1 + 10) % 10;
+    if (m_bracketTemplateIndex < 0)
+        m_bracketTemplateIndex = 0;
+    const DomBracketTemplate& t = kDomBracketTemplates[m_bracketTemplateIndex];
+    m_tpTicks = t.tp;
+    m_slTicks = t.sl;
+    m_bracketMode = t.mode;
+    update();
+    return true;
+}
+
+void DomV2Window::noteOrderFilled(double price, bool buy) {
+    if (!(price > 0))
+        return;
+    m_orderEndMarks.push_back({price, buy, true, domNowMs()});
+    while (m_orderEndMarks.size() > 16)
+        m_orderEndMarks.pop_front();
+    m_orderFlashMs = domNowMs();
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::noteOrderCancelled(double price, bool buy) {
+    if (!(price > 0))
+        return;
+    m_orderEndMarks.push_back({price, buy, false, domNowMs()});
+    while (m_orderEndMarks.size() > 16)
+        m_orderEndMarks.pop_front();
+    m_orderFlashMs = domNowMs();
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
+    const int64_t now = domNowMs();
+    for (const PaperOrder& in : orders)
+        for (const PaperOrder& old : m_workingOrders)
+            if (old.id == in.id && std::fabs(old.price - in.price) > 1e-9) {
+                m_orderMoveFlashes.push_back({old.price, in.price, in.buy, now});
+                while (m_orderMoveFlashes.size() > 16)
+                    m_orderMoveFlashes.pop_front();
+                m_orderFlashMs = now;
+            }
+    m_workingOrders = orders;
+    // A tag in the hand whose order is gone (filled, cancelled elsewhere) is let go: its
+    // release must not modify or cancel an id the router no longer knows.
+    if (m_dragOrderId != 0) {
+        bool known = false;
+        for (const PaperOrder& o : m_workingOrders)
+            known = known || o.id == m_dragOrderId;
+        if (!known) {
+            m_dragOrderId = 0;
+            m_dragOrderMoved = false;
+        }
+    }
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setPaperPosition(const PaperPosition& pos) {
+    m_paperPosition = pos;
+    m_needsRepaint = true;
+}
+
+void DomV2Window::recenterOnBestBid() {
+    if (m_bestBid > 0) {
+        double p = m_bestBid;
+        if (m_tickGroup > 1) {
+            const double step = effectiveTick() * m_tickGroup;
+            p = step * std::floor(p / step + 1e-9);
+        }
+        m_centerPrice = p;
+    }
+}
+
+void DomV2Window::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    const QPointF pt = e->position();
+    const auto hit = [&](Hit h) { return hitRect(h).contains(pt); };
+
+    if (hit(Hit::Center)) {
+        if (m_followPrice && !m_keepCentered) {
+            m_keepCentered = true;
+        } else if (m_followPrice) {
+            m_followPrice = false;
+            m_keepCentered = false;
+        } else {
+            m_followPrice = true;
+            m_keepCentered = false;
+        }
+        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_keepCentered);
+        if (m_followPrice) {
+            m_scrollTicks = 0;
+            m_layoutValid = false;
+            recenterOnBestBid();
+            if (m_hasBook)
+                rebuildLadderWindow();
+        }
+        update();
+    } else if (hit(Hit::TickGroup)) {
+        const int g = m_tickGroup;
+        setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
+    } else if (hit(Hit::DeltaReset)) {
+        // Delta baselines come with trade ingest; until then the button has nothing to reset.
+        update();
+    } else if (hit(Hit::Session)) {
+        emit sessionFlipRequested();
+    } else if (hit(Hit::Symbol)) {
+        emit symbolChangeRequested();
+    } else if (hit(Hit::Arm)) {
+        if (m_riskLockedOut) {
+            nudge(true);
+        } else {
+            m_armed = !m_armed;
+            SoundEngine::instance().playClip(
+                m_armed ? QStringLiteral("sfx/quorvane-arm.wav") : QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
+            emit armedChanged(m_armed);
+            update();
+        }
+    } else if (hit(Hit::Qty)) {
+        const int cap = tradeQtyCap();
+        const std::vector<int> ladder = qtyPresetLadder(kQtyPresets, 5, cap);
+        int next = ladder.front();
+        bool found = false;
+        for (size_t i = 0; i < ladder.size(); ++i)
+            if (ladder[i] == m_tradeQty) {
+                next = ladder[(i + 1) % ladder.size()];
+                found = true;
+                break;
+            }
+        if (!found)
+            for (int v : ladder)
+                if (v > m_tradeQty) {
+                    next = v;
+                    break;
+                }
+        setTradeQty(next);
+        update();
+    } else if (hit(Hit::Bracket)) {
+        QMenu menu(this);
+        for (int i = 0; i < 10; ++i) {
+            QAction* a = menu.addAction(QString::fromUtf8(kDomBracketTemplates[i].name));
+            a->setCheckable(true);
+            a->setChecked(i == m_bracketTemplateIndex);
+            a->setData(i);
+        }
+        if (QAction* chosen = menu.exec(mapToGlobal(pt.toPoint()))) {
+            const int i = chosen->data().toInt();
+            const DomBracketTemplate& t = kDomBracketTemplates[i];
+            m_bracketTemplateIndex = i;
+            m_tpTicks = t.tp;
+            m_slTicks = t.sl;
+            m_bracketMode = t.mode;
+            if (t.qty > 0)
+                setTradeQty(std::min(t.qty, tradeQtyCap()));
+        }
+        update();
+    } else if (hit(Hit::Tp) || hit(Hit::Sl)) {
+        int& v = hit(Hit::Tp) ? m_tpTicks : m_slTicks;
+        int next = 0;
+        if (v >= 0 && v < 40)
+            for (int p : kBracketPresets)
+                if (p > v) {
+                    next = p;
+                    break;
+                }
+        v = next;
+        m_bracketTemplateIndex = -1;
+        update();
+    } else {
+        for (qsizetype i = m_orderChipRects.size() - 1; i >= 0; --i) {
+            if (!m_orderChipRects[i].first.contains(pt))
+                continue;
+            m_dragOrderId = m_orderChipRects[i].second;
+            m_dragOrderMoved = false;
+            m_dragOrderPressPos = pt;
+            m_dragOrderPrice = m_dragOrderOrigPrice = 0.0;
+            for (const PaperOrder& o : m_workingOrders)
+                if (o.id == m_dragOrderId) {
+                    m_dragOrderPrice = m_dragOrderOrigPrice = o.price;
+                    m_dragOrderBuy = o.buy;
+                }
+            e->accept();
+            return;
+        }
+        const bool inBid = hit(Hit::BidColumn);
+        const bool inAsk = hit(Hit::AskColumn);
+        if (m_tradingUiEnabled && m_hasBook && m_rowHeight > 0 && (inBid || inAsk)) {
+            if (m_armed) {
+                const int r = rowAtY(pt.y());
+                if (resizeSettled() && r >= 0 && size_t(r) < m_rows.size() && m_rows[size_t(r)].price > 0) {
+                    const double price = m_rows[size_t(r)].price;
+                    flash(price, inBid);
+                    emit orderClickRequested(m_symbol, inBid, clampQty(m_tradeQty), price, m_tpTicks, m_slTicks,
+                                             effectiveTick(), m_bracketMode);
+                    update();
+                }
+            } else {
+                m_dragScrollActive = true;
+                m_dragScrollMoved = false;
+                m_dragFromPriceColumn = true;
+                m_dragPressY = float(pt.y());
+                m_dragPressScroll = m_scrollTicks;
+                m_dragPressFrac = m_scrollFrac;
+            }
+        } else if (m_hasBook && m_rowHeight > 0 && pt.y() >= m_rowsTop &&
+                   pt.y() < m_rowsTop + m_rowCount * m_rowHeight) {
+            m_dragScrollActive = true;
+            m_dragScrollMoved = false;
+            m_dragFromPriceColumn = false;
+            m_dragPressY = float(pt.y());
+            m_dragPressScroll = m_scrollTicks;
+            m_dragPressFrac = m_scrollFrac;
+        } else {
+            QWidget::mousePressEvent(e);
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+}
+
+void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF pt = e->position();
+    const bool left = e->buttons() & Qt::LeftButton;
+    if (m_dragOrderId != 0 && left && m_rowHeight > 0) {
+        if (!m_dragOrderMoved) {
+            const QPointF d = pt - m_dragOrderPressPos;
+            if (std::fabs(d.x()) + std::fabs(d.y()) < 4) {
+                QWidget::mouseMoveEvent(e);
+                return;
+            }
+        }
+        m_dragOrderMoved = true;
+        const int r = rowAtY(pt.y());
+        const double price = (r >= 0 && size_t(r) < m_rows.size()) ? m_rows[size_t(r)].price : 0.0;
+        if (price > 0 && price != m_dragOrderPrice) {
+            m_dragOrderPrice = price;
+            m_needsRepaint = true;
+            update();
+        }
+        e->accept();
+        return;
+    }
+    if (m_dragScrollActive && left && m_rowHeight > 0) {
+        const double dy = pt.y() - m_dragPressY;
+        if (!m_dragScrollMoved && std::fabs(dy) < 4) {
+            QWidget::mouseMoveEvent(e);
+            return;
+        }
+        m_dragScrollMoved = true;
+        m_followPrice = false;
+        const double v = std::clamp(m_dragPressFrac + m_dragPressScroll + dy / m_rowHeight, -500.0, 500.0);
+        m_scrollTicks = int(std::lround(v));
+        m_scrollFrac = v - m_scrollTicks;
+        if (m_hasBook)
+            rebuildLadderWindow();
+        else
+            update();
+        e->accept();
+        return;
+    }
+    const int oldRow = m_hoverRow;
+    const bool oldBid = m_hoverBid;
+    const bool inBid = hitRect(Hit::BidColumn).contains(pt);
+    const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
+    if (m_armed && m_tradingUiEnabled && m_hasBook && !m_riskLockedOut && (inBid || inAsk)) {
+        m_hoverRow = rowAtY(pt.y());
+        m_hoverBid = inBid;
+    } else {
+        m_hoverRow = -1;
+        m_hoverBid = false;
+    }
+    if (oldRow != m_hoverRow || oldBid != m_hoverBid)
+        update();
+    QWidget::mouseMoveEvent(e);
+}
+
+void DomV2Window::leaveEvent(QEvent* e) {
+    if (m_hoverRow != -1) {
+        m_hoverRow = -1;
+        update();
+    }
+    QWidget::leaveEvent(e);
+}
+
+void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_dragOrderId != 0) {
+        const quint64 id = m_dragOrderId;
+        const bool moved = m_dragOrderMoved;
+        m_dragOrderId = 0;
+        m_dragOrderMoved = false;
+        bool known = false;
+        for (const PaperOrder& o : m_workingOrders)
+            known = known || o.id == id;
+        if (!moved)
+            emit cancelOrderRequested(id);
+        else if (known && m_dragOrderPrice > 0 && m_dragOrderPrice != m_dragOrderOrigPrice)
+            emit modifyOrderRequested(id, m_dragOrderPrice);
+        m_needsRepaint = true;
+        update();
+        e->accept();
+        return;
+    }
+    if (m_dragScrollActive) {
+        if (!m_dragScrollMoved && m_dragFromPriceColumn && !m_armed)
+            nudge(true);
+        m_dragScrollActive = false;
+        m_dragScrollMoved = false;
+        m_dragFromPriceColumn = false;
+        e->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPointF pt = e->position();
+    // On an armed ladder the first press of a double click already placed its order; the
+    // second press must neither move the rows under the trader nor place a second order.
+    if (e->button() == Qt::LeftButton && m_armed && m_tradingUiEnabled && m_hasBook &&
+        (hitRect(Hit::BidColumn).contains(pt) || hitRect(Hit::AskColumn).contains(pt))) {
+        e->accept();
+        return;
+    }
+    m_followPrice = true;
+    m_scrollFrac = 0.0;
+    m_scrollTicks = 0;
+    recenterOnBestBid();
+    m_layoutValid = false;
+    if (m_hasBook)
+        rebuildLadderWindow();
+    else
+        update();
+    QWidget::mouseDoubleClickEvent(e);
+}
+
+void DomV2Window::wheelEvent(QWheelEvent* e) {
+    const QPointF pt = e->position();
+    const int dy = e->angleDelta().y();
+    if (hitRect(Hit::Qty).contains(pt)) {
+        setTradeQty(m_tradeQty + (dy >= 1 ? 1 : -1));
+        update();
+        e->accept();
+        return;
+    }
+    if (hitRect(Hit::Tp).contains(pt) || hitRect(Hit::Sl).contains(pt)) {
+        int& v = hitRect(Hit::Tp).contains(pt) ? m_tpTicks : m_slTicks;
+        v = std::clamp(v + (dy >= 1 ? 1 : -1), 0, 80);
+        m_bracketTemplateIndex = -1;
+        update();
+        e->accept();
+        return;
+    }
+    if (dy == 0) {
+        QWidget::wheelEvent(e);
+        return;
+    }
+    m_followPrice = false;
+    const int64_t now = domNowMs();
+    if (m_lastWheelMs >= 1 && now - m_lastWheelMs > 120)
+        m_wheelAccum = 0.0;
+    m_lastWheelMs = now;
+    const double a = std::clamp(m_wheelAccum + dy, -240.0, 240.0);
+    const int k = int(a / 40.0);
+    if (k != 0) {
+        m_wheelAccum = a - 40.0 * k;
+        const int before = m_scrollTicks;
+        m_scrollTicks = std::clamp(m_scrollTicks + k, -500, 500);
+        if (m_scrollTicks != before) {
+            if (m_hasBook)
+                rebuildLadderWindow();
+            else
+                update();
+        }
+    } else {
+        m_wheelAccum = a;
+    }
+    e->accept();
+}
+
+void DomV2Window::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_D:
+        toggleColumn(QStringLiteral("depthProfile"));
+        break;
+    case Qt::Key_G:
+        toggleColumn(QStringLiteral("gexLevels"));
+        break;
+    case Qt::Key_T:
+        toggleColumn(QStringLiteral("tapeStrip"));
+        break;
+    case Qt::Key_V:
+        toggleColumn(QStringLiteral("volumeBuckets"));
+        break;
+    case Qt::Key_F:
+        m_footprintEnabled = !m_footprintEnabled;
+        m_layoutValid = false;
+        update();
+        break;
+    case Qt::Key_Escape:
+        if (m_dragOrderId != 0) {
+            m_dragOrderId = 0;
+            m_dragOrderMoved = false;
+            m_needsRepaint = true;
+            update();
+            break;
+        }
+        QWidget::keyPressEvent(e);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+} // namespace quorvane

@@ -1,0 +1,1097 @@
+// The ladder's scene: one frame's geometry and scales, the header strip, the grid layer that
+// keeps painted rows between frames (repainted whole or row by row), the price rows with
+// their depth bars, and the trader's own marks (orders, position, fills) over them.
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Theme.h"
+#include "market/PriceText.h"
+#include "market/SymbolMatch.h"
+#include "orderflow/DomClock.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "render/PerfOverlay.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
+#include "render/gpu/SkiaGlCanvas.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+
+struct DomCol {
+    float x = 0;
+    float w = 0;
+    float right() const { return x + w; }
+};
+
+namespace {
+
+// Reports the frame's paint time however the frame ends.
+struct DomPaintSample {
+    QElapsedTimer timer;
+    DomPaintSample() { timer.start(); }
+    ~DomPaintSample() { PerfOverlay::recordDomPaint(double(timer.nsecsElapsed()) / 1000000.0); }
+};
+
+SkFont makeMonoFontCrisp(float size, bool bold) {
+    SkFont f(monoTypefaceCrisp(bold), size);
+    f.setEdging(SkFont::Edging::kAntiAlias);
+    f.setSubpixel(false);
+    f.setHinting(SkFontHinting::kFull);
+    return f;
+}
+
+uint32_t toSk(const QColor& c, int alpha) { return SkColorSetARGB(unsigned(alpha), c.red(), c.green(), c.blue()); }
+
+uint32_t domLerp(uint32_t a, uint32_t b, double t) {
+    const auto ch = [&](int shift) {
+        const double va = double((a >> shift) & 0xFF);
+        const double vb = double((b >> shift) & 0xFF);
+        const long v = std::lround(va + (vb - va) * t);
+        return uint32_t(std::clamp<long>(v, 0, 255)) << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+inline uint32_t withAlpha(uint32_t c, int a) { return (c & 0x00FFFFFFu) | (uint32_t(std::clamp(a, 0, 255)) << 24); }
+
+// p-th percentile of the positive entries (selection, not a sort); 1 when none.
+double domPercentile(std::vector<double>& v, double p) {
+    const auto end = std::remove_if(v.begin(), v.end(), [](double x) { return !(x > 0); });
+    const size_t n = size_t(end - v.begin());
+    if (n == 0)
+        return 1.0;
+    const size_t idx = std::min(size_t(std::ceil(double(n) * p)), n - 1);
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(idx), end);
+    return std::max(v[idx], 1.0);
+}
+
+int domPriceDecimals(double tick) {
+    if (!(tick > 0))
+        return 2;
+    for (int d = 0; d <= 8; ++d) {
+        const double v = tick * std::pow(10.0, d);
+        if (std::fabs(v - std::round(v)) < 1e-9)
+            return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
+    }
+    return 2;
+}
+
+void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {
+    const double a = std::fabs(v);
+    if (a >= 1000000)
+        std::snprintf(buf, size, "%s%.1fM", sign, v / 1000000.0);
+    else if (a >= 10000)
+        std::snprintf(buf, size, "%s%.0fK", sign, v / 1000.0);
+    else if (a >= 1000)
+        std::snprintf(buf, size, "%s%.1fK", sign, v / 1000.0);
+    else if (a < 100 && v != 0 && adaptive)
+        std::snprintf(buf, size, "%s%.2f", sign, v);
+    else
+        std::snprintf(buf, size, "%s%.0f", sign, v);
+}
+
+void drawMatteDepthBar(SkCanvas* canvas, const SkRect& r, uint32_t base, uint32_t highlight, int alpha) {
+    canvas->drawRect(r, SkPaint(withAlpha(base, alpha)));
+    if (r.height() >= 4 && r.width() >= 3) {
+        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fTop, r.fRight, r.fTop + 1),
+                         SkPaint(withAlpha(domLerp(base, highlight, 0.3), alpha)));
+        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fBottom - 1, r.fRight, r.fBottom),
+                         SkPaint(withAlpha(domLerp(base, 0xFF000000, 0.45), alpha)));
+    }
+}
+
+} // namespace
+
+struct DomV2Window::Frame {
+    int W = 0, H = 0;
+    int64_t now = 0;
+    float gridFontPx = 0;
+    DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
+        tapeDelta, side;
+    float coreX0 = 0, coreEnd = 0, C = 0;
+    uint32_t peakSizeMax = 1;
+    double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
+           recentVolumeScale = 1;
+    int priceDecimals = 2;
+    int priceStyle = 0;
+    int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
+    double anchorPrice = 0;
+    int64_t anchorKey = -1, lastKey = -1;
+    std::vector<double> cumDepthValues;
+    double cumDepthMax = 0;
+    int cumDepthFirstBidRow = -1;
+    SkFont font95, font95b, font85, font8, font8b, font7;
+};
+
+// ---------------------------------------------------------------------------------------
+// Frame.
+
+void DomV2Window::renderScene(SkCanvas* canvas) {
+    DomPaintSample sample;
+    DomV2Window* prof = profilingEnabled() ? this : nullptr;
+    ProfScope total(prof, 7);
+    auto prologue = std::make_unique<ProfScope>(prof, 0);
+
+    static thread_local Frame f; // reused: the vectors keep their capacity between frames
+    f.W = m_surfaceW;
+    f.H = m_surfaceH;
+    if (!canvas || f.W < 1 || f.H < 1)
+        return;
+    ++m_frameCount;
+    f.now = domNowMs();
+    refreshAggregateLatch(f.now);
+
+    canvas->drawColor(pal(7), SkBlendMode::kSrc);
+    paintHeader(canvas, f);
+    if (!m_hasBook) {
+        paintFeedBanner(canvas, f);
+        m_rowsPaintedLastFrame = 0;
+        return;
+    }
+    canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
+    computeLayout(f);
+    computeScales(f);
+    f.font95 = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), false);
+    f.font95b = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), true);
+    f.font85 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.5f), false);
+    f.font8 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), false);
+    f.font8b = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), true);
+    f.font7 = makeMonoFontCrisp(7, false);
+    prologue.reset();
+    {
+        ProfScope body(prof, 1);
+        paintGridLayer(canvas, f);
+    }
+    {
+        ProfScope overlay(prof, 2);
+        paintOrders(canvas, f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Header strip.
+
+void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
+    static thread_local char sCenter[8], sGroup[8], sAge[24], sW[24], sArm[16], sSl[16], sTp[16], sQty[16];
+    hdr::HeaderItem items[12];
+    int n = 0;
+    const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
+        hdr::HeaderItem& it = items[n++];
+        it = hdr::HeaderItem{};
+        it.id = id;
+        it.kind = kind;
+        it.text = text;
+        it.color = color;
+        it.clickable = clickable ? 1 : 0;
+        return it;
+    };
+    std::snprintf(sCenter, sizeof sCenter, "%s", !m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW"));
+    add(1, hdr::Chip, sCenter, m_followPrice ? hdr::kMuted : pal(60), true);
+    std::snprintf(sGroup, sizeof sGroup, "%dT", m_tickGroup);
+    add(2, hdr::Chip, sGroup, m_tickGroup > 1 ? pal(60) : hdr::kMuted, true);
+    add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
+    hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
+    seg.leftText = "MAG7";
+    seg.rightText = "EUREX";
+    seg.leftColor = pal(60);
+    seg.rightColor = pal(18);
+    seg.rightSelected = isEurexSymbol(m_symbol) ? 1 : 0;
+    if (m_hasBook && m_lastBookChangeMs > 0) {
+        const int64_t age = f.now - m_lastBookChangeMs;
+        if (age < 10000)
+            std::snprintf(sAge, sizeof sAge, "DD %.1fs", double(std::max<int64_t>(age, 0)) / 1000.0);
+        else
+            std::snprintf(sAge, sizeof sAge, "DD %llds", static_cast<long long>(age / 1000));
+        add(12, hdr::Chip, sAge, age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
+    }
+    if (m_tradingUiEnabled) {
+        const int q = m_paperPosition.quantity;
+        if (q != 0)
+            std::snprintf(sW, sizeof sW, "W%d %s%d", int(m_workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
+        else
+            std::snprintf(sW, sizeof sW, "W%d", int(m_workingOrders.size()));
+        add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
+        std::snprintf(sArm, sizeof sArm, "%s", m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE");
+        add(5, hdr::Chip, sArm, (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
+        if (m_slTicks >= 1)
+            std::snprintf(sSl, sizeof sSl, "SL %dt", m_slTicks);
+        else
+            std::snprintf(sSl, sizeof sSl, "SL \u2014");
+        add(7, hdr::Chip, sSl, m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        if (m_tpTicks >= 1)
+            std::snprintf(sTp, sizeof sTp, "TP %dt", m_tpTicks);
+        else
+            std::snprintf(sTp, sizeof sTp, "TP \u2014");
+        add(8, hdr::Chip, sTp, m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        add(9, hdr::DropdownChip, domBracketChipLabel(m_bracketTemplateIndex),
+            (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
+        std::snprintf(sQty, sizeof sQty, "QTY %d", m_tradeQty);
+        add(10, hdr::Chip, sQty, hdr::kValue, true);
+    }
+    // Encoded again only when the texts change, so a steady frame allocates nothing here.
+    static thread_local QString modeText, symbolText;
+    static thread_local QByteArray modeUtf8, symbolUtf8;
+    if (modeText != m_tradeModeLabel) {
+        modeText = m_tradeModeLabel;
+        modeUtf8 = modeText.toUtf8();
+    }
+    if (symbolText != m_symbol) {
+        symbolText = m_symbol;
+        symbolUtf8 = symbolText.toUtf8();
+    }
+    add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
+
+    hdr::HeaderSpec spec;
+    spec.symbol = symbolUtf8.constData();
+    spec.background = pal(11);
+    spec.symbolColor = pal(13);
+    spec.items = items;
+    spec.itemCount = n;
+    spec.bottomRule = 1;
+    const hdr::HeaderHits hits = hdr::paintPanelHeader(canvas, float(f.W), spec);
+
+    const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
+    m_hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);
+    static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
+                                                   {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
+                                                   {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
+    for (const auto& [id, hit] : kIds) {
+        QRectF r;
+        for (int i = 0; i < hits.hitCount; ++i)
+            if (hits.hits[i].id == id) {
+                r = toRect(hits.hits[i].rect);
+                break;
+            }
+        m_hits[size_t(hit)] = r;
+    }
+}
+
+void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
+    const char* text = m_feedAuthState == DomFeedExpired        ? "SIGN-IN EXPIRED \u2014 sign in again for live depth"
+                       : m_feedAuthState == DomFeedReconnecting ? "RECONNECTING \u2014 session refreshed"
+                                                                : "WAITING FOR DEPTH";
+    const SkFont font = makeMonoFontCrisp(10, true);
+    const float w = measureAscii(font, text, std::strlen(text));
+    const float y = float(f.H) * 0.5f;
+    canvas->drawRect(SkRect::MakeLTRB(0, y - 14, float(f.W), y + 10), SkPaint(pal(39)));
+    SkPaint p(m_feedAuthState == DomFeedExpired ? pal(52) : hdr::kMuted);
+    p.setAntiAlias(true);
+    drawCachedText(canvas, text, std::round((float(f.W) - w) / 2), std::round(y + 2), font, p);
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry and scales.
+
+void DomV2Window::computeLayout(Frame& f) {
+    const float availH = float(f.H - 86);
+    int n = int(availH / 14.0f);
+    n -= n % 2;
+    const int rc = n <= 60 ? 60 : (n >= 200 ? 200 : n);
+    if (rc != m_rowCount) {
+        m_rowCount = rc;
+        m_rows.resize(size_t(rc));
+        m_scratchA.assign(size_t(rc), 0.0);
+        m_scratchB.assign(size_t(rc), 0.0);
+        rebuildLadderWindow();
+    }
+    m_rowHeight = std::max(1.0f, std::floor(std::min(availH / float(m_rowCount), 14.0f)));
+    m_rowsTop = std::floor(std::max((availH - float(m_rowCount) * m_rowHeight) * 0.5f, 0.0f) + 26.0f);
+    f.gridFontPx = float(std::lround(m_rowHeight * 0.72f));
+
+    const float W = float(f.W);
+    const auto clampf = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
+    const float A = (m_footprintEnabled && !m_minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    const float B = (m_mtfVaEnabled && !m_minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    f.footprint = {0, A};
+    f.va = {A + 6, B};
+    f.coreX0 = A + 6 + B;
+    const float C = (W - 12) - A - B;
+    f.C = C;
+    const float wBidAsk = clampf(C * 0.14f, 55, 70);
+    const float wFlow = clampf(C * 0.08f, 32, 42);
+    float x = f.coreX0;
+    const auto place = [&](DomCol& col, float w) {
+        col = {x, w};
+        x += w;
+    };
+    place(f.cumDelta, clampf(C * 0.15f, 62, 85));
+    place(f.ind, clampf(C * 0.05f, 18, 22));
+    place(f.deltaHist, clampf(C * 0.11f, 44, 54));
+    place(f.bid, wBidAsk);
+    place(f.bidFlow, wFlow);
+    place(f.price, clampf(C * 0.17f, 60, 80));
+    place(f.askFlow, wFlow);
+    place(f.ask, wBidAsk);
+    place(f.cumDepth, (m_cumDepthEnabled && !m_minimalMode) ? clampf(C * 0.10f, 42, 52) : 0.0f);
+    place(f.ps, m_mag7Enabled ? std::min(C * 0.16f, 112.0f) : clampf(C * 0.08f, 26, 36));
+    place(f.b2, clampf(C * 0.06f, 22, 28));
+    place(f.recon, (m_reconTapeEnabled && !m_minimalMode) ? clampf(C * 0.11f, 46, 58) : 0.0f);
+    const float used = x - f.coreX0;
+    const float r = std::max(C - used, 50.0f);
+    float T = 0, S = 0;
+    if (!m_depthProfileEnabled) {
+        T = m_minimalMode ? std::min(r, 88.0f) : r;
+    } else {
+        T = std::min(r, 88.0f);
+        S = m_minimalMode ? 0.0f : std::max(r - T - 2, 0.0f);
+    }
+    place(f.tapeDelta, T);
+    f.coreEnd = f.tapeDelta.right();
+    f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
+
+    const float ladderH = m_rowHeight * float(m_rowCount);
+    m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, wBidAsk + wFlow, ladderH);
+    m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, wFlow + wBidAsk, ladderH);
+}
+
+void DomV2Window::computeScales(Frame& f) {
+    std::vector<double>& bids = m_scratchA;
+    std::vector<double>& asks = m_scratchB;
+    bids.clear();
+    asks.clear();
+    f.peakSizeMax = 1;
+    f.visibleVolumeMax = 1;
+    for (const LadderRow& r : m_rows) {
+        f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
+        if (r.bidSize)
+            bids.push_back(r.bidSize);
+        if (r.askSize)
+            asks.push_back(r.askSize);
+        if (!m_latchedProfile.isEmpty()) {
+            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_latchedProfile.cend())
+                f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
+        }
+    }
+    const double p = m_sizePercentile / 100.0;
+    f.bidSizeScale = domPercentile(bids, p);
+    f.askSizeScale = domPercentile(asks, p);
+    f.priceDecimals = domPriceDecimals(m_baseTick);
+    f.priceStyle = priceStyleForSymbol(m_symbol);
+    f.fadeCellScale = 1;
+    f.recentVolumeScale = 1;
+
+    f.bestBidRow = f.bestAskRow = -1;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        if (f.bestBidRow < 0 && m_rows[size_t(i)].bidSize)
+            f.bestBidRow = i;
+        if (m_rows[size_t(i)].askSize)
+            f.bestAskRow = i;
+    }
+    f.midRow = (f.bestBidRow >= 0 && f.bestAskRow >= 0 && f.bestAskRow <= f.bestBidRow)
+                   ? (f.bestAskRow + f.bestBidRow + 1) / 2
+                   : -1;
+    f.lastPriceRow = -1;
+    const double step = rowStep();
+    if (m_lastTradePrice > 0 && m_centerPrice > 0 && step > 0) {
+        const double v = m_rowCount / 2 + m_scrollTicks - (m_lastTradePrice - m_centerPrice) / step;
+        if (v >= -100000000.0) {
+            const long long r = std::llround(v);
+            if (r >= 0 && r < m_rowCount)
+                f.lastPriceRow = int(r);
+        }
+    }
+    f.anchorRow = f.lastPriceRow != -1 ? f.lastPriceRow : f.midRow;
+
+    // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
+    bids.clear();
+    if (!m_latchedProfile.isEmpty())
+        for (const LadderRow& r : m_rows) {
+            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_latchedProfile.cend() && it->buy != it->sell)
+                bids.push_back(std::fabs(it->buy - it->sell));
+        }
+    f.deltaScale = domPercentile(bids, 0.9);
+
+    f.anchorPrice = 0;
+    f.anchorKey = -1;
+    if (f.anchorRow >= 0 && f.anchorRow < int(m_rows.size()) && m_rows[size_t(f.anchorRow)].price > 0) {
+        f.anchorPrice = m_rows[size_t(f.anchorRow)].price;
+        f.anchorKey = domPriceKey(f.anchorPrice);
+    }
+    f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid layer.
+
+void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
+    const bool centred = std::fabs(m_rowHeight * m_scrollFrac) <= 0.01 && m_scrollTicks == 0;
+    const int layerRows = centred ? m_rowCount : m_rowCount + 40;
+    const int layerH = centred ? f.H : int(std::ceil(m_rowHeight * float(m_rowCount + 40))) + 1;
+    GrDirectContext* context = (m_gpuActive && m_gpuCanvas) ? m_gpuCanvas->grContext() : nullptr;
+    if (context != m_gridContext) {
+        m_gridSurface.reset();
+        m_gridImage.reset();
+        m_gridContext = context;
+    }
+    const bool compatible = m_gridSurface && m_gridSurface->width() == f.W && m_gridSurface->height() == layerH &&
+                            m_gridRowHeight == m_rowHeight && m_gridWidth == m_gridSurface->width() &&
+                            m_gridCentred == centred;
+    bool rebuild = !compatible || !m_layoutValid || (!centred && std::abs(m_scrollTicks - m_gridScrollTicks) > 20);
+    bool dirtyMode = false;
+    m_rowsPaintedLastFrame = 0;
+
+    if (centred && !rebuild && m_gridSurface) {
+        const bool same = f.bidSizeScale == m_gridBidScale && f.askSizeScale == m_gridAskScale &&
+                          f.deltaScale == m_gridDeltaScale && f.peakSizeMax == m_gridPeakMax &&
+                          m_latchGeneration == m_gridLatchGen && m_gridRows.size() == m_rows.size();
+        if (same) {
+            m_dirtyRows.assign(m_rows.size(), 0);
+            const bool keysMoved = f.anchorKey != m_gridAnchorKey || f.lastKey != m_gridLastKey;
+            int dirty = 0;
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                bool d = !(m_rows[i] == m_gridRows[i]);
+                if (!d && keysMoved) {
+                    const int64_t k = domPriceKey(m_rows[i].price);
+                    d = k == f.anchorKey || k == m_gridAnchorKey || k == f.lastKey || k == m_gridLastKey;
+                }
+                if (d) {
+                    m_gridRows[i] = m_rows[i];
+                    m_dirtyRows[i] = 1;
+                    ++dirty;
+                }
+            }
+            m_gridAnchorKey = f.anchorKey;
+            m_gridLastKey = f.lastKey;
+            dirtyMode = dirty > 0;
+        } else if (f.now - m_lastLayoutInvalidateMs >= 50) {
+            m_lastLayoutInvalidateMs = f.now;
+            rebuild = true;
+        }
+    }
+
+    QElapsedTimer cost;
+    if (rebuild) {
+        cost.start();
+        ++m_gridRebuilds;
+        if (!compatible || !m_gridSurface) {
+            m_gridImage.reset();
+            m_gridSurface.reset();
+            m_gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
+            if (!m_gridLayer.isNull())
+                m_gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), m_gridLayer.bits(),
+                                                       size_t(m_gridLayer.bytesPerLine()));
+            if (m_gridSurface)
+                // A read-only view of the layer's own pixels: the blit reads what the rows
+                // painted without copying the layer each frame.
+                m_gridImage = SkImage::adopt(QImage(m_gridLayer.constBits(), f.W, layerH, m_gridLayer.bytesPerLine(),
+                                                    QImage::Format_ARGB32_Premultiplied));
+        }
+        m_gridScrollTicks = m_scrollTicks;
+        m_gridRowHeight = m_rowHeight;
+        m_gridWidth = f.W;
+        m_gridCentred = centred;
+        m_gridBidScale = f.bidSizeScale;
+        m_gridAskScale = f.askSizeScale;
+        m_gridDeltaScale = f.deltaScale;
+        m_gridPeakMax = f.peakSizeMax;
+        m_gridLatchGen = m_latchGeneration;
+        m_gridAnchorKey = f.anchorKey;
+        m_gridLastKey = f.lastKey;
+        if (centred) {
+            m_gridRows = m_rows;
+        } else {
+            m_gridRows.assign(size_t(layerRows), LadderRow{});
+            const double step = rowStep();
+            for (int j = 0; j < layerRows; ++j)
+                m_gridRows[size_t(j)].price =
+                    m_centerPrice + step * double(m_gridScrollTicks + m_rowCount / 2 + 20 - j);
+            const auto rowOf = [&](qint64 k, int& j) {
+                const long long v = std::llround((m_rowCount / 2 + m_gridScrollTicks) -
+                                                 (double(k) / 1000000.0 - m_centerPrice) / step) +
+                                    20;
+                if (v < 0 || v >= layerRows)
+                    return false;
+                j = int(v);
+                return true;
+            };
+            for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
+                int j = 0;
+                if (it.value() >= 1 && rowOf(it.key(), j))
+                    m_gridRows[size_t(j)].bidSize += uint32_t(it.value());
+            }
+            for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
+                int j = 0;
+                if (it.value() >= 1 && rowOf(it.key(), j))
+                    m_gridRows[size_t(j)].askSize += uint32_t(it.value());
+            }
+            for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+                int j = 0;
+                if (rowOf(it.key(), j))
+                    m_gridRows[size_t(j)].bidPeak = std::max(m_gridRows[size_t(j)].bidPeak, it.value());
+            }
+            for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+                int j = 0;
+                if (rowOf(it.key(), j))
+                    m_gridRows[size_t(j)].askPeak = std::max(m_gridRows[size_t(j)].askPeak, it.value());
+            }
+        }
+        if (m_gridSurface)
+            m_gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
+    }
+
+    if ((rebuild || dirtyMode) && m_gridSurface) {
+        // Cumulative depth over the layer's rows.
+        f.cumDepthValues.clear();
+        f.cumDepthMax = 0;
+        f.cumDepthFirstBidRow = -1;
+        if (m_cumDepthEnabled) {
+            const int n = int(m_gridRows.size());
+            f.cumDepthValues.assign(size_t(n), 0.0);
+            int lastAsk = -1;
+            for (int i = 0; i < n; ++i) {
+                if (f.cumDepthFirstBidRow < 0 && m_gridRows[size_t(i)].bidSize)
+                    f.cumDepthFirstBidRow = i;
+                if (m_gridRows[size_t(i)].askSize)
+                    lastAsk = i;
+            }
+            double sum = 0;
+            for (int i = lastAsk; i >= 0; --i)
+                f.cumDepthValues[size_t(i)] = (sum += m_gridRows[size_t(i)].askSize);
+            sum = 0;
+            if (f.cumDepthFirstBidRow >= 0)
+                for (int i = f.cumDepthFirstBidRow; i < n; ++i)
+                    f.cumDepthValues[size_t(i)] = (sum += m_gridRows[size_t(i)].bidSize);
+            for (double v : f.cumDepthValues)
+                f.cumDepthMax = std::max(f.cumDepthMax, v);
+        }
+        m_gridTextCache.sync(int(m_gridRows.size()), m_rowHeight, f.priceDecimals, f.priceStyle == 1, m_baseTick);
+        SkCanvas* layer = m_gridSurface->getCanvas();
+        {
+            ProfScope rowloop(profilingEnabled() ? this : nullptr, 5);
+            paintRows(layer, f, centred ? m_rowsTop : 0.0f, rebuild ? nullptr : &m_dirtyRows);
+        }
+        m_gridSurface->endPainting();
+        m_layoutValid = true;
+        if (m_gridContext)
+            m_gridImage = m_gridSurface->makeImageSnapshot();
+        if (rebuild)
+            m_lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+    }
+
+    // Blit the layer under the rows' clip, at the current scroll offset.
+    if (!m_gridImage)
+        return;
+    const float ladderH = m_rowHeight * float(m_rowCount);
+    const float fracOff = std::fabs(m_scrollFrac * m_rowHeight) > 0.01f ? float(m_scrollFrac) * m_rowHeight : 0.0f;
+    if (centred) {
+        canvas->drawImage(m_gridImage, 0, 0);
+        return;
+    }
+    canvas->save();
+    canvas->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH));
+    const float y = m_rowsTop - float(20 + m_gridScrollTicks - m_scrollTicks) * m_rowHeight + fracOff;
+    canvas->drawImage(m_gridImage, 0, y);
+    canvas->restore();
+}
+
+void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
+    const float rh = m_rowHeight;
+    const double step = rowStep();
+    const bool light = currentThemeRef() == Theme::Light;
+    const float stripW = f.side.x - f.coreX0;
+    const bool adaptive = false;
+    char buf[32];
+    int painted = 0;
+    for (size_t i = 0; i < m_gridRows.size(); ++i) {
+        if (dirty && !(*dirty)[i])
+            continue;
+        ++painted;
+        const LadderRow& row = m_gridRows[i];
+        const float y = origin + float(i) * rh;
+        const float mid = y + rh / 2;
+        if (dirty) {
+            SkPaint clearRow(SK_ColorTRANSPARENT);
+            clearRow.setBlendMode(SkBlendMode::kClear);
+            c->drawRect(SkRect::MakeLTRB(0, y, float(f.W), y + rh), clearRow);
+        }
+        if (stripW > 1 && rh >= 3) {
+            c->drawRect(SkRect::MakeLTRB(f.coreX0, y, f.side.x, y + rh), SkPaint(pal(2)));
+            c->drawRect(SkRect::MakeLTRB(f.coreX0, y + rh - 1, f.side.x, y + rh), SkPaint(pal(3)));
+        }
+        const int64_t k = domPriceKey(row.price);
+        const bool anchor = k == f.anchorKey;
+        int textAlpha = 255, barAlpha = 255;
+        if (f.anchorPrice > 0 && step > 0) {
+            const double fd = std::clamp((std::fabs(row.price - f.anchorPrice) / step - 5) / 25, 0.0, 1.0);
+            textAlpha = int((1 - 0.08 * fd) * 255);
+            barAlpha = int((1 - 0.15 * fd) * 255);
+        }
+        c->drawRect(SkRect::MakeLTRB(f.bid.x, y, f.bid.right(), y + rh), SkPaint(pal(4)));
+        c->drawRect(SkRect::MakeLTRB(f.ask.x, y, f.ask.right(), y + rh), SkPaint(pal(5)));
+        if (anchor)
+            c->drawRect(SkRect::MakeLTRB(f.price.x, y, f.price.right(), y + rh), SkPaint(pal(55)));
+
+        const float baseline = std::round(y + f.gridFontPx);
+        if (rh >= 9 && i < m_gridTextCache.prices.size()) {
+            DomPriceCellText& pt = m_gridTextCache.prices[i];
+            if (!(pt.price == row.price)) {
+                if (f.priceStyle == 1) {
+                    const QByteArray t = priceStr32nds(row.price, m_baseTick).toLatin1();
+                    std::snprintf(pt.text, sizeof pt.text, "%s", t.constData());
+                } else {
+                    std::snprintf(pt.text, sizeof pt.text, "%.*f", f.priceDecimals, row.price);
+                }
+                pt.price = row.price;
+                pt.length = uint8_t(std::strlen(pt.text));
+                pt.width = pt.width2 = -1;
+            }
+            const SkFont& font = anchor ? f.font95b : f.font95;
+            float& width = anchor ? pt.width2 : pt.width;
+            if (width < 0)
+                width = measureAscii(font, pt.text, pt.length);
+            SkPaint tp(anchor ? pal(56) : withAlpha(pal(54), textAlpha));
+            tp.setAntiAlias(true);
+            drawCachedText(c, pt.text, std::round(f.price.right() - width - 3), baseline, font, tp);
+        }
+        if (k == f.lastKey) {
+            SkPath tri;
+            tri.moveTo(f.price.x + 1.5f, mid - 3.5f);
+            tri.lineTo(f.price.x + 1.5f, mid + 3.5f);
+            tri.lineTo(f.price.x + 7.5f, mid);
+            tri.close();
+            SkPaint tp(toSk(m_lastTradeBuy ? kLong : kShort, 255));
+            tp.setAntiAlias(true);
+            c->drawPath(tri, tp);
+        }
+        // Cumulative depth from the inside market outwards.
+        if (f.cumDepth.w > 3 && i < f.cumDepthValues.size() && f.cumDepthValues[i] > 0) {
+            const double v = f.cumDepthValues[i];
+            const double m = f.cumDepthMax > 0 ? f.cumDepthMax : v;
+            const bool askSide = f.cumDepthFirstBidRow < 0 || int(i) < f.cumDepthFirstBidRow;
+            c->drawRect(
+                SkRect::MakeLTRB(f.cumDepth.x, y, f.cumDepth.x + f.cumDepth.w * float(std::min(v / m, 1.0)), y + rh),
+                SkPaint(askSide ? 0x306F140Du : 0x302559ADu));
+            if (rh >= 8) {
+                domCompactVolume(buf, 24, "", v, adaptive);
+                const SkFont font = makeMonoFontCrisp(8.5f, false);
+                SkPaint tp(withAlpha(pal(21), 0xCC));
+                tp.setAntiAlias(true);
+                drawCachedText(c, buf, std::round(f.cumDepth.right() - measureAscii(font, buf, std::strlen(buf)) - 3),
+                               baseline, font, tp);
+            }
+        }
+        // Bid and ask sizes as depth bars growing away from the price column.
+        const auto sizeBar = [&](uint32_t size, double scale, const DomCol& col, bool bid) {
+            if (size == 0)
+                return;
+            const double fr = std::min(double(size) / scale, 1.0);
+            const float w = std::max(std::min(col.w * float(fr), col.w), 2.0f);
+            const double t = std::clamp(light ? 0.7 * fr + 0.3 : 0.7 * fr * fr + 0.3, 0.0, 1.0);
+            const uint32_t base = bid ? domLerp(pal(47), pal(42), t) : domLerp(pal(48), pal(45), t);
+            const SkRect r = bid ? SkRect::MakeLTRB(col.right() - w, y, col.right(), y + rh)
+                                 : SkRect::MakeLTRB(col.x, y, col.x + w, y + rh);
+            drawMatteDepthBar(c, r, base, bid ? pal(43) : pal(46), barAlpha);
+            if (rh < 9 || i >= m_gridTextCache.bids.size())
+                return;
+            DomSizeCellText& st = bid ? m_gridTextCache.bids[i] : m_gridTextCache.asks[i];
+            if (st.size != size || st.length == 0) {
+                std::snprintf(st.text, sizeof st.text, "%u", size);
+                st.size = size;
+                st.length = uint8_t(std::strlen(st.text));
+                st.width = -1;
+            }
+            SkPaint tp(withAlpha(0xFFFFFFFF, textAlpha));
+            tp.setAntiAlias(true);
+            if (bid) {
+                if (st.width < 0)
+                    st.width = measureAscii(f.font95b, st.text, st.length);
+                drawCachedText(c, st.text, std::round(col.right() - st.width - 3), baseline, f.font95b, tp);
+            } else {
+                drawCachedText(c, st.text, std::round(col.x + 3), baseline, f.font95b, tp);
+            }
+        };
+        sizeBar(row.bidSize, f.bidSizeScale, f.bid, true);
+        sizeBar(row.askSize, f.askSizeScale, f.ask, false);
+
+        // Traded volume beside the price and the cumulative delta, from the latched profile.
+        if (!m_latchedProfile.isEmpty()) {
+            const PriceVol pv = m_latchedProfile.value(k);
+            const double buyAbove = m_latchedProfile.value(domPriceKey(row.price + step)).buy;
+            const double sellBelow = m_latchedProfile.value(domPriceKey(row.price - step)).sell;
+            const auto flowCell = [&](const DomCol& col, double v, uint32_t colour, bool highlighted) {
+                if (v <= 0)
+                    return;
+                const int a = highlighted ? 255 : 40 + int(std::min(v / f.visibleVolumeMax, 1.0) * 88);
+                c->drawRect(SkRect::MakeLTRB(col.x, y, col.right(), y + rh),
+                            SkPaint(highlighted ? colour : withAlpha(colour, a)));
+                if (rh >= 9) {
+                    domCompactVolume(buf, 16, "", v, adaptive);
+                    const SkFont& font = highlighted ? f.font8b : f.font8;
+                    SkPaint tp(highlighted ? pal(53) : domLerp(colour, 0xFFFFFFFF, 0.55));
+                    tp.setAntiAlias(true);
+                    const float tw = measureAscii(font, buf, std::strlen(buf));
+                    drawCachedText(c, buf, std::round(col.x + (col.w - tw) / 2), baseline, font, tp);
+                }
+            };
+            flowCell(f.bidFlow, pv.sell, pal(52), pv.sell >= 8 && pv.sell >= 3 * std::max(buyAbove, 1.0));
+            flowCell(f.askFlow, pv.buy, pal(50), pv.buy >= 8 && pv.buy >= 3 * std::max(sellBelow, 1.0));
+            const double d = pv.buy - pv.sell;
+            if (d != 0) {
+                const float w = std::max(
+                    std::min(f.cumDelta.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), f.cumDelta.w), 2.0f);
+                const uint32_t colour = d > 0 ? pal(50) : pal(52);
+                c->drawRect(SkRect::MakeLTRB(f.cumDelta.right() - w, y + 0.4f * rh, f.cumDelta.right(), y + rh),
+                            SkPaint(withAlpha(colour, 0x55)));
+                if (rh >= 8) {
+                    domCompactVolume(buf, 24, "", d, adaptive);
+                    SkPaint tp(domLerp(colour, 0xFFFFFFFF, 0.45));
+                    tp.setAntiAlias(true);
+                    drawCachedText(c, buf,
+                                   std::round(f.cumDelta.right() - measureAscii(f.font95, buf, std::strlen(buf)) - 3),
+                                   std::round(mid + 3.5f), f.font95, tp);
+                }
+            }
+        }
+    }
+    m_rowsPaintedLastFrame = painted;
+}
+
+// ---------------------------------------------------------------------------------------
+// Working orders, position and fills.
+
+void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
+    m_orderChipRects.clear();
+    const double step = rowStep();
+    if (m_centerPrice <= 0 || step <= 0)
+        return;
+    const float rh = m_rowHeight;
+    const float fracOff = std::fabs(m_scrollFrac * rh) > 0.01f ? float(m_scrollFrac) * rh : 0.0f;
+    const auto rowValue = [&](double p) { return m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step; };
+    const auto roundedRow = [&](double p, int& row) {
+        const long long r = std::llround(rowValue(p));
+        if (r < 0 || r >= m_rowCount)
+            return false;
+        row = int(r);
+        return true;
+    };
+    const auto rowTop = [&](int row) { return m_rowsTop + float(row) * rh; };
+    const QRectF bidRect = hitRect(Hit::BidColumn);
+    const QRectF askRect = hitRect(Hit::AskColumn);
+
+    c->save();
+    c->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + rh * float(m_rowCount)));
+    c->translate(0, fracOff);
+
+    // The flash of a just-sent order.
+    int row = 0;
+    if (m_orderFlashMs >= 1 && f.now - m_orderFlashMs <= 1499 && m_orderFlashPrice > 0 &&
+        roundedRow(m_orderFlashPrice, row)) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%s %d", m_orderFlashBuy ? "BUY" : "SELL", m_orderFlashQty);
+        const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
+        const float tw = measureAscii(font, text, std::strlen(text));
+        const int a = int((1.0 - double(f.now - m_orderFlashMs) / 1500.0) * 230);
+        const float x = m_orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
+        const float top = rowTop(row);
+        c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
+                    SkPaint(withAlpha(0xFF000000, int(a * 0.35))));
+        SkPaint tp(withAlpha(m_orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
+        tp.setAntiAlias(true);
+        drawCachedText(c, text, x, std::round(top + f.gridFontPx), font, tp);
+    }
+
+    // Order lines.
+    const auto sideColour = [&](bool buy) { return toSk(buy ? kLong : kShort, 255); };
+    const auto dashedLine = [&](float y, float width, uint32_t colour, bool stop) {
+        const float on = stop ? 3.0f : 9.0f;
+        const float off = stop ? 3.0f : 4.0f;
+        const SkScalar intervals[2] = {on, off};
+        SkPaint p(colour);
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(width);
+        p.setPathEffect(SkDashPathEffect::Make(intervals, 2, 0));
+        c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
+    };
+    const auto solidLine = [&](float y, float width, uint32_t colour) {
+        SkPaint p(colour);
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(width);
+        c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
+    };
+    for (const PaperOrder& o : m_workingOrders) {
+        if (!(o.price > 0))
+            continue;
+        const double r = rowValue(o.price);
+        if (r < 0 || r > m_rowCount - 1)
+            continue;
+        const float y = rowTop(int(std::llround(r)));
+        const bool stop = o.kind == QLatin1String("STP");
+        dashedLine(y, 3, pal(40), stop);
+        dashedLine(y, 1, sideColour(o.buy), stop);
+        if (m_dragOrderMoved && m_dragOrderId == o.id && m_dragOrderPrice > 0) {
+            const double dr = rowValue(m_dragOrderPrice);
+            if (dr >= 0 && dr <= m_rowCount - 1) {
+                const float dy = rowTop(int(std::llround(dr)));
+                solidLine(dy, 4, pal(40));
+                solidLine(dy, 2, sideColour(o.buy));
+            }
+        }
+    }
+
+    // Order chips: pinned to the edge rows when their price is out of view, moved off a row
+    // another chip of the same side already holds.
+    const SkFont chipFont = makeMonoFontCrisp(std::min(rh - 3, 9.5f), true);
+    std::array<std::array<bool, 200>, 2> taken{};
+    int pinnedAbove = 0, pinnedBelow = 0;
+    struct BracketChip {
+        uint64_t group;
+        float centre, x, right;
+    };
+    std::array<BracketChip, 64> bracketChips{};
+    int bracketCount = 0;
+    const double refPrice = (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0)
+                                ? m_paperPosition.averagePrice
+                                : (m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid);
+    const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
+        const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
+        SkPaint bp(bg);
+        bp.setAntiAlias(true);
+        c->drawRoundRect(SkRect::MakeLTRB(x, top + 1, x + w, top + 1 + rh - 2), 2, 2, bp);
+        SkPaint tp(fg);
+        tp.setAntiAlias(true);
+        drawCachedText(c, text, std::round(x + 3), std::round(top + f.gridFontPx), chipFont, tp);
+        return w;
+    };
+    for (const PaperOrder& o : m_workingOrders) {
+        if (!(o.price > 0))
+            continue;
+        const double r = rowValue(o.price);
+        int chipRow = 0;
+        int distance = 0;
+        char pin = 0;
+        if (r < 0) {
+            chipRow = std::min(pinnedAbove++, m_rowCount - 1);
+            distance = int(std::llround(-r));
+            pin = '^';
+        } else if (r > m_rowCount - 1) {
+            chipRow = std::max(m_rowCount - 1 - pinnedBelow++, 0);
+            distance = int(std::llround(r - (m_rowCount - 1)));
+            pin = 'v';
+        } else {
+            chipRow = int(std::llround(r));
+        }
+        const int ownRow = chipRow;
+        auto& flags = taken[o.buy ? 0 : 1];
+        if (chipRow >= 0 && chipRow < 200) {
+            if (flags[size_t(chipRow)] && m_rowCount > 1) {
+                const int dir = chipRow < m_rowCount / 2 ? -1 : 1;
+                for (int rr = chipRow + dir; rr >= 0 && rr < m_rowCount && rr < 200; rr += dir)
+                    if (!flags[size_t(rr)]) {
+                        chipRow = rr;
+                        break;
+                    }
+            }
+            flags[size_t(chipRow)] = true;
+        }
+        const char* kind = o.bracketChild                   ? (o.kind == QLatin1String("STP") ? "SL" : "TP")
+                           : o.kind == QLatin1String("STP") ? "STP"
+                           : o.kind == QLatin1String("MKT") ? "MKT"
+                                                            : "LMT";
+        char label[20];
+        if (pin)
+            std::snprintf(label, sizeof label, "%s%c%d", kind, pin, distance);
+        else
+            std::snprintf(label, sizeof label, "%s", kind);
+        char dist[24];
+        uint32_t distColour = pal(21);
+        if (refPrice > 0) {
+            std::snprintf(dist, sizeof dist, "%+.2f", o.price - refPrice);
+            const bool good = o.buy ? o.price <= refPrice : o.price >= refPrice;
+            distColour = good ? pal(36) : pal(37);
+        } else {
+            std::snprintf(dist, sizeof dist, "  --  ");
+        }
+        char qty[12];
+        std::snprintf(qty, sizeof qty, "%d", o.quantity);
+        const char* segs[5] = {o.buy ? "B" : "S", label, dist, qty, "\u00d7"};
+        float total = 0;
+        for (const char* s : segs)
+            total += measureAscii(chipFont, s, std::strlen(s)) + 6;
+        total += 4;
+        const float x = o.buy ? float(bidRect.x()) + 2 : float(askRect.right()) - 2 - total;
+        const float top = rowTop(chipRow);
+        const uint32_t bg = withAlpha(o.buy ? pal(27) : pal(28), 0xE6);
+        const uint32_t side = sideColour(o.buy);
+        float cx = x;
+        cx += segment(cx, top, segs[0], side, 0xFFF0F4FA) + 1;
+        cx += segment(cx, top, segs[1], bg, side) + 1;
+        cx += segment(cx, top, segs[2], bg, distColour) + 1;
+        cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
+        segment(cx, top, segs[4], bg, pal(37));
+        m_orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
+        if (o.bracketGroupId != 0 && bracketCount < 64)
+            bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
+        if (!pin && chipRow != ownRow) {
+            SkPaint lp(withAlpha(side, 0xA0));
+            const float y0 = rowTop(ownRow) + rh / 2;
+            const float y1 = top + rh / 2;
+            c->drawRect(
+                SkRect::MakeLTRB(x - 3, std::min(y0, y1), x - 2, std::max(std::max(y0, y1), std::min(y0, y1) + 1)), lp);
+            c->drawRect(SkRect::MakeLTRB(x - 3, y0, x + 1, y0 + 1), lp);
+        }
+    }
+
+    // Bracket connectors: one vertical line per group through its chips (and the position row
+    // when it is in view), with a short tick to each chip.
+    int positionRow = -1;
+    if (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0) {
+        const double pr = rowValue(m_paperPosition.averagePrice);
+        if (pr >= 0 && pr <= m_rowCount - 1)
+            positionRow = int(std::llround(pr));
+    }
+    const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
+    const SkPaint connector(0x8CFFFFFF);
+    for (int i = 0; i < bracketCount; ++i) {
+        const uint64_t group = bracketChips[size_t(i)].group;
+        bool seen = false;
+        for (int j = 0; j < i && !seen; ++j)
+            seen = bracketChips[size_t(j)].group == group;
+        if (seen)
+            continue;
+        int members = 0;
+        float lo = 1e9f, hi = -1e9f, minX = 1e9f;
+        for (int j = i; j < bracketCount; ++j)
+            if (bracketChips[size_t(j)].group == group) {
+                ++members;
+                lo = std::min(lo, bracketChips[size_t(j)].centre);
+                hi = std::max(hi, bracketChips[size_t(j)].centre);
+                minX = std::min(minX, bracketChips[size_t(j)].x);
+            }
+        if (members < (positionRow >= 0 ? 1 : 2))
+            continue;
+        if (positionRow >= 0) {
+            lo = std::min(lo, positionCentre);
+            hi = std::max(hi, positionCentre);
+        }
+        float cx = minX - 5;
+        if (cx > float(bidRect.right()) && cx < float(askRect.x()))
+            cx = float(askRect.x()) + 1;
+        c->drawRect(SkRect::MakeLTRB(cx, lo, cx + 1, std::max(hi, lo + 1)), connector);
+        for (int j = i; j < bracketCount; ++j) {
+            const BracketChip& b = bracketChips[size_t(j)];
+            if (b.group != group)
+                continue;
+            const float w = std::min(b.x - cx - 1, 4.0f);
+            if (w > 0)
+                c->drawRect(SkRect::MakeLTRB(cx + 1, b.centre, cx + 1 + w, b.centre + 1), connector);
+        }
+        if (positionRow >= 0)
+            c->drawRect(SkRect::MakeLTRB(cx + 1, positionCentre, cx + 5, positionCentre + 1), connector);
+    }
+
+    // Hover box of the armed ladder.
+    if (m_armed && m_hoverRow >= 0 && m_hoverRow < m_rowCount) {
+        const QRectF col = m_hoverBid ? bidRect : askRect;
+        const float top = rowTop(m_hoverRow);
+        SkPaint p(toSk(m_hoverBid ? kLong : kShort, 0x8C));
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(1);
+        c->drawRect(SkRect::MakeLTRB(float(col.x()) + 0.5f, top + 0.5f, float(col.right()) - 0.5f, top + rh - 0.5f), p);
+    }
+
+    // Moved, filled and cancelled orders fade out within 650 ms.
+    while (!m_orderMoveFlashes.empty() && f.now - m_orderMoveFlashes.front().atMs >= 651)
+        m_orderMoveFlashes.pop_front();
+    for (const OrderMoveFlash& m : m_orderMoveFlashes) {
+        const double age = double(f.now - m.atMs);
+        const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
+        if (a <= 8)
+            continue;
+        SkPaint p(toSk(m.buy ? kLong : kShort, a));
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(1);
+        if (m.toPrice > 0 && roundedRow(m.toPrice, row)) {
+            const float top = rowTop(row);
+            c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, top + 0.5f, f.coreX0 + 1 + f.C - 2, top + rh - 0.5f), p);
+        }
+        if (m.fromPrice > 0 && roundedRow(m.fromPrice, row)) {
+            const float midY = rowTop(row) + rh / 2;
+            p.setColor(toSk(m.buy ? kLong : kShort, a / 3));
+            c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
+        }
+    }
+    while (!m_orderEndMarks.empty() && f.now - m_orderEndMarks.front().atMs >= 651)
+        m_orderEndMarks.pop_front();
+    for (const OrderEndMark& m : m_orderEndMarks) {
+        const double age = double(f.now - m.atMs);
+        const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
+        if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
+            continue;
+        const float top = rowTop(row);
+        const SkRect r = SkRect::MakeLTRB(f.coreX0 + 1, top + 1, f.coreX0 + 1 + f.C - 2, top + rh - 1);
+        const QColor& side = m.buy ? kLong : kShort;
+        if (m.filled)
+            c->drawRect(r, SkPaint(toSk(side, a / 3)));
+        SkPaint p(toSk(side, a));
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(m.filled ? 2 : 1);
+        c->drawRect(r, p);
+    }
+
+    // Position line and chip.
+    const int q = m_paperPosition.quantity;
+    if (q != 0 && m_paperPosition.averagePrice > 0) {
+        const double r = rowValue(m_paperPosition.averagePrice);
+        int posRow = 0;
+        char pin = 0;
+        int distance = 0;
+        if (r < 0) {
+            posRow = std::min(pinnedAbove, m_rowCount - 1);
+            pin = '^';
+            distance = int(std::llround(-r));
+        } else if (r > m_rowCount - 1) {
+            posRow = std::max(m_rowCount - 1 - pinnedBelow, 0);
+            pin = 'v';
+            distance = int(std::llround(r - (m_rowCount - 1)));
+        } else {
+            posRow = int(std::llround(r));
+            const float y = rowTop(posRow);
+            const uint32_t side = sideColour(q >= 1);
+            solidLine(y, 4, pal(40));
+            solidLine(y, 2, side);
+            for (const PaperOrder& o : m_workingOrders) {
+                if (!(o.price > 0))
+                    continue;
+                const double orow = rowValue(o.price);
+                if (orow < 0 || orow > m_rowCount - 1 || std::llround(orow) != posRow)
+                    continue;
+                const uint32_t oc = sideColour(o.buy);
+                dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
+            }
+        }
+        const double points = m_paperPosition.markPrice > 0
+                                  ? (m_paperPosition.markPrice - m_paperPosition.averagePrice) * double(q)
+                                  : 0.0;
+        char letter[12];
+        if (pin)
+            std::snprintf(letter, sizeof letter, "%s%c%d", q > 0 ? "L" : "S", pin, distance);
+        else
+            std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
+        char at[48];
+        std::snprintf(at, sizeof at, "%+d @ %.2f", q, m_paperPosition.averagePrice);
+        char pts[24];
+        std::snprintf(pts, sizeof pts, "%+.2fpt", points);
+        const float top = rowTop(posRow);
+        float cx = f.coreX0 + 2;
+        const uint32_t bg = withAlpha(pal(29), 0xF0);
+        cx += segment(cx, top, letter, sideColour(q > 0), 0xFFF0F4FA) + 1;
+        cx += segment(cx, top, at, bg, pal(21)) + 1;
+        segment(cx, top, pts, bg, points >= 0 ? pal(36) : pal(37));
+    }
+    c->restore();
+}
+
+} // namespace quorvane

@@ -1,0 +1,237 @@
+// The shared header strip of the Skia-painted views.
+#include "orderflow/PanelHeader.h"
+
+#include <cstring>
+
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkSurface.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+
+namespace hdr {
+
+uint32_t kChipBg = 0xFF0C0C10;
+uint32_t kChipBorder = 0xFF26262E;
+uint32_t kMuted = 0xFF8A8A92;
+uint32_t kValue = 0xFFC8CCD2;
+uint32_t kAccentMag = 0xFFE0479E;
+uint32_t kArmRed = 0xFFEF4444;
+
+namespace {
+
+const char* hdrText(const char* t) { return t ? t : ""; }
+
+float hdrWidth(const SkFont& font, const char* text) { return measureAscii(font, text, std::strlen(text)); }
+
+void hdrChipBox(SkCanvas* canvas, const SkRect& r) {
+    SkPaint fill(kChipBg);
+    canvas->drawRect(r, fill);
+    SkPaint stroke(kChipBorder);
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setStrokeWidth(1);
+    canvas->drawRect(SkRect::MakeLTRB(r.fLeft + 0.5f, r.fTop + 0.5f, r.fRight - 0.5f, r.fBottom - 0.5f), stroke);
+}
+
+void hdrLine(SkCanvas* canvas, float x0, float y0, float x1, float y1) {
+    SkPaint p(kMuted);
+    p.setAntiAlias(true);
+    p.setStyle(SkPaint::kStroke_Style);
+    p.setStrokeWidth(1.2f);
+    canvas->drawLine(x0, y0, x1, y1, p);
+}
+
+} // namespace
+
+void drawHeaderCaret(SkCanvas* canvas, float x, float width, uint32_t color) {
+    SkPath path;
+    path.moveTo(x, 6.4f);
+    path.lineTo(x + width, 6.4f);
+    path.lineTo(x + width / 2, 11.6f);
+    path.close();
+    SkPaint p(color);
+    p.setAntiAlias(true);
+    canvas->drawPath(path, p);
+}
+
+HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spec) {
+    HeaderHits out;
+    if (!canvas)
+        return out;
+    canvas->drawRect(SkRect::MakeLTRB(0, 0, width, 22), SkPaint(spec.background));
+    if (spec.bottomRule == 1)
+        canvas->drawRect(SkRect::MakeLTRB(0, 21, width, 22), SkPaint(0x4D000000));
+
+    const SkFont symbolFont(monoTypeface(), 10);
+    const char* symbol = hdrText(spec.symbol);
+    const float w = hdrWidth(symbolFont, symbol);
+    SkPaint chipFill(kChipBg);
+    chipFill.setAntiAlias(true);
+    canvas->drawRoundRect(SkRect::MakeLTRB(6, 4, w + 25, 18), 2, 2, chipFill);
+    SkPaint chipStroke(kChipBorder);
+    chipStroke.setAntiAlias(true);
+    chipStroke.setStyle(SkPaint::kStroke_Style);
+    chipStroke.setStrokeWidth(1);
+    canvas->drawRoundRect(SkRect::MakeLTRB(6.5f, 4.5f, w + 24.5f, 17.5f), 2, 2, chipStroke);
+    SkPaint text(spec.symbolColor);
+    text.setAntiAlias(true);
+    drawCachedText(canvas, symbol, 10, 15, symbolFont, text);
+    drawHeaderCaret(canvas, w + 14, 7, kMuted);
+    out.symbolRect = {6, 4, double(w) + 19, 14};
+
+    float leftLimit = w + 25;
+    if (spec.subtitle && *spec.subtitle) {
+        SkPaint sub(kMuted);
+        sub.setAntiAlias(true);
+        drawCachedText(canvas, spec.subtitle, leftLimit + 8, 15, symbolFont, sub);
+        leftLimit += hdrWidth(symbolFont, spec.subtitle) + 8;
+    }
+    const float itemLimit = leftLimit + 8;
+    float cursor = width - 6;
+
+    if (spec.pillText && *spec.pillText) {
+        const SkFont pillMono(monoTypeface(), 9);
+        const float reserved = hdrWidth(pillMono, spec.pillText) + 12;
+        const float left = cursor - reserved;
+        drawOrderflowDataTruthPill(canvas, left, 22, spec.pillText, spec.pillColor);
+        out.pillRect = {left, 4, reserved, 14};
+        cursor = left - 4;
+    }
+
+    SkFont itemFont(monoTypeface(), 8.5f);
+    itemFont.setEdging(SkFont::Edging::kAntiAlias);
+    itemFont.setSubpixel(true);
+    for (int i = 0; i < spec.itemCount && spec.items; ++i) {
+        const HeaderItem& item = spec.items[i];
+        float iw = 0;
+        float lw = 0, rw = 0;
+        switch (item.kind) {
+        case Chip:
+            iw = hdrWidth(itemFont, hdrText(item.text)) + 12;
+            break;
+        case DropdownChip:
+            iw = hdrWidth(itemFont, hdrText(item.text)) + 22;
+            break;
+        case TrashButton:
+            iw = 20;
+            break;
+        case Segmented:
+            lw = hdrWidth(itemFont, hdrText(item.leftText)) + 14;
+            rw = hdrWidth(itemFont, hdrText(item.rightText)) + 14;
+            iw = lw + rw;
+            break;
+        default:
+            continue;
+        }
+        const float left = cursor - iw;
+        if (left < itemLimit)
+            break;
+        const SkRect r = SkRect::MakeLTRB(left, 4, left + iw, 18);
+        SkPaint label(item.color);
+        label.setAntiAlias(true);
+        if (item.kind == Chip || item.kind == DropdownChip) {
+            hdrChipBox(canvas, r);
+            drawCachedText(canvas, hdrText(item.text), left + 6, 14, itemFont, label);
+            if (item.kind == DropdownChip)
+                drawHeaderCaret(canvas, left + 6 + hdrWidth(itemFont, hdrText(item.text)) + 4, 6, item.color);
+        } else if (item.kind == TrashButton) {
+            hdrChipBox(canvas, r);
+            const float c = left + 10;
+            hdrLine(canvas, c - 5, 7, c + 5, 7);
+            hdrLine(canvas, c - 2, 7, c - 2, 5);
+            hdrLine(canvas, c + 2, 7, c + 2, 5);
+            hdrLine(canvas, c - 2, 5, c + 2, 5);
+            hdrLine(canvas, c - 4, 7, c - 3.2f, 16);
+            hdrLine(canvas, c + 4, 7, c + 3.2f, 16);
+            hdrLine(canvas, c - 3.2f, 16, c + 3.2f, 16);
+            hdrLine(canvas, c - 1.3f, 9, c - 1.3f, 14);
+            hdrLine(canvas, c + 1.3f, 9, c + 1.3f, 14);
+        } else {
+            canvas->drawRect(r, SkPaint(kChipBg));
+            const bool right = item.rightSelected != 0;
+            if (right)
+                canvas->drawRect(SkRect::MakeLTRB(left + lw, 4, left + iw, 18), SkPaint(item.rightColor));
+            else
+                canvas->drawRect(SkRect::MakeLTRB(left, 4, left + lw, 18), SkPaint(item.leftColor));
+            SkPaint lp(right ? 0xFF6E6E78 : 0xFF0A0A0C);
+            lp.setAntiAlias(true);
+            SkPaint rp(right ? 0xFF0A0A0C : 0xFF6E6E78);
+            rp.setAntiAlias(true);
+            drawCachedText(canvas, hdrText(item.leftText), left + 7, 14, itemFont, lp);
+            drawCachedText(canvas, hdrText(item.rightText), left + lw + 7, 14, itemFont, rp);
+            canvas->drawRect(SkRect::MakeLTRB(left + lw - 0.5f, 4, left + lw + 0.5f, 18), SkPaint(kChipBorder));
+            SkPaint outline(kChipBorder);
+            outline.setStyle(SkPaint::kStroke_Style);
+            outline.setStrokeWidth(1);
+            canvas->drawRect(SkRect::MakeLTRB(left + 0.5f, 4.5f, left + iw - 0.5f, 17.5f), outline);
+        }
+        if (item.clickable == 1 && out.hitCount < 16) {
+            out.hits[out.hitCount].id = item.id;
+            out.hits[out.hitCount].rect = {left, 4, iw, 14};
+            ++out.hitCount;
+        }
+        cursor = left - 4;
+    }
+    return out;
+}
+
+HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec) {
+    if (width < 1)
+        width = 1;
+    if (image.width() != width || image.height() != 22 || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(width, 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(width, 22), image.bits(), size_t(image.bytesPerLine()));
+    if (!surface)
+        return {};
+    HeaderHits hits = paintPanelHeader(surface->getCanvas(), float(width), spec);
+    surface->endPainting();
+    return hits;
+}
+
+void applyHeaderPalette(bool light) {
+    struct Saved {
+        uint32_t v[6];
+    };
+    static const Saved saved{{kChipBg, kChipBorder, kMuted, kValue, kAccentMag, kArmRed}};
+    if (light) {
+        kChipBg = 0xFFECE6DE;
+        kChipBorder = 0xFFD6CEC3;
+        kMuted = 0xFF635B53;
+        kValue = 0xFF1C1917;
+        kAccentMag = 0xFFA31E6B;
+        kArmRed = 0xFFB91C1C;
+    } else {
+        kChipBg = saved.v[0];
+        kChipBorder = saved.v[1];
+        kMuted = saved.v[2];
+        kValue = saved.v[3];
+        kAccentMag = saved.v[4];
+        kArmRed = saved.v[5];
+    }
+}
+
+} // namespace hdr
+
+void drawOrderflowDataTruthPill(SkCanvas* canvas, float x, float height, const char* text, uint32_t color) {
+    if (!canvas || !text)
+        return;
+    const SkFont font(defaultTypeface(), 9);
+    const float t = measureAscii(font, text, std::strlen(text));
+    const SkRect r = SkRect::MakeLTRB(x, 4, x + t + 12, height - 4);
+    SkPaint fill((color & 0x00FFFFFF) | 0x22000000);
+    fill.setAntiAlias(true);
+    canvas->drawRoundRect(r, 3, 3, fill);
+    SkPaint stroke((color & 0x00FFFFFF) | 0x88000000);
+    stroke.setAntiAlias(true);
+    stroke.setStyle(SkPaint::kStroke_Style);
+    stroke.setStrokeWidth(1);
+    canvas->drawRoundRect(r, 3, 3, stroke);
+    SkPaint tp(color);
+    tp.setAntiAlias(true);
+    drawCachedText(canvas, text, x + 6, height - 7, font, tp);
+}
+
+} // namespace quorvane

@@ -1,0 +1,73 @@
+// The 22-pixel header strip every Skia-painted trading view draws across its top: a symbol
+// chip, an optional subtitle, a right-aligned row of chips and toggles and an optional
+// data-truth pill. The painter reports where it put every clickable item.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+
+class SkCanvas;
+
+namespace quorvane::hdr {
+
+enum HeaderItemKind : uint8_t { Chip = 0, DropdownChip = 1, TrashButton = 2, Segmented = 3 };
+
+struct HeaderItem {
+    int32_t id = 0;
+    uint8_t kind = Chip;
+    const char* text = nullptr;
+    uint32_t color = 0;
+    uint8_t clickable = 0;
+    const char* leftText = nullptr;
+    const char* rightText = nullptr;
+    uint32_t leftColor = 0;
+    uint32_t rightColor = 0;
+    uint8_t rightSelected = 0;
+};
+
+struct HeaderSpec {
+    const char* symbol = nullptr;
+    const char* subtitle = nullptr;
+    uint32_t background = 0;
+    uint32_t symbolColor = 0;
+    const char* pillText = nullptr;
+    uint32_t pillColor = 0;
+    const HeaderItem* items = nullptr;
+    int32_t itemCount = 0;
+    uint8_t bottomRule = 0;
+};
+
+struct HeaderRect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+struct HeaderHits {
+    HeaderRect symbolRect;
+    HeaderRect pillRect;
+    struct Slot {
+        int32_t id = 0;
+        HeaderRect rect;
+    };
+    Slot hits[16];
+    int32_t hitCount = 0;
+};
+
+// Header colours, switched with the theme.
+extern uint32_t kChipBg;
+extern uint32_t kChipBorder;
+extern uint32_t kMuted;
+extern uint32_t kValue;
+extern uint32_t kAccentMag;
+extern uint32_t kArmRed;
+
+HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spec);
+HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec);
+void drawHeaderCaret(SkCanvas* canvas, float x, float width, uint32_t color);
+void applyHeaderPalette(bool light);
+
+} // namespace quorvane::hdr
+
+namespace quorvane {
+void drawOrderflowDataTruthPill(SkCanvas* canvas, float x, float height, const char* text, uint32_t color);
+} // namespace quorvane

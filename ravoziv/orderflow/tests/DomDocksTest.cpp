@@ -1,0 +1,159 @@
+// Ladders opened through the "domV2" dock key: depth frames from a loopback gateway reach
+// them through the core's receiver table and show as bars, the feed's sign-in state reaches
+// every ladder, and the "trade.dom." commands act on the ladder that has the focus.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <DockWidget.h>
+
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "data/MarketFeed.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+class DomDocksTest : public testkit::TerminalFixture {
+protected:
+    DomV2Window* openLadder(AppCore& core, MainShellWindow& window, const char* objectName, bool minimal = false) {
+        ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("DOM"));
+        dock->setObjectName(QString::fromLatin1(objectName));
+        if (minimal)
+            dock->setProperty("minimalDom", true);
+        const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("domV2"));
+        EXPECT_NE(builder, nullptr);
+        if (!builder)
+            return nullptr;
+        QWidget* panel = (*builder)(window, dock);
+        EXPECT_EQ(dock->widget(), panel);
+        return qobject_cast<DomV2Window*>(panel);
+    }
+};
+
+} // namespace
+
+TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    ASSERT_NE(dom, nullptr);
+    DomV2Window* extra = openLadder(core, window, "domV2#1");
+    ASSERT_NE(extra, nullptr);
+    extra->setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(domLadders(core)->ladders().size(), 2);
+    EXPECT_EQ(domLadders(core)->primary(), dom);
+    EXPECT_EQ(dom->tradeModeLabel(), QStringLiteral("NO BROKER"));
+
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(dom->symbol(), QStringLiteral("ES")) << "the primary ladder follows the symbol bus";
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("depth:ES")); }, 5000));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ESZ5","seq":1,)"
+                       R"("bids":[{"price":5000.00,"size":12},{"price":4999.75,"size":40},{"price":4999.50,"size":7}],)"
+                       R"("asks":[{"price":5000.25,"size":9},{"price":5000.50,"size":55}]}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->hasBook(); }, 5000));
+    EXPECT_FALSE(extra->hasBook()) << "the NQ ladder keeps only its own symbol";
+    EXPECT_EQ(dom->bestBid(), 5000.00);
+
+    // Rendered on its own: the skeleton window has no dock area for the dock to sit in.
+    dom->setParent(nullptr);
+    dom->resize(800, 600);
+    dom->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QImage& img = dom->rasterImage();
+    const auto rowTop = [&](double price) {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return int(dom->rowsTop() + double(i) * dom->rowHeight()) + 1;
+        return -1;
+    };
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF ask = dom->hitRect(DomV2Window::Hit::AskColumn);
+    // The largest bid (40 at 4999.75) fills its column up to the price side; the largest ask
+    // (55 at 5000.50) fills from the price side.
+    const QRgb bidPx = img.pixel(int(bid.left()) + 30, rowTop(4999.75));
+    const QRgb askPx = img.pixel(int(ask.right()) - 30, rowTop(5000.50));
+    EXPECT_GT(qBlue(bidPx), qRed(bidPx) + 30);
+    EXPECT_GT(qRed(askPx), qBlue(askPx) + 30);
+    // A price with no book shows no bar there.
+    EXPECT_EQ(img.pixel(int(bid.left()) + 30, rowTop(4998.00)), img.pixel(int(bid.left()) + 30, rowTop(4997.75)));
+
+    core.feed()->shutdown();
+    delete dom;
+}
+
+TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    DomV2Window* a = openLadder(core, window, "dom-v2-panel");
+    DomV2Window* b = openLadder(core, window, "domV2#1", true);
+    ASSERT_TRUE(a && b);
+
+    core.tables().authRejected.call(window);
+    EXPECT_EQ(a->feedAuthState(), 2);
+    EXPECT_EQ(b->feedAuthState(), 2);
+    core.tables().sessionExpired.call(window);
+    EXPECT_EQ(a->feedAuthState(), 1);
+    core.tables().flowing.call(window);
+    EXPECT_EQ(b->feedAuthState(), 0);
+
+    // Commands act on the ladder in focus and on nothing when no ladder has it.
+    b->setParent(nullptr);
+    b->show();
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b, 2000));
+    b->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(kbTradeDomInFocusChain(), b);
+    ASSERT_TRUE(CommandRegistry::instance().contains(QStringLiteral("trade.dom.qtyPreset3")));
+    CommandRegistry::instance().exec(QStringLiteral("trade.dom.qtyPreset3"));
+    EXPECT_EQ(b->tradeQty(), 3);
+    EXPECT_EQ(a->tradeQty(), 1);
+    b->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kbTradeDomInFocusChain(), nullptr);
+    CommandRegistry::instance().exec(QStringLiteral("trade.dom.qtyPreset2"));
+    EXPECT_EQ(b->tradeQty(), 3);
+
+    // A secondary ladder's symbol chip picks a symbol for that ladder alone.
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<SymbolSwitcherDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->inputField()->setText(QStringLiteral("nq"));
+        picker->list()->setCurrentItem(nullptr);
+        picker->onActivate();
+    });
+    emit b->symbolChangeRequested();
+    EXPECT_EQ(b->symbol(), QStringLiteral("NQ"));
+    EXPECT_EQ(core.symbolBus()->symbol(), QStringLiteral("ES")) << "the window's symbol stays";
+    EXPECT_EQ(a->symbol(), QStringLiteral("ES"));
+    delete a;
+    EXPECT_EQ(domLadders(core)->ladders().size(), 1) << "a closed ladder leaves the list";
+    delete b;
+}

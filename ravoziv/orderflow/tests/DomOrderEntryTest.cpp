@@ -1,0 +1,476 @@
+// Order entry on the ladder, headless with the test clock pinned: what a click, a key, a chip
+// or a dragged tag emits, what a refused action does instead (the arm chip flashes), and the
+// honest answer of the routing seam while no broker is connected.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "TerminalWorld.h"
+#include "core/MessageLog.h"
+#include "core/Translation.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
+#include "selftest/FixedClock.h"
+#include "shell/MainShellWindow.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kOeT0 = 1765000000000;
+
+QJsonObject oeBook(double bidTop = 5000.00, double askTop = 5000.25) {
+    QJsonArray b, a;
+    for (int i = 0; i < 10; ++i) {
+        b.append(QJsonObject{{"price", bidTop - 0.25 * i}, {"size", 10 + i}});
+        a.append(QJsonObject{{"price", askTop + 0.25 * i}, {"size", 10 + i}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
+// Every signal through which the ladder asks for an order action, counted together.
+struct OeSpies {
+    explicit OeSpies(DomV2Window* d)
+        : click(d, &DomV2Window::orderClickRequested), market(d, &DomV2Window::marketOrderRequested),
+          flatten(d, &DomV2Window::flattenRequested), reverse(d, &DomV2Window::reverseRequested),
+          cancel(d, &DomV2Window::cancelOrderRequested), modify(d, &DomV2Window::modifyOrderRequested) {}
+    int total() const {
+        return int(click.count() + market.count() + flatten.count() + reverse.count() + cancel.count() +
+                   modify.count());
+    }
+    QSignalSpy click, market, flatten, reverse, cancel, modify;
+};
+
+class DomOrderEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kOeT0;
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(800, 1000);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", oeBook());
+        ASSERT_TRUE(dom->renderRasterFrame());
+    }
+    void TearDown() override {
+        dom.reset();
+        fixedNowMsRef() = 0;
+    }
+    void mouse(QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+        QMouseEvent e(type, pos, dom->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    }
+    void click(QPointF pos) {
+        mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton);
+    }
+    void arm() {
+        if (!dom->armed())
+            click(dom->hitRect(DomV2Window::Hit::Arm).center());
+        ASSERT_TRUE(dom->armed());
+    }
+    QPointF rowPoint(double price, bool bidColumn) const {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9) {
+                const QRectF col = dom->hitRect(bidColumn ? DomV2Window::Hit::BidColumn : DomV2Window::Hit::AskColumn);
+                return {col.center().x(), dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight()};
+            }
+        ADD_FAILURE() << "no row at " << price;
+        return {};
+    }
+    static PaperOrder order(quint64 id, bool buy, double price, const char* kind = "LMT", bool child = false) {
+        PaperOrder o;
+        o.id = id;
+        o.buy = buy;
+        o.quantity = 1;
+        o.price = price;
+        o.kind = QString::fromLatin1(kind);
+        o.bracketChild = child;
+        return o;
+    }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<DomV2Window> dom;
+};
+
+} // namespace
+
+TEST_F(DomOrderEntryTest, ADisarmedLadderSendsNothingAndFlashesTheArmChip) {
+    OeSpies spies(dom.get());
+    click(rowPoint(4999.50, true));
+    EXPECT_EQ(spies.total(), 0);
+    EXPECT_EQ(dom->armNudgeMs(), kOeT0) << "releasing without a drag flashes the arm chip";
+
+    struct Action {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const Action refused[] = {
+        {"kbBuyBid", [&] { return dom->kbBuyBid(); }},         {"kbSellAsk", [&] { return dom->kbSellAsk(); }},
+        {"kbMarket", [&] { return dom->kbMarket(true); }},     {"kbFlatten", [&] { return dom->kbFlatten(); }},
+        {"kbCancelLast", [&] { return dom->kbCancelLast(); }},
+    };
+    for (const Action& a : refused) {
+        fixedNowMsRef() += 5;
+        EXPECT_FALSE(a.run()) << a.name;
+        EXPECT_EQ(dom->armNudgeMs(), fixedNowMsRef()) << a.name;
+    }
+    dom->orderButton(0)->click(); // BUY
+    EXPECT_EQ(spies.total(), 0);
+}
+
+TEST_F(DomOrderEntryTest, LockedOutOnlyClosingActionsGoThrough) {
+    dom->setWorkingOrders({order(7, true, 4999.00), order(9, false, 5001.00)});
+    arm();
+    QSignalSpy armed(dom.get(), &DomV2Window::armedChanged);
+    dom->setRiskLockout(true);
+    ASSERT_EQ(armed.count(), 1);
+    EXPECT_FALSE(dom->armed()) << "the lockout disarms";
+    dom->renderRasterFrame();
+    click(dom->hitRect(DomV2Window::Hit::Arm).center());
+    EXPECT_FALSE(dom->armed()) << "arming is refused while locked out";
+
+    OeSpies spies(dom.get());
+    EXPECT_FALSE(dom->kbBuyBid());
+    EXPECT_FALSE(dom->kbMarket(false));
+    dom->orderButton(0)->click();
+    EXPECT_EQ(spies.total(), 0);
+    EXPECT_TRUE(dom->kbFlatten());
+    EXPECT_EQ(spies.flatten.count(), 1);
+    EXPECT_TRUE(dom->kbCancelLast());
+    ASSERT_EQ(spies.cancel.count(), 1);
+    EXPECT_EQ(spies.cancel.at(0).at(0).toULongLong(), 9u) << "the newest order that is not a bracket child";
+    EXPECT_TRUE(dom->kbCancelAll());
+    EXPECT_EQ(spies.cancel.count(), 3);
+    dom->orderButton(4)->click(); // Cancel
+    dom->orderButton(5)->click(); // Flatten
+    EXPECT_EQ(spies.cancel.count(), 5);
+    EXPECT_EQ(spies.flatten.count(), 2);
+}
+
+TEST_F(DomOrderEntryTest, ArmedClicksAndKeysSendLimitsAtTheRightPrices) {
+    arm();
+    OeSpies spies(dom.get());
+    click(rowPoint(4999.50, true));
+    click(rowPoint(5000.75, false));
+    ASSERT_EQ(spies.click.count(), 2);
+    EXPECT_EQ(spies.click.at(0).at(1).toBool(), true);
+    EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), 4999.50);
+    EXPECT_EQ(spies.click.at(1).at(1).toBool(), false);
+    EXPECT_DOUBLE_EQ(spies.click.at(1).at(3).toDouble(), 5000.75);
+    EXPECT_DOUBLE_EQ(spies.click.at(1).at(6).toDouble(), 0.25) << "the effective tick";
+
+    // The keyboard limits need a book at most 4 s old.
+    fixedNowMsRef() = kOeT0 + 4000;
+    EXPECT_TRUE(dom->kbBuyBid());
+    EXPECT_DOUBLE_EQ(spies.click.last().at(3).toDouble(), 5000.00);
+    fixedNowMsRef() = kOeT0 + 4001;
+    const int64_t nudgedBefore = dom->armNudgeMs();
+    EXPECT_FALSE(dom->kbSellAsk());
+    EXPECT_EQ(dom->armNudgeMs(), nudgedBefore) << "a stale book refuses without a flash";
+    EXPECT_EQ(spies.click.count(), 3);
+
+    // A double click in a price column: one order, and the rows stay where they are.
+    fixedNowMsRef() = kOeT0 + 5000;
+    dom->ingestDepthSnapshot("ES", oeBook());
+    dom->renderRasterFrame();
+    const QPointF p = rowPoint(4999.25, true);
+    const double centre = dom->centerPrice();
+    mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    EXPECT_EQ(spies.click.count(), 4) << "one order per double click";
+    EXPECT_EQ(dom->centerPrice(), centre);
+}
+
+TEST_F(DomOrderEntryTest, ACrossedBookOnScreenRefusesTheKeyboardLimits) {
+    arm();
+    const QJsonObject crossed{{"bids", QJsonArray{QJsonObject{{"price", 5000.50}, {"size", 3}},
+                                                  QJsonObject{{"price", 5000.25}, {"size", 3}}}},
+                              {"asks", QJsonArray{QJsonObject{{"price", 5000.25}, {"size", 4}},
+                                                  QJsonObject{{"price", 5000.75}, {"size", 4}}}}};
+    for (int i = 0; i < 4; ++i)
+        dom->ingestDepthSnapshot("ES", crossed);
+    ASSERT_EQ(dom->bestBid(), 5000.50);
+    OeSpies spies(dom.get());
+    EXPECT_FALSE(dom->kbBuyBid());
+    EXPECT_FALSE(dom->kbSellAsk());
+    EXPECT_EQ(spies.total(), 0);
+}
+
+TEST_F(DomOrderEntryTest, QuantityFollowsTheCapAtEveryEmission) {
+    struct Step {
+        const char* action;
+        int expectedQty;
+    };
+    QSettings().setValue("risk/max_order_qty", 4);
+    dom->renderRasterFrame();
+    const QPointF qtyChip = dom->hitRect(DomV2Window::Hit::Qty).center();
+    for (int expected : {2, 3, 4, 1}) {
+        click(qtyChip);
+        EXPECT_EQ(dom->tradeQty(), expected);
+    }
+    EXPECT_TRUE(dom->kbSetQtyPresetSlot(5));
+    EXPECT_EQ(dom->tradeQty(), 4) << "preset 5 is capped";
+
+    // The cap drops after the quantity was chosen: the next order goes out at the cap.
+    arm();
+    OeSpies spies(dom.get());
+    QSettings().setValue("risk/max_order_qty", 2);
+    EXPECT_TRUE(dom->kbBuyBid());
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_EQ(spies.click.at(0).at(2).toInt(), 2);
+    dom->orderButton(1)->click(); // SELL at market
+    ASSERT_EQ(spies.market.count(), 1);
+    EXPECT_EQ(spies.market.at(0).at(2).toInt(), 2);
+
+    // With no cap set the chip cycles through the presets.
+    QSettings().remove("risk/max_order_qty");
+    dom->kbSetQtyPresetSlot(1);
+    for (int expected : {2, 3, 5, 10, 1}) {
+        click(qtyChip);
+        EXPECT_EQ(dom->tradeQty(), expected);
+    }
+}
+
+TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
+    dom->ingestDepthSnapshot("ES", oeBook(5001.75, 5002.00));
+    dom->setTickGroup(4);
+    EXPECT_EQ(QSettings().value("dom/tick_group/ES").toInt(), 4);
+    EXPECT_DOUBLE_EQ(std::fmod(dom->centerPrice(), 1.0), 0.0) << "the centre sits on the 1-point grid";
+    EXPECT_DOUBLE_EQ(dom->rows()[0].price - dom->rows()[1].price, 1.0);
+    dom->renderRasterFrame();
+    arm();
+    OeSpies spies(dom.get());
+    click(rowPoint(dom->centerPrice() - 2.0, true));
+    ASSERT_EQ(spies.click.count(), 1);
+    EXPECT_DOUBLE_EQ(spies.click.at(0).at(3).toDouble(), dom->centerPrice() - 2.0);
+}
+
+TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
+    arm();
+    // A resize of a painted surface right after another one waits for the gesture to settle
+    // while the old picture is stretched. The rule runs on the real clock, so the gesture is
+    // repeated until a resize lands inside the 200 ms window.
+    for (int w = 810; w < 900 && dom->resizeSettled(); w += 20) {
+        ASSERT_TRUE(dom->renderRasterFrame());
+        dom->resize(w, 1000);
+    }
+    ASSERT_FALSE(dom->resizeSettled());
+    const QPointF p = rowPoint(4999.50, true);
+    OeSpies spies(dom.get());
+    click(p);
+    EXPECT_EQ(spies.total(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 2000)) << "the gesture settles";
+}
+
+TEST_F(DomOrderEntryTest, OrderTagsCancelOnClickAndModifyOnlyWhenMovedToAnotherRow) {
+    arm();
+    dom->setWorkingOrders({order(11, true, 4999.00)});
+    dom->renderRasterFrame();
+    ASSERT_EQ(dom->orderChipRects().size(), 1);
+    const QPointF tag = dom->orderChipRects().at(0).first.center();
+    OeSpies spies(dom.get());
+
+    click(tag);
+    ASSERT_EQ(spies.cancel.count(), 1) << "a click on a tag cancels it";
+    EXPECT_EQ(spies.cancel.at(0).at(0).toULongLong(), 11u);
+
+    const double rh = dom->rowHeight();
+    struct Drag {
+        const char* what;
+        std::vector<double> rows; // pointer moves, in rows from the tag
+        bool escape;
+        int modifies;
+    };
+    const Drag drags[] = {
+        {"three rows and back", {1, 2, 3, 0}, false, 0},
+        {"to another row", {1, 2}, false, 1},
+        {"dropped by Escape", {1, 2}, true, 0},
+    };
+    for (const Drag& d : drags) {
+        spies.modify.clear();
+        spies.cancel.clear();
+        mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+        for (double r : d.rows)
+            mouse(QEvent::MouseMove, tag + QPointF(0, r * rh), Qt::LeftButton);
+        if (d.escape)
+            QTest::keyClick(dom.get(), Qt::Key_Escape);
+        mouse(QEvent::MouseButtonRelease, tag + QPointF(0, d.rows.back() * rh), Qt::NoButton);
+        EXPECT_EQ(spies.modify.count(), d.modifies) << d.what;
+        EXPECT_EQ(spies.cancel.count(), 0) << d.what;
+        if (d.modifies == 1)
+            EXPECT_DOUBLE_EQ(spies.modify.at(0).at(1).toDouble(), 4998.50) << d.what;
+    }
+
+    // The order goes away while its tag is in the hand: the release sends nothing.
+    spies.modify.clear();
+    mouse(QEvent::MouseButtonPress, tag, Qt::LeftButton);
+    mouse(QEvent::MouseMove, tag + QPointF(0, 2 * rh), Qt::LeftButton);
+    dom->setWorkingOrders({});
+    mouse(QEvent::MouseButtonRelease, tag + QPointF(0, 2 * rh), Qt::NoButton);
+    EXPECT_EQ(spies.total(), 0);
+}
+
+TEST_F(DomOrderEntryTest, OrdersAndPositionAreDrawnOnTheirRows) {
+    dom->setLastTradeForTest(5000.25, kOeT0, true);
+    PaperOrder stop = order(4, false, 5001.00, "STP");
+    stop.bracketGroupId = 77;
+    dom->setWorkingOrders({order(3, true, 4999.00), stop, order(5, true, 4980.00)}); // the last one is below the window
+    PaperPosition pos;
+    pos.quantity = 2;
+    pos.averagePrice = 4999.50;
+    pos.markPrice = 5000.75;
+    dom->setPaperPosition(pos);
+    dom->noteOrderFilled(5000.50, true);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QImage& img = dom->rasterImage();
+    img.save(sandbox.path(QStringLiteral("dom-orders.png")));
+
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF ask = dom->hitRect(DomV2Window::Hit::AskColumn);
+    ASSERT_EQ(dom->orderChipRects().size(), 3);
+    EXPECT_DOUBLE_EQ(dom->orderChipRects()[0].first.left(), bid.left() + 2) << "buy tags start in the bid column";
+    EXPECT_NEAR(dom->orderChipRects()[1].first.right(), ask.right() - 2, 0.01) << "sell tags end in the ask column";
+    EXPECT_NEAR(dom->orderChipRects()[2].first.top(), dom->rowsTop() + (dom->rowCount() - 1) * dom->rowHeight() + 1,
+                0.01)
+        << "an order below the window is pinned on the bottom row";
+
+    // The long position line: 2 px in the long colour along the top edge of its row.
+    const auto topOf = [&](double price) {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return int(dom->rowsTop() + double(i) * dom->rowHeight());
+        return -1;
+    };
+    const int y = topOf(4999.50);
+    const auto isLong = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 120; };
+    EXPECT_TRUE(isLong(img.pixel(int(ask.left()) + 20, y)) || isLong(img.pixel(int(ask.left()) + 20, y - 1)));
+    // No position line on a flat position.
+    dom->setPaperPosition(PaperPosition{});
+    dom->setWorkingOrders({});
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_FALSE(isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y)) ||
+                 isLong(dom->rasterImage().pixel(int(ask.left()) + 20, y - 1)));
+}
+
+TEST_F(DomOrderEntryTest, WheelScrollsByAccumulatedNotchesAndSetsChipValues) {
+    const QPointF body(dom->hitRect(DomV2Window::Hit::BidColumn).center());
+    const auto wheel = [&](QPointF at, int dy) {
+        QWheelEvent e(at, dom->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dom.get(), &e);
+    };
+    struct Case {
+        const char* what;
+        int gapMs;
+        int rowsAfterTwo;
+    };
+    // Two notches of +60: within 120 ms the remainder carries (3 rows); 200 ms apart it is
+    // dropped (one row each time).
+    const Case cases[] = {{"close together", 50, 3}, {"far apart", 200, 2}};
+    for (const Case& c : cases) {
+        dom->domshotApplyScroll(0);
+        fixedNowMsRef() += 1000;
+        wheel(body, 60);
+        fixedNowMsRef() += c.gapMs;
+        wheel(body, 60);
+        EXPECT_EQ(dom->scrollTicks(), c.rowsAfterTwo) << c.what;
+        EXPECT_FALSE(dom->followPrice());
+    }
+    dom->renderRasterFrame();
+    const QPointF qty = dom->hitRect(DomV2Window::Hit::Qty).center();
+    QSignalSpy qtySpy(dom.get(), &DomV2Window::tradeQtyChanged);
+    wheel(qty, 120);
+    wheel(qty, 120);
+    EXPECT_EQ(dom->tradeQty(), 3);
+    wheel(qty, -120);
+    wheel(qty, -120);
+    wheel(qty, -120);
+    EXPECT_EQ(dom->tradeQty(), 1);
+    EXPECT_EQ(qtySpy.count(), 4) << "no signal when the quantity stays at 1";
+    const QPointF tp = dom->hitRect(DomV2Window::Hit::Tp).center();
+    for (int i = 0; i < 85; ++i)
+        wheel(tp, 120);
+    EXPECT_EQ(dom->tpTicks(), 80);
+}
+
+TEST_F(DomOrderEntryTest, FillAndCancelMarksKeepTheNewestSixteen) {
+    dom->noteOrderFilled(0, true);
+    EXPECT_TRUE(dom->orderEndMarks().empty());
+    for (int i = 0; i < 17; ++i)
+        dom->noteOrderFilled(5000.0 + i, true);
+    ASSERT_EQ(dom->orderEndMarks().size(), 16u);
+    EXPECT_EQ(dom->orderEndMarks().front().price, 5001.0);
+}
+
+TEST_F(DomOrderEntryTest, BracketChipsAndTemplatesCycle) {
+    dom->renderRasterFrame();
+    const QPointF tp = dom->hitRect(DomV2Window::Hit::Tp).center();
+    for (int expected : {2, 4, 8, 12, 16, 20, 24, 32, 40, 0}) {
+        click(tp);
+        EXPECT_EQ(dom->tpTicks(), expected);
+        dom->renderRasterFrame();
+    }
+    EXPECT_EQ(dom->bracketTemplateIndex(), -1);
+    for (int i = 0; i < 10; ++i)
+        dom->kbCycleBracketTemplate();
+    EXPECT_EQ(dom->bracketTemplateIndex(), 9);
+    dom->kbCycleBracketTemplate();
+    EXPECT_EQ(dom->bracketTemplateIndex(), 0);
+    dom->kbCycleBracketTemplate();
+    EXPECT_EQ(dom->tpTicks(), 8);
+    EXPECT_EQ(dom->slTicks(), 8);
+}
+
+// The routing seam with no broker: every request answers once and nothing else happens.
+class DomNoRouteTest : public testkit::TerminalFixture {};
+
+TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
+    fixedNowMsRef() = kOeT0;
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    DomV2Window dom(nullptr, &window);
+    wireDomTrading(window, &dom);
+    EXPECT_EQ(dom.tradeModeLabel(), tr_("NO BROKER"));
+
+    struct Request {
+        const char* what;
+        std::function<void()> emitIt;
+    };
+    const Request requests[] = {
+        {"limit", [&] { emit dom.orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0); }},
+        {"market", [&] { emit dom.marketOrderRequested("ES", false, 1, 0, 0, 0.25, 0); }},
+        {"stop", [&] { emit dom.stopOrderRequested("ES", true, 1, 5010.0, 0, 0, 0.25); }},
+        {"flatten", [&] { emit dom.flattenRequested("ES"); }},
+        {"reverse", [&] { emit dom.reverseRequested("ES"); }},
+        {"cancel", [&] { emit dom.cancelOrderRequested(5); }},
+        {"modify", [&] { emit dom.modifyOrderRequested(5, 4999.0); }},
+    };
+    const QString message = domNoRouteMessage();
+    EXPECT_EQ(message, tr_("No broker connected — nothing was sent."));
+    for (const Request& r : requests) {
+        fixedNowMsRef() += 10;
+        MessageLog::instance().clear();
+        r.emitIt();
+        int warnings = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            warnings += e.text.contains(message) ? 1 : 0;
+        EXPECT_EQ(warnings, 1) << r.what;
+        EXPECT_EQ(dom.armNudgeMs(), fixedNowMsRef()) << r.what << ": the arm chip flashes";
+        EXPECT_TRUE(dom.workingOrders().isEmpty()) << r.what;
+        EXPECT_EQ(dom.paperPosition().quantity, 0) << r.what;
+        EXPECT_TRUE(dom.orderEndMarks().empty()) << r.what << ": no fill appears";
+    }
+    fixedNowMsRef() = 0;
+}

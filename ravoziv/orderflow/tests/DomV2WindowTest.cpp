@@ -1,0 +1,555 @@
+// The depth ladder on the raster path, headless, with the test clock pinned: which books it
+// takes and in what order, how rows, peaks and pulls follow, its geometry and settings, the
+// column preferences, the header hit areas, the dirty-row repaint and its pixels in both
+// palettes.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkSurface.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kT0 = 1765000000000; // a fixed "now" for every ladder test
+
+struct DomLevel {
+    double price;
+    double size;
+};
+
+QJsonObject domBook(std::initializer_list<DomLevel> bids, std::initializer_list<DomLevel> asks, qint64 seq = -1) {
+    QJsonArray b, a;
+    for (const DomLevel& l : bids)
+        b.append(QJsonObject{{"price", l.price}, {"size", l.size}});
+    for (const DomLevel& l : asks)
+        a.append(QJsonObject{{"price", l.price}, {"size", l.size}});
+    QJsonObject o{{"bids", b}, {"asks", a}};
+    if (seq >= 0)
+        o.insert("seq", double(seq));
+    return o;
+}
+
+// A normal ES book around 5000 with one 20-lot bid at 4999.75 and one 30-lot ask at 5000.25.
+QJsonObject esBook(qint64 seq = -1, double bid2 = 20) {
+    return domBook({{5000.00, 10}, {4999.75, bid2}, {4999.50, 5}}, {{5000.25, 30}, {5000.50, 8}}, seq);
+}
+
+class DomLadderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kT0;
+        applyTheme(Theme::Dark);
+        applyDomPalette(false);
+        hdr::applyHeaderPalette(false);
+        ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    }
+    void TearDown() override {
+        ladder.reset();
+        fixedNowMsRef() = 0;
+    }
+    void showSized(int w = 800, int h = 600) {
+        ladder->resize(w, h);
+        ladder->show();
+        QCoreApplication::processEvents();
+    }
+    int rowOf(double price) const {
+        for (size_t i = 0; i < ladder->rows().size(); ++i)
+            if (std::abs(ladder->rows()[i].price - price) < 1e-9)
+                return int(i);
+        return -1;
+    }
+    const DomV2Window::LadderRow& rowAt(double price) const { return ladder->rows()[size_t(rowOf(price))]; }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<DomV2Window> ladder;
+};
+
+QRgb domPixel(const QImage& img, double x, double y) { return img.pixel(int(x), int(y)); }
+
+bool blueish(QRgb c) { return qBlue(c) > qRed(c) + 30 && qBlue(c) > 90; }
+bool reddish(QRgb c) { return qRed(c) > qBlue(c) + 30 && qRed(c) > 90; }
+
+} // namespace
+
+TEST_F(DomLadderTest, TakesOnlyBooksOfItsOwnSymbol) {
+    struct Case {
+        const char* ladder;
+        const char* feed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ES", "ES", true},       {"ES", "ESZ5", true},  {"ES", "ESH26", true},        {"ES", "ES1", true},
+        {"ES", "ESH2026", false}, {"ES", "MES", false},  {"ES", "ESZ", false},         {"ES", "ESX5Z", false},
+        {"ES", "es", false},      {"ES", "NQZ5", false}, {"BTC-USD", "BTCUSDT", true}, {"BTC-USD", "ETHUSDT", false},
+    };
+    for (const Case& c : cases) {
+        DomV2Window dom(nullptr, nullptr);
+        dom.setSymbol(QString::fromLatin1(c.ladder));
+        EXPECT_EQ(dom.tradeSymbolMatches(QString::fromLatin1(c.feed)), c.taken) << c.ladder << " vs " << c.feed;
+        dom.ingestDepthSnapshot(QString::fromLatin1(c.feed), esBook());
+        EXPECT_EQ(dom.hasBook(), c.taken) << c.ladder << " vs " << c.feed;
+    }
+}
+
+TEST_F(DomLadderTest, BrokerDepthHoldsTheRelayForFiveSeconds) {
+    ladder->ingestDepthSnapshot("ES", esBook(), true);
+    ASSERT_TRUE(ladder->hasBook());
+    EXPECT_EQ(ladder->bestBid(), 5000.00);
+    struct Step {
+        int64_t afterMs;
+        bool broker;
+        double bid;
+        double expectedBest;
+    };
+    const Step steps[] = {
+        {4000, false, 5001.00, 5000.00}, // relayed within the hold: ignored
+        {5100, false, 5001.00, 5001.00}, // past the hold: taken
+    };
+    for (const Step& s : steps) {
+        fixedNowMsRef() = kT0 + s.afterMs;
+        ladder->ingestDepthSnapshot("ES", domBook({{s.bid, 4}}, {{s.bid + 0.25, 4}}), s.broker);
+        EXPECT_EQ(ladder->bestBid(), s.expectedBest) << s.afterMs;
+    }
+}
+
+TEST_F(DomLadderTest, BackwardSequenceIsDroppedUntilTheTwentyFirstFrameRebases) {
+    ladder->ingestDepthSnapshot("ES", esBook(100));
+    ladder->ingestDepthSnapshot("ES", esBook(101));
+    // 99: dropped, nothing changes.
+    ladder->ingestDepthSnapshot("ES", esBook(99, 50));
+    EXPECT_EQ(rowAt(4999.75).bidSize, 20u);
+    EXPECT_EQ(ladder->outOfOrderDepthDrops(), 1u);
+    for (int i = 0; i < 19; ++i)
+        ladder->ingestDepthSnapshot("ES", esBook(90 + i % 5, 50));
+    EXPECT_EQ(rowAt(4999.75).bidSize, 20u) << "twenty backward frames in a row are dropped";
+    EXPECT_EQ(ladder->outOfOrderDepthDrops(), 20u);
+    ladder->ingestDepthSnapshot("ES", esBook(95, 50));
+    EXPECT_EQ(rowAt(4999.75).bidSize, 50u) << "the 21st becomes the new base";
+    EXPECT_EQ(rowAt(4999.75).bidChange, 0) << "a re-base counts no size change";
+    EXPECT_EQ(ladder->backwardStreak(), 0);
+    // In order again from the new base.
+    ladder->ingestDepthSnapshot("ES", esBook(96, 55));
+    EXPECT_EQ(rowAt(4999.75).bidChange, 5);
+    EXPECT_TRUE(DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey::Sequence, 101, DepthOrderKey::Sequence, 99));
+    EXPECT_FALSE(DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey::Sequence, 101, DepthOrderKey::Timestamp, 99));
+    EXPECT_FALSE(DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey::None, 101, DepthOrderKey::None, 99));
+}
+
+TEST_F(DomLadderTest, CrossedBookIsHeldForThreeFramesAndShownFromTheFourth) {
+    ladder->ingestDepthSnapshot("ES", esBook());
+    // The parser exchanges fully reversed sides, so a crossed book overlaps without reversing.
+    const QJsonObject crossed = domBook({{5000.50, 7}, {5000.25, 3}}, {{5000.25, 9}, {5000.75, 2}});
+    for (int i = 0; i < 3; ++i) {
+        ladder->ingestDepthSnapshot("ES", crossed);
+        EXPECT_EQ(ladder->bestBid(), 5000.00) << "held, frame " << i + 1;
+    }
+    ladder->ingestDepthSnapshot("ES", crossed);
+    EXPECT_EQ(ladder->bestBid(), 5000.50) << "the fourth crossed frame is shown";
+    EXPECT_EQ(rowAt(5000.50).bidChange, 0);
+    EXPECT_EQ(ladder->crossedStreak(), 4);
+}
+
+TEST_F(DomLadderTest, SizesPeaksAndPullsFollowTheBook) {
+    struct Case {
+        const char* what;
+        double nextSize;
+        int64_t gapMs;
+        size_t pulls;
+    };
+    const Case cases[] = {
+        {"20 to 14 pulls 6", 14, 100, 1},
+        {"20 to 15 pulls nothing", 15, 100, 0},
+        {"a reconnect gap records no pulls", 1, 4100, 0},
+    };
+    for (const Case& c : cases) {
+        DomV2Window dom(nullptr, nullptr);
+        fixedNowMsRef() = kT0;
+        dom.ingestDepthSnapshot("ES", esBook());
+        fixedNowMsRef() = kT0 + c.gapMs;
+        dom.ingestDepthSnapshot("ES", esBook(-1, c.nextSize));
+        EXPECT_EQ(dom.pullEvents().size(), c.pulls) << c.what;
+        if (c.pulls == 1) {
+            EXPECT_EQ(dom.pullEvents().front().size, 6.0);
+            EXPECT_TRUE(dom.pullEvents().front().bidSide);
+            EXPECT_DOUBLE_EQ(dom.pullEvents().front().price, 4999.75);
+        }
+    }
+    fixedNowMsRef() = kT0;
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 10}, {4999.75, 400}}, {{5000.25, 30}}));
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 10}}, {{5000.25, 30}}));
+    EXPECT_EQ(rowAt(4999.75).bidSize, 0u);
+    EXPECT_EQ(rowAt(4999.75).bidPeak, 400u) << "an emptied price keeps its peak";
+    EXPECT_EQ(ladder->bidPeakAt(4999.75), 400u);
+}
+
+TEST_F(DomLadderTest, RowWindowMapsPricesAroundTheCentre) {
+    ladder->ingestDepthSnapshot("ES", domBook({{5000.00, 4}, {4999.75, 10}}, {{5000.25, 3}, {5000.50, 3}}));
+    // The first book centres on the best bid; one tick per row, row 0 the highest price.
+    EXPECT_EQ(ladder->tickSize(), 0.25);
+    EXPECT_EQ(ladder->centerPrice(), 5000.00);
+    ASSERT_EQ(ladder->rows().size(), 60u);
+    EXPECT_DOUBLE_EQ(ladder->rows()[0].price, 5007.50);
+    EXPECT_DOUBLE_EQ(ladder->rows()[59].price, 4992.75);
+    EXPECT_EQ(ladder->rows()[31].bidSize, 10u);
+    // Without a tick in the book the spread is the tick.
+    DomV2Window lone(nullptr, nullptr);
+    lone.ingestDepthSnapshot("ES", domBook({{4999.75, 10}}, {{5000.25, 3}}));
+    EXPECT_EQ(lone.tickSize(), 0.5);
+    EXPECT_EQ(DomV2Window::snapPriceToRowGrid(5003.60, 0.25, 4), 5003.00);
+    EXPECT_EQ(DomV2Window::snapPriceToRowGrid(5003.60, 0.25, 1), 5003.60);
+    EXPECT_TRUE(DomV2Window::isPostReconnectPullGap(10001, 6000));
+    EXPECT_FALSE(DomV2Window::isPostReconnectPullGap(10000, 6000));
+}
+
+TEST_F(DomLadderTest, SurfaceFollowsTheWidgetAndTheOrderStrip) {
+    showSized(800, 600);
+    EXPECT_EQ(ladder->surfaceSize(), QSize(800, 576));
+    ASSERT_TRUE(ladder->resizeSettled());
+    ladder->setTradingUiEnabled(false);
+    EXPECT_EQ(ladder->surfaceSize(), QSize(800, 600));
+    ladder->setTradingUiEnabled(true);
+    EXPECT_EQ(ladder->surfaceSize(), QSize(800, 576));
+    // The buttons of the order strip in English on a 500-pixel-wide ladder.
+    ladder->setMinimumSize(100, 100);
+    ladder->resize(500, 600);
+    QCoreApplication::processEvents();
+    const int lefts[8] = {6, 66, 132, 176, 226, 282, 338, 402};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(ladder->orderButton(i)->x(), lefts[i]) << i;
+    EXPECT_EQ(ladder->orderButton(6)->width(), 60);
+    EXPECT_TRUE(ladder->orderButton(7)->isVisible());
+    ladder->resize(450, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ladder->orderButton(7)->isVisible());
+}
+
+TEST_F(DomLadderTest, StoredSettingsOutsideTheirSetsFallBackToDefaults) {
+    struct Case {
+        const char* key;
+        QVariant stored;
+        int (*read)(const DomV2Window&);
+        int expected;
+    };
+    const Case cases[] = {
+        {"dom/size_pct", 70, [](const DomV2Window& d) { return d.sizePercentile(); }, 90},
+        {"dom/size_pct", 85, [](const DomV2Window& d) { return d.sizePercentile(); }, 85},
+        {"dom/rtape/style", 7, [](const DomV2Window& d) { return d.reconTapeStyle(); }, 2},
+        {"dom/rtape/style", -1, [](const DomV2Window& d) { return d.reconTapeStyle(); }, 0},
+        {"dom/stats_box/placement", 9, [](const DomV2Window& d) { return d.statsBoxPlacement(); }, 3},
+        {"dom/fp_tf/ES", 2, [](const DomV2Window& d) { return d.footprintTfMinutes(); }, 1},
+        {"dom/fp_tf/ES", 5, [](const DomV2Window& d) { return d.footprintTfMinutes(); }, 5},
+        {"dom/fp_brick/ES", 3, [](const DomV2Window& d) { return int(d.footprintBrick()); }, 0},
+        {"dom/tick_group/ES", -4, [](const DomV2Window& d) { return d.tickGroup(); }, 1},
+    };
+    for (const Case& c : cases) {
+        QSettings().setValue(QString::fromLatin1(c.key), c.stored);
+        DomV2Window dom(nullptr, nullptr);
+        EXPECT_EQ(c.read(dom), c.expected) << c.key << "=" << c.stored.toString().toStdString();
+        EXPECT_EQ(QSettings().value(QString::fromLatin1(c.key)), c.stored) << "never written back";
+        QSettings().remove(QString::fromLatin1(c.key));
+    }
+}
+
+TEST_F(DomLadderTest, ColumnPreferencesParseAndRoundTripThroughSettings) {
+    using Prefs = QList<DomV2Window::DomColumnPref>;
+    const auto ids = [](const Prefs& p) {
+        QStringList out;
+        for (const auto& c : p)
+            out << c.id + (c.visible ? "+" : "-");
+        return out.join(' ');
+    };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "depthProfile+ gexLevels+ volumeBuckets- tapeStrip- reconTape- cumDepth-"},
+        {"cumDepth:1|depthProfile:0", "cumDepth+ depthProfile- gexLevels+ volumeBuckets- tapeStrip- reconTape-"},
+        {"gexLevels:0|gexLevels:1", "gexLevels- depthProfile+ volumeBuckets- tapeStrip- reconTape- cumDepth-"},
+        {"foo:1|:1|tapeStrip|tapeStrip:yes", "tapeStrip- depthProfile+ gexLevels+ volumeBuckets- reconTape- cumDepth-"},
+    };
+    for (const Case& c : cases) {
+        const Prefs parsed = DomV2Window::parseColumns(QString::fromLatin1(c.text));
+        EXPECT_EQ(ids(parsed).toStdString(), c.expected) << c.text;
+        EXPECT_EQ(DomV2Window::parseColumns(DomV2Window::serializeColumns(parsed)), parsed) << c.text;
+    }
+    EXPECT_EQ(DomV2Window::serializeColumns(DomV2Window::defaultColumns()),
+              "depthProfile:1|gexLevels:1|volumeBuckets:0|tapeStrip:0|reconTape:0|cumDepth:0");
+    EXPECT_FALSE(ladder->columnVisible("nope"));
+
+    ladder->applyColumnConfig(DomV2Window::parseColumns("cumDepth:1|volumeBuckets:1"), true);
+    EXPECT_TRUE(ladder->isCumDepthEnabled());
+    EXPECT_TRUE(ladder->isVolumeBucketsEnabled());
+    EXPECT_EQ(QSettings().value("dom/columns").toString(),
+              "cumDepth:1|volumeBuckets:1|depthProfile:1|gexLevels:1|tapeStrip:0|reconTape:0");
+    DomV2Window reopened(nullptr, nullptr);
+    EXPECT_EQ(reopened.columnPrefs(), ladder->columnPrefs()) << "a new ladder reads the saved list";
+    EXPECT_TRUE(reopened.isCumDepthEnabled());
+
+    // The V key flips the volume buckets and saves each time.
+    showSized();
+    QTest::keyClick(ladder.get(), Qt::Key_V);
+    EXPECT_FALSE(ladder->isVolumeBucketsEnabled());
+    QTest::keyClick(ladder.get(), Qt::Key_V);
+    EXPECT_TRUE(ladder->isVolumeBucketsEnabled());
+    EXPECT_EQ(QSettings().value("dom/columns").toString(),
+              "cumDepth:1|volumeBuckets:1|depthProfile:1|gexLevels:1|tapeStrip:0|reconTape:0");
+}
+
+TEST_F(DomLadderTest, RowGeometryFollowsTheSceneHeight) {
+    struct Case {
+        int height;
+        int rowCount;
+        float rowHeight;
+        float rowsTop;
+    };
+    // The order strip takes 24 pixels: a 524-pixel widget has a 500-pixel scene.
+    const Case cases[] = {{524, 60, 6, 53}, {1024, 64, 14, 35}};
+    for (const Case& c : cases) {
+        DomV2Window dom(nullptr, nullptr);
+        dom.setMinimumSize(100, 100);
+        dom.resize(800, c.height);
+        dom.show();
+        QCoreApplication::processEvents();
+        dom.ingestDepthSnapshot("ES", esBook());
+        ASSERT_TRUE(dom.renderRasterFrame());
+        EXPECT_EQ(dom.rowCount(), c.rowCount) << c.height;
+        EXPECT_EQ(dom.rowHeight(), c.rowHeight) << c.height;
+        EXPECT_EQ(dom.rowsTop(), c.rowsTop) << c.height;
+    }
+}
+
+TEST_F(DomLadderTest, HeaderReportsTheChipsItDrewAsClickTargets) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    using H = DomV2Window::Hit;
+    for (H h :
+         {H::Center, H::TickGroup, H::DeltaReset, H::Session, H::Symbol, H::Arm, H::Qty, H::Bracket, H::Tp, H::Sl}) {
+        const QRectF r = ladder->hitRect(h);
+        EXPECT_FALSE(r.isEmpty()) << int(h);
+        EXPECT_GE(r.top(), 4);
+        EXPECT_LE(r.bottom(), 18);
+    }
+    // The arm chip arms; the tick-group chip steps 1, 2, 4, 8, 1.
+    QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(H::Arm).center().toPoint());
+    EXPECT_TRUE(ladder->armed());
+    for (int expected : {2, 4, 8, 1}) {
+        ladder->renderRasterFrame();
+        QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(H::TickGroup).center().toPoint());
+        EXPECT_EQ(ladder->tickGroup(), expected);
+    }
+    // The order-entry chips vanish with the order strip.
+    ladder->setTradingUiEnabled(false);
+    ladder->renderRasterFrame();
+    EXPECT_TRUE(ladder->hitRect(H::Arm).isEmpty());
+    EXPECT_FALSE(ladder->hitRect(H::Center).isEmpty());
+}
+
+TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->ingestDepthSnapshot("ES", esBook()); // the same book again: no size changes left
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    const uint64_t rebuilds = ladder->gridRebuilds();
+    EXPECT_GE(rebuilds, 1u);
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    EXPECT_EQ(ladder->rowsPaintedLastFrame(), 0) << "nothing changed";
+    // One bid level changes size but not enough to move the percentile scale.
+    fixedNowMsRef() = kT0 + 10;
+    ladder->ingestDepthSnapshot("ES",
+                                domBook({{5000.00, 10}, {4999.75, 20}, {4999.50, 6}}, {{5000.25, 30}, {5000.50, 8}}));
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    EXPECT_EQ(ladder->rowsPaintedLastFrame(), 1);
+    EXPECT_EQ(ladder->gridRebuilds(), rebuilds);
+}
+
+TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    for (bool light : {false, true}) {
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        applyDomPalette(light);
+        hdr::applyHeaderPalette(light);
+        ladder->refreshPalette();
+        ASSERT_TRUE(ladder->renderRasterFrame());
+        const QImage& img = ladder->rasterImage();
+        // Kept beside the test's sandbox for a look while the test runs under a debugger.
+        img.save(sandbox.path(QStringLiteral("dom-%1.png").arg(light ? "light" : "dark")));
+        const QRectF bid = ladder->hitRect(DomV2Window::Hit::BidColumn);
+        const QRectF ask = ladder->hitRect(DomV2Window::Hit::AskColumn);
+        const float rh = ladder->rowHeight();
+        const auto rowMid = [&](double price) { return ladder->rowsTop() + (rowOf(price) + 0.5) * rh; };
+        // Bars grow from the price side: the bid bar ends at the bid column's right edge (the
+        // bid column is the first 55..70 pixels of the bid click area), the ask bar starts at
+        // the ask column's left edge.
+        const double bidBarX = bid.left() + 40;  // inside the bid size column, near the price
+        const double askBarX = ask.right() - 40; // inside the ask size column, near the price
+        const int bidTop = int(ladder->rowsTop() + rowOf(4999.75) * rh) + 1;
+        EXPECT_TRUE(blueish(domPixel(img, bidBarX + 10, bidTop))) << light << " bid bar at 4999.75";
+        EXPECT_TRUE(reddish(domPixel(img, askBarX - 10, int(ladder->rowsTop() + rowOf(5000.25) * rh) + 1)))
+            << light << " ask bar at 5000.25";
+        // A row with no bid shows the plain bid background.
+        const QRgb empty = domPixel(img, bidBarX, rowMid(5005.00));
+        EXPECT_EQ(empty, QRgb(dom_cells::pal(4))) << light;
+        // The ladder background follows the palette.
+        EXPECT_EQ(domPixel(img, 2, img.height() - 30), QRgb(dom_cells::pal(7))) << light;
+    }
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+}
+
+TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->renderRasterFrame();
+    fixedNowMsRef() = kT0 + 1000;
+    ladder->frameTick();
+    EXPECT_EQ(ladder->lastFrameTickMs(), 0) << "the first book repaints at once; the timer has nothing to do";
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->frameTick();
+    const int64_t first = ladder->lastFrameTickMs();
+    EXPECT_EQ(first, kT0 + 1000) << "a later book asks the timer for a frame";
+    // Quiet: no trade, no order activity, view at rest, book younger than 5 s.
+    fixedNowMsRef() = kT0 + 2000;
+    ladder->frameTick();
+    EXPECT_EQ(ladder->lastFrameTickMs(), first) << "an idle ladder with a fresh book paints nothing";
+    // An old book repaints its age chip every 500 ms.
+    fixedNowMsRef() = kT0 + 6002;
+    ladder->frameTick();
+    EXPECT_EQ(ladder->lastFrameTickMs(), kT0 + 6002);
+    fixedNowMsRef() = kT0 + 6400;
+    ladder->frameTick();
+    EXPECT_EQ(ladder->lastFrameTickMs(), kT0 + 6002);
+    // A recentre follows the last trade: 28 rows away stays, 29 rows moves.
+    ladder->setLastTradeForTest(ladder->centerPrice() + 7.00, kT0 + 5002, true);
+    ladder->domshotPumpFollowInvariant();
+    EXPECT_EQ(ladder->recenterCount(), 0u);
+    const double target = ladder->centerPrice() + 7.25;
+    ladder->setLastTradeForTest(target, kT0 + 5002, true);
+    ladder->domshotPumpFollowInvariant();
+    EXPECT_EQ(ladder->recenterCount(), 1u);
+    EXPECT_EQ(ladder->centerPrice(), target);
+}
+
+TEST(DomPanelHeader, ItemsFillRightToLeftAndStopWhenOneDoesNotFit) {
+    QImage img;
+    hdr::HeaderItem items[20];
+    for (int i = 0; i < 20; ++i) {
+        items[i].id = i + 1;
+        items[i].kind = hdr::Chip;
+        items[i].text = "AB";
+        items[i].clickable = 1;
+    }
+    hdr::HeaderSpec spec;
+    spec.symbol = "ES";
+    spec.background = 0xFF101010;
+    spec.items = items;
+
+    spec.itemCount = 0;
+    EXPECT_EQ(hdr::paintPanelHeaderToImage(img, 400, spec).hitCount, 0);
+    EXPECT_EQ(img.size(), QSize(400, 22));
+
+    // Seventeen clickable items on a wide strip: all drawn, sixteen reported.
+    spec.itemCount = 17;
+    hdr::HeaderHits hits = hdr::paintPanelHeaderToImage(img, 2000, spec);
+    EXPECT_EQ(hits.hitCount, 16);
+    EXPECT_EQ(hits.hits[0].id, 1);
+    EXPECT_DOUBLE_EQ(hits.hits[0].rect.x + hits.hits[0].rect.w, 2000 - 6) << "the first item stands rightmost";
+
+    // A kind the painter does not know is skipped; a byte 2 is drawn but not reported.
+    items[1].kind = 9;
+    items[2].clickable = 2;
+    spec.itemCount = 4;
+    hits = hdr::paintPanelHeaderToImage(img, 2000, spec);
+    EXPECT_EQ(hits.hitCount, 2);
+    EXPECT_EQ(hits.hits[1].id, 4);
+    items[1].kind = hdr::Chip;
+    items[2].clickable = 1;
+
+    // Too narrow: the row stops at the first item that does not fit.
+    spec.itemCount = 20;
+    hits = hdr::paintPanelHeaderToImage(img, 120, spec);
+    EXPECT_GT(hits.hitCount, 0);
+    EXPECT_LT(hits.hitCount, 20);
+    for (int i = 0; i < hits.hitCount; ++i)
+        EXPECT_EQ(hits.hits[i].id, i + 1);
+
+    // Palette round trip.
+    const uint32_t dark[6] = {hdr::kChipBg, hdr::kChipBorder, hdr::kMuted, hdr::kValue, hdr::kAccentMag, hdr::kArmRed};
+    hdr::applyHeaderPalette(true);
+    EXPECT_EQ(hdr::kChipBg, 0xFFECE6DEu);
+    hdr::applyHeaderPalette(false);
+    const uint32_t back[6] = {hdr::kChipBg, hdr::kChipBorder, hdr::kMuted, hdr::kValue, hdr::kAccentMag, hdr::kArmRed};
+    EXPECT_TRUE(std::equal(dark, dark + 6, back));
+}
+
+TEST(DomPalette, LightSetAndBackToTheDarkSnapshot) {
+    applyDomPalette(false);
+    EXPECT_EQ(dom_cells::pal(7), 0xFF020202u);
+    applyDomPalette(true);
+    EXPECT_EQ(dom_cells::pal(7), 0xFFFAF8F5u);
+    EXPECT_EQ(dom_cells::pal(75), 0xFF1E4E9Eu);
+    applyDomPalette(false);
+    EXPECT_EQ(dom_cells::pal(7), 0xFF020202u);
+    EXPECT_EQ(dom_cells::pal(79), 0xFFB4221Eu);
+}
+
+TEST_F(DomLadderTest, ACrashFlagOrAForbiddenGpuKeepsTheRasterPath) {
+    struct Case {
+        const char* what;
+        bool crashed;
+        const char* force;
+    };
+    const Case cases[] = {
+        {"prior GL start-up crash", true, ""},
+        {"forced, but the platform forbids GPU", false, "1"},
+    };
+    for (const Case& c : cases) {
+        QSettings().setValue("render/dom_gpu", true);
+        QSettings().setValue("render/dom_gpu_init_crashed", c.crashed);
+        sandbox.setEnv("QUORVANE_GPU", c.force);
+        DomV2Window dom(nullptr, nullptr);
+        dom.resize(800, 600);
+        dom.show();
+        QCoreApplication::processEvents();
+        dom.retryGpuAdoption();
+        EXPECT_EQ(dom.gpuCanvas(), nullptr) << c.what;
+        EXPECT_FALSE(dom.gpuActive()) << c.what;
+        dom.onGpuUnavailable(); // nothing to fall back from: a no-op
+        EXPECT_TRUE(dom.hasRasterSurface()) << c.what;
+        dom.ingestDepthSnapshot("ES", esBook());
+        EXPECT_TRUE(dom.renderRasterFrame()) << c.what;
+        EXPECT_EQ(QSettings().value("render/dom_gpu_init_crashed").toBool(), c.crashed) << c.what;
+    }
+}
+
+TEST_F(DomLadderTest, TheCentreGlidesTowardThePriceOutsideItsDeadBand) {
+    const auto book = [](double bid) {
+        return domBook({{bid, 5}, {bid - 0.25, 5}}, {{bid + 0.25, 5}, {bid + 0.5, 5}});
+    };
+    ladder->ingestDepthSnapshot("ES", book(5000.00));
+    ASSERT_EQ(ladder->centerPrice(), 5000.00);
+    fixedNowMsRef() = kT0 + 100;
+    ladder->ingestDepthSnapshot("ES", book(5003.00)); // 12 rows up: inside the dead band
+    EXPECT_EQ(ladder->centerPrice(), 5000.00);
+    fixedNowMsRef() = kT0 + 200;
+    ladder->ingestDepthSnapshot("ES", book(5005.00)); // 20 rows: 8 beyond the band, 6 frames in 100 ms
+    EXPECT_EQ(ladder->centerPrice(), 5000.00 + 6 * 0.25);
+}
