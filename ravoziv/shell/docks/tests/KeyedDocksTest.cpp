@@ -570,3 +570,15 @@ TEST_F(KeyedDocksTest, LatencyMonitorCountsRoundTripsAndTradesFromTheGateway) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return monitor->connected(); }, 5000));
     core.feed()->shutdown();
 }
+
+TEST_F(KeyedDocksTest, AWindowWithEveryPanelOpenClosesCleanly) {
+    auto window = freshWindow();
+    for (const KeyedPanel& row : keyedPanels())
+        invoke(*window, row.slotName());
+    for (const auto& [key, title] : MainShellWindow::pennyScanList())
+        window->onOpenScannerPanel(key, title);
+    for (const PanelRow& row : window->core()->panels().rows())
+        if (row.place == PanelPlace::OnDemand)
+            window->panelDocks()->openCatalogPanel(row.key);
+    window.reset();
+}
