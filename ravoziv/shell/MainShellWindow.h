@@ -135,6 +135,8 @@ public:
     QString resolvePanelKey(const QString& text) const;
     ads::CDockWidget* dockForKey(const QString& key);
     void ensureKitchenSinkDockForState(const QByteArray& state);
+    // Test hook: the primary depth-ladder dock exists and is shown.
+    bool isPrimaryDomSurfacedForTest() const;
     static QList<QPair<QString, QString>> pennyScanList();
     KeyedDocks* keyedDocks() const { return m_keyedDocks; }
     // Final docks, unplaced, with the registered builder's panel or a placeholder.

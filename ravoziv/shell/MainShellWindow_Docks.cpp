@@ -2,6 +2,8 @@
 // each body hands over to the docks code, which reads the one key table.
 #include "shell/MainShellWindow.h"
 
+#include <DockWidget.h>
+
 #include "shell/AppCore.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelKeyTable.h"
@@ -28,6 +30,11 @@ ads::CDockWidget* MainShellWindow::dockForKey(const QString& key) {
 void MainShellWindow::ensureKitchenSinkDockForState(const QByteArray& state) {
     if (m_keyedDocks)
         m_keyedDocks->ensureKitchenSinkDockForState(state);
+}
+
+bool MainShellWindow::isPrimaryDomSurfacedForTest() const {
+    const ads::CDockWidget* dock = m_keyedDocks ? m_keyedDocks->dockByStem("DomV2") : nullptr;
+    return dock && !dock->isClosed();
 }
 
 QList<QPair<QString, QString>> MainShellWindow::pennyScanList() { return quorvane::pennyScanList(); }

@@ -157,3 +157,22 @@ TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
     EXPECT_EQ(domLadders(core)->ladders().size(), 1) << "a closed ladder leaves the list";
     delete b;
 }
+
+TEST_F(DomDocksTest, TheWindowsLadderSlotBuildsTheLadderAndItsKeysShareOneDock) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    EXPECT_FALSE(window.isPrimaryDomSurfacedForTest());
+    window.onAddDomV2Panel();
+    ads::CDockWidget* dock = window.dockForKey(QStringLiteral("domV2"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_NE(qobject_cast<DomV2Window*>(dock->widget()), nullptr) << "the registered ladder, not a placeholder";
+    EXPECT_EQ(domLadders(core)->primary(), qobject_cast<DomV2Window*>(dock->widget()));
+    EXPECT_TRUE(window.isPrimaryDomSurfacedForTest());
+
+    dock->toggleView(false);
+    EXPECT_FALSE(window.isPrimaryDomSurfacedForTest());
+    window.dispatchOpenPanel(QStringLiteral("dom"));
+    EXPECT_EQ(window.dockForKey(QStringLiteral("dom")), dock) << "dom and domV2 are one dock";
+    EXPECT_EQ(window.findChildren<DomV2Window*>().size(), 1);
+}
