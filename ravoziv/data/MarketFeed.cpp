@@ -129,10 +129,11 @@ void MarketFeed::startStream() {
 void MarketFeed::shutdown() {
     if (!m_streamThread)
         return;
+    // Taken while the thread still runs, so the guard never races the client's deletion.
+    const QPointer<WsStreamClient> client(m_streamClient);
     if (m_streamClient)
         QMetaObject::invokeMethod(m_streamClient, "stop", Qt::QueuedConnection);
     m_streamThread->quit();
-    const QPointer<WsStreamClient> client(m_streamClient);
     if (m_streamThread->wait(QDeadlineTimer(2000, Qt::CoarseTimer))) {
         // The deferred delete at the thread's end frees the client, but it never comes when the
         // thread was never started (start-up stopped before that step) and was seen not to run
