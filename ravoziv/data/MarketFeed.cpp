@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -128,10 +129,18 @@ void MarketFeed::startStream() {
 void MarketFeed::shutdown() {
     if (!m_streamThread)
         return;
+    // Taken while the thread still runs, so the guard never races the client's deletion.
+    const QPointer<WsStreamClient> client(m_streamClient);
     if (m_streamClient)
         QMetaObject::invokeMethod(m_streamClient, "stop", Qt::QueuedConnection);
     m_streamThread->quit();
-    if (!m_streamThread->wait(QDeadlineTimer(2000, Qt::CoarseTimer))) {
+    if (m_streamThread->wait(QDeadlineTimer(2000, Qt::CoarseTimer))) {
+        // The deferred delete at the thread's end frees the client, but it never comes when the
+        // thread was never started (start-up stopped before that step) and was seen not to run
+        // during the application's teardown; the stopped thread leaves the client to us then.
+        delete client.data();
+    } else {
+        // A client on a terminated thread may be mid-call; it is left rather than freed.
         logFormatted(LogLevel::Warn, "MainShellWindow: ws-stream did not stop within 2000ms — terminating");
         m_streamThread->terminate();
         m_streamThread->wait(1000);

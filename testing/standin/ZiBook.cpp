@@ -46,7 +46,8 @@ int64_t ZiBook::sizeAt(bool bid, int64_t ticks) const {
 
 std::vector<std::pair<int64_t, int64_t>> ZiBook::levels(bool bid, int n) const {
     std::vector<std::pair<int64_t, int64_t>> out;
-    out.reserve(static_cast<size_t>(n));
+    // Callers ask for "all levels" with a large n; reserve only what the side holds.
+    out.reserve(std::min(static_cast<size_t>(std::max(n, 0)), (bid ? m_bids : m_asks).size()));
     if (bid) {
         for (auto it = m_bids.rbegin(); it != m_bids.rend() && int(out.size()) < n; ++it)
             out.emplace_back(it->first, it->second);

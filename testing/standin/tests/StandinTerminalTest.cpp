@@ -1,16 +1,19 @@
-// The real terminal, started offscreen against the stand-in: it receives trades for its
+// The real terminal, started headless against the stand-in: it receives trades for its
 // start-up symbol, and after the stand-in drops its connection it reconnects and asks for
 // the same channels again.
 #include <gtest/gtest.h>
 
-#include <QSet>
+#include <algorithm>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
+#include <QStringList>
 
 #include "Sandbox.h"
 #include "StandinServer.h"
@@ -20,11 +23,28 @@ using namespace quorvane::standin;
 using quorvane::testkit::Sandbox;
 using quorvane::testkit::WsGateway;
 
+namespace {
+
+// The running terminal's activation channel: its quit request ends the terminal as a
+// deployment tool would, with a normal exit.
+bool askTerminalToQuit() {
+    QLocalSocket socket;
+    socket.connectToServer(QStringLiteral("quorvane-desktop-activate"), QIODevice::ReadWrite);
+    if (!socket.waitForConnected(5000))
+        return false;
+    const QByteArray quit("quit\n");
+    const bool written = socket.write(quit) == quit.size() && socket.waitForBytesWritten(5000);
+    socket.disconnectFromServer();
+    return written;
+}
+
+} // namespace
+
 TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) {
     Sandbox sandbox;
     StandinOptions o;
     o.verbose = false;
-    o.dropEverySec = 2;
+    o.dropEverySec = 0; // the test drops the connection itself, once the terminal is streaming
     StandinServer server(o);
     ASSERT_TRUE(server.start());
 
@@ -35,10 +55,12 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
             subscribed[c].insert(f.value(QStringLiteral("channel")).toString());
     });
 
+    // Headless without the offscreen platform, so the terminal opens its activation channel;
+    // its own quit timer is only a backstop should the test stop early.
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("5500"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("180000"));
     env.insert(QStringLiteral("QUORVANE_WS_URL"), server.gatewayUrl());
     env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
     env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), server.backendUrl());
@@ -47,14 +69,52 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 40000))
+    struct EndTerminal {
+        QProcess& p;
+        ~EndTerminal() {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+    } endTerminal{proc};
+
+    // Deadlines are generous for sanitizer builds; each wait ends as soon as its condition holds.
+    const QStringList channels{QStringLiteral("trades:ES"), QStringLiteral("depth:ES"),
+                               QStringLiteral("trades:BTC-PERP"), QStringLiteral("trades:ETH-PERP")};
+    auto holdsEveryChannel = [&](const QSet<QString>& set) {
+        return std::all_of(channels.begin(), channels.end(), [&](const QString& c) { return set.contains(c); });
+    };
+    const bool streaming = WsGateway::waitFor(
+        [&] {
+            return proc.state() == QProcess::NotRunning ||
+                   (!subscribed.isEmpty() && holdsEveryChannel(subscribed.first()) &&
+                    server.framesSentOn(QStringLiteral("trades:ES")) > 10u &&
+                    server.framesSentOn(QStringLiteral("depth:ES")) > 2u);
+        },
+        120000);
+    ASSERT_TRUE(streaming && proc.state() != QProcess::NotRunning)
+        << "the terminal subscribed and streamed; first connection asked for "
+        << (subscribed.isEmpty() ? QStringList() : QStringList(subscribed.first().values())).join(u' ').toStdString()
+        << "; trades:ES frames " << server.framesSentOn(QStringLiteral("trades:ES")) << ", depth:ES frames "
+        << server.framesSentOn(QStringLiteral("depth:ES")) << "; " << proc.readAllStandardError().constData();
+
+    const QSet<QString> first = subscribed.first();
+    server.gateway().dropAll(true);
+    const bool restored = WsGateway::waitFor(
+        [&] { return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && subscribed.last() == first); },
+        60000);
+    EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
+
+    ASSERT_TRUE(askTerminalToQuit());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 60000))
         << "terminal did not quit";
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().constData();
 
     ASSERT_GE(subscribed.size(), 2) << "the terminal reconnected after the drop";
-    const QSet<QString> first = subscribed.first();
-    for (const char* channel : {"trades:ES", "depth:ES", "trades:BTC-PERP", "trades:ETH-PERP"})
-        EXPECT_TRUE(first.contains(QLatin1String(channel))) << channel;
+    for (const QString& channel : channels)
+        EXPECT_TRUE(first.contains(channel)) << channel.toStdString();
     EXPECT_EQ(subscribed.last(), first) << "every subscription was restored on the new connection";
     EXPECT_GT(server.framesSentOn(QStringLiteral("trades:ES")), 10u) << "trades of the start-up symbol";
     EXPECT_GT(server.framesSentOn(QStringLiteral("depth:ES")), 2u);

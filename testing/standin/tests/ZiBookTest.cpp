@@ -2,7 +2,10 @@
 // price on the opposite side just before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "ZiBook.h"
 
@@ -15,11 +18,16 @@ struct BookCase {
     BookParams params;
 };
 
-std::map<int64_t, int64_t> sideOf(const ZiBook& book, bool bid) {
-    std::map<int64_t, int64_t> out;
-    for (const auto& [price, lots] : book.levels(bid, 1 << 20))
-        out[price] = lots;
-    return out;
+using Levels = std::vector<std::pair<int64_t, int64_t>>;
+
+// Every level of a side, best first. Prints take from the top, so a search from the best end
+// finds them in a few steps; a map rebuilt each event made the test crawl under sanitizers.
+Levels sideOf(const ZiBook& book, bool bid) { return book.levels(bid, 1 << 20); }
+
+const std::pair<int64_t, int64_t>* restingAt(const Levels& side, int64_t priceTicks) {
+    const auto it =
+        std::find_if(side.begin(), side.end(), [&](const auto& level) { return level.first == priceTicks; });
+    return it == side.end() ? nullptr : &*it;
 }
 
 } // namespace
@@ -48,8 +56,8 @@ TEST(ZiBook, NeverCrossesAndPrintsOnlyAtRestingPrices) {
             std::map<int64_t, int64_t> taken;
             for (const Print& p : prints) {
                 const auto& side = p.buy ? asks : bids;
-                const auto held = side.find(p.priceTicks);
-                ASSERT_NE(held, side.end()) << "print at " << p.priceTicks << " where nothing rested, event " << i;
+                const auto* held = restingAt(side, p.priceTicks);
+                ASSERT_NE(held, nullptr) << "print at " << p.priceTicks << " where nothing rested, event " << i;
                 taken[p.priceTicks] += p.lots;
                 ASSERT_LE(taken[p.priceTicks], held->second) << "event " << i;
                 ASSERT_GT(p.lots, 0);
