@@ -1,6 +1,7 @@
 #include "orderflow/DomDocks.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVariant>
 
 #include <DockWidget.h>
@@ -39,6 +40,41 @@ ads::CDockWidget* domDockOf(DomV2Window* dom) {
     while (w && !qobject_cast<ads::CDockWidget*>(w))
         w = w->parentWidget();
     return qobject_cast<ads::CDockWidget*>(w);
+}
+
+// The counted depth subscription an extra ladder holds for its symbol. A child of the ladder,
+// so closing the ladder's dock gives the subscription back instead of leaving the channel open
+// for the rest of the session.
+class DomDepthHold : public QObject {
+public:
+    DomDepthHold(MarketFeed* feed, const QString& symbol, QObject* parent)
+        : QObject(parent), m_feed(feed), m_symbol(symbol) {
+        setObjectName(QStringLiteral("domDepthHold"));
+        if (m_feed && !m_symbol.isEmpty())
+            m_feed->invokeOnStream("subscribeDepth", m_symbol);
+    }
+    ~DomDepthHold() override {
+        if (m_feed && !m_symbol.isEmpty())
+            m_feed->invokeOnStream("unsubscribeDepth", m_symbol);
+    }
+    // The new symbol is taken before the old one is let go, so the channel never drops between.
+    void take(const QString& next) {
+        if (m_feed && !next.isEmpty())
+            m_feed->invokeOnStream("subscribeDepth", next);
+    }
+    void release(const QString& old, const QString& next) {
+        if (m_feed && !old.isEmpty())
+            m_feed->invokeOnStream("unsubscribeDepth", old);
+        m_symbol = next;
+    }
+
+private:
+    QPointer<MarketFeed> m_feed;
+    QString m_symbol;
+};
+
+DomDepthHold* domDepthHold(DomV2Window* dom) {
+    return dom ? dom->findChild<DomDepthHold*>(QStringLiteral("domDepthHold"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // The keyboard actions of the focused ladder, one command each.
@@ -102,7 +138,7 @@ QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* 
             QObject::connect(bus, &SymbolBus::symbolChanged, dom, &DomV2Window::setSymbol);
         }
     } else if (core.feed()) {
-        core.feed()->invokeOnStream("subscribeDepth", dom->symbol());
+        new DomDepthHold(core.feed(), dom->symbol(), dom);
     }
     QPointer<MainShellWindow> win(&window);
     QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win, dom] {
@@ -220,10 +256,15 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
         return;
     AppCore* core = window.core();
     MarketFeed* feed = core ? core->feed() : nullptr;
-    if (feed)
+    DomDepthHold* hold = domDepthHold(dom);
+    if (hold)
+        hold->take(next);
+    else if (feed)
         feed->invokeOnStream("subscribeDepth", next);
     dom->setSymbol(next);
-    if (feed)
+    if (hold)
+        hold->release(old, next);
+    else if (feed)
         feed->invokeOnStream("unsubscribeDepth", old);
     if (ads::CDockWidget* dock = domDockOf(dom); dock && !domIsPrimary(dom))
         dock->setWindowTitle(tr_("DOM · %1").arg(next));

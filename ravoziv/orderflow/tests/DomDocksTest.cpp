@@ -176,3 +176,35 @@ TEST_F(DomDocksTest, TheWindowsLadderSlotBuildsTheLadderAndItsKeysShareOneDock) 
     EXPECT_EQ(window.dockForKey(QStringLiteral("dom")), dock) << "dom and domV2 are one dock";
     EXPECT_EQ(window.findChildren<DomV2Window*>().size(), 1);
 }
+
+TEST_F(DomDocksTest, AnExtraLadderGivesItsDepthBackWhenRepointedAndWhenClosed) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    DomV2Window* extra = openLadder(core, window, "domV2#1");
+    ASSERT_NE(extra, nullptr);
+    const QString first = extra->symbol();
+    ASSERT_FALSE(first.isEmpty());
+    const auto sent = [&](const QString& type, const QString& symbol) {
+        const QString channel = QStringLiteral("depth:") + symbol;
+        return WsGateway::waitFor(
+            [&] {
+                for (const QString& text : gateway.frameTexts())
+                    if (text.contains(QLatin1String("\"") + type + QLatin1String("\"")) && text.contains(channel))
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    ASSERT_TRUE(sent(QStringLiteral("subscribe"), first));
+
+    repointExtraDom(window, extra, QStringLiteral("NQ"));
+    EXPECT_TRUE(sent(QStringLiteral("subscribe"), QStringLiteral("NQ")));
+    EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), first)) << "the old symbol is given back";
+
+    delete extra;
+    EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing the ladder gives its depth back";
+    core.feed()->shutdown();
+}
