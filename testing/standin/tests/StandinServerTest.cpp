@@ -237,7 +237,9 @@ TEST(StandinServer, SwitchesRefuseSignInAddLatencyAndDropConnections) {
     StandinOptions o = quietOptions();
     o.refuseAuth = true;
     o.latencyMs = 250;
-    o.dropEverySec = 1;
+    // Long enough that a loaded machine still sees the refusal and the first prints before
+    // the first scheduled drop cuts the connections.
+    o.dropEverySec = 3;
     StandinServer server(o);
     ASSERT_TRUE(server.start());
 
@@ -260,6 +262,6 @@ TEST(StandinServer, SwitchesRefuseSignInAddLatencyAndDropConnections) {
         WsGateway::waitFor([&] { return authed.hasType("error", QStringLiteral("Invalid or expired token")); }, 3000));
     ASSERT_TRUE(guest.waitFor(QStringLiteral("trades:ES"), 1));
     EXPECT_TRUE(authed.on(QStringLiteral("trades:ES")).isEmpty());
-    EXPECT_TRUE(WsGateway::waitFor([&] { return guest.socket.state() == QAbstractSocket::UnconnectedState; }, 3000))
+    EXPECT_TRUE(WsGateway::waitFor([&] { return guest.socket.state() == QAbstractSocket::UnconnectedState; }, 8000))
         << "connections are dropped on the switch's schedule";
 }
