@@ -1,8 +1,6 @@
 // "Now" for the ladder: the pinned test clock when it is set, else the wall clock, in ms.
 #pragma once
 
-#include <QDateTime>
-
 #include <cmath>
 #include <cstdint>
 
@@ -10,10 +8,7 @@
 
 namespace quorvane {
 
-inline int64_t domNowMs() {
-    const int64_t fixed = fixedNowMsRef();
-    return fixed != 0 ? fixed : QDateTime::currentMSecsSinceEpoch();
-}
+inline int64_t domNowMs() { return fixedOrWallNowMs(); }
 
 // Price key of every per-price map: the price in millionths, halves away from zero.
 inline int64_t domPriceKey(double price) { return std::llround(price * 1000000.0); }

@@ -61,10 +61,7 @@ QString trimDotZero(QString text) {
 // Month and day names follow the interface language.
 QString vintageDate(const QDate& date, const QString& format) { return uiDate(date, format); }
 
-int64_t nowMs() {
-    const int64_t pinned = fixedNowMsRef();
-    return pinned != 0 ? pinned : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t nowMs() { return fixedOrWallNowMs(); }
 
 } // namespace
 

@@ -8,5 +8,7 @@ namespace quorvane {
 
 // Milliseconds since the epoch; 0 means the wall clock is used. Only the self-test harness sets it.
 int64_t& fixedNowMsRef();
+// "Now" in milliseconds since the epoch: the pinned clock when it is set, else the wall clock.
+int64_t fixedOrWallNowMs();
 
 } // namespace quorvane

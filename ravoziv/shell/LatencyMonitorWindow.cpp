@@ -6,7 +6,6 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
-#include <QDateTime>
 #include <QPainter>
 #include <QTimer>
 
@@ -17,10 +16,7 @@
 namespace quorvane {
 namespace {
 
-int64_t nowMs() {
-    const int64_t pinned = fixedNowMsRef();
-    return pinned != 0 ? pinned : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t nowMs() { return fixedOrWallNowMs(); }
 
 QString ms(double v) { return QStringLiteral("%1 ms").arg(v, 0, 'f', 1); }
 

@@ -30,10 +30,7 @@ constexpr int64_t kBookHorizonMs = 2419199999;
 constexpr int64_t kOpenWindowMs = 900000;
 constexpr int64_t kFirstTapeMs = 1775865900000;
 
-int64_t currentMs() {
-    const int64_t fixed = fixedNowMsRef();
-    return fixed != 0 ? fixed : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t currentMs() { return fixedOrWallNowMs(); }
 
 void setError(QString* error, const QString& text) {
     if (error)

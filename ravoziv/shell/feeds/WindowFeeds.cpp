@@ -12,7 +12,6 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 namespace quorvane {
@@ -21,10 +20,7 @@ namespace {
 
 const char kWindowFeedsName[] = "windowFeeds";
 
-int64_t windowFeedsNowMs() {
-    const int64_t fixed = fixedNowMsRef();
-    return fixed != 0 ? fixed : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t windowFeedsNowMs() { return fixedOrWallNowMs(); }
 
 } // namespace
 
