@@ -16,6 +16,7 @@
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
+#include "market/PriceText.h"
 
 #include <QDateTime>
 
@@ -84,16 +85,10 @@ const sk_sp<SkPathEffect>& sceneDash24() {
 } // namespace
 
 int ChartCanvasV3::decimals() const {
-    // Enough decimals to show every tick: 0.25 -> 2, 0.1 -> 1, 1 -> 0, 0.0001 -> 4.
-    double t = m_tickSize;
-    if (!(t > 0))
+    if (!(m_tickSize > 0))
         return 2;
-    int d = 0;
-    while (d < 8 && std::abs(t - std::round(t)) > 1e-9) {
-        t *= 10;
-        ++d;
-    }
-    return d;
+    const int d = tickDecimals(m_tickSize);
+    return d < 0 ? 8 : d;
 }
 
 // ---------------------------------------------------------------- grid, shading, baseline

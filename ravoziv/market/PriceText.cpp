@@ -4,6 +4,17 @@
 
 namespace quorvane {
 
+int tickDecimals(double tick) {
+    if (!(tick > 0))
+        return -1;
+    for (int d = 0; d <= 8; ++d) {
+        const double v = tick * std::pow(10.0, d);
+        if (std::fabs(v - std::round(v)) < 1e-9)
+            return d;
+    }
+    return -1;
+}
+
 int priceStyleForSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
     return (s == QLatin1String("ZB") || s == QLatin1String("ZN")) ? 1 : 0;

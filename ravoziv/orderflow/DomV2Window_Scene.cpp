@@ -76,15 +76,12 @@ double domPercentile(std::vector<double>& v, double p) {
     return std::max(v[idx], 1.0);
 }
 
+// The ladder writes fractional ticks with two decimals at least (0.5 as "0.50").
 int domPriceDecimals(double tick) {
-    if (!(tick > 0))
+    const int d = tickDecimals(tick);
+    if (d < 0)
         return 2;
-    for (int d = 0; d <= 8; ++d) {
-        const double v = tick * std::pow(10.0, d);
-        if (std::fabs(v - std::round(v)) < 1e-9)
-            return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
-    }
-    return 2;
+    return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
 }
 
 void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {

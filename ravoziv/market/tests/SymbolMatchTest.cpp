@@ -50,3 +50,10 @@ TEST(PriceText, ThirtySecondsForTheBondRoots) {
     for (const Case& c : cases)
         EXPECT_EQ(priceStr32nds(c.price, c.tick).toStdString(), c.text) << c.price;
 }
+
+TEST(PriceText, TickDecimalsWriteEveryMultipleOfTheTick) {
+    const std::pair<double, int> cases[] = {{0.25, 2},   {0.1, 1},      {1.0, 0},  {5.0, 0},
+                                            {0.0001, 4}, {1.0 / 32, 5}, {0.0, -1}, {-0.25, -1}};
+    for (const auto& [tick, decimals] : cases)
+        EXPECT_EQ(tickDecimals(tick), decimals) << tick;
+}
