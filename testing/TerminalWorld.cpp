@@ -1,6 +1,8 @@
 // Shared by the window, core and stream tests and by the main-window benchmarks.
 #include "TerminalWorld.h"
 
+#include "SanitizerSkips.h"
+
 namespace quorvane::testkit {
 
 bool TerminalWorld::start() {
@@ -14,12 +16,8 @@ bool TerminalWorld::start() {
 }
 
 void TerminalFixture::SetUp() {
-#if defined(__SANITIZE_THREAD__)
-    // Every window owns Qt threads (chart history ingest, "ws-stream") whose hand-offs go
-    // through Qt's uninstrumented locks, so ThreadSanitizer reports each of them. The
-    // rings that cross threads are covered under tsan by the stream stress tests.
-    GTEST_SKIP() << "uninstrumented Qt thread hand-offs";
-#endif
+    // Every window owns Qt threads (chart history ingest, "ws-stream").
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     ASSERT_TRUE(world.start());
 }
 

@@ -36,6 +36,12 @@
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+// The dynamic-annotation entry points of the sanitizer runtime.
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -77,14 +83,25 @@ bool handOffOnNotify(void** data) {
     auto* event = static_cast<QEvent*>(data[1]);
     if (receiver)
         handOffAcquire(receiver);
-    if (event && event->type() == QEvent::MetaCall) {
-        if (const QObject* sender = static_cast<QAbstractMetaCallEvent*>(event)->sender())
-            handOffAcquire(sender);
-    }
+    if (!event)
+        return false;
+    // Peeking at the event to find its sender is itself a read of memory the poster wrote
+    // before any hand-off this side has acquired yet; only the acquire below orders it.
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    const QObject* sender =
+        event->type() == QEvent::MetaCall ? static_cast<QAbstractMetaCallEvent*>(event)->sender() : nullptr;
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    if (sender)
+        handOffAcquire(sender);
     return false; // observe only: the event is delivered as usual
 }
 
-QSignalSpyCallbackSet g_handOffSpies = {handOffSignalBegin, nullptr, nullptr, nullptr};
+// A queued connection builds its call event and copies the arguments after the emission
+// began: releasing again when the emission ends covers that event too, for the signals of
+// Qt's own threads (the network access thread's replies) as well as ours.
+void handOffSignalEnd(QObject* sender, int) { handOffRelease(sender); }
+
+QSignalSpyCallbackSet g_handOffSpies = {handOffSignalBegin, nullptr, handOffSignalEnd, nullptr};
 
 struct HandOffInstaller {
     HandOffInstaller() {
@@ -109,6 +126,33 @@ std::function<void()> handOffWrap(std::function<void()> fn) {
     };
     handOffRelease(&g_poolHandOff); // after the wrapper is built: the pool thread reads it
     return wrapped;
+}
+
+// The event a call is posted in, and the argument copies in it, are written here and read
+// and freed on the receiving thread, ordered only by Qt's own queue lock. Those writes are
+// left out of the record, so the event starts with no history for the sanitizer. A call that
+// runs right here (direct, or automatic on the receiver's own thread) keeps full checking.
+struct HandOffPostScope {
+    explicit HandOffPostScope(bool queued) : active(queued && g_handOffsOn) {
+        if (active)
+            AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~HandOffPostScope() {
+        if (active)
+            AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    }
+    HandOffPostScope(const HandOffPostScope&) = delete;
+    HandOffPostScope& operator=(const HandOffPostScope&) = delete;
+    const bool active;
+};
+
+bool handOffWillQueue(const QObject* receiver, Qt::ConnectionType type) {
+    const auto kind = Qt::ConnectionType(type & 0xf);
+    if (kind == Qt::DirectConnection)
+        return false;
+    if (kind == Qt::AutoConnection)
+        return receiver && receiver->thread() != QThread::currentThread();
+    return true;
 }
 
 } // namespace
@@ -141,6 +185,7 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     static const auto real =
         handOffReal<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     handOffRelease(receiver);
+    const HandOffPostScope posting(true);
     real(receiver, event, priority);
 }
 
@@ -149,6 +194,7 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     static const auto real = handOffReal<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     handOffRelease(object);
+    const HandOffPostScope posting(handOffWillQueue(object, type));
     return real(object, slot, type, ret);
 }
 
@@ -163,6 +209,7 @@ bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionT
         handOffReal<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16"
                         "QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
     handOffRelease(obj);
+    const HandOffPostScope posting(handOffWillQueue(obj, type));
     return real(obj, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
 }
 

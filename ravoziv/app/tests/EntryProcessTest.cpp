@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "SanitizerSkips.h"
+
 #include "Sandbox.h"
 #include "app/SingleInstance.h"
 #include "TerminalProcess.h"
@@ -31,6 +33,7 @@ bool waitForLog(const char* text, int timeoutMs = 30000) {
 } // namespace
 
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     const QProcessEnvironment env =
         terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
@@ -65,6 +68,7 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
 }
 
 TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     {
         QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
@@ -121,6 +125,7 @@ TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
 }
 
 TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     // Headless there is no GL to prove: the child fails its self-test and says how far it got.
     const ProcessResult probe = runTerminal(terminalEnvironment(
@@ -138,6 +143,7 @@ TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
 }
 
 TEST(EntryProcess, SwitchSelection) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     struct Case {
         const char* what;
         std::initializer_list<std::pair<const char*, QString>> env;
@@ -218,6 +224,7 @@ TEST(EntryProcess, CrashStoreRowRefusesAnUnusableTemporaryFolder) {
 }
 
 TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     const QString prefix = sandbox.path(QStringLiteral("shots/splash"));
     QDir().mkpath(sandbox.path(QStringLiteral("shots")));
@@ -242,6 +249,7 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
 }
 
 TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     // A temporary folder that does not exist: no lock file can be made there.
     const ProcessResult result =

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include "SanitizerSkips.h"
+
 #include "Sandbox.h"
 #include "TerminalProcess.h"
 
@@ -24,6 +26,7 @@ int runQuitting(const char* platform) {
 } // namespace
 
 TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     sandbox.writeFile(kReport, kReportBody);
     const QString logs = QFileInfo(terminalLogPath()).absolutePath();
@@ -58,6 +61,7 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
 }
 
 TEST(StartupLogging, OffscreenRunLeavesPlatformReportsAlone) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     sandbox.writeFile(kReport, kReportBody);
     ASSERT_EQ(runQuitting("offscreen"), 0);

@@ -1,12 +1,12 @@
 // Faces, the CJK substitution, the per-thread blob cache and ASCII measuring.
 #include <QFile>
 #include <QImage>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrent>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFontMgr.h"
@@ -158,33 +158,35 @@ TEST(SkiaText, MeasureAscii) {
     }
 }
 
-// Caches are per thread: the rasterising pool draws and measures labels at once.
-TEST(SkiaText, PerThreadCachesFromAThreadPool) {
+// Caches are per thread: the rasterising threads draw and measure labels at once. Plain
+// threads, so the thread sanitizer sees every hand-off (Qt's pool synchronises inside Qt).
+TEST(SkiaText, PerThreadCachesFromFourThreads) {
     std::atomic<int> inked{0};
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
-    QList<QFuture<void>> runs;
-    for (int t = 0; t < 8; ++t)
-        runs.append(QtConcurrent::run(&pool, [&inked, t] {
-            sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(120, 20));
-            SkCanvas* c = surface->getCanvas();
-            c->clear(SK_ColorWHITE);
-            const SkFont font(monoTypeface(), 10.0f + float(t % 3));
-            for (int i = 0; i < 200; ++i) {
-                const std::string label = std::to_string(4500 + i % 40) + ".25";
-                drawCachedText(c, label.c_str(), 2, 15, font, SkPaint(SK_ColorBLACK));
-                (void)measureAscii(font, label.c_str(), label.size());
+    const auto drawLabels = [&inked](int t) {
+        sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(120, 20));
+        SkCanvas* c = surface->getCanvas();
+        c->clear(SK_ColorWHITE);
+        const SkFont font(monoTypeface(), 10.0f + float(t % 3));
+        for (int i = 0; i < 200; ++i) {
+            const std::string label = std::to_string(4500 + i % 40) + ".25";
+            drawCachedText(c, label.c_str(), 2, 15, font, SkPaint(SK_ColorBLACK));
+            (void)measureAscii(font, label.c_str(), label.size());
+        }
+        (void)skiaVisual("\xD8\xA7\xD9\x84\xD8\xAC\xD9\x84\xD8\xB3\xD8\xA9");
+        const QImage img = surface->makeImageSnapshot()->qimage();
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, 12)) < 128) {
+                ++inked;
+                break;
             }
-            std::string shaped;
-            (void)skiaVisual("\xD8\xA7\xD9\x84\xD8\xAC\xD9\x84\xD8\xB3\xD8\xA9");
-            const QImage img = surface->makeImageSnapshot()->qimage();
-            for (int x = 0; x < img.width(); ++x)
-                if (qGray(img.pixel(x, 12)) < 128) {
-                    ++inked;
-                    break;
-                }
-        }));
-    for (auto& f : runs)
-        f.waitForFinished();
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 4; ++w)
+        threads.emplace_back([&drawLabels, w] {
+            drawLabels(w);     // a cold cache on this thread
+            drawLabels(w + 4); // and a warm one
+        });
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(inked.load(), 8);
 }

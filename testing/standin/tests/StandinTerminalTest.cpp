@@ -3,6 +3,8 @@
 // the same channels again.
 #include <gtest/gtest.h>
 
+#include "SanitizerSkips.h"
+
 #include <algorithm>
 
 #include <QFile>
@@ -41,6 +43,7 @@ bool askTerminalToQuit() {
 } // namespace
 
 TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     StandinOptions o;
     o.verbose = false;
