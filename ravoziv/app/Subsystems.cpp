@@ -9,6 +9,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/feeds/WindowFeeds.h"
+#include "shell/workspace/WorkspaceRegistration.h"
 
 namespace quorvane {
 
@@ -29,6 +30,7 @@ void installSubsystems(AppCore& core) {
     buildPanelCatalog(core);
     registerChartDock(core);
     registerLadderDocks(core);
+    registerWorkspace(core);
 }
 
 } // namespace quorvane

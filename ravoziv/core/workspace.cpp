@@ -6,9 +6,13 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMetaType>
 #include <QSettings>
 #include <QtEndian>
+
+#include <iterator>
 
 namespace quorvane::workspace {
 
@@ -84,6 +88,11 @@ public:
     }
 
     bool atEnd() const { return m_at == m_n; }
+
+    // A workspace map: a count, then each key (a string) and its value.
+    bool map() {
+        return repeat(9, [this] { return string() && value(0); });
+    }
 
 private:
     size_t left() const { return m_n - m_at; }
@@ -214,6 +223,11 @@ bool isPortableWorkspaceKey(const QString& key) {
     for (const char* exact : kExact)
         if (key == QLatin1String(exact))
             return false;
+    // Sign-in material is bound to this machine and this person: a desk file neither
+    // carries it away nor overwrites it.
+    if (key.startsWith(QLatin1String("auth/")) ||
+        key.section(QLatin1Char('/'), -1).contains(QLatin1String("token"), Qt::CaseInsensitive))
+        return false;
     return true;
 }
 
@@ -222,8 +236,220 @@ QStringList tornResetKeys() {
             QStringLiteral("shell/workspaceVersion")};
 }
 
+namespace {
+const QString kWriteGen = QStringLiteral("shell/wsWriteGen");
+const QString kCommitGen = QStringLiteral("shell/wsCommitGen");
+const QString kSnapshot = QStringLiteral("shell/wsCommittedSnapshot");
+
+void writeMap(QSettings& settings, const QMap<QString, QVariant>& map) {
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+} // namespace
+
+QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok) {
+    if (ok)
+        *ok = false;
+    // The bytes come from a file that may have been torn or edited: they are walked before
+    // Qt's reader trusts their counts and lengths.
+    StreamCheck check(bytes);
+    if (bytes.isEmpty() || !check.map() || !check.atEnd())
+        return {};
+    QDataStream stream(bytes);
+    stream.setVersion(kStreamVersion);
+    QMap<QString, QVariant> map;
+    stream >> map;
+    if (stream.status() != QDataStream::Ok)
+        return {};
+    if (ok)
+        *ok = true;
+    return map;
+}
+
+void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
+                  const std::function<void(int)>& afterStep) {
+    const auto step = [&](int n) {
+        if (afterStep)
+            afterStep(n);
+    };
+    const int gen = settings.value(kWriteGen, 0).toInt() + 1;
+    settings.setValue(kWriteGen, gen);
+    settings.sync();
+    step(1);
+    writeMap(settings, map);
+    step(2);
+    settings.setValue(kSnapshot, snapshot);
+    settings.sync();
+    step(3);
+    settings.setValue(kCommitGen, gen);
+    settings.sync();
+    step(4);
+}
+
+HealOutcome healIfTorn(QSettings& settings) {
+    const int w = settings.value(kWriteGen, 0).toInt();
+    const int c = settings.value(kCommitGen, 0).toInt();
+    if (w == c)
+        return HealOutcome::Clean;
+    bool ok = false;
+    const QMap<QString, QVariant> map = deserializeMap(settings.value(kSnapshot).toByteArray(), &ok);
+    if (ok && !map.isEmpty()) {
+        writeMap(settings, map);
+        settings.setValue(kCommitGen, w);
+        settings.sync();
+        return HealOutcome::Healed;
+    }
+    for (const QString& key : tornResetKeys())
+        settings.remove(key);
+    settings.setValue(kCommitGen, w);
+    settings.sync();
+    return HealOutcome::ResetToDefault;
+}
+
+bool hasBackup(QSettings& settings, const QString& backupName) {
+    settings.beginGroup(backupName);
+    const QByteArray blob = settings.value(QStringLiteral("blob")).toByteArray();
+    settings.endGroup();
+    return !blob.isEmpty();
+}
+
+int restoreBackup(QSettings& settings, const QString& backupName) {
+    settings.beginGroup(backupName);
+    const QByteArray blob = settings.value(QStringLiteral("blob")).toByteArray();
+    settings.endGroup();
+    if (blob.isEmpty())
+        return 0;
+    bool ok = false;
+    const QMap<QString, QVariant> map = deserializeMap(blob, &ok);
+    if (!ok || map.isEmpty())
+        return 0;
+    writeMap(settings, map);
+    settings.setValue(kSnapshot, blob);
+    const int gen = settings.value(kWriteGen, 0).toInt() + 1;
+    settings.setValue(kWriteGen, gen);
+    settings.setValue(kCommitGen, gen);
+    settings.sync();
+    return int(map.size());
+}
+
+void clearGuard(QSettings& settings) {
+    settings.remove(kWriteGen);
+    settings.remove(kCommitGen);
+    settings.remove(kSnapshot);
+}
+
+QByteArray snapshotOfStore(QSettings& settings) {
+    QMap<QString, QVariant> map;
+    for (const QString& key : settings.allKeys())
+        map.insert(key, settings.value(key));
+    return serializeMap(map);
+}
+
+bool backupStore(QSettings& settings, const QString& backupName, int fromVersion, int toVersion) {
+    QMap<QString, QVariant> map;
+    for (const QString& key : settings.allKeys())
+        if (isPortableWorkspaceKey(key) && !key.startsWith(backupName + QLatin1Char('/')))
+            map.insert(key, settings.value(key));
+    if (map.isEmpty())
+        return false;
+    settings.beginGroup(backupName);
+    settings.setValue(QStringLiteral("blob"), serializeMap(map));
+    settings.setValue(QStringLiteral("fromVersion"), fromVersion);
+    settings.setValue(QStringLiteral("toVersion"), toVersion);
+    settings.setValue(QStringLiteral("savedAtMs"), QDateTime::currentMSecsSinceEpoch());
+    settings.endGroup();
+    settings.sync();
+    return true;
+}
+
+QJsonObject exportToJson(QSettings& settings, const QString& appVersion) {
+    QJsonObject keys;
+    for (const QString& key : settings.allKeys()) {
+        if (!isPortableWorkspaceKey(key))
+            continue;
+        const QVariant value = settings.value(key);
+        if (value.isValid())
+            keys.insert(key, encodeVariant(value));
+    }
+    QJsonObject doc;
+    doc.insert(QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2"));
+    doc.insert(QStringLiteral("_appVersion"), appVersion);
+    doc.insert(QStringLiteral("_savedAtMs"), double(QDateTime::currentMSecsSinceEpoch()));
+    doc.insert(QStringLiteral("_keyCount"), keys.size());
+    doc.insert(QStringLiteral("keys"), keys);
+    return doc;
+}
+
+QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) {
+    QMap<QString, QVariant> out;
+    const bool v2 = doc.value(QStringLiteral("_format")).toString() == QLatin1String("quorvane-workspace-v2") ||
+                    doc.contains(QStringLiteral("keys"));
+    if (v2) {
+        const QJsonObject keys = doc.value(QStringLiteral("keys")).toObject();
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            bool ok = false;
+            const QVariant value = decodeVariant(it.value().toString(), &ok);
+            if (ok && value.isValid() && isPortableWorkspaceKey(it.key()))
+                out.insert(it.key(), value);
+        }
+        return out;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const QString key = it.key();
+        if (key.startsWith(QLatin1Char('_')) || !isPortableWorkspaceKey(key))
+            continue;
+        const QJsonValue v = it.value();
+        if (v.isString()) {
+            const QString text = v.toString();
+            if (text.startsWith(QLatin1String("qv:"))) {
+                bool ok = false;
+                const QVariant value = decodeVariant(text, &ok);
+                if (ok && value.isValid())
+                    out.insert(key, value);
+            } else if (text.startsWith(QLatin1String("base64:"))) {
+                out.insert(key, QByteArray::fromBase64(text.mid(7).toLatin1()));
+            } else {
+                out.insert(key, text);
+            }
+        } else if (v.isBool()) {
+            out.insert(key, v.toBool());
+        } else if (v.isDouble()) {
+            out.insert(key, qint64(v.toDouble()));
+        }
+    }
+    return out;
+}
+
+int importFromJson(QSettings& settings, const QJsonObject& doc) {
+    // The whole document is decoded before the store is touched: a document of which nothing
+    // decodes leaves the trader's desk as it was.
+    QMap<QString, QVariant> incoming = decodeDocument(doc);
+    // The backup slot belongs to this machine: the import's own backup must survive it.
+    for (auto it = incoming.begin(); it != incoming.end();)
+        it = it.key().startsWith(QLatin1String("workspacebak/")) ? incoming.erase(it) : std::next(it);
+    if (incoming.isEmpty())
+        return 0;
+    for (const QString& key : settings.allKeys())
+        if (isPortableWorkspaceKey(key) && !key.startsWith(QLatin1String("workspacebak/")))
+            settings.remove(key);
+    writeMap(settings, incoming);
+    settings.sync();
+    return int(incoming.size());
+}
+
+QStringList replacedGroups(const QMap<QString, QVariant>& incoming) {
+    QStringList groups;
+    for (auto it = incoming.cbegin(); it != incoming.cend(); ++it) {
+        const QString group =
+            it.key().contains(QLatin1Char('/')) ? it.key().section(QLatin1Char('/'), 0, 0) : QStringLiteral("general");
+        if (!groups.contains(group))
+            groups.append(group);
+    }
+    return groups;
+}
+
 bool backupForRollback(QSettings& settings, const QString& backupName, int fromVersion, int toVersion) {
-    const QVariant snapshot = settings.value(QStringLiteral("shell/wsCommittedSnapshot"));
+    const QVariant snapshot = settings.value(kSnapshot);
     if (!snapshot.isValid() || snapshot.toByteArray().isEmpty())
         return false;
     settings.beginGroup(backupName);

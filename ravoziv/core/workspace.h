@@ -6,13 +6,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QByteArray;
+class QJsonObject;
 class QSettings;
 
 namespace quorvane::workspace {
 
 // The map as QDataStream (Qt 6.0 format) bytes; equal maps give equal bytes.
 QByteArray serializeMap(const QMap<QString, QVariant>& map);
+// The map back from such bytes; empty with *ok false when the bytes are not one whole map.
+QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok = nullptr);
 // The "qv:" form of a value: "qv:" and the Base64 of the QDataStream (Qt 6.0) encoding.
 QString encodeVariant(const QVariant& value);
 QVariant decodeVariant(const QString& text, bool* ok = nullptr);
@@ -23,5 +28,32 @@ QStringList tornResetKeys();
 // `backupName` as "blob" with "fromVersion", "toVersion" and "savedAtMs", and syncs.
 // Returns whether a snapshot existed (nothing is written otherwise).
 bool backupForRollback(QSettings& settings, const QString& backupName, int fromVersion, int toVersion);
+
+// The commit guard. A commit bumps the write generation, writes the keys and the snapshot,
+// then sets the commit generation; a start-up that finds the two apart heals the torn write.
+enum class HealOutcome { Clean = 0, Healed = 1, ResetToDefault = 2 };
+// `afterStep` (for crash tests) runs after each step: 1 generation bumped and synced, 2 keys
+// written, 3 snapshot written and synced, 4 commit generation set and synced.
+void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
+                  const std::function<void(int)>& afterStep = {});
+HealOutcome healIfTorn(QSettings& settings);
+bool hasBackup(QSettings& settings, const QString& backupName);
+// Writes the backup's keys back and re-arms the guard on them; the number of keys, 0 when the
+// backup is missing or unreadable (nothing is written then).
+int restoreBackup(QSettings& settings, const QString& backupName);
+void clearGuard(QSettings& settings);
+// Backs every portable key of the store up into the group, in the form restoreBackup reads;
+// false (nothing written) when the store holds none.
+bool backupStore(QSettings& settings, const QString& backupName, int fromVersion, int toVersion);
+
+// The portable desk document "quorvane-workspace-v2".
+QJsonObject exportToJson(QSettings& settings, const QString& appVersion);
+// Every portable key the document carries, decoded (version 2 or the legacy flat form).
+QMap<QString, QVariant> decodeDocument(const QJsonObject& doc);
+// The first path segments of the keys, in order of first appearance ("general" for top-level keys).
+QStringList replacedGroups(const QMap<QString, QVariant>& incoming);
+// Replaces the store's portable keys with the document's. A document of which nothing decodes
+// changes nothing and gives 0; otherwise the number of keys written.
+int importFromJson(QSettings& settings, const QJsonObject& doc);
 
 } // namespace quorvane::workspace

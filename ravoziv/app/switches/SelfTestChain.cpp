@@ -11,6 +11,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
+#include "app/switches/WorkspaceSwitches.h"
 
 namespace quorvane {
 
@@ -21,6 +22,11 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
+    {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
+    {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
+    {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
+    {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},

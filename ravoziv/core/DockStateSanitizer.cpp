@@ -1,0 +1,319 @@
+// The dock-state repairs. The tree is read whole into plain nodes, repaired, and written
+// back only when a repair happened, so an untouched state keeps its exact bytes.
+#include "core/DockStateSanitizer.h"
+
+#include <QList>
+#include <QPair>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtEndian>
+
+#include <algorithm>
+#include <utility>
+
+namespace quorvane {
+
+namespace {
+
+// Real states nest a few tens of levels; a document nested deeper than this is not a state
+// the dock manager wrote and is left alone rather than walked into a stack overflow.
+constexpr int kDssMaxDepth = 256;
+
+struct Node {
+    QString name;
+    QList<QPair<QString, QString>> attributes;
+    QString text;
+    QList<Node> children;
+};
+
+bool dssIsPlain(const QByteArray& blob) { return blob.startsWith("<?xml"); }
+
+// The XML of a blob, empty when it cannot be read.
+QByteArray dssDecode(const QByteArray& blob) {
+    if (blob.isEmpty())
+        return {};
+    if (dssIsPlain(blob))
+        return blob;
+    if (blob.size() < 4)
+        return {};
+    const quint32 claimed = qFromBigEndian<quint32>(blob.constData());
+    if (claimed == 0 || qsizetype(claimed) > kMaxDockStateXmlBytes)
+        return {};
+    return qUncompress(blob);
+}
+
+QByteArray dssEncodeLike(const QByteArray& original, const QByteArray& xml) {
+    return dssIsPlain(original) ? xml : qCompress(xml, 9);
+}
+
+bool parseElement(QXmlStreamReader& reader, Node& node, int depth) {
+    if (depth > kDssMaxDepth)
+        return false;
+    node.name = reader.name().toString();
+    for (const QXmlStreamAttribute& a : reader.attributes())
+        node.attributes.append({a.name().toString(), a.value().toString()});
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            Node child;
+            if (!parseElement(reader, child, depth + 1))
+                return false;
+            node.children.append(std::move(child));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                node.text += reader.text();
+            break;
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+int countWidgets(const Node& node) {
+    int n = node.name == QLatin1String("Widget") ? 1 : 0;
+    for (const Node& c : node.children)
+        n += countWidgets(c);
+    return n;
+}
+
+int maxSplitterDepth(const Node& node, int depth) {
+    const int here = depth + (node.name == QLatin1String("Splitter") ? 1 : 0);
+    int best = here;
+    for (const Node& c : node.children)
+        best = std::max(best, maxSplitterDepth(c, here));
+    return best;
+}
+
+bool dssIsStructural(const Node& n) { return n.name == QLatin1String("Splitter") || n.name == QLatin1String("Area"); }
+
+Node collapseFully(Node node, int32_t* collapsed) {
+    for (Node& c : node.children)
+        if (c.name == QLatin1String("Splitter"))
+            c = collapseFully(std::move(c), collapsed);
+    if (node.name == QLatin1String("Splitter") && !node.children.isEmpty()) {
+        int structural = 0;
+        int at = -1;
+        for (int i = 0; i < node.children.size(); ++i)
+            if (dssIsStructural(node.children[i])) {
+                ++structural;
+                at = i;
+            }
+        if (structural == 1) {
+            ++*collapsed;
+            return std::move(node.children[at]);
+        }
+    }
+    return node;
+}
+
+void writeElement(QXmlStreamWriter& writer, const Node& node) {
+    writer.writeStartElement(node.name);
+    for (const auto& a : node.attributes)
+        writer.writeAttribute(a.first, a.second);
+    if (node.children.isEmpty()) {
+        if (!node.text.isEmpty())
+            writer.writeCharacters(node.text);
+    } else {
+        for (const Node& c : node.children)
+            writeElement(writer, c);
+    }
+    writer.writeEndElement();
+}
+
+int dssContainers(const Node& root) {
+    int n = 0;
+    for (const Node& c : root.children)
+        if (c.name == QLatin1String("Container"))
+            ++n;
+    return n;
+}
+
+bool dssIsEmptyFloat(const Node& c) {
+    if (c.name != QLatin1String("Container"))
+        return false;
+    for (const auto& a : c.attributes)
+        if (a.first == QLatin1String("Floating"))
+            return a.second == QLatin1String("1") && countWidgets(c) == 0;
+    return false;
+}
+
+} // namespace
+
+QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* stats) {
+    DockStateSanitizeStats local;
+    DockStateSanitizeStats& s = stats ? *stats : local;
+    s = DockStateSanitizeStats{};
+
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement() || reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+        return xml;
+    Node root;
+    if (!parseElement(reader, root, 0) || reader.hasError())
+        return xml;
+
+    s.parsed = true;
+    s.widgetsBefore = countWidgets(root);
+    s.depthBefore = maxSplitterDepth(root, 0);
+    s.containersBefore = dssContainers(root);
+
+    QList<Node> kept;
+    kept.reserve(root.children.size());
+    for (Node& c : root.children) {
+        if (dssIsEmptyFloat(c)) {
+            ++s.droppedFloats;
+            continue;
+        }
+        kept.append(std::move(c));
+    }
+    root.children = std::move(kept);
+
+    for (Node& container : root.children) {
+        if (container.name != QLatin1String("Container"))
+            continue;
+        for (Node& child : container.children) {
+            if (child.name != QLatin1String("Splitter"))
+                continue;
+            Node result = collapseFully(std::move(child), &s.collapsed);
+            if (result.name == QLatin1String("Area")) {
+                // A container always keeps a splitter right above its area.
+                Node wrapper;
+                wrapper.name = QStringLiteral("Splitter");
+                wrapper.attributes = {{QStringLiteral("Orientation"), QStringLiteral("|")},
+                                      {QStringLiteral("Count"), QStringLiteral("1")}};
+                Node sizes;
+                sizes.name = QStringLiteral("Sizes");
+                sizes.text = QStringLiteral("0 ");
+                wrapper.children.append(std::move(result));
+                wrapper.children.append(std::move(sizes));
+                result = std::move(wrapper);
+                --s.collapsed;
+            }
+            child = std::move(result);
+        }
+    }
+
+    s.widgetsAfter = countWidgets(root);
+    s.depthAfter = maxSplitterDepth(root, 0);
+    s.containersAfter = dssContainers(root);
+
+    if (s.widgetsAfter != s.widgetsBefore) {
+        s = DockStateSanitizeStats{};
+        s.parsed = true;
+        return xml;
+    }
+    if (s.collapsed == 0 && s.droppedFloats == 0)
+        return xml;
+
+    bool set = false;
+    for (auto& a : root.attributes)
+        if (a.first == QLatin1String("Containers")) {
+            a.second = QString::number(s.containersAfter);
+            set = true;
+            break;
+        }
+    if (!set)
+        root.attributes.append({QStringLiteral("Containers"), QString::number(s.containersAfter)});
+
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writeElement(writer, root);
+    writer.writeEndDocument();
+    s.changed = true;
+    return out;
+}
+
+QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats* stats) {
+    DockStateSanitizeStats local;
+    DockStateSanitizeStats& s = stats ? *stats : local;
+    s = DockStateSanitizeStats{};
+    if (blob.isEmpty())
+        return blob;
+    const QByteArray xml = dssDecode(blob);
+    if (xml.isEmpty())
+        return blob;
+    const QByteArray repaired = sanitizeDockStateXml(xml, &s);
+    if (!s.changed)
+        return blob;
+    return dssEncodeLike(blob, repaired);
+}
+
+QSet<QString> dockStateWidgetNames(const QByteArray& blob) {
+    QSet<QString> names;
+    const QByteArray xml = dssDecode(blob);
+    if (xml.isEmpty())
+        return names;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Widget")) {
+            const QString name = reader.attributes().value(QLatin1String("Name")).toString();
+            if (!name.isEmpty())
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+QByteArray renameDockWidgetInState(const QByteArray& blob, const QString& from, const QString& to, bool* changed) {
+    if (changed)
+        *changed = false;
+    if (blob.isEmpty() || from.isEmpty() || to.isEmpty() || from == to)
+        return blob;
+    const QSet<QString> names = dockStateWidgetNames(blob);
+    if (!names.contains(from) || names.contains(to))
+        return blob;
+    const QByteArray xml = dssDecode(blob);
+    if (xml.isEmpty())
+        return blob;
+
+    QByteArray out;
+    QXmlStreamReader reader(xml);
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    int renamed = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            break;
+        if (reader.isStartElement() &&
+            (reader.name() == QLatin1String("Widget") || reader.name() == QLatin1String("Area"))) {
+            const QLatin1String key(reader.name() == QLatin1String("Widget") ? "Name" : "Current");
+            QXmlStreamAttributes rebuilt;
+            bool replaced = false;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.name() == key && a.value() == from) {
+                    rebuilt.append(a.qualifiedName().toString(), to);
+                    replaced = true;
+                } else {
+                    rebuilt.append(a);
+                }
+            }
+            if (replaced) {
+                writer.writeStartElement(reader.qualifiedName().toString());
+                writer.writeAttributes(rebuilt);
+                ++renamed;
+                continue;
+            }
+        }
+        if (reader.isCharacters() && reader.isWhitespace())
+            continue;
+        writer.writeCurrentToken(reader);
+    }
+    if (reader.hasError() || renamed == 0)
+        return blob;
+    if (changed)
+        *changed = true;
+    return dssEncodeLike(blob, out);
+}
+
+} // namespace quorvane

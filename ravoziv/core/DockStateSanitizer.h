@@ -1,0 +1,38 @@
+// Repairs for saved dock-manager states: wrapper splitters that hold a single item and
+// floating containers left without a dock are removed, dock widgets are never lost, and the
+// blob keeps its encoding (plain XML or qCompress). Every function hands back its input byte
+// for byte whenever it cannot or need not change anything, so callers apply them blindly.
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvane {
+
+struct DockStateSanitizeStats {
+    int32_t collapsed = 0;     // wrapper splitters removed, net of re-added root wrappers
+    int32_t droppedFloats = 0; // empty floating containers removed
+    int32_t containersBefore = 0;
+    int32_t containersAfter = 0;
+    int32_t widgetsBefore = 0;
+    int32_t widgetsAfter = 0;
+    int32_t depthBefore = 0; // deepest nesting of splitters
+    int32_t depthAfter = 0;
+    bool parsed = false;  // the input was read as a dock state
+    bool changed = false; // the returned bytes differ from the input
+};
+
+// Compressed states are inflated only up to this size (a claimed length above it is refused
+// before any allocation); real states are a few tens of kilobytes.
+inline constexpr qsizetype kMaxDockStateXmlBytes = 64 * 1024 * 1024;
+
+QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats* stats = nullptr);
+QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* stats = nullptr);
+QSet<QString> dockStateWidgetNames(const QByteArray& blob);
+QByteArray renameDockWidgetInState(const QByteArray& blob, const QString& from, const QString& to,
+                                   bool* changed = nullptr);
+
+} // namespace quorvane

@@ -1,0 +1,161 @@
+// The dock-state repairs: collapsed wrapper chains, dropped empty floats, kept encodings and
+// widget sets, untouched garbage, and renaming a dock inside a state.
+#include "core/DockStateSanitizer.h"
+
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quorvane {
+namespace {
+
+QByteArray doc(const char* containers, int count) {
+    return QByteArray(
+               "<?xml version=\"1.0\"?>\n<QtAdvancedDockingSystem Version=\"1\" UserVersion=\"0\" Containers=\"") +
+           QByteArray::number(count) + "\">" + containers + "</QtAdvancedDockingSystem>\n";
+}
+
+QStringList widgetMultiset(const QByteArray& blob) {
+    QByteArray xml = blob.startsWith("<?xml") ? blob : qUncompress(blob);
+    QStringList names;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Widget"))
+            names << r.attributes().value(QLatin1String("Name")).toString();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString attr(const QByteArray& xml, const char* element, const char* name, int nth = 0) {
+    QXmlStreamReader r(xml);
+    int seen = 0;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String(element) && seen++ == nth)
+            return r.attributes().value(QLatin1String(name)).toString();
+    return {};
+}
+
+const char* kTwoAreas =
+    "<Splitter Orientation=\"-\" Count=\"2\"><Area Current=\"a\"><Widget Name=\"a\"/></Area>"
+    "<Area Current=\"b\"><Widget Name=\"b\"/><Widget Name=\"c\"/></Area><Sizes>900 500 </Sizes></Splitter>";
+
+TEST(DockStateSanitizer, RepairsKeepEveryWidgetAndASecondPassChangesNothing) {
+    struct Case {
+        const char* label;
+        QByteArray input;
+        int collapsed, droppedFloats, depthBefore, depthAfter, containersAfter;
+    };
+    const QByteArray wrapped = QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"1\">") +
+                               kTwoAreas + "<Sizes>10 </Sizes></Splitter></Container>";
+    const QByteArray chain = "<Container><Splitter Count=\"1\"><Splitter Count=\"1\"><Splitter Count=\"1\">"
+                             "<Area Current=\"z\"><Widget Name=\"z\"/></Area><Sizes>1 </Sizes></Splitter>"
+                             "<Sizes>2 </Sizes></Splitter><Sizes>3 </Sizes></Splitter></Container>";
+    const QByteArray floats = QByteArray("<Container Floating=\"0\"/>") +
+                              "<Container Floating=\"1\"><Splitter/></Container>" +
+                              "<Container Floating=\"1\"><Splitter Count=\"1\"><Area><Widget Name=\"f\"/></Area>"
+                              "<Sizes>5 </Sizes></Splitter></Container>";
+    const Case cases[] = {
+        {"wrapper over a two-area splitter", doc(wrapped, 1), 1, 0, 2, 1, 1},
+        {"chain of three wrappers over an area", doc(chain, 1), 2, 0, 3, 1, 1},
+        {"empty float dropped, empty docked kept", doc(floats, 3), 0, 1, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        for (bool compressed : {false, true}) {
+            const QByteArray in = compressed ? qCompress(c.input) : c.input;
+            DockStateSanitizeStats s;
+            const QByteArray out = sanitizeDockStateBlob(in, &s);
+            SCOPED_TRACE(c.label);
+            EXPECT_TRUE(s.parsed);
+            EXPECT_TRUE(s.changed);
+            EXPECT_EQ(s.collapsed, c.collapsed);
+            EXPECT_EQ(s.droppedFloats, c.droppedFloats);
+            EXPECT_EQ(s.depthBefore, c.depthBefore);
+            EXPECT_EQ(s.depthAfter, c.depthAfter);
+            EXPECT_EQ(s.containersAfter, c.containersAfter);
+            EXPECT_EQ(out.startsWith("<?xml"), !compressed) << "the encoding is kept";
+            EXPECT_EQ(widgetMultiset(out), widgetMultiset(in));
+            const QByteArray xml = compressed ? qUncompress(out) : out;
+            EXPECT_EQ(attr(xml, "QtAdvancedDockingSystem", "Containers"), QString::number(c.containersAfter));
+            DockStateSanitizeStats again;
+            EXPECT_EQ(sanitizeDockStateBlob(out, &again), out) << "a second pass is a no-op";
+            EXPECT_FALSE(again.changed);
+        }
+    }
+
+    // The chain ends as one root wrapper "|", Count 1, Sizes "0 " over the area.
+    const QByteArray chained = sanitizeDockStateBlob(doc(chain, 1));
+    EXPECT_EQ(attr(chained, "Splitter", "Orientation"), QStringLiteral("|"));
+    EXPECT_EQ(attr(chained, "Splitter", "Count"), QStringLiteral("1"));
+    EXPECT_TRUE(chained.contains("<Sizes>0 </Sizes>"));
+    // The untouched inner splitter keeps its own sizes.
+    EXPECT_TRUE(sanitizeDockStateBlob(doc(wrapped, 1)).contains("<Sizes>900 500 </Sizes>"));
+}
+
+TEST(DockStateSanitizer, WhatNeedsNoRepairOrIsNotAStateComesBackByteForByte) {
+    const QByteArray healthy = doc("<Container><Splitter Orientation=\"|\" Count=\"1\"><Area Current=\"a\">"
+                                   "<Widget Name=\"a\"/></Area><Sizes>7 </Sizes></Splitter></Container>",
+                                   1);
+    const QByteArray inputs[] = {
+        healthy,
+        qCompress(healthy),
+        QByteArray(),
+        QByteArray("\x00\x00\x00\x10garbage-not-zlib", 20),
+        QByteArray("\xff\xff\xff\xff\x78\x9c", 6), // claims 4 GiB
+        QByteArray("<?xml version=\"1.0\"?><Other/>"),
+        QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container><Splitter>"),
+        QByteArray("plain text"),
+    };
+    for (const QByteArray& in : inputs) {
+        DockStateSanitizeStats s;
+        s.collapsed = 99;
+        EXPECT_EQ(sanitizeDockStateBlob(in, &s), in);
+        EXPECT_FALSE(s.changed);
+        EXPECT_EQ(s.collapsed, 0) << "the record is zeroed on entry";
+    }
+    DockStateSanitizeStats s;
+    sanitizeDockStateBlob(QByteArray("plain text"), &s);
+    EXPECT_FALSE(s.parsed);
+
+    // A state nested far deeper than any dock manager writes is left alone, not recursed into.
+    QByteArray deep = "<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<Splitter>";
+    EXPECT_EQ(sanitizeDockStateBlob(deep), deep);
+}
+
+TEST(DockStateSanitizer, RenamingADockInsideAState) {
+    const QByteArray state =
+        doc("<Container><Splitter Count=\"2\"><Area Current=\"chart-canvas-skia-spike\">"
+            "<Widget Name=\"chart-canvas-skia-spike\"/><Widget Name=\"dom\"/></Area>"
+            "<Area Current=\"x\"><Widget Name=\"x\"/></Area><Sizes>1 2 </Sizes></Splitter></Container>",
+            1);
+    for (bool compressed : {false, true}) {
+        const QByteArray in = compressed ? qCompress(state) : state;
+        bool changed = false;
+        const QByteArray out = renameDockWidgetInState(in, QStringLiteral("chart-canvas-skia-spike"),
+                                                       QStringLiteral("chartCanvasV3"), &changed);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(out.startsWith("<?xml"), !compressed);
+        const QByteArray xml = compressed ? qUncompress(out) : out;
+        EXPECT_EQ(attr(xml, "Area", "Current"), QStringLiteral("chartCanvasV3"));
+        EXPECT_EQ(dockStateWidgetNames(out),
+                  (QSet<QString>{QStringLiteral("chartCanvasV3"), QStringLiteral("dom"), QStringLiteral("x")}));
+        EXPECT_EQ(widgetMultiset(out).size(), 3);
+        // Again: the old name is gone, so nothing changes.
+        EXPECT_EQ(renameDockWidgetInState(out, QStringLiteral("chart-canvas-skia-spike"),
+                                          QStringLiteral("chartCanvasV3"), &changed),
+                  out);
+        EXPECT_FALSE(changed);
+    }
+    bool changed = true;
+    EXPECT_EQ(renameDockWidgetInState(state, QStringLiteral("dom"), QStringLiteral("x"), &changed), state)
+        << "a rename never merges two docks";
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(renameDockWidgetInState(state, QStringLiteral("absent"), QStringLiteral("y"), &changed), state);
+    EXPECT_EQ(renameDockWidgetInState(state, QString(), QStringLiteral("y"), &changed), state);
+}
+
+} // namespace
+} // namespace quorvane

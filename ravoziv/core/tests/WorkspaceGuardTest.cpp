@@ -1,0 +1,199 @@
+// The workspace commit guard on real INI stores: commits torn by a dying process heal at the
+// next start, backups come back, and the desk document moves a store without losing the old one.
+#include "core/workspace.h"
+
+#include "Sandbox.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+using workspace::HealOutcome;
+
+struct GuardStore {
+    testkit::Sandbox box;
+    QString path = box.path(QStringLiteral("store.ini"));
+    QSettings open() const { return QSettings(path, QSettings::IniFormat); }
+};
+
+QMap<QString, QVariant> oldDesk() {
+    return {{QStringLiteral("shell/dockState"), QByteArray("old\0dock", 8)},
+            {QStringLiteral("shell/workspaceVersion"), 3},
+            {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}};
+}
+
+TEST(WorkspaceGuard, ACommitKilledAfterAnyStepHealsAtTheNextStart) {
+    struct Case {
+        int dieAfter;
+        HealOutcome heal;
+        const char* dock; // what the store holds after the heal
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {1, HealOutcome::Healed, "old", "ES"}, // generation bumped, nothing else on disk
+        {2, HealOutcome::Healed, "old", "ES"}, // keys written but never synced
+        {3, HealOutcome::Healed, "new", "NQ"}, // snapshot on disk: the heal completes the commit
+        {4, HealOutcome::Clean, "new", "NQ"},  // the commit finished
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dieAfter);
+        GuardStore g;
+        {
+            QSettings s = g.open();
+            workspace::commitAtomic(s, oldDesk(), workspace::serializeMap(oldDesk()));
+        }
+        QProcess child;
+        child.start(QStringLiteral(QUORVANE_COMMIT_CHILD_PATH), {g.path, QString::number(c.dieAfter)});
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitCode(), 7) << "the child died where it was told";
+
+        QSettings s = g.open();
+        EXPECT_EQ(workspace::healIfTorn(s), c.heal);
+        EXPECT_EQ(s.value(QStringLiteral("shell/dockState")).toByteArray().left(3), QByteArray(c.dock));
+        EXPECT_EQ(s.value(QStringLiteral("workspace/bus_symbol")).toString(), QLatin1String(c.symbol));
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "a second heal finds nothing to do";
+    }
+}
+
+TEST(WorkspaceGuard, TornWithoutAUsableSnapshotFallsBackToTheDefaultLayout) {
+    GuardStore g;
+    QSettings s = g.open();
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+    EXPECT_TRUE(s.allKeys().isEmpty()) << "a clean heal writes nothing";
+
+    // An interrupted first commit.
+    s.setValue(QStringLiteral("shell/wsWriteGen"), 1);
+    s.setValue(QStringLiteral("shell/dockState"), QByteArray("half"));
+    s.setValue(QStringLiteral("shell/workspaceVersion"), 3);
+    s.setValue(QStringLiteral("ui/minimal_mode"), true);
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::ResetToDefault);
+    EXPECT_FALSE(s.contains(QStringLiteral("shell/dockState")));
+    EXPECT_FALSE(s.contains(QStringLiteral("shell/workspaceVersion")));
+    EXPECT_TRUE(s.value(QStringLiteral("ui/minimal_mode")).toBool()) << "only the layout keys are reset";
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+
+    // A corrupt snapshot (a hostile count) is not a snapshot.
+    s.setValue(QStringLiteral("shell/wsCommittedSnapshot"), QByteArray("\x7f\xff\xff\xff\x00", 5));
+    s.setValue(QStringLiteral("shell/wsWriteGen"), 5);
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::ResetToDefault);
+}
+
+TEST(WorkspaceGuard, BackupsComeBackAndAClearedGuardNeverResurrectsTheResetDesk) {
+    GuardStore g;
+    QSettings s = g.open();
+    EXPECT_FALSE(workspace::backupForRollback(s, QStringLiteral("workspacebak"), 3, 3)) << "nothing committed yet";
+    EXPECT_EQ(workspace::restoreBackup(s, QStringLiteral("workspacebak")), 0);
+    EXPECT_FALSE(s.contains(QStringLiteral("shell/wsWriteGen")));
+
+    workspace::commitAtomic(s, oldDesk(), workspace::serializeMap(oldDesk()));
+    ASSERT_TRUE(workspace::backupForRollback(s, QStringLiteral("workspacebak"), 2, 3));
+    EXPECT_TRUE(workspace::hasBackup(s, QStringLiteral("workspacebak")));
+    EXPECT_EQ(s.value(QStringLiteral("workspacebak/fromVersion")).toInt(), 2);
+
+    for (const QString& key : workspace::tornResetKeys())
+        s.remove(key);
+    workspace::clearGuard(s);
+    EXPECT_EQ(workspace::restoreBackup(s, QStringLiteral("workspacebak")), 3);
+    EXPECT_EQ(s.value(QStringLiteral("shell/dockState")).toByteArray(), QByteArray("old\0dock", 8));
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "the guard is re-armed on the restored keys";
+    EXPECT_EQ(workspace::restoreBackup(s, QStringLiteral("workspacebak")), 3) << "the slot stays for another restore";
+
+    workspace::clearGuard(s);
+    s.setValue(QStringLiteral("shell/wsWriteGen"), 1);
+    EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::ResetToDefault);
+}
+
+// A store with every kind of value the desk keeps, plus the machine-bound keys.
+void fillDesk(QSettings& s) {
+    s.setValue(QStringLiteral("shell/dockState"), QByteArray("\x00\x01\xfe\xff<?xml", 9));
+    s.setValue(QStringLiteral("workspace/open_panels"),
+               QStringList{QStringLiteral("journal"), QStringLiteral("domV2")});
+    s.setValue(QStringLiteral("ui/minimal_mode"), false);
+    s.setValue(QStringLiteral("sound/volume"), 0.625);
+    s.setValue(QStringLiteral("risk/max_order_qty"), 4);
+    s.setValue(QStringLiteral("authfallback/user"), QStringLiteral("me"));
+    s.setValue(QStringLiteral("auth/refresh_token"), QStringLiteral("secret"));
+    s.setValue(QStringLiteral("boot/dirty"), 1);
+    s.setValue(QStringLiteral("shell/wsWriteGen"), 9);
+}
+
+QMap<QString, QVariant> portable(QSettings& s) {
+    QMap<QString, QVariant> m;
+    for (const QString& k : s.allKeys())
+        if (workspace::isPortableWorkspaceKey(k))
+            m.insert(k, s.value(k));
+    return m;
+}
+
+TEST(WorkspaceDocument, RoundTripIsByteIdenticalAndLeavesMachineKeysAlone) {
+    testkit::Sandbox box;
+    QSettings src(box.path(QStringLiteral("a.ini")), QSettings::IniFormat);
+    QSettings dst(box.path(QStringLiteral("b.ini")), QSettings::IniFormat);
+    fillDesk(src);
+    dst.setValue(QStringLiteral("only/here"), 1);
+    dst.setValue(QStringLiteral("render/verdict"), QStringLiteral("gpu"));
+    dst.setValue(QStringLiteral("auth/refresh_token"), QStringLiteral("mine"));
+
+    const QJsonObject doc = workspace::exportToJson(src, QStringLiteral("1.10.241"));
+    const QByteArray text = QJsonDocument(doc).toJson();
+    EXPECT_FALSE(text.contains("authfallback")) << text.constData();
+    EXPECT_FALSE(text.contains("token"));
+    EXPECT_FALSE(text.contains("wsWriteGen"));
+    EXPECT_FALSE(text.contains("boot/"));
+
+    const QJsonObject back = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(workspace::importFromJson(dst, back), back.value(QStringLiteral("_keyCount")).toInt());
+    // Through the files on disk, not the stores' caches.
+    src.sync();
+    dst.sync();
+    QSettings srcDisk(box.path(QStringLiteral("a.ini")), QSettings::IniFormat);
+    QSettings dstDisk(box.path(QStringLiteral("b.ini")), QSettings::IniFormat);
+    EXPECT_EQ(workspace::serializeMap(portable(dstDisk)), workspace::serializeMap(portable(srcDisk)));
+    EXPECT_FALSE(dstDisk.contains(QStringLiteral("only/here")));
+    EXPECT_EQ(dstDisk.value(QStringLiteral("render/verdict")).toString(), QStringLiteral("gpu"));
+    EXPECT_EQ(dstDisk.value(QStringLiteral("auth/refresh_token")).toString(), QStringLiteral("mine"));
+    EXPECT_EQ(dstDisk.value(QStringLiteral("ui/minimal_mode")).typeId(), QMetaType::Bool);
+}
+
+TEST(WorkspaceDocument, DocumentsOfWhichNothingDecodesChangeNothing) {
+    testkit::Sandbox box;
+    QSettings s(box.path(QStringLiteral("a.ini")), QSettings::IniFormat);
+    fillDesk(s);
+    const QByteArray before = workspace::serializeMap(portable(s));
+    const char* refused[] = {
+        "{}",
+        R"({"_format":"quorvane-workspace-v2","keys":{"a/b":"not qv","c/d":"qv:!!!!"}})",
+        R"({"keys":"a string"})",
+        R"({"_only":"underscore","x/y":[1,2]})",
+    };
+    for (const char* text : refused) {
+        EXPECT_EQ(workspace::importFromJson(s, QJsonDocument::fromJson(text).object()), 0) << text;
+        EXPECT_EQ(workspace::serializeMap(portable(s)), before) << text;
+    }
+}
+
+TEST(WorkspaceDocument, LegacyFlatDocumentsAndVersionTwoWithoutFormat) {
+    const QJsonObject legacy =
+        QJsonDocument::fromJson(R"({"a/flag":true,"a/n":2.7,"a/bytes":"base64:AP8=","a/s":"plain","_meta":"x"})")
+            .object();
+    const QMap<QString, QVariant> m = workspace::decodeDocument(legacy);
+    EXPECT_EQ(m.value(QStringLiteral("a/flag")), QVariant(true));
+    EXPECT_EQ(m.value(QStringLiteral("a/n")).toLongLong(), 2);
+    EXPECT_EQ(m.value(QStringLiteral("a/bytes")).toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(m.value(QStringLiteral("a/s")).toString(), QStringLiteral("plain"));
+    EXPECT_FALSE(m.contains(QStringLiteral("_meta")));
+
+    QJsonObject keys{{QStringLiteral("x/y"), workspace::encodeVariant(5)}, {QStringLiteral("x/z"), 12}};
+    const QMap<QString, QVariant> v2 = workspace::decodeDocument(QJsonObject{{QStringLiteral("keys"), keys}});
+    EXPECT_EQ(v2.keys(), QStringList{QStringLiteral("x/y")}) << "a non-string member of keys is skipped";
+    EXPECT_EQ(workspace::replacedGroups(m), (QStringList{QStringLiteral("a")}));
+}
+
+} // namespace
+} // namespace quorvane

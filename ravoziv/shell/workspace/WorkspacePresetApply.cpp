@@ -1,0 +1,423 @@
+// The frame around every preset (flags kept and restored on every way out, every dock closed,
+// the steps, the menu checks, the deferred proportion passes and thumbnail) and the sizing
+// passes that give the hero column and the bottom rail their share.
+#include "shell/workspace/WorkspacePresetApply.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DockStateSanitizer.h"
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/WorkspacePresets.h"
+#include "shell/MainShellWindow.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/docks/PanelKeyTable.h"
+#include "shell/windows/WorkspaceTemplatesDialog.h"
+#include "shell/windows/wireframe.h"
+#include "shell/workspace/PresetArrangements.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane::workspace {
+
+namespace {
+
+const KeyedPanel* wpaRowByObjectName(const QString& name) {
+    for (const KeyedPanel& row : keyedPanels())
+        if (row.objectName && name == QLatin1String(row.objectName))
+            return &row;
+    return nullptr;
+}
+
+void wpaStatus(MainShellWindow& w, const QString& text, int ms) {
+    if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->showMessage(text, ms);
+}
+
+// Restores the preset frame's flags on every way out.
+struct WpaFlagGuard {
+    WorkspaceSession& session;
+    PanelDocks* docks;
+    bool layout;
+    bool onDemand;
+    ~WpaFlagGuard() {
+        session.layoutInProgress = layout;
+        session.dockOnDemand = onDemand;
+        if (docks)
+            docks->setHiddenPresetBuild(onDemand);
+    }
+};
+
+void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
+    ads::CDockManager* manager = w.dockManager();
+    if (step.op == PresetOp::Collapse) {
+        collapseEmptyDockAreas(w);
+        return;
+    }
+    ads::CDockWidget* dock = presetDock(w, step.dock, step.op == PresetOp::Open);
+    if (!dock || !manager)
+        return;
+    switch (step.op) {
+    case PresetOp::Open:
+        break;
+    case PresetOp::Side:
+        manager->addDockWidget(ads::DockWidgetArea(step.area), dock);
+        break;
+    case PresetOp::Rel: {
+        ads::CDockWidget* target = presetDock(w, step.target, false);
+        ads::CDockAreaWidget* area = target ? target->dockAreaWidget() : nullptr;
+        manager->addDockWidget(ads::DockWidgetArea(step.area), dock, area);
+        break;
+    }
+    case PresetOp::Onto: {
+        ads::CDockWidget* target = presetDock(w, step.target, false);
+        if (ads::CDockAreaWidget* area = target ? target->dockAreaWidget() : nullptr)
+            manager->addDockWidgetTabToArea(dock, area);
+        else
+            manager->addDockWidget(ads::CenterDockWidgetArea, dock);
+        break;
+    }
+    case PresetOp::Current:
+        dock->setAsCurrentTab();
+        break;
+    case PresetOp::Shown:
+        dock->toggleView(true);
+        break;
+    case PresetOp::ShownRaised:
+        dock->toggleView(true);
+        dock->raise();
+        break;
+    case PresetOp::Collapse:
+        break;
+    }
+}
+
+void wpaCaptureThumbnail(MainShellWindow& w, const QString& id) {
+    WorkspaceSession* session = WorkspaceSession::find(w);
+    ads::CDockManager* manager = w.dockManager();
+    if (!manager || !session || !w.isStartupComplete() || session->activePresetId != id)
+        return;
+    const QByteArray state = sanitizeDockStateBlob(manager->saveState(0));
+    wireframe::storeCapturedBlob(id, state);
+    if (QAction* action = session->presetActions.value(id))
+        action->setIcon(wireframe::pixmapForDockState(state, QSize(16, 10), w.devicePixelRatioF()));
+}
+
+QList<QSplitter*> wpaSplitters(MainShellWindow& w) {
+    ads::CDockManager* manager = w.dockManager();
+    return manager ? manager->findChildren<QSplitter*>() : QList<QSplitter*>();
+}
+
+bool wpaHasOpenArea(QWidget* widget) {
+    if (auto* area = qobject_cast<ads::CDockAreaWidget*>(widget))
+        return area->openDockWidgetsCount() > 0;
+    if (auto* splitter = qobject_cast<QSplitter*>(widget)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            if (wpaHasOpenArea(splitter->widget(i)))
+                return true;
+    }
+    return false;
+}
+
+// The index in `splitter` of the child on the path up from `from`.
+int wpaPathIndex(QSplitter* splitter, QWidget* child) { return splitter->indexOf(child); }
+
+} // namespace
+
+ads::CDockWidget* presetDock(MainShellWindow& w, const char* ref, bool open) {
+    if (!ref || !w.dockManager())
+        return nullptr;
+    const QString text = QString::fromUtf8(ref);
+    if (text.startsWith(QLatin1String("catalog:")))
+        return w.panelDocks() ? w.panelDocks()->catalogDock(text.mid(8)) : nullptr;
+    if (text.startsWith(QLatin1String("extra:"))) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() != 4)
+            return nullptr;
+        return extraInstance(w, parts[1], parts[2], parts[3]);
+    }
+    if (open) {
+        if (const KeyedPanel* row = wpaRowByObjectName(text); row && w.keyedDocks()) {
+            w.keyedDocks()->open(*row);
+            return w.keyedDocks()->dock(*row);
+        }
+    }
+    return w.dockManager()->findDockWidget(text);
+}
+
+void hideAllDocks(MainShellWindow& w) {
+    ads::CDockManager* manager = w.dockManager();
+    if (!manager)
+        return;
+    for (ads::CDockWidget* d : manager->dockWidgetsMap())
+        if (d)
+            d->toggleView(false);
+}
+
+void applyPreset(MainShellWindow& w, const QString& id) {
+    WorkspaceSession& session = WorkspaceSession::of(w);
+    PanelDocks* docks = w.panelDocks();
+    WpaFlagGuard guard{session, docks, session.layoutInProgress, session.dockOnDemand};
+    session.layoutInProgress = true;
+    session.dockOnDemand = !w.isVisible();
+    if (docks)
+        docks->setHiddenPresetBuild(session.dockOnDemand);
+    hideAllDocks(w);
+
+    const QByteArray key = id.toUtf8();
+    const PresetArrangement* arrangement = findPresetArrangement(key.constData());
+    if (!arrangement) {
+        logFormatted(LogLevel::Warn, "preset: unknown id '{}' — falling back to the chart", id.toStdString());
+        w.onAddChartCanvasV3Panel();
+        if (ads::CDockWidget* chart =
+                w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("chartCanvasV3")) : nullptr) {
+            w.dockManager()->addDockWidget(ads::CenterDockWidgetArea, chart);
+            chart->setAsCurrentTab();
+        }
+        return;
+    }
+    for (const PresetStep& step : arrangement->steps)
+        wpaRunStep(w, step);
+
+    session.activePresetId = id;
+    highlightActivePreset(w);
+    collapseEmptyDockSplitters(w);
+    // Each pass sizes the arrangement it was armed for; a later preset that is already the
+    // active one by then makes these passes moot, so they stand down.
+    for (int ms : {60, 320})
+        QTimer::singleShot(ms, Qt::PreciseTimer, &w, [win = &w, id] {
+            WorkspaceSession* s = WorkspaceSession::find(*win);
+            if (s && s->activePresetId == id) {
+                applyPresetProportions(*win, id);
+                s->lastProportionPreset = id;
+                ++s->proportionPasses;
+            }
+        });
+    QTimer::singleShot(700, Qt::PreciseTimer, &w, [win = &w, id] { wpaCaptureThumbnail(*win, id); });
+    QString title = id;
+    for (const WorkspacePresetDef& p : workspacePresets())
+        if (id == QLatin1String(p.id))
+            title = QString::fromUtf8(p.title);
+    wpaStatus(w, tr_("Applied \"%1\" workspace").arg(title), 3000);
+}
+
+void applyPresetProportions(MainShellWindow& w, const QString& id) {
+    collapseEmptyDockAreas(w);
+    collapseEmptyDockSplitters(w);
+    balanceColumnSplitters(w);
+    for (const PresetProportion& row : presetProportions()) {
+        if (id != QLatin1String(row.id))
+            continue;
+        setHeroColumnWidth(presetDock(w, row.hero, false), row.heroShare);
+        if (row.rail)
+            setBottomRailHeight(presetDock(w, row.rail, false), row.railShare);
+        return;
+    }
+}
+
+void setHeroColumnWidth(ads::CDockWidget* dock, double share) {
+    ads::CDockAreaWidget* area = dock ? dock->dockAreaWidget() : nullptr;
+    if (!area)
+        return;
+    QList<QPair<QSplitter*, int>> levels;
+    QWidget* child = area;
+    for (QWidget* p = area->parentWidget(); p; child = p, p = p->parentWidget()) {
+        auto* s = qobject_cast<QSplitter*>(p);
+        if (s && s->orientation() == Qt::Horizontal && s->count() >= 2)
+            levels.append({s, wpaPathIndex(s, child)});
+        if (p->isWindow())
+            break;
+    }
+    if (levels.isEmpty())
+        return;
+    const double perLevel = std::pow(share, 1.0 / double(levels.size()));
+    for (const auto& [s, index] : levels) {
+        if (index < 0)
+            continue;
+        const int width = std::max(s->width(), 1200);
+        const int hero = int(perLevel * width);
+        const int other = (width - hero) / (s->count() - 1);
+        QList<int> sizes(s->count(), other);
+        sizes[index] = hero;
+        s->setSizes(sizes);
+    }
+}
+
+void setBottomRailHeight(ads::CDockWidget* dock, double share) {
+    ads::CDockAreaWidget* area = dock ? dock->dockAreaWidget() : nullptr;
+    if (!area)
+        return;
+    QWidget* child = area;
+    for (QWidget* p = area->parentWidget(); p; child = p, p = p->parentWidget()) {
+        auto* s = qobject_cast<QSplitter*>(p);
+        if (s && s->orientation() == Qt::Vertical && s->count() >= 2) {
+            const int index = s->indexOf(child);
+            if (index < 0)
+                return;
+            const int height = std::max(s->height(), 900);
+            const int rail = int(share * height);
+            QList<int> sizes(s->count(), (height - rail) / (s->count() - 1));
+            sizes[index] = rail;
+            s->setSizes(sizes);
+            return;
+        }
+        if (p->isWindow())
+            return;
+    }
+}
+
+int adsLeafColumns(QWidget* widget) {
+    auto* s = qobject_cast<QSplitter*>(widget);
+    if (!s || s->count() == 0 || s->orientation() == Qt::Vertical)
+        return 1;
+    int n = 0;
+    for (int i = 0; i < s->count(); ++i)
+        n += adsLeafColumns(s->widget(i));
+    return std::max(n, 1);
+}
+
+void balanceColumnSplitters(MainShellWindow& w) {
+    for (QSplitter* s : wpaSplitters(w)) {
+        if (s->orientation() != Qt::Horizontal || s->count() < 2)
+            continue;
+        QList<int> leaves;
+        int total = 0;
+        for (int i = 0; i < s->count(); ++i) {
+            leaves.append(adsLeafColumns(s->widget(i)));
+            total += leaves.last();
+        }
+        const qint64 width = std::max<qint64>(s->width(), 120LL * total);
+        QList<int> sizes;
+        for (int leaf : leaves)
+            sizes.append(int(std::max<qint64>(1, width * leaf / total)));
+        s->setSizes(sizes);
+    }
+}
+
+void collapseEmptyDockAreas(MainShellWindow& w) {
+    for (QSplitter* s : wpaSplitters(w)) {
+        if (s->count() < 2)
+            continue;
+        QList<bool> empty;
+        int kept = 0;
+        for (int i = 0; i < s->count(); ++i) {
+            auto* area = qobject_cast<ads::CDockAreaWidget*>(s->widget(i));
+            const bool isEmpty = area && area->openDockWidgetsCount() == 0;
+            empty.append(isEmpty);
+            kept += isEmpty ? 0 : 1;
+        }
+        if (kept == 0 || kept == s->count())
+            continue;
+        const unsigned extent = unsigned(s->orientation() == Qt::Horizontal ? s->width() : s->height());
+        const unsigned each = std::max(1u, std::max(extent, 80u * unsigned(kept)) / unsigned(kept));
+        QList<int> sizes;
+        for (bool e : empty)
+            sizes.append(e ? 0 : int(each));
+        s->setSizes(sizes);
+    }
+}
+
+void collapseEmptyDockSplitters(MainShellWindow& w) {
+    if (!w.dockManager())
+        return;
+    QList<QSplitter*> splitters = wpaSplitters(w);
+    const auto depth = [](QObject* o) {
+        int d = 0;
+        for (QObject* p = o->parent(); p; p = p->parent())
+            ++d;
+        return d;
+    };
+    std::stable_sort(splitters.begin(), splitters.end(),
+                     [&](QSplitter* a, QSplitter* b) { return depth(a) > depth(b); });
+    for (QSplitter* s : splitters) {
+        const bool open = wpaHasOpenArea(s);
+        if (open != s->isVisibleTo(s->parentWidget()))
+            s->setVisible(open);
+    }
+}
+
+void highlightActivePreset(MainShellWindow& w) {
+    WorkspaceSession& session = WorkspaceSession::of(w);
+    for (auto it = session.presetActions.cbegin(); it != session.presetActions.cend(); ++it)
+        if (QAction* a = it.value())
+            a->setChecked(it.key() == session.activePresetId);
+}
+
+void applyMinimalMode(MainShellWindow& w, bool on) {
+    QSettings().setValue(QStringLiteral("ui/minimal_mode"), on);
+    // The sound beds, the squawk and the liveness layer live above this floor; they read
+    // "ui/minimal_mode" themselves. The voice tile is styled here.
+    // No voice assistant runs yet, so its state is 0.
+    for (QPushButton* tile : w.findChildren<QPushButton*>())
+        if (tile->text() == QStringLiteral("● Veylor"))
+            tile->setStyleSheet(MainShellWindow::veylorTileStyle(0, on));
+    wpaStatus(w,
+              on ? tr_("Minimal mode ON — boot theatre, ambient + squawk silenced")
+                 : tr_("Minimal mode OFF — the ship is back"),
+              4000);
+}
+
+void applyWorkspaceTemplate(MainShellWindow& w, int number) {
+    static const char* const kTemplates[5][8] = {
+        {"dom-v2-panel", "time-and-sales-panel", "order-entry-panel", "positions-panel", "squeeze-panel",
+         "pivot-points-panel", "orderflow-gauge-panel", nullptr},
+        {"watchlist-panel", "anchored-vwap-panel", "regime-classifier-panel", "trade-plan-panel",
+         "bracket-template-panel", "journal-board-panel", nullptr, nullptr},
+        {"options-chain-panel", "options-greeks-panel", "vol-surface-panel", "vol-cone-panel", "greeks-slide-panel",
+         "options-payoff-panel", "aggregate-greeks-panel", nullptr},
+        {"macro-dashboard-panel", "correlation-network-panel", "yield-curve-panel", "currency-strength-panel",
+         "sector-treemap-panel", "news-feed-panel", "cointegration-panel", nullptr},
+        {"cointegration-panel", "kalman-hedge-panel", "hurst-dfa-panel", "granger-causality-panel", "monte-carlo-panel",
+         "vol-forecast-panel", "journal-board-panel", "hmm-regime-panel"},
+    };
+    if (number < 0 || number > 4)
+        return;
+    presetDock(w, "chartCanvasV3", true);
+    for (const char* name : kTemplates[number])
+        if (name)
+            presetDock(w, name, true);
+    QTimer::singleShot(700, Qt::PreciseTimer, &w, [win = &w, number] {
+        if (ads::CDockManager* manager = win->dockManager())
+            wireframe::storeCapturedBlob(wireframe::templateCaptureId(number),
+                                         sanitizeDockStateBlob(manager->saveState(0)));
+    });
+    wpaStatus(w, tr_("Workspace template applied"), 3000);
+}
+
+void onShowWorkspaceTemplates(MainShellWindow& w) {
+    WorkspaceTemplatesDialog dialog(
+        [win = &w](WorkspaceTemplatesDialog::Template t) { applyWorkspaceTemplate(*win, int(t)); }, &w);
+    dialog.exec();
+}
+
+QStringList deskPanelNames(const QString& id) {
+    static const QHash<QString, QStringList> kCaptions = {
+        {QStringLiteral("fx-desk"),
+         {"FX MATRIX", "CCY STRENGTH", "YIELD SPREADS", "CENTRAL BANKS", "SWAP LINES", "GLOBAL MACRO", "EU MACRO",
+          "BRAZIL"}},
+        {QStringLiteral("crypto-desk"), {"CHART", "DOM", "TAPE", "IV TERM", "FUNDING", "OPEN INTEREST", "PEG BOARD"}},
+        {QStringLiteral("options-desk"),
+         {"CHART", "OPTIONS CHAIN", "GREEKS", "VOL SURFACE", "VOL CONE", "VOL TERM", "STRATEGY", "GEX PROFILE"}},
+        {QStringLiteral("command-center"),
+         {"CHART", "DOM", "TAPE", "WORLD MAP", "SECTORS", "WATCHLIST", "BREADTH", "NEWS"}},
+        {QStringLiteral("equity-research"),
+         {"CHART", "CATALYSTS", "SECURITY MASTER", "FUNDAMENTALS", "ATTENTION", "ANALYST RATINGS", "OWNERSHIP",
+          "INSIDERS", "BUYBACKS", "PROFILE", "BLUEPRINT", "SHORT INTEREST", "EARNINGS", "OPTIONS CHAIN",
+          "GEX PROFILE"}},
+    };
+    return kCaptions.value(id);
+}
+
+} // namespace quorvane::workspace

@@ -1,0 +1,82 @@
+// The workspace's places in the window's step tables.
+#include "shell/workspace/WorkspaceRegistration.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTimer>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane {
+
+namespace {
+
+void wrHealToast(workspace::HealOutcome outcome) {
+    if (outcome == workspace::HealOutcome::Healed)
+        ToastManager::instance().push(ToastManager::Info, tr_("Workspace recovered"),
+                                      tr_("The last exit was interrupted, so I restored your previous saved layout."));
+    else if (outcome == workspace::HealOutcome::ResetToDefault)
+        ToastManager::instance().push(
+            ToastManager::Warn, tr_("Workspace reset"),
+            tr_("The last exit was interrupted before your layout was safely saved, so I loaded the default layout."));
+}
+
+} // namespace
+
+void registerWorkspace(AppCore& core) {
+    ShellTables& t = core.tables();
+    using W = MainShellWindow;
+    t.construction.fill(ConstructionStep::HealTornWorkspace, [](W& w) {
+        QSettings store;
+        const workspace::HealOutcome outcome = workspace::healIfTorn(store);
+        WorkspaceSession::of(w).healOutcome = outcome;
+        if (outcome == workspace::HealOutcome::Healed)
+            logFormatted(
+                LogLevel::Warn,
+                "workspace: torn write detected on the last exit — rolled back to the last committed snapshot");
+        else if (outcome == workspace::HealOutcome::ResetToDefault)
+            logFormatted(LogLevel::Warn,
+                         "workspace: torn write with no recoverable snapshot — reset to the default layout");
+    });
+    t.construction.fill(ConstructionStep::HookQuitWorkspaceWrite, [](W& w) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w,
+                         [win = &w] { workspace::persistWorkspace(*win, true); });
+    });
+    t.restore.fill(RestoreStep::Begin, [](W& w) { workspace::restoreWorkspaceBegin(w); });
+    t.restore.fill(RestoreStep::OpenPendingPanels, [](W& w) { workspace::openPendingPanels(w); });
+    t.restore.fill(RestoreStep::ApplyState, [](W& w) { workspace::restoreWorkspaceApplyState(w); });
+    t.restore.fill(RestoreStep::Finalize, [](W& w) {
+        workspace::restoreWorkspaceFinalize(w);
+        // The deferred start-up kicks: the heal outcome becomes a toast once the window runs.
+        WorkspaceSession& session = WorkspaceSession::of(w);
+        static const char* const kKicked = "workspaceKicksQueued";
+        if (!session.property(kKicked).toBool()) {
+            session.setProperty(kKicked, true);
+            QTimer::singleShot(0, &w, [win = &w] {
+                if (WorkspaceSession* s = WorkspaceSession::find(*win))
+                    wrHealToast(s->healOutcome);
+            });
+        }
+    });
+    t.close.fill(CloseStep::PersistWorkspace, [](W& w) { workspace::persistWorkspace(w, false); });
+    t.finalize.fill(FinalizeStep::Autosave, [](W& w) {
+        WorkspaceSession& session = WorkspaceSession::of(w);
+        if (session.autosaveTimer)
+            return;
+        session.autosaveTimer = new QTimer(&session);
+        session.autosaveTimer->setInterval(30000);
+        QObject::connect(session.autosaveTimer, &QTimer::timeout, &w, [win = &w] {
+            if (win->isStartupComplete() && workspace::persistWorkspace(*win, false))
+                logFormatted(LogLevel::Info, "Workspace auto-saved");
+        });
+        session.autosaveTimer->start();
+    });
+}
+
+} // namespace quorvane

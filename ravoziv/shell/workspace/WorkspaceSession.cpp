@@ -1,0 +1,802 @@
+// The window's workspace: one guarded commit per change, the staged restore at start-up, the
+// floating windows carried across monitor changes, and the desk document that moves the whole
+// store between machines without losing the one it replaces.
+#include "shell/workspace/WorkspaceSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+#include <FloatingDockContainer.h>
+
+#include "core/DockStateSanitizer.h"
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/opening.h"
+#include "core/prompt.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/ExtraPanels.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/docks/PanelKeyTable.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+#include "ui/PendingPanelWidget.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kWsSessionName[] = "workspaceSession";
+constexpr char kWsContributorsName[] = "workspaceContributors";
+const QString kWsBackupGroup = QStringLiteral("workspacebak");
+
+class WsContributors : public QObject {
+public:
+    explicit WsContributors(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kWsContributorsName)); }
+    QMap<QString, WorkspaceContributor> rows;
+};
+
+WsContributors* wsContributors(AppCore* core) {
+    return core ? core->findChild<WsContributors*>(QLatin1String(kWsContributorsName), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void wsStatus(MainShellWindow& w, const QString& text, int ms) {
+    if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->showMessage(text, ms);
+}
+
+QString wsCompactJson(const QJsonDocument& doc) { return QString::fromUtf8(doc.toJson(QJsonDocument::Compact)); }
+
+bool wsEnvSet(const char* name) { return qEnvironmentVariableIsSet(name); }
+
+bool wsIsExtraKind(const QString& kind) {
+    return kind == QLatin1String("gexProfile") || kind == QLatin1String("chartV3") || kind == QLatin1String("domV2");
+}
+
+} // namespace
+
+WorkspaceSession::WorkspaceSession(MainShellWindow& window) : QObject(&window) {
+    setObjectName(QLatin1String(kWsSessionName));
+}
+
+WorkspaceSession& WorkspaceSession::of(MainShellWindow& window) {
+    if (WorkspaceSession* s = find(window))
+        return *s;
+    return *new WorkspaceSession(window);
+}
+
+WorkspaceSession* WorkspaceSession::find(const MainShellWindow& window) {
+    return window.findChild<WorkspaceSession*>(QLatin1String(kWsSessionName), Qt::FindDirectChildrenOnly);
+}
+
+void addWorkspaceContributor(AppCore& core, const QString& name, WorkspaceContributor contributor) {
+    WsContributors* c = wsContributors(&core);
+    if (!c)
+        c = new WsContributors(&core);
+    c->rows.insert(name, std::move(contributor));
+}
+
+namespace workspace {
+
+// ---------------------------------------------------------------------------------------- save
+
+QString serializeExtraPanels(const MainShellWindow& window) {
+    QJsonArray out;
+    ads::CDockManager* manager = window.dockManager();
+    PanelDocks* docks = window.panelDocks();
+    if (manager && docks) {
+        const QList<ads::CDockWidget*> all = manager->dockWidgetsMap().values();
+        for (const ExtraPanel& r : docks->extraPanels().records()) {
+            if (!wsIsExtraKind(r.kind) || !r.dock || !all.contains(r.dock) || r.dock->isClosed() ||
+                r.dock->objectName().isEmpty())
+                continue;
+            out.append(QJsonObject{{QStringLiteral("type"), r.kind},
+                                   {QStringLiteral("symbol"), r.symbol},
+                                   {QStringLiteral("objName"), r.dock->objectName()},
+                                   {QStringLiteral("minimal"), r.minimal}});
+        }
+    }
+    return wsCompactJson(QJsonDocument(out));
+}
+
+QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window) {
+    QMap<QString, QVariant> map;
+    ads::CDockManager* manager = window.dockManager();
+    map.insert(QStringLiteral("shell/workspaceVersion"), kWorkspaceVersion);
+    map.insert(QStringLiteral("shell/mainGeometry"), window.saveGeometry());
+    map.insert(QStringLiteral("shell/mainState"), window.saveState(0));
+    const QByteArray raw = manager ? manager->saveState(0) : QByteArray();
+    map.insert(QStringLiteral("shell/dockState"),
+               wsEnvSet("QUORVANE_NO_DOCKSTATE_SANITIZE") ? raw : sanitizeDockStateBlob(raw));
+    map.insert(QStringLiteral("shell/floatScreens"), serializeFloatScreens(captureFloatScreens(window)));
+
+    if (LinkGroupManager* groups = window.linkGroups(); groups && manager) {
+        QJsonObject members;
+        QJsonArray sync;
+        const QMap<QString, ads::CDockWidget*> docks = manager->dockWidgetsMap();
+        for (auto it = docks.cbegin(); it != docks.cend(); ++it) {
+            const int group = groups->groupOf(it.key());
+            if (group != 1)
+                members.insert(it.key(), group);
+            if (groups->syncTfOf(it.key()))
+                sync.append(it.key());
+        }
+        map.insert(QStringLiteral("workspace/linkGroups"), wsCompactJson(QJsonDocument(members)));
+        // Written even when empty: a list the trader cleared must stay cleared.
+        map.insert(QStringLiteral("workspace/linkGroupSyncTf"), wsCompactJson(QJsonDocument(sync)));
+    }
+
+    QList<QString> all, visible;
+    window.panelLedger(&all, &visible);
+    map.insert(QStringLiteral("workspace/open_panels"), QStringList(all));
+    map.insert(QStringLiteral("workspace/open_panels_visible"), QStringList(visible));
+    map.insert(QStringLiteral("workspace/extra_panels"), serializeExtraPanels(window));
+    if (SymbolBus* bus = window.symbolBus(); bus && !bus->symbol().isEmpty())
+        map.insert(QStringLiteral("workspace/bus_symbol"), bus->symbol());
+
+    if (WsContributors* c = wsContributors(window.core()))
+        for (const WorkspaceContributor& add : c->rows)
+            if (add)
+                add(window, map);
+    return map;
+}
+
+bool persistWorkspace(MainShellWindow& window, bool force) {
+    if (!window.isStartupComplete())
+        return false;
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    if (session.pendingRestart)
+        return false;
+    const QMap<QString, QVariant> map = buildWorkspaceMap(window);
+    const QByteArray blob = serializeMap(map);
+    const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha1);
+    if (!force && hash == session.lastWorkspaceHash)
+        return false;
+    QSettings store;
+    commitAtomic(store, map, blob);
+    session.lastWorkspaceHash = hash;
+    return true;
+}
+
+// ------------------------------------------------------------------------------------- floats
+
+QList<WallFloatRecord> captureFloatScreens(const MainShellWindow& window) {
+    QList<WallFloatRecord> out;
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager)
+        return out;
+    for (ads::CFloatingDockContainer* f : manager->floatingWidgets()) {
+        if (!f)
+            continue;
+        WallFloatRecord r;
+        for (ads::CDockWidget* d : f->dockWidgets())
+            if (d)
+                r.docks.append(d->objectName());
+        if (r.docks.isEmpty())
+            continue;
+        r.geometry = f->geometry();
+        r.screen = WallScreenRecord::fromScreen(f->screen());
+        r.visible = f->isVisible();
+        out.append(r);
+    }
+    return out;
+}
+
+QString serializeFloatScreens(const QList<WallFloatRecord>& records) {
+    QJsonArray arr;
+    for (const WallFloatRecord& r : records)
+        arr.append(r.toJson());
+    return wsCompactJson(QJsonDocument(arr));
+}
+
+QList<WallFloatRecord> parseFloatScreens(const QString& text) {
+    QList<WallFloatRecord> out;
+    if (text.isEmpty())
+        return out;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return out;
+    for (const QJsonValue& v : doc.array())
+        if (v.isObject())
+            out.append(WallFloatRecord::fromJson(v.toObject()));
+    return out;
+}
+
+FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& records,
+                       const QList<WallScreenRecord>& screens) {
+    FloatRemap m;
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager || records.isEmpty() || screens.isEmpty())
+        return m;
+    for (const WallFloatRecord& r : records) {
+        if (r.docks.isEmpty() || !r.visible)
+            continue;
+        const int i = wallResolveScreen(r.screen, screens);
+        if (i < 0) {
+            int moved = 0;
+            for (const QString& name : r.docks) {
+                ads::CDockWidget* d = manager->findDockWidget(name);
+                if (d && d->isFloating()) {
+                    manager->addDockWidget(ads::CenterDockWidgetArea, d);
+                    ++moved;
+                }
+            }
+            m.folded += moved;
+            m.unresolved += std::max(int(r.docks.size()) - moved, 0);
+            continue;
+        }
+        const QRect target = wallMapRect(r.geometry, r.screen.geometry, screens[i].geometry);
+        bool placed = false;
+        for (const QString& name : r.docks) {
+            ads::CDockWidget* d = manager->findDockWidget(name);
+            if (!d || !d->isFloating())
+                continue;
+            if (ads::CFloatingDockContainer* f = d->floatingDockContainer()) {
+                f->setGeometry(target);
+                placed = true;
+                break;
+            }
+        }
+        placed ? ++m.placed : ++m.unresolved;
+    }
+    if (m.placed > 0 || m.folded > 0 || m.unresolved > 0)
+        logFormatted(LogLevel::Info,
+                     "floats: monitor remap - {} re-placed, {} folded to main (monitor gone), {} unresolved", m.placed,
+                     m.folded, m.unresolved);
+    if (m.folded >= 1)
+        wsStatus(window,
+                 tr_("%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.")
+                     .arg(m.folded),
+                 8000);
+    return m;
+}
+
+FloatRemap remapFloatsToCurrentScreens(MainShellWindow& window) {
+    if (!window.dockManager())
+        return {};
+    const QList<WallFloatRecord> records =
+        parseFloatScreens(QSettings().value(QStringLiteral("shell/floatScreens")).toString());
+    if (records.isEmpty())
+        return {};
+    QList<WallScreenRecord> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.append(WallScreenRecord::fromScreen(s));
+    return remapFloats(window, records, screens);
+}
+
+// ------------------------------------------------------------------------------------ restore
+
+ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, const QString& symbol,
+                                const QString& objectName, bool minimal) {
+    ads::CDockManager* manager = window.dockManager();
+    PanelDocks* docks = window.panelDocks();
+    if (!manager || !docks || objectName.isEmpty())
+        return nullptr;
+    if (ads::CDockWidget* existing = manager->findDockWidget(objectName))
+        return existing;
+    const QString title = kind == QLatin1String("domV2")     ? QStringLiteral("DOM")
+                          : kind == QLatin1String("chartV3") ? QStringLiteral("Chart")
+                                                             : QStringLiteral("Gamma Stream");
+    ads::CDockWidget* dock = docks->newDock(title);
+    dock->setObjectName(objectName);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    if (minimal)
+        dock->setProperty("minimalDom", true);
+    QWidget* panel = nullptr;
+    if (const DockBuilder* builder = window.core()->dockBuilders().find(kind))
+        panel = (*builder)(window, dock);
+    if (!panel)
+        panel = new PendingPanelWidget(title, title, dock);
+    if (dock->widget() != panel)
+        dock->setWidget(panel, ads::CDockWidget::ForceNoScrollArea);
+    docks->extraPanels().raiseForRestoredName(objectName);
+    ExtraPanel record;
+    record.dock = dock;
+    record.widget = panel;
+    record.kind = kind;
+    record.symbol = symbol;
+    record.seq = extraPanelNumber(objectName);
+    record.minimal = minimal;
+    docks->extraPanels().add(record);
+    return dock;
+}
+
+int recreateExtraPanelsFromJson(MainShellWindow& window, const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const QJsonArray arr = QJsonDocument::fromJson(text.toUtf8()).array();
+    ads::CDockManager* manager = window.dockManager();
+    int made = 0;
+    for (const QJsonValue& v : arr) {
+        const QJsonObject o = v.toObject();
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QString name = o.value(QStringLiteral("objName")).toString();
+        const QString symbol = o.value(QStringLiteral("symbol")).toString();
+        const bool minimal = o.value(QStringLiteral("minimal")).toBool(false);
+        if (!wsIsExtraKind(type) || name.isEmpty() || (manager && manager->findDockWidget(name)))
+            continue;
+        ads::CDockWidget* dock = extraInstance(window, type, symbol, name, minimal);
+        if (dock && manager) {
+            manager->addDockWidget(ads::RightDockWidgetArea, dock);
+            ++made;
+        }
+    }
+    if (made > 0)
+        logFormatted(LogLevel::Info, "restore: re-created {} extra panel(s) (DOM/chart)", made);
+    return made;
+}
+
+QByteArray classicChartSlotToV3(const QByteArray& state) {
+    bool renamed = false;
+    const QByteArray out = renameDockWidgetInState(state, QStringLiteral("chart-canvas-skia-spike"),
+                                                   QStringLiteral("chartCanvasV3"), &renamed);
+    if (renamed)
+        logFormatted(LogLevel::Info, "layout: Chart Classic's slot restored as Chart V3");
+    return out;
+}
+
+namespace {
+void wsRestoreGeometry(MainShellWindow& w, QSettings& s) {
+    const QByteArray geometry = s.value(QStringLiteral("shell/mainGeometry")).toByteArray();
+    if (!geometry.isEmpty())
+        w.restoreGeometry(geometry);
+    const QByteArray state = s.value(QStringLiteral("shell/mainState")).toByteArray();
+    if (!state.isEmpty())
+        w.restoreState(state, 0);
+}
+
+void wsEnableRestorePrevious(WorkspaceSession& session) {
+    if (session.restorePreviousAction)
+        session.restorePreviousAction->setEnabled(true);
+}
+} // namespace
+
+void restoreWorkspaceBegin(MainShellWindow& window) {
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    // A second restore in the same run (an import) decides its path afresh: the flags of the
+    // start-up restore must not skip the panels and the dock state of the imported desk.
+    session.presetAppliedAtRestore = false;
+    session.openingLayoutActive = false;
+    session.openingReplacedSavedLayout = false;
+    session.pendingPanelKeys.clear();
+    session.pendingPanelCursor = 0;
+
+    QSettings store;
+    const int saved = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
+    const QString opening = opening::suppressedForThisProcess() ? QString() : opening::resolveStored(store);
+    if (!opening.isEmpty()) {
+        wsRestoreGeometry(window, store);
+        session.openingLayoutActive = true;
+        if (saved != 0) {
+            session.openingReplacedSavedLayout = true;
+            if (!store.value(QStringLiteral("shell/opening_handover_done"), false).toBool()) {
+                if (backupForRollback(store, kWsBackupGroup, saved, kWorkspaceVersion)) {
+                    session.openingHandoverBackedUp = true;
+                    wsEnableRestorePrevious(session);
+                }
+                store.setValue(QStringLiteral("shell/opening_handover_done"), true);
+            }
+        }
+        logFormatted(LogLevel::Info, "workspace: opening layout '{}' (saved layout {})", opening.toStdString(),
+                     saved != 0 ? "kept, not restored" : "absent — first launch");
+        applyPreset(window, opening);
+        session.presetAppliedAtRestore = true;
+        return;
+    }
+    if (saved == 0) {
+        applyPreset(window, QStringLiteral("one-screen"));
+        session.presetAppliedAtRestore = true;
+        return;
+    }
+    if (saved != kWorkspaceVersion) {
+        if (backupForRollback(store, kWsBackupGroup, saved, kWorkspaceVersion)) {
+            session.backedUpWorkspaceVersion = saved;
+            wsEnableRestorePrevious(session);
+            logFormatted(LogLevel::Warn,
+                         "workspace: version change {} -> {} — previous layout backed up (Workspace > Restore "
+                         "Previous Workspace)",
+                         saved, kWorkspaceVersion);
+        }
+        applyPreset(window, QStringLiteral("one-screen"));
+        session.presetAppliedAtRestore = true;
+        return;
+    }
+
+    wsRestoreGeometry(window, store);
+    session.pendingPanelKeys = store.value(QStringLiteral("workspace/open_panels")).toStringList();
+    recreateExtraPanelsFromJson(window, store.value(QStringLiteral("workspace/extra_panels")).toString());
+    if (store.contains(QStringLiteral("workspace/open_panels_visible")) &&
+        !wsEnvSet("QUORVANE_RESTORE_CLOSED_PANELS")) {
+        const QStringList visible = store.value(QStringLiteral("workspace/open_panels_visible")).toStringList();
+        QStringList kept, closed;
+        for (const QString& key : session.pendingPanelKeys)
+            (visible.contains(key) ? kept : closed).append(key);
+        if (!closed.isEmpty()) {
+            session.pendingPanelKeys = kept;
+            logFormatted(LogLevel::Info, "restore: skipping {} closed panels [{}]", closed.size(),
+                         closed.join(QLatin1Char(',')).toStdString());
+        }
+    }
+    session.pendingPanelCursor = 0;
+    logFormatted(LogLevel::Info, "restore: {} saved panels [{}]", session.pendingPanelKeys.size(),
+                 session.pendingPanelKeys.join(QLatin1Char(',')).toStdString());
+}
+
+void openPendingPanels(MainShellWindow& window) {
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    if (session.presetAppliedAtRestore)
+        return;
+    for (const QString& key : session.pendingPanelKeys)
+        window.dispatchOpenPanel(key);
+    session.pendingPanelCursor = int(session.pendingPanelKeys.size());
+}
+
+void restoreWorkspaceApplyState(MainShellWindow& window) {
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    if (session.presetAppliedAtRestore)
+        return;
+    ads::CDockManager* manager = window.dockManager();
+    QByteArray blob = QSettings().value(QStringLiteral("shell/dockState")).toByteArray();
+    if (!wsEnvSet("QUORVANE_NO_DOCKSTATE_SANITIZE")) {
+        DockStateSanitizeStats stats;
+        const QByteArray clean = sanitizeDockStateBlob(blob, &stats);
+        if (stats.changed) {
+            logFormatted(LogLevel::Info,
+                         "applyState: dockState sanitized (collapsed {} wrapper splitters, dropped {} empty floating "
+                         "containers, depth {}->{}, {} -> {} bytes)",
+                         stats.collapsed, stats.droppedFloats, stats.depthBefore, stats.depthAfter, blob.size(),
+                         clean.size());
+            blob = clean;
+        }
+    }
+    blob = classicChartSlotToV3(blob);
+    logFormatted(LogLevel::Info, "applyState: restoreState begin ({} bytes)", blob.size());
+    window.ensureKitchenSinkDockForState(blob);
+    if (!blob.isEmpty() && manager) {
+        const bool updates = window.updatesEnabled();
+        window.setUpdatesEnabled(false);
+        QElapsedTimer clock;
+        clock.start();
+        QString sheet;
+        const bool sheetOff = wsEnvSet("QUORVANE_RESTORE_SHEETOFF");
+        if (sheetOff) {
+            sheet = qApp->styleSheet();
+            qApp->setStyleSheet(QString());
+        }
+        QList<QPair<QPointer<ads::CDockWidget>, QPointer<QWidget>>> bodies;
+        const bool detach = !wsEnvSet("QUORVANE_RESTORE_CLASSIC");
+        if (detach)
+            for (ads::CDockWidget* d : manager->dockWidgetsMap())
+                if (d && d->widget())
+                    bodies.append({d, d->takeWidget()});
+        const qint64 detachMs = clock.elapsed();
+        manager->restoreState(blob, 0);
+        const qint64 restoreMs = clock.elapsed() - detachMs;
+        for (const auto& [dock, body] : bodies)
+            if (dock && body)
+                dock->setWidget(body);
+        int culled = 0;
+        for (ads::CFloatingDockContainer* f : manager->floatingWidgets())
+            if (f && f->dockWidgets().isEmpty()) {
+                f->hide();
+                f->deleteLater();
+                ++culled;
+            }
+        if (culled > 0)
+            logFormatted(LogLevel::Info, "applyState: culled {} empty floating container(s)", culled);
+        const qint64 reattachMs = clock.elapsed() - (detachMs + restoreMs);
+        const qint64 beforeSheet = clock.elapsed();
+        if (sheetOff)
+            qApp->setStyleSheet(sheet);
+        const qint64 sheetMs = clock.elapsed() - beforeSheet;
+        if (updates)
+            window.setUpdatesEnabled(true);
+        logFormatted(
+            LogLevel::Info,
+            "applyState: timings shell={} bodies={} detach={}ms restore={}ms reattach={}ms sheet={}ms total={}ms",
+            detach, bodies.size(), detachMs, restoreMs, reattachMs, sheetMs, clock.elapsed());
+    }
+    logFormatted(LogLevel::Info, "applyState: restoreState done");
+    remapFloatsToCurrentScreens(window);
+
+    if (!blob.isEmpty() && window.panelDocks()) {
+        const QSet<QString> named = dockStateWidgetNames(blob);
+        if (!named.isEmpty()) {
+            int ghosts = 0;
+            for (const ExtraPanel& r : window.panelDocks()->extraPanels().records())
+                if (r.dock && !r.dock->objectName().isEmpty() && !named.contains(r.dock->objectName())) {
+                    r.dock->toggleView(false);
+                    ++ghosts;
+                }
+            if (ghosts > 0)
+                logFormatted(LogLevel::Info, "applyState: swept {} ghost extra panel(s) the dock state never names",
+                             ghosts);
+        }
+    }
+    QTimer::singleShot(1000, Qt::PreciseTimer, &window,
+                       [w = &window] { sweepDegenerateDocks(*w, QStringLiteral("bootRestore")); });
+}
+
+void restoreWorkspaceFinalize(MainShellWindow& window) {
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    if (session.presetAppliedAtRestore && !session.openingReplacedSavedLayout)
+        return;
+    logFormatted(LogLevel::Info, "finalize: begin");
+    ads::CDockManager* manager = window.dockManager();
+    KeyedDocks* keyed = window.keyedDocks();
+    if (!session.presetAppliedAtRestore && manager && keyed) {
+        if (!keyed->dockByStem("TpoV2"))
+            keyed->openByStem("TpoV2");
+        logFormatted(LogLevel::Info, "finalize: TPO done, force-creating Chart V3");
+        keyed->openByStem("ChartCanvasV3");
+        ads::CDockWidget* chart = keyed->dockByStem("ChartCanvasV3");
+        for (const char* stem :
+             {"FootprintV2", "TpoV2", "MarketClock", "Watchlist", "OrderEntry", "Positions", "Account", "Voice"}) {
+            ads::CDockWidget* d = keyed->dockByStem(stem);
+            if (!d || d->dockAreaWidget())
+                continue;
+            logFormatted(LogLevel::Info, "finalize: re-attaching stranded dock '{}' (closed)",
+                         d->objectName().toStdString());
+            if (chart && chart->dockAreaWidget())
+                manager->addDockWidgetTabToArea(d, chart->dockAreaWidget());
+            else
+                manager->addDockWidget(ads::CenterDockWidgetArea, d);
+            d->toggleView(false);
+        }
+    }
+    QSettings store;
+    if (LinkGroupManager* groups = window.linkGroups(); groups && manager) {
+        const QJsonObject members =
+            QJsonDocument::fromJson(store.value(QStringLiteral("workspace/linkGroups")).toString().toUtf8()).object();
+        for (auto it = members.begin(); it != members.end(); ++it)
+            if (ads::CDockWidget* d = manager->findDockWidget(it.key()))
+                applyLinkGroup(groups, d, it.value().isDouble() ? it.value().toInt() : 1);
+        const QJsonArray sync =
+            QJsonDocument::fromJson(store.value(QStringLiteral("workspace/linkGroupSyncTf")).toString().toUtf8())
+                .array();
+        for (const QJsonValue& v : sync)
+            groups->setSyncTf(v.toString(), true);
+    }
+    const QString symbol = store.value(QStringLiteral("workspace/bus_symbol")).toString();
+    if (!symbol.isEmpty() && window.symbolBus())
+        window.symbolBus()->setSymbol(symbol);
+}
+
+// -------------------------------------------------------------------------------------- sweep
+
+namespace {
+// The ladders and charts live above this floor; their GPU start is reached by name.
+bool wsWakeGpu(QObject* root) {
+    const QList<QObject*> all = QList<QObject*>{root} + root->findChildren<QObject*>();
+    for (QObject* o : all) {
+        const int index = o->metaObject()->indexOfMethod("maybeStartGpuRender()");
+        if (index >= 0) {
+            o->metaObject()->method(index).invoke(o, Qt::DirectConnection);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+int sweepDegenerateDocks(MainShellWindow& window, const QString& reason) {
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager || !window.isVisible() || window.width() < 400 || window.height() < 300)
+        return 0;
+    int closed = 0;
+    for (ads::CDockWidget* d : manager->dockWidgetsMap()) {
+        if (!d || d->isClosed() || d->objectName() == QLatin1String("chartCanvasV3"))
+            continue;
+        if (d->width() >= 40 && d->height() >= 40) {
+            if (QWidget* body = d->widget()) {
+                body->update();
+                wsWakeGpu(body);
+            }
+            continue;
+        }
+        d->toggleView(false);
+        ++closed;
+    }
+    if (closed > 0)
+        logFormatted(LogLevel::Info, "{}: swept {} sliver dock(s) squeezed to a degenerate size", reason.toStdString(),
+                     closed);
+    return closed;
+}
+
+// ------------------------------------------------------------------------- export and import
+
+ImportCheck checkImportDocument(const QByteArray& bytes) {
+    ImportCheck check;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        check.error = tr_("File is not a valid Quorvane workspace JSON.");
+        return check;
+    }
+    check.keys = decodeDocument(doc.object());
+    for (auto it = check.keys.begin(); it != check.keys.end();)
+        it = it.key().startsWith(QLatin1String("workspacebak/")) ? check.keys.erase(it) : std::next(it);
+    if (check.keys.isEmpty()) {
+        check.error = tr_("The file holds no workspace settings - nothing was changed.");
+        return check;
+    }
+    check.groups = replacedGroups(check.keys);
+    for (const QString& g : check.groups)
+        if (g.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
+            g.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
+            g.contains(QLatin1String("webhook"), Qt::CaseInsensitive))
+            check.sensitiveGroups.append(g);
+    return check;
+}
+
+bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error) {
+    persistWorkspace(window, true);
+    QSettings store;
+    const QJsonObject doc = exportToJson(store, QStringLiteral("1.10.241"));
+    if (keyCount)
+        *keyCount = doc.value(QStringLiteral("keys")).toObject().size();
+    QSaveFile file(path);
+    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = tr_("Cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check) {
+    if (!check.error.isEmpty() || check.keys.isEmpty())
+        return 0;
+    QSettings store;
+    // The desk being replaced can be brought back with Restore Previous Workspace.
+    const int version = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
+    if (backupStore(store, kWsBackupGroup, version, kWorkspaceVersion)) {
+        if (WorkspaceSession* s = WorkspaceSession::find(window))
+            wsEnableRestorePrevious(*s);
+    }
+    QJsonObject keys;
+    for (auto it = check.keys.cbegin(); it != check.keys.cend(); ++it)
+        keys.insert(it.key(), encodeVariant(it.value()));
+    const int n =
+        importFromJson(store, QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                          {QStringLiteral("keys"), keys}});
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    session.lastWorkspaceHash.clear();
+    session.pendingRestart = false;
+    window.restoreWorkspaceSynchronous();
+    return n;
+}
+
+void resetWorkspace(MainShellWindow& window) {
+    QSettings store;
+    for (const QString& key : tornResetKeys())
+        store.remove(key);
+    clearGuard(store);
+    store.sync();
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    session.lastWorkspaceHash.clear();
+    session.pendingRestart = true;
+}
+
+int restorePreviousWorkspaceKeys(MainShellWindow& window) {
+    QSettings store;
+    const int n = restoreBackup(store, kWsBackupGroup);
+    if (n < 1)
+        return n;
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    session.lastWorkspaceHash.clear();
+    session.pendingRestart = true;
+    if (!opening::suppressedForThisProcess() && !opening::resolveStored(store).isEmpty()) {
+        opening::setStoredValue(store, QString());
+        logFormatted(
+            LogLevel::Info,
+            "workspace: opening layout switched to restore-last (the customer restored their previous workspace)");
+    }
+    logFormatted(LogLevel::Info, "workspace: restored previous workspace backup ({} keys)", n);
+    return n;
+}
+
+void onSaveWorkspace(MainShellWindow& window) {
+    persistWorkspace(window, true);
+    wsStatus(window, tr_("Workspace saved to user settings"), 3000);
+}
+
+void onExportWorkspaceJson(MainShellWindow& window) {
+    persistWorkspace(window, true);
+    const QString path = QFileDialog::getSaveFileName(
+        &window, tr_("Export Workspace"), QStringLiteral("workspace.json"), tr_("Quorvane Workspace JSON (*.json)"));
+    if (path.isEmpty())
+        return;
+    int count = 0;
+    QString error;
+    if (!exportWorkspaceToFile(window, path, &count, &error)) {
+        prompt::alert(&window, tr_("Export Workspace"), error);
+        return;
+    }
+    wsStatus(window, tr_("Workspace exported to %1 (%2 settings)").arg(path).arg(count), 5000);
+}
+
+void onImportWorkspaceJson(MainShellWindow& window) {
+    const QString path = QFileDialog::getOpenFileName(&window, tr_("Import Workspace"), QString(),
+                                                      tr_("Quorvane Workspace JSON (*.json)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompt::alert(&window, tr_("Import Workspace"), tr_("Cannot read %1").arg(path));
+        return;
+    }
+    const ImportCheck check = checkImportDocument(file.readAll());
+    if (!check.error.isEmpty()) {
+        prompt::alert(&window, tr_("Import Workspace"), check.error);
+        return;
+    }
+    QString text = tr_("Replace your settings in these groups with the file's?\n\n%1")
+                       .arg(check.groups.join(QStringLiteral(", ")));
+    if (!check.sensitiveGroups.isEmpty())
+        text += tr_("\n\nThis includes risk, broker or webhook settings: %1")
+                    .arg(check.sensitiveGroups.join(QStringLiteral(", ")));
+    text += tr_("\n\nYour current workspace is backed up first (Restore Previous Workspace brings it back).");
+    if (!prompt::confirm(&window, tr_("Import Workspace"), text, tr_("IMPORT")))
+        return;
+    const int n = importWorkspaceKeys(window, check);
+    wsStatus(window, tr_("Workspace imported from %1 (%2 settings)").arg(path).arg(n), 5000);
+}
+
+void onResetWorkspace(MainShellWindow& window) {
+    if (!prompt::confirm(&window, tr_("Reset Workspace"), tr_("Discard current panel layout and restore defaults?"),
+                         tr_("RESET")))
+        return;
+    resetWorkspace(window);
+    wsStatus(window, tr_("Workspace reset — restart app to see defaults"), 5000);
+}
+
+void restorePreviousWorkspace(MainShellWindow& window) {
+    const QString title = tr_("Restore Previous Workspace");
+    {
+        QSettings store;
+        if (!hasBackup(store, kWsBackupGroup)) {
+            prompt::alert(&window, title, tr_("There is no previous workspace backup to restore."));
+            return;
+        }
+    }
+    if (!prompt::confirm(&window, title,
+                         tr_("Restore the workspace layout saved the last time something replaced it — a version "
+                             "change, or the fixed opening desk taking over? Restart the terminal afterwards to land "
+                             "on it."),
+                         tr_("RESTORE")))
+        return;
+    if (restorePreviousWorkspaceKeys(window) < 1) {
+        prompt::alert(&window, title, tr_("The backup could not be read — nothing was changed."));
+        return;
+    }
+    prompt::alert(&window, title,
+                  tr_("Your previous workspace was restored, and the terminal will open on it from now on instead of "
+                      "the fixed opening desk. Please restart Quorvane Ravoziv to see it."));
+}
+
+} // namespace workspace
+} // namespace quorvane

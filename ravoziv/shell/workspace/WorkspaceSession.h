@@ -1,0 +1,137 @@
+// The workspace state one main window keeps (the heal outcome, the hash of the last commit,
+// the restore flags, the active preset, the layout flags) and the window's workspace
+// operations: save, floating windows across monitors, the staged restore, the sliver sweep,
+// export, import, reset and the backup restore. The window reaches them only through its step
+// tables (registerWorkspace), so the window itself carries none of this.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+#include "core/workspace.h"
+#include "shell/commands/WallScreenRecord.h"
+
+class QAction;
+class QTimer;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+inline constexpr int kWorkspaceVersion = 3;
+
+class WorkspaceSession : public QObject {
+    Q_OBJECT
+public:
+    // The window's session, made on first use as a child of the window.
+    static WorkspaceSession& of(MainShellWindow& window);
+    static WorkspaceSession* find(const MainShellWindow& window);
+
+    workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
+    QByteArray lastWorkspaceHash;
+
+    bool presetAppliedAtRestore = false;
+    bool openingLayoutActive = false;
+    bool openingReplacedSavedLayout = false;
+    bool openingHandoverBackedUp = false;
+    int backedUpWorkspaceVersion = 0;
+    QStringList pendingPanelKeys;
+    int pendingPanelCursor = 0;
+    QPointer<QAction> restorePreviousAction;
+
+    QString activePresetId;
+    QHash<QString, QPointer<QAction>> presetActions;
+    // The preset the last deferred proportion pass sized, and how many passes ran.
+    QString lastProportionPreset;
+    int proportionPasses = 0;
+    bool layoutInProgress = false;
+    bool dockOnDemand = false;
+
+    // Set by a reset or a backup restore: the stored desk waits for the restart the trader
+    // was asked for, so no save of this run writes the screen's arrangement over it.
+    bool pendingRestart = false;
+    QTimer* autosaveTimer = nullptr;
+
+private:
+    explicit WorkspaceSession(MainShellWindow& window);
+};
+
+// Keys a higher subsystem adds to the saved map (the primary chart, the chart grid, the
+// alert rules); a subsystem whose part does not exist adds nothing, so only its keys drop.
+using WorkspaceContributor = std::function<void(const MainShellWindow&, QMap<QString, QVariant>&)>;
+void addWorkspaceContributor(AppCore& core, const QString& name, WorkspaceContributor contributor);
+
+namespace workspace {
+
+// Save.
+QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window);
+bool persistWorkspace(MainShellWindow& window, bool force);
+QString serializeExtraPanels(const MainShellWindow& window);
+
+// Floating windows across monitors.
+QList<WallFloatRecord> captureFloatScreens(const MainShellWindow& window);
+QString serializeFloatScreens(const QList<WallFloatRecord>& records);
+QList<WallFloatRecord> parseFloatScreens(const QString& text);
+struct FloatRemap {
+    int placed = 0;
+    int folded = 0;
+    int unresolved = 0;
+};
+// Against the monitors connected now; the second form against the monitors given.
+FloatRemap remapFloatsToCurrentScreens(MainShellWindow& window);
+FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& records,
+                       const QList<WallScreenRecord>& screens);
+
+// The staged restore.
+void restoreWorkspaceBegin(MainShellWindow& window);
+void openPendingPanels(MainShellWindow& window);
+void restoreWorkspaceApplyState(MainShellWindow& window);
+void restoreWorkspaceFinalize(MainShellWindow& window);
+int recreateExtraPanelsFromJson(MainShellWindow& window, const QString& text);
+QByteArray classicChartSlotToV3(const QByteArray& state);
+// An extra chart, ladder or gamma profile under that object name, found or made.
+ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, const QString& symbol,
+                                const QString& objectName, bool minimal = false);
+
+// Closes docks squeezed below 40 px; returns how many.
+int sweepDegenerateDocks(MainShellWindow& window, const QString& reason);
+
+// Export, import, reset and backup restore. Each returns the text it showed or would show.
+struct ImportCheck {
+    QMap<QString, QVariant> keys; // what the document would write
+    QStringList groups;           // the setting groups it replaces
+    QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
+    QString error;                // non-empty: the document is refused
+};
+ImportCheck checkImportDocument(const QByteArray& bytes);
+// Writes the desk document; false (with the reason in *error) when the file could not be
+// written completely.
+bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error);
+// Backs the store up into "workspacebak", replaces the portable keys and restores the desk.
+int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check);
+void resetWorkspace(MainShellWindow& window);
+int restorePreviousWorkspaceKeys(MainShellWindow& window);
+
+// The window's commands, with their dialogs.
+void onSaveWorkspace(MainShellWindow& window);
+void onExportWorkspaceJson(MainShellWindow& window);
+void onImportWorkspaceJson(MainShellWindow& window);
+void onResetWorkspace(MainShellWindow& window);
+void restorePreviousWorkspace(MainShellWindow& window);
+
+} // namespace workspace
+} // namespace quorvane

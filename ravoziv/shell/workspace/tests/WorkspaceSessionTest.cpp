@@ -1,0 +1,498 @@
+// The workspace of a real main window (offscreen, the catalog's panels as placeholders) over
+// real settings files in a sandbox: save, floating windows across monitors, the staged restore
+// across a simulated restart, presets, the sliver sweep, export, import and reset.
+#include "shell/workspace/WorkspaceSession.h"
+
+#include "TerminalWorld.h"
+#include "core/DockStateSanitizer.h"
+#include "core/WorkspacePresets.h"
+#include "core/workspace.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/ExtraPanels.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/workspace/PresetArrangements.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+#include "shell/workspace/WorkspaceRegistration.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+#include <FloatingDockContainer.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+// One launch of the terminal: a core with the workspace registered and its window.
+struct Launch {
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+    ~Launch() {
+        window.reset();
+        core.reset();
+    }
+    ads::CDockManager* manager() const { return window->dockManager(); }
+    WorkspaceSession& session() const { return WorkspaceSession::of(*window); }
+    bool isOpen(const QString& name) const {
+        ads::CDockWidget* d = manager()->findDockWidget(name);
+        return d && !d->isClosed();
+    }
+};
+
+class WorkspaceSessionTest : public TerminalFixture {
+protected:
+    std::unique_ptr<Launch> launch() {
+        auto l = std::make_unique<Launch>();
+        l->core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerWorkspace(*l->core);
+        l->window = std::make_unique<MainShellWindow>(l->core.get(), nullptr, false);
+        return l;
+    }
+    // The saved desk is restored rather than the fixed opening desk.
+    static void restoreLast() { QSettings().setValue(QStringLiteral("shell/opening_preset"), QString()); }
+};
+
+TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
+    {
+        // A window that never completed start-up writes nothing, even when forced.
+        AppCore core(&engine, &dispatcher);
+        registerWorkspace(core);
+        MainShellWindow skeleton(&core, nullptr, true);
+        EXPECT_FALSE(workspace::persistWorkspace(skeleton, true));
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("shell/wsWriteGen")));
+    }
+    auto l = launch();
+    MainShellWindow& w = *l->window;
+    ASSERT_TRUE(w.isStartupComplete());
+    EXPECT_TRUE(workspace::persistWorkspace(w, false)) << "the first save of a run commits";
+    EXPECT_FALSE(workspace::persistWorkspace(w, false));
+    const int gen = QSettings().value(QStringLiteral("shell/wsWriteGen")).toInt();
+    EXPECT_TRUE(workspace::persistWorkspace(w, true));
+    EXPECT_EQ(QSettings().value(QStringLiteral("shell/wsWriteGen")).toInt(), gen + 1);
+
+    QSettings store;
+    EXPECT_EQ(store.value(QStringLiteral("shell/workspaceVersion")).toInt(), kWorkspaceVersion);
+    EXPECT_FALSE(store.contains(QStringLiteral("workspace/bus_symbol"))) << "no symbol on the bus, no key";
+    EXPECT_FALSE(store.contains(QStringLiteral("studies/chartV3"))) << "no chart contributes, its keys drop";
+
+    // A part that exists adds its keys; once it is gone, what it stored last stays.
+    bool alertsWindow = true;
+    addWorkspaceContributor(*l->core, QStringLiteral("alerts"),
+                            [&](const MainShellWindow&, QMap<QString, QVariant>& m) {
+                                if (alertsWindow)
+                                    m.insert(QStringLiteral("alerts/entries"), QByteArray("[{\"symbol\":\"ES\"}]"));
+                            });
+    EXPECT_TRUE(workspace::persistWorkspace(w, false));
+    alertsWindow = false;
+    EXPECT_TRUE(workspace::persistWorkspace(w, true));
+    EXPECT_EQ(QSettings().value(QStringLiteral("alerts/entries")).toByteArray(), QByteArray("[{\"symbol\":\"ES\"}]"));
+    EXPECT_EQ(store.value(QStringLiteral("shell/floatScreens")).toString(), QStringLiteral("[]"));
+    EXPECT_EQ(workspace::healIfTorn(store), workspace::HealOutcome::Clean);
+
+    // A change on screen commits; a dock in group 1 is not listed, one in group 3 is.
+    ads::CDockWidget* extra =
+        workspace::extraInstance(w, QStringLiteral("domV2"), QStringLiteral("NQ"), QStringLiteral("domV2#4"), true);
+    ASSERT_NE(extra, nullptr);
+    l->manager()->addDockWidget(ads::RightDockWidgetArea, extra);
+    w.linkGroups()->assign(QStringLiteral("domV2#4"), 3);
+    w.linkGroups()->setSyncTf(QStringLiteral("domV2#4"), true);
+    w.symbolBus()->setSymbol(QStringLiteral("CL"));
+    EXPECT_TRUE(workspace::persistWorkspace(w, false));
+    QSettings after;
+    EXPECT_EQ(after.value(QStringLiteral("workspace/linkGroups")).toString(), QStringLiteral(R"({"domV2#4":3})"));
+    EXPECT_EQ(after.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("CL"));
+    const QJsonArray extras =
+        QJsonDocument::fromJson(after.value(QStringLiteral("workspace/extra_panels")).toString().toUtf8()).array();
+    ASSERT_EQ(extras.size(), 1);
+    EXPECT_TRUE(extras[0].toObject().value(QStringLiteral("minimal")).toBool());
+
+    // Clearing the last timeframe sync sticks; a closed extra ladder is not listed.
+    w.linkGroups()->setSyncTf(QStringLiteral("domV2#4"), false);
+    extra->toggleView(false);
+    EXPECT_TRUE(workspace::persistWorkspace(w, false));
+    QSettings cleared;
+    EXPECT_EQ(cleared.value(QStringLiteral("workspace/linkGroupSyncTf")).toString(), QStringLiteral("[]"));
+    EXPECT_EQ(cleared.value(QStringLiteral("workspace/extra_panels")).toString(), QStringLiteral("[]"));
+
+    // The raw state is stored as the dock manager gives it under the switch.
+    sandbox.setEnv("QUORVANE_NO_DOCKSTATE_SANITIZE", "1");
+    workspace::persistWorkspace(w, true);
+    EXPECT_EQ(QSettings().value(QStringLiteral("shell/dockState")).toByteArray(), l->manager()->saveState(0));
+}
+
+TEST_F(WorkspaceSessionTest, FloatingWindowsAreRePlacedScaledOrFoldedHome) {
+    auto l = launch();
+    MainShellWindow& w = *l->window;
+    const auto floated = [&](const char* name) {
+        ads::CDockWidget* d =
+            workspace::extraInstance(w, QStringLiteral("chartV3"), QStringLiteral("ES"), QString::fromLatin1(name));
+        ads::CFloatingDockContainer* f = l->manager()->addDockWidgetFloating(d);
+        f->setGeometry(QRect(100, 120, 400, 300));
+        f->show();
+        return f;
+    };
+    ads::CFloatingDockContainer* a = floated("chartV3extra#1");
+    floated("chartV3extra#2");
+    QCoreApplication::processEvents();
+    const QList<WallFloatRecord> captured = workspace::captureFloatScreens(w);
+    ASSERT_EQ(captured.size(), 2);
+    EXPECT_EQ(captured[0].docks, QStringList{QStringLiteral("chartV3extra#1")});
+    EXPECT_EQ(workspace::parseFloatScreens(workspace::serializeFloatScreens(captured)).size(), 2);
+
+    // The monitors are injected: this one has a full identity, so it is found by its serial.
+    WallScreenRecord here = WallScreenRecord::fromScreen(QGuiApplication::primaryScreen());
+    here.name = QStringLiteral("DP-1");
+    here.manufacturer = QStringLiteral("DEL");
+    here.model = QStringLiteral("U2723QE");
+    here.serialNumber = QStringLiteral("SN-1");
+    const QList<WallScreenRecord> screens{here};
+    WallFloatRecord same;
+    same.docks = QStringList{QStringLiteral("chartV3extra#1")};
+    same.geometry = QRect(10, 20, 300, 200);
+    same.screen = here;
+    workspace::FloatRemap r = workspace::remapFloats(w, {same}, screens);
+    EXPECT_EQ(r.placed, 1);
+    EXPECT_EQ(a->geometry(), same.geometry);
+
+    // Recorded on a monitor of twice the size: the rectangle is scaled onto this one.
+    WallFloatRecord bigger = same;
+    bigger.screen.geometry = QRect(here.geometry.topLeft(), here.geometry.size() * 2);
+    bigger.geometry = QRect(here.geometry.topLeft() + QPoint(200, 200), QSize(800, 600));
+    r = workspace::remapFloats(w, {bigger}, screens);
+    EXPECT_EQ(r.placed, 1);
+    EXPECT_EQ(a->geometry().size(), QSize(400, 300));
+
+    WallFloatRecord hidden = same;
+    hidden.visible = false;
+    r = workspace::remapFloats(w, {hidden}, screens);
+    EXPECT_EQ(r.placed + r.folded + r.unresolved, 0);
+
+    // The monitor is gone: both floating docks come home, and the trader is told.
+    WallFloatRecord gone;
+    gone.docks =
+        QStringList{QStringLiteral("chartV3extra#1"), QStringLiteral("chartV3extra#2"), QStringLiteral("nope")};
+    gone.screen.name = QStringLiteral("DP-9");
+    gone.screen.serialNumber = QStringLiteral("GONE");
+    gone.screen.model = QStringLiteral("Wall 49");
+    gone.screen.geometry = QRect(9000, 0, 5120, 1440);
+    r = workspace::remapFloats(w, {gone}, screens);
+    EXPECT_EQ(r.folded, 2);
+    EXPECT_EQ(r.unresolved, 1);
+    EXPECT_FALSE(l->manager()->findDockWidget(QStringLiteral("chartV3extra#1"))->isFloating());
+    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("2 floating panel(s)")));
+
+    EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("{}")).isEmpty());
+    EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("[1,2]")).isEmpty());
+}
+
+TEST_F(WorkspaceSessionTest, ARestartBringsTheDeskBack) {
+    restoreLast();
+    {
+        auto first = launch();
+        MainShellWindow& w = *first->window;
+        EXPECT_TRUE(first->session().presetAppliedAtRestore) << "nothing saved yet: the one-screen desk";
+        EXPECT_EQ(first->session().activePresetId, QStringLiteral("one-screen"));
+        ads::CDockWidget* ladder =
+            workspace::extraInstance(w, QStringLiteral("domV2"), QStringLiteral("NQ"), QStringLiteral("domV2#7"));
+        first->manager()->addDockWidget(ads::RightDockWidgetArea, ladder);
+        w.dispatchOpenPanel(QStringLiteral("journal"));
+        w.linkGroups()->assign(QStringLiteral("domV2#7"), 3);
+        w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+        ads::CDockWidget* floating = workspace::extraInstance(w, QStringLiteral("chartV3"), QStringLiteral("GC"),
+                                                              QStringLiteral("chartV3extra#2"));
+        first->manager()->addDockWidgetFloating(floating)->setGeometry(QRect(40, 60, 420, 310));
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+    }
+    {
+        // The last exit died half way through a save: the next start heals it first.
+        QSettings store;
+        store.setValue(QStringLiteral("shell/wsWriteGen"), store.value(QStringLiteral("shell/wsWriteGen")).toInt() + 1);
+        store.setValue(QStringLiteral("workspace/bus_symbol"), QStringLiteral("TORN"));
+    }
+    auto second = launch();
+    EXPECT_EQ(second->session().healOutcome, workspace::HealOutcome::Healed);
+    MainShellWindow& w = *second->window;
+    EXPECT_FALSE(second->session().presetAppliedAtRestore);
+    EXPECT_TRUE(second->isOpen(QStringLiteral("domV2#7")));
+    EXPECT_GE(w.panelDocks()->extraPanels().counter(), 7) << "a new ladder never reuses a restored number";
+    EXPECT_TRUE(second->isOpen(QStringLiteral("journal-board-panel")));
+    EXPECT_TRUE(second->isOpen(QStringLiteral("session-stats-panel")));
+    EXPECT_EQ(w.linkGroups()->groupOf(QStringLiteral("domV2#7")), 3);
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("NQ"));
+    EXPECT_TRUE(second->session().pendingPanelKeys.contains(QStringLiteral("journal")));
+    ads::CDockWidget* floating = second->manager()->findDockWidget(QStringLiteral("chartV3extra#2"));
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isInFloatingContainer()) << "the floating chart comes back in a floating window";
+}
+
+TEST_F(WorkspaceSessionTest, OtherVersionsAreBackedUpAndGhostsClosed) {
+    restoreLast();
+    QMap<QString, QVariant> old{{QStringLiteral("shell/workspaceVersion"), 2},
+                                {QStringLiteral("shell/dockState"), QByteArray("v2 state")}};
+    {
+        QSettings store;
+        workspace::commitAtomic(store, old, workspace::serializeMap(old));
+    }
+    {
+        auto l = launch();
+        EXPECT_EQ(l->session().backedUpWorkspaceVersion, 2);
+        EXPECT_EQ(l->session().activePresetId, QStringLiteral("one-screen"));
+        EXPECT_TRUE(l->isOpen(QStringLiteral("dom-v2-panel")));
+        QSettings store;
+        EXPECT_TRUE(workspace::hasBackup(store, QStringLiteral("workspacebak")));
+        EXPECT_EQ(store.value(QStringLiteral("workspacebak/fromVersion")).toInt(), 2);
+        ASSERT_TRUE(workspace::persistWorkspace(*l->window, true));
+    }
+    // An extra panel the stored dock state never names is a ghost: made, then closed.
+    QSettings().setValue(QStringLiteral("workspace/extra_panels"),
+                         QStringLiteral(R"([{"type":"domV2","symbol":"ES","objName":"domV2#9","minimal":false}])"));
+    auto l = launch();
+    ASSERT_NE(l->manager()->findDockWidget(QStringLiteral("domV2#9")), nullptr);
+    EXPECT_FALSE(l->isOpen(QStringLiteral("domV2#9")));
+}
+
+TEST_F(WorkspaceSessionTest, TheOpeningDeskWhenAllowed) {
+    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
+    auto l = launch();
+    EXPECT_TRUE(l->session().openingLayoutActive);
+    EXPECT_EQ(l->session().activePresetId, QStringLiteral("opening"));
+    EXPECT_TRUE(l->isOpen(QStringLiteral("dom-v2-panel")));
+    EXPECT_TRUE(l->isOpen(QStringLiteral("chartCanvasV3")));
+    EXPECT_FALSE(workspace::hasBackup(*std::make_unique<QSettings>(), QStringLiteral("workspacebak")));
+}
+
+TEST_F(WorkspaceSessionTest, PresetsOpenTheirDocksAndSizeOnlyWhileActive) {
+    auto l = launch();
+    MainShellWindow& w = *l->window;
+    const QSet<QString> ids = [] {
+        QSet<QString> s;
+        for (const WorkspacePresetDef& p : workspacePresets())
+            s.insert(QString::fromUtf8(p.id));
+        return s;
+    }();
+    for (const PresetArrangement& a : presetArrangements()) {
+        const QString id = QString::fromUtf8(a.id);
+        SCOPED_TRACE(a.id);
+        EXPECT_TRUE(ids.contains(id));
+        workspace::applyPreset(w, id);
+        EXPECT_EQ(l->session().activePresetId, id);
+        for (const PresetStep& step : a.steps)
+            if (step.op == PresetOp::Open || step.op == PresetOp::Side)
+                if (ads::CDockWidget* d = workspace::presetDock(w, step.dock, false))
+                    EXPECT_FALSE(d->isClosed()) << step.dock;
+    }
+
+    workspace::applyPreset(w, QStringLiteral("minimal"));
+    int open = 0;
+    for (ads::CDockWidget* d : l->manager()->dockWidgetsMap())
+        open += d->isClosed() ? 0 : 1;
+    EXPECT_EQ(open, 1);
+    EXPECT_TRUE(l->isOpen(QStringLiteral("chartCanvasV3")));
+
+    workspace::applyPreset(w, QStringLiteral("multi-dom"));
+    const int extras = int(w.panelDocks()->extraPanels().records().size());
+    workspace::applyPreset(w, QStringLiteral("multi-dom"));
+    EXPECT_EQ(int(w.panelDocks()->extraPanels().records().size()), extras) << "the wall's ladders are reused";
+    EXPECT_TRUE(l->isOpen(QStringLiteral("domV2-wall-SPY")));
+
+    // An id that differs in case is unknown: the chart, and nothing else changes.
+    workspace::applyPreset(w, QStringLiteral("Minimal"));
+    EXPECT_EQ(l->session().activePresetId, QStringLiteral("multi-dom"));
+    EXPECT_TRUE(l->isOpen(QStringLiteral("chartCanvasV3")));
+
+    // A preset replaced before its proportion passes ran is not sized by them.
+    QTest::qWait(400);
+    l->session().proportionPasses = 0;
+    workspace::applyPreset(w, QStringLiteral("swing"));
+    workspace::applyPreset(w, QStringLiteral("scalper"));
+    QTest::qWait(400);
+    EXPECT_EQ(l->session().proportionPasses, 2);
+    EXPECT_EQ(l->session().lastProportionPreset, QStringLiteral("scalper"));
+
+    EXPECT_TRUE(workspace::deskPanelNames(QStringLiteral("minimal")).isEmpty());
+    EXPECT_EQ(workspace::deskPanelNames(QStringLiteral("crypto-desk")).size(), 7);
+
+    // Templates add to what is open.
+    workspace::applyPreset(w, QStringLiteral("minimal"));
+    workspace::applyWorkspaceTemplate(w, 0);
+    EXPECT_TRUE(l->isOpen(QStringLiteral("chartCanvasV3")));
+    EXPECT_TRUE(l->isOpen(QStringLiteral("dom-v2-panel")));
+    EXPECT_TRUE(l->isOpen(QStringLiteral("orderflow-gauge-panel")));
+
+    workspace::applyMinimalMode(w, true);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("ui/minimal_mode")).toBool());
+}
+
+TEST_F(WorkspaceSessionTest, PresetCategoriesAndColumnCounts) {
+    QStringList order;
+    QHash<QString, int> counts;
+    for (const WorkspacePresetDef& p : workspacePresets()) {
+        const QString c = QString::fromUtf8(p.category);
+        if (!order.contains(c))
+            order.append(c);
+        ++counts[c];
+    }
+    EXPECT_EQ(order, (QStringList{"trading", "events", "macro-global", "research", "orderflow", "options", "macro",
+                                  "stocks", "review"}));
+    EXPECT_EQ(counts.value("trading"), 17);
+    EXPECT_EQ(counts.value("macro"), 19);
+    EXPECT_EQ(counts.value("macro-global"), 14);
+
+    QSplitter outer(Qt::Horizontal);
+    auto* inner = new QSplitter(Qt::Horizontal);
+    inner->addWidget(new QWidget);
+    inner->addWidget(new QWidget);
+    inner->addWidget(new QWidget);
+    outer.addWidget(new QWidget);
+    outer.addWidget(inner);
+    outer.addWidget(new QSplitter(Qt::Vertical));
+    EXPECT_EQ(workspace::adsLeafColumns(&outer), 5);
+    EXPECT_EQ(workspace::adsLeafColumns(inner), 3);
+}
+
+TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
+    auto l = launch();
+    MainShellWindow& w = *l->window;
+    workspace::applyPreset(w, QStringLiteral("dom-only"));
+    ads::CDockWidget* ladder = l->manager()->findDockWidget(QStringLiteral("dom-v2-panel"));
+    ads::CDockWidget* tape = l->manager()->findDockWidget(QStringLiteral("time-and-sales-panel"));
+    w.onAddChartCanvasV3Panel();
+    ads::CDockWidget* chart = l->manager()->findDockWidget(QStringLiteral("chartCanvasV3"));
+    ASSERT_TRUE(ladder && tape && chart);
+    // What the dock manager left after a restore, squeezed in place (the sweep reads sizes as
+    // they stand).
+    const auto squeeze = [&] {
+        ladder->resize(39, 300);
+        tape->resize(40, 40);
+        chart->resize(10, 10);
+    };
+    squeeze();
+    EXPECT_EQ(workspace::sweepDegenerateDocks(w, QStringLiteral("test")), 0) << "the window is hidden";
+    EXPECT_FALSE(ladder->isClosed());
+
+    w.resize(1000, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    squeeze();
+    EXPECT_EQ(workspace::sweepDegenerateDocks(w, QStringLiteral("test")), 1);
+    EXPECT_TRUE(ladder->isClosed());
+    EXPECT_FALSE(tape->isClosed()) << "40 by 40 is not a sliver";
+    EXPECT_FALSE(chart->isClosed()) << "the chart is never swept";
+
+    w.resize(399, 800);
+    QCoreApplication::processEvents();
+    tape->resize(5, 5);
+    EXPECT_EQ(workspace::sweepDegenerateDocks(w, QStringLiteral("test")), 0) << "too small a window to judge";
+}
+
+TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
+    restoreLast();
+    auto l = launch();
+    MainShellWindow& w = *l->window;
+
+    // The desk on another machine, exported to a file.
+    const QString otherPath = sandbox.path(QStringLiteral("other.ini"));
+    {
+        QSettings other(otherPath, QSettings::IniFormat);
+        other.setValue(QStringLiteral("shell/workspaceVersion"), 3);
+        other.setValue(QStringLiteral("shell/opening_preset"), QString());
+        other.setValue(QStringLiteral("workspace/open_panels"), QStringList{QStringLiteral("journal")});
+        other.setValue(QStringLiteral("workspace/bus_symbol"), QStringLiteral("GC"));
+        other.setValue(QStringLiteral("custom/bytes"), QByteArray("\x00\x01\xff\x00", 4));
+        other.setValue(QStringLiteral("custom/flag"), false);
+        other.setValue(QStringLiteral("custom/volume"), 0.625);
+        other.setValue(QStringLiteral("risk/max_order_qty"), 2);
+    }
+    QSettings other(otherPath, QSettings::IniFormat);
+    const QByteArray file = QJsonDocument(workspace::exportToJson(other, QStringLiteral("1.10.241"))).toJson();
+
+    for (const QByteArray& bad :
+         {QByteArray("{}"), QByteArray("[1,2]"), QByteArray("not json"), QByteArray(R"({"keys":{"a/b":"qv:%%%%"}})")}) {
+        const workspace::ImportCheck check = workspace::checkImportDocument(bad);
+        EXPECT_FALSE(check.error.isEmpty()) << bad.constData();
+        EXPECT_EQ(workspace::importWorkspaceKeys(w, check), 0);
+    }
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("custom/flag"))) << "refused documents change nothing";
+
+    const workspace::ImportCheck check = workspace::checkImportDocument(file);
+    ASSERT_TRUE(check.error.isEmpty());
+    EXPECT_TRUE(check.sensitiveGroups.contains(QStringLiteral("risk")));
+    const int n = workspace::importWorkspaceKeys(w, check);
+    EXPECT_EQ(n, 8);
+    EXPECT_TRUE(workspace::hasBackup(*std::make_unique<QSettings>(), QStringLiteral("workspacebak")));
+
+    // The imported desk is what is on screen now, and the next save keeps it.
+    EXPECT_FALSE(l->session().presetAppliedAtRestore);
+    EXPECT_TRUE(l->isOpen(QStringLiteral("journal-board-panel")));
+    EXPECT_EQ(w.symbolBus()->symbol(), QStringLiteral("GC"));
+    EXPECT_TRUE(workspace::persistWorkspace(w, false));
+    QSettings store;
+    for (const char* key : {"custom/bytes", "custom/flag", "custom/volume", "risk/max_order_qty"})
+        EXPECT_EQ(workspace::encodeVariant(store.value(QLatin1String(key))),
+                  workspace::encodeVariant(other.value(QLatin1String(key))))
+            << key;
+    EXPECT_EQ(store.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("GC"));
+    EXPECT_TRUE(
+        store.value(QStringLiteral("workspace/open_panels")).toStringList().contains(QStringLiteral("journal")));
+
+    // Export: a written file carries every portable key; a file that cannot be written is a failure.
+    int count = 0;
+    QString error;
+    const QString out = sandbox.path(QStringLiteral("desk.json"));
+    ASSERT_TRUE(workspace::exportWorkspaceToFile(w, out, &count, &error));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(doc.value(QStringLiteral("_keyCount")).toInt(), count);
+    EXPECT_FALSE(
+        workspace::exportWorkspaceToFile(w, sandbox.path(QStringLiteral("missing/dir/desk.json")), &count, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write")));
+}
+
+TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
+    restoreLast();
+    {
+        auto l = launch();
+        MainShellWindow& w = *l->window;
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+        QSettings store;
+        ASSERT_TRUE(workspace::backupForRollback(store, QStringLiteral("workspacebak"), 3, 3));
+        workspace::resetWorkspace(w);
+        EXPECT_FALSE(workspace::persistWorkspace(w, false)) << "the autosave and the close hold off";
+        EXPECT_FALSE(workspace::persistWorkspace(w, true)) << "so does the write on quit";
+        QSettings after;
+        EXPECT_FALSE(after.contains(QStringLiteral("shell/dockState")));
+        EXPECT_FALSE(after.contains(QStringLiteral("shell/wsCommittedSnapshot")));
+    }
+    {
+        // The restart lands on the defaults and saves again.
+        auto l = launch();
+        EXPECT_EQ(l->session().activePresetId, QStringLiteral("one-screen"));
+        EXPECT_TRUE(workspace::persistWorkspace(*l->window, false));
+        EXPECT_EQ(workspace::restorePreviousWorkspaceKeys(*l->window),
+                  int(workspace::deserializeMap(QSettings().value(QStringLiteral("workspacebak/blob")).toByteArray())
+                          .size()));
+        EXPECT_FALSE(workspace::persistWorkspace(*l->window, true));
+    }
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("shell/dockState"))) << "the restored desk waits for the restart";
+}
+
+} // namespace
