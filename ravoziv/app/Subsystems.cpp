@@ -8,6 +8,7 @@
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/feeds/WindowFeeds.h"
 
 namespace quorvane {
@@ -29,6 +30,7 @@ void installSubsystems(AppCore& core) {
     buildPanelCatalog(core);
     registerChartDock(core);
     registerLadderDocks(core);
+    registerCommandWiring(core);
 }
 
 } // namespace quorvane
