@@ -8,6 +8,7 @@
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/WindowCommands.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 
@@ -31,6 +32,7 @@ void installSubsystems(AppCore& core) {
     registerChartDock(core);
     registerLadderDocks(core);
     registerWorkspace(core);
+    registerCommandWiring(core);
 }
 
 } // namespace quorvane

@@ -139,6 +139,7 @@ enum class WireStep {
     BusSubscription,
     CryptoPerpetuals,
     StartStream,
+    RebuildKeyMap,
     Count
 };
 

@@ -8,6 +8,7 @@
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
+#include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -30,6 +31,7 @@ constexpr SelfTestSwitch kChain[] = {
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},

@@ -63,6 +63,10 @@ public:
     // Whether QUORVANE_DEV is set (an empty value counts), read once per process.
     static bool developerSwitch();
 
+    // The panel's dock member, created and stored when it is empty (then *created is true), but
+    // neither placed nor shown: for the panel commands, which place a new dock by their own rule.
+    ads::CDockWidget* ensureSlot(const KeyedPanel& row, bool* created) { return ensureDock(row, created); }
+
 private:
     void place(const KeyedPanel& row, ads::CDockWidget* dock);
     void show(const KeyedPanel& row, ads::CDockWidget* dock);

@@ -1,0 +1,117 @@
+// Wall layouts and the MIDI deck on the main window; see DeskWiring.h.
+#include "shell/commands/DeskWiring.h"
+
+#include <QPointer>
+#include <QStatusBar>
+
+#include <DockManager.h>
+
+#include "core/Translation.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ToastManager.h"
+#include "shell/commands/MidiDeck.h"
+#include "shell/commands/WallLayoutManager.h"
+#include "shell/commands/WindowCommands.h"
+
+namespace quorvane {
+namespace {
+
+constexpr char kWallManagerName[] = "wallLayoutManager";
+constexpr char kDeckToastTitle[] = "Deck";
+
+// The ladder lives on a higher floor; it is recognised by its class name and asked for its
+// "armed" property, so a ladder that does not expose the property never counts as armed.
+bool dwLadderArmed(const QObject* ladder) {
+    const QVariant armed = ladder->property("armed");
+    return armed.isValid() && armed.toBool();
+}
+
+bool dwInsideGameFilm(const QObject* object) {
+    for (const QObject* p = object->parent(); p; p = p->parent())
+        if (p->inherits("quorvane::GameFilmWindow"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+WallLayoutManager* installWallLayouts(MainShellWindow& window) {
+    if (WallLayoutManager* existing = wallLayoutsOf(window))
+        return existing;
+    // The desk-wide hooks (floating windows, extra panels, monitors) come with wall mode; the
+    // store and its commands need only the dock manager and the window's geometry.
+    WallLayoutHooks hooks;
+    QPointer<MainShellWindow> w(&window);
+    hooks.saveDockState = [w] { return w && w->dockManager() ? w->dockManager()->saveState() : QByteArray(); };
+    hooks.restoreDockState = [w](const QByteArray& state) {
+        return w && w->dockManager() && w->dockManager()->restoreState(state);
+    };
+    hooks.saveMainGeometry = [w] { return w ? w->saveGeometry() : QByteArray(); };
+    hooks.restoreMainGeometry = [w](const QByteArray& geometry) { return w && w->restoreGeometry(geometry); };
+    hooks.openPanelKeys = [w] {
+        QList<QString> visible;
+        if (w)
+            w->panelLedger(nullptr, &visible);
+        return QStringList(visible);
+    };
+    hooks.preopenPanels = [w](const QStringList& keys) {
+        for (const QString& key : keys)
+            if (w)
+                w->dispatchOpenPanel(key);
+    };
+    hooks.canApply = [w] { return w && w->isStartupComplete(); };
+    auto* manager = new WallLayoutManager(std::move(hooks), &window);
+    manager->setObjectName(QLatin1String(kWallManagerName));
+    QObject::connect(manager, &WallLayoutManager::layoutsChanged, &window, [w] {
+        if (w)
+            rebuildKeyMap(*w);
+    });
+    return manager;
+}
+
+WallLayoutManager* wallLayoutsOf(const MainShellWindow& window) {
+    return window.findChild<WallLayoutManager*>(QLatin1String(kWallManagerName), Qt::FindDirectChildrenOnly);
+}
+
+bool windowTradeGate(const QWidget* root, QString* reason) {
+    if (root) {
+        for (const QObject* child : root->findChildren<QObject*>())
+            if (child->inherits("quorvane::DomV2Window") && dwLadderArmed(child) && !dwInsideGameFilm(child))
+                return true;
+    }
+    if (reason)
+        *reason = QStringLiteral("ARM a DOM ladder first — the deck never bypasses ARM");
+    return false;
+}
+
+void installMidiDeck(MainShellWindow& window, MidiDeck& deck) {
+    QPointer<MainShellWindow> w(&window);
+    deck.setTradeGate([w](const QString&, QString* reason) { return windowTradeGate(w.data(), reason); });
+    deck.load();
+    auto toast = [](const QString& text) {
+        ToastManager::instance().push(ToastManager::Warn, QString::fromLatin1(kDeckToastTitle), text);
+    };
+    QObject::connect(&deck, &MidiDeck::commandFired, &window, [w](const QString& id) {
+        if (w)
+            w->statusBar()->showMessage(QStringLiteral("● PAD  %1").arg(id), 1500);
+    });
+    QObject::connect(&deck, &MidiDeck::commandRefused, &window, [toast](const QString& id, const QString& reason) {
+        toast(QStringLiteral("✗ %1 — %2").arg(id, reason));
+    });
+    QObject::connect(&deck, &MidiDeck::deadManChanged, &window, [w, toast](bool held, const QString& reason) {
+        if (!w)
+            return;
+        if (held) {
+            w->statusBar()->showMessage(QStringLiteral("● ") + tr_("DEAD-MAN HELD"));
+            return;
+        }
+        w->statusBar()->clearMessage();
+        if (!reason.isEmpty())
+            toast(QStringLiteral("Dead-man released — %1").arg(reason));
+    });
+    QObject::connect(&deck, &MidiDeck::deviceClosed, &window, [toast](const QString& name, const QString& reason) {
+        toast(QStringLiteral("%1 — %2").arg(name, reason));
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,28 @@
+// The window's side of the wall layout store and the MIDI deck: the store made over the
+// window's dock manager (so stored layouts have their commands from the start), and the deck
+// loaded with the window's trade gate, its fired commands in the status bar and its refusals
+// and dead-man releases as toasts.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvane {
+
+class MainShellWindow;
+class MidiDeck;
+class WallLayoutManager;
+
+// Creates the window's store (a child of the window) and registers one command per stored
+// layout; every capture, rename or delete rebuilds the window's key map.
+WallLayoutManager* installWallLayouts(MainShellWindow& window);
+WallLayoutManager* wallLayoutsOf(const MainShellWindow& window);
+
+// True when at least one depth ladder below root is armed and is not part of a game film;
+// otherwise the reason says to arm one. The command id plays no part.
+bool windowTradeGate(const QWidget* root, QString* reason);
+
+void installMidiDeck(MainShellWindow& window, MidiDeck& deck);
+
+} // namespace quorvane

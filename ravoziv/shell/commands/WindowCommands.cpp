@@ -1,0 +1,304 @@
+// Start-up registration of the window's commands; see WindowCommands.h.
+#include "shell/commands/WindowCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVector>
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include "core/Logging.h"
+#include "render/mnemonics.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+#include "shell/ShellTables.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/commands/DeskWiring.h"
+#include "shell/commands/MidiDeck.h"
+#include "shell/commands/KeyboardBindings.h"
+#include "shell/commands/PanelCommandTable.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/docks/PanelKeyTable.h"
+
+namespace quorvane {
+namespace {
+
+constexpr char kHarvestPrefix[] = "view.panel.menu.";
+constexpr char kAddPanelGroup[] = "Add Panel";
+constexpr char kPathJoin[] = " > ";
+
+ads::DockWidgetArea wcDockArea(PanelCommandArea area) {
+    switch (area) {
+    case PanelCommandArea::Left:
+        return ads::LeftDockWidgetArea;
+    case PanelCommandArea::Right:
+        return ads::RightDockWidgetArea;
+    case PanelCommandArea::Top:
+        return ads::TopDockWidgetArea;
+    case PanelCommandArea::Bottom:
+        return ads::BottomDockWidgetArea;
+    case PanelCommandArea::Centre:
+    case PanelCommandArea::None:
+        break;
+    }
+    return ads::CenterDockWidgetArea;
+}
+
+// First placement of a dock the command created into its slot: a side area, or the on-demand
+// cascade when the row names no area.
+void wcPlaceNew(MainShellWindow& window, const PanelCommandRow& row, ads::CDockWidget* dock) {
+    if (row.area == PanelCommandArea::None) {
+        if (PanelDocks* docks = window.panelDocks())
+            docks->openOnDemandPanel(dock);
+        return;
+    }
+    window.dockManager()->addDockWidget(wcDockArea(row.area), dock);
+}
+
+ads::CDockWidget* wcSlotDock(MainShellWindow& window, const char* stem, bool* created) {
+    *created = false;
+    const KeyedPanel* panel = findKeyedPanelByStem(stem);
+    KeyedDocks* keyed = window.keyedDocks();
+    if (!panel || !keyed)
+        return nullptr;
+    return keyed->ensureSlot(*panel, created);
+}
+
+Command wcPanelCommand(MainShellWindow& window, const PanelCommandRow& row) {
+    Command c;
+    c.id = QString::fromLatin1(row.id);
+    c.title = QString::fromUtf8(row.title);
+    c.category = QString::fromLatin1(row.category);
+    c.shortcut = QString::fromLatin1(row.shortcut);
+    // The registry outlives the window; a command run after it is gone does nothing.
+    c.action = [w = QPointer<MainShellWindow>(&window), r = &row] {
+        if (w)
+            runPanelCommand(*w, *r);
+    };
+    return c;
+}
+
+bool wcConditionHolds(PanelCommandCondition condition, bool devPanels) {
+    switch (condition) {
+    case PanelCommandCondition::Always:
+        return true;
+    case PanelCommandCondition::Dev:
+        return KeyedDocks::developerSwitch();
+    case PanelCommandCondition::DevPanels:
+        return devPanels;
+    }
+    return false;
+}
+
+// Slugs of the panel commands' names, with and without their first word ("Toggle Foo" and
+// "Foo"), so that a menu entry for a panel that already has a command is not harvested again.
+QSet<QString> wcSeenSlugs() {
+    QSet<QString> seen;
+    for (const Command& c : CommandRegistry::instance().allInScope(SearchScope::Panels)) {
+        const int colon = c.title.indexOf(QLatin1String(": "));
+        QString t1 = colon >= 0 ? c.title.mid(colon + 2) : QString();
+        if (t1.isEmpty())
+            t1 = c.title;
+        const int blank = t1.indexOf(QLatin1Char(' '));
+        const QString t2 = blank >= 0 ? t1.mid(blank + 1) : QString();
+        seen.insert(menuSlug(t2));
+        seen.insert(menuSlug(t1));
+    }
+    return seen;
+}
+
+QMenu* wcAddPanelMenu(QMenuBar* bar) {
+    for (QAction* action : bar->actions())
+        if (QMenu* menu = action->menu(); menu && menuSlug(menu->title()) == QLatin1String("addpanel"))
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+QString resolveMnemonics(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&')) {
+            out.append(text.at(i));
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            out.append(QLatin1Char('&'));
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString menuSlug(const QString& text) {
+    static const QRegularExpression outside(QStringLiteral("[^a-z0-9]"));
+    return resolveMnemonics(text).toLower().remove(outside);
+}
+
+void registerCatalogCommands(MainShellWindow& window) {
+    CommandRegistry& registry = CommandRegistry::instance();
+    for (const PanelRow& entry : window.core()->panels().rows()) {
+        if (entry.category.isEmpty())
+            continue;
+        const bool workflow = entry.category == QLatin1String("Workflow");
+        Command c;
+        c.id = QLatin1String(kPanelCommandPrefix) + entry.key;
+        c.title = (workflow ? QStringLiteral("Panels: Toggle ") : QStringLiteral("Macro: Toggle ")) +
+                  resolveMnemonics(entry.menuText);
+        c.category = workflow ? QStringLiteral("Panels") : QStringLiteral("Macro");
+        c.action = [w = QPointer<MainShellWindow>(&window), key = entry.key] {
+            if (w)
+                w->openPanel(key);
+        };
+        registry.registerCommand(c);
+    }
+}
+
+void runPanelCommand(MainShellWindow& window, const PanelCommandRow& row) {
+    if (!window.dockManager())
+        return;
+    if (row.rule == PanelOpenRule::Opener) {
+        if (KeyedDocks* keyed = window.keyedDocks())
+            keyed->openByStem(row.stem);
+        return;
+    }
+    bool created = false;
+    ads::CDockWidget* dock = wcSlotDock(window, row.stem, &created);
+    if (!dock)
+        return;
+    switch (row.rule) {
+    case PanelOpenRule::Docked:
+        if (created)
+            window.dockManager()->addDockWidget(wcDockArea(row.area), dock);
+        break;
+    case PanelOpenRule::OnDemand:
+        if (created)
+            if (PanelDocks* docks = window.panelDocks())
+                docks->openOnDemandPanel(dock);
+        break;
+    case PanelOpenRule::Shown:
+        if (created)
+            wcPlaceNew(window, row, dock);
+        dock->toggleView(true);
+        dock->raise();
+        dock->setAsCurrentTab();
+        return;
+    case PanelOpenRule::MainChart:
+        break; // surfacing places a dock that has no area
+    case PanelOpenRule::TradeGallery:
+        if (created) {
+            ads::CDockWidget* journal = window.keyedDocks()->dockByStem("Journal");
+            if (journal)
+                window.dockManager()->addDockWidget(ads::CenterDockWidgetArea, dock, journal->dockAreaWidget());
+            else
+                window.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
+        }
+        break;
+    case PanelOpenRule::Opener:
+        return;
+    }
+    window.surfaceSingletonDock(dock, row.key);
+}
+
+QStringList checkMnemonicCodes() {
+    const CommandRegistry& registry = CommandRegistry::instance();
+    QStringList missing;
+    for (const mnemonics::PanelCode& code : mnemonics::table())
+        if (!registry.contains(QLatin1String(code.commandId)))
+            missing.append(QLatin1String(code.code));
+    if (!missing.isEmpty())
+        qWarning("[mnemonics] %lld typed code(s) dispatch nowhere: %s", static_cast<long long>(missing.size()),
+                 qUtf8Printable(missing.join(QLatin1Char(' '))));
+    return missing;
+}
+
+void registerCommands(MainShellWindow& window) {
+    CommandRegistry& registry = CommandRegistry::instance();
+    registerCatalogCommands(window);
+    const bool devPanels = qEnvironmentVariableIsSet("QUORVANE_DEV_PANELS");
+    for (const PanelCommandRow& row : panelCommandRows())
+        if (wcConditionHolds(row.condition, devPanels))
+            registry.registerCommand(wcPanelCommand(window, row));
+    checkMnemonicCodes();
+    rebuildKeyMap(window);
+}
+
+int harvestPanelMenuCommands(QMenuBar* bar) {
+    if (!bar)
+        return 0;
+    QMenu* addPanel = wcAddPanelMenu(bar);
+    if (!addPanel)
+        return 0;
+    QSet<QString> seen = wcSeenSlugs();
+    CommandRegistry& registry = CommandRegistry::instance();
+    int count = 0;
+    QVector<QPair<QMenu*, QString>> stack{{addPanel, QString()}};
+    while (!stack.isEmpty()) {
+        const auto [menu, path] = stack.takeLast();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (QMenu* sub = action->menu()) {
+                const QString title = resolveMnemonics(sub->title());
+                stack.append({sub, path.isEmpty() ? title : path + QLatin1String(kPathJoin) + title});
+                continue;
+            }
+            QString label = action->text();
+            label.remove(QLatin1Char('&'));
+            label = label.trimmed();
+            if (label.isEmpty())
+                continue;
+            const QString slug = menuSlug(label);
+            if (slug.isEmpty() || seen.contains(slug))
+                continue;
+            seen.insert(slug);
+            const QString group =
+                path.isEmpty() ? QString::fromLatin1(kAddPanelGroup) : path.section(QLatin1String(kPathJoin), 0, 0);
+            Command c;
+            c.id = QLatin1String(kHarvestPrefix) + slug;
+            c.title = group + QLatin1String(": Open ") + label;
+            c.category = path.isEmpty() ? QString::fromLatin1(kAddPanelGroup) : path;
+            c.shortcut = action->shortcut().toString(QKeySequence::NativeText);
+            // A rebuilt menu destroys the entry; the command stays and then does nothing.
+            c.action = [entry = QPointer<QAction>(action)] {
+                if (entry)
+                    entry->trigger();
+            };
+            registry.registerCommand(c);
+            ++count;
+        }
+    }
+    logFormatted(LogLevel::Info, "[palette] harvested {} panel commands from the Add Panel menu", count);
+    return count;
+}
+
+int harvestPanelMenuCommands(MainShellWindow& window) {
+    // menuBar() would create an empty bar on a window that has none.
+    return harvestPanelMenuCommands(qobject_cast<QMenuBar*>(window.menuWidget()));
+}
+
+void rebuildKeyMap(MainShellWindow& window) {
+    if (KeyboardBindings* bindings = window.keyboardBindings())
+        bindings->applyHotkeyOverrides(nullptr);
+}
+
+void registerCommandWiring(AppCore& core) {
+    ShellTables& t = core.tables();
+    t.wire.fill(WireStep::RegisterCommands, [](MainShellWindow& w) { registerCommands(w); });
+    t.wire.fill(WireStep::HarvestMenuCommands, [](MainShellWindow& w) { harvestPanelMenuCommands(w); });
+    t.wire.fill(WireStep::WallLayouts, [](MainShellWindow& w) { installWallLayouts(w); });
+    t.wire.fill(WireStep::MidiDeck, [](MainShellWindow& w) { installMidiDeck(w, MidiDeck::instance()); });
+    // Harvested and wall layout commands exist only after the first map was built; without
+    // this last rebuild their stored overrides would stay dead until the preferences apply.
+    t.wire.fill(WireStep::RebuildKeyMap, [](MainShellWindow& w) { rebuildKeyMap(w); });
+}
+
+} // namespace quorvane
