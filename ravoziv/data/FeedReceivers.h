@@ -37,6 +37,7 @@ enum class TradeReceiver {
     IndexBaskets,
     AlertsWindow,
     LevelTouches,
+    Ladders,
     Count
 };
 

@@ -11,6 +11,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "market/CryptoSymbols.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -187,6 +188,18 @@ void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book
     }
 }
 
+void DomLadderList::deliverTrades(const TradeTickList& trades) {
+    for (qsizetype i = m_ladders.size() - 1; i >= 0; --i) {
+        if (!m_ladders[i]) {
+            m_ladders.removeAt(i);
+            continue;
+        }
+        DomV2Window* dom = m_ladders[i];
+        for (const TradeTick& t : trades)
+            dom->ingestTrade(t.symbol, t.price, t.size, t.buy, false);
+    }
+}
+
 DomLadderList* domLadders(const AppCore& core) {
     return core.findChild<DomLadderList*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -198,6 +211,8 @@ void registerLadderDocks(AppCore& core) {
     core.receivers().depth.fill(DepthReceiver::Ladders, [list](const QString& symbol, const DepthBookPtr& book) {
         list->deliverDepth(symbol, book);
     });
+    core.receivers().trades.fill(TradeReceiver::Ladders,
+                                 [list](const TradeTickList& trades) { list->deliverTrades(trades); });
     core.dockBuilders().set(QStringLiteral("domV2"), [&core](MainShellWindow& window, ads::CDockWidget* dock) {
         return buildDomDock(core, window, dock);
     });
@@ -207,9 +222,29 @@ void registerLadderDocks(AppCore& core) {
                         [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
     t.sessionExpired.fill(SessionExpiredReceiver::LaddersExpired,
                           [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
+    t.quickStats.fill(QuickStatsStep::LadderSessionStats, [list](MainShellWindow&) { pushDomSessionStats(*list); });
+    t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](MainShellWindow&, const QDate&) {
+        for (DomV2Window* dom : list->ladders())
+            dom->rollDailySessionStats();
+    });
     t.construction.fill(ConstructionStep::ApplyLadderPalettes,
                         [](MainShellWindow&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
     registerDomKeyCommands();
+}
+
+void pushDomSessionStats(DomLadderList& list) {
+    const int64_t from = DomV2Window::sessionStartMsFor(domNowMs());
+    for (DomV2Window* dom : list.ladders()) {
+        if (dom->symbol().isEmpty())
+            continue;
+        SessionStatsRequest request;
+        request.symbol = dom->symbol();
+        request.fromMs = from;
+        request.account = QStringLiteral("SIM");
+        request.excludedAccount = QStringLiteral("SIM_THEO");
+        // No broker routes yet, so no symbol has live open exposure to add.
+        dom->setSessionStats(computeSymbolSessionStats(request, nullptr));
+    }
 }
 
 void setAllDomsFeedAuthState(MainShellWindow& window, int state) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "data/DepthBook.h"
+#include "data/TradeTick.h"
 
 namespace quorvane {
 
@@ -28,6 +29,8 @@ public:
     DomV2Window* primary();
     // Every book to every ladder, newest ladder first; each ladder keeps its own symbol.
     void deliverDepth(const QString& symbol, const DepthBookPtr& book);
+    // Every print of a batch to every ladder, in batch order, stamped on arrival.
+    void deliverTrades(const TradeTickList& trades);
 
 private:
     QList<QPointer<DomV2Window>> m_ladders;
@@ -39,6 +42,9 @@ void registerLadderDocks(AppCore& core);
 // The ladder list of a core (made by registerLadderDocks; null before).
 DomLadderList* domLadders(const AppCore& core);
 
+// Every ladder's session results for its symbol since the trade-day start (the one-second
+// tick calls it).
+void pushDomSessionStats(DomLadderList& list);
 // The feed's sign-in state (1 reconnecting after a session refresh, 2 expired, other: none).
 void setAllDomsFeedAuthState(MainShellWindow& window, int state);
 // The ladder that holds the keyboard focus, walking up from the focused widget; or null.

@@ -133,6 +133,8 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
 
     m_symbolHash = domFnv1a(m_symbol);
     readSettings();
+    applySymbolConstants();
+    m_liveStartMs = domNowMs();
 
     m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
     m_layoutValid = false;
@@ -154,9 +156,15 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     });
 
     loadColumnPrefs();
+    loadFlowConfig();
+    // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
+    m_needsRepaint = false;
 }
 
 DomV2Window::~DomV2Window() {
+    // A closing ladder hands the seed slot on to the next one waiting.
+    m_sessionSeed = SessSeed::Idle;
+    releaseSessionSeedSlot();
     if (m_gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
     releaseRasterSurface();
@@ -353,50 +361,18 @@ void DomV2Window::openColumnEditor() {
 
 void DomV2Window::setSymbol(const QString& symbol) {
     const QString s = symbol.trimmed();
-    if (s.isEmpty() || s == m_symbol)
+    if (s.isEmpty())
         return;
-    // The session reset of a symbol switch: the book and its ordering start afresh, the
-    // per-symbol settings are read again; switches, palette and columns stay.
-    m_symbol = s;
-    m_symbolHash = domFnv1a(m_symbol);
-    readSettings();
-    m_hasBook = false;
-    m_bestBid = m_bestAsk = m_bookMid = 0.0;
-    m_centerPrice = 0.0;
-    m_tickSize = 0.0;
-    m_scrollTicks = 0;
-    m_scrollFrac = 0.0;
-    m_followPrice = true;
-    m_depthOrderKind = DepthOrderKey::None;
-    m_depthOrderValue = 0;
-    m_depthOrderKeyValid = false;
-    m_depthOrderFromBroker = false;
-    m_backwardStreak = 0;
-    m_crossedStreak = 0;
-    m_brokerDepthHoldUntilMs = 0;
-    m_lastDepthMs = 0;
-    m_lastBookChangeMs = 0;
-    m_lastTradePrice = 0.0;
-    m_lastTradeMs = 0;
-    m_bidPeakSizes.clear();
-    m_askPeakSizes.clear();
-    m_bidSizes.clear();
-    m_askSizes.clear();
-    m_pullEvents.clear();
-    m_depthProfileBids.clear();
-    m_depthProfileAsks.clear();
-    m_bookFlowNear = m_bookFlowMid = m_bookFlowWide = 0.0;
-    m_bookFlowScale = 1.0;
-    m_lastFollowStepMs = 0;
-    m_sessionProfile.clear();
-    m_latchedProfile.clear();
-    m_workingOrders.clear();
-    m_paperPosition = PaperPosition{};
-    m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
-    m_latchDirty = true;
-    m_layoutValid = false;
-    m_needsRepaint = true;
-    update();
+    if (s != m_symbol) {
+        m_symbol = s;
+        m_symbolHash = domFnv1a(m_symbol);
+        resetSessionState();
+        if (!m_minimalMode)
+            backfillFootprintHistory();
+    } else if (!m_minimalMode && m_backfillSymbol != m_symbol) {
+        backfillFootprintHistory();
+    }
+    armSessionSeed();
 }
 
 void DomV2Window::setTickGroup(int ticks) {
@@ -427,6 +403,13 @@ void DomV2Window::setSizePercentile(int pct) {
 void DomV2Window::refreshPalette() {
     m_layoutValid = false;
     m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setFollowMode(bool follow, bool pinned) {
+    m_followPrice = follow;
+    m_keepCentered = pinned;
+    m_layoutValid = false;
     update();
 }
 

@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "data/DepthBook.h"
+#include "data/SessionStats.h"
 #include "market/PaperTypes.h"
+#include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomGridTextCache.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QJsonObject;
+class QMenu;
 class QPushButton;
 class QTimer;
 class SkCanvas;
@@ -35,7 +38,9 @@ class GrDirectContext;
 namespace quorvane {
 
 class EngineHandle;
+class HistoricalTickFetcher;
 class SkiaGlCanvas;
+struct HistoricalTick;
 
 // The feed sign-in state the main window reports: 1 reconnecting after a session refresh,
 // 2 sign-in expired, anything else no live feed.
@@ -78,6 +83,84 @@ public:
         double buy = 0.0;
         double sell = 0.0;
     };
+    // Trade-fed structures, each bounded by a cap or a window (see DomV2Window_Trades.cpp).
+    struct DeltaCol {
+        int64_t secondMs = 0;
+        double buy = 0.0;
+        double sell = 0.0;
+    };
+    struct TradeTick {
+        double size = 0.0;
+        bool buy = false;
+    };
+    struct MtfTrade {
+        double price = 0.0;
+        double size = 0.0;
+        int64_t atMs = 0;
+    };
+    struct RenkoPrint {
+        int64_t atMs = 0;
+        double price = 0.0;
+        double size = 0.0;
+        bool buy = false;
+    };
+    struct RTapeLevel {
+        int64_t lastSeq = 0;
+        bool lastBuy = false;
+        double lastSize = 0.0;
+        double volume = 0.0;
+        double delta = 0.0;
+        bool big = false;
+        int64_t touchSeq = 0;
+    };
+    using VolBar = QHash<qint64, PriceVol>;
+    struct FadeCell {
+        double net = 0.0;
+        int64_t atMs = 0;
+        int64_t seq = 0;
+    };
+    struct TsTrade {
+        double price = 0.0;
+        double size = 0.0;
+        bool buy = false;
+        int64_t atMs = 0;
+    };
+    struct TapeTrade {
+        double price = 0.0;
+        int32_t signedSize = 0;
+    };
+    struct VolumeBucket {
+        QHash<qint64, int32_t> levels;
+        int64_t volume = 0;
+    };
+    struct FpCell {
+        double buy = 0.0;
+        double sell = 0.0;
+    };
+    struct FpCandle {
+        int64_t time = 0; // minute index (time / 60000) for time candles
+        QHash<qint64, FpCell> cells;
+        double pocVolume = 0.0;
+        qint64 pocKey = 0;
+        double high = 0.0;
+        double low = 0.0;
+        double tick = 0.0;
+        bool forming = false;
+    };
+    struct FpBarSummary {
+        int64_t time = 0;
+        double buyVolume = 0.0;
+        double sellVolume = 0.0;
+        int64_t levels = 0;
+        int64_t pocKey = 0;
+        double pocVolume = 0.0;
+        double high = 0.0;
+        double low = 0.0;
+        bool forming = false;
+    };
+    enum DeltaReset { DeltaResetAll = 0, DeltaResetAbove = 1, DeltaResetBelow = 2, DeltaResetSession = 3 };
+    // Seed state of the session statistics; the numbers are stored and compared.
+    enum class SessSeed : uint8_t { Idle = 0, Seeding = 1, Complete = 2, Partial = 3, SinceOpen = 4 };
     struct DomColumnPref {
         QString id;
         bool visible = false;
@@ -142,6 +225,55 @@ public:
     const QList<DomColumnPref>& columnPrefs() const { return m_columnPrefs; }
     void openColumnEditor();
 
+    // Trade ingest.
+    Q_INVOKABLE static bool relayTradeIsDuplicate(qlonglong nowMs, qlonglong holdUntilMs);
+    int volumeBucketPerBar() const;
+    void applyDeltaReset(DeltaReset which);
+    void setFootprintTimeframe(int minutes);
+    void setFootprintBrick(double brick);
+
+    // Session results of the stats box (pushed once a second by the window).
+    void setSessionStats(const SymbolSessionStats& stats);
+    const SymbolSessionStats& sessionStats() const { return m_sessionStats; }
+    // Where the last frame put the stats box (0 none, 1 left panel, 2 top, 3 bottom strip)
+    // and how many rows a strip showed.
+    int statsBoxShownPlacement() const { return m_statsBoxShownPlacement; }
+    int statsBoxStripRows() const { return m_statsBoxStripRows; }
+    void setStatsBoxPlacementForTest(int placement) { m_statsBoxPlacement = placement; }
+
+    // Right click: a stop at once when armed and on the far side of the inside market (true),
+    // else the settings menu, built fresh from the current state (the caller owns it).
+    bool tryRightClickStop(const QPointF& pos);
+    QMenu* buildSettingsMenu(const QPointF& pos, QWidget* parent);
+    QString alertPriceText(double price) const;
+
+    // Footprint bars.
+    static void mergeFpCandleInto(FpCandle& target, const FpCandle& source);
+    std::deque<FpCandle> footprintBars(int minutes) const;
+    void backfillFootprintHistory();
+    QList<FpBarSummary> footprintBarsForTest(int minutes) const;
+    const QString& backfillSymbol() const { return m_backfillSymbol; }
+
+    // Depth-flow detector.
+    void loadFlowConfig();
+    void saveFlowConfig() const;
+    void openFlowDetectorEditor();
+    const DomFlowDetector& flowDetector() const { return m_flowDetector; }
+
+    // Session state.
+    static int64_t sessionStartMsFor(int64_t nowMs);
+    void resetSessionState();
+    void rollDailySessionStats();
+    void armSessionSeed();
+    void setLiveBackfillEnabled(bool on);
+    bool liveBackfillEnabled() const { return m_liveBackfillEnabled; }
+    SessSeed sessionSeed() const { return m_sessionSeed; }
+    bool holdsSeedSlot() const { return m_holdsSeedSlot; }
+    int64_t seedCoveredFromMs() const { return m_seedCoveredFromMs; }
+    int64_t sessionStartMs() const { return m_sessionStartMs; }
+    // The ladder that holds the process-wide seed slot, or null.
+    static DomV2Window* seedSlotHolder();
+
     // Static ingest rules.
     Q_INVOKABLE static bool isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs);
     Q_INVOKABLE static bool depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
@@ -158,6 +290,8 @@ public:
     void setTickGroup(int ticks);
     int tickGroup() const { return m_tickGroup; }
     void setMinimalMode(bool on);
+    // LOCK (not following), FOLLOW (following) or CENTER (following and pinned); not saved.
+    void setFollowMode(bool follow, bool pinned);
     void setFeedAuthState(int state);
     int feedAuthState() const { return m_feedAuthState; }
     QString profSummary() const;
@@ -230,12 +364,48 @@ public:
     bool gpuActive() const { return m_gpuActive; }
     SkiaGlCanvas* gpuCanvas() const;
     uint64_t gridRebuilds() const { return m_gridRebuilds; }
+    uint64_t layoutInvalidations() const { return m_layoutInvalidations; }
     int rowsPaintedLastFrame() const { return m_rowsPaintedLastFrame; }
     uint64_t frameCount() const { return m_frameCount; }
     uint64_t recenterCount() const { return m_recenterCount; }
     bool needsRepaint() const { return m_needsRepaint; }
     int64_t lastFrameTickMs() const { return m_lastFrameTickMs; }
     void setLastTradeForTest(double price, int64_t atMs, bool buy);
+    // Read-outs of the trade-fed structures.
+    double lastTradePrice() const { return m_lastTradePrice; }
+    bool lastTradeBuy() const { return m_lastTradeBuy; }
+    const std::deque<DeltaCol>& deltaColumns() const { return m_deltaColumns; }
+    const std::deque<TradeTick>& recentPrints() const { return m_recentPrints; }
+    const QHash<qint64, PriceVol>& sessionProfile() const { return m_sessionProfile; }
+    const QHash<qint64, PriceVol>& latchedProfile() const { return m_latchedProfile; }
+    const QHash<qint64, PriceVol>& deltaBaseline() const { return m_deltaBaseline; }
+    bool deltaBaselineActive() const { return m_deltaBaselineActive; }
+    double sessionMaxLevelDelta() const { return m_sessionMaxLevelDelta; }
+    double sessionVwap() const { return m_sessionVwap; }
+    double sessionVolume() const { return m_sessionVolume; }
+    const std::deque<MtfTrade>& mtfTrades() const { return m_mtfTrades; }
+    const std::deque<FpCandle>& footprintCandles() const { return m_footprintCandles; }
+    const std::deque<RenkoPrint>& renkoPrints() const { return m_renkoPrints; }
+    double avgPrintSize() const { return m_avgPrintSize; }
+    int64_t printSeq() const { return m_printSeq; }
+    const QHash<qint64, RTapeLevel>& reconTapeLevels() const { return m_reconTapeLevels; }
+    int reconTapeGroupTicks() const { return m_reconTapeGroupTicks; }
+    int64_t tapeFadePrints() const { return m_tapeFadePrints; }
+    double bigPrintSize() const { return m_bigPrintSize; }
+    bool adaptiveBigPrint() const { return m_adaptiveBigPrint; }
+    double baseTick() const { return m_baseTick; }
+    const std::array<VolBar, 4>& volBars() const { return m_volBars; }
+    int volBarIndex() const { return m_volBarIndex; }
+    int64_t volBarStartMs() const { return m_volBarStartMs; }
+    int64_t lastPrintRowKey() const { return m_lastPrintRowKey; }
+    bool lastPrintRowChanged() const { return m_lastPrintRowChanged; }
+    const QHash<qint64, FadeCell>& fadeCells() const { return m_fadeCells; }
+    const std::deque<TsTrade>& tsTrades() const { return m_tsTrades; }
+    const std::deque<TapeTrade>& tapeTrades() const { return m_tapeTrades; }
+    const std::deque<VolumeBucket>& liveVolumeBuckets() const { return m_liveVolumeBuckets; }
+    const VolumeBucket& liveOpenBucket() const { return m_liveOpenBucket; }
+    int64_t liveStartMs() const { return m_liveStartMs; }
+    void setTapePacedFadeForTest(bool on) { m_tapePacedFade = on; }
     // Renders one frame into the raster surface the way paintEvent does, without a widget
     // painter (tests and benchmarks); false when there is no settled surface.
     bool renderRasterFrame();
@@ -254,6 +424,7 @@ public:
     bool isReconTapeEnabled() const { return m_reconTapeEnabled; }
     bool isCumDepthEnabled() const { return m_cumDepthEnabled; }
     bool isFootprintEnabled() const { return m_footprintEnabled; }
+    bool tapePacedFade() const { return m_tapePacedFade; }
 
 signals:
     void armedChanged(bool armed);
@@ -273,6 +444,9 @@ signals:
     void sessionFlipRequested();
 
 public slots:
+    void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false);
+    void ingestTradeAtTime(const QString& symbol, double price, double size, bool buy, qint64 timeMs,
+                           bool fromBroker = false);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false);
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false);
     void setVolumeBucketsEnabled(bool on);
@@ -300,6 +474,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -311,6 +486,20 @@ private:
 
     // Construction and settings.
     void readSettings();
+    void applySymbolConstants();
+    void beginSessionSeed();
+    void fetchNextSessionSeedChunk();
+    void requestSeedChunk();
+    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
+    void endSessionSeed(SessSeed state);
+    void finishSessionSeed();
+    void idleSessionSeed();
+    void releaseSessionSeedSlot();
+    void onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks, bool truncated,
+                           bool clamped);
+    void onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error);
+    void onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
+                               bool truncated);
     void loadColumnPrefs();
     void saveColumnPrefs() const;
     void applyColumnVisibility();
@@ -344,6 +533,7 @@ private:
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
     void paintOrders(SkCanvas* canvas, Frame& f);
+    void paintStatsBox(SkCanvas* canvas, int W, int H);
     static bool profilingEnabled();
 
     EngineHandle* m_engine = nullptr;
@@ -416,6 +606,63 @@ private:
     bool m_latchDirty = true;
     bool m_printsSinceLatch = false;
     int m_latchGeneration = 0;
+
+    // Trade ingest.
+    int64_t m_brokerTradeHoldUntilMs = 0;
+    std::deque<DeltaCol> m_deltaColumns;
+    std::deque<TradeTick> m_recentPrints;
+    double m_sessionMaxLevelDelta = 1.0;
+    std::deque<MtfTrade> m_mtfTrades;
+    std::deque<FpCandle> m_footprintCandles;
+    std::deque<RenkoPrint> m_renkoPrints;
+    double m_avgPrintSize = 0.0;
+    int64_t m_printSeq = 0;
+    QHash<qint64, RTapeLevel> m_reconTapeLevels;
+    int m_reconTapeGroupTicks = 4;
+    int64_t m_tapeFadePrints = 200;
+    int m_reconTapeKeepFactor = 10;
+    double m_bigPrintSize = 25.0;
+    bool m_adaptiveBigPrint = false;
+    double m_minPrintSize = 0.0;
+    std::array<VolBar, 4> m_volBars{};
+    int64_t m_volBarStartMs = 0;
+    int m_volBarIndex = 0;
+    int m_volBarPeriodMs = 15000;
+    int64_t m_lastPrintRowKey = 0;
+    bool m_lastPrintRowChanged = false;
+    bool m_lastPrintBuy = false;
+    double m_lastPrintSize = 0.0;
+    QHash<qint64, FadeCell> m_fadeCells;
+    std::deque<TsTrade> m_tsTrades;
+    std::deque<TapeTrade> m_tapeTrades;
+    std::deque<VolumeBucket> m_liveVolumeBuckets;
+    VolumeBucket m_liveOpenBucket;
+    QHash<qint64, PriceVol> m_deltaBaseline;
+    bool m_deltaBaselineActive = false;
+    int64_t m_deltaBaselineMs = 0;
+    int64_t m_liveStartMs = 0;
+    DomFlowDetector m_flowDetector;
+
+    // Session seed from historical ticks.
+    bool m_liveBackfillEnabled = true;
+    SessSeed m_sessionSeed = SessSeed::Idle;
+    QString m_seedSymbol;
+    HistoricalTickFetcher* m_seedFetcher = nullptr;
+    int64_t m_sessionStartMs = 0;
+    int64_t m_seedCoveredFromMs = 0;
+    int64_t m_seedCursorMs = 0;
+    int32_t m_seedChunksLeft = 0;
+    bool m_seedGotTicks = false;
+    int32_t m_seedEmptyChunks = 0;
+    bool m_seedCutShort = false;
+    bool m_holdsSeedSlot = false;
+    HistoricalTickFetcher* m_backfillFetcher = nullptr;
+    QString m_backfillSymbol;
+    int32_t m_backfillChunksLeft = 0;
+    SymbolSessionStats m_sessionStats;
+    int m_statsBoxShownPlacement = 0;
+    int m_statsBoxStripRows = 0;
+    int64_t m_flowMarksMs = 0;
 
     // Order entry.
     bool m_armed = false;

@@ -343,6 +343,17 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         flow(m_bidSizes, curBids);
         flow(m_askSizes, curAsks);
     }
+    // A re-based frame says nothing about refills or runs, so the detector never sees it.
+    if (!rebase && m_flowDetector.config.enabled) {
+        m_flowDetector.beginFrame();
+        for (auto it = curBids.cbegin(); it != curBids.cend(); ++it)
+            m_flowDetector.observeLevel(it.key(), true, double(it.value()), now);
+        for (auto it = curAsks.cbegin(); it != curAsks.cend(); ++it)
+            m_flowDetector.observeLevel(it.key(), false, double(it.value()), now);
+        m_flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
+        if (!m_flowDetector.marks.empty())
+            m_flowMarksMs = now;
+    }
     m_bookFlowNear = 0.85 * m_bookFlowNear + 0.15 * near;
     m_bookFlowMid = 0.85 * m_bookFlowMid + 0.15 * mid;
     m_bookFlowWide = 0.85 * m_bookFlowWide + 0.15 * wide;
@@ -389,6 +400,16 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
     if (fresh)
         ++m_latchGeneration;
     m_latchedProfile = m_sessionProfile;
+    // With a delta reset in force the painted profile is what traded since: the baseline is
+    // taken off each price, never below zero.
+    if (m_deltaBaselineActive)
+        for (auto it = m_deltaBaseline.cbegin(); it != m_deltaBaseline.cend(); ++it) {
+            const auto found = m_latchedProfile.find(it.key());
+            if (found == m_latchedProfile.end())
+                continue;
+            found->buy = std::max(0.0, found->buy - it->buy);
+            found->sell = std::max(0.0, found->sell - it->sell);
+        }
     m_latchedVwap = m_sessionVwap;
 }
 

@@ -174,6 +174,11 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         ProfScope overlay(prof, 2);
         paintOrders(canvas, f);
     }
+    {
+        ProfScope meter(prof, 6);
+        m_statsBoxShownPlacement = 0;
+        paintStatsBox(canvas, f.W, f.H);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

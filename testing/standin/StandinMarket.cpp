@@ -267,6 +267,54 @@ std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int6
     return out;
 }
 
+std::vector<Trade> SymbolMarket::historicalTicks(int64_t fromMs, int64_t toMs, size_t maxTicks, bool* truncated) const {
+    std::vector<Trade> out;
+    if (truncated)
+        *truncated = false;
+    if (toMs <= fromMs)
+        return out;
+    const int64_t fromNs = fromMs * 1000000;
+    const int64_t toNs = toMs * 1000000;
+    const auto take = [&](const Trade& t) {
+        if (t.timeNs < fromNs || t.timeNs >= toNs)
+            return true;
+        if (out.size() >= maxTicks) {
+            if (truncated)
+                *truncated = true;
+            return false;
+        }
+        out.push_back(t);
+        return true;
+    };
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    const int64_t fromMin = floorDiv(fromMs, 60000);
+    const int64_t toMin = std::min(floorDiv(toMs, 60000) + 1, startMin);
+    bool more = true;
+    if (fromMin < toMin) {
+        std::vector<Bar> minutes;
+        minuteBars(fromMin, toMin, minutes);
+        const double lot = m_spec.lotSize;
+        for (const Bar& b : minutes) {
+            if (!more)
+                break;
+            const int64_t base = b.time * kNsPerSec;
+            const double quarter = std::max(lot, std::round(b.volume / 4.0 / lot) * lot);
+            const bool up = b.close >= b.open;
+            const Trade prints[4] = {{base, b.open, quarter, up},
+                                     {base + 15 * kNsPerSec, up ? b.low : b.high, quarter, !up},
+                                     {base + 30 * kNsPerSec, up ? b.high : b.low, quarter, up},
+                                     {base + 45 * kNsPerSec, b.close, quarter, up}};
+            for (const Trade& t : prints)
+                if (!(more = take(t)))
+                    break;
+        }
+    }
+    for (const Trade& t : m_recent)
+        if (!more || !(more = take(t)))
+            break;
+    return out;
+}
+
 std::vector<Bar> SymbolMarket::secondBars(int secs) const {
     std::vector<Bar> out;
     if (secs < 1)

@@ -94,6 +94,11 @@ public:
     std::vector<Bar> rangeBars(double range, int64_t fromSec, int64_t toSec) const;
     std::vector<Bar> renkoBars(double brick, int64_t fromSec, int64_t toSec) const;
     std::vector<Bar> volumeBars(int n, int64_t fromSec, int64_t toSec) const;
+    // The prints in [fromMs, toMs), oldest first: the live tape after the live start, and
+    // before it four prints per synthetic minute (open, high, low, close) that carry the
+    // minute's volume, so ticks and bars tell one story. At most maxTicks are returned; a
+    // longer answer is cut and flagged truncated.
+    std::vector<Trade> historicalTicks(int64_t fromMs, int64_t toMs, size_t maxTicks, bool* truncated) const;
 
 private:
     // Every one-minute bar in [fromMin, toMin), oldest first.

@@ -85,6 +85,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
         };
     };
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
+    m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
 
@@ -354,6 +355,44 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
     body += ",\"delayed\":false,\"ohlc\":";
     appendBars(body, bars, m);
     body += "}";
+    return HttpReply::json(body);
+}
+
+HttpReply StandinServer::ticksReply(const HttpRequestRecord& request) {
+    if (m_options.refuseAuth && request.hasHeader("authorization"))
+        return jsonError(401, QStringLiteral("invalid or expired token"));
+    const QString symbol = request.queryItem(QStringLiteral("symbol"));
+    if (symbol.isEmpty())
+        return jsonError(400, QStringLiteral("missing symbol"));
+    bool fromOk = false, toOk = false;
+    int64_t from = request.queryItem(QStringLiteral("from")).toLongLong(&fromOk);
+    const int64_t to = request.queryItem(QStringLiteral("to")).toLongLong(&toOk);
+    if (!fromOk || !toOk || from <= 0 || to <= from)
+        return jsonError(400, QStringLiteral("bad window"));
+    pump();
+    const int64_t nowNs = wallNowNs();
+    SymbolMarket& m = m_market->symbol(symbol);
+    m.advanceTo(nowNs, nullptr);
+    // Like the real service, history reaches back at most a week; an older start is moved up
+    // and the answer says so.
+    const int64_t earliest = nowNs / 1000000 - 7LL * 86400 * 1000;
+    const bool clamped = from < earliest;
+    from = std::max(from, earliest);
+    bool truncated = false;
+    const std::vector<Trade> ticks = m.historicalTicks(from, to, 50000, &truncated);
+    const int pd = m.priceDecimals();
+    const int sd = m.sizeDecimals();
+    QByteArray body = "{\"symbol\":" + jsonString(symbol) + ",\"ticks\":[";
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const Trade& t = ticks[i];
+        if (i)
+            body += ',';
+        body += "{\"t\":" + QByteArray::number(static_cast<qlonglong>(t.timeNs / 1000000)) +
+                ",\"p\":" + decimalText(t.price, pd) + ",\"s\":" + decimalText(t.size, sd) + ",\"side\":\"" +
+                (t.buy ? "b" : "s") + "\"}";
+    }
+    body += QByteArray("],\"truncated\":") + (truncated ? "true" : "false") +
+            ",\"clamped\":" + (clamped ? "true" : "false") + "}";
     return HttpReply::json(body);
 }
 

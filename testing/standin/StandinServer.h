@@ -63,6 +63,7 @@ public:
 
     testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
 
 private:

@@ -208,3 +208,38 @@ TEST_F(DomDocksTest, AnExtraLadderGivesItsDepthBackWhenRepointedAndWhenClosed) {
     EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing the ladder gives its depth back";
     core.feed()->shutdown();
 }
+
+TEST_F(DomDocksTest, TradeBatchesDayRollAndSessionStatsReachEveryLadder) {
+    fixedNowMsRef() = 1765000000000;
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    DomV2Window* es = openLadder(core, window, "domV2#1");
+    DomV2Window* nq = openLadder(core, window, "domV2#2");
+    ASSERT_TRUE(es && nq);
+    es->setSymbol(QStringLiteral("ES"));
+    nq->setSymbol(QStringLiteral("NQ"));
+
+    TradeTickList batch;
+    batch.append({QStringLiteral("ESZ5"), 5000.25, 3, true, 0});
+    batch.append({QStringLiteral("NQZ5"), 21000.5, 2, false, 0});
+    batch.append({QStringLiteral("ESZ5"), 5000.50, 1, false, 0});
+    core.receivers().trades.call(batch);
+    EXPECT_DOUBLE_EQ(es->sessionVolume(), 4);
+    EXPECT_DOUBLE_EQ(es->lastTradePrice(), 5000.50) << "batch order is kept";
+    EXPECT_DOUBLE_EQ(nq->sessionVolume(), 2);
+
+    core.tables().tradeDayRoll.call(window, QDate(2025, 12, 7));
+    EXPECT_EQ(es->sessionVolume(), 0.0);
+    EXPECT_EQ(nq->sessionVolume(), 0.0);
+    EXPECT_EQ(es->tsTrades().size(), 2u) << "the tape stays; only the session statistics start again";
+
+    EXPECT_FALSE(es->sessionStats().valid);
+    pushDomSessionStats(*domLadders(core));
+    EXPECT_TRUE(es->sessionStats().valid);
+    EXPECT_EQ(es->sessionStats().symbol, QStringLiteral("ES"));
+    EXPECT_EQ(es->sessionStats().trades, 0) << "no journal store: no round trips are invented";
+    EXPECT_FALSE(es->sessionStats().hasOpenPosition);
+    EXPECT_EQ(es->sessionStats().tradeDayStartMs, DomV2Window::sessionStartMsFor(1765000000000));
+    fixedNowMsRef() = 0;
+}

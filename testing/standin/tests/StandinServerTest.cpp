@@ -17,6 +17,7 @@
 #include "Sandbox.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
+#include "data/HistoricalTickFetcher.h"
 #include "data/LiveChartFetcher.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
@@ -191,6 +192,64 @@ TEST(StandinServer, ChartHistoryThroughTheTerminalsFetcherEndsAtTheLivePrice) {
     }
     get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&resolution=banana"), &status);
     EXPECT_EQ(status, 400);
+}
+
+TEST(StandinServer, ReplayTicksTellTheSameStoryAsTheTapeAndTheBars) {
+    Sandbox sandbox;
+    StandinOptions o = quietOptions();
+    o.pumpIntervalMs = 3600 * 1000;
+    o.market.startNs = (QDateTime::currentMSecsSinceEpoch() - 20 * 60000) * 1000000LL; // live for 20 minutes
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    setCurrentAuthToken({});
+    WsGateway::waitFor([] { return false; }, 200);
+
+    HistoricalTickFetcher fetcher(nullptr);
+    QSignalSpy ready(&fetcher, &HistoricalTickFetcher::windowReady);
+    QSignalSpy failed(&fetcher, &HistoricalTickFetcher::windowFailed);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    fetcher.fetchWindow(QStringLiteral("es"), now - 60 * 60000, now + 1000);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return ready.size() + failed.size() > 0; }, 10000));
+    ASSERT_EQ(failed.size(), 0);
+    EXPECT_EQ(ready[0][0].toString(), QStringLiteral("ES"));
+    const auto ticks = ready[0][3].value<QList<HistoricalTick>>();
+    ASSERT_GT(ticks.size(), 40 * 4) << "forty synthetic minutes of four prints, then the live tape";
+    for (qsizetype i = 1; i < ticks.size(); ++i)
+        ASSERT_GE(ticks[i].timeMs, ticks[i - 1].timeMs);
+    SymbolMarket& es = server.market().symbol(QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(ticks.last().price, es.lastPrice()) << "the answer ends on the live tape";
+    EXPECT_FALSE(ready[0][4].toBool());
+    EXPECT_FALSE(ready[0][5].toBool());
+
+    // A synthetic minute's prints span exactly that minute's bar.
+    const qint64 minute = (now - 50 * 60000) / 60000 * 60;
+    const std::vector<Bar> bars = es.timeBars(60, minute, minute + 60);
+    ASSERT_EQ(bars.size(), 1u);
+    double hi = 0, lo = 1e18;
+    for (const HistoricalTick& t : ticks)
+        if (t.timeMs / 60000 * 60 == minute) {
+            hi = std::max(hi, t.price);
+            lo = std::min(lo, t.price);
+        }
+    EXPECT_DOUBLE_EQ(hi, bars[0].high);
+    EXPECT_DOUBLE_EQ(lo, bars[0].low);
+
+    // History reaches back a week; an older window is moved up and flagged.
+    ready.clear();
+    fetcher.fetchWindow(QStringLiteral("ES"), now - 8LL * 86400000, now - 8LL * 86400000 + 60000);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return ready.size() + failed.size() > 0; }, 10000));
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_TRUE(ready[0][5].toBool());
+
+    int status = 0;
+    get(server.backendUrl() + QStringLiteral("/replay/ticks?symbol=ES&from=10&to=5"), &status);
+    EXPECT_EQ(status, 400);
+    failed.clear();
+    fetcher.fetchWindow(QStringLiteral("ES"), 0, 10);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return failed.size() > 0; }, 2000));
+    EXPECT_EQ(failed[0][3].toInt(), 0);
+    EXPECT_EQ(failed[0][4].toString(), QStringLiteral("invalid window"));
 }
 
 TEST(StandinServer, QuotesFixturesAndUnknownPaths) {

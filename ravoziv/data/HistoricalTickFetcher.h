@@ -1,0 +1,57 @@
+// One window of a symbol's historical trade ticks from the service backend ("/replay/ticks"),
+// one request in flight at a time. The ladder's session seed and footprint backfill use it.
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QByteArray;
+
+namespace quorvane {
+
+struct HistoricalTick {
+    int64_t timeMs = 0;
+    double price = 0.0;
+    double size = 0.0;
+    bool buy = true; // the aggressor bought
+};
+
+class HistoricalTickFetcher : public QObject {
+    Q_OBJECT
+public:
+    explicit HistoricalTickFetcher(QObject* parent);
+    ~HistoricalTickFetcher() override;
+
+    // Aborts the request in flight and asks for [fromMs, toMs). An invalid window (empty
+    // symbol, from not positive, from not before to) fails with status 0.
+    void fetchWindow(const QString& symbol, qint64 fromMs, qint64 toMs);
+    // Drops the request in flight; neither signal is emitted for it.
+    void abort();
+    bool busy() const { return !m_reply.isNull(); }
+
+    // The reply's "ticks" array in time order (a tick earlier than the one before is dropped),
+    // times normalised to milliseconds from seconds, milliseconds or microseconds.
+    static QList<HistoricalTick> parseTicks(const QByteArray& body, bool* truncated, bool* clamped, bool* ok);
+
+signals:
+    void windowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<quorvane::HistoricalTick>& ticks,
+                     bool truncated, bool clamped);
+    void windowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& error);
+
+private:
+    void onFinished(QNetworkReply* reply, const QString& symbol, qint64 fromMs, qint64 toMs);
+
+    QNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+};
+
+} // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::HistoricalTick)

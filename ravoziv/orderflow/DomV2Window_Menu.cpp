@@ -1,0 +1,230 @@
+// The ladder's right click: a stop order at once on an armed ladder when the click lands on
+// the far side of the inside market, otherwise the settings menu that reaches every view
+// option without a chip of its own. Every choice that is a setting is written as it is made.
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSettings>
+
+#include <memory>
+
+#include "core/Translation.h"
+#include "market/PriceText.h"
+#include "orderflow/DomClock.h"
+#include "orderflow/DomV2Window.h"
+#include "render/gpu/GpuProbe.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kDomMenuTickGroups[] = {1, 2, 4, 8};
+constexpr int kDomMenuFpTfOpts[] = {1, 3, 5};
+constexpr double kDomMenuFpBrickOpts[] = {1.0, 2.0, 4.0};
+
+struct DomSizePctRow {
+    int pct;
+    const char* text;
+};
+constexpr DomSizePctRow kDomMenuSizePct[] = {
+    {80, "Top 20% of resting sizes"}, {85, "Top 15%"}, {90, "Top 10% (default)"}, {95, "Top 5%"}};
+constexpr const char* kDomMenuTapeStyles[] = {"Phosphor etch", "Blocks (reference)", "Comet streaks"};
+constexpr const char* kDomMenuStatsPlacements[] = {"Off", "Left panel (bordered)", "Top strip", "Bottom strip"};
+
+QAction* domCheck(QMenu* menu, const QString& text, bool checked) {
+    QAction* a = menu->addAction(text);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return a;
+}
+
+} // namespace
+
+QString DomV2Window::alertPriceText(double price) const {
+    const double tick = m_baseTick > 0 ? m_baseTick : 0.25;
+    if (priceStyleForSymbol(m_symbol) == 1)
+        return priceStr32nds(price, tick);
+    const int d = tickDecimals(tick);
+    return QString::number(price, 'f', d < 0 ? 2 : d);
+}
+
+bool DomV2Window::tryRightClickStop(const QPointF& pos) {
+    if (!m_tradingUiEnabled || !m_armed || m_riskLockedOut || !m_hasBook || !(m_rowHeight > 0) || !m_rasterSurface ||
+        m_surfaceW != width() || m_surfaceH != height() - 24)
+        return false;
+    const bool inBid = hitRect(Hit::BidColumn).contains(pos);
+    const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
+    if (!inBid && !inAsk)
+        return false;
+    const int row = rowAtY(pos.y());
+    if (row < 0 || row >= int(m_rows.size()))
+        return false;
+    const double p = m_rows[size_t(row)].price;
+    if (!(p > 0))
+        return false;
+    bool buy = false;
+    if (inBid && m_bestAsk > 0 && p > m_bestAsk)
+        buy = true;
+    else if (!(inAsk && m_bestBid > 0 && p < m_bestBid))
+        return false;
+    m_orderFlashBuy = buy;
+    m_orderFlashQty = m_tradeQty;
+    m_orderFlashPrice = p;
+    m_orderFlashMs = domNowMs();
+    m_needsRepaint = true;
+    emit stopOrderRequested(m_symbol, buy, m_tradeQty, p, m_tpTicks, m_slTicks, effectiveTick());
+    update();
+    return true;
+}
+
+QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+
+    double rowPrice = 0.0;
+    if (m_hasBook && m_rowHeight > 0) {
+        const int row = rowAtY(pos.y());
+        if (row >= 0 && row < int(m_rows.size()))
+            rowPrice = m_rows[size_t(row)].price;
+    }
+    if (rowPrice > 0) {
+        QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
+        // Price alerts are not built yet: the entry says so instead of pretending to set one.
+        alert->setEnabled(false);
+        alert->setToolTip(tr_("Not available yet"));
+        alert->setStatusTip(tr_("Not available yet"));
+        connect(alert, &QAction::triggered, this, [this, rowPrice] {
+            const double ref = m_bestBid > 0 ? m_bestBid : m_bookMid;
+            emit alertAtPriceRequested(m_symbol, rowPrice, ref <= rowPrice);
+        });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Columns\u2026")), &QAction::triggered, this,
+            [this] { openColumnEditor(); });
+    connect(menu->addAction(QStringLiteral("Iceberg / stop-run detection\u2026")), &QAction::triggered, this,
+            [this] { openFlowDetectorEditor(); });
+
+    QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
+    for (int g : kDomMenuTickGroups) {
+        const QString text = g == 1 ? QStringLiteral("Native (1 tick)") : tr_("%1 ticks").arg(g);
+        connect(domCheck(group, text, m_tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
+    }
+
+    QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
+    for (int tf : kDomMenuFpTfOpts) {
+        const QString text = tf == 1 ? QStringLiteral("1 minute") : tr_("%1 minutes").arg(tf);
+        connect(domCheck(fp, text, m_footprintBrick <= 0 && m_footprintTfMinutes == tf), &QAction::triggered, this,
+                [this, tf] { setFootprintTimeframe(tf); });
+    }
+    fp->addSeparator();
+    for (double brick : kDomMenuFpBrickOpts) {
+        const QString text = brick == 1.0 ? QStringLiteral("Renko, 1 point bricks")
+                                          : tr_("Renko, %1 point bricks").arg(QString::number(brick, 'g'));
+        connect(domCheck(fp, text, m_footprintBrick == brick), &QAction::triggered, this,
+                [this, brick] { setFootprintBrick(brick); });
+    }
+
+    QMenu* size = menu->addMenu(QStringLiteral("Size emphasis"));
+    for (const DomSizePctRow& row : kDomMenuSizePct) {
+        const int pct = row.pct;
+        connect(domCheck(size, QString::fromUtf8(row.text), m_sizePercentile == pct), &QAction::triggered, this,
+                [this, pct] { setSizePercentile(pct); });
+    }
+
+    QMenu* feel = menu->addMenu(QStringLiteral("Feel (experimental)"));
+    connect(domCheck(feel, QStringLiteral("Tape-paced fade (trades, not seconds)"), m_tapePacedFade),
+            &QAction::triggered, this, [this](bool on) {
+                m_tapePacedFade = on;
+                QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
+                m_needsRepaint = true;
+                update();
+            });
+    QMenu* style = feel->addMenu(QStringLiteral("Reconstructed-tape style"));
+    style->setEnabled(m_reconTapeEnabled);
+    for (int i = 0; i < 3; ++i)
+        connect(domCheck(style, QString::fromLatin1(kDomMenuTapeStyles[i]), m_reconTapeStyle == i), &QAction::triggered,
+                this, [this, i] {
+                    if (m_reconTapeStyle != i) {
+                        m_reconTapeStyle = i;
+                        m_layoutValid = false;
+                        update();
+                    }
+                    QSettings().setValue(QStringLiteral("dom/rtape/style"), i);
+                });
+
+    QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
+    for (int i = 0; i < 4; ++i)
+        connect(domCheck(stats, QString::fromLatin1(kDomMenuStatsPlacements[i]), m_statsBoxPlacement == i),
+                &QAction::triggered, this, [this, i] {
+                    m_statsBoxPlacement = i;
+                    QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
+                    m_needsRepaint = true;
+                    update();
+                });
+
+    connect(domCheck(menu, QStringLiteral("Keep price centered (chip: CENTER)"), m_keepCentered), &QAction::triggered,
+            this, [this](bool on) {
+                m_keepCentered = on;
+                QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
+                m_followPrice = true;
+                m_centerPrice = 0.0;
+                m_layoutValid = false;
+                update();
+            });
+    menu->addSeparator();
+
+    connect(domCheck(menu, QStringLiteral("GPU render (beta)"), m_gpuActive), &QAction::triggered, this,
+            [this](bool on) {
+                QSettings s;
+                s.setValue(QStringLiteral("render/dom_gpu"), on);
+                if (on)
+                    s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+                s.sync();
+                if (on)
+                    maybeStartGpuRender();
+                else
+                    onGpuUnavailable();
+                update();
+            });
+    QString render;
+    if (m_gpuActive)
+        render = QStringLiteral("GPU (this ladder)");
+    else if (GpuProbe::cached().verdict == 1)
+        render = QSettings().value(QStringLiteral("render/dom_gpu_init_crashed"), false).toBool()
+                     ? QStringLiteral("CPU raster \u2014 GL init previously failed here")
+                     : QStringLiteral("CPU raster \u2014 GPU available (enable above)");
+    else
+        render = GpuProbe::statusLine();
+    menu->addAction(QStringLiteral("Render: %1").arg(render))->setEnabled(false);
+    connect(menu->addAction(QStringLiteral("Re-test GPU now")), &QAction::triggered, this, [] {
+        QSettings s;
+        s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
+        s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
+        s.setValue(QStringLiteral("render/worldmap_gpu_init_crashed"), false);
+        s.sync();
+        GpuProbe::resetAndReprobe();
+    });
+
+    QMenu* delta = menu->addMenu(QStringLiteral("Delta profile"));
+    const bool haveRef = m_bookMid > 0 || m_bestBid > 0;
+    connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
+            [this] { applyDeltaReset(DeltaResetAll); });
+    QAction* above = delta->addAction(QStringLiteral("Reset above the last price"));
+    above->setEnabled(haveRef);
+    connect(above, &QAction::triggered, this, [this] { applyDeltaReset(DeltaResetAbove); });
+    QAction* below = delta->addAction(QStringLiteral("Reset below the last price"));
+    below->setEnabled(haveRef);
+    connect(below, &QAction::triggered, this, [this] { applyDeltaReset(DeltaResetBelow); });
+    connect(domCheck(delta, QStringLiteral("Whole session"), !m_deltaBaselineActive), &QAction::triggered, this,
+            [this] { applyDeltaReset(DeltaResetSession); });
+    return menu;
+}
+
+void DomV2Window::contextMenuEvent(QContextMenuEvent* e) {
+    e->accept();
+    if (tryRightClickStop(e->pos()))
+        return;
+    std::unique_ptr<QMenu> menu(buildSettingsMenu(e->pos(), this));
+    menu->exec(e->globalPos());
+}
+
+} // namespace quorvane

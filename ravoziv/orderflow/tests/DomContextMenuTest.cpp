@@ -1,0 +1,188 @@
+// The ladder's right click, headless with the test clock pinned: stops sent at once on an
+// armed ladder, the menu everywhere else, and every setting the menu changes coming back
+// after the ladder is closed and opened again.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "orderflow/DomV2Window.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kMenuT0 = 1765000000000;
+
+QJsonObject menuBook() {
+    QJsonArray b, a;
+    for (int i = 0; i < 10; ++i) {
+        b.append(QJsonObject{{"price", 5000.00 - 0.25 * i}, {"size", 10 + i}});
+        a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 10 + i}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction* found = menuAction(a->menu(), text))
+                return found;
+    }
+    return nullptr;
+}
+
+QMenu* subMenu(QMenu* menu, const QString& title) {
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+class DomMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kMenuT0;
+        open();
+    }
+    void TearDown() override {
+        dom.reset();
+        fixedNowMsRef() = 0;
+    }
+    void open() {
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(800, 1000);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", menuBook());
+        ASSERT_TRUE(dom->renderRasterFrame());
+    }
+    QPointF rowPoint(double price, bool bidColumn) const {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9) {
+                const QRectF col = dom->hitRect(bidColumn ? DomV2Window::Hit::BidColumn : DomV2Window::Hit::AskColumn);
+                return {col.center().x(), dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight()};
+            }
+        ADD_FAILURE() << "no row at " << price;
+        return {};
+    }
+    // Picks an entry of a freshly built menu, as a click on it would.
+    void choose(const QString& text) {
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(QPointF(1, 1), nullptr));
+        QAction* a = menuAction(menu.get(), text);
+        ASSERT_NE(a, nullptr) << text.toStdString();
+        a->trigger();
+    }
+    void arm() {
+        const QPointF p = dom->hitRect(DomV2Window::Hit::Arm).center();
+        QMouseEvent press(QEvent::MouseButtonPress, p, dom->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, dom->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(dom.get(), &press);
+        QCoreApplication::sendEvent(dom.get(), &release);
+        ASSERT_TRUE(dom->armed());
+    }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<DomV2Window> dom;
+};
+
+TEST_F(DomMenuTest, ArmedRightClickBeyondTheInsideSendsAStopOtherwiseTheMenuOpens) {
+    QSignalSpy stops(dom.get(), &DomV2Window::stopOrderRequested);
+    EXPECT_FALSE(dom->tryRightClickStop(rowPoint(5001.00, true))) << "disarmed: the menu opens";
+    arm();
+    EXPECT_TRUE(dom->tryRightClickStop(rowPoint(5001.00, true)));
+    EXPECT_FALSE(dom->tryRightClickStop(rowPoint(5000.25, true))) << "not above the ask";
+    EXPECT_TRUE(dom->tryRightClickStop(rowPoint(4999.50, false)));
+    ASSERT_EQ(stops.size(), 2);
+    EXPECT_TRUE(stops[0][1].toBool());
+    EXPECT_DOUBLE_EQ(stops[0][3].toDouble(), 5001.00);
+    EXPECT_FALSE(stops[1][1].toBool());
+    EXPECT_DOUBLE_EQ(stops[1][3].toDouble(), 4999.50);
+    EXPECT_FALSE(dom->tryRightClickStop(QPointF(2, 2))) << "outside the columns";
+}
+
+TEST_F(DomMenuTest, AlertEntryStandsDisabledUntilAlertsExistAndOnlyOverARow) {
+    std::unique_ptr<QMenu> onRow(dom->buildSettingsMenu(rowPoint(5001.00, true), nullptr));
+    QAction* alert = menuAction(onRow.get(), "Alert at 5001.00");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(alert->isEnabled());
+    EXPECT_EQ(alert->toolTip(), QStringLiteral("Not available yet"));
+    std::unique_ptr<QMenu> outside(dom->buildSettingsMenu(QPointF(1, 1), nullptr));
+    for (QAction* a : outside->actions())
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("Alert at")));
+
+    // Before any book the one-sided resets have no reference and stand disabled.
+    DomV2Window fresh(nullptr, nullptr);
+    std::unique_ptr<QMenu> early(fresh.buildSettingsMenu(QPointF(1, 1), nullptr));
+    EXPECT_FALSE(menuAction(early.get(), "Reset above the last price")->isEnabled());
+    EXPECT_FALSE(menuAction(early.get(), "Reset below the last price")->isEnabled());
+    EXPECT_TRUE(menuAction(early.get(), "Reset all prices")->isEnabled());
+    EXPECT_FALSE(subMenu(subMenu(early.get(), "Feel (experimental)"), "Reconstructed-tape style")->isEnabled());
+}
+
+TEST_F(DomMenuTest, EveryOptionPersistsAndComesBackAfterReopening) {
+    choose("4 ticks");
+    choose("3 minutes");
+    choose("Renko, 2 point bricks");
+    choose("Top 5%");
+    choose("Tape-paced fade (trades, not seconds)");
+    choose("Comet streaks");
+    choose("Top strip");
+    choose("Keep price centered (chip: CENTER)");
+
+    open();
+    EXPECT_EQ(dom->tickGroup(), 4);
+    EXPECT_EQ(dom->footprintTfMinutes(), 3);
+    EXPECT_DOUBLE_EQ(dom->footprintBrick(), 2.0);
+    EXPECT_EQ(dom->sizePercentile(), 95);
+    EXPECT_TRUE(dom->tapePacedFade());
+    EXPECT_EQ(dom->reconTapeStyle(), 2);
+    EXPECT_EQ(dom->statsBoxPlacement(), 2);
+    EXPECT_TRUE(dom->keepCentered());
+
+    // The menu shows what is in force, and the renko choice gives way to a time frame.
+    {
+        std::unique_ptr<QMenu> menu(dom->buildSettingsMenu(QPointF(1, 1), nullptr));
+        EXPECT_TRUE(menuAction(menu.get(), "4 ticks")->isChecked());
+        EXPECT_TRUE(menuAction(menu.get(), "Renko, 2 point bricks")->isChecked());
+        EXPECT_FALSE(menuAction(menu.get(), "3 minutes")->isChecked());
+        EXPECT_TRUE(menuAction(menu.get(), "Top strip")->isChecked());
+    }
+    choose("5 minutes");
+    choose("Native (1 tick)");
+    choose("Off");
+    choose("Blocks (reference)");
+    choose("Tape-paced fade (trades, not seconds)");
+    open();
+    EXPECT_EQ(dom->footprintTfMinutes(), 5);
+    EXPECT_DOUBLE_EQ(dom->footprintBrick(), 0.0);
+    EXPECT_EQ(dom->tickGroup(), 1);
+    EXPECT_EQ(dom->statsBoxPlacement(), 0);
+    EXPECT_EQ(dom->reconTapeStyle(), 1);
+    EXPECT_FALSE(dom->tapePacedFade());
+    EXPECT_EQ(QSettings().value("dom/rtape/style").toInt(), 1);
+}
+
+TEST_F(DomMenuTest, DeltaResetEntriesAct) {
+    dom->ingestTrade("ES", 5000.00, 4, true);
+    choose("Reset all prices");
+    EXPECT_TRUE(dom->deltaBaselineActive());
+    choose("Whole session");
+    EXPECT_FALSE(dom->deltaBaselineActive());
+    choose("Reset above the last price");
+    EXPECT_TRUE(dom->deltaBaselineActive());
+}
+
+} // namespace
