@@ -4,6 +4,7 @@
 // a steady chart costs a blit and a moving crosshair costs the scene tail.
 #pragma once
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -200,6 +201,32 @@ public:
     QRegion cursorDamageRegion();
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+
+    // --- navigation (pointer, wheel, keys, jump to a date)
+    bool stepPanKinetic(double dt);
+    bool stepZoomX(double dt);
+    bool frameTimeWindow(qint64 fromMs, qint64 toMs);
+    void beginJumpToDate(const QDate& date);
+    void tryPendingJump();
+    bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
+    QPoint hoverPoint() const { return m_mouse; }
+    bool isKineticActive() const { return m_kineticActive; }
+    double kineticVelocity() const { return m_kineticVelocity; }
+    bool isZoomAnimating() const { return m_zoomAnimActive; }
+    float zoomTargetWidth() const { return m_zoomTargetWidth; }
+    float priceZoom() const { return m_priceZoom; }
+    double priceRangeLo() const { return m_priceRangeLo; }
+    double priceRangeHi() const { return m_priceRangeHi; }
+    bool gestureMoved() const { return m_gestureMoved; }
+    bool isVerticalPanActive() const { return m_verticalPanActive; }
+    bool isPanActive() const { return m_panActive; }
+    bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
+    bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
+    bool isJumpPending() const { return m_jumpFromMs > 0; }
+    bool isTrendPanelHidden() const { return m_trendPanelHidden; }
+    DrawTool drawTool() const { return m_drawTool; }
+    // Sets the tool the way the toolbar does (announcing a change).
+    void setDrawTool(DrawTool tool);
     // The background raster of the chart layer: start a job for the current layer, and adopt an
     // image the way a job's return does (tests drive both ends).
     bool asyncChartRasterEligible() const;
@@ -300,7 +327,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -339,7 +369,12 @@ private:
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
-    bool interactionRunning() const { return m_panActive; }
+    bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
+    void stopKinetic();
+    void startChartDrag(const QPoint& at);
+    void freezeFit();
+    void hideCrosshairForGesture();
+    void endGestureFlags();
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
@@ -459,8 +494,36 @@ private:
     QPoint m_mouse{-1, -1};
     bool m_panActive = false;
     QPoint m_pressPos;
+    uint64_t m_panStartFirst = 0;
     double m_pressPosition = 0;
     int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    bool m_verticalPanActive = false;
+    int m_verticalPanAnchorY = 0;
+    double m_verticalPanStartLo = 0, m_verticalPanStartHi = 0;
+    struct PanScaleSnapshot {
+        bool scaleLocked = false, priceRangeValid = false;
+        double lo = 0, hi = 1;
+    } m_panScaleSnapshot;
+    bool m_priceAxisDragActive = false;
+    int m_priceAxisPressY = 0;
+    float m_priceZoomAtPress = 1.0f;
+    double m_priceRangeAtPressLo = 0, m_priceRangeAtPressHi = 1;
+    bool m_timeAxisDragActive = false;
+    int m_timeAxisPressX = 0;
+    float m_barWidthAtPress = 0;
+    bool m_gestureMoved = false;
+    bool m_kineticActive = false;
+    double m_kineticVelocity = 0;
+    bool m_kineticSampleValid = false;
+    double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
+    bool m_zoomAnimActive = false;
+    float m_zoomTargetWidth = 0;
+    float m_zoomAnchorX = 0;
+    bool m_zoomAnchorLastBar = false;
+    int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
+    int m_jumpAttemptsLeft = 0;
+    bool m_trendPanelHidden = false;
+    bool m_trendPanelHiddenLoaded = false;
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
@@ -470,7 +533,7 @@ private:
     uint64_t m_chartLayerKey = 0;
     double m_layerPriceLo = 0, m_layerPriceHi = 1;
     CoordinateMapper m_layerMapper;
-    sk_sp<SkSurface> m_chartRasterSurface;
+    QImage m_layerPixels; // the pixels of the synchronously rasterised layer image
     uint64_t m_rasterGeomSig = 0;
     uint64_t m_asyncRasterGeneration = 0;
     bool m_asyncRasterInFlight = false;
@@ -482,6 +545,7 @@ private:
     uint64_t m_frameHash = 0;
     bool m_framePrepared = false;
     bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
+    bool m_renderingToImage = false;  // renderSceneToImage: not a painted frame
     bool m_rangeAnimating = false;
     bool m_interacting = false;
     double m_lastInteractionMs = -1e9;

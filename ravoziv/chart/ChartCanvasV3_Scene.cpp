@@ -82,6 +82,60 @@ const sk_sp<SkPathEffect>& sceneDash24() {
     return effect;
 }
 
+// A long vertical line is drawn in pieces of at most 88 device rows: Qt hands the blend of a
+// longer one to its worker pool, and the hand-over costs far more than the pixels on a busy
+// machine. Pieces start on whole dash periods from the line's start, so the dashes and pixels
+// come out as one line's would.
+void sceneVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPaint& paint, float period = 0) {
+    const QTransform t = canvas->getTotalMatrix().qtransform();
+    const float sy = float(t.m22());
+    if (t.type() > QTransform::TxScale || !(sy > 0) || !(y1 > y0) || paint.isAntiAlias()) {
+        canvas->drawLine(x, y0, x, y1, paint);
+        return;
+    }
+    float piece = 88.0f / sy;
+    if (period > 0) {
+        const float periods = std::floor(88.0f / (period * sy));
+        if (periods < 1) {
+            canvas->drawLine(x, y0, x, y1, paint);
+            return;
+        }
+        piece = periods * period;
+    }
+    for (float a = y0; a < y1; a += piece)
+        canvas->drawLine(x, a, x, std::min(a + piece, y1), paint);
+}
+
+// A solid one-pixel horizontal line as the rectangle it covers: Qt strokes an aliased line pixel
+// by pixel, one span each, and a line longer than 95 pixels goes to the worker pool; a
+// rectangle is one span. Dashed lines are drawn in pieces of whole dash periods instead.
+void sceneHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const SkPaint& paint, float period = 0) {
+    const QTransform t = canvas->getTotalMatrix().qtransform();
+    const float sx = float(t.m11());
+    if (t.type() > QTransform::TxScale || !(sx > 0) || !(x1 > x0) || paint.isAntiAlias()) {
+        canvas->drawLine(x0, y, x1, y, paint);
+        return;
+    }
+    if (period <= 0) {
+        if (paint.getStrokeWidth() != 1 || paint.getPathEffect()) {
+            canvas->drawLine(x0, y, x1, y, paint);
+            return;
+        }
+        SkPaint fill(paint);
+        fill.setStyle(SkPaint::kFill_Style);
+        canvas->drawRect(SkRect::MakeLTRB(x0, y - 0.5f, x1, y + 0.5f), fill);
+        return;
+    }
+    const float periods = std::floor(88.0f / (period * sx));
+    if (periods < 1) {
+        canvas->drawLine(x0, y, x1, y, paint);
+        return;
+    }
+    const float piece = periods * period;
+    for (float a = x0; a < x1; a += piece)
+        canvas->drawLine(a, y, std::min(a + piece, x1), y, paint);
+}
+
 } // namespace
 
 int ChartCanvasV3::decimals() const {
@@ -167,7 +221,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
-            canvas->drawLine(m_plotLeft, y, right, y, grid);
+            sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
         }
     } else {
         const double step = sceneGridStep(lo, hi, m_tickSize, n);
@@ -175,7 +229,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
                 const float y = sceneSnap(m.priceToY(v));
-                canvas->drawLine(m_plotLeft, y, right, y, grid);
+                sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
             }
         }
     }
@@ -185,7 +239,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             const float x = sceneSnap(m.xForRow(double(i)));
             if (x < m_plotLeft || x > right)
                 continue;
-            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, grid);
+            sceneVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
         }
     }
     const uint64_t count = rowCount();
@@ -195,7 +249,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         const float y = sceneSnap(m.priceToY(prev));
-        canvas->drawLine(m_plotLeft, y, right, y, line);
+        sceneHorizontalLine(canvas, m_plotLeft, right, y, line);
     }
 }
 
@@ -442,7 +496,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
-    canvas->drawLine(sx, m_plotTop, sx, m_plotTop + m_plotHeight, spine);
+    sceneVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
     drawChromeLayer(canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
@@ -474,16 +528,21 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
+        // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
+        // left rim, copied as four rectangles that do not overlap (a path clip of their union
+        // would blend the image span by span).
         const float W = std::ceil(r * width()), H = std::ceil(r * height());
-        SkPath clip;
-        clip.addRect(SkRect::MakeLTRB(0, 0, W, std::ceil(47 * r)));
-        clip.addRect(SkRect::MakeLTRB(std::max(0.0f, W - std::ceil(136 * r)), 0, W, H));
-        clip.addRect(SkRect::MakeLTRB(0, H - std::ceil(22 * r), W, H));
-        clip.addRect(SkRect::MakeLTRB(0, 0, std::ceil(r), H));
-        clip.setFillType(SkPathFillType::kWinding);
-        canvas->clipPath(clip);
+        const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
+        const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
+        const SkRect bands[4] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
+                                 SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom)};
+        for (const SkRect& band : bands)
+            if (!band.isEmpty())
+                canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                                      SkCanvas::kStrict_SrcRectConstraint);
+    } else {
+        canvas->drawImage(m_chromeImage, 0, 0);
     }
-    canvas->drawImage(m_chromeImage, 0, 0);
     canvas->restore();
 }
 
@@ -705,7 +764,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
             line.setStrokeWidth(1);
             line.setPathEffect(sceneDash44());
             const float x = sceneSnap(m.xForRow(double(lo)));
-            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, line);
+            sceneVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, line, 8);
         }
     }
     drawCrosshair(canvas);
@@ -725,8 +784,8 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     line.setStyle(SkPaint::kStroke_Style);
     line.setStrokeWidth(1);
     line.setPathEffect(sceneDash44());
-    canvas->drawLine(cx, m_plotTop, cx, m_plotTop + m_plotHeight, line);
-    canvas->drawLine(m_plotLeft, my + 0.5f, m_plotLeft + m_plotWidth, my + 0.5f, line);
+    sceneVerticalLine(canvas, cx, m_plotTop, m_plotTop + m_plotHeight, line, 8);
+    sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, my + 0.5f, line, 8);
 
     const SkFont font = sceneMono(10);
     const int d = decimals();
