@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -37,7 +38,6 @@ namespace quorvane {
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-class SkiaGlCanvas;
 struct SessionTemplate;
 
 // The result of one build job: handed across threads, never changed after the job returns.
@@ -131,7 +131,8 @@ public:
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
     uint64_t heatGeneration() const { return m_heatGeneration; }
     bool isGpuActive() const { return m_gpuActive; }
-    SkiaGlCanvas* gpuHost() const { return m_gpuHost; }
+    // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
+    QWidget* gpuHost() const { return m_gpuHost; }
     int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
     double crosshairFraction() const { return m_crosshairFraction; }
     bool frameDirty() const { return m_frameDirty; }
@@ -195,6 +196,15 @@ public:
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
     void maybeStartGpuRender();
+    // Stands in, in tests, for what a machine without a trusted GPU cannot give: the policy's
+    // answer, the GL host (it reports back through the owner calls as the real one does) and
+    // whether the host has presented a frame. Null restores the real ones.
+    struct GpuTestSeam {
+        bool policyAllows = false;
+        std::function<QWidget*(ChartCanvasV3&)> makeHost;
+        std::function<bool(const QWidget*)> presented;
+    };
+    static void setGpuTestSeam(const GpuTestSeam* seam);
     // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
@@ -567,7 +577,7 @@ private:
     float m_hintLeftEdge = 1e9f;
 
     // 13. GPU
-    SkiaGlCanvas* m_gpuHost = nullptr;
+    QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
     bool m_gpuActive = false;
     bool m_gpuStarting = false;
     bool m_gpuStartFailed = false;

@@ -59,6 +59,11 @@ bool chartSyncRasterForced() {
     return forced;
 }
 
+const ChartCanvasV3::GpuTestSeam*& chartGpuSeam() {
+    static const ChartCanvasV3::GpuTestSeam* seam = nullptr;
+    return seam;
+}
+
 float chartRasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
 }
@@ -800,9 +805,13 @@ void ChartCanvasV3::applyDeferredResize() {
 
 // ---------------------------------------------------------------- GPU path
 
+void ChartCanvasV3::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
+
 void ChartCanvasV3::maybeStartGpuRender() {
     if (m_gpuHost || m_gpuActive || !isVisible())
         return;
+    const GpuTestSeam* seam = chartGpuSeam();
+    const bool policyAllows = seam ? seam->policyAllows : GpuPolicy::instance().gpuAllowed;
     QSettings settings;
     const int mode = settings.value(QStringLiteral("render/gpu_mode"), 2).toInt();
     const bool forced = qgetenv("QUORVANE_GPU") == "1";
@@ -812,13 +821,13 @@ void ChartCanvasV3::maybeStartGpuRender() {
     bool start = false;
     if (forced) {
         reason = QStringLiteral("QUORVANE_GPU=1 force");
-        start = GpuPolicy::instance().gpuAllowed;
+        start = policyAllows;
     } else {
         if (settings.value(QStringLiteral("render/gpu_init_crashed"), false).toBool()) {
             logFormatted(LogLevel::Warn, "chartv3: prior GL-init crash flag set -> CPU raster");
             return;
         }
-        if (!GpuPolicy::instance().gpuAllowed) {
+        if (!policyAllows) {
             reason = GpuPolicy::instance().summary;
         } else {
             const GpuProbe::Result verdict = GpuProbe::cached();
@@ -833,15 +842,20 @@ void ChartCanvasV3::maybeStartGpuRender() {
                      reason.toStdString());
         return;
     }
+    // Written and flushed before any GL call, so a crash inside the driver leaves it set.
     settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
     settings.sync();
-    m_gpuHost = new SkiaGlCanvas(this, this);
-    m_gpuHost->setGeometry(rect());
     m_gpuStarting = true;
     m_gpuStartFailed = false;
-    m_gpuHost->grabFramebuffer();
+    m_gpuHost = seam && seam->makeHost ? seam->makeHost(*this) : new SkiaGlCanvas(this, this);
+    if (m_gpuHost && !m_gpuStartFailed) {
+        m_gpuHost->setGeometry(rect());
+        // Grabbing forces the GL initialisation and a first render; the image is not needed.
+        if (auto* gl = qobject_cast<SkiaGlCanvas*>(m_gpuHost))
+            gl->grabFramebuffer();
+    }
     m_gpuStarting = false;
-    if (m_gpuStartFailed) {
+    if (m_gpuStartFailed || !m_gpuHost) {
         delete m_gpuHost;
         m_gpuHost = nullptr;
         return;
@@ -850,7 +864,11 @@ void ChartCanvasV3::maybeStartGpuRender() {
     m_gpuHost->show();
     logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
     QTimer::singleShot(1500, this, [this] {
-        if (m_gpuHost && m_gpuHost->presented()) {
+        const GpuTestSeam* hooks = chartGpuSeam();
+        const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
+        const bool presented =
+            m_gpuHost && (hooks && hooks->presented ? hooks->presented(m_gpuHost) : gl && gl->presented());
+        if (presented) {
             QSettings s;
             s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
         } else if (m_gpuHost && m_gpuActive) {

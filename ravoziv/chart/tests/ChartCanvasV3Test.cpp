@@ -10,6 +10,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
+#include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPicture.h"
 
 #include <QCoreApplication>
@@ -950,4 +951,93 @@ TEST_F(ChartCanvasV3Test, PaintedFramesAreTimedForThePerformanceOverlay) {
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(before + 2, PerfOverlay::kChartSamples));
     EXPECT_GE(PerfOverlay::latestChartPaintMs(), 0.0);
     EXPECT_LT(PerfOverlay::latestChartPaintMs(), 10000.0);
+}
+
+// ---------------------------------------------------------------- the GPU path with a stand-in host
+
+namespace {
+
+// Installs a GPU stand-in for one test: the policy allows the GPU, every host is a plain
+// child widget (a GL widget cannot live in a headless window) and `presents` says which hosts
+// showed a frame. `atInit` runs where the real host initialises GL.
+struct FakeGpu {
+    std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
+    std::function<void(ChartCanvasV3&)> atInit;
+    std::vector<bool> flagAtInit;
+    ChartCanvasV3::GpuTestSeam seam;
+    FakeGpu() {
+        seam.policyAllows = true;
+        seam.makeHost = [this](ChartCanvasV3& c) {
+            flagAtInit.push_back(QSettings().value("render/gpu_init_crashed").toBool());
+            auto* host = new QWidget(&c);
+            if (atInit)
+                atInit(c);
+            return host;
+        };
+        seam.presented = [this](const QWidget* h) { return presents(h); };
+        ChartCanvasV3::setGpuTestSeam(&seam);
+    }
+    ~FakeGpu() { ChartCanvasV3::setGpuTestSeam(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWholeFrameIsComposed) {
+    sandbox.setEnv("QUORVANE_GPU", "1");
+    FakeGpu gpu;
+    {
+        // A host that reports the GPU unavailable while it initialises is removed at once.
+        gpu.atInit = [](ChartCanvasV3& c) { c.onGpuUnavailable(); };
+        ChartCanvasV3 refused(&engine);
+        refused.resize(400, 300);
+        refused.show();
+        EXPECT_FALSE(refused.isGpuActive());
+        EXPECT_EQ(refused.gpuHost(), nullptr);
+        gpu.atInit = nullptr;
+    }
+    ASSERT_EQ(gpu.flagAtInit.size(), 1u);
+    EXPECT_TRUE(gpu.flagAtInit[0]) << "the crash flag is written before the host is made";
+    QSettings().setValue("render/gpu_init_crashed", false);
+
+    auto chart = loadedChart(100);
+    chart->show();
+    ASSERT_TRUE(chart->isGpuActive());
+    ASSERT_NE(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(gpu.flagAtInit.back());
+    EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
+
+    // The host paints through the chart: such a frame is timed like a CPU one.
+    const int timed = PerfOverlay::chartPaintCount();
+    {
+        QImage target(chart->size(), QImage::Format_ARGB32_Premultiplied);
+        SkCanvas canvas(&target);
+        chart->renderScene(&canvas);
+    }
+    EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([&] { return !chart->isGpuActive(); }, 4000));
+    EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
+    EXPECT_EQ(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
+
+    // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
+    const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_NE(chart->baseKey(), 0u);
+    const QImage fresh = chart->renderSceneToImage();
+    EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
+}
+
+TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
+    sandbox.setEnv("QUORVANE_GPU", "1");
+    FakeGpu gpu;
+    gpu.presents = [](const QWidget* h) { return h != nullptr; };
+    QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
+    auto chart = loadedChart(60);
+    chart->show();
+    ASSERT_TRUE(chart->isGpuActive());
+    EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
+    EXPECT_TRUE(chart->isGpuActive());
+    EXPECT_NE(chart->gpuHost(), nullptr);
 }
