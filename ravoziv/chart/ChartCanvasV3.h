@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -262,6 +263,13 @@ public:
     void drawDynamicOverlay(SkCanvas* canvas);
     void drawCrosshair(SkCanvas* canvas);
     const ShapedText& shapedTextCached(const SkFont& font, int variant, const char* utf8);
+    // The header's market state for a symbol at an instant: "RTH", "POST", "GLOBEX", "PRE",
+    // "CLOSED" or "24/7".
+    static const char* headerSessionState(const QString& symbol, int64_t utcSec);
+    QRectF symbolHitRect() const { return m_symbolHitRect; }
+    QRectF liveEdgeRect() const { return m_liveEdgeRect; }
+    float headerRightEdge() const { return m_headerRightEdge; }
+    float hintLeftEdge() const { return m_hintLeftEdge; }
     int shapedTextCount() const { return int(m_shapedText.size()); }
 
     // Owner flags (the primary chart's dock turns them on).
@@ -575,6 +583,9 @@ private:
     uint64_t m_shapedLookups = 0;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
+    QRectF m_symbolHitRect;
+    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
+    bool m_firstCandleLogged = false;
 
     // 13. GPU
     QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it

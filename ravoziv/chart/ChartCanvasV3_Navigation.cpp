@@ -206,6 +206,14 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const int W = width(), H = height();
+    const bool navTool = m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None;
+    if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
+        m_visibleFirst + m_visibleCount < rowCount()) {
+        resetView();
+        repaint();
+        event->accept();
+        return;
+    }
     if (at.x() >= W - kNavGutter) {
         m_priceAxisDragActive = true;
         m_priceAxisPressY = at.y();

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QThread>
 #include <QThreadPool>
 #include <QWheelEvent>
@@ -1040,4 +1041,81 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
     EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
     EXPECT_TRUE(chart->isGpuActive());
     EXPECT_NE(chart->gpuHost(), nullptr);
+}
+
+// ---------------------------------------------------------------- header and overlays
+
+TEST_F(ChartCanvasV3Test, HeaderSessionStateByMarketAndNewYorkTime) {
+    // 2025-06-11 is a Wednesday; New York is UTC-4 in June. 2025-07-04 is a market holiday.
+    const auto ny = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toSecsSinceEpoch() + 4 * 3600;
+    };
+    struct Row {
+        const char* symbol;
+        int64_t at;
+        const char* state;
+    };
+    const Row rows[] = {
+        {"ES", ny(2025, 6, 11, 10, 0), "RTH"},      {"ES", ny(2025, 6, 11, 16, 30), "POST"},
+        {"ES", ny(2025, 6, 11, 17, 30), "CLOSED"},  {"ES", ny(2025, 6, 11, 20, 0), "GLOBEX"},
+        {"ES", ny(2025, 6, 15, 17, 0), "CLOSED"},   {"ES", ny(2025, 6, 15, 18, 30), "GLOBEX"},
+        {"ESU5", ny(2025, 6, 13, 17, 0), "CLOSED"}, {"ES", ny(2025, 7, 4, 10, 0), "GLOBEX"},
+        {"AAPL", ny(2025, 6, 11, 5, 0), "PRE"},     {"AAPL", ny(2025, 6, 11, 19, 59), "POST"},
+        {"AAPL", ny(2025, 6, 11, 20, 0), "CLOSED"}, {"AAPL", ny(2025, 7, 4, 10, 0), "CLOSED"},
+        {"AAPL", ny(2025, 6, 14, 12, 0), "CLOSED"}, {"BTC-USD", ny(2025, 6, 14, 12, 0), "24/7"},
+    };
+    for (const Row& r : rows)
+        EXPECT_STREQ(ChartCanvasV3::headerSessionState(r.symbol, r.at), r.state) << r.symbol << " " << r.at;
+}
+
+TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {
+    auto chart = loadedChart(300, QSize(900, 520));
+    const ChartTheme& t = chart->chartTheme();
+    const QImage plain = chart->renderSceneToImage();
+    const int W = chart->width();
+    // The header leaves room for the readout; the view hint sits to its right on a wide chart.
+    EXPECT_GT(chart->headerRightEdge(), 8 + 18);
+    EXPECT_LT(chart->hintLeftEdge(), float(W));
+    EXPECT_GT(chart->hintLeftEdge(), chart->headerRightEdge());
+    EXPECT_GT(chart->symbolHitRect().width(), 6);
+
+    // The last price's pill fills the gutter at its height in the rising or falling colour.
+    const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
+    EXPECT_GT(countColor(plain, gutter, t.up) + countColor(plain, gutter, t.down), 16 * 30);
+    // Time labels along the bottom band.
+    const QRect band(int(chart->plotLeft()), chart->height() - 20, int(chart->plotWidth()), 18);
+    int inked = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            inked += (plain.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
+    EXPECT_GT(inked, 100);
+
+    // A crosshair linked by fraction draws its dashed column; the newest bars are in view, so
+    // there is no live button.
+    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+    chart->setCrosshairFraction(0.5);
+    const QImage linked = chart->renderSceneToImage();
+    const int lx = int(chart->plotLeft() + 0.5f * chart->plotWidth());
+    EXPECT_GT(differingPixels(plain, linked, QRect(lx - 1, int(chart->plotTop()), 3, int(chart->plotHeight()))), 100);
+    chart->setCrosshairFraction(-1);
+
+    // Scrolled back: the live button appears and a click on it brings the newest bars back.
+    Viewport& vp = chart->viewportForTest();
+    vp.barWidth = 8;
+    vp.visibleBars = 100;
+    vp.setFirstClamped(50, 300);
+    chart->renderSceneToImage();
+    const QRectF live = chart->liveEdgeRect();
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_NEAR(live.right(), chart->plotLeft() + chart->plotWidth() - 8, 0.01);
+    sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
+    EXPECT_FALSE(chart->isPanActive());
+    EXPECT_EQ(chart->viewport().barWidth, 0.0f);
+    chart->renderSceneToImage();
+    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+
+    // A narrow chart has no room for the hint.
+    chart->resize(419, 520);
+    chart->renderSceneToImage();
+    EXPECT_EQ(chart->hintLeftEdge(), 419.0f);
 }
