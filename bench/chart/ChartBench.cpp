@@ -84,6 +84,37 @@ struct BenchChart {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
         chart->renderSceneToImage();
+        saveShots();
+    }
+
+    // With QUORVANE_BENCH_SHOT_DIR set, the frames the cases draw are saved there first, so a
+    // change made for speed can be checked to leave every pixel as it was.
+    void saveShots() {
+        const QString dir = qEnvironmentVariable("QUORVANE_BENCH_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        const auto save = [&dir](const QImage& img, const char* name) {
+            img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        };
+        chart->invalidateData();
+        save(chart->renderSceneToImage(), "cold");
+        chart->repaint();
+        save(chart->grab().toImage(), "screen");
+        TradeTickList batch;
+        for (int i = 0; i < 50; ++i)
+            batch.append(
+                TradeTick{QStringLiteral("ES"), chart->formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
+        chart->setLastTrades(batch);
+        chart->repaint();
+        save(chart->grab().toImage(), "live");
+        chart->setPointerForTest(611, 420);
+        chart->repaint(chart->cursorDamageRegion());
+        save(chart->grab().toImage(), "crosshair");
+        chart->setChartType(ChartCanvasV3::ChartType::Area);
+        save(chart->renderSceneToImage(), "area");
+        chart->setChartType(ChartCanvasV3::ChartType::Candles);
+        chart->setPointerForTest(900, 400);
+        chart->repaint();
     }
 };
 

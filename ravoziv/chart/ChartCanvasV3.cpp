@@ -166,6 +166,9 @@ void ChartCanvasV3::setFilmMode(bool on) {
 
 void ChartCanvasV3::resetView() {
     m_panActive = false;
+    m_verticalPanActive = false;
+    m_gestureMoved = false;
+    stopKinetic();
     chartResetViewport(m_viewport);
     m_priceZoom = 1.0f;
     m_pricePan = 0.0f;
@@ -285,7 +288,8 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 // ---------------------------------------------------------------- data pipeline
 
 void ChartCanvasV3::cancelInteractions() {
-    m_panActive = false;
+    endGestureFlags();
+    stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
     unsetCursor();
@@ -304,6 +308,7 @@ void ChartCanvasV3::resetViewState() {
     m_percentBase = 0;
     m_scaleLocked = false;
     m_priceRangeValid = false;
+    m_jumpFromMs = 0;
 }
 
 void ChartCanvasV3::clearFormingBar() {
@@ -445,6 +450,7 @@ void ChartCanvasV3::finishAppliedWorkspace() {
         dropChartLayerCaches();
     }
     markDirty();
+    tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -593,8 +599,10 @@ void ChartCanvasV3::noteOlderHistoryResult(int added) {
         m_historyExhausted = true;
     else if (added < 0)
         m_olderHistoryRequestSec = 0;
-    if (added <= 0)
+    if (added <= 0) {
         m_olderHistoryPending = false;
+        tryPendingJump();
+    }
     markDirty();
     update();
 }

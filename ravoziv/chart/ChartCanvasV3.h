@@ -4,14 +4,17 @@
 // a steady chart costs a blit and a moving crosshair costs the scene tail.
 #pragma once
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -36,7 +39,6 @@ namespace quorvane {
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
-class SkiaGlCanvas;
 struct SessionTemplate;
 
 // The result of one build job: handed across threads, never changed after the job returns.
@@ -130,7 +132,8 @@ public:
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
     uint64_t heatGeneration() const { return m_heatGeneration; }
     bool isGpuActive() const { return m_gpuActive; }
-    SkiaGlCanvas* gpuHost() const { return m_gpuHost; }
+    // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
+    QWidget* gpuHost() const { return m_gpuHost; }
     int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
     double crosshairFraction() const { return m_crosshairFraction; }
     bool frameDirty() const { return m_frameDirty; }
@@ -194,12 +197,47 @@ public:
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
     void maybeStartGpuRender();
+    // Stands in, in tests, for what a machine without a trusted GPU cannot give: the policy's
+    // answer, the GL host (it reports back through the owner calls as the real one does) and
+    // whether the host has presented a frame. Null restores the real ones.
+    struct GpuTestSeam {
+        bool policyAllows = false;
+        std::function<QWidget*(ChartCanvasV3&)> makeHost;
+        std::function<bool(const QWidget*)> presented;
+    };
+    static void setGpuTestSeam(const GpuTestSeam* seam);
     // Renders the whole scene into an image of the widget's logical size at `scale` (tests,
     // snapshots); the on-screen caches are left as they were.
     QImage renderSceneToImage(float scale = 1.0f);
     QRegion cursorDamageRegion();
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
+
+    // --- navigation (pointer, wheel, keys, jump to a date)
+    bool stepPanKinetic(double dt);
+    bool stepZoomX(double dt);
+    bool frameTimeWindow(qint64 fromMs, qint64 toMs);
+    void beginJumpToDate(const QDate& date);
+    void tryPendingJump();
+    bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
+    QPoint hoverPoint() const { return m_mouse; }
+    bool isKineticActive() const { return m_kineticActive; }
+    double kineticVelocity() const { return m_kineticVelocity; }
+    bool isZoomAnimating() const { return m_zoomAnimActive; }
+    float zoomTargetWidth() const { return m_zoomTargetWidth; }
+    float priceZoom() const { return m_priceZoom; }
+    double priceRangeLo() const { return m_priceRangeLo; }
+    double priceRangeHi() const { return m_priceRangeHi; }
+    bool gestureMoved() const { return m_gestureMoved; }
+    bool isVerticalPanActive() const { return m_verticalPanActive; }
+    bool isPanActive() const { return m_panActive; }
+    bool isPriceAxisDragActive() const { return m_priceAxisDragActive; }
+    bool isTimeAxisDragActive() const { return m_timeAxisDragActive; }
+    bool isJumpPending() const { return m_jumpFromMs > 0; }
+    bool isTrendPanelHidden() const { return m_trendPanelHidden; }
+    DrawTool drawTool() const { return m_drawTool; }
+    // Sets the tool the way the toolbar does (announcing a change).
+    void setDrawTool(DrawTool tool);
     // The background raster of the chart layer: start a job for the current layer, and adopt an
     // image the way a job's return does (tests drive both ends).
     bool asyncChartRasterEligible() const;
@@ -225,6 +263,13 @@ public:
     void drawDynamicOverlay(SkCanvas* canvas);
     void drawCrosshair(SkCanvas* canvas);
     const ShapedText& shapedTextCached(const SkFont& font, int variant, const char* utf8);
+    // The header's market state for a symbol at an instant: "RTH", "POST", "GLOBEX", "PRE",
+    // "CLOSED" or "24/7".
+    static const char* headerSessionState(const QString& symbol, int64_t utcSec);
+    QRectF symbolHitRect() const { return m_symbolHitRect; }
+    QRectF liveEdgeRect() const { return m_liveEdgeRect; }
+    float headerRightEdge() const { return m_headerRightEdge; }
+    float hintLeftEdge() const { return m_hintLeftEdge; }
     int shapedTextCount() const { return int(m_shapedText.size()); }
 
     // Owner flags (the primary chart's dock turns them on).
@@ -300,7 +345,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -339,7 +387,12 @@ private:
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
-    bool interactionRunning() const { return m_panActive; }
+    bool interactionRunning() const { return m_panActive || m_priceAxisDragActive || m_timeAxisDragActive; }
+    void stopKinetic();
+    void startChartDrag(const QPoint& at);
+    void freezeFit();
+    void hideCrosshairForGesture();
+    void endGestureFlags();
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
@@ -459,8 +512,36 @@ private:
     QPoint m_mouse{-1, -1};
     bool m_panActive = false;
     QPoint m_pressPos;
+    uint64_t m_panStartFirst = 0;
     double m_pressPosition = 0;
     int64_t m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    bool m_verticalPanActive = false;
+    int m_verticalPanAnchorY = 0;
+    double m_verticalPanStartLo = 0, m_verticalPanStartHi = 0;
+    struct PanScaleSnapshot {
+        bool scaleLocked = false, priceRangeValid = false;
+        double lo = 0, hi = 1;
+    } m_panScaleSnapshot;
+    bool m_priceAxisDragActive = false;
+    int m_priceAxisPressY = 0;
+    float m_priceZoomAtPress = 1.0f;
+    double m_priceRangeAtPressLo = 0, m_priceRangeAtPressHi = 1;
+    bool m_timeAxisDragActive = false;
+    int m_timeAxisPressX = 0;
+    float m_barWidthAtPress = 0;
+    bool m_gestureMoved = false;
+    bool m_kineticActive = false;
+    double m_kineticVelocity = 0;
+    bool m_kineticSampleValid = false;
+    double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
+    bool m_zoomAnimActive = false;
+    float m_zoomTargetWidth = 0;
+    float m_zoomAnchorX = 0;
+    bool m_zoomAnchorLastBar = false;
+    int64_t m_jumpFromMs = 0, m_jumpToMs = 0;
+    int m_jumpAttemptsLeft = 0;
+    bool m_trendPanelHidden = false;
+    bool m_trendPanelHiddenLoaded = false;
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn
@@ -470,7 +551,7 @@ private:
     uint64_t m_chartLayerKey = 0;
     double m_layerPriceLo = 0, m_layerPriceHi = 1;
     CoordinateMapper m_layerMapper;
-    sk_sp<SkSurface> m_chartRasterSurface;
+    QImage m_layerPixels; // the pixels of the synchronously rasterised layer image
     uint64_t m_rasterGeomSig = 0;
     uint64_t m_asyncRasterGeneration = 0;
     bool m_asyncRasterInFlight = false;
@@ -482,6 +563,7 @@ private:
     uint64_t m_frameHash = 0;
     bool m_framePrepared = false;
     bool m_composingOnRaster = false; // renderScene draws on the on-screen raster surface
+    bool m_renderingToImage = false;  // renderSceneToImage: not a painted frame
     bool m_rangeAnimating = false;
     bool m_interacting = false;
     double m_lastInteractionMs = -1e9;
@@ -501,9 +583,12 @@ private:
     uint64_t m_shapedLookups = 0;
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
+    QRectF m_symbolHitRect;
+    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
+    bool m_firstCandleLogged = false;
 
     // 13. GPU
-    SkiaGlCanvas* m_gpuHost = nullptr;
+    QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
     bool m_gpuActive = false;
     bool m_gpuStarting = false;
     bool m_gpuStartFailed = false;

@@ -1,10 +1,11 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
-// or in the background), composition, presentation, resizing, the GPU path and the pointer.
+// or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
 
 #include "core/Logging.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
+#include "render/PerfOverlay.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
@@ -16,15 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRunnable>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <bit>
@@ -58,6 +57,11 @@ bool chartSyncRasterForced() {
         qEnvironmentVariableIsSet("QUORVANE_SYNC_LAYER_RASTER") || qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT") ||
         qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO") || qEnvironmentVariableIsSet("QUORVANE_FLEETTEST");
     return forced;
+}
+
+const ChartCanvasV3::GpuTestSeam*& chartGpuSeam() {
+    static const ChartCanvasV3::GpuTestSeam* seam = nullptr;
+    return seam;
 }
 
 float chartRasterScaleFor(const QWidget* w) {
@@ -319,7 +323,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_lastPrepareMs = now;
-    if (m_panActive)
+    const bool flinging = stepPanKinetic(dt);
+    const bool zooming = stepZoomX(dt);
+    if (m_panActive || m_priceAxisDragActive || flinging || zooming)
         m_lastInteractionMs = now;
     m_interacting = now - m_lastInteractionMs < 250;
     if (!m_liveFoldGate && !m_loading && !m_symbol.isEmpty() && nowMs() - m_lastStaleHistoryMs > 30000) {
@@ -335,7 +341,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_shownPriceHi = m_priceRangeHi;
         m_priceRangeValid = true;
         m_rangeAnimating = false;
-    } else if (m_panActive) {
+    } else if (m_panActive || m_priceAxisDragActive) {
         m_shownPriceLo = m_priceRangeLo;
         m_shownPriceHi = m_priceRangeHi;
         m_rangeAnimating = true;
@@ -360,7 +366,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_hoveredBar =
             int64_t(std::min<double>(double(m_visibleFirst + m_visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_repaintAgain = m_interacting || m_rangeAnimating;
+    m_repaintAgain = m_interacting || m_rangeAnimating || flinging || zooming;
 
     FrameKey key;
     key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(m_dataGeneration).add(m_viewport.first);
@@ -549,11 +555,17 @@ void ChartCanvasV3::rasterizeChartLayer() {
         return;
     const int w = std::max(1, int(std::lround(m_rasterScale * width())));
     const int h = std::max(1, int(std::lround(m_rasterScale * height())));
-    if (!m_chartRasterSurface || m_chartRasterSurface->width() != w || m_chartRasterSurface->height() != h)
-        m_chartRasterSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    if (!m_chartRasterSurface)
+    // The layer's pixels become the image without a copy; they are drawn into again only once
+    // nothing holds that image any more, otherwise a new buffer is taken.
+    if (m_layerPixels.width() != w || m_layerPixels.height() != h || !m_layerPixels.isDetached())
+        m_layerPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    sk_sp<SkSurface> surface = m_layerPixels.isNull()
+                                   ? nullptr
+                                   : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_layerPixels.bits(),
+                                                            size_t(m_layerPixels.bytesPerLine()));
+    if (!surface)
         return;
-    SkCanvas* c = m_chartRasterSurface->getCanvas();
+    SkCanvas* c = surface->getCanvas();
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(m_rasterScale, m_rasterScale);
@@ -561,14 +573,18 @@ void ChartCanvasV3::rasterizeChartLayer() {
     // state): replaying a recorded picture costs more than drawing it again.
     if (m_visibleCount > 0)
         recordChartLayer(c, m_layerMapper);
-    m_chartRasterSurface->endPainting();
-    m_chartLayerImage = m_chartRasterSurface->makeImageSnapshot();
+    surface->endPainting();
+    surface.reset();
+    m_chartLayerImage = SkImage::adopt(m_layerPixels);
     m_rasterGeomSig = currentRasterGeomSig();
 }
 
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
+    // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
+    const bool gpuFrame = m_gpuActive && m_gpuHost && !m_composingOnRaster && !m_renderingToImage;
+    const double started = gpuFrame ? frameMonotonicMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_canvasWidth >= 1 ? float(base.width()) / float(m_canvasWidth) : 1.0f;
     const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
@@ -620,6 +636,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     else if (!gpu)
         m_baseSnapshot.reset();
     drawSceneTail(canvas);
+    if (gpuFrame)
+        PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
 
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
@@ -631,6 +649,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         applyDeferredResize();
     if (!m_rasterSurface)
         return;
+    const double started = frameMonotonicMs();
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
         const uint64_t h = prepareFrame();
         m_framePrepared = true;
@@ -664,11 +683,14 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             p.drawImage(QRectF(r), img, src);
         }
         m_presentedFromSurface = true;
+        PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
         return;
     }
+    // A resize is pending: the old surface is stretched over the widget until it is applied.
     m_rasterSurface->endPainting();
     QPainter p(this);
     p.drawImage(rect(), m_rasterPixels);
+    PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
 
 QImage ChartCanvasV3::renderSceneToImage(float scale) {
@@ -676,13 +698,22 @@ QImage ChartCanvasV3::renderSceneToImage(float scale) {
     const int h = std::max(1, int(std::lround(height() * scale)));
     m_canvasWidth = width();
     m_canvasHeight = height();
-    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
+    // is once the surface has gone.
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
     m_framePrepared = false;
+    m_renderingToImage = true;
     renderScene(surface->getCanvas());
+    m_renderingToImage = false;
     surface->endPainting();
-    return surface->makeImageSnapshot()->qimage();
+    surface.reset();
+    return image;
 }
 
 QRegion ChartCanvasV3::cursorDamageRegion() {
@@ -749,7 +780,7 @@ void ChartCanvasV3::applyDeferredResize() {
     m_rasterScale = scale;
     dropChartLayerCaches();
     m_baseSnapshot.reset();
-    m_chartRasterSurface.reset();
+    m_layerPixels = QImage();
     m_chromeImage.reset();
     m_baseKey = 0;
     if (m_canvasWidth > 0 && m_canvasHeight > 0) {
@@ -774,9 +805,13 @@ void ChartCanvasV3::applyDeferredResize() {
 
 // ---------------------------------------------------------------- GPU path
 
+void ChartCanvasV3::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
+
 void ChartCanvasV3::maybeStartGpuRender() {
     if (m_gpuHost || m_gpuActive || !isVisible())
         return;
+    const GpuTestSeam* seam = chartGpuSeam();
+    const bool policyAllows = seam ? seam->policyAllows : GpuPolicy::instance().gpuAllowed;
     QSettings settings;
     const int mode = settings.value(QStringLiteral("render/gpu_mode"), 2).toInt();
     const bool forced = qgetenv("QUORVANE_GPU") == "1";
@@ -786,13 +821,13 @@ void ChartCanvasV3::maybeStartGpuRender() {
     bool start = false;
     if (forced) {
         reason = QStringLiteral("QUORVANE_GPU=1 force");
-        start = GpuPolicy::instance().gpuAllowed;
+        start = policyAllows;
     } else {
         if (settings.value(QStringLiteral("render/gpu_init_crashed"), false).toBool()) {
             logFormatted(LogLevel::Warn, "chartv3: prior GL-init crash flag set -> CPU raster");
             return;
         }
-        if (!GpuPolicy::instance().gpuAllowed) {
+        if (!policyAllows) {
             reason = GpuPolicy::instance().summary;
         } else {
             const GpuProbe::Result verdict = GpuProbe::cached();
@@ -807,15 +842,20 @@ void ChartCanvasV3::maybeStartGpuRender() {
                      reason.toStdString());
         return;
     }
+    // Written and flushed before any GL call, so a crash inside the driver leaves it set.
     settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
     settings.sync();
-    m_gpuHost = new SkiaGlCanvas(this, this);
-    m_gpuHost->setGeometry(rect());
     m_gpuStarting = true;
     m_gpuStartFailed = false;
-    m_gpuHost->grabFramebuffer();
+    m_gpuHost = seam && seam->makeHost ? seam->makeHost(*this) : new SkiaGlCanvas(this, this);
+    if (m_gpuHost && !m_gpuStartFailed) {
+        m_gpuHost->setGeometry(rect());
+        // Grabbing forces the GL initialisation and a first render; the image is not needed.
+        if (auto* gl = qobject_cast<SkiaGlCanvas*>(m_gpuHost))
+            gl->grabFramebuffer();
+    }
     m_gpuStarting = false;
-    if (m_gpuStartFailed) {
+    if (m_gpuStartFailed || !m_gpuHost) {
         delete m_gpuHost;
         m_gpuHost = nullptr;
         return;
@@ -824,7 +864,11 @@ void ChartCanvasV3::maybeStartGpuRender() {
     m_gpuHost->show();
     logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_symbol.toStdString(), reason.toStdString());
     QTimer::singleShot(1500, this, [this] {
-        if (m_gpuHost && m_gpuHost->presented()) {
+        const GpuTestSeam* hooks = chartGpuSeam();
+        const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
+        const bool presented =
+            m_gpuHost && (hooks && hooks->presented ? hooks->presented(m_gpuHost) : gl && gl->presented());
+        if (presented) {
             QSettings s;
             s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
         } else if (m_gpuHost && m_gpuActive) {
@@ -858,106 +902,6 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_baseSnapshot.reset();
     markDirty();
     update();
-}
-
-// ---------------------------------------------------------------- pointer
-
-bool ChartCanvasV3::pointerInPlot() const {
-    const int x = m_mouse.x(), y = m_mouse.y();
-    return x >= 0 && y >= 0 && x < width() && y < height() && x >= m_plotLeft && x <= m_plotLeft + m_plotWidth &&
-           y >= m_plotTop && y <= m_plotTop + m_plotHeight;
-}
-
-void ChartCanvasV3::publishCrosshairAt(int x) {
-    const uint64_t count = rowCount();
-    if (count == 0 || m_visibleCount == 0)
-        return;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-    const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
-                                            std::min(count - 1, m_visibleFirst + m_visibleCount - 1));
-    const int64_t ms = rowTimeMs(rows()[idx].time);
-    if (ms != m_lastPublishedCrosshair) {
-        m_lastPublishedCrosshair = ms;
-        emit crosshairTimeChanged(ms);
-    }
-    if (m_plotWidth > 0)
-        emit crosshairFractionChanged(double(x - m_plotLeft) / double(m_plotWidth));
-}
-
-void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
-    emit activated();
-    applyPendingWorkspace();
-    if (event->button() == Qt::LeftButton) {
-        m_pressPos = event->position().toPoint();
-        if (m_viewport.barWidth <= 0)
-            m_viewport.barWidth = m_viewport.slotWidth(m_plotWidth);
-        m_pressPosition = m_viewport.position();
-        m_panActive = true;
-        setCursor(Qt::ClosedHandCursor);
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_panActive) {
-        m_panActive = false;
-        unsetCursor();
-        applyPendingWorkspace();
-        markDirty();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
-    m_mouse = event->position().toPoint();
-    if (m_panActive) {
-        const float w = m_viewport.slotWidth(m_plotWidth);
-        const double delta = double(m_pressPos.x() - m_mouse.x()) / std::max(double(w), 0.0001);
-        m_viewport.setFirstClamped(m_pressPosition + delta, rowCount());
-        markDirty();
-    } else {
-        m_cursorDirty = true;
-    }
-    if (pointerInPlot())
-        publishCrosshairAt(m_mouse.x());
-    QWidget::mouseMoveEvent(event);
-}
-
-void ChartCanvasV3::wheelEvent(QWheelEvent* event) {
-    const int dy = event->angleDelta().y();
-    if (dy != 0 && rowCount() > 0 && m_plotWidth > 1) {
-        const float factor = std::pow(1.0015f, float(dy));
-        m_viewport.zoomTimeAxis(factor, float(event->position().x()), m_plotLeft, m_plotWidth, rowCount());
-        markDirty();
-    }
-    event->accept();
-}
-
-void ChartCanvasV3::leaveEvent(QEvent* event) {
-    m_mouse = QPoint(-1, -1);
-    m_cursorDirty = true;
-    if (m_panActive) {
-        m_panActive = false;
-        applyPendingWorkspace();
-    }
-    QWidget::leaveEvent(event);
-}
-
-bool ChartCanvasV3::event(QEvent* e) {
-    if (e->type() == QEvent::NativeGesture) {
-        auto* g = static_cast<QNativeGestureEvent*>(e);
-        if (g->gestureType() == Qt::ZoomNativeGesture) {
-            const int d = int(std::lround(g->value() * 400));
-            if (d != 0) {
-                QWheelEvent wheel(g->position(), g->globalPosition(), QPoint(), QPoint(0, d), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                wheelEvent(&wheel);
-            }
-            return true;
-        }
-    }
-    return QWidget::event(e);
 }
 
 } // namespace quorvane

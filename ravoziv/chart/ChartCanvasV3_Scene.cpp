@@ -6,7 +6,11 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "core/Logging.h"
+#include "market/CryptoSymbols.h"
+#include "market/FuturesSymbols.h"
 #include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "market/SessionTemplate.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -74,12 +78,82 @@ const sk_sp<SkPathEffect>& sceneDash44() {
     return effect;
 }
 
+const sk_sp<SkPathEffect>& sceneDash33() {
+    static const sk_sp<SkPathEffect> effect = [] {
+        const SkScalar intervals[] = {3, 3};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return effect;
+}
+
+const sk_sp<SkPathEffect>& sceneDash35() {
+    static const sk_sp<SkPathEffect> effect = [] {
+        const SkScalar intervals[] = {3, 5};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return effect;
+}
+
 const sk_sp<SkPathEffect>& sceneDash24() {
     static const sk_sp<SkPathEffect> effect = [] {
         const SkScalar intervals[] = {2, 4};
         return SkDashPathEffect::Make(intervals, 2, 0);
     }();
     return effect;
+}
+
+// A long vertical line is drawn in pieces of at most 88 device rows: Qt hands the blend of a
+// longer one to its worker pool, and the hand-over costs far more than the pixels on a busy
+// machine. Pieces start on whole dash periods from the line's start, so the dashes and pixels
+// come out as one line's would.
+void sceneVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPaint& paint, float period = 0) {
+    const QTransform t = canvas->getTotalMatrix().qtransform();
+    const float sy = float(t.m22());
+    if (t.type() > QTransform::TxScale || !(sy > 0) || !(y1 > y0) || paint.isAntiAlias()) {
+        canvas->drawLine(x, y0, x, y1, paint);
+        return;
+    }
+    float piece = 88.0f / sy;
+    if (period > 0) {
+        const float periods = std::floor(88.0f / (period * sy));
+        if (periods < 1) {
+            canvas->drawLine(x, y0, x, y1, paint);
+            return;
+        }
+        piece = periods * period;
+    }
+    for (float a = y0; a < y1; a += piece)
+        canvas->drawLine(x, a, x, std::min(a + piece, y1), paint);
+}
+
+// A solid one-pixel horizontal line as the rectangle it covers: Qt strokes an aliased line pixel
+// by pixel, one span each, and a line longer than 95 pixels goes to the worker pool; a
+// rectangle is one span. Dashed lines are drawn in pieces of whole dash periods instead.
+void sceneHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const SkPaint& paint, float period = 0) {
+    const QTransform t = canvas->getTotalMatrix().qtransform();
+    const float sx = float(t.m11());
+    if (t.type() > QTransform::TxScale || !(sx > 0) || !(x1 > x0) || paint.isAntiAlias()) {
+        canvas->drawLine(x0, y, x1, y, paint);
+        return;
+    }
+    if (period <= 0) {
+        if (paint.getStrokeWidth() != 1 || paint.getPathEffect()) {
+            canvas->drawLine(x0, y, x1, y, paint);
+            return;
+        }
+        SkPaint fill(paint);
+        fill.setStyle(SkPaint::kFill_Style);
+        canvas->drawRect(SkRect::MakeLTRB(x0, y - 0.5f, x1, y + 0.5f), fill);
+        return;
+    }
+    const float periods = std::floor(88.0f / (period * sx));
+    if (periods < 1) {
+        canvas->drawLine(x0, y, x1, y, paint);
+        return;
+    }
+    const float piece = periods * period;
+    for (float a = x0; a < x1; a += piece)
+        canvas->drawLine(a, y, std::min(a + piece, x1), y, paint);
 }
 
 } // namespace
@@ -167,7 +241,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
-            canvas->drawLine(m_plotLeft, y, right, y, grid);
+            sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
         }
     } else {
         const double step = sceneGridStep(lo, hi, m_tickSize, n);
@@ -175,7 +249,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
                 const float y = sceneSnap(m.priceToY(v));
-                canvas->drawLine(m_plotLeft, y, right, y, grid);
+                sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
             }
         }
     }
@@ -185,7 +259,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             const float x = sceneSnap(m.xForRow(double(i)));
             if (x < m_plotLeft || x > right)
                 continue;
-            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, grid);
+            sceneVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
         }
     }
     const uint64_t count = rowCount();
@@ -195,7 +269,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         const float y = sceneSnap(m.priceToY(prev));
-        canvas->drawLine(m_plotLeft, y, right, y, line);
+        sceneHorizontalLine(canvas, m_plotLeft, right, y, line);
     }
 }
 
@@ -442,7 +516,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
-    canvas->drawLine(sx, m_plotTop, sx, m_plotTop + m_plotHeight, spine);
+    sceneVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
     drawChromeLayer(canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
@@ -474,16 +548,21 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
+        // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
+        // left rim, copied as four rectangles that do not overlap (a path clip of their union
+        // would blend the image span by span).
         const float W = std::ceil(r * width()), H = std::ceil(r * height());
-        SkPath clip;
-        clip.addRect(SkRect::MakeLTRB(0, 0, W, std::ceil(47 * r)));
-        clip.addRect(SkRect::MakeLTRB(std::max(0.0f, W - std::ceil(136 * r)), 0, W, H));
-        clip.addRect(SkRect::MakeLTRB(0, H - std::ceil(22 * r), W, H));
-        clip.addRect(SkRect::MakeLTRB(0, 0, std::ceil(r), H));
-        clip.setFillType(SkPathFillType::kWinding);
-        canvas->clipPath(clip);
+        const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
+        const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
+        const SkRect bands[4] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
+                                 SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom)};
+        for (const SkRect& band : bands)
+            if (!band.isEmpty())
+                canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                                      SkCanvas::kStrict_SrcRectConstraint);
+    } else {
+        canvas->drawImage(m_chromeImage, 0, 0);
     }
-    canvas->drawImage(m_chromeImage, 0, 0);
     canvas->restore();
 }
 
@@ -535,33 +614,115 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
 }
 
-// The least static overlay: the symbol and timeframe on the header line and the price-axis
-// labels on the grid's steps (the labels and the grid lines coincide).
+const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utcSec) {
+    if (isCryptoSymbol(symbol))
+        return "24/7";
+    const NewYorkTime t = newYorkTime(utcSec);
+    const int m = t.minute;
+    const unsigned wd = t.weekday.c_encoding(); // 0 Sunday .. 6 Saturday
+    const bool holiday =
+        isUsMarketHoliday(int(t.date.year()), int(unsigned(t.date.month())), int(unsigned(t.date.day())));
+    if (isFuturesContractSymbol(symbol)) {
+        if (wd == 6 || (wd == 0 && m < 1080) || (wd == 5 && m >= 1020) || (1020 <= m && m < 1080))
+            return "CLOSED";
+        if (holiday)
+            return "GLOBEX";
+        if (570 <= m && m < 960)
+            return "RTH";
+        if (960 <= m && m < 1020)
+            return "POST";
+        return "GLOBEX";
+    }
+    if (holiday || wd == 6 || wd == 0)
+        return "CLOSED";
+    if (240 <= m && m < 570)
+        return "PRE";
+    if (570 <= m && m < 960)
+        return "RTH";
+    if (960 <= m && m < 1200)
+        return "POST";
+    return "CLOSED";
+}
+
+// What changes only with the view, the data or the settings, painted into the cached chrome:
+// the header line with the market's session state, the view hint and the price-axis labels on
+// the grid's steps (the labels and the grid lines coincide).
 void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
-    const SkFont font = sceneMono(10);
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || m_visibleCount == 0 || !(m_plotWidth > 1))
+        return;
+    const float W = float(width()), H = float(height());
+    const SkFont header = sceneMono(12), small = sceneMono(10);
+
+    const QString shown = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
+    const QByteArray symbolText = shown.toUpper().toUtf8();
+    const QByteArray tfText = m_timeframe.toUpper().toUtf8();
+    const int64_t fixed = fixedNowMsRef();
+    const int64_t nowSec = (fixed != 0 ? fixed : nowMs()) / 1000;
+    const int64_t at = std::max(rowTimeMs(r[count - 1].time) / 1000, nowSec);
+    char line[96];
+    std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
+                  headerSessionState(m_symbol, at));
     SkPaint ink(m_theme.fg);
     ink.setAntiAlias(true);
-    const QByteArray title =
-        ((m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol) + QStringLiteral("  ") + m_timeframe).toUtf8();
-    drawCachedText(canvas, title.constData(), 8, 17, font, ink);
-    m_headerRightEdge = 8 + measureAscii(font, title.constData(), size_t(title.size())) + 12;
-    m_hintLeftEdge = float(width());
+    drawCachedText(canvas, line, 8, 17, header, ink);
+    const float lineWidth = header.measureText(line, std::strlen(line), SkTextEncoding::kUTF8);
+    m_symbolHitRect = QRectF(
+        8, 3, double(header.measureText(symbolText.constData(), size_t(symbolText.size()), SkTextEncoding::kUTF8)) + 6,
+        18);
+    m_headerRightEdge = lineWidth + 8 + 18;
 
+    m_hintLeftEdge = W;
+    if (H >= 300 && W >= 420) {
+        const QByteArray hint =
+            tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(m_visibleCount).arg(count).toUtf8();
+        const float hintWidth = small.measureText(hint.constData(), size_t(hint.size()), SkTextEncoding::kUTF8);
+        static const char kSample[] = "188888.88  +1888.88 (+88.88%)";
+        const float sample = measureAscii(small, kSample, sizeof kSample - 1);
+        if (sample + 12 + m_headerRightEdge <= W - hintWidth - 8) {
+            SkPaint dim(m_theme.fgDimmed);
+            dim.setAntiAlias(true);
+            drawCachedText(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
+            m_hintLeftEdge = W - hintWidth - 8;
+        }
+    }
+
+    // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    const double step = sceneGridStep(m_shownPriceLo, m_shownPriceHi, m_tickSize, sceneGridLines(m_plotHeight));
     SkPaint label(m_theme.fgMuted);
     label.setAntiAlias(true);
-    const int d = decimals();
     char buf[48];
+    const auto put = [&](double price) {
+        const float y = m.priceToY(price);
+        if (y < m_plotTop + 6 || y > m_plotTop + m_plotHeight - 2)
+            return;
+        drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
+    };
+    const double lo = m_shownPriceLo, hi = m_shownPriceHi, base = m_percentBase;
+    const int n = sceneGridLines(m_plotHeight);
+    if ((m_priceScaleMode == PriceScaleMode::Percent || m_priceScaleMode == PriceScaleMode::Indexed) && base > 0) {
+        const bool pct = m_priceScaleMode == PriceScaleMode::Percent;
+        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
+        const double raw = (hi2 - lo2) / n;
+        double step = raw > 0 ? sceneNiceStep(raw) : 0;
+        step = std::max(step, pct ? 0.01 : 0.1);
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+            if (pct)
+                std::snprintf(buf, sizeof buf, "%+.2f%%", v);
+            else
+                std::snprintf(buf, sizeof buf, "%.1f", v);
+            put(pct ? base * (v / 100 + 1) : base * v / 100);
+        }
+        return;
+    }
+    const double step = sceneGridStep(lo, hi, m_tickSize, n);
+    const int d = decimals();
     if (step > 0) {
         int guard = 0;
-        for (double v = std::ceil(m_shownPriceLo / step) * step; v <= m_shownPriceHi && guard < 400;
-             v += step, ++guard) {
-            const float y = m.priceToY(v);
-            if (y < m_plotTop + 6 || y > m_plotTop + m_plotHeight - 2)
-                continue;
+        for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
             std::snprintf(buf, sizeof buf, "%.*f", d, v);
-            drawCachedText(canvas, buf, m_plotLeft + m_plotWidth + 6, y + 3.5f, font, label);
+            put(v);
         }
     }
 }
@@ -681,34 +842,141 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
 // ---------------------------------------------------------------- dynamic overlay
 
 void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    m_liveEdgeRect = QRectF();
+    if (!r || count == 0 || m_visibleCount == 0 || !(m_plotWidth > 1))
+        return;
+    if (!m_firstCandleLogged) {
+        m_firstCandleLogged = true;
+        if (m_loadStartMs > 0)
+            logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_symbol.toStdString(),
+                         nowMs() - m_loadStartMs);
+    }
     drawHeaderReadout(canvas);
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    // A crosshair time published by a linked panel: a dashed line at its bar.
-    if (m_externalCrosshairMs != std::numeric_limits<int64_t>::min() && !pointerInPlot()) {
-        const auto* r = rows();
-        const uint64_t end = m_visibleFirst + m_visibleCount;
-        const int64_t want = m_externalCrosshairMs;
-        if (r && m_visibleCount > 0 && want >= rowTimeMs(r[m_visibleFirst].time) &&
-            want <= rowTimeMs(r[end - 1].time)) {
-            uint64_t lo = m_visibleFirst, hi = end;
-            while (lo < hi) {
-                const uint64_t mid = (lo + hi) / 2;
-                if (rowTimeMs(r[mid].time) < want)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            if (lo > m_visibleFirst && want - rowTimeMs(r[lo - 1].time) <= rowTimeMs(r[lo].time) - want)
-                --lo;
-            SkPaint line(sceneWithAlpha(m_theme.accent, 0xB0));
-            line.setStyle(SkPaint::kStroke_Style);
-            line.setStrokeWidth(1);
-            line.setPathEffect(sceneDash44());
-            const float x = sceneSnap(m.xForRow(double(lo)));
-            canvas->drawLine(x, m_plotTop, x, m_plotTop + m_plotHeight, line);
+    const float W = float(width()), H = float(height());
+    const float plotBottom = m_plotTop + m_plotHeight;
+    const int d = decimals();
+    const SkFont font = sceneMono(10);
+    char buf[64];
+
+    // The last price: a dashed line across the plot and its pill on the axis.
+    const double p = m_lastTradePrice > 0 ? m_lastTradePrice : r[count - 1].ha_close;
+    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
+    {
+        SkPaint line(sceneWithAlpha(m_theme.accent, 0xCC));
+        line.setStyle(SkPaint::kStroke_Style);
+        line.setStrokeWidth(1);
+        line.setPathEffect(sceneDash33());
+        const float y = std::clamp(m.priceToY(p), m_plotTop + 1, plotBottom - 1);
+        sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
+    }
+    {
+        // One pill today (the volume profile's point of control joins it when that pass lands);
+        // pills below one another are pushed down so they never overlap.
+        float limit = -1e9f;
+        const float c0 = std::clamp(m.priceToY(p), m_plotTop + 8, plotBottom - 8);
+        const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
+        limit = c + 8;
+        SkPaint pill(p >= ref ? m_theme.up : m_theme.down);
+        pill.setAntiAlias(true);
+        canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
+        std::snprintf(buf, sizeof buf, "%.*f", d, p);
+        const ShapedText& text = shapedTextCached(font, 0, buf);
+        if (text.blob) {
+            SkPaint ink(m_theme.fg);
+            ink.setAntiAlias(true);
+            canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
         }
     }
+
+    // Seven time labels along the axis; a label on a new day carries the date.
+    {
+        SkPaint ink(m_theme.fgMuted);
+        ink.setAntiAlias(true);
+        const bool english = currentLocale() == QLatin1String("en");
+        const uint64_t n = m_visibleCount;
+        int previousDay = -1;
+        for (int i = 0; i <= 6; ++i) {
+            const uint64_t idx =
+                m_visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
+            const long sec = long(rowTimeMs(r[idx].time) / 1000);
+            std::tm tm{};
+            displayTm(sec, &tm);
+            const int day = tm.tm_yday + 1000 * tm.tm_year;
+            const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+            QByteArray text;
+            if (m_tfDurationMs > 86399999) {
+                if (english) {
+                    std::strftime(buf, sizeof buf, "%b %d", &tm);
+                    text = buf;
+                } else {
+                    text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
+                }
+            } else if (i == 0 || day == previousDay) {
+                std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
+                text = buf;
+            } else if (english) {
+                std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
+                text = buf;
+            } else {
+                std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
+                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
+            }
+            previousDay = day;
+            const ShapedText& shaped = shapedTextCached(font, 0, text.constData());
+            if (!shaped.blob)
+                continue;
+            const float cx = m.xForRow(double(idx));
+            const float x = std::clamp(cx - shaped.width / 2, m_plotLeft,
+                                       std::max(m_plotLeft, m_plotLeft + m_plotWidth - shaped.width));
+            canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
+        }
+    }
+
     drawCrosshair(canvas);
+
+    // A crosshair linked from another chart, by its fraction of the plot or by its time.
+    SkPaint linked(sceneWithAlpha(m_theme.accent, 0x70));
+    linked.setStyle(SkPaint::kStroke_Style);
+    linked.setStrokeWidth(1);
+    linked.setPathEffect(sceneDash35());
+    const bool externalTime = m_externalCrosshairMs != std::numeric_limits<int64_t>::min();
+    if (m_crosshairFraction >= 0 && !externalTime) {
+        const float x = m_plotLeft + float(m_crosshairFraction) * m_plotWidth;
+        sceneVerticalLine(canvas, x, m_plotTop, plotBottom, linked, 8);
+    }
+    float ex = 0;
+    if (externalTime && m_mouse.x() < 0 && externalTimeToX(m_externalCrosshairMs, m, ex)) {
+        ex = std::clamp(ex, m_plotLeft, m_plotLeft + m_plotWidth);
+        sceneVerticalLine(canvas, ex, m_plotTop, plotBottom, linked, 8);
+    }
+
+    // The way back to the newest bars while they are out of view.
+    if (m_visibleFirst + m_visibleCount < count) {
+        static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
+        const QByteArray text = tr_("LIVE").toUtf8() + arrow;
+        const ShapedText& shaped = shapedTextCached(sceneMono(9), 1, text.constData());
+        const float bw = shaped.width + 14;
+        const float left = m_plotLeft + m_plotWidth - bw - 8, top = plotBottom - 24;
+        const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
+        SkPaint fill(sceneWithAlpha(m_theme.accent, 0x30));
+        fill.setAntiAlias(true);
+        canvas->drawRect(box, fill);
+        SkPaint rim(sceneWithAlpha(m_theme.accent, 0xA0));
+        rim.setAntiAlias(true);
+        rim.setStyle(SkPaint::kStroke_Style);
+        rim.setStrokeWidth(0);
+        canvas->drawRect(box, rim);
+        if (shaped.blob) {
+            SkPaint ink(m_theme.accent);
+            ink.setAntiAlias(true);
+            canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
+        }
+        m_liveEdgeRect = QRectF(left, top, bw, 16);
+    }
+    // Study legends come here.
 }
 
 void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
@@ -725,8 +993,8 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     line.setStyle(SkPaint::kStroke_Style);
     line.setStrokeWidth(1);
     line.setPathEffect(sceneDash44());
-    canvas->drawLine(cx, m_plotTop, cx, m_plotTop + m_plotHeight, line);
-    canvas->drawLine(m_plotLeft, my + 0.5f, m_plotLeft + m_plotWidth, my + 0.5f, line);
+    sceneVerticalLine(canvas, cx, m_plotTop, m_plotTop + m_plotHeight, line, 8);
+    sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, my + 0.5f, line, 8);
 
     const SkFont font = sceneMono(10);
     const int d = decimals();

@@ -16,6 +16,19 @@ PerfOverlayDomRing& perfOverlayDomRing() {
     return ring;
 }
 
+PerfOverlayDomRing& perfOverlayChartRing() {
+    static PerfOverlayDomRing ring;
+    return ring;
+}
+
+void perfOverlayStore(PerfOverlayDomRing& r, double ms) {
+    r.samples[static_cast<size_t>(r.next)] = ms;
+    r.next = (r.next + 1) % PerfOverlay::kDomSamples;
+    if (r.count < PerfOverlay::kDomSamples)
+        ++r.count;
+    r.latest = ms;
+}
+
 } // namespace
 
 void PerfOverlay::recordDomPaint(double ms) {
@@ -30,5 +43,14 @@ void PerfOverlay::recordDomPaint(double ms) {
 double PerfOverlay::latestDomPaintMs() { return perfOverlayDomRing().latest; }
 int PerfOverlay::domPaintCount() { return perfOverlayDomRing().count; }
 std::array<double, PerfOverlay::kDomSamples> PerfOverlay::domPaintSamples() { return perfOverlayDomRing().samples; }
+
+static_assert(PerfOverlay::kChartSamples == PerfOverlay::kDomSamples, "both rings share one shape");
+
+void PerfOverlay::recordChartPaint(double ms) { perfOverlayStore(perfOverlayChartRing(), ms); }
+double PerfOverlay::latestChartPaintMs() { return perfOverlayChartRing().latest; }
+int PerfOverlay::chartPaintCount() { return perfOverlayChartRing().count; }
+std::array<double, PerfOverlay::kChartSamples> PerfOverlay::chartPaintSamples() {
+    return perfOverlayChartRing().samples;
+}
 
 } // namespace quorvane

@@ -202,7 +202,7 @@ int runGpuTool(bool parity, const QString& prefix) {
             const double total = double(kGpuToolW) * kGpuToolH;
             const bool pass = differing / total * 100 < 2.0 && over == 0;
             out.line(QStringLiteral(
-                         "parity: maxDelta=%1/channel differing=%2px (%3%%) over-tolerance(>16)=%4px (%5%%) -> %6")
+                         "parity: maxDelta=%1/channel differing=%2px (%3%) over-tolerance(>16)=%4px (%5%) -> %6")
                          .arg(maxDelta)
                          .arg(differing)
                          .arg(differing / total * 100, 0, 'f', 3)

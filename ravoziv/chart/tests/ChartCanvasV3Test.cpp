@@ -8,7 +8,9 @@
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
+#include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPicture.h"
 
 #include <QCoreApplication>
@@ -16,9 +18,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimeZone>
+#include <QThread>
 #include <QThreadPool>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -592,4 +599,523 @@ TEST_F(ChartCanvasV3Test, EmptyChartAwaitsData) {
         for (int y = 185; y < 202; ++y)
             lit += (img.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
     EXPECT_GT(lit, 20);
+}
+
+// ---------------------------------------------------------------- navigation
+
+namespace {
+
+void sendMouse(ChartCanvasV3& c, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), QPointF(c.mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, mods);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+void drag(ChartCanvasV3& c, QPoint from, QPoint to) {
+    sendMouse(c, QEvent::MouseButtonPress, from);
+    sendMouse(c, QEvent::MouseMove, to);
+    sendMouse(c, QEvent::MouseButtonRelease, to);
+}
+
+void sendWheel(ChartCanvasV3& c, QPoint at, int dy, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWheelEvent e(QPointF(at), QPointF(c.mapToGlobal(at)), QPoint(), QPoint(0, dy), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+void sendKey(ChartCanvasV3& c, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+} // namespace
+
+TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) {
+    auto chart = loadedChart(600);
+    chart->prepareFrame();
+    const double lo = chart->priceRangeLo(), hi = chart->priceRangeHi();
+
+    // A 5 px wiggle is a click: no fling, no moved gesture, the scale as it was.
+    drag(*chart, {400, 300}, {403, 304});
+    EXPECT_FALSE(chart->gestureMoved());
+    EXPECT_FALSE(chart->isKineticActive());
+    EXPECT_FALSE(chart->isScaleLocked());
+    EXPECT_GT(chart->viewport().barWidth, 0) << "the drag froze the fitted view";
+
+    // Dragging right by 13 slots' worth shows older bars and counts as a moved gesture.
+    const float w = chart->viewport().slotWidth(float(chart->width() - 72));
+    const double before = chart->viewport().position();
+    sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
+    sendMouse(*chart, QEvent::MouseMove, {400 + int(std::lround(10 * w)), 300});
+    EXPECT_NEAR(chart->viewport().position(), before - 10, 0.1);
+    EXPECT_EQ(chart->hoverPoint(), QPoint(-1, -1)) << "the crosshair hides during a drag";
+    QThread::msleep(80); // a release long after the last move starts no fling
+    sendMouse(*chart, QEvent::MouseButtonRelease, {400 + int(std::lround(10 * w)), 300});
+    EXPECT_TRUE(chart->gestureMoved());
+    EXPECT_FALSE(chart->isKineticActive());
+
+    // A double click right after a pan is a new grab, not a reset.
+    sendMouse(*chart, QEvent::MouseButtonDblClick, {420, 300});
+    EXPECT_TRUE(chart->isPanActive());
+    EXPECT_GT(chart->viewport().barWidth, 0);
+    sendMouse(*chart, QEvent::MouseButtonRelease, {420, 300});
+
+    // Vertical: 8 px does not take the price scale, 9 px dominating the horizontal move does.
+    sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
+    sendMouse(*chart, QEvent::MouseMove, {402, 308});
+    EXPECT_FALSE(chart->isVerticalPanActive());
+    sendMouse(*chart, QEvent::MouseMove, {402, 309});
+    EXPECT_TRUE(chart->isVerticalPanActive());
+    EXPECT_TRUE(chart->isScaleLocked());
+    sendMouse(*chart, QEvent::MouseMove, {402, 309 + 40});
+    const double span = hi - lo;
+    EXPECT_NEAR(chart->priceRangeLo() - lo, span * 40 / chart->plotHeight(), span * 0.02)
+        << "dragging down shows higher prices";
+    sendMouse(*chart, QEvent::MouseButtonRelease, {402, 349});
+    EXPECT_TRUE(chart->isScaleLocked()) << "a real drag keeps the scale it set";
+
+    // A plain double click resets both axes.
+    sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
+    sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
+    sendMouse(*chart, QEvent::MouseButtonDblClick, {400, 300});
+    sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
+    EXPECT_EQ(chart->viewport().visibleBars, 120u);
+    EXPECT_DOUBLE_EQ(chart->viewport().position(), 600.0 - 120.0) << "the newest bars again";
+    EXPECT_FALSE(chart->isScaleLocked());
+}
+
+TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
+    auto chart = loadedChart(3000);
+    chart->prepareFrame();
+    // Moves a few milliseconds apart give the velocity samples; the release follows at once.
+    const auto flick = [&] {
+        sendMouse(*chart, QEvent::MouseButtonPress, {600, 300});
+        for (int x : {601, 700, 800}) {
+            QThread::msleep(2);
+            sendMouse(*chart, QEvent::MouseMove, {x, 300});
+        }
+        sendMouse(*chart, QEvent::MouseButtonRelease, {800, 300});
+    };
+    flick();
+    ASSERT_TRUE(chart->isKineticActive());
+    EXPECT_DOUBLE_EQ(chart->kineticVelocity(), -220.0) << "dragging right flings towards older bars";
+
+    const double pos = chart->viewport().position();
+    EXPECT_TRUE(chart->stepPanKinetic(1.0 / 60));
+    EXPECT_NEAR(chart->viewport().position(), pos - 220.0 / 60, 1e-6);
+    EXPECT_NEAR(chart->kineticVelocity(), -220.0 * 0.94, 1e-9);
+    // Frames keep stepping it until it is slower than 0.35 bars per second.
+    int steps = 0;
+    while (chart->stepPanKinetic(1.0 / 60) && steps < 1000)
+        ++steps;
+    EXPECT_LT(steps, 200);
+    EXPECT_FALSE(chart->isKineticActive());
+    EXPECT_EQ(chart->kineticVelocity(), 0.0);
+
+    // The frame preparation steps a fling; any key press stops it.
+    flick();
+    ASSERT_TRUE(chart->isKineticActive());
+    const double before = chart->viewport().position();
+    QThread::msleep(5);
+    chart->prepareFrame();
+    EXPECT_LT(chart->viewport().position(), before);
+    sendKey(*chart, Qt::Key_Shift);
+    EXPECT_FALSE(chart->isKineticActive());
+}
+
+TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
+    auto chart = loadedChart(600, QSize(900, 520));
+    chart->prepareFrame();
+    const int gutterX = chart->width() - 30;
+    struct Row {
+        int dy;
+        float zoom;
+    };
+    for (const Row& r : {Row{-200, 2.0f}, Row{-800, 5.0f}, Row{-2000, 8.0f}, Row{400, 0.2f}}) {
+        chart->resetView();
+        sendMouse(*chart, QEvent::MouseButtonPress, {gutterX, 300});
+        EXPECT_TRUE(chart->isPriceAxisDragActive());
+        sendMouse(*chart, QEvent::MouseMove, {gutterX, 300 + r.dy});
+        EXPECT_FLOAT_EQ(chart->priceZoom(), r.zoom) << r.dy;
+        sendMouse(*chart, QEvent::MouseButtonRelease, {gutterX, 300 + r.dy});
+        EXPECT_TRUE(chart->gestureMoved());
+    }
+    chart->resetView();
+    chart->prepareFrame();
+    const double span = chart->priceRangeHi() - chart->priceRangeLo();
+    chart->resetView();
+    drag(*chart, {gutterX, 300}, {gutterX, 100});
+    chart->prepareFrame();
+    EXPECT_NEAR(chart->priceRangeHi() - chart->priceRangeLo(), span / 2, span * 0.01) << "the zoom reaches the range";
+
+    // The time axis: dragging right by 200 px doubles the slot width, the right edge stays put.
+    chart->resetView();
+    chart->prepareFrame();
+    const float plotW = float(chart->width() - 72);
+    const float w0 = chart->viewport().slotWidth(plotW);
+    const double rightEdge = chart->viewport().position() + plotW / w0;
+    const int bandY = chart->height() - 10;
+    sendMouse(*chart, QEvent::MouseButtonPress, {300, bandY});
+    EXPECT_TRUE(chart->isTimeAxisDragActive());
+    sendMouse(*chart, QEvent::MouseMove, {500, bandY});
+    EXPECT_NEAR(chart->viewport().barWidth, 2 * w0, 1e-3);
+    EXPECT_NEAR(chart->viewport().position() + plotW / chart->viewport().barWidth, rightEdge, 0.6);
+    sendMouse(*chart, QEvent::MouseButtonRelease, {500, bandY});
+    EXPECT_TRUE(chart->gestureMoved());
+    // A double click on the time axis resets the bars but keeps the price zoom.
+    drag(*chart, {gutterX, 300}, {gutterX, 200});
+    const float zoom = chart->priceZoom();
+    sendMouse(*chart, QEvent::MouseButtonDblClick, {300, bandY});
+    EXPECT_EQ(chart->viewport().barWidth, 0.0f);
+    EXPECT_EQ(chart->viewport().visibleBars, 120u);
+    EXPECT_FLOAT_EQ(chart->priceZoom(), zoom);
+}
+
+TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
+    auto chart = loadedChart(600);
+    chart->prepareFrame();
+    const float plotW = float(chart->width() - 72);
+    const float w0 = chart->viewport().slotWidth(plotW);
+    // Any delta is one step.
+    for (int delta : {1, 960}) {
+        chart->resetView();
+        sendWheel(*chart, {400, 300}, delta);
+        EXPECT_TRUE(chart->isZoomAnimating());
+        EXPECT_NEAR(chart->zoomTargetWidth(), 1.2f * w0, 1e-4) << delta;
+    }
+    // A second step while animating builds on the target; the animation lands on it.
+    sendWheel(*chart, {400, 300}, 120);
+    EXPECT_NEAR(chart->zoomTargetWidth(), 1.44f * w0, 1e-3);
+    EXPECT_TRUE(chart->stepZoomX(0.016));
+    const float mid = chart->viewport().barWidth;
+    EXPECT_GT(mid, w0);
+    EXPECT_LT(mid, 1.44f * w0);
+    int steps = 0;
+    while (chart->stepZoomX(0.016) && steps < 200)
+        ++steps;
+    EXPECT_FALSE(chart->isZoomAnimating());
+    EXPECT_NEAR(chart->viewport().barWidth, 1.44f * w0, 1e-3);
+    // Zooming out stops at the narrowest slot the series allows.
+    for (int i = 0; i < 30; ++i)
+        sendWheel(*chart, {400, 300}, -120);
+    EXPECT_NEAR(chart->zoomTargetWidth(), Viewport::minBarWidth(plotW, 600), 1e-4);
+
+    chart->resetView();
+    sendWheel(*chart, {400, 300}, 120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(chart->priceZoom(), 1.3f);
+    EXPECT_FALSE(chart->isZoomAnimating());
+}
+
+TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
+    auto chart = loadedChart(600);
+    chart->prepareFrame();
+    const float plotW = float(chart->width() - 72);
+    const Viewport& vp = chart->viewport();
+    const float fitted = vp.slotWidth(plotW);
+
+    sendKey(*chart, Qt::Key_Left);
+    EXPECT_FLOAT_EQ(vp.barWidth, fitted) << "leaving fit keeps the slot width";
+    EXPECT_NEAR(vp.position(), 600 - 120 - 4, 1e-9);
+    sendKey(*chart, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(vp.position(), 600 - 120 - 29, 1e-9);
+    sendKey(*chart, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_NEAR(vp.position(), 600 - 120 - 33, 1e-9) << "Control with Left still pans";
+    sendKey(*chart, Qt::Key_Home);
+    EXPECT_EQ(vp.position(), 0.0);
+    struct Zoom {
+        int key;
+        float factor;
+    };
+    for (const Zoom& z : {Zoom{Qt::Key_Up, 1.2f}, Zoom{Qt::Key_Down, 0.8333333f}, Zoom{Qt::Key_PageUp, 1.6f},
+                          Zoom{Qt::Key_PageDown, 0.625f}}) {
+        const float w = vp.slotWidth(plotW);
+        sendKey(*chart, z.key);
+        EXPECT_NEAR(vp.barWidth, std::clamp(w * z.factor, Viewport::minBarWidth(plotW, 600), 64.0f), 1e-3) << z.key;
+    }
+    sendKey(*chart, Qt::Key_End);
+    EXPECT_EQ(vp.barWidth, 0.0f);
+    EXPECT_EQ(vp.visibleBars, 120u);
+
+    // Escape gives up a drawing tool first and only then resets the view.
+    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    chart->setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
+    sendKey(*chart, Qt::Key_Left);
+    sendKey(*chart, Qt::Key_Escape);
+    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Select);
+    EXPECT_GT(vp.barWidth, 0.0f) << "the first Escape left the view alone";
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools.at(1).at(0).value<ChartCanvasV3::DrawTool>(), ChartCanvasV3::DrawTool::Select);
+    sendKey(*chart, Qt::Key_Escape);
+    EXPECT_EQ(vp.barWidth, 0.0f);
+
+    // Undo and redo are asked for only when drawings are on.
+    QSignalSpy undo(chart.get(), &ChartCanvasV3::undoRequested);
+    QSignalSpy redo(chart.get(), &ChartCanvasV3::redoRequested);
+    sendKey(*chart, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.size(), 0);
+    chart->levelsEnabled = true;
+    sendKey(*chart, Qt::Key_Z, Qt::ControlModifier);
+    sendKey(*chart, Qt::Key_Y, Qt::ControlModifier);
+    sendKey(*chart, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undo.size(), 1);
+    EXPECT_EQ(redo.size(), 2);
+
+    // I flips the trend panel and keeps the choice.
+    sendKey(*chart, Qt::Key_I);
+    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
+    sendKey(*chart, Qt::Key_I);
+    EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
+
+    // Without bars the navigation keys do nothing.
+    ChartCanvasV3 empty(&engine);
+    empty.resize(900, 520);
+    sendKey(empty, Qt::Key_Left);
+    sendKey(empty, Qt::Key_I);
+    EXPECT_EQ(empty.viewport().barWidth, 0.0f);
+    EXPECT_FALSE(empty.isTrendPanelHidden());
+}
+
+TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
+    auto chart = loadedChart(2000);
+    chart->prepareFrame();
+    const int64_t last = kLastStartSec * 1000;
+    struct Row {
+        int64_t from, to;
+        bool ok;
+        uint64_t shown;
+    };
+    const Row rows[] = {
+        {last - 9 * 60000, last, true, 26},                  // 10 bars and 8 margin bars on each side
+        {last - 199 * 60000, last - 100 * 60000, true, 170}, // 100 bars and 35 on each side
+        {last - 100 * 60000, last + 60000, false, 0},        // past the newest bar
+        {last - 2000 * 60000, last, false, 0},               // before the oldest
+    };
+    for (const Row& r : rows) {
+        chart->resetView();
+        EXPECT_EQ(chart->frameTimeWindow(r.from, r.to), r.ok) << r.from;
+        if (r.ok) {
+            EXPECT_EQ(chart->viewport().visibleBars, r.shown);
+            EXPECT_GT(chart->viewport().barWidth, 0.0f);
+        } else {
+            EXPECT_EQ(chart->viewport().barWidth, 0.0f);
+        }
+    }
+
+    // The day of the newest bar (New York display clock): its bars come into view.
+    QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
+    QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
+    chart->resetView();
+    chart->beginJumpToDate(QDate(2025, 6, 11));
+    EXPECT_FALSE(chart->isJumpPending());
+    EXPECT_EQ(failed.size(), 0);
+    chart->prepareFrame();
+    const Viewport& vp = chart->viewport();
+    // Midnight in New York is 04:00 UTC: 600 bars to the newest, with 210 of margin each side.
+    EXPECT_EQ(vp.visibleBars, 601u + 2 * 210u);
+    EXPECT_EQ(vp.first, 2000u - 1021u);
+
+    chart->beginJumpToDate(QDate(2025, 6, 12));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "That date is newer than the loaded series.");
+
+    // A day before the loaded bars fetches further back, at most eight times.
+    chart->beginJumpToDate(QDate(2025, 5, 1));
+    EXPECT_TRUE(chart->isJumpPending());
+    ASSERT_EQ(older.size(), 1);
+    for (int i = 0; i < 12 && chart->isJumpPending(); ++i)
+        chart->noteOlderHistoryResult(-1);
+    EXPECT_EQ(older.size(), 8);
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(
+        failed.at(1).at(0).toString(),
+        QString::fromUtf8("That date is past the history this timeframe reaches \xE2\x80\x94 try a higher timeframe."));
+    // An empty answer ends a pending jump at once.
+    chart->beginJumpToDate(QDate(2025, 5, 2));
+    EXPECT_TRUE(chart->isJumpPending());
+    chart->noteOlderHistoryResult(0);
+    EXPECT_FALSE(chart->isJumpPending());
+    EXPECT_EQ(failed.size(), 3);
+}
+
+TEST_F(ChartCanvasV3Test, PaintedFramesAreTimedForThePerformanceOverlay) {
+    auto chart = loadedChart(100);
+    chart->show();
+    const int before = PerfOverlay::chartPaintCount();
+    chart->renderSceneToImage();
+    EXPECT_EQ(PerfOverlay::chartPaintCount(), before) << "an export is not a painted frame";
+    chart->grab();
+    chart->setPointerForTest(300, 200);
+    chart->grab();
+    EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(before + 2, PerfOverlay::kChartSamples));
+    EXPECT_GE(PerfOverlay::latestChartPaintMs(), 0.0);
+    EXPECT_LT(PerfOverlay::latestChartPaintMs(), 10000.0);
+}
+
+// ---------------------------------------------------------------- the GPU path with a stand-in host
+
+namespace {
+
+// Installs a GPU stand-in for one test: the policy allows the GPU, every host is a plain
+// child widget (a GL widget cannot live in a headless window) and `presents` says which hosts
+// showed a frame. `atInit` runs where the real host initialises GL.
+struct FakeGpu {
+    std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
+    std::function<void(ChartCanvasV3&)> atInit;
+    std::vector<bool> flagAtInit;
+    ChartCanvasV3::GpuTestSeam seam;
+    FakeGpu() {
+        seam.policyAllows = true;
+        seam.makeHost = [this](ChartCanvasV3& c) {
+            flagAtInit.push_back(QSettings().value("render/gpu_init_crashed").toBool());
+            auto* host = new QWidget(&c);
+            if (atInit)
+                atInit(c);
+            return host;
+        };
+        seam.presented = [this](const QWidget* h) { return presents(h); };
+        ChartCanvasV3::setGpuTestSeam(&seam);
+    }
+    ~FakeGpu() { ChartCanvasV3::setGpuTestSeam(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWholeFrameIsComposed) {
+    sandbox.setEnv("QUORVANE_GPU", "1");
+    FakeGpu gpu;
+    {
+        // A host that reports the GPU unavailable while it initialises is removed at once.
+        gpu.atInit = [](ChartCanvasV3& c) { c.onGpuUnavailable(); };
+        ChartCanvasV3 refused(&engine);
+        refused.resize(400, 300);
+        refused.show();
+        EXPECT_FALSE(refused.isGpuActive());
+        EXPECT_EQ(refused.gpuHost(), nullptr);
+        gpu.atInit = nullptr;
+    }
+    ASSERT_EQ(gpu.flagAtInit.size(), 1u);
+    EXPECT_TRUE(gpu.flagAtInit[0]) << "the crash flag is written before the host is made";
+    QSettings().setValue("render/gpu_init_crashed", false);
+
+    auto chart = loadedChart(100);
+    chart->show();
+    ASSERT_TRUE(chart->isGpuActive());
+    ASSERT_NE(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(gpu.flagAtInit.back());
+    EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
+
+    // The host paints through the chart: such a frame is timed like a CPU one.
+    const int timed = PerfOverlay::chartPaintCount();
+    {
+        QImage target(chart->size(), QImage::Format_ARGB32_Premultiplied);
+        SkCanvas canvas(&target);
+        chart->renderScene(&canvas);
+    }
+    EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([&] { return !chart->isGpuActive(); }, 4000));
+    EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
+    EXPECT_EQ(chart->gpuHost(), nullptr);
+    EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
+
+    // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
+    const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_NE(chart->baseKey(), 0u);
+    const QImage fresh = chart->renderSceneToImage();
+    EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
+}
+
+TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
+    sandbox.setEnv("QUORVANE_GPU", "1");
+    FakeGpu gpu;
+    gpu.presents = [](const QWidget* h) { return h != nullptr; };
+    QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
+    auto chart = loadedChart(60);
+    chart->show();
+    ASSERT_TRUE(chart->isGpuActive());
+    EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
+    EXPECT_TRUE(chart->isGpuActive());
+    EXPECT_NE(chart->gpuHost(), nullptr);
+}
+
+// ---------------------------------------------------------------- header and overlays
+
+TEST_F(ChartCanvasV3Test, HeaderSessionStateByMarketAndNewYorkTime) {
+    // 2025-06-11 is a Wednesday; New York is UTC-4 in June. 2025-07-04 is a market holiday.
+    const auto ny = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toSecsSinceEpoch() + 4 * 3600;
+    };
+    struct Row {
+        const char* symbol;
+        int64_t at;
+        const char* state;
+    };
+    const Row rows[] = {
+        {"ES", ny(2025, 6, 11, 10, 0), "RTH"},      {"ES", ny(2025, 6, 11, 16, 30), "POST"},
+        {"ES", ny(2025, 6, 11, 17, 30), "CLOSED"},  {"ES", ny(2025, 6, 11, 20, 0), "GLOBEX"},
+        {"ES", ny(2025, 6, 15, 17, 0), "CLOSED"},   {"ES", ny(2025, 6, 15, 18, 30), "GLOBEX"},
+        {"ESU5", ny(2025, 6, 13, 17, 0), "CLOSED"}, {"ES", ny(2025, 7, 4, 10, 0), "GLOBEX"},
+        {"AAPL", ny(2025, 6, 11, 5, 0), "PRE"},     {"AAPL", ny(2025, 6, 11, 19, 59), "POST"},
+        {"AAPL", ny(2025, 6, 11, 20, 0), "CLOSED"}, {"AAPL", ny(2025, 7, 4, 10, 0), "CLOSED"},
+        {"AAPL", ny(2025, 6, 14, 12, 0), "CLOSED"}, {"BTC-USD", ny(2025, 6, 14, 12, 0), "24/7"},
+    };
+    for (const Row& r : rows)
+        EXPECT_STREQ(ChartCanvasV3::headerSessionState(r.symbol, r.at), r.state) << r.symbol << " " << r.at;
+}
+
+TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {
+    auto chart = loadedChart(300, QSize(900, 520));
+    const ChartTheme& t = chart->chartTheme();
+    const QImage plain = chart->renderSceneToImage();
+    const int W = chart->width();
+    // The header leaves room for the readout; the view hint sits to its right on a wide chart.
+    EXPECT_GT(chart->headerRightEdge(), 8 + 18);
+    EXPECT_LT(chart->hintLeftEdge(), float(W));
+    EXPECT_GT(chart->hintLeftEdge(), chart->headerRightEdge());
+    EXPECT_GT(chart->symbolHitRect().width(), 6);
+
+    // The last price's pill fills the gutter at its height in the rising or falling colour.
+    const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
+    EXPECT_GT(countColor(plain, gutter, t.up) + countColor(plain, gutter, t.down), 16 * 30);
+    // Time labels along the bottom band.
+    const QRect band(int(chart->plotLeft()), chart->height() - 20, int(chart->plotWidth()), 18);
+    int inked = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            inked += (plain.pixel(x, y) | 0xFF000000u) != (t.bg | 0xFF000000u);
+    EXPECT_GT(inked, 100);
+
+    // A crosshair linked by fraction draws its dashed column; the newest bars are in view, so
+    // there is no live button.
+    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+    chart->setCrosshairFraction(0.5);
+    const QImage linked = chart->renderSceneToImage();
+    const int lx = int(chart->plotLeft() + 0.5f * chart->plotWidth());
+    EXPECT_GT(differingPixels(plain, linked, QRect(lx - 1, int(chart->plotTop()), 3, int(chart->plotHeight()))), 100);
+    chart->setCrosshairFraction(-1);
+
+    // Scrolled back: the live button appears and a click on it brings the newest bars back.
+    Viewport& vp = chart->viewportForTest();
+    vp.barWidth = 8;
+    vp.visibleBars = 100;
+    vp.setFirstClamped(50, 300);
+    chart->renderSceneToImage();
+    const QRectF live = chart->liveEdgeRect();
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_NEAR(live.right(), chart->plotLeft() + chart->plotWidth() - 8, 0.01);
+    sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
+    EXPECT_FALSE(chart->isPanActive());
+    EXPECT_EQ(chart->viewport().barWidth, 0.0f);
+    chart->renderSceneToImage();
+    EXPECT_TRUE(chart->liveEdgeRect().isEmpty());
+
+    // A narrow chart has no room for the hint.
+    chart->resize(419, 520);
+    chart->renderSceneToImage();
+    EXPECT_EQ(chart->hintLeftEdge(), 419.0f);
 }
