@@ -192,6 +192,8 @@ public:
         Sl,
         BidColumn,
         AskColumn,
+        RecentColumn, // "B2": the last five seconds
+        TradedColumn, // "SELL  BUY"
         Count
     };
 
@@ -530,9 +532,11 @@ private:
     void computeScales(Frame& f);
     void paintHeader(SkCanvas* canvas, Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
+    void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
     void paintOrders(SkCanvas* canvas, Frame& f);
+    void paintGridOverlay(SkCanvas* canvas, Frame& f);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
     static bool profilingEnabled();
 
