@@ -175,6 +175,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     {
         ProfScope overlay(prof, 2);
+        paintSessionLines(canvas, f);
         paintGridOverlay(canvas, f);
         paintOrders(canvas, f);
     }
@@ -487,6 +488,21 @@ void DomV2Window::computeScales(Frame& f) {
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
     f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+
+    // The session point of control: the visible row with the most latched volume, topmost on a tie.
+    if (m_sessionVolume > 0 && !m_rows.empty()) {
+        double best = 0;
+        double bestPrice = 0;
+        for (const LadderRow& r : m_rows) {
+            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_latchedProfile.cend() && it->buy + it->sell > best) {
+                best = it->buy + it->sell;
+                bestPrice = r.price;
+            }
+        }
+        if (best > 0)
+            m_sessionPocPrice = bestPrice;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -872,6 +888,75 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
         }
     }
     m_rowsPaintedLastFrame = painted;
+}
+
+// ---------------------------------------------------------------------------------------
+// Session lines: the session VWAP and point of control, labelled with how much of the session
+// the statistics cover.
+
+QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
+    char buf[24];
+    switch (state) {
+    case SessSeed::Seeding:
+        return QByteArrayLiteral("SEEDING");
+    case SessSeed::Partial:
+        if (span >= 7200000)
+            std::snprintf(buf, sizeof buf, "PARTIAL %lldh", static_cast<long long>(span / 60000 / 60));
+        else
+            std::snprintf(buf, sizeof buf, "PARTIAL %lldm", static_cast<long long>(span / 60000));
+        return QByteArray(buf);
+    case SessSeed::SinceOpen:
+        return QByteArrayLiteral("SINCE OPEN");
+    default:
+        return {};
+    }
+}
+
+void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
+                                const char* suffix, float labelOffset) {
+    if (!(price > 0))
+        return;
+    const double step = rowStep();
+    const double snapped = step > 0 ? step * std::round(price / step) : price;
+    double y = m_rowsTop;
+    if (!m_rows.empty()) {
+        const int m = m_rowCount / 2;
+        const double midPrice = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
+        y = m_rowsTop + ((midPrice - snapped) / step + m) * m_rowHeight;
+    }
+    const float yLine = float(std::floor(y)) + 0.5f;
+    const float availH = float(f.H - 86);
+    if (yLine < m_rowsTop || yLine > m_rowsTop + availH)
+        return;
+    c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
+    char text[80];
+    std::snprintf(text, sizeof text, format, price);
+    const size_t len = std::strlen(text);
+    if (suffix && *suffix && len >= 1 && len <= 78)
+        std::snprintf(text + len, sizeof text - len, "  %s", suffix);
+    const float s = labelOffset < 0 ? -10.0f : 10.0f;
+    float baseline = yLine + labelOffset;
+    for (int i = 0; i <= 16; ++i) {
+        const float candidate = yLine + labelOffset + float(i) * s;
+        bool clear = true;
+        for (float b : m_frameLabelBaselines)
+            clear = clear && std::fabs(b - candidate) >= 10;
+        baseline = candidate;
+        if (clear || i == 16)
+            break;
+    }
+    m_frameLabelBaselines.push_back(baseline);
+    const SkFont font(monoTypeface(), 9);
+    SkPaint tp(colour);
+    tp.setAntiAlias(true);
+    drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
+}
+
+void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
+    m_frameLabelBaselines.clear();
+    const QByteArray suffix = seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs);
+    drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------

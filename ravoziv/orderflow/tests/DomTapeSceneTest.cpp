@@ -173,3 +173,30 @@ TEST(DomFeedBanner, TitleFollowsTheFeedStateUntilTheFirstBook) {
     EXPECT_GT(expired, reconnecting);
     fixedNowMsRef() = 0;
 }
+
+TEST_F(DomTapeSceneTest, SessionVwapAndPointOfControlLinesCrossTheCore) {
+    dom->ingestTrade("ES", 5000.00, 10, true);
+    dom->ingestTrade("ES", 5001.00, 10, false);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_DOUBLE_EQ(dom->latchedVwap(), 5000.50);
+    EXPECT_DOUBLE_EQ(dom->sessionPocPrice(), 5001.00) << "a tie goes to the topmost row";
+    const double x = dom->hitRect(DomV2Window::Hit::TradedColumn).left() + 12;
+    const auto lineY = [&](double price) { return std::floor(rowMid(price) - dom->rowHeight() / 2.0); };
+    EXPECT_EQ(px(x, lineY(5000.50)), QRgb(pal(22)));
+    EXPECT_EQ(px(x, lineY(5001.00)), QRgb(pal(23)));
+}
+
+TEST(DomSessionLines, SeedStatusSuffix) {
+    using S = DomV2Window::SessSeed;
+    struct Case {
+        S state;
+        int64_t span;
+        const char* text;
+    };
+    for (const Case c : {Case{S::Seeding, 0, "SEEDING"}, Case{S::Partial, 7199999, "PARTIAL 119m"},
+                         Case{S::Partial, 7200000, "PARTIAL 2h"}, Case{S::SinceOpen, 0, "SINCE OPEN"},
+                         Case{S::Complete, 9000000, ""}, Case{S::Idle, 0, ""}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DomV2Window::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
+    }
+}
