@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/DepthBook.h"
+#include "data/TradeTick.h"
+#include "orderflow/DomDocks.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
 
@@ -149,6 +151,78 @@ void BM_LadderPacingUnder1kHzFeed(benchmark::State& state) {
     fixedNowMsRef() = 0;
 }
 BENCHMARK(BM_LadderPacingUnder1kHzFeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 4,096-print batch of ES prints around 5000, both sides, sizes 1..8.
+TradeTickList ladderTradeBatch() {
+    TradeTickList batch;
+    batch.reserve(4096);
+    for (int i = 0; i < 4096; ++i)
+        batch.append({QStringLiteral("ES"), 5000.0 + 0.25 * ((i * 37) % 41 - 20), double(1 + i % 8), i % 3 != 0, 0});
+    return batch;
+}
+
+// The batch into 1, 4 and 8 ladders through the ladder list, as the window's trade receiver
+// hands it; the figure is per print and ladder.
+void BM_LadderTradeBatch(benchmark::State& state) {
+    ensureLadderApp();
+    fixedNowMsRef() = 1765000000000;
+    std::vector<std::unique_ptr<DomV2Window>> ladders;
+    DomLadderList list(nullptr);
+    for (int i = 0; i < state.range(0); ++i) {
+        ladders.push_back(std::make_unique<DomV2Window>(nullptr, nullptr));
+        ladders.back()->setMtfVaEnabled(true);
+        list.add(ladders.back().get());
+    }
+    const TradeTickList batch = ladderTradeBatch();
+    for (auto _ : state) {
+        fixedNowMsRef() += 250;
+        list.deliverTrades(batch);
+    }
+    benchmark::DoNotOptimize(ladders.front()->sessionVolume());
+    state.SetItemsProcessed(int64_t(state.iterations()) * batch.size() * state.range(0));
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderTradeBatch)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same prints pushed into a vector, per print.
+void BM_TradeBatchIntoVector(benchmark::State& state) {
+    const TradeTickList batch = ladderTradeBatch();
+    std::vector<TradeTick> sink;
+    sink.reserve(size_t(batch.size()) * 64);
+    for (auto _ : state) {
+        if (sink.size() + size_t(batch.size()) > sink.capacity())
+            sink.clear();
+        for (const TradeTick& t : batch)
+            sink.push_back(t);
+        benchmark::DoNotOptimize(sink.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * batch.size());
+}
+BENCHMARK(BM_TradeBatchIntoVector)->Unit(benchmark::kMicrosecond);
+
+// A full frame with the trade-fed columns busy: the book plus a tape in every visible row.
+void BM_LadderFrameWithTape(benchmark::State& state) {
+    auto dom = shownLadder();
+    fixedNowMsRef() = 1765000000000;
+    dom->setMtfVaEnabled(true);
+    dom->setReconTapeEnabled(true);
+    dom->setCumDepthEnabled(true);
+    dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(0));
+    dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(1));
+    const TradeTickList batch = ladderTradeBatch();
+    for (const TradeTick& t : batch)
+        dom->ingestTrade(t.symbol, t.price, t.size, t.buy);
+    int v = 2;
+    for (auto _ : state) {
+        fixedNowMsRef() += 1000; // a new latch second: the grid layer is rebuilt each frame
+        dom->ingestTrade(QStringLiteral("ES"), 5000.0, 1, true);
+        dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(v++));
+        dom->renderRasterFrame();
+    }
+    state.SetLabel(dom->profSummary().toStdString());
+    fixedNowMsRef() = 0;
+}
+BENCHMARK(BM_LadderFrameWithTape)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

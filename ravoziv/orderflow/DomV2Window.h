@@ -192,6 +192,8 @@ public:
         Sl,
         BidColumn,
         AskColumn,
+        RecentColumn, // "B2": the last five seconds
+        TradedColumn, // "SELL  BUY"
         Count
     };
 
@@ -259,6 +261,11 @@ public:
     void saveFlowConfig() const;
     void openFlowDetectorEditor();
     const DomFlowDetector& flowDetector() const { return m_flowDetector; }
+
+    // The seed status a session line carries ("SEEDING", "PARTIAL 2h", "SINCE OPEN" or empty).
+    static QByteArray seedStatusSuffix(SessSeed state, int64_t coveredSpanMs);
+    double sessionPocPrice() const { return m_sessionPocPrice; }
+    double latchedVwap() const { return m_latchedVwap; }
 
     // Session state.
     static int64_t sessionStartMsFor(int64_t nowMs);
@@ -530,9 +537,14 @@ private:
     void computeScales(Frame& f);
     void paintHeader(SkCanvas* canvas, Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
+    void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
     void paintOrders(SkCanvas* canvas, Frame& f);
+    void paintGridOverlay(SkCanvas* canvas, Frame& f);
+    void paintSessionLines(SkCanvas* canvas, Frame& f);
+    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
+                       const char* suffix, float labelOffset);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
     static bool profilingEnabled();
 
@@ -663,6 +675,9 @@ private:
     int m_statsBoxShownPlacement = 0;
     int m_statsBoxStripRows = 0;
     int64_t m_flowMarksMs = 0;
+    SessSeed m_latchedSeedState = SessSeed::Idle;
+    int64_t m_latchedSeedSpanMs = 0;
+    std::vector<float> m_frameLabelBaselines; // price-line labels placed in this frame
 
     // Order entry.
     bool m_armed = false;

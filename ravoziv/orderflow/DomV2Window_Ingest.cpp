@@ -411,6 +411,8 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
             found->sell = std::max(0.0, found->sell - it->sell);
         }
     m_latchedVwap = m_sessionVwap;
+    m_latchedSeedState = m_sessionSeed;
+    m_latchedSeedSpanMs = m_seedCoveredFromMs > 0 ? std::max<int64_t>(0, m_liveStartMs - m_seedCoveredFromMs) : 0;
 }
 
 } // namespace quorvane

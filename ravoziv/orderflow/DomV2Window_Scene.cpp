@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -126,6 +127,7 @@ struct DomV2Window::Frame {
     double anchorPrice = 0;
     int64_t anchorKey = -1, lastKey = -1;
     std::vector<double> cumDepthValues;
+    QHash<qint64, DomV2Window::PriceVol> recentVolume; // prints of the last five seconds
     double cumDepthMax = 0;
     int cumDepthFirstBidRow = -1;
     SkFont font95, font95b, font85, font8, font8b, font7;
@@ -159,6 +161,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
     computeLayout(f);
     computeScales(f);
+    paintColumnHeaders(canvas, f);
     f.font95 = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), false);
     f.font95b = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), true);
     f.font85 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.5f), false);
@@ -172,6 +175,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     {
         ProfScope overlay(prof, 2);
+        paintSessionLines(canvas, f);
+        paintGridOverlay(canvas, f);
         paintOrders(canvas, f);
     }
     {
@@ -280,16 +285,62 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
 }
 
 void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const char* text = m_feedAuthState == DomFeedExpired        ? "SIGN-IN EXPIRED \u2014 sign in again for live depth"
-                       : m_feedAuthState == DomFeedReconnecting ? "RECONNECTING \u2014 session refreshed"
-                                                                : "WAITING FOR DEPTH";
-    const SkFont font = makeMonoFontCrisp(10, true);
-    const float w = measureAscii(font, text, std::strlen(text));
-    const float y = float(f.H) * 0.5f;
-    canvas->drawRect(SkRect::MakeLTRB(0, y - 14, float(f.W), y + 10), SkPaint(pal(39)));
-    SkPaint p(m_feedAuthState == DomFeedExpired ? pal(52) : hdr::kMuted);
-    p.setAntiAlias(true);
-    drawCachedText(canvas, text, std::round((float(f.W) - w) / 2), std::round(y + 2), font, p);
+    const char* title = m_feedAuthState == DomFeedReconnecting ? "RECONNECTING\u2026"
+                        : m_feedAuthState == DomFeedExpired    ? "SESSION EXPIRED"
+                                                               : "NO LIVE FEED";
+    const char* subtitle = m_feedAuthState == DomFeedReconnecting
+                               ? "Your session refreshed \u2014 restoring the live feed"
+                           : m_feedAuthState == DomFeedExpired ? "Sign in again to restore your live feed"
+                                                               : "Connect a data source in Broker Connections";
+    SkFont titleFont(monoTypeface(), 14);
+    SkFont subFont(monoTypeface(), 11);
+    SkPaint titlePaint(pal(19));
+    titlePaint.setAntiAlias(true);
+    SkPaint subPaint(pal(14));
+    subPaint.setAntiAlias(true);
+    const float cx = float(f.W) * 0.5f;
+    const float cy = float(f.H) * 0.5f;
+    drawCachedText(canvas, title, std::round(cx - measureAscii(titleFont, title, std::strlen(title)) * 0.5f),
+                   std::round(cy - 6), titleFont, titlePaint);
+    drawCachedText(canvas, subtitle, std::round(cx - measureAscii(subFont, subtitle, std::strlen(subtitle)) * 0.5f),
+                   std::round(cy + 16), subFont, subPaint);
+}
+
+void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
+    const SkFont font = makeMonoFontCrisp(8.5f, false);
+    SkPaint paint(0xFF6A6A72);
+    paint.setAntiAlias(true);
+    const float y = std::round(m_rowsTop - 3);
+    const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
+    const auto right = [&](const char* text, const DomCol& col) {
+        at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
+    };
+    char fp[48];
+    if (f.footprint.w > 8) {
+        if (m_footprintBrick > 0) {
+            std::snprintf(fp, sizeof fp, "RENKO %gpt", m_footprintBrick);
+            at(fp, 8);
+        } else if (m_footprintTfMinutes >= 2) {
+            std::snprintf(fp, 16, "FOOTPRINT %dm", m_footprintTfMinutes);
+            at(fp, 8);
+        }
+    }
+    right("CUM \u0394", f.cumDelta);
+    at("IND", f.ind.x + 1);
+    at("\u0394HIST", f.deltaHist.x + 2);
+    right("BID", f.bid);
+    at("\u0192b", f.bidFlow.x + 1);
+    right("PRICE", f.price);
+    at("\u0192a", f.askFlow.x + 1);
+    at("ASK", f.ask.x + 3);
+    at(m_mag7Enabled ? (isEurexSymbol(m_symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
+    at("B2", f.b2.x + 2);
+    if (f.recon.w > 0)
+        at("TAPE", f.recon.x + 2);
+    static thread_local QByteArray sellBuy;
+    sellBuy = tr_("SELL  BUY").toUtf8();
+    at(sellBuy.constData(), f.tapeDelta.x + 3);
+    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, m_rowsTop - 1, f.coreEnd, m_rowsTop), SkPaint(pal(6)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,6 +406,8 @@ void DomV2Window::computeLayout(Frame& f) {
     const float ladderH = m_rowHeight * float(m_rowCount);
     m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, wBidAsk + wFlow, ladderH);
     m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, wFlow + wBidAsk, ladderH);
+    m_hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_rowsTop, f.b2.w, ladderH);
+    m_hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_rowsTop, f.tapeDelta.w, ladderH);
 }
 
 void DomV2Window::computeScales(Frame& f) {
@@ -382,7 +435,19 @@ void DomV2Window::computeScales(Frame& f) {
     f.priceDecimals = domPriceDecimals(m_baseTick);
     f.priceStyle = priceStyleForSymbol(m_symbol);
     f.fadeCellScale = 1;
-    f.recentVolumeScale = 1;
+    f.recentVolume.clear();
+    for (auto it = m_tsTrades.crbegin(); it != m_tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
+        PriceVol& pv = f.recentVolume[domPriceKey(it->price)];
+        (it->buy ? pv.buy : pv.sell) += it->size;
+    }
+    bids.clear();
+    if (!f.recentVolume.isEmpty())
+        for (const LadderRow& r : m_rows) {
+            const auto it = f.recentVolume.constFind(domPriceKey(r.price));
+            if (it != f.recentVolume.cend())
+                bids.push_back(it->buy + it->sell);
+        }
+    f.recentVolumeScale = domPercentile(bids, 0.9);
 
     f.bestBidRow = f.bestAskRow = -1;
     for (int i = 0; i < int(m_rows.size()); ++i) {
@@ -423,6 +488,21 @@ void DomV2Window::computeScales(Frame& f) {
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
     f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+
+    // The session point of control: the visible row with the most latched volume, topmost on a tie.
+    if (m_sessionVolume > 0 && !m_rows.empty()) {
+        double best = 0;
+        double bestPrice = 0;
+        for (const LadderRow& r : m_rows) {
+            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_latchedProfile.cend() && it->buy + it->sell > best) {
+                best = it->buy + it->sell;
+                bestPrice = r.price;
+            }
+        }
+        if (best > 0)
+            m_sessionPocPrice = bestPrice;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -757,8 +837,187 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
                 }
             }
         }
+
+        // Last five seconds at this price: sell-dominated red, otherwise blue.
+        if (f.b2.w > 1) {
+            const auto it = f.recentVolume.constFind(k);
+            if (it != f.recentVolume.cend() && it->buy + it->sell > 0) {
+                const double total = it->buy + it->sell;
+                const bool sells = it->buy - it->sell < 0;
+                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.right(), y + rh), SkPaint(pal(sells ? 51 : 49)));
+                const float w = std::max(
+                    std::min((f.b2.w - 1) * float(std::min(total / f.recentVolumeScale, 1.0)), f.b2.w - 1), 2.0f);
+                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.x + w, y + rh), SkPaint(pal(sells ? 52 : 50)));
+                if (rh >= 9) {
+                    domCompactVolume(buf, 16, "", total, adaptive);
+                    SkPaint tp(0xFFFFFFFF);
+                    tp.setAntiAlias(true);
+                    drawCachedText(c, buf, std::round(f.b2.right() - measureAscii(f.font85, buf, std::strlen(buf)) - 2),
+                                   baseline, f.font85, tp);
+                }
+            }
+        }
+        // Traded volume at this price split by aggressor: sells left, buys right.
+        if (f.tapeDelta.w > 1 && !m_latchedProfile.isEmpty()) {
+            const PriceVol pv = m_latchedProfile.value(k);
+            if (pv.buy + pv.sell > 0) {
+                const float x0 = f.tapeDelta.x;
+                const float T = f.tapeDelta.w;
+                if (pv.sell > 0)
+                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + T / 2 - 0.5f, y + rh - 0.5f),
+                                SkPaint(toSk(kShort, 0xEC)));
+                if (pv.buy > 0)
+                    c->drawRect(SkRect::MakeLTRB(x0 + T / 2, y + 0.5f, x0 + T - 0.5f, y + rh - 0.5f),
+                                SkPaint(toSk(kLong, 0xEC)));
+                if (pv.buy + pv.sell >= f.visibleVolumeMax - 0.5)
+                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + 3, y + rh - 0.5f),
+                                SkPaint(withAlpha(pal(20), 0xCC)));
+                if (rh >= 9.5f) {
+                    const SkFont& font = f.font95;
+                    SkPaint tp(0xFFF0F0F4);
+                    tp.setAntiAlias(true);
+                    const auto centred = [&](double v, float cx) {
+                        domCompactVolume(buf, 24, "", v, adaptive);
+                        drawCachedText(c, buf, std::round(cx - measureAscii(font, buf, std::strlen(buf)) / 2), baseline,
+                                       font, tp);
+                    };
+                    centred(pv.sell, x0 + T / 4);
+                    centred(pv.buy, x0 + 3 * T / 4);
+                }
+            }
+        }
     }
     m_rowsPaintedLastFrame = painted;
+}
+
+// ---------------------------------------------------------------------------------------
+// Session lines: the session VWAP and point of control, labelled with how much of the session
+// the statistics cover.
+
+QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
+    char buf[24];
+    switch (state) {
+    case SessSeed::Seeding:
+        return QByteArrayLiteral("SEEDING");
+    case SessSeed::Partial:
+        if (span >= 7200000)
+            std::snprintf(buf, sizeof buf, "PARTIAL %lldh", static_cast<long long>(span / 60000 / 60));
+        else
+            std::snprintf(buf, sizeof buf, "PARTIAL %lldm", static_cast<long long>(span / 60000));
+        return QByteArray(buf);
+    case SessSeed::SinceOpen:
+        return QByteArrayLiteral("SINCE OPEN");
+    default:
+        return {};
+    }
+}
+
+void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
+                                const char* suffix, float labelOffset) {
+    if (!(price > 0))
+        return;
+    const double step = rowStep();
+    const double snapped = step > 0 ? step * std::round(price / step) : price;
+    double y = m_rowsTop;
+    if (!m_rows.empty()) {
+        const int m = m_rowCount / 2;
+        const double midPrice = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
+        y = m_rowsTop + ((midPrice - snapped) / step + m) * m_rowHeight;
+    }
+    const float yLine = float(std::floor(y)) + 0.5f;
+    const float availH = float(f.H - 86);
+    if (yLine < m_rowsTop || yLine > m_rowsTop + availH)
+        return;
+    c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
+    char text[80];
+    std::snprintf(text, sizeof text, format, price);
+    const size_t len = std::strlen(text);
+    if (suffix && *suffix && len >= 1 && len <= 78)
+        std::snprintf(text + len, sizeof text - len, "  %s", suffix);
+    const float s = labelOffset < 0 ? -10.0f : 10.0f;
+    float baseline = yLine + labelOffset;
+    for (int i = 0; i <= 16; ++i) {
+        const float candidate = yLine + labelOffset + float(i) * s;
+        bool clear = true;
+        for (float b : m_frameLabelBaselines)
+            clear = clear && std::fabs(b - candidate) >= 10;
+        baseline = candidate;
+        if (clear || i == 16)
+            break;
+    }
+    m_frameLabelBaselines.push_back(baseline);
+    const SkFont font(monoTypeface(), 9);
+    SkPaint tp(colour);
+    tp.setAntiAlias(true);
+    drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
+}
+
+void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
+    m_frameLabelBaselines.clear();
+    const QByteArray suffix = seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs);
+    drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+}
+
+// ---------------------------------------------------------------------------------------
+// Over the grid: depth-flow marks and the veil of a stale book.
+
+void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
+    const float rh = m_rowHeight;
+    const float ladderH = rh * float(m_rowCount);
+    const double step = rowStep();
+    const auto rowOf = [&](double p, int& row) {
+        if (m_centerPrice <= 0 || step <= 0)
+            return false;
+        const long long r = std::llround(m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step);
+        if (r < 0 || r >= m_rowCount)
+            return false;
+        row = int(r);
+        return true;
+    };
+    const std::vector<DomFlowMark>& marks = m_flowDetector.marks;
+    if (!marks.empty() && rh >= 7 && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs <= 5000 &&
+        m_flowMarksMs > 0 && f.now - m_flowMarksMs <= 5000) {
+        const SkFont markFont = makeMonoFontCrisp(8, true);
+        for (const DomFlowMark& m : marks) {
+            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < m_flowDetector.config.fadeMs))
+                continue;
+            int row = 0;
+            if (!(m.price > 0) || !rowOf(m.price, row))
+                continue;
+            int first = row, last = row;
+            int end = 0;
+            if (m.kind == 1 && m.price2 > 0 && rowOf(m.price2, end)) {
+                first = std::min(row, end);
+                last = std::max(row, end);
+            }
+            const uint32_t colour = m.bidSide ? pal(43) : pal(46);
+            const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
+            const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
+            c->drawRect(SkRect::MakeLTRB(x, m_rowsTop + float(first) * rh, x + 2, m_rowsTop + float(last + 1) * rh),
+                        SkPaint(withAlpha(colour, alpha)));
+            if (m.stage == 2 || rh < 9)
+                continue;
+            const char* label = m.kind == 0 ? "IB" : "SR";
+            const float w = measureAscii(markFont, label, 2) + 4;
+            if (w + 2 > f.bid.w / 2)
+                continue;
+            const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
+            const float top = m_rowsTop + float(row) * rh;
+            if (m.stage == 1)
+                c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
+            SkPaint tp(withAlpha(colour, alpha));
+            tp.setAntiAlias(true);
+            drawCachedText(c, label, bx + 2, std::round(top + f.gridFontPx), markFont, tp);
+        }
+    }
+    // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
+    if (m_hasBook && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs > 5000) {
+        const double age = double(f.now - m_lastBookChangeMs);
+        const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
+        c->drawRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH),
+                    SkPaint(withAlpha(0xFF0A0A0C, alpha)));
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
+#include "app/switches/LadderSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -30,10 +31,13 @@ constexpr SelfTestSwitch kChain[] = {
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
+    {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
+    {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -88,7 +89,7 @@ TEST_F(DomStatsBoxTest, FourPlacementsByPixels) {
     EXPECT_EQ(dom->statsBoxShownPlacement(), 0) << "no box while the trading UI is hidden";
 }
 
-TEST_F(DomStatsBoxTest, ANarrowStripShowsTwoRowsAndATallBoxFallsToTheBottom) {
+TEST_F(DomStatsBoxTest, StripsShowTheRowsThatFitAtTheTopOrBottom) {
     SymbolSessionStats s;
     s.valid = true;
     s.trades = 3;

@@ -1,0 +1,19 @@
+// The depth ladder's self-test switches: QUORVANE_DOMLOADTEST (a large tape and book into one
+// ladder, timed), QUORVANE_DOMFOLLOWTEST (the price stays on the ladder in LOCK, FOLLOW and
+// CENTER, also when only prints move it) and QUORVANE_DOMSHOT (one ladder rendered to a PNG).
+#pragma once
+
+namespace quorvane {
+struct SelfTestRun;
+}
+
+namespace quorvane::switches {
+
+// Reports figures; always 0.
+int runDomLoadTest(const SelfTestRun& run);
+// The number of failed checks.
+int runDomFollowTest(const SelfTestRun& run);
+// 0 when the picture was saved, 1 when it could not be.
+int runDomShot(const SelfTestRun& run);
+
+} // namespace quorvane::switches

@@ -1,0 +1,202 @@
+// The trade-fed cells and the overlay by pixels: traded volume split by aggressor, the last
+// five seconds, a stop run's mark beside the bids, and the veil over a stale book.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using dom_cells::pal;
+
+namespace {
+
+constexpr int64_t kTapeT0 = 1765000000000;
+
+QJsonObject tapeBook(double bestBid, int levels = 10) {
+    QJsonArray b, a;
+    for (int i = 0; i < levels; ++i)
+        b.append(QJsonObject{{"price", bestBid - 0.25 * i}, {"size", 10}});
+    for (int i = 0; i < 10; ++i)
+        a.append(QJsonObject{{"price", 5000.25 + 0.25 * i}, {"size", 10}});
+    return QJsonObject{{"bids", b}, {"asks", a}, {"tick", 0.25}};
+}
+
+bool tapeReddish(QRgb c) { return qRed(c) > qBlue(c) + 40 && qRed(c) > qGreen(c) + 40; }
+bool tapeBluish(QRgb c) { return qBlue(c) > qRed(c) + 40; }
+
+class DomTapeSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kTapeT0;
+        applyTheme(Theme::Dark);
+        applyDomPalette(false);
+        hdr::applyHeaderPalette(false);
+        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom->resize(1400, 700);
+        dom->show();
+        QCoreApplication::processEvents();
+        dom->ingestDepthSnapshot("ES", tapeBook(5000.00));
+        ASSERT_TRUE(dom->renderRasterFrame());
+    }
+    void TearDown() override {
+        dom.reset();
+        fixedNowMsRef() = 0;
+    }
+    double rowMid(double price) const {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return dom->rowsTop() + (double(i) + 0.5) * dom->rowHeight();
+        ADD_FAILURE() << "no row at " << price;
+        return 0;
+    }
+    QRgb px(double x, double y) const { return dom->rasterImage().pixel(int(x), int(y)); }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<DomV2Window> dom;
+};
+
+TEST_F(DomTapeSceneTest, TradedVolumeSplitsByAggressorAndRecentPrintsShowInB2) {
+    dom->ingestTrade("ES", 5000.00, 5, false);
+    dom->ingestTrade("ES", 5000.50, 3, true);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QRectF traded = dom->hitRect(DomV2Window::Hit::TradedColumn);
+    ASSERT_GT(traded.width(), 20);
+    const double sellX = traded.left() + traded.width() / 2 - 3;
+    const double buyX = traded.right() - 3;
+    EXPECT_TRUE(tapeReddish(px(sellX, rowMid(5000.00)))) << "sells tint the left half";
+    EXPECT_FALSE(tapeBluish(px(buyX, rowMid(5000.00)))) << "no buys at 5000.00";
+    EXPECT_TRUE(tapeBluish(px(buyX, rowMid(5000.50)))) << "buys tint the right half";
+    EXPECT_FALSE(tapeReddish(px(sellX, rowMid(5000.50))));
+
+    const QRectF recent = dom->hitRect(DomV2Window::Hit::RecentColumn);
+    EXPECT_EQ(px(recent.left() + 1, rowMid(5000.00) - 3), QRgb(pal(52))) << "a sell-led price: red bar";
+    EXPECT_EQ(px(recent.left() + 1, rowMid(5000.50) - 3), QRgb(pal(50))) << "a buy-led price: blue bar";
+
+    // Five seconds on, the B2 cells are empty again; the session split stays.
+    fixedNowMsRef() = kTapeT0 + 6000;
+    dom->ingestDepthSnapshot("ES", tapeBook(5000.00));
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_NE(px(recent.left() + 1, rowMid(5000.00) - 3), QRgb(pal(52)));
+    EXPECT_TRUE(tapeReddish(px(sellX, rowMid(5000.00))));
+}
+
+TEST_F(DomTapeSceneTest, StaleBookVeilDeepensOverTwentyFiveSeconds) {
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const double x = bid.left() + 5;
+    const double y = rowMid(5006.00); // a row with no depth: the plain bid background
+    const QRgb fresh = px(x, y);
+    fixedNowMsRef() = kTapeT0 + 17500;
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QRgb half = px(x, y);
+    fixedNowMsRef() = kTapeT0 + 40000;
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QRgb full = px(x, y);
+    const auto luma = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+    EXPECT_LT(luma(half), luma(fresh));
+    EXPECT_LT(luma(full), luma(half));
+    // 140 of 255 toward 0A0A0C at the fullest.
+    EXPECT_NEAR(qBlue(full), (qBlue(fresh) * 115 + 0x0C * 140) / 255, 2);
+}
+
+TEST_F(DomTapeSceneTest, StopRunMarkRunsBesideTheBidsOverTheSweptRows) {
+    // The bid falls a tick every 200 ms past levels that emptied without prints.
+    for (int k = 1; k <= 4; ++k) {
+        fixedNowMsRef() = kTapeT0 + 200 * k;
+        dom->ingestDepthSnapshot("ES", tapeBook(5000.00 - 0.25 * k, 10 - k));
+    }
+    ASSERT_FALSE(dom->flowDetector().marks.empty());
+    const DomFlowMark& m = dom->flowDetector().marks.front();
+    EXPECT_EQ(m.kind, 1);
+    EXPECT_TRUE(m.bidSide);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const int alpha = m.stage == 1 ? 0xFF : 0xB0;
+    const QRgb bar = px(bid.left() + 1, rowMid(4999.50));
+    if (alpha == 0xFF)
+        EXPECT_EQ(bar, QRgb(pal(43)));
+    else
+        EXPECT_TRUE(tapeBluish(bar));
+}
+
+} // namespace
+
+namespace {
+
+// Horizontal extent of the banner title's orange ink in the band above the middle.
+int bannerTitleWidth(DomV2Window& d) {
+    EXPECT_TRUE(d.renderRasterFrame());
+    const QImage& img = d.rasterImage();
+    const int cy = img.height() / 2;
+    int left = img.width(), right = -1;
+    for (int y = cy - 20; y < cy - 2; ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 150 && qGreen(c) > 80 && qBlue(c) < 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return right < 0 ? 0 : right - left;
+}
+
+} // namespace
+
+TEST(DomFeedBanner, TitleFollowsTheFeedStateUntilTheFirstBook) {
+    testkit::Sandbox sandbox;
+    fixedNowMsRef() = kTapeT0;
+    applyTheme(Theme::Dark);
+    applyDomPalette(false);
+    hdr::applyHeaderPalette(false);
+    DomV2Window d(nullptr, nullptr);
+    d.resize(800, 600);
+    d.show();
+    QCoreApplication::processEvents();
+    const int none = bannerTitleWidth(d); // "NO LIVE FEED"
+    d.setFeedAuthState(DomFeedReconnecting);
+    const int reconnecting = bannerTitleWidth(d); // "RECONNECTING…"
+    d.setFeedAuthState(DomFeedExpired);
+    const int expired = bannerTitleWidth(d); // "SESSION EXPIRED"
+    d.setFeedAuthState(3);
+    EXPECT_EQ(bannerTitleWidth(d), none) << "any other state reads as no live feed";
+    EXPECT_GT(none, 40);
+    EXPECT_GT(reconnecting, none);
+    EXPECT_GT(expired, reconnecting);
+    fixedNowMsRef() = 0;
+}
+
+TEST_F(DomTapeSceneTest, SessionVwapAndPointOfControlLinesCrossTheCore) {
+    dom->ingestTrade("ES", 5000.00, 10, true);
+    dom->ingestTrade("ES", 5001.00, 10, false);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_DOUBLE_EQ(dom->latchedVwap(), 5000.50);
+    EXPECT_DOUBLE_EQ(dom->sessionPocPrice(), 5001.00) << "a tie goes to the topmost row";
+    const double x = dom->hitRect(DomV2Window::Hit::TradedColumn).left() + 12;
+    const auto lineY = [&](double price) { return std::floor(rowMid(price) - dom->rowHeight() / 2.0); };
+    EXPECT_EQ(px(x, lineY(5000.50)), QRgb(pal(22)));
+    EXPECT_EQ(px(x, lineY(5001.00)), QRgb(pal(23)));
+}
+
+TEST(DomSessionLines, SeedStatusSuffix) {
+    using S = DomV2Window::SessSeed;
+    struct Case {
+        S state;
+        int64_t span;
+        const char* text;
+    };
+    for (const Case c : {Case{S::Seeding, 0, "SEEDING"}, Case{S::Partial, 7199999, "PARTIAL 119m"},
+                         Case{S::Partial, 7200000, "PARTIAL 2h"}, Case{S::SinceOpen, 0, "SINCE OPEN"},
+                         Case{S::Complete, 9000000, ""}, Case{S::Idle, 0, ""}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DomV2Window::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
+    }
+}
