@@ -676,11 +676,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         m_rasterSurface->endPainting();
         m_framePrepared = false;
         QPainter p(this);
-        const QImage& img = m_rasterPixels;
-        for (const QRect& r : event->region()) {
-            const QRectF src(r.x() * m_rasterScale, r.y() * m_rasterScale, r.width() * m_rasterScale,
-                             r.height() * m_rasterScale);
-            p.drawImage(QRectF(r), img, src);
+        // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
+        // into the window's backing store instead of being blended span by span.
+        const QImage img(m_rasterPixels.constBits(), m_rasterPixels.width(), m_rasterPixels.height(),
+                         m_rasterPixels.bytesPerLine(), QImage::Format_RGB32);
+        // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
+        // to its worker pool; rows of at most 88 stay on this thread.
+        const bool banded = event->region().rectCount() > 1;
+        for (const QRect& whole : event->region()) {
+            const int step = banded ? 88 : std::max(whole.height(), 1);
+            for (int top = whole.top(); top <= whole.bottom(); top += step) {
+                const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
+                const QRectF src(r.x() * m_rasterScale, r.y() * m_rasterScale, r.width() * m_rasterScale,
+                                 r.height() * m_rasterScale);
+                p.drawImage(QRectF(r), img, src);
+            }
         }
         m_presentedFromSurface = true;
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);

@@ -1104,7 +1104,9 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
             k->scale(dpr, dpr);
             SkPaint panel(sceneWithAlpha(m_theme.bgPanel, 0xF0));
             panel.setAntiAlias(true);
-            k->drawRect(SkRect::MakeLTRB(0, 0, cw, 114), panel);
+            // In bands of 38 rows: a translucent fill of more than 95 rows goes to Qt's pool.
+            for (float band = 0; band < 114; band += 38)
+                k->drawRect(SkRect::MakeLTRB(0, band, cw, band + 38), panel);
             SkPaint rim(m_theme.borderStrong);
             rim.setStyle(SkPaint::kStroke_Style);
             rim.setStrokeWidth(0);

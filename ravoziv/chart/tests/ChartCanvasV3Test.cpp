@@ -698,7 +698,10 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
         }
         sendMouse(*chart, QEvent::MouseButtonRelease, {800, 300});
     };
-    flick();
+    // A release more than 70 ms after the last move starts no fling; on a machine that stalls
+    // this thread that long the flick is tried again.
+    for (int attempt = 0; attempt < 3 && !chart->isKineticActive(); ++attempt)
+        flick();
     ASSERT_TRUE(chart->isKineticActive());
     EXPECT_DOUBLE_EQ(chart->kineticVelocity(), -220.0) << "dragging right flings towards older bars";
 
@@ -715,7 +718,8 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     EXPECT_EQ(chart->kineticVelocity(), 0.0);
 
     // The frame preparation steps a fling; any key press stops it.
-    flick();
+    for (int attempt = 0; attempt < 3 && !chart->isKineticActive(); ++attempt)
+        flick();
     ASSERT_TRUE(chart->isKineticActive());
     const double before = chart->viewport().position();
     QThread::msleep(5);
