@@ -311,6 +311,13 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
         panel = new PendingPanelWidget(title, title, dock);
     if (dock->widget() != panel)
         dock->setWidget(panel, ads::CDockWidget::ForceNoScrollArea);
+    // The panels live above this floor; those that take a symbol by slot get the instance's.
+    if (!symbol.isEmpty())
+        for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
+            if (o->metaObject()->indexOfMethod("setSymbol(QString)") >= 0) {
+                QMetaObject::invokeMethod(o, "setSymbol", Qt::DirectConnection, Q_ARG(QString, symbol));
+                break;
+            }
     docks->extraPanels().raiseForRestoredName(objectName);
     ExtraPanel record;
     record.dock = dock;
@@ -385,7 +392,8 @@ void restoreWorkspaceBegin(MainShellWindow& window) {
 
     QSettings store;
     const int saved = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
-    const QString opening = opening::suppressedForThisProcess() ? QString() : opening::resolveStored(store);
+    const QString opening =
+        opening::suppressedForThisProcess() || session.restoringImport ? QString() : opening::resolveStored(store);
     if (!opening.isEmpty()) {
         wsRestoreGeometry(window, store);
         session.openingLayoutActive = true;
@@ -686,7 +694,9 @@ int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     session.lastWorkspaceHash.clear();
     session.pendingRestart = false;
+    session.restoringImport = true;
     window.restoreWorkspaceSynchronous();
+    session.restoringImport = false;
     return n;
 }
 

@@ -413,7 +413,6 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     {
         QSettings other(otherPath, QSettings::IniFormat);
         other.setValue(QStringLiteral("shell/workspaceVersion"), 3);
-        other.setValue(QStringLiteral("shell/opening_preset"), QString());
         other.setValue(QStringLiteral("workspace/open_panels"), QStringList{QStringLiteral("journal")});
         other.setValue(QStringLiteral("workspace/bus_symbol"), QStringLiteral("GC"));
         other.setValue(QStringLiteral("custom/bytes"), QByteArray("\x00\x01\xff\x00", 4));
@@ -432,11 +431,14 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     }
     EXPECT_FALSE(QSettings().contains(QStringLiteral("custom/flag"))) << "refused documents change nothing";
 
+    // Even where the opening desk would take over, the imported desk is what comes back.
+    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     const workspace::ImportCheck check = workspace::checkImportDocument(file);
     ASSERT_TRUE(check.error.isEmpty());
     EXPECT_TRUE(check.sensitiveGroups.contains(QStringLiteral("risk")));
     const int n = workspace::importWorkspaceKeys(w, check);
-    EXPECT_EQ(n, 8);
+    EXPECT_EQ(n, QJsonDocument::fromJson(file).object().value(QStringLiteral("_keyCount")).toInt());
+    EXPECT_EQ(n, 7);
     EXPECT_TRUE(workspace::hasBackup(*std::make_unique<QSettings>(), QStringLiteral("workspacebak")));
 
     // The imported desk is what is on screen now, and the next save keeps it.
