@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
@@ -296,6 +295,10 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
         return nullptr;
     if (ads::CDockWidget* existing = manager->findDockWidget(objectName))
         return existing;
+    // Made earlier but not placed yet: the dock manager does not list it until it is docked.
+    for (const ExtraPanel& r : docks->extraPanels().records())
+        if (r.dock && r.dock->objectName() == objectName)
+            return r.dock;
     const QString title = kind == QLatin1String("domV2")     ? QStringLiteral("DOM")
                           : kind == QLatin1String("chartV3") ? QStringLiteral("Chart")
                                                              : QStringLiteral("Gamma Stream");
