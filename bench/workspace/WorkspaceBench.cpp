@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
 
@@ -43,11 +44,16 @@ void BM_SaveBuildAndHash(benchmark::State& state) {
     auto* manager = new ads::CDockManager(&window);
     const int docks = int(state.range(0));
     QStringList names;
+    ads::CDockAreaWidget* area = nullptr;
     for (int i = 0; i < docks; ++i) {
         auto* d = new ads::CDockWidget(QStringLiteral("Panel %1").arg(i));
         d->setObjectName(QStringLiteral("panel-%1").arg(i));
         d->setWidget(new QLabel(QStringLiteral("body")));
-        manager->addDockWidget(i % 3 == 0 ? ads::RightDockWidgetArea : ads::BottomDockWidgetArea, d);
+        // Five tabs per area, the areas side by side in two rows, as a busy desk holds them.
+        if (i % 5 == 0 || !area)
+            area = manager->addDockWidget((i / 5) % 2 ? ads::RightDockWidgetArea : ads::BottomDockWidgetArea, d);
+        else
+            manager->addDockWidgetTabToArea(d, area);
         names << d->objectName();
     }
     for (auto _ : state) {

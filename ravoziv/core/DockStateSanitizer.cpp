@@ -8,6 +8,8 @@
 #include <QXmlStreamWriter>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -32,14 +34,7 @@ bool dssIsPlain(const QByteArray& blob) { return blob.startsWith("<?xml"); }
 QByteArray dssDecode(const QByteArray& blob) {
     if (blob.isEmpty())
         return {};
-    if (dssIsPlain(blob))
-        return blob;
-    if (blob.size() < 4)
-        return {};
-    const quint32 claimed = qFromBigEndian<quint32>(blob.constData());
-    if (claimed == 0 || qsizetype(claimed) > kMaxDockStateXmlBytes)
-        return {};
-    return qUncompress(blob);
+    return dssIsPlain(blob) ? blob : inflateDockState(blob);
 }
 
 QByteArray dssEncodeLike(const QByteArray& original, const QByteArray& xml) {
@@ -145,6 +140,40 @@ bool dssIsEmptyFloat(const Node& c) {
 }
 
 } // namespace
+
+QByteArray inflateDockState(const QByteArray& blob) {
+    if (blob.size() <= 4)
+        return {};
+    const auto* data = reinterpret_cast<const unsigned char*>(blob.constData());
+    const quint32 hint = qFromBigEndian<quint32>(data);
+    if (hint == 0 || qsizetype(hint) > kMaxDockStateXmlBytes)
+        return {};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return {};
+    stream.next_in = const_cast<Bytef*>(data + 4);
+    stream.avail_in = uInt(blob.size() - 4);
+    QByteArray out;
+    char chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
+        if (out.size() + produced > kMaxDockStateXmlBytes) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        out.append(chunk, produced);
+        if (rc == Z_OK && produced == 0 && stream.avail_in == 0)
+            rc = Z_BUF_ERROR; // truncated stream
+    }
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
 
 QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* stats) {
     DockStateSanitizeStats local;

@@ -25,9 +25,13 @@ struct DockStateSanitizeStats {
     bool changed = false; // the returned bytes differ from the input
 };
 
-// Compressed states are inflated only up to this size (a claimed length above it is refused
-// before any allocation); real states are a few tens of kilobytes.
-inline constexpr qsizetype kMaxDockStateXmlBytes = 64 * 1024 * 1024;
+// Compressed states are inflated only up to this size; real states are a few tens of kilobytes.
+inline constexpr qsizetype kMaxDockStateXmlBytes = 16 * 1024 * 1024;
+
+// The XML of a compressed state (qCompress framing: a four-byte length hint, then a zlib
+// stream). The hint is not trusted: the stream is inflated in steps and abandoned past the
+// cap. Empty when the blob is truncated, malformed or too large.
+QByteArray inflateDockState(const QByteArray& blob);
 
 QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats* stats = nullptr);
 QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* stats = nullptr);

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QtEndian>
 
+#include <cmath>
 #include <iterator>
 
 namespace quorvane::workspace {
@@ -414,7 +415,10 @@ QMap<QString, QVariant> decodeDocument(const QJsonObject& doc) {
         } else if (v.isBool()) {
             out.insert(key, v.toBool());
         } else if (v.isDouble()) {
-            out.insert(key, qint64(v.toDouble()));
+            // Out of the integer range the conversion is undefined: such a number is skipped.
+            const double d = v.toDouble();
+            if (std::isfinite(d) && std::abs(d) < 9.2e18)
+                out.insert(key, qint64(d));
         }
     }
     return out;

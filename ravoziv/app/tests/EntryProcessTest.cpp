@@ -92,7 +92,10 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
     EXPECT_TRUE(log.contains("DIRTY BOOT self-heal: crash loop confirmed")) << log.constData();
 
     QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
-    EXPECT_FALSE(settings.contains(QStringLiteral("shell/dockState")));
+    // The crashing layout is gone; what may stand there now is the layout this healthy start
+    // saved when it quit.
+    EXPECT_FALSE(
+        settings.value(QStringLiteral("shell/dockState")).toByteArray().contains("<dock layout that crashes>"));
     EXPECT_EQ(settings.value(QStringLiteral("workspacebak/fromVersion")).toInt(), 3);
     EXPECT_EQ(settings.value(QStringLiteral("workspacebak/toVersion")).toInt(), 3);
     // No committed snapshot existed: the dropped layout itself is what was kept.

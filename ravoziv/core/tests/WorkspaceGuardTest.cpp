@@ -180,7 +180,8 @@ TEST(WorkspaceDocument, DocumentsOfWhichNothingDecodesChangeNothing) {
 
 TEST(WorkspaceDocument, LegacyFlatDocumentsAndVersionTwoWithoutFormat) {
     const QJsonObject legacy =
-        QJsonDocument::fromJson(R"({"a/flag":true,"a/n":2.7,"a/bytes":"base64:AP8=","a/s":"plain","_meta":"x"})")
+        QJsonDocument::fromJson(
+            R"({"a/flag":true,"a/n":2.7,"a/bytes":"base64:AP8=","a/s":"plain","_meta":"x","a/huge":1e300})")
             .object();
     const QMap<QString, QVariant> m = workspace::decodeDocument(legacy);
     EXPECT_EQ(m.value(QStringLiteral("a/flag")), QVariant(true));
@@ -188,6 +189,7 @@ TEST(WorkspaceDocument, LegacyFlatDocumentsAndVersionTwoWithoutFormat) {
     EXPECT_EQ(m.value(QStringLiteral("a/bytes")).toByteArray(), QByteArray("\x00\xff", 2));
     EXPECT_EQ(m.value(QStringLiteral("a/s")).toString(), QStringLiteral("plain"));
     EXPECT_FALSE(m.contains(QStringLiteral("_meta")));
+    EXPECT_FALSE(m.contains(QStringLiteral("a/huge"))) << "a number no integer holds is skipped";
 
     QJsonObject keys{{QStringLiteral("x/y"), workspace::encodeVariant(5)}, {QStringLiteral("x/z"), 12}};
     const QMap<QString, QVariant> v2 = workspace::decodeDocument(QJsonObject{{QStringLiteral("keys"), keys}});

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <vector>
 
-#include <zlib.h>
-
 #include "core/Theme.h"
 
 namespace quorvane::wireframe {
@@ -30,42 +28,8 @@ struct TreeNode {
     std::vector<TreeNode> children;
 };
 
-// qCompress framing: a four-byte big-endian length hint, then a zlib stream. The hint is not
-// trusted; the stream itself is inflated in steps and abandoned once past the cap.
-QByteArray wireframeInflate(const QByteArray& blob) {
-    if (blob.size() <= 4)
-        return {};
-    const auto* data = reinterpret_cast<const unsigned char*>(blob.constData());
-    const quint32 hint = (quint32(data[0]) << 24) | (quint32(data[1]) << 16) | (quint32(data[2]) << 8) | data[3];
-    if (hint == 0 || qsizetype(hint) > kMaxInflatedStateBytes)
-        return {};
-
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return {};
-    stream.next_in = const_cast<Bytef*>(data + 4);
-    stream.avail_in = uInt(blob.size() - 4);
-    QByteArray out;
-    char chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        rc = inflate(&stream, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
-        if (out.size() + produced > kMaxInflatedStateBytes) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        out.append(chunk, produced);
-        if (rc == Z_OK && produced == 0 && stream.avail_in == 0)
-            rc = Z_BUF_ERROR; // truncated stream
-    }
-    inflateEnd(&stream);
-    return rc == Z_STREAM_END ? out : QByteArray();
-}
+// Compressed states are inflated by the one capped inflater of the dock-state repairs.
+QByteArray wireframeInflate(const QByteArray& blob) { return inflateDockState(blob); }
 
 bool wireframeParseArea(QXmlStreamReader& xml, TreeNode& node) {
     node.isArea = true;

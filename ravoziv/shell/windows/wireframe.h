@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include "core/DockStateSanitizer.h"
+
 namespace quorvane::wireframe {
 
 struct AreaBox {
@@ -22,7 +24,7 @@ struct LayoutSpec {
 };
 
 // States are inflated only up to this size; real states are a few tens of kilobytes.
-inline constexpr qsizetype kMaxInflatedStateBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype kMaxInflatedStateBytes = kMaxDockStateXmlBytes;
 
 LayoutSpec parseDockState(const QByteArray& blob);
 QPixmap render(const LayoutSpec& spec, const QSize& size, double devicePixelRatio);

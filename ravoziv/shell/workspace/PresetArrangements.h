@@ -15,6 +15,7 @@ enum class PresetOp : unsigned char {
     Shown,       // shown
     ShownRaised, // shown and raised
     Collapse,    // empty dock areas collapsed
+    Chart,       // the chart in the dock takes the settings in `target` ("tf=1m,vp=1,gex=0,heat=1")
 };
 
 // A dock is written as a fixed dock's object name, "catalog:<key>" for a catalog panel, or

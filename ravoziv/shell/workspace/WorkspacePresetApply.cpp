@@ -60,10 +60,42 @@ struct WpaFlagGuard {
     }
 };
 
+// The chart canvas lives above this floor; its settings are reached through its slots.
+void wpaApplyChartSettings(QWidget* body, const QString& settings) {
+    if (!body)
+        return;
+    QObject* chart = nullptr;
+    for (QObject* o : QList<QObject*>{body} + body->findChildren<QObject*>())
+        if (o->metaObject()->indexOfMethod("setVolumeProfileEnabled(bool)") >= 0) {
+            chart = o;
+            break;
+        }
+    if (!chart)
+        return;
+    for (const QString& item : settings.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        const bool on = value == QLatin1String("1");
+        if (key == QLatin1String("tf"))
+            QMetaObject::invokeMethod(chart, "setTimeframe", Qt::DirectConnection, Q_ARG(QString, value));
+        else if (key == QLatin1String("vp"))
+            QMetaObject::invokeMethod(chart, "setVolumeProfileEnabled", Qt::DirectConnection, Q_ARG(bool, on));
+        else if (key == QLatin1String("gex"))
+            QMetaObject::invokeMethod(chart, "setGexEnabled", Qt::DirectConnection, Q_ARG(bool, on));
+        else if (key == QLatin1String("heat"))
+            QMetaObject::invokeMethod(chart, "setHeatmapEnabled", Qt::DirectConnection, Q_ARG(bool, on));
+    }
+}
+
 void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
     ads::CDockManager* manager = w.dockManager();
     if (step.op == PresetOp::Collapse) {
         collapseEmptyDockAreas(w);
+        return;
+    }
+    if (step.op == PresetOp::Chart) {
+        if (ads::CDockWidget* dock = presetDock(w, step.dock, false))
+            wpaApplyChartSettings(dock->widget(), QString::fromLatin1(step.target));
         return;
     }
     ads::CDockWidget* dock = presetDock(w, step.dock, step.op == PresetOp::Open);
@@ -100,6 +132,7 @@ void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
         dock->raise();
         break;
     case PresetOp::Collapse:
+    case PresetOp::Chart:
         break;
     }
 }
@@ -130,9 +163,6 @@ bool wpaHasOpenArea(QWidget* widget) {
     }
     return false;
 }
-
-// The index in `splitter` of the child on the path up from `from`.
-int wpaPathIndex(QSplitter* splitter, QWidget* child) { return splitter->indexOf(child); }
 
 } // namespace
 
@@ -236,7 +266,7 @@ void setHeroColumnWidth(ads::CDockWidget* dock, double share) {
     for (QWidget* p = area->parentWidget(); p; child = p, p = p->parentWidget()) {
         auto* s = qobject_cast<QSplitter*>(p);
         if (s && s->orientation() == Qt::Horizontal && s->count() >= 2)
-            levels.append({s, wpaPathIndex(s, child)});
+            levels.append({s, s->indexOf(child)});
         if (p->isWindow())
             break;
     }

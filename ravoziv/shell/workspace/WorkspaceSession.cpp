@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
@@ -296,6 +295,10 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
         return nullptr;
     if (ads::CDockWidget* existing = manager->findDockWidget(objectName))
         return existing;
+    // Made earlier but not placed yet: the dock manager does not list it until it is docked.
+    for (const ExtraPanel& r : docks->extraPanels().records())
+        if (r.dock && r.dock->objectName() == objectName)
+            return r.dock;
     const QString title = kind == QLatin1String("domV2")     ? QStringLiteral("DOM")
                           : kind == QLatin1String("chartV3") ? QStringLiteral("Chart")
                                                              : QStringLiteral("Gamma Stream");
@@ -311,6 +314,13 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
         panel = new PendingPanelWidget(title, title, dock);
     if (dock->widget() != panel)
         dock->setWidget(panel, ads::CDockWidget::ForceNoScrollArea);
+    // The panels live above this floor; those that take a symbol by slot get the instance's.
+    if (!symbol.isEmpty())
+        for (QObject* o : QList<QObject*>{panel} + panel->findChildren<QObject*>())
+            if (o->metaObject()->indexOfMethod("setSymbol(QString)") >= 0) {
+                QMetaObject::invokeMethod(o, "setSymbol", Qt::DirectConnection, Q_ARG(QString, symbol));
+                break;
+            }
     docks->extraPanels().raiseForRestoredName(objectName);
     ExtraPanel record;
     record.dock = dock;
@@ -385,7 +395,8 @@ void restoreWorkspaceBegin(MainShellWindow& window) {
 
     QSettings store;
     const int saved = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
-    const QString opening = opening::suppressedForThisProcess() ? QString() : opening::resolveStored(store);
+    const QString opening =
+        opening::suppressedForThisProcess() || session.restoringImport ? QString() : opening::resolveStored(store);
     if (!opening.isEmpty()) {
         wsRestoreGeometry(window, store);
         session.openingLayoutActive = true;
@@ -686,7 +697,9 @@ int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     session.lastWorkspaceHash.clear();
     session.pendingRestart = false;
+    session.restoringImport = true;
     window.restoreWorkspaceSynchronous();
+    session.restoringImport = false;
     return n;
 }
 

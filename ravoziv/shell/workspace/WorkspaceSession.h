@@ -49,6 +49,8 @@ public:
     bool openingReplacedSavedLayout = false;
     bool openingHandoverBackedUp = false;
     int backedUpWorkspaceVersion = 0;
+    // Set while an imported desk is restored: it is what comes back, not the opening desk.
+    bool restoringImport = false;
     QStringList pendingPanelKeys;
     int pendingPanelCursor = 0;
     QPointer<QAction> restorePreviousAction;

@@ -8,6 +8,7 @@
 #include "core/WorkspacePresets.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
@@ -34,12 +35,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
 
 namespace {
+
+// Stands in for the chart canvas: the presets reach its settings through these slots.
+class SlotChart : public QWidget {
+    Q_OBJECT
+public:
+    QString timeframe;
+    bool volumeProfile = false;
+    bool gex = false;
+    bool heatmap = false;
+public slots:
+    void setTimeframe(const QString& tf) { timeframe = tf; }
+    void setVolumeProfileEnabled(bool on) { volumeProfile = on; }
+    void setGexEnabled(bool on) { gex = on; }
+    void setHeatmapEnabled(bool on) { heatmap = on; }
+};
 
 // One launch of the terminal: a core with the workspace registered and its window.
 struct Launch {
@@ -59,10 +76,12 @@ struct Launch {
 
 class WorkspaceSessionTest : public TerminalFixture {
 protected:
-    std::unique_ptr<Launch> launch() {
+    std::unique_ptr<Launch> launch(const std::function<void(AppCore&)>& more = {}) {
         auto l = std::make_unique<Launch>();
         l->core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerWorkspace(*l->core);
+        if (more)
+            more(*l->core);
         l->window = std::make_unique<MainShellWindow>(l->core.get(), nullptr, false);
         return l;
     }
@@ -341,6 +360,35 @@ TEST_F(WorkspaceSessionTest, PresetsOpenTheirDocksAndSizeOnlyWhileActive) {
     EXPECT_TRUE(QSettings().value(QStringLiteral("ui/minimal_mode")).toBool());
 }
 
+TEST_F(WorkspaceSessionTest, PresetsSetTheirChartsUp) {
+    auto l = launch([](AppCore& core) {
+        core.dockBuilders().set(QStringLiteral("chartV3"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+            auto* chart = new SlotChart;
+            dock->setWidget(chart);
+            return chart;
+        });
+    });
+    MainShellWindow& w = *l->window;
+    const auto chartIn = [&](const char* name) {
+        ads::CDockWidget* d = l->manager()->findDockWidget(QLatin1String(name));
+        return d ? qobject_cast<SlotChart*>(d->widget()) : nullptr;
+    };
+    workspace::applyPreset(w, QStringLiteral("one-screen"));
+    SlotChart* main = chartIn("chartCanvasV3");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->gex && main->volumeProfile);
+
+    workspace::applyPreset(w, QStringLiteral("flight-deck"));
+    SlotChart* deck = chartIn("chartV3-deck-ES");
+    SlotChart* heat = chartIn("chartV3-deck-HEAT");
+    ASSERT_TRUE(deck && heat);
+    EXPECT_EQ(deck->timeframe, QStringLiteral("1m"));
+    EXPECT_TRUE(deck->volumeProfile && deck->gex && deck->heatmap);
+    EXPECT_TRUE(heat->heatmap);
+    EXPECT_FALSE(heat->volumeProfile || heat->gex);
+    EXPECT_TRUE(l->isOpen(QStringLiteral("chartV3-deck-HEAT")));
+}
+
 TEST_F(WorkspaceSessionTest, PresetCategoriesAndColumnCounts) {
     QStringList order;
     QHash<QString, int> counts;
@@ -413,7 +461,6 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     {
         QSettings other(otherPath, QSettings::IniFormat);
         other.setValue(QStringLiteral("shell/workspaceVersion"), 3);
-        other.setValue(QStringLiteral("shell/opening_preset"), QString());
         other.setValue(QStringLiteral("workspace/open_panels"), QStringList{QStringLiteral("journal")});
         other.setValue(QStringLiteral("workspace/bus_symbol"), QStringLiteral("GC"));
         other.setValue(QStringLiteral("custom/bytes"), QByteArray("\x00\x01\xff\x00", 4));
@@ -432,11 +479,14 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     }
     EXPECT_FALSE(QSettings().contains(QStringLiteral("custom/flag"))) << "refused documents change nothing";
 
+    // Even where the opening desk would take over, the imported desk is what comes back.
+    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     const workspace::ImportCheck check = workspace::checkImportDocument(file);
     ASSERT_TRUE(check.error.isEmpty());
     EXPECT_TRUE(check.sensitiveGroups.contains(QStringLiteral("risk")));
     const int n = workspace::importWorkspaceKeys(w, check);
-    EXPECT_EQ(n, 8);
+    EXPECT_EQ(n, QJsonDocument::fromJson(file).object().value(QStringLiteral("_keyCount")).toInt());
+    EXPECT_EQ(n, 7);
     EXPECT_TRUE(workspace::hasBackup(*std::make_unique<QSettings>(), QStringLiteral("workspacebak")));
 
     // The imported desk is what is on screen now, and the next save keeps it.
@@ -496,3 +546,5 @@ TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
 }
 
 } // namespace
+
+#include "WorkspaceSessionTest.moc"
