@@ -81,7 +81,10 @@ bool CommandFrecency::save() {
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Unbuffered: a short write must be seen before the commit, which would otherwise take a
+    // partly written temporary file for a whole one.
+    const bool ok =
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
     if (!ok && !m_writeFailureLogged) {
         m_writeFailureLogged = true;
         logFormatted(LogLevel::Warn, "CommandFrecency: cannot write {} ({})", path.toStdString(),

@@ -205,7 +205,8 @@ bool DrillScenarioStore::save(DrillScenario* s, QString* error) {
     const QString path = filePathFor(s->id);
     const QByteArray bytes = toJson(*s);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write is caught before the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("could not write %1").arg(path));
         return false;
     }
@@ -296,7 +297,8 @@ bool DrillScenarioStore::exportFile(const QString& id, const QString& destinatio
     }
     const QByteArray bytes = source.readAll();
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write is caught before the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("could not write the file"));
         return false;
     }

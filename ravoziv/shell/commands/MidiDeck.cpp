@@ -22,9 +22,9 @@
 namespace quorvane {
 namespace {
 
-constexpr int kMinCeilingMs = 2000;
-constexpr int kMaxCeilingMs = 300000;
-constexpr char kDeckFileName[] = "midi_deck.json";
+constexpr int kMdMinCeilingMs = 2000;
+constexpr int kMdMaxCeilingMs = 300000;
+constexpr char kMdDeckFileName[] = "midi_deck.json";
 
 int64_t mdSteadyMs() {
     static const QElapsedTimer started = [] {
@@ -125,15 +125,15 @@ QString MidiDeck::filePath() const {
         return overridden;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (dir.isEmpty())
-        return QString::fromLatin1(kDeckFileName);
+        return QString::fromLatin1(kMdDeckFileName);
     QDir().mkpath(dir);
-    return QDir(dir).filePath(QString::fromLatin1(kDeckFileName));
+    return QDir(dir).filePath(QString::fromLatin1(kMdDeckFileName));
 }
 
 int MidiDeck::normalizeHoldCeilingMs(int ms) {
-    int64_t v = std::clamp<int64_t>(ms, kMinCeilingMs, kMaxCeilingMs);
+    int64_t v = std::clamp<int64_t>(ms, kMdMinCeilingMs, kMdMaxCeilingMs);
     v = ((v + 500) / 1000) * 1000;
-    return static_cast<int>(std::clamp<int64_t>(v, kMinCeilingMs, kMaxCeilingMs));
+    return static_cast<int>(std::clamp<int64_t>(v, kMdMinCeilingMs, kMdMaxCeilingMs));
 }
 
 void MidiDeck::load() {

@@ -31,9 +31,9 @@
 namespace quorvane {
 namespace {
 
-constexpr char kHarvestPrefix[] = "view.panel.menu.";
-constexpr char kAddPanelGroup[] = "Add Panel";
-constexpr char kPathJoin[] = " > ";
+constexpr char kWcHarvestPrefix[] = "view.panel.menu.";
+constexpr char kWcAddPanelGroup[] = "Add Panel";
+constexpr char kWcPathJoin[] = " > ";
 
 ads::DockWidgetArea wcDockArea(PanelCommandArea area) {
     switch (area) {
@@ -248,7 +248,7 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
                 continue;
             if (QMenu* sub = action->menu()) {
                 const QString title = resolveMnemonics(sub->title());
-                stack.append({sub, path.isEmpty() ? title : path + QLatin1String(kPathJoin) + title});
+                stack.append({sub, path.isEmpty() ? title : path + QLatin1String(kWcPathJoin) + title});
                 continue;
             }
             QString label = action->text();
@@ -261,11 +261,11 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
                 continue;
             seen.insert(slug);
             const QString group =
-                path.isEmpty() ? QString::fromLatin1(kAddPanelGroup) : path.section(QLatin1String(kPathJoin), 0, 0);
+                path.isEmpty() ? QString::fromLatin1(kWcAddPanelGroup) : path.section(QLatin1String(kWcPathJoin), 0, 0);
             Command c;
-            c.id = QLatin1String(kHarvestPrefix) + slug;
+            c.id = QLatin1String(kWcHarvestPrefix) + slug;
             c.title = group + QLatin1String(": Open ") + label;
-            c.category = path.isEmpty() ? QString::fromLatin1(kAddPanelGroup) : path;
+            c.category = path.isEmpty() ? QString::fromLatin1(kWcAddPanelGroup) : path;
             c.shortcut = action->shortcut().toString(QKeySequence::NativeText);
             // A rebuilt menu destroys the entry; the command stays and then does nothing.
             c.action = [entry = QPointer<QAction>(action)] {

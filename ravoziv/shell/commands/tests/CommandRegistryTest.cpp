@@ -6,7 +6,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "Sandbox.h"
+#include "core/Logging.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandRegistry.h"
 
@@ -214,4 +219,27 @@ TEST_F(CommandRegistryTest, RecentCommandsSkipUnregisteredWithinTwiceTheLimit) {
     for (const QString& id : got)
         EXPECT_GE(id.mid(1).toInt(), 4) << "only from the 16 newest";
     EXPECT_TRUE(reg().recentCommands(8, SearchScope::Panels).isEmpty());
+}
+
+TEST_F(CommandRegistryTest, AShortWriteNeverReplacesTheHistory) {
+    for (int i = 0; i < 20; ++i)
+        freq().recordUse(QStringLiteral("command.number%1").arg(i));
+    const QByteArray before = testkit::Sandbox::readFile(freq().filePath());
+    ASSERT_GT(before.size(), 256);
+    // The file-size limit stops the write part-way, even for root.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    freq().recordUse(QStringLiteral("command.number0"));
+    const bool saved_ok = freq().save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    // Whatever the log tried to write under the limit failed too; it starts afresh.
+    shutdownLogging();
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(testkit::Sandbox::readFile(freq().filePath()), before);
+    EXPECT_EQ(freq().entry(QStringLiteral("command.number0")).count, 2u);
 }

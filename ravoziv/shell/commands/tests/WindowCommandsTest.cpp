@@ -20,6 +20,7 @@
 
 #include "Sandbox.h"
 #include "TerminalWorld.h"
+#include "core/MessageLog.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -516,6 +517,13 @@ TEST_F(WindowCommandsTest, DeckOnTheWindowShowsFiredPadsAndRefusesWithoutAnArmed
     ASSERT_TRUE(deck.bind(MidiSignal{MidiMsgKind::Note, 0, 37}, QStringLiteral("view.panel.watchlist")));
     ASSERT_TRUE(deck.bindDeadMan(MidiSignal{MidiMsgKind::Note, 0, 44}));
     QSignalSpy refused(&deck, &MidiDeck::commandRefused);
+    MessageLog::instance().clear();
+    auto toastTexts = [] {
+        QStringList texts;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            texts.append(e.text);
+        return texts;
+    };
     deck.enqueueFromCallbackForWin32(0x90, 44, 100);
     deck.drainQueue();
     EXPECT_TRUE(window.statusBar()->currentMessage().endsWith(QStringLiteral("DEAD-MAN HELD")));
@@ -524,9 +532,16 @@ TEST_F(WindowCommandsTest, DeckOnTheWindowShowsFiredPadsAndRefusesWithoutAnArmed
     EXPECT_EQ(trades, 0) << "no ladder of this window is armed";
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused[0][1].toString(), QStringLiteral("ARM a DOM ladder first — the deck never bypasses ARM"));
+    EXPECT_TRUE(toastTexts().contains(
+        QStringLiteral("Deck — ✗ trade.dom.buyBid — ARM a DOM ladder first — the deck never bypasses ARM")));
     deck.enqueueFromCallbackForWin32(0x90, 37, 100);
     deck.drainQueue();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("● PAD  view.panel.watchlist"));
+    // A release with a reason is a toast; a plain release only clears the status bar.
+    deck.beginLearn();
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("Deck — Dead-man released — learning a new pad")));
+    deck.cancelLearn();
     deck.clearBindings();
     deck.setActiveProbe({});
     deck.setTradeGate({});
