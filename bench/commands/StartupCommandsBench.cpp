@@ -80,8 +80,16 @@ void BM_StartupFullWindowFirstFrame(benchmark::State& state) {
 
 constexpr int kDrainMessages = MidiDeck::kDrainBatch;
 
+// A window built earlier in this process connected every run to the use history, which writes
+// a file per run; the drain is measured without that.
+void benchQuietRegistry() {
+    CommandRegistry& registry = CommandRegistry::instance();
+    QObject::disconnect(&registry, &CommandRegistry::commandExecuted, nullptr, nullptr);
+    registry.clearForTest();
+}
+
 void BM_MidiDrain256(benchmark::State& state) {
-    CommandRegistry::instance().clearForTest();
+    benchQuietRegistry();
     int runs = 0;
     CommandRegistry::instance().registerCommand(Command{QStringLiteral("view.bench.pad"), QStringLiteral("Bench: Pad"),
                                                         QStringLiteral("Bench"), QString(), [&runs] { ++runs; }});
@@ -101,7 +109,7 @@ void BM_MidiDrain256(benchmark::State& state) {
 
 // The peer: the same messages through a bare mutex and vector, each note-on run by id.
 void BM_MidiDrain256_BareHandOff(benchmark::State& state) {
-    CommandRegistry::instance().clearForTest();
+    benchQuietRegistry();
     int runs = 0;
     CommandRegistry::instance().registerCommand(Command{QStringLiteral("view.bench.pad"), QStringLiteral("Bench: Pad"),
                                                         QStringLiteral("Bench"), QString(), [&runs] { ++runs; }});
