@@ -2,6 +2,7 @@
 #include "data/crypto/CryptoTradeSession.h"
 
 #include "core/Logging.h"
+#include "data/crypto/CryptoRestCall.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -243,49 +244,38 @@ void CryptoTradeSession::restSend(const QByteArray& method, const QString& path,
     QString address = CryptoSigner::restHost(m_venue, m_testnet) + path;
     if (!s.query.isEmpty())
         address += u'?' + QString::fromUtf8(s.query);
-    QNetworkRequest req{QUrl(address)};
-    req.setTransferTimeout(m_timeoutMs);
-    for (const auto& h : s.headers)
-        req.setRawHeader(h.first, h.second);
+    QList<std::pair<QByteArray, QByteArray>> headers = s.headers;
     if (!s.contentType.isEmpty())
-        req.setHeader(QNetworkRequest::ContentTypeHeader, s.contentType);
+        headers.append(std::pair<QByteArray, QByteArray>("Content-Type", s.contentType));
     if (m_venue == CryptoVenue::Okx && m_testnet)
-        req.setRawHeader("x-simulated-trading", "1");
-    QNetworkReply* reply = nullptr;
-    if (method == "DELETE")
-        reply = network()->deleteResource(req);
-    else if (method == "GET")
-        reply = network()->get(req);
-    else
-        reply = network()->post(req, s.body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion = std::move(completion)] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-        // A reply without an HTTP status never reached the venue (refused, TLS, time-out).
-        const bool transportError = reply->error() != QNetworkReply::NoError && status == 0;
-        QString venueText;
-        const bool venueFailed = venueError(object, &venueText);
-        bool ok = true;
-        if (transportError || status < 200 || status > 299) {
-            QString message;
-            if (venueFailed && !venueText.isEmpty())
-                message = venueText;
-            else if (transportError && reply->error() == QNetworkReply::OperationCanceledError)
-                message = QStringLiteral("no answer within %1 ms").arg(m_timeoutMs);
-            else if (transportError)
-                message = reply->errorString();
-            else
-                message = QStringLiteral("HTTP %1").arg(status);
-            reportError(message);
-            ok = false;
-        } else if (venueFailed) {
-            reportError(venueText);
-            ok = false;
-        }
-        if (completion)
-            completion(object, ok);
-    });
+        headers.append(std::pair<QByteArray, QByteArray>("x-simulated-trading", "1"));
+    const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
+    const QByteArray payload = verb == "POST" ? s.body : QByteArray();
+    CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
+                         [this, completion = std::move(completion)](const CryptoRestCall::Result& res) {
+                             const QJsonObject object = QJsonDocument::fromJson(res.body).object();
+                             // No HTTP status: the request never reached the venue (refused, TLS, time-out).
+                             const bool transportError = res.status == 0;
+                             QString venueText;
+                             const bool venueFailed = venueError(object, &venueText);
+                             bool ok = true;
+                             if (transportError || res.status < 200 || res.status > 299) {
+                                 QString message;
+                                 if (venueFailed && !venueText.isEmpty())
+                                     message = venueText;
+                                 else if (transportError)
+                                     message = res.error;
+                                 else
+                                     message = QStringLiteral("HTTP %1").arg(res.status);
+                                 reportError(message);
+                                 ok = false;
+                             } else if (venueFailed) {
+                                 reportError(venueText);
+                                 ok = false;
+                             }
+                             if (completion)
+                                 completion(object, ok);
+                         });
 }
 
 } // namespace quorvane
