@@ -1,4 +1,5 @@
 // Subscription, keepalive and heartbeat messages per venue, compared as parsed JSON.
+#include "Sandbox.h"
 #include "data/crypto/CryptoExchange.h"
 #include "data/crypto/CryptoSubscribe.h"
 
@@ -148,7 +149,7 @@ TEST(CryptoSubscribe, KeepaliveAndHeartbeatAnswers) {
 }
 
 TEST(CryptoSubscribe, SocketAddresses) {
-    QSettings().remove(QStringLiteral("cryptoVenues"));
+    testkit::Sandbox sandbox;
     EXPECT_EQ(cryptosub::wsUrl(V::Binance, {"BTCUSDT", "ETHUSDT"}, {}),
               QStringLiteral("wss://fstream.binance.com/stream?streams=btcusdt@depth20@100ms/ethusdt@depth20@100ms"));
     EXPECT_EQ(cryptosub::wsUrl(V::Okx, {"BTC-USDT-SWAP"}, {}), QStringLiteral("wss://ws.okx.com:8443/ws/v5/public"));

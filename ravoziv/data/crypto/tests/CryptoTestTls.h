@@ -2,6 +2,7 @@
 // by every client of the process, and venue hosts pointed at loopback through the settings.
 #pragma once
 
+#include "Sandbox.h"
 #include "TestCertificates.h"
 
 #include <QSettings>
@@ -21,8 +22,10 @@ inline const testkit::TestPki& trustedPki() {
     return pki;
 }
 
-// Settings written for one test and removed after it.
+// Settings written for one test and removed after it, in a sandbox of the test's own: test
+// processes run side by side and would otherwise point each other's venues at their servers.
 struct VenueHosts {
+    testkit::Sandbox sandbox;
     VenueHosts() { clear(); }
     ~VenueHosts() { clear(); }
     void set(const QString& key, const QString& value) { QSettings().setValue(key, value); }

@@ -287,19 +287,23 @@ TEST(CryptoTradeSession, CredentialsNeverLeaveTheSession) {
     }
 }
 
-TEST(CryptoTradeSession, SecretBufferIsOwnAndWipedOnReplace) {
-    CryptoSecret s;
+TEST(CryptoTradeSession, SecretBufferIsItsOwnAndZeroedInPlace) {
     const QByteArray given = "shared-secret-bytes";
+    const QString givenText = QStringLiteral("pass-phrase");
+    CryptoSecret s;
     s.set(given);
-    EXPECT_NE(s.rawBytes(), given.constData()) << "the session's copy shares no buffer";
+    s.setText(givenText);
+    EXPECT_NE(s.rawBytes(), given.constData()) << "no buffer shared with the caller";
+    EXPECT_NE(s.text().constData(), givenText.constData());
     const char* live = s.rawBytes();
     const qsizetype n = s.bytes().size();
-    QByteArray snapshotBefore(live, n);
-    EXPECT_EQ(snapshotBefore, given);
-    s.set("other");
+    s.zero();
+    EXPECT_EQ(s.rawBytes(), live) << "zeroed in place, not swapped for a fresh buffer";
+    EXPECT_EQ(QByteArray(live, n), QByteArray(n, '\0'));
+    EXPECT_TRUE(std::all_of(s.text().cbegin(), s.text().cend(), [](QChar c) { return c.unicode() == 0; }));
     EXPECT_EQ(given, QByteArray("shared-secret-bytes")) << "the caller's bytes are left alone";
-    CryptoSecret t;
-    t.set("abcdef");
-    t.wipe();
-    EXPECT_TRUE(t.bytes().isEmpty());
+    s.set("other");
+    EXPECT_EQ(s.bytes(), QByteArray("other"));
+    s.wipe();
+    EXPECT_TRUE(s.bytes().isEmpty() && s.text().isEmpty());
 }
