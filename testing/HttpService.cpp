@@ -2,6 +2,10 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -49,7 +53,23 @@ HttpService::HttpService(QObject* parent) : QObject(parent) { m_clock.start(); }
 
 HttpService::~HttpService() { stop(); }
 
+void HttpService::setTls(const QByteArray& certPem, const QByteArray& keyPem) {
+    m_tlsCert = certPem;
+    m_tlsKey = keyPem;
+}
+
 bool HttpService::start(quint16 port) {
+    if (!m_server && isTls()) {
+        auto* tls = new QSslServer(this);
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(QSslCertificate(m_tlsCert, QSsl::Pem));
+        conf.setPrivateKey(QSslKey(m_tlsKey, QSsl::Ec, QSsl::Pem));
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls->setSslConfiguration(conf);
+        // A TLS connection is handed out only once its handshake is done.
+        connect(tls, &QTcpServer::pendingConnectionAvailable, this, &HttpService::onNewConnection);
+        m_server = tls;
+    }
     if (!m_server) {
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &HttpService::onNewConnection);
@@ -76,7 +96,9 @@ void HttpService::stop() {
 
 bool HttpService::isListening() const { return m_server && m_server->isListening(); }
 
-QString HttpService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString HttpService::baseUrl() const {
+    return (isTls() ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(m_port);
+}
 
 void HttpService::setReply(const QString& key, const HttpReply& reply) { m_scripts[key] = Script{{reply}, {}}; }
 

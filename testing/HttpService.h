@@ -59,11 +59,15 @@ public:
 
     // Listens on 127.0.0.1 at the given port (0 picks a free one).
     bool start(quint16 port = 0);
+    // Serves HTTPS with this certificate and key (PEM) instead of plain HTTP; call before
+    // start(). Clients must trust the certificate's CA (see TestCertificates.h).
+    void setTls(const QByteArray& certPem, const QByteArray& keyPem);
+    bool isTls() const { return !m_tlsCert.isEmpty(); }
     // Stops listening and closes open connections; later connections are refused.
     void stop();
     bool isListening() const;
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port>", without a trailing slash.
+    // "http://127.0.0.1:<port>" ("https://" with TLS), without a trailing slash.
     QString baseUrl() const;
 
     // Scripts the answers for a path. A key with "?" matches the full target exactly;
@@ -108,6 +112,8 @@ private:
     QList<HttpRequestRecord> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QElapsedTimer m_clock;
+    QByteArray m_tlsCert;
+    QByteArray m_tlsKey;
 };
 
 } // namespace quorvane::testkit

@@ -5,6 +5,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -30,9 +33,26 @@ WsGateway::~WsGateway() {
 
 bool WsGateway::listen(quint16 port) { return m_server->listen(QHostAddress::LocalHost, port); }
 
+bool WsGateway::listenTls(const QByteArray& certPem, const QByteArray& keyPem, quint16 port) {
+    if (!m_secure) {
+        delete m_server;
+        m_server = new QWebSocketServer(QStringLiteral("test-gateway"), QWebSocketServer::SecureMode, this);
+        connect(m_server, &QWebSocketServer::newConnection, this, &WsGateway::onNewConnection);
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(QSslCertificate(certPem, QSsl::Pem));
+        conf.setPrivateKey(QSslKey(keyPem, QSsl::Ec, QSsl::Pem));
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server->setSslConfiguration(conf);
+        m_secure = true;
+    }
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
 quint16 WsGateway::port() const { return m_server->serverPort(); }
 
-QString WsGateway::baseUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(port()); }
+QString WsGateway::baseUrl() const {
+    return (m_secure ? QStringLiteral("wss://127.0.0.1:%1") : QStringLiteral("ws://127.0.0.1:%1")).arg(port());
+}
 
 void WsGateway::onNewConnection() {
     while (QWebSocket* socket = m_server->nextPendingConnection()) {
@@ -47,6 +67,13 @@ void WsGateway::onNewConnection() {
             if (m_script)
                 for (const QString& reply : m_script(text))
                     socket->sendTextMessage(reply);
+        });
+        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray& bytes) {
+            if (m_recording)
+                m_binaryFrames.append(bytes);
+            if (m_binaryScript)
+                for (const QByteArray& reply : m_binaryScript(bytes))
+                    socket->sendBinaryMessage(reply);
         });
         connect(socket, &QWebSocket::disconnected, this, [this, index]() {
             if (QWebSocket* s = m_sockets.value(index)) {
@@ -92,6 +119,20 @@ bool WsGateway::sendTo(int connection, const QString& text) {
     if (!s || s->state() != QAbstractSocket::ConnectedState)
         return false;
     s->sendTextMessage(text);
+    return true;
+}
+
+void WsGateway::sendBinaryToAll(const QByteArray& bytes) {
+    for (QWebSocket* s : std::as_const(m_sockets))
+        if (s && s->state() == QAbstractSocket::ConnectedState)
+            s->sendBinaryMessage(bytes);
+}
+
+bool WsGateway::sendBinaryTo(int connection, const QByteArray& bytes) {
+    QWebSocket* s = m_sockets.value(connection);
+    if (!s || s->state() != QAbstractSocket::ConnectedState)
+        return false;
+    s->sendBinaryMessage(bytes);
     return true;
 }
 

@@ -31,11 +31,18 @@ public:
     ~WsGateway() override;
 
     bool listen(quint16 port = 0);
+    // Listens with TLS (certificate and key in PEM, see TestCertificates.h); the base address
+    // is then "wss://". Call instead of listen().
+    bool listenTls(const QByteArray& certPem, const QByteArray& keyPem, quint16 port = 0);
     quint16 port() const;
-    // "ws://127.0.0.1:<port>", the base address a client is pointed at.
+    // "ws://127.0.0.1:<port>" ("wss://" with TLS), the base address a client is pointed at.
     QString baseUrl() const;
 
     void setScript(Script script) { m_script = std::move(script); }
+    // Answers for binary frames: the binary frames to send back (may be empty).
+    using BinaryScript = std::function<QList<QByteArray>(const QByteArray& frame)>;
+    void setBinaryScript(BinaryScript script) { m_binaryScript = std::move(script); }
+    const QList<QByteArray>& binaryFrames() const { return m_binaryFrames; }
 
     const QList<Frame>& frames() const { return m_frames; }
     QStringList frameTexts() const;
@@ -53,6 +60,9 @@ public:
     void sendToAll(const QString& text);
     // Sends a text frame to one connection; false when it is not open.
     bool sendTo(int connection, const QString& text);
+    // Binary frames, to every open connection or to one.
+    void sendBinaryToAll(const QByteArray& bytes);
+    bool sendBinaryTo(int connection, const QByteArray& bytes);
     // Bytes queued on a connection's socket but not yet written (0 when it is closed).
     qint64 pendingBytes(int connection) const;
     // Closes every open connection from the server side (with a close handshake), or
@@ -77,7 +87,10 @@ private:
     QList<QUrl> m_urls;
     QList<Frame> m_frames;
     Script m_script;
+    BinaryScript m_binaryScript;
+    QList<QByteArray> m_binaryFrames;
     bool m_recording = true;
+    bool m_secure = false;
 };
 
 // Accepts TCP connections on 127.0.0.1 and closes each at once, so every WebSocket

@@ -6,6 +6,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/ChartSwitches.h"
+#include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
@@ -20,6 +21,10 @@ namespace quorvane {
 namespace {
 
 constexpr SelfTestSwitch kChain[] = {
+    {1, "QUORVANE_SIGNER_SELFTEST", &switches::runSignerSelfTest},
+    {2, "QUORVANE_CRYPTOAGG_SELFTEST", &switches::runCryptoAggSelfTest},
+    {3, "QUORVANE_CRYPTODEPTH_SELFTEST", &switches::runCryptoDepthSelfTest},
+    {4, "QUORVANE_CRYPTOORDERTEST", &switches::runCryptoOrderTest},
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},

@@ -1,0 +1,53 @@
+// Book state of the depth session; see CryptoBook.h.
+#include "data/crypto/CryptoBook.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+void cbApplySide(QMap<double, double>& side, const cryptodepth::Levels& levels) {
+    for (const cryptodepth::Level& l : levels) {
+        if (!std::isfinite(l.first))
+            continue;
+        if (l.second > 0.0 && std::isfinite(l.second))
+            side.insert(l.first, l.second);
+        else
+            side.remove(l.first);
+    }
+}
+
+QJsonObject cbLevel(double price, double size) { return QJsonObject{{"price", price}, {"size", size}}; }
+
+} // namespace
+
+void CryptoBook::apply(const cryptodepth::Levels& bidLevels, const cryptodepth::Levels& askLevels, bool snapshot) {
+    if (snapshot) {
+        bids.clear();
+        asks.clear();
+    }
+    cbApplySide(bids, bidLevels);
+    cbApplySide(asks, askLevels);
+    while (bids.size() > kMaxLevels)
+        bids.erase(bids.begin()); // lowest bid is the worst
+    while (asks.size() > kMaxLevels)
+        asks.erase(std::prev(asks.end())); // highest ask is the worst
+}
+
+QJsonObject CryptoBook::toJson() const {
+    QJsonArray b, a;
+    int n = 0;
+    for (auto it = bids.cend(); it != bids.cbegin() && n < kEmitLevels; ++n) {
+        --it;
+        b.append(cbLevel(it.key(), it.value()));
+    }
+    n = 0;
+    for (auto it = asks.cbegin(); it != asks.cend() && n < kEmitLevels; ++it, ++n)
+        a.append(cbLevel(it.key(), it.value()));
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
+} // namespace quorvane

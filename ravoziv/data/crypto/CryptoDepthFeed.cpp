@@ -1,0 +1,475 @@
+// Venue parsers, book store and sequence checks of the depth stream; see CryptoDepthFeed.h.
+#include "data/crypto/CryptoDepthFeed.h"
+
+#include "core/Logging.h"
+#include "data/crypto/CryptoSubscribe.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLatin1String>
+
+#include <cmath>
+
+namespace quorvane {
+
+using namespace cryptodepth;
+using V = CryptoDepthVenues;
+
+namespace {
+
+QString cdfText(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+QJsonObject cdfObj(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toObject(); }
+QJsonArray cdfArr(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toArray(); }
+bool cdfHas(const QJsonObject& o, const char* key) { return o.contains(QLatin1String(key)); }
+qint64 cdfInt(const QJsonObject& o, const char* key) { return qint64(o.value(QLatin1String(key)).toDouble()); }
+
+} // namespace
+
+void CryptoDepthFeed::reset() {
+    resetBooks();
+    m_bitfinexChannels.clear();
+    m_contractSizes.clear();
+}
+
+void CryptoDepthFeed::resetBooks() {
+    m_books.clear();
+    m_lastSeq.clear();
+}
+
+void CryptoDepthFeed::applyParsed(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
+    m_books[symbol].apply(bids, asks, snapshot);
+}
+
+void CryptoDepthFeed::emitBook(const QString& symbol) {
+    const auto it = m_books.constFind(symbol);
+    if (it == m_books.cend())
+        return;
+    if (m_sink.book)
+        m_sink.book(symbol, it->toJson());
+}
+
+void CryptoDepthFeed::applyAndEmit(const QString& symbol, const Levels& bids, const Levels& asks, bool snapshot) {
+    applyParsed(symbol, bids, asks, snapshot);
+    emitBook(symbol);
+}
+
+bool CryptoDepthFeed::reportError(const QJsonObject& f) {
+    const QString text = venueErrorText(m_venue, f);
+    if (text.isEmpty())
+        return false;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: {} rejected: {}", row ? row->slug : "?", text.toStdString());
+    if (m_sink.error)
+        m_sink.error(text);
+    return true;
+}
+
+CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol, bool snapshot, qint64 seq,
+                                                           qint64 prev, bool linked) {
+    auto it = m_lastSeq.find(symbol);
+    if (snapshot || it == m_lastSeq.end()) {
+        m_lastSeq.insert(symbol, seq);
+        return SeqVerdict::Apply;
+    }
+    const qint64 last = *it;
+    if (linked ? prev == last : seq == last + 1) {
+        *it = seq;
+        return SeqVerdict::Apply;
+    }
+    if (seq == last)
+        return SeqVerdict::Drop;
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+    const QString why = QStringLiteral("%1 %2: sequence %3 after %4")
+                            .arg(QLatin1String(row ? row->slug : "?"), symbol)
+                            .arg(seq)
+                            .arg(last);
+    logFormatted(LogLevel::Warn, "CryptoDepthSession: resync, {}", why.toStdString());
+    resetBooks();
+    if (m_sink.resync)
+        m_sink.resync(why);
+    return SeqVerdict::Resync;
+}
+
+void CryptoDepthFeed::convertSizes(const QString& symbol, Levels& bids, Levels& asks) const {
+    const auto it = m_contractSizes.constFind(symbol);
+    if (it == m_contractSizes.cend() || *it == 1.0)
+        return;
+    for (Level& l : bids)
+        l.second *= *it;
+    for (Level& l : asks)
+        l.second *= *it;
+}
+
+void CryptoDepthFeed::onText(const QString& text) {
+    if (m_venue == V::Bitfinex) {
+        parseBitfinex(text);
+        return;
+    }
+    if (m_venue == V::Htx)
+        return; // HTX speaks only in compressed binary frames
+    onObject(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+void CryptoDepthFeed::onObject(const QJsonObject& f) {
+    switch (m_venue) {
+    case V::Binance:
+        parseBinance(f);
+        break;
+    case V::Bybit:
+        parseBybit(f);
+        break;
+    case V::Okx:
+        parseOkx(f);
+        break;
+    case V::Kraken:
+        parseKraken(f);
+        break;
+    case V::Hyperliquid:
+        parseHyper(f);
+        break;
+    case V::Deribit:
+        parseDeribit(f);
+        break;
+    case V::Bitget:
+        parseBitget(f);
+        break;
+    case V::CryptoCom:
+        parseCryptoCom(f);
+        break;
+    case V::Bitstamp:
+        parseBitstamp(f);
+        break;
+    case V::Gemini:
+        parseGemini(f);
+        break;
+    case V::Coinbase:
+        parseCoinbase(f);
+        break;
+    case V::KrakenFutures:
+        parseKrakenFutures(f);
+        break;
+    case V::Dydx:
+        parseDydx(f);
+        break;
+    case V::Bitfinex:
+        parseBitfinex(QString::fromUtf8(QJsonDocument(f).toJson(QJsonDocument::Compact)));
+        break;
+    case V::Gate:
+        parseGate(f);
+        break;
+    case V::Mexc:
+        parseMexc(f);
+        break;
+    case V::KuCoin:
+        parseKuCoin(f);
+        break;
+    case V::Htx:
+        parseHtx(f);
+        break;
+    case V::Backpack:
+        parseBackpack(f);
+        break;
+    case V::Woo:
+        parseWoo(f);
+        break;
+    case V::Bitmex:
+        parseBitmex(f);
+        break;
+    }
+}
+
+void CryptoDepthFeed::parseBinance(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    const QJsonObject book = cdfHas(f, "data") ? cdfObj(f, "data") : f;
+    const QString sym = cdfText(book, "s");
+    if (!sym.isEmpty())
+        applyAndEmit(sym, arrPairs(cdfArr(book, "b")), arrPairs(cdfArr(book, "a")), true);
+}
+
+void CryptoDepthFeed::parseBybit(const QJsonObject& f) {
+    if (reportError(f) || !cdfHas(f, "topic"))
+        return;
+    const QJsonObject book = cdfObj(f, "data");
+    const QString sym = cdfText(book, "s");
+    if (!sym.isEmpty())
+        applyAndEmit(sym, arrPairs(cdfArr(book, "b")), arrPairs(cdfArr(book, "a")),
+                     cdfText(f, "type") == QLatin1String("snapshot"));
+}
+
+void CryptoDepthFeed::parseOkx(const QJsonObject& f) {
+    if (reportError(f) || !cdfHas(f, "data"))
+        return;
+    const QString sym = cdfText(cdfObj(f, "arg"), "instId");
+    if (sym.isEmpty())
+        return;
+    const bool snapshot = cdfText(f, "action") == QLatin1String("snapshot");
+    for (const QJsonValue& e : cdfArr(f, "data")) {
+        const QJsonObject el = e.toObject();
+        if (cdfHas(el, "seqId") &&
+            checkSequence(sym, snapshot, cdfInt(el, "seqId"), cdfInt(el, "prevSeqId"), true) != SeqVerdict::Apply)
+            return;
+        applyParsed(sym, arrPairs(cdfArr(el, "bids")), arrPairs(cdfArr(el, "asks")), snapshot);
+    }
+    emitBook(sym);
+}
+
+void CryptoDepthFeed::parseKraken(const QJsonObject& f) {
+    if (reportError(f) || cdfText(f, "channel") != QLatin1String("book"))
+        return;
+    const bool snapshot = cdfText(f, "type") == QLatin1String("snapshot");
+    for (const QJsonValue& e : cdfArr(f, "data")) {
+        const QJsonObject el = e.toObject();
+        const QString sym = cdfText(el, "symbol");
+        if (sym.isEmpty())
+            continue;
+        applyAndEmit(sym, objPairs(cdfArr(el, "bids"), QLatin1String("price"), QLatin1String("qty")),
+                     objPairs(cdfArr(el, "asks"), QLatin1String("price"), QLatin1String("qty")), snapshot);
+    }
+}
+
+void CryptoDepthFeed::parseHyper(const QJsonObject& f) {
+    if (reportError(f) || cdfText(f, "channel") != QLatin1String("l2Book"))
+        return;
+    const QJsonObject book = cdfObj(f, "data");
+    const QString sym = cdfText(book, "coin");
+    const QJsonArray levels = cdfArr(book, "levels");
+    if (sym.isEmpty() || levels.size() < 2)
+        return;
+    applyAndEmit(sym, objPairs(levels.at(0).toArray(), QLatin1String("px"), QLatin1String("sz")),
+                 objPairs(levels.at(1).toArray(), QLatin1String("px"), QLatin1String("sz")), true);
+}
+
+void CryptoDepthFeed::parseDeribit(const QJsonObject& f) {
+    if (reportError(f) || cdfText(f, "method") != QLatin1String("subscription"))
+        return;
+    const QJsonObject book = cdfObj(cdfObj(f, "params"), "data");
+    const QString sym = cdfText(book, "instrument_name");
+    if (sym.isEmpty())
+        return;
+    const bool snapshot = cdfText(book, "type") == QLatin1String("snapshot");
+    if (cdfHas(book, "change_id") && checkSequence(sym, snapshot, cdfInt(book, "change_id"),
+                                                   cdfInt(book, "prev_change_id"), true) != SeqVerdict::Apply)
+        return;
+    applyAndEmit(sym, deribitPairs(cdfArr(book, "bids")), deribitPairs(cdfArr(book, "asks")), snapshot);
+}
+
+void CryptoDepthFeed::parseBitget(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (bitgetExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseCryptoCom(const QJsonObject& f) {
+    if (cdfText(f, "method") == QLatin1String("public/heartbeat")) {
+        if (m_sink.send)
+            m_sink.send(cryptosub::cryptoComHeartbeatAnswer(f.value(QLatin1String("id"))));
+        return;
+    }
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (cryptoComExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseBitstamp(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (bitstampExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseGemini(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (geminiExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, false);
+}
+
+void CryptoDepthFeed::parseCoinbase(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    bool snap = false;
+    if (coinbaseExtract(f, sym, b, a, snap))
+        applyAndEmit(sym, b, a, snap);
+}
+
+void CryptoDepthFeed::parseKrakenFutures(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    bool snap = false;
+    if (!krakenFuturesExtract(f, sym, b, a, snap))
+        return;
+    if (cdfHas(f, "seq") && checkSequence(sym, snap, cdfInt(f, "seq"), -1, false) != SeqVerdict::Apply)
+        return;
+    applyAndEmit(sym, b, a, snap);
+}
+
+void CryptoDepthFeed::parseDydx(const QJsonObject& f) {
+    if (cdfText(f, "type") == QLatin1String("connected")) {
+        if (m_sink.greeting)
+            m_sink.greeting();
+        return;
+    }
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    bool snap = false;
+    if (dydxExtract(f, sym, b, a, snap))
+        applyAndEmit(sym, b, a, snap);
+}
+
+void CryptoDepthFeed::parseBitfinex(const QString& text) {
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (doc.isObject()) {
+        const QJsonObject f = doc.object();
+        if (reportError(f))
+            return;
+        if (cdfText(f, "event") == QLatin1String("subscribed") && cdfText(f, "channel") == QLatin1String("book"))
+            m_bitfinexChannels.insert(f.value(QLatin1String("chanId")).toInt(), cdfText(f, "symbol"));
+        return;
+    }
+    const QJsonArray frame = doc.array();
+    if (frame.size() < 2 || !frame.at(0).isDouble())
+        return;
+    const auto ch = m_bitfinexChannels.constFind(frame.at(0).toInt());
+    if (ch == m_bitfinexChannels.cend() || frame.at(1).isString() || ch->isEmpty())
+        return;
+    const QJsonArray payload = frame.at(1).toArray();
+    const bool snapshot = !payload.isEmpty() && payload.at(0).isArray();
+    Levels b, a;
+    bitfinexLevels(payload, snapshot, b, a);
+    applyAndEmit(*ch, b, a, snapshot);
+}
+
+void CryptoDepthFeed::parseGate(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    bool snap = false;
+    if (!gateExtract(f, sym, b, a, snap))
+        return;
+    convertSizes(sym, b, a);
+    applyAndEmit(sym, b, a, snap);
+}
+
+void CryptoDepthFeed::parseMexc(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    bool snap = false;
+    if (!mexcExtract(f, sym, b, a, snap))
+        return;
+    convertSizes(sym, b, a);
+    applyAndEmit(sym, b, a, snap);
+}
+
+void CryptoDepthFeed::parseKuCoin(const QJsonObject& f) {
+    if (cdfText(f, "type") == QLatin1String("welcome")) {
+        if (m_sink.greeting)
+            m_sink.greeting();
+        return;
+    }
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (!kucoinExtract(f, sym, b, a))
+        return;
+    convertSizes(sym, b, a);
+    applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseHtx(const QJsonObject& f) {
+    if (f.contains(QLatin1String("ping"))) {
+        if (m_sink.send)
+            m_sink.send(cryptosub::htxPong(f.value(QLatin1String("ping"))));
+        return;
+    }
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (!htxExtract(f, sym, b, a))
+        return;
+    convertSizes(sym, b, a);
+    applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseBackpack(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (backpackExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, false);
+}
+
+void CryptoDepthFeed::parseWoo(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (wooExtract(f, sym, b, a))
+        applyAndEmit(sym, b, a, false);
+}
+
+void CryptoDepthFeed::parseBitmex(const QJsonObject& f) {
+    if (reportError(f))
+        return;
+    QString sym;
+    Levels b, a;
+    if (!bitmexExtract(f, sym, b, a))
+        return;
+    convertSizes(sym, b, a);
+    applyAndEmit(sym, b, a, true);
+}
+
+void CryptoDepthFeed::parseContractInfo(const QByteArray& body) {
+    const cryptovenue::ContractListRow* row = cryptovenue::contractList(m_venue);
+    if (!row)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonArray items = row->underData ? cdfArr(doc.object(), "data") : doc.array();
+    for (const QJsonValue& e : items) {
+        const QJsonObject o = e.toObject();
+        const QJsonValue v = o.value(QLatin1String(row->sizeKey));
+        double m = 0.0;
+        if (row->sizeIsText) {
+            bool ok = false;
+            m = v.toString().toDouble(&ok);
+            if (!ok)
+                m = 0.0;
+        } else if (v.isDouble()) {
+            m = v.toDouble();
+        }
+        const QString name = o.value(QLatin1String(row->nameKey)).toString();
+        if (!(m > 0.0) || !std::isfinite(m) || name.isEmpty())
+            continue;
+        m_contractSizes.insert(name, row->inverse ? 1.0 / m : m);
+    }
+}
+
+void CryptoDepthFeed::applySnapshotReply(const QString& symbol, const QJsonObject& reply) {
+    const QJsonObject book = m_venue == V::Woo ? cdfObj(reply, "data") : reply;
+    applyAndEmit(symbol, arrPairs(cdfArr(book, "bids")), arrPairs(cdfArr(book, "asks")), true);
+}
+
+} // namespace quorvane

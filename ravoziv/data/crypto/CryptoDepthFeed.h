@@ -1,0 +1,93 @@
+// The frame side of one venue's depth stream, without a socket: reads each frame with the
+// venue's parser, keeps the books, the contract sizes and the Bitfinex channels, checks the
+// sequence numbers of the venues that send them, and reports through its sink. The depth
+// session owns one; the fuzz targets and benchmarks drive one directly.
+#pragma once
+
+#include "data/crypto/CryptoBook.h"
+#include "data/crypto/CryptoExchange.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+class QByteArray;
+
+namespace quorvane {
+
+class CryptoDepthFeed {
+public:
+    struct Sink {
+        std::function<void(const QString& symbol, const QJsonObject& book)> book;
+        std::function<void(const QString& text)> send;  // a text frame for the socket
+        std::function<void()> greeting;                 // dYdX or KuCoin greeting: subscribe now
+        std::function<void(const QString& text)> error; // the venue's error or reject text
+        std::function<void(const QString& why)> resync; // a sequence broke: rebuild from empty
+    };
+
+    explicit CryptoDepthFeed(CryptoDepthVenues::Exchange venue = CryptoDepthVenues::Binance) : m_venue(venue) {}
+
+    void setSink(Sink sink) { m_sink = std::move(sink); }
+    void setVenue(CryptoDepthVenues::Exchange venue) { m_venue = venue; }
+    CryptoDepthVenues::Exchange venue() const { return m_venue; }
+    // Drops books, channels, contract sizes and sequence marks (every accepted connect).
+    void reset();
+    void resetBooks();
+
+    // One text frame, one decompressed HTX frame.
+    void onText(const QString& text);
+    void onObject(const QJsonObject& frame);
+    void parseContractInfo(const QByteArray& body);
+    void applySnapshotReply(const QString& symbol, const QJsonObject& reply);
+
+    void applyParsed(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
+                     bool snapshot);
+    void emitBook(const QString& symbol);
+
+    const QHash<QString, CryptoBook>& books() const { return m_books; }
+    const QHash<QString, double>& contractSizes() const { return m_contractSizes; }
+    const QHash<int, QString>& bitfinexChannels() const { return m_bitfinexChannels; }
+
+    // The venue parsers.
+    void parseBinance(const QJsonObject& f);
+    void parseBybit(const QJsonObject& f);
+    void parseOkx(const QJsonObject& f);
+    void parseKraken(const QJsonObject& f);
+    void parseHyper(const QJsonObject& f);
+    void parseDeribit(const QJsonObject& f);
+    void parseBitget(const QJsonObject& f);
+    void parseCryptoCom(const QJsonObject& f);
+    void parseBitstamp(const QJsonObject& f);
+    void parseGemini(const QJsonObject& f);
+    void parseCoinbase(const QJsonObject& f);
+    void parseKrakenFutures(const QJsonObject& f);
+    void parseDydx(const QJsonObject& f);
+    void parseBitfinex(const QString& text);
+    void parseGate(const QJsonObject& f);
+    void parseMexc(const QJsonObject& f);
+    void parseKuCoin(const QJsonObject& f);
+    void parseBackpack(const QJsonObject& f);
+    void parseWoo(const QJsonObject& f);
+    void parseBitmex(const QJsonObject& f);
+    void parseHtx(const QJsonObject& f);
+
+private:
+    enum class SeqVerdict { Apply, Drop, Resync };
+    // prev < 0: the venue sends no link to the previous frame, the next number must be last + 1.
+    SeqVerdict checkSequence(const QString& symbol, bool snapshot, qint64 seq, qint64 prev, bool linked);
+    void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;
+    void applyAndEmit(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
+                      bool snapshot);
+    bool reportError(const QJsonObject& f);
+
+    CryptoDepthVenues::Exchange m_venue;
+    Sink m_sink;
+    QHash<QString, CryptoBook> m_books;
+    QHash<int, QString> m_bitfinexChannels;
+    QHash<QString, double> m_contractSizes;
+    QHash<QString, qint64> m_lastSeq;
+};
+
+} // namespace quorvane

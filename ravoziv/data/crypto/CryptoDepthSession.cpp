@@ -1,0 +1,242 @@
+// Connection life of the public depth stream; see CryptoDepthSession.h.
+#include "data/crypto/CryptoDepthSession.h"
+
+#include "core/Logging.h"
+#include "data/crypto/CryptoBookParse.h"
+#include "data/crypto/CryptoInflate.h"
+#include "data/crypto/CryptoSubscribe.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QWebSocket>
+
+namespace quorvane {
+
+CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    CryptoDepthFeed::Sink sink;
+    sink.book = [this](const QString& symbol, const QJsonObject& book) { emit marketDepthReceived(symbol, book); };
+    sink.send = [this](const QString& text) { sendText(text); };
+    sink.greeting = [this] { sendGreetingSubscribe(); };
+    sink.error = [this](const QString& text) { emit errorOccurred(text); };
+    // A broken sequence is repaired the way a drop is: the whole route again, books from empty.
+    sink.resync = [this](const QString&) {
+        QTimer::singleShot(0, this, [this] { connectExchange(m_venue, QList<QString>(m_symbols)); });
+    };
+    m_feed.setSink(std::move(sink));
+}
+
+CryptoDepthSession::~CryptoDepthSession() {
+    if (m_socket)
+        m_socket->disconnect(this);
+}
+
+bool CryptoDepthSession::runDepthSelfTest(QString* report) { return cryptodepth::runDepthSelfTest(report); }
+
+QString CryptoDepthSession::wsUrl() const { return cryptosub::wsUrl(m_venue, m_symbols, m_kucoinAddress); }
+
+QNetworkAccessManager* CryptoDepthSession::network() {
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
+void CryptoDepthSession::connectExchange(Exchange venue, const QList<QString>& symbols) {
+    m_venue = venue;
+    m_feed.setVenue(venue);
+    m_symbols.clear();
+    for (const QString& s : symbols) {
+        const QString n = cryptovenue::normaliseSymbol(venue, s);
+        if (!n.isEmpty())
+            m_symbols.append(n);
+    }
+    if (m_symbols.isEmpty()) {
+        emit errorOccurred(QStringLiteral("no symbols"));
+        return;
+    }
+    ++m_route;
+    m_feed.reset();
+    emit statusChanged(QStringLiteral("Connecting…"));
+    const CryptoDepthVenueRow* row = cryptovenue::depthVenue(venue);
+    const CryptoPrep prep = row ? row->prep : CryptoPrep::None;
+    if (prep == CryptoPrep::ContractList || prep == CryptoPrep::ContractListThenBullet)
+        fetchContractInfo();
+    else if (prep == CryptoPrep::BookSnapshot)
+        fetchDepthSnapshot();
+    else
+        openWebSocket();
+}
+
+void CryptoDepthSession::fetchContractInfo() {
+    const cryptovenue::ContractListRow* list = cryptovenue::contractList(m_venue);
+    if (!list) {
+        openWebSocket();
+        return;
+    }
+    QNetworkRequest req(QUrl(cryptovenue::restHost(m_venue) + QLatin1String(list->path)));
+    req.setTransferTimeout(10000);
+    QNetworkReply* reply = network()->get(req);
+    const quint64 route = m_route;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
+        reply->deleteLater();
+        if (route != m_route)
+            return;
+        if (reply->error() == QNetworkReply::NoError)
+            m_feed.parseContractInfo(reply->readAll());
+        else
+            logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
+                         reply->errorString().toStdString());
+        if (m_venue == KuCoin)
+            fetchKucoinBullet();
+        else
+            openWebSocket();
+    });
+}
+
+void CryptoDepthSession::fetchKucoinBullet() {
+    QNetworkRequest req(QUrl(cryptovenue::restHost(KuCoin) + QStringLiteral("/api/v1/bullet-public")));
+    req.setTransferTimeout(10000);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = network()->post(req, QByteArray());
+    const quint64 route = m_route;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
+        reply->deleteLater();
+        if (route != m_route)
+            return;
+        const QJsonObject data =
+            QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("data")).toObject();
+        const QString token = data.value(QLatin1String("token")).toString();
+        const QString endpoint = data.value(QLatin1String("instanceServers"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value(QLatin1String("endpoint"))
+                                     .toString();
+        if (!token.isEmpty() && !endpoint.isEmpty())
+            m_kucoinAddress = endpoint + QStringLiteral("?token=") + token + QStringLiteral("&connectId=") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces);
+        openWebSocket();
+    });
+}
+
+void CryptoDepthSession::fetchDepthSnapshot() {
+    const QString host = cryptovenue::restHost(m_venue);
+    const quint64 route = m_route;
+    for (const QString& symbol : std::as_const(m_symbols)) {
+        const QString path = m_venue == Woo ? QStringLiteral("/v3/public/orderbook?symbol=%1&maxLevel=50").arg(symbol)
+                                            : QStringLiteral("/api/v1/depth?symbol=%1").arg(symbol);
+        QNetworkRequest req(QUrl(host + path));
+        req.setTransferTimeout(10000);
+        QNetworkReply* reply = network()->get(req);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, route, symbol] {
+            reply->deleteLater();
+            if (route != m_route || reply->error() != QNetworkReply::NoError)
+                return;
+            m_feed.applySnapshotReply(symbol, QJsonDocument::fromJson(reply->readAll()).object());
+        });
+    }
+    openWebSocket();
+}
+
+void CryptoDepthSession::openWebSocket() {
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+        // The old socket's disconnect no longer reaches the session, so nothing else clears this.
+        m_connected = false;
+        if (m_keepalive)
+            m_keepalive->stop();
+    }
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    connect(m_socket, &QWebSocket::connected, this, &CryptoDepthSession::onConnected);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &CryptoDepthSession::onBinaryMessage);
+    connect(m_socket, &QWebSocket::disconnected, this, &CryptoDepthSession::onDisconnected);
+    m_socket->open(QUrl(wsUrl()));
+}
+
+void CryptoDepthSession::onConnected() {
+    m_connected = true;
+    m_reconnectDelayMs = kFirstReconnectMs;
+    emit statusChanged(QStringLiteral("Live"));
+    if (m_venue != Binance && m_venue != Dydx && m_venue != KuCoin)
+        sendSubscribe();
+    if (!m_keepalive) {
+        m_keepalive = new QTimer(this);
+        connect(m_keepalive, &QTimer::timeout, this, &CryptoDepthSession::sendKeepalive);
+    }
+    m_keepalive->start(kKeepaliveMs / m_clockDivisor);
+}
+
+void CryptoDepthSession::sendText(const QString& text) {
+    if (m_socket)
+        m_socket->sendTextMessage(text);
+}
+
+void CryptoDepthSession::sendSubscribe() {
+    for (const QString& m : cryptosub::subscribeOnConnect(m_venue, m_symbols, QDateTime::currentMSecsSinceEpoch()))
+        sendText(m);
+}
+
+void CryptoDepthSession::sendGreetingSubscribe() {
+    for (const QString& m : cryptosub::subscribeOnGreeting(m_venue, m_symbols, QDateTime::currentMSecsSinceEpoch()))
+        sendText(m);
+}
+
+void CryptoDepthSession::sendKeepalive() {
+    if (!m_socket || !m_connected)
+        return;
+    m_socket->ping(QByteArray());
+    const QString text = cryptosub::keepaliveText(m_venue, QDateTime::currentMSecsSinceEpoch());
+    if (!text.isEmpty())
+        m_socket->sendTextMessage(text);
+}
+
+void CryptoDepthSession::onTextMessage(const QString& text) { m_feed.onText(text); }
+
+void CryptoDepthSession::onBinaryMessage(const QByteArray& bytes) {
+    if (m_venue != Htx)
+        return;
+    QByteArray text;
+    const cryptodepth::InflateResult r = cryptodepth::inflateFrame(bytes, text);
+    if (r == cryptodepth::InflateResult::TooLarge) {
+        logFormatted(LogLevel::Warn, "CryptoDepthSession: htx frame of {} bytes inflates past {} bytes, dropped",
+                     bytes.size(), cryptodepth::kInflateCapBytes);
+        return;
+    }
+    if (r != cryptodepth::InflateResult::Ok)
+        return;
+    m_feed.onObject(QJsonDocument::fromJson(text).object());
+}
+
+void CryptoDepthSession::onDisconnected() {
+    m_connected = false;
+    if (m_keepalive)
+        m_keepalive->stop();
+    emit statusChanged(QStringLiteral("Offline"));
+    if (m_symbols.isEmpty())
+        return;
+    scheduleReconnect();
+}
+
+void CryptoDepthSession::scheduleReconnect() {
+    const int wait = m_reconnectDelayMs;
+    m_reconnectDelayMs = qMin(m_reconnectDelayMs * 2, kMaxReconnectMs);
+    const quint64 route = m_route;
+    QTimer::singleShot(wait / m_clockDivisor, this, [this, route] {
+        // A connect made by hand meanwhile already runs its own route.
+        if (route == m_route)
+            connectExchange(m_venue, QList<QString>(m_symbols));
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,84 @@
+// The public order-book stream of one crypto venue for a list of symbols: REST preparation,
+// the socket, keepalive, frame routing and reconnecting with a doubling delay. Everything runs
+// on the thread that owns the session (the GUI thread); books leave through
+// marketDepthReceived as the JSON book the depth ladder reads.
+#pragma once
+
+#include "data/crypto/CryptoDepthFeed.h"
+#include "data/crypto/CryptoExchange.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QTimer;
+class QWebSocket;
+
+namespace quorvane {
+
+class CryptoDepthSession : public QObject, public CryptoDepthVenues {
+    Q_OBJECT
+public:
+    using Book = CryptoBook;
+
+    explicit CryptoDepthSession(QObject* parent = nullptr);
+    ~CryptoDepthSession() override;
+
+    void connectExchange(Exchange venue, const QList<QString>& symbols);
+    static bool runDepthSelfTest(QString* report);
+    QString wsUrl() const;
+
+    Exchange venue() const { return m_venue; }
+    const QList<QString>& symbols() const { return m_symbols; }
+    bool isConnected() const { return m_connected; }
+    int reconnectDelayMs() const { return m_reconnectDelayMs; }
+    const QHash<QString, Book>& books() const { return m_feed.books(); }
+    const QHash<QString, double>& contractSizes() const { return m_feed.contractSizes(); }
+
+    // Divides every wait (keepalive, reconnect) so tests run the schedule on a scaled clock.
+    void setClockDivisor(int divisor) { m_clockDivisor = divisor > 0 ? divisor : 1; }
+
+    static constexpr int kKeepaliveMs = 18000;
+    static constexpr int kFirstReconnectMs = 1000;
+    static constexpr int kMaxReconnectMs = 30000;
+
+signals:
+    void statusChanged(const QString& status);
+    void marketDepthReceived(const QString& symbol, const QJsonObject& book);
+    void errorOccurred(const QString& text);
+
+public slots:
+    void onConnected();
+    void onTextMessage(const QString& text);
+    void onBinaryMessage(const QByteArray& bytes);
+    void onDisconnected();
+
+private:
+    void fetchContractInfo();
+    void fetchKucoinBullet();
+    void fetchDepthSnapshot();
+    void openWebSocket();
+    void sendSubscribe();
+    void sendGreetingSubscribe();
+    void sendKeepalive();
+    void scheduleReconnect();
+    void sendText(const QString& text);
+    QNetworkAccessManager* network();
+
+    QWebSocket* m_socket = nullptr;
+    QTimer* m_keepalive = nullptr;
+    Exchange m_venue = Binance;
+    QList<QString> m_symbols;
+    bool m_connected = false;
+    int m_reconnectDelayMs = kFirstReconnectMs;
+    CryptoDepthFeed m_feed;
+    QNetworkAccessManager* m_network = nullptr;
+    QString m_kucoinAddress;
+    int m_clockDivisor = 1;
+    quint64 m_route = 0; // counts accepted connects, so replies of an older route are ignored
+};
+
+} // namespace quorvane

@@ -1,0 +1,158 @@
+// One-shot HTTP/1.1 request; see CryptoRestCall.h.
+#include "data/crypto/CryptoRestCall.h"
+
+#include <QSslSocket>
+#include <QTimer>
+
+namespace quorvane {
+namespace {
+
+// Body of a chunked message; false while incomplete.
+bool crcDechunk(const QByteArray& in, QByteArray& out) {
+    out.clear();
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype eol = in.indexOf("\r\n", at);
+        if (eol < 0)
+            return false;
+        bool ok = false;
+        const qsizetype len = in.mid(at, eol - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
+        if (!ok || len < 0)
+            return false;
+        at = eol + 2;
+        if (len == 0)
+            return true;
+        if (in.size() < at + len + 2)
+            return false;
+        out += in.mid(at, len);
+        at += len + 2;
+    }
+}
+
+} // namespace
+
+CryptoRestCall::CryptoRestCall(QObject* parent, Done done) : QObject(parent), m_done(std::move(done)) {}
+
+CryptoRestCall* CryptoRestCall::send(QObject* parent, const QByteArray& method, const QUrl& url,
+                                     const QList<std::pair<QByteArray, QByteArray>>& headers, const QByteArray& body,
+                                     int timeoutMs, Done done) {
+    auto* call = new CryptoRestCall(parent, std::move(done));
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int port = url.port(tls ? 443 : 80);
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (url.port() > 0)
+        host += ':' + QByteArray::number(url.port());
+    QByteArray& req = call->m_request;
+    req = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\nAccept: */*\r\n";
+    for (const auto& h : headers)
+        req += h.first + ": " + h.second + "\r\n";
+    if (!body.isEmpty() || (method != "GET" && method != "DELETE"))
+        req += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    req += "\r\n" + body;
+
+    call->m_socket = new QSslSocket(call);
+    call->m_timer = new QTimer(call);
+    call->m_timer->setSingleShot(true);
+    connect(call->m_timer, &QTimer::timeout, call, [call, timeoutMs] {
+        Result r;
+        r.timedOut = true;
+        r.error = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
+        call->finish(r);
+    });
+    call->m_timer->start(timeoutMs);
+    auto write = [call] { call->m_socket->write(call->m_request); };
+    if (tls)
+        connect(call->m_socket, &QSslSocket::encrypted, call, write);
+    else
+        connect(call->m_socket, &QAbstractSocket::connected, call, write);
+    connect(call->m_socket, &QSslSocket::readyRead, call, &CryptoRestCall::onReadable);
+    connect(call->m_socket, &QSslSocket::disconnected, call, [call] {
+        call->m_buffer += call->m_socket->readAll();
+        if (!call->parse(true)) {
+            Result r;
+            r.error = QStringLiteral("connection closed before the answer");
+            call->finish(r);
+        }
+    });
+    connect(call->m_socket, &QAbstractSocket::errorOccurred, call, [call](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return; // the disconnected signal decides
+        Result r;
+        r.error = call->m_socket->errorString();
+        call->finish(r);
+    });
+    if (tls)
+        call->m_socket->connectToHostEncrypted(url.host(), quint16(port));
+    else
+        call->m_socket->connectToHost(url.host(), quint16(port));
+    return call;
+}
+
+void CryptoRestCall::onReadable() {
+    m_buffer += m_socket->readAll();
+    parse(false);
+}
+
+bool CryptoRestCall::parse(bool closed) {
+    if (m_finished)
+        return true;
+    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
+    const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
+    bool ok = false;
+    const int status = statusLine.value(1).toInt(&ok);
+    if (!statusLine.value(0).startsWith("HTTP/") || !ok)
+        return false;
+    qsizetype length = -1;
+    bool chunked = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = lines[i].left(colon).trimmed().toLower();
+        const QByteArray value = lines[i].mid(colon + 1).trimmed();
+        if (name == "content-length")
+            length = value.toLongLong();
+        else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+            chunked = true;
+    }
+    const QByteArray rest = m_buffer.mid(headEnd + 4);
+    Result r;
+    r.status = status;
+    if (chunked) {
+        if (!crcDechunk(rest, r.body))
+            return false;
+    } else if (length >= 0) {
+        if (rest.size() < length)
+            return false;
+        r.body = rest.left(length);
+    } else if (!closed) {
+        return false; // the body runs until the connection closes
+    } else {
+        r.body = rest;
+    }
+    finish(r);
+    return true;
+}
+
+void CryptoRestCall::finish(Result r) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timer->stop();
+    m_socket->disconnect(this);
+    m_socket->abort();
+    Done done = std::move(m_done);
+    deleteLater();
+    if (done)
+        done(r);
+}
+
+} // namespace quorvane

@@ -1,0 +1,59 @@
+// A credential held in memory only: one buffer that no other object shares, handed out by
+// const reference, and overwritten with zeros when replaced or destroyed.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+
+namespace quorvane {
+
+class CryptoSecret {
+public:
+    CryptoSecret() = default;
+    ~CryptoSecret() { wipe(); }
+    CryptoSecret(const CryptoSecret&) = delete;
+    CryptoSecret& operator=(const CryptoSecret&) = delete;
+
+    // Copies the bytes into a buffer of its own, so wiping it never leaves a shared copy behind.
+    void set(const QByteArray& bytes) {
+        zeroBytes();
+        m_bytes = QByteArray(bytes.constData(), bytes.size());
+    }
+    void setText(const QString& text) {
+        zeroText();
+        m_text = QString(text.constData(), text.size());
+    }
+    const QByteArray& bytes() const { return m_bytes; }
+    const QString& text() const { return m_text; }
+    bool isEmpty() const { return m_bytes.isEmpty() && m_text.isEmpty(); }
+
+    // Overwrites both buffers with zeros in place (they are never shared, so no copy survives).
+    void zero() {
+        zeroBytes();
+        zeroText();
+    }
+    void wipe() {
+        zero();
+        m_bytes.clear();
+        m_text.clear();
+    }
+    // For tests: the address of the live buffer, to check it is wiped in place.
+    const char* rawBytes() const { return m_bytes.constData(); }
+
+private:
+    void zeroBytes() {
+        if (!m_bytes.isEmpty())
+            std::fill(m_bytes.data(), m_bytes.data() + m_bytes.size(), '\0');
+    }
+    void zeroText() {
+        if (!m_text.isEmpty())
+            std::fill(m_text.data(), m_text.data() + m_text.size(), QChar(u'\0'));
+    }
+
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+} // namespace quorvane

@@ -1,0 +1,286 @@
+// Account session of a crypto trading venue; see CryptoTradeSession.h.
+#include "data/crypto/CryptoTradeSession.h"
+
+#include "core/Logging.h"
+#include "data/crypto/CryptoRestCall.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace quorvane {
+namespace {
+
+struct AccountPaths {
+    CryptoVenue venue;
+    const char* balanceMethod;
+    const char* balancePath;
+    const char* balanceQuery;
+    const char* positionsPath;
+    const char* positionsQuery;
+};
+
+constexpr AccountPaths kAccountPaths[] = {
+    {CryptoVenue::Bybit, "GET", "/v5/account/wallet-balance", "accountType=UNIFIED", "/v5/position/list",
+     "category=linear&settleCoin=USDT"},
+    {CryptoVenue::Okx, "GET", "/api/v5/account/balance", "", "/api/v5/account/positions", ""},
+    {CryptoVenue::Binance, "GET", "/fapi/v2/balance", "", "/fapi/v2/positionRisk", ""},
+    {CryptoVenue::Kraken, "POST", "/0/private/Balance", "", "/0/private/OpenPositions", ""},
+    {CryptoVenue::Deribit, "GET", "/api/v2/private/get_account_summary", "currency=BTC&extended=true",
+     "/api/v2/private/get_positions", "currency=BTC"},
+};
+
+const AccountPaths* ctsPaths(CryptoVenue v) {
+    for (const AccountPaths& p : kAccountPaths)
+        if (p.venue == v)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+CryptoTradeSession::CryptoTradeSession(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+}
+
+CryptoTradeSession::~CryptoTradeSession() {
+    m_secret.wipe();
+    m_passphrase.wipe();
+    m_apiKey.clear();
+    m_symbols.clear();
+}
+
+qint64 CryptoTradeSession::nowMs() const { return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch(); }
+
+QNetworkAccessManager* CryptoTradeSession::network() {
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
+QString CryptoTradeSession::masked(QString text) const {
+    // A venue that echoes the request back in its error must not put a credential on screen.
+    // The secret is compared in place, so no second copy of it is ever made.
+    for (const QString* c : {&m_apiKey, &m_passphrase.text()})
+        if (c->size() >= 4)
+            text.replace(*c, QStringLiteral("***"));
+    if (m_secret.bytes().size() >= 4) {
+        QByteArray utf8 = text.toUtf8();
+        if (utf8.contains(m_secret.bytes()))
+            text = QString::fromUtf8(utf8.replace(m_secret.bytes(), QByteArrayLiteral("***")));
+    }
+    return text;
+}
+
+void CryptoTradeSession::reportError(const QString& text) {
+    const QString safe = masked(text);
+    logFormatted(LogLevel::Warn, "CryptoTradeSession: {}", safe.toStdString());
+    emit errorOccurred(safe);
+}
+
+void CryptoTradeSession::connectVenue(CryptoVenue venue, const QString& apiKey, const QByteArray& secret,
+                                      const QString& passphrase, bool testnet, const QList<QString>& symbols) {
+    const CryptoVenueInfo info = CryptoSigner::info(venue);
+    if (testnet && CryptoSigner::isVenue(venue) && !info.hasTestnet) {
+        // Asked for a test account, the venue would be reached live with real keys.
+        emit errorOccurred(QStringLiteral("%1 has no test network. Nothing was sent; choose the live network to "
+                                          "connect this account.")
+                               .arg(info.displayName));
+        return;
+    }
+    m_venue = venue;
+    m_apiKey = apiKey;
+    m_secret.set(secret);
+    m_passphrase.setText(passphrase);
+    m_testnet = testnet && info.hasTestnet;
+    m_symbols.clear();
+    for (const QString& s : symbols) {
+        const QString n = s.trimmed().toUpper();
+        if (!n.isEmpty())
+            m_symbols.append(n);
+    }
+    m_live = false;
+    m_balanceFailures = 0;
+    network();
+    emit statusChanged(QStringLiteral("Connecting…"));
+    if (venue == CryptoVenue::Bybit)
+        syncBybitClock();
+    else
+        pollOnce();
+    if (!m_poll) {
+        m_poll = new QTimer(this);
+        connect(m_poll, &QTimer::timeout, this, &CryptoTradeSession::pollOnce);
+    }
+    m_poll->start(m_pollMs);
+}
+
+void CryptoTradeSession::syncBybitClock() {
+    QNetworkRequest req(
+        QUrl(CryptoSigner::restHost(CryptoVenue::Bybit, m_testnet) + QStringLiteral("/v5/market/time")));
+    req.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply = network()->get(req);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply->error() == QNetworkReply::NoError) {
+            const QJsonObject result =
+                QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("result")).toObject();
+            const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
+            const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
+            if (nano >= 1) {
+                if (nano / 1000000 != 0)
+                    m_clockOffsetMs = nano / 1000000 - nowMs();
+            } else if (second * 1000 > 0) {
+                m_clockOffsetMs = second * 1000 - nowMs();
+            }
+        }
+        pollOnce();
+    });
+}
+
+void CryptoTradeSession::pollOnce() {
+    fetchBalance();
+    fetchPositions();
+}
+
+void CryptoTradeSession::fetchBalance() {
+    const AccountPaths* p = ctsPaths(m_venue);
+    restSend(p ? p->balanceMethod : "GET", p ? QString::fromLatin1(p->balancePath) : QString(),
+             p ? QByteArray(p->balanceQuery) : QByteArray(), {},
+             [this](const QJsonObject& reply, bool ok) { onBalanceDone(reply, ok); });
+}
+
+void CryptoTradeSession::fetchPositions() {
+    const AccountPaths* p = ctsPaths(m_venue);
+    restSend(p ? p->balanceMethod : "GET", p ? QString::fromLatin1(p->positionsPath) : QString(),
+             p ? QByteArray(p->positionsQuery) : QByteArray(), {}, [this](const QJsonObject& reply, bool ok) {
+                 if (ok)
+                     emit positionUpdate(reply);
+             });
+}
+
+void CryptoTradeSession::onBalanceDone(const QJsonObject& reply, bool ok) {
+    if (ok) {
+        m_balanceFailures = 0;
+        if (!m_live) {
+            m_live = true;
+            emit statusChanged(QStringLiteral("Live"));
+        }
+        emit walletUpdate(reply);
+        return;
+    }
+    const qint32 previous = m_balanceFailures++;
+    if (previous >= 2 && m_live) {
+        m_live = false;
+        emit statusChanged(QStringLiteral("Reconnecting…"));
+    }
+}
+
+bool CryptoTradeSession::venueError(const QJsonObject& reply, QString* message) const {
+    QString text;
+    bool error = false;
+    switch (m_venue) {
+    case CryptoVenue::Bybit: {
+        const qint64 code = reply.value(QLatin1String("retCode")).toVariant().toLongLong();
+        if (code != 0) {
+            error = true;
+            const QJsonValue m = reply.value(QLatin1String("retMsg"));
+            text = (m.isString() ? m.toString() : QStringLiteral("error")) + QStringLiteral(" (%1)").arg(code);
+        }
+        break;
+    }
+    case CryptoVenue::Okx: {
+        const QJsonValue c = reply.value(QLatin1String("code"));
+        const QString code = c.isUndefined() ? QStringLiteral("0")
+                             : c.isDouble()  ? QString::number(c.toInteger())
+                                             : c.toString();
+        if (code != QLatin1String("0")) {
+            error = true;
+            text = reply.value(QLatin1String("msg")).toString() + QStringLiteral(" (%1)").arg(code);
+        }
+        break;
+    }
+    case CryptoVenue::Binance:
+        if (reply.contains(QLatin1String("code")) && reply.value(QLatin1String("code")).toInteger() < 0) {
+            error = true;
+            text = reply.value(QLatin1String("msg")).toString() +
+                   QStringLiteral(" (%1)").arg(reply.value(QLatin1String("code")).toInteger());
+        }
+        break;
+    case CryptoVenue::Kraken: {
+        const QJsonArray e = reply.value(QLatin1String("error")).toArray();
+        if (!e.isEmpty()) {
+            error = true;
+            text = e.at(0).toString();
+        }
+        break;
+    }
+    case CryptoVenue::Deribit:
+        if (reply.contains(QLatin1String("error"))) {
+            error = true;
+            const QJsonValue m = reply.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
+            text = m.isString() ? m.toString() : QStringLiteral("error");
+        }
+        break;
+    }
+    if (error && message)
+        *message = text;
+    return error;
+}
+
+void CryptoTradeSession::restSend(const QByteArray& method, const QString& path, const QByteArray& query,
+                                  const QByteArray& body, Completion completion) {
+    network();
+    const qint64 timestamp = nowMs() + m_clockOffsetMs;
+    const qint64 nonce = qMax(nowMs() + m_clockOffsetMs, m_lastNonce + 1);
+    m_lastNonce = nonce;
+    const SignedRequest s = CryptoSigner::signRest(m_venue, m_apiKey, m_secret.bytes(), m_passphrase.text(), method,
+                                                   path.toUtf8(), query, body, timestamp, nonce);
+    if (!s.error.isEmpty()) {
+        reportError(s.error);
+        if (completion)
+            completion({}, false);
+        return;
+    }
+    QString address = CryptoSigner::restHost(m_venue, m_testnet) + path;
+    if (!s.query.isEmpty())
+        address += u'?' + QString::fromUtf8(s.query);
+    QList<std::pair<QByteArray, QByteArray>> headers = s.headers;
+    if (!s.contentType.isEmpty())
+        headers.append(std::pair<QByteArray, QByteArray>("Content-Type", s.contentType));
+    if (m_venue == CryptoVenue::Okx && m_testnet)
+        headers.append(std::pair<QByteArray, QByteArray>("x-simulated-trading", "1"));
+    const QByteArray verb = (method == "DELETE" || method == "GET") ? method : QByteArray("POST");
+    const QByteArray payload = verb == "POST" ? s.body : QByteArray();
+    CryptoRestCall::send(this, verb, QUrl(address), headers, payload, m_timeoutMs,
+                         [this, completion = std::move(completion)](const CryptoRestCall::Result& res) {
+                             const QJsonObject object = QJsonDocument::fromJson(res.body).object();
+                             // No HTTP status: the request never reached the venue (refused, TLS, time-out).
+                             const bool transportError = res.status == 0;
+                             QString venueText;
+                             const bool venueFailed = venueError(object, &venueText);
+                             bool ok = true;
+                             if (transportError || res.status < 200 || res.status > 299) {
+                                 QString message;
+                                 if (venueFailed && !venueText.isEmpty())
+                                     message = venueText;
+                                 else if (transportError)
+                                     message = res.error;
+                                 else
+                                     message = QStringLiteral("HTTP %1").arg(res.status);
+                                 reportError(message);
+                                 ok = false;
+                             } else if (venueFailed) {
+                                 reportError(venueText);
+                                 ok = false;
+                             }
+                             if (completion)
+                                 completion(object, ok);
+                         });
+}
+
+} // namespace quorvane

@@ -1,0 +1,266 @@
+// The depth session over wss against the test kit's TLS gateway and HTTPS service: stream
+// addresses, subscriptions, REST preparation, compressed frames, reconnecting and keepalive.
+#include "CryptoTestTls.h"
+#include "HttpService.h"
+#include "WsGateway.h"
+#include "data/crypto/CryptoDepthSession.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace quorvane;
+using namespace quorvane::testkit;
+using V = CryptoDepthVenues;
+
+namespace {
+
+struct DepthWorld {
+    cryptotest::VenueHosts hosts;
+    WsGateway gateway;
+    HttpService http;
+    CryptoDepthSession session;
+    QStringList statuses, errors;
+    QList<std::pair<QString, QJsonObject>> books;
+
+    explicit DepthWorld(const char* slug) {
+        const TestPki& pki = cryptotest::trustedPki();
+        EXPECT_TRUE(gateway.listenTls(pki.serverCertPem, pki.serverKeyPem));
+        http.setTls(pki.serverCertPem, pki.serverKeyPem);
+        EXPECT_TRUE(http.start());
+        hosts.set(QStringLiteral("cryptoVenues/%1_ws").arg(QLatin1String(slug)), gateway.baseUrl());
+        hosts.set(QStringLiteral("cryptoVenues/%1_rest").arg(QLatin1String(slug)), http.baseUrl());
+        QObject::connect(&session, &CryptoDepthSession::statusChanged, [this](const QString& s) { statuses << s; });
+        QObject::connect(&session, &CryptoDepthSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &CryptoDepthSession::marketDepthReceived,
+                         [this](const QString& sym, const QJsonObject& b) {
+                             books.append({sym, b});
+                         });
+    }
+    bool waitBooks(int n) {
+        return WsGateway::waitFor([&] { return books.size() >= n; }, 5000);
+    }
+};
+
+QByteArray gzipped(const QByteArray& in) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(in.size()))) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+double firstSize(const QJsonObject& book, const char* side) {
+    return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("size")).toDouble();
+}
+double firstPrice(const QJsonObject& book, const char* side) {
+    return book.value(QLatin1String(side)).toArray().at(0).toObject().value(QLatin1String("price")).toDouble();
+}
+
+} // namespace
+
+TEST(CryptoDepthSession, BinanceNamesItsStreamsInTheAddressAndSendsNothing) {
+    DepthWorld w("binance");
+    w.session.connectExchange(V::Binance, {" btcusdt ", "", "ETHUSDT"});
+    EXPECT_EQ(w.session.symbols(), (QList<QString>{"BTCUSDT", "ETHUSDT"}));
+    ASSERT_TRUE(w.gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.statuses.size() >= 2; }, 5000));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    const QUrl url = w.gateway.requestUrl(0);
+    EXPECT_EQ(url.path(), QStringLiteral("/stream"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue("streams"), QStringLiteral("btcusdt@depth20@100ms/ethusdt@depth20@100ms"));
+    w.gateway.sendToAll(
+        R"({"stream":"btcusdt@depth20@100ms","data":{"s":"BTCUSDT","b":[["100.5","2"]],"a":[["101","3"]]}})");
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_EQ(w.books[0].first, QStringLiteral("BTCUSDT"));
+    EXPECT_EQ(firstPrice(w.books[0].second, "bids"), 100.5);
+    EXPECT_TRUE(w.gateway.frameTexts().isEmpty());
+}
+
+TEST(CryptoDepthSession, BlankSymbolsAreRefusedWithoutConnecting) {
+    DepthWorld w("bybit");
+    w.session.connectExchange(V::Bybit, {" ", ""});
+    EXPECT_EQ(w.errors, QStringList{"no symbols"});
+    EXPECT_TRUE(w.statuses.isEmpty());
+    EXPECT_TRUE(w.session.wsUrl().startsWith(QLatin1String("wss://127.0.0.1")));
+}
+
+TEST(CryptoDepthSession, BybitSubscribesOnConnectAndReportsARejectFrame) {
+    DepthWorld w("bybit");
+    w.gateway.setScript([](const QString& frame) -> QStringList {
+        if (frame.contains(QLatin1String("ETHUSDT")))
+            return {R"({"success":false,"ret_msg":"Invalid symbol :[orderbook.50.NOPE]","op":"subscribe"})"};
+        return {};
+    });
+    w.session.connectExchange(V::Bybit, {"BTCUSDT", "ETHUSDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_EQ(QJsonDocument::fromJson(w.gateway.frameTexts()[0].toUtf8()).object(),
+              QJsonDocument::fromJson(R"({"op":"subscribe","args":["orderbook.50.BTCUSDT","orderbook.50.ETHUSDT"]})")
+                  .object());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !w.errors.isEmpty(); }, 5000));
+    EXPECT_EQ(w.errors, QStringList{"Invalid symbol :[orderbook.50.NOPE]"});
+    EXPECT_EQ(w.statuses.last(), QStringLiteral("Live"));
+}
+
+TEST(CryptoDepthSession, KucoinContractsBulletWelcomeThenSubscribe) {
+    DepthWorld w("kucoin");
+    w.http.setReply("/api/v1/contracts/active",
+                    HttpReply::json(R"({"code":"200000","data":[{"symbol":"XBTUSDTM","multiplier":0.001}]})"));
+    const QString endpoint = w.gateway.baseUrl() + QStringLiteral("/endpoint");
+    w.http.setReply(
+        "/api/v1/bullet-public",
+        HttpReply::json(
+            QStringLiteral(
+                R"({"code":"200000","data":{"token":"tok123","instanceServers":[{"endpoint":"%1","pingInterval":18000}]}})")
+                .arg(endpoint)
+                .toUtf8()));
+    w.gateway.setScript([](const QString&) { return QStringList(); });
+    w.session.connectExchange(V::KuCoin, {"XBTUSDTM"});
+    ASSERT_TRUE(w.gateway.waitForConnections(1));
+    const auto reqs = w.http.requests();
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[0].path, QStringLiteral("/api/v1/contracts/active"));
+    EXPECT_EQ(reqs[1].method, QByteArray("POST"));
+    EXPECT_EQ(reqs[1].path, QStringLiteral("/api/v1/bullet-public"));
+    const QUrl url = w.gateway.requestUrl(0);
+    EXPECT_EQ(url.path(), QStringLiteral("/endpoint"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue("token"), QStringLiteral("tok123"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue("connectId").size(), 36);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.session.isConnected(); }, 5000));
+    EXPECT_TRUE(w.gateway.frameTexts().isEmpty()) << "KuCoin waits for its welcome";
+    w.gateway.sendToAll(R"({"id":"x","type":"welcome"})");
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    const QJsonObject sub = QJsonDocument::fromJson(w.gateway.frameTexts()[0].toUtf8()).object();
+    EXPECT_EQ(sub["topic"].toString(), QStringLiteral("/contractMarket/level2Depth50:XBTUSDTM"));
+    w.gateway.sendToAll(
+        R"({"type":"message","topic":"/contractMarket/level2Depth50:XBTUSDTM","data":{"bids":[["89720.9",513]],"asks":[["89721",906]]}})");
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_NEAR(firstSize(w.books[0].second, "bids"), 0.513, 1e-12);
+}
+
+TEST(CryptoDepthSession, HtxInflatesAnswersPingsAndDropsABomb) {
+    DepthWorld w("htx");
+    w.http.setReply("/linear-swap-api/v1/swap_contract_info",
+                    HttpReply::json(R"({"status":"ok","data":[{"contract_code":"BTC-USDT","contract_size":0.001}]})"));
+    w.session.connectExchange(V::Htx, {"BTC-USDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_EQ(w.gateway.frameTexts()[0], QStringLiteral(R"({"id":"quorvane","sub":"market.BTC-USDT.depth.step0"})"));
+    w.gateway.sendBinaryToAll(gzipped(R"({"ping":1492420473027})"));
+    ASSERT_TRUE(w.gateway.waitForFrames(2));
+    EXPECT_EQ(w.gateway.frameTexts()[1], QStringLiteral(R"({"pong":1492420473027})"));
+    // A frame that would inflate past 8 MiB is dropped; the stream goes on.
+    QByteArray bomb = R"({"ch":"market.BTC-USDT.depth.step0","tick":{"bids":[[1,1]],"asks":[]},"pad":")";
+    bomb += QByteArray(9 * 1024 * 1024, 'a') + "\"}";
+    w.gateway.sendBinaryToAll(gzipped(bomb));
+    w.gateway.sendToAll(R"({"ch":"market.BTC-USDT.depth.step0","tick":{"bids":[[2,2]],"asks":[]}})"); // text: ignored
+    w.gateway.sendBinaryToAll(
+        gzipped(R"({"ch":"market.BTC-USDT.depth.step0","tick":{"bids":[[13071.9,38]],"asks":[[13081.9,197]]}})"));
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_EQ(w.books.size(), 1);
+    EXPECT_EQ(firstPrice(w.books[0].second, "bids"), 13071.9);
+    EXPECT_NEAR(firstSize(w.books[0].second, "bids"), 0.038, 1e-12);
+}
+
+TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
+    DepthWorld w("backpack");
+    HttpReply snap = HttpReply::json(R"({"bids":[["99","5"]],"asks":[["101","6"]],"lastUpdateId":"10"})");
+    snap.delayMs = 400;
+    w.http.setReply("/api/v1/depth", snap);
+    w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    EXPECT_EQ(w.http.requests().value(0).target, QStringLiteral("/api/v1/depth?symbol=BTC_USDC_PERP"));
+    w.gateway.sendToAll(
+        R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["98","1"]],"a":[]}})");
+    ASSERT_TRUE(w.waitBooks(1));
+    EXPECT_EQ(firstPrice(w.books[0].second, "bids"), 98.0);
+    ASSERT_TRUE(w.waitBooks(2));
+    const QJsonObject after = w.books[1].second;
+    EXPECT_EQ(after["bids"].toArray().size(), 1);
+    EXPECT_EQ(firstPrice(after, "bids"), 99.0);
+    EXPECT_EQ(firstPrice(after, "asks"), 101.0);
+}
+
+TEST(CryptoDepthSession, ReconnectDelaysDoubleAndResetOnConnect) {
+    cryptotest::VenueHosts hosts;
+    RefusingGateway refusing;
+    ASSERT_TRUE(refusing.listen());
+    hosts.set("cryptoVenues/bybit_ws", refusing.baseUrl());
+    CryptoDepthSession session;
+    session.setClockDivisor(100);  // 1 s of the schedule is 10 ms here
+    QList<int> delaysAfterOffline; // the wait the drop schedules, read as "Offline" is announced
+    QObject::connect(&session, &CryptoDepthSession::statusChanged, [&](const QString& s) {
+        if (s == QLatin1String("Offline"))
+            delaysAfterOffline << session.reconnectDelayMs();
+    });
+    session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(WsGateway::waitFor([&] { return refusing.attemptTimesMs().size() >= 5; }, 8000));
+    const QList<qint64> t = refusing.attemptTimesMs();
+    EXPECT_EQ(delaysAfterOffline.mid(0, 4), (QList<int>{1000, 2000, 4000, 8000}));
+    // The waits between attempts are at least 10, 20, 40 and 80 ms on the scaled clock.
+    for (int i = 1; i < 5; ++i)
+        EXPECT_GE(t[i] - t[i - 1], (10 << (i - 1)) - 2) << i;
+    // The delay is capped at 30 s.
+    for (int d : delaysAfterOffline)
+        EXPECT_LE(d, 30000);
+
+    // A connected socket starts the series again at 1 s.
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listenTls(cryptotest::trustedPki().serverCertPem, cryptotest::trustedPki().serverKeyPem));
+    hosts.set("cryptoVenues/bybit_ws", gateway.baseUrl());
+    ASSERT_TRUE(gateway.waitForConnections(1, 8000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return session.isConnected(); }, 5000));
+    EXPECT_EQ(session.reconnectDelayMs(), 1000);
+    // After a drop the same venue and symbols come back, books rebuilt from empty.
+    gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["1","1"]],"a":[]}})");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !session.books().isEmpty(); }, 5000));
+    delaysAfterOffline.clear();
+    gateway.dropAll();
+    ASSERT_TRUE(gateway.waitForConnections(1, 8000) &&
+                WsGateway::waitFor([&] { return gateway.connectionCount() >= 2; }, 8000));
+    EXPECT_EQ(delaysAfterOffline.value(0), 1000);
+    EXPECT_TRUE(session.books().isEmpty());
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.frameTexts(1).size() >= 1; }, 5000));
+    EXPECT_TRUE(gateway.frameTexts(1)[0].contains(QLatin1String("orderbook.50.BTCUSDT")));
+}
+
+TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
+    DepthWorld w("bybit");
+    w.session.setClockDivisor(100); // 180 ms
+    w.session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(w.gateway.waitForFrames(2, 3000));
+    EXPECT_GE(since.elapsed(), 150);
+    EXPECT_EQ(w.gateway.frameTexts()[1], QStringLiteral(R"({"op":"ping"})"));
+    ASSERT_TRUE(w.gateway.waitForFrames(3, 3000));
+    // Offline stops the timer: no ping is written after the drop.
+    w.gateway.setRecording(false);
+    w.gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.statuses.contains(QStringLiteral("Offline")); }, 5000));
+    EXPECT_FALSE(w.session.isConnected());
+}
+
+TEST(CryptoDepthSession, BinaryFramesOffHtxAndGreetingsRepeat) {
+    DepthWorld w("dydx");
+    w.session.connectExchange(V::Dydx, {"BTC-USD"});
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.session.isConnected(); }, 5000));
+    w.gateway.sendBinaryToAll(gzipped(R"({"type":"connected"})"));
+    w.gateway.sendToAll(R"({"type":"connected","connection_id":"a"})");
+    w.gateway.sendToAll(R"({"type":"connected","connection_id":"a"})");
+    ASSERT_TRUE(w.gateway.waitForFrames(2));
+    EXPECT_EQ(w.gateway.frameTexts().size(), 2);
+    EXPECT_TRUE(w.gateway.frameTexts()[0].contains(QLatin1String("v4_orderbook")));
+}

@@ -1,0 +1,309 @@
+// The account session over HTTPS against the test kit's TLS service: clock step, nonces, demo
+// header, venue error texts, the Live/Reconnecting rule, time-outs, no re-sends, and
+// credentials that never leave the session.
+#include "CryptoTestTls.h"
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "core/CrashTrace.h"
+#include "core/Logging.h"
+#include "data/crypto/CryptoTradeSession.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quorvane;
+using namespace quorvane::testkit;
+
+namespace {
+
+constexpr qint64 kNow = 1700000000000;
+
+struct TradeWorld {
+    cryptotest::VenueHosts hosts;
+    HttpService http;
+    CryptoTradeSession session;
+    QStringList statuses, errors;
+    QList<QJsonObject> wallets, positions;
+
+    TradeWorld() {
+        const TestPki& pki = cryptotest::trustedPki();
+        http.setTls(pki.serverCertPem, pki.serverKeyPem);
+        EXPECT_TRUE(http.start());
+        for (const char* slug : {"bybit", "okx", "binance", "kraken", "deribit"}) {
+            hosts.set(QStringLiteral("cryptoTrade/%1_rest").arg(QLatin1String(slug)), http.baseUrl());
+            hosts.set(QStringLiteral("cryptoTrade/%1_rest_test").arg(QLatin1String(slug)), http.baseUrl() + "/test");
+        }
+        session.setClock([] { return kNow; });
+        session.setPollIntervalMs(60000);
+        QObject::connect(&session, &CryptoTradeSession::statusChanged, [this](const QString& s) { statuses << s; });
+        QObject::connect(&session, &CryptoTradeSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &CryptoTradeSession::walletUpdate, [this](const QJsonObject& o) { wallets << o; });
+        QObject::connect(&session, &CryptoTradeSession::positionUpdate,
+                         [this](const QJsonObject& o) { positions << o; });
+    }
+    bool wait(const std::function<bool()>& p, int ms = 5000) { return WsGateway::waitFor(p, ms); }
+};
+
+QByteArray nonceOf(const HttpRequestRecord& r) {
+    const QByteArray auth = r.header("Authorization");
+    return auth.mid(auth.indexOf("nonce=") + 6);
+}
+
+} // namespace
+
+TEST(CryptoTradeSession, BybitClockStepSetsTheOffset) {
+    TradeWorld w;
+    w.http.setReply(
+        "/test/v5/market/time",
+        HttpReply::json(R"({"retCode":0,"result":{"timeSecond":"1700000003","timeNano":"1700000003250000000"}})"));
+    w.http.setReply("/test/v5/account/wallet-balance", HttpReply::json(R"({"retCode":0,"result":{"list":[]}})"));
+    w.http.setReply("/test/v5/position/list", HttpReply::json(R"({"retCode":0,"result":{"list":[]}})"));
+    w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {" btcusdt ", ""});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() == 1 && w.positions.size() == 1; }));
+    EXPECT_EQ(w.session.clockOffsetMs(), 3250);
+    EXPECT_EQ(w.session.symbols(), QList<QString>{"BTCUSDT"});
+    const auto bal = w.http.requestsFor("/test/v5/account/wallet-balance");
+    ASSERT_EQ(bal.size(), 1);
+    EXPECT_EQ(bal[0].header("X-BAPI-TIMESTAMP"), QByteArray::number(kNow + 3250));
+    EXPECT_EQ(bal[0].target, QStringLiteral("/test/v5/account/wallet-balance?accountType=UNIFIED"));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live"}));
+    // The time request is sent unsigned, before the account requests.
+    EXPECT_EQ(w.http.requests()[0].path, QStringLiteral("/test/v5/market/time"));
+    EXPECT_FALSE(w.http.requests()[0].hasHeader("X-BAPI-SIGN"));
+}
+
+TEST(CryptoTradeSession, NoncesRiseByOneWithinAMillisecondAndAfterTheClockStepsBack) {
+    TradeWorld w;
+    w.http.setDefaultReply(HttpReply::json(R"({"result":{}})"));
+    w.session.connectVenue(CryptoVenue::Deribit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 2; }));
+    // Two connections race, so the service may see them in either order.
+    auto nonces = [&](int from) {
+        QList<qint64> out;
+        const auto reqs = w.http.requests();
+        for (int i = from; i < reqs.size(); ++i)
+            if (reqs[i].hasHeader("Authorization"))
+                out << nonceOf(reqs[i]).toLongLong();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(nonces(0), (QList<qint64>{kNow, kNow + 1}));
+    // A Bybit clock 100 s behind moves the offset back; nonces still rise.
+    w.http.setReply("/test/v5/market/time",
+                    HttpReply::json(R"({"result":{"timeSecond":"1699999900","timeNano":"0"}})"));
+    w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 5; }));
+    EXPECT_EQ(w.session.clockOffsetMs(), -100000);
+    w.session.connectVenue(CryptoVenue::Deribit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 7; }));
+    // Bybit's two requests took kNow + 2 and kNow + 3.
+    EXPECT_EQ(nonces(5), (QList<qint64>{kNow + 4, kNow + 5}));
+    EXPECT_TRUE(w.http.requests()[6].header("Authorization").contains(",ts=" + QByteArray::number(kNow - 100000)));
+}
+
+TEST(CryptoTradeSession, OkxDemoHeaderOnlyOnTheTestNetwork) {
+    TradeWorld w;
+    w.http.setDefaultReply(HttpReply::json(R"({"code":"0","data":[]})"));
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "phrase", true, {});
+    ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 2; }));
+    const auto demo = w.http.requestsFor("/api/v5/account/balance").value(0);
+    EXPECT_EQ(demo.path, QStringLiteral("/api/v5/account/balance")); // one address for both networks
+    EXPECT_EQ(demo.header("x-simulated-trading"), QByteArray("1"));
+    EXPECT_EQ(demo.header("OK-ACCESS-PASSPHRASE"), QByteArray("phrase"));
+    w.http.clearRequests();
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "phrase", false, {});
+    ASSERT_TRUE(w.wait([&] { return w.http.requestCount() >= 2; }));
+    EXPECT_FALSE(w.http.requestsFor("/api/v5/account/balance").value(0).hasHeader("x-simulated-trading"));
+}
+
+TEST(CryptoTradeSession, KrakenOnTheTestNetworkIsRefusedAndNothingIsSent) {
+    TradeWorld w;
+    w.session.connectVenue(CryptoVenue::Kraken, "key", QByteArray("c2VjcmV0").constData(), {}, true, {});
+    ASSERT_EQ(w.errors.size(), 1);
+    EXPECT_TRUE(w.errors[0].contains(QLatin1String("Kraken has no test network"))) << w.errors[0].toStdString();
+    EXPECT_TRUE(w.statuses.isEmpty());
+    w.http.waitForRequests(1, 200);
+    EXPECT_EQ(w.http.requestCount(), 0);
+    // On the live network it signs the form body with its nonce and posts.
+    w.http.setDefaultReply(HttpReply::json(R"({"error":[],"result":{"ZUSD":"1.0"}})"));
+    w.session.connectVenue(CryptoVenue::Kraken, "key", "c2VjcmV0", {}, false, {});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() == 1; }));
+    const auto r = w.http.requestsFor("/0/private/Balance");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].method, QByteArray("POST"));
+    EXPECT_EQ(r[0].body, "nonce=" + QByteArray::number(kNow));
+    EXPECT_FALSE(r[0].hasHeader("x-simulated-trading"));
+}
+
+TEST(CryptoTradeSession, KrakenSecretThatIsNotBase64IsReportedAndNotSent) {
+    TradeWorld w;
+    w.session.connectVenue(CryptoVenue::Kraken, "key", "not base64!", {}, false, {});
+    EXPECT_EQ(w.errors, (QStringList{"invalid secret", "invalid secret"}));
+    w.http.waitForRequests(1, 200);
+    EXPECT_EQ(w.http.requestCount(), 0);
+}
+
+TEST(CryptoTradeSession, FailureTextsPerStatus) {
+    struct Row {
+        HttpReply reply;
+        QString text;
+    };
+    const QList<Row> rows = {
+        {HttpReply::withStatus(401), "HTTP 401"},
+        {HttpReply::json(R"({"retCode":10006,"retMsg":"Too many visits!"})", 429), "Too many visits! (10006)"},
+        {HttpReply::withStatus(503), "HTTP 503"},
+        {HttpReply::json(R"({"retCode":10003,"retMsg":"API key is invalid."})", 200), "API key is invalid. (10003)"},
+        {HttpReply::json(R"({"retCode":10001})", 400), "error (10001)"},
+    };
+    for (const Row& row : rows) {
+        TradeWorld w;
+        w.http.setReply("/test/v5/market/time", HttpReply::withStatus(500));
+        w.http.setReply("/test/v5/account/wallet-balance", row.reply);
+        w.http.setReply("/test/v5/position/list", HttpReply::json(R"({"retCode":0})"));
+        w.session.connectVenue(CryptoVenue::Bybit, "key", "secret", {}, true, {});
+        ASSERT_TRUE(w.wait([&] { return !w.errors.isEmpty() && w.positions.size() == 1; }));
+        EXPECT_EQ(w.errors, QStringList{row.text});
+        EXPECT_EQ(w.statuses, QStringList{"Connecting…"}) << "failures while connecting emit no state";
+        EXPECT_EQ(w.session.clockOffsetMs(), 0) << "a failed time request leaves the offset";
+    }
+}
+
+TEST(CryptoTradeSession, ThirdFailureInARowLeavesLive) {
+    TradeWorld w;
+    w.session.setPollIntervalMs(40);
+    const HttpReply good = HttpReply::json(R"({"code":"0","data":[]})");
+    const HttpReply bad = HttpReply::json(R"({"code":"50011","msg":"Rate limit reached"})", 429);
+    w.http.queueReplies("/api/v5/account/balance", {good, bad, bad, bad, good});
+    w.http.setReply("/api/v5/account/positions", good);
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }));
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Reconnecting…", "Live"}));
+    EXPECT_EQ(w.errors, (QStringList(3, QStringLiteral("Rate limit reached (50011)"))));
+    // A second connect keeps the clock offset and the last nonce and says "Connecting…" again.
+    const qint64 nonce = w.session.lastNonce();
+    w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
+    EXPECT_EQ(w.statuses.last(), QStringLiteral("Connecting…"));
+    EXPECT_GT(w.session.lastNonce(), nonce);
+}
+
+TEST(CryptoTradeSession, ReplyThatIsNotAnObjectStillTurnsLive) {
+    TradeWorld w;
+    w.http.setDefaultReply(HttpReply::json(R"([{"asset":"USDT","balance":"1"}])"));
+    w.session.connectVenue(CryptoVenue::Binance, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() == 1 && w.positions.size() == 1; }));
+    EXPECT_TRUE(w.wallets[0].isEmpty());
+    EXPECT_EQ(w.statuses.last(), QStringLiteral("Live"));
+    const auto r = w.http.requestsFor("/test/fapi/v2/balance");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].queryItem("signature").size() == 64);
+    EXPECT_TRUE(r[0].hasHeader("X-MBX-APIKEY"));
+}
+
+TEST(CryptoTradeSession, SilentServerTimesOutAndNothingIsSentTwice) {
+    TradeWorld w;
+    w.session.setTransferTimeoutMs(250);
+    HttpReply silent = HttpReply::json("{}");
+    silent.delayMs = 3000;
+    w.http.setReply("/test/api/v2/private/get_account_summary", silent);
+    HttpReply dropped;
+    dropped.dropConnection = true;
+    w.http.setReply("/test/api/v2/private/get_positions", dropped);
+    w.session.connectVenue(CryptoVenue::Deribit, "key", "secret", {}, true, {});
+    ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
+    EXPECT_TRUE(w.errors.contains(QStringLiteral("no answer within 250 ms"))) << w.errors.join(" | ").toStdString();
+    w.http.waitForRequests(3, 500);
+    EXPECT_EQ(w.http.requestsFor("/test/api/v2/private/get_account_summary").size(), 1);
+    EXPECT_EQ(w.http.requestsFor("/test/api/v2/private/get_positions").size(), 1);
+    EXPECT_EQ(w.errors.size(), 2);
+}
+
+TEST(CryptoTradeSession, CredentialsNeverLeaveTheSession) {
+    Sandbox sandbox;
+    crash::clearRingForTesting();
+    initLogging();
+    const QString key = QStringLiteral("AKEYrecognisable1234");
+    const QByteArray secret = "SECRET#recognisable#5678"; // not Base64, so Kraken refuses it
+    const QString pass = QStringLiteral("PASSrecognisable90");
+    QStringList seen;
+    {
+        TradeWorld w;
+        w.session.setTransferTimeoutMs(250);
+        QObject::connect(&w.session, &CryptoTradeSession::statusChanged, [&](const QString& s) { seen << s; });
+        QObject::connect(&w.session, &CryptoTradeSession::errorOccurred, [&](const QString& s) { seen << s; });
+        auto json = [](const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson()); };
+        QObject::connect(&w.session, &CryptoTradeSession::walletUpdate, [&](const QJsonObject& o) { seen << json(o); });
+        QObject::connect(&w.session, &CryptoTradeSession::positionUpdate,
+                         [&](const QJsonObject& o) { seen << json(o); });
+        // Venues that echo the request's key, secret or passphrase back in their errors.
+        w.http.setReply(
+            "/api/v5/account/balance",
+            HttpReply::json(QStringLiteral(R"({"code":"50113","msg":"Invalid Sign for key %1 passphrase %2"})")
+                                .arg(key, pass)
+                                .toUtf8(),
+                            401));
+        HttpReply silent = HttpReply::withStatus(200);
+        silent.delayMs = 2000;
+        w.http.setReply("/api/v5/account/positions", silent);
+        w.session.connectVenue(CryptoVenue::Okx, key, secret, pass, false, {});
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
+        w.http.setReply("/test/v5/market/time", HttpReply::withStatus(503));
+        w.http.setReply("/test/v5/account/wallet-balance",
+                        HttpReply::json(QStringLiteral(R"({"retCode":10003,"retMsg":"key %1 secret %2 invalid"})")
+                                            .arg(key, QString::fromLatin1(secret))
+                                            .toUtf8()));
+        w.http.setReply("/test/v5/position/list", HttpReply::withStatus(401));
+        w.session.connectVenue(CryptoVenue::Bybit, key, secret, pass, true, {});
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 4; }));
+        w.session.connectVenue(CryptoVenue::Kraken, key, secret, pass, false, {}); // not Base64
+        ASSERT_GE(w.errors.size(), 5);
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String("***")));
+    }
+    const QString log = QString::fromUtf8(Sandbox::readFile(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/logs/ravoziv.log"));
+    EXPECT_TRUE(log.contains(QLatin1String("CryptoTradeSession:"))) << "the errors were logged";
+    const QString ring = QString::fromStdString(crash::renderLocalRing());
+    QString settingsText;
+    for (QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            settingsText += QString::fromUtf8(f.readAll());
+    }
+    shutdownLogging();
+    for (const QString& credential : {key, QString::fromLatin1(secret), pass}) {
+        for (const QString& s : seen)
+            EXPECT_FALSE(s.contains(credential)) << s.toStdString();
+        EXPECT_FALSE(log.contains(credential));
+        EXPECT_FALSE(ring.contains(credential));
+        EXPECT_FALSE(settingsText.contains(credential));
+    }
+}
+
+TEST(CryptoTradeSession, SecretBufferIsItsOwnAndZeroedInPlace) {
+    const QByteArray given = "shared-secret-bytes";
+    const QString givenText = QStringLiteral("pass-phrase");
+    CryptoSecret s;
+    s.set(given);
+    s.setText(givenText);
+    EXPECT_NE(s.rawBytes(), given.constData()) << "no buffer shared with the caller";
+    EXPECT_NE(s.text().constData(), givenText.constData());
+    const char* live = s.rawBytes();
+    const qsizetype n = s.bytes().size();
+    s.zero();
+    EXPECT_EQ(s.rawBytes(), live) << "zeroed in place, not swapped for a fresh buffer";
+    EXPECT_EQ(QByteArray(live, n), QByteArray(n, '\0'));
+    EXPECT_TRUE(std::all_of(s.text().cbegin(), s.text().cend(), [](QChar c) { return c.unicode() == 0; }));
+    EXPECT_EQ(given, QByteArray("shared-secret-bytes")) << "the caller's bytes are left alone";
+    s.set("other");
+    EXPECT_EQ(s.bytes(), QByteArray("other"));
+    s.wipe();
+    EXPECT_TRUE(s.bytes().isEmpty() && s.text().isEmpty());
+}
