@@ -207,6 +207,10 @@ void BM_LadderFrameWithTape(benchmark::State& state) {
     dom->setMtfVaEnabled(true);
     dom->setReconTapeEnabled(true);
     dom->setCumDepthEnabled(true);
+    dom->setVolumeBucketsEnabled(true);
+    dom->setTapeStripEnabled(true);
+    dom->setGexLevels({{5010.0, QStringLiteral("cw"), 0}, {4990.0, QStringLiteral("pw"), 1},
+                       {6000.0, QStringLiteral("far"), 2}});
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(0));
     dom->ingestDepthBook(QStringLiteral("ES"), ladderBook(1));
     const TradeTickList batch = ladderTradeBatch();

@@ -10,18 +10,13 @@
 
 #include <cstdint>
 
+#include "data/feeds/BasketTypes.h" // HistoricalTick
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QByteArray;
 
 namespace quorvane {
-
-struct HistoricalTick {
-    int64_t timeMs = 0;
-    double price = 0.0;
-    double size = 0.0;
-    bool buy = true; // the aggressor bought
-};
 
 class HistoricalTickFetcher : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 #include <DockWidget.h>
@@ -11,6 +12,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "market/CryptoSymbols.h"
+#include "market/FuturesSymbols.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
@@ -21,6 +23,7 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/feeds/WindowFeeds.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
 
 namespace quorvane {
@@ -229,7 +232,45 @@ void registerLadderDocks(AppCore& core) {
     });
     t.construction.fill(ConstructionStep::ApplyLadderPalettes,
                         [](MainShellWindow&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
+    t.wire.fill(WireStep::LadderBaskets, [list](MainShellWindow& w) {
+        auto* timer = new QTimer(&w);
+        timer->setInterval(300);
+        QObject::connect(timer, &QTimer::timeout, list, [list, window = &w] {
+            if (WindowFeeds* feeds = WindowFeeds::of(window))
+                pushBasketsToLadders(*list, feeds->stockBasket(), feeds->eurexBasket());
+        });
+        timer->start();
+    });
     registerDomKeyCommands();
+}
+
+void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex) {
+    struct Snapshot {
+        bool taken = false;
+        QList<Mag7Leg> legs;
+        QList<Mag7Candle> candles;
+        double bin = 1.0;
+    };
+    Snapshot snaps[2];
+    QList<DomV2Window*> ladders = list.ladders();
+    if (DomV2Window* primary = list.primary()) {
+        ladders.removeAll(primary);
+        ladders.prepend(primary);
+    }
+    for (DomV2Window* dom : ladders) {
+        const bool eu = isEurexSymbol(dom->symbol());
+        Mag7Aggregator* basket = eu ? eurex : stocks;
+        if (!basket)
+            continue;
+        Snapshot& s = snaps[eu ? 1 : 0];
+        if (!s.taken) {
+            s.legs = basket->legs();
+            s.candles = basket->candles();
+            s.bin = basket->binSize() > 0 ? basket->binSize() : 1.0;
+            s.taken = true;
+        }
+        dom->setMag7State(s.legs, 1.0, s.candles, s.bin);
+    }
 }
 
 void pushDomSessionStats(DomLadderList& list) {

@@ -13,6 +13,8 @@
 
 namespace quorvane {
 
+class Mag7Aggregator;
+
 class AppCore;
 class DomV2Window;
 class MainShellWindow;
@@ -45,6 +47,10 @@ DomLadderList* domLadders(const AppCore& core);
 // Every ladder's session results for its symbol since the trade-day start (the one-second
 // tick calls it).
 void pushDomSessionStats(DomLadderList& list);
+// The 300 ms basket push: every ladder, the primary one first, gets the snapshot of its basket
+// (the Eurex one for a Eurex symbol, else the stocks); a snapshot is taken once per push and
+// only for a basket some ladder shows. A missing basket leaves its ladders alone.
+void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex);
 // The feed's sign-in state (1 reconnecting after a session refresh, 2 expired, other: none).
 void setAllDomsFeedAuthState(MainShellWindow& window, int state);
 // The ladder that holds the keyboard focus, walking up from the focused widget; or null.

@@ -135,6 +135,9 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     readSettings();
     applySymbolConstants();
     m_liveStartMs = domNowMs();
+    // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
+    if (m_footprintBrick > 0)
+        QTimer::singleShot(0, this, [this] { restartRenko(); });
 
     m_rows.assign(static_cast<size_t>(m_rowCount), LadderRow{});
     m_layoutValid = false;

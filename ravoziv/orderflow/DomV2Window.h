@@ -20,6 +20,8 @@
 
 #include "data/DepthBook.h"
 #include "data/SessionStats.h"
+#include "data/feeds/BasketTypes.h"
+#include "market/GexLevel.h"
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomGridTextCache.h"
@@ -31,6 +33,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class SkCanvas;
+struct SkRect;
 class SkSurface;
 class SkImage;
 class GrDirectContext;
@@ -39,6 +42,7 @@ namespace quorvane {
 
 class EngineHandle;
 class HistoricalTickFetcher;
+class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
 
@@ -249,6 +253,18 @@ public:
     QMenu* buildSettingsMenu(const QPointF& pos, QWidget* parent);
     QString alertPriceText(double price) const;
 
+    // Renko footprint: the day's closed bricks from the service, then the prints since.
+    void refreshRenko();
+    void onRenkoFetched(const QByteArray& bytes);
+    void onRenkoFailed(const QString& error);
+    void restartRenko();
+    std::deque<FpCandle> renkoBandCandles() const;
+    static std::vector<FpCandle> foldRenkoTail(double lastClose, double brick, double tick,
+                                               const std::vector<RenkoPrint>& prints);
+    const std::vector<FpCandle>& renkoBricks() const { return m_renkoBricks; }
+    const QString& renkoStatus() const { return m_renkoStatus; }
+    bool renkoDelayed() const { return m_renkoDelayed; }
+
     // Footprint bars.
     static void mergeFpCandleInto(FpCandle& target, const FpCandle& source);
     std::deque<FpCandle> footprintBars(int minutes) const;
@@ -418,11 +434,31 @@ public:
     bool renderRasterFrame();
     int sizePercentile() const { return m_sizePercentile; }
     int reconTapeStyle() const { return m_reconTapeStyle; }
+    // 0 phosphor etch, 1 blocks, 2 comet streaks; not saved (the menu saves its choice).
+    void setReconTapeStyle(int style);
+    // Where the last frame put the columns beside the core (tests and the self-test shots).
+    struct SceneColumns {
+        QRectF recon, side, volBuckets, tapeStrip, ps;
+        float coreX0 = 0, coreEnd = 0;
+    };
+    const SceneColumns& lastSceneColumns() const { return m_lastSceneColumns; }
     int statsBoxPlacement() const { return m_statsBoxPlacement; }
     int footprintTfMinutes() const { return m_footprintTfMinutes; }
     double footprintBrick() const { return m_footprintBrick; }
     void setSizePercentile(int pct);
     QPushButton* orderButton(int index) const; // BUY, SELL, Mkt, Lmt, Cancel, Flatten, Reverse, Hedge
+
+    // Gamma levels and the basket footprint, pushed by the main window.
+    void setGexLevels(const QList<quorvane::RavozivGexLevel>& levels);
+    void setGexStatus(const QString& status);
+    const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
+    void setMag7State(const QList<quorvane::Mag7Leg>& legs, double legNorm, const QList<quorvane::Mag7Candle>& candles,
+                      double basketTick);
+    uint64_t mag7Version() const { return m_mag7Version; }
+    const std::vector<float>& mag7LegDisplay() const { return m_mag7LegDisplay; }
+    int64_t animateUntilMs() const { return m_animateUntilMs; }
+    const QList<Mag7Candle>& mag7Candles() const { return m_mag7Candles; }
+    bool isMag7Enabled() const { return m_mag7Enabled; }
 
     bool isDepthProfileEnabled() const { return m_depthProfileEnabled; }
     bool isGexEnabled() const { return m_gexEnabled; }
@@ -540,12 +576,24 @@ private:
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
+    void paintReconTapeCell(SkCanvas* canvas, Frame& f, double price, float y);
     void paintOrders(SkCanvas* canvas, Frame& f);
     void paintGridOverlay(SkCanvas* canvas, Frame& f);
     void paintSessionLines(SkCanvas* canvas, Frame& f);
     void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
                        const char* suffix, float labelOffset);
     void paintStatsBox(SkCanvas* canvas, int W, int H);
+    float priceLineY(double price) const;
+    void paintGutter(SkCanvas* canvas, Frame& f);
+    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
+    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintGexLevels(SkCanvas* canvas, Frame& f);
+    void paintFootprintPanel(SkCanvas* canvas, Frame& f);
+    void paintArmingBanner(SkCanvas* canvas, Frame& f);
+    void paintIndexStrip(SkCanvas* canvas, Frame& f);
+    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
+    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     static bool profilingEnabled();
 
     EngineHandle* m_engine = nullptr;
@@ -737,6 +785,32 @@ private:
     int m_footprintTfMinutes = 1;
     double m_footprintBrick = 0.0;
     QList<DomColumnPref> m_columnPrefs;
+
+    // Feeds of the gamma levels and the basket footprint.
+    QList<RavozivGexLevel> m_gexLevels;
+    QString m_gexStatus;
+    QList<Mag7Leg> m_mag7Legs;
+    double m_mag7LegNorm = 1.0;
+    QList<Mag7Candle> m_mag7Candles;
+    double m_mag7BasketTick = 1.0;
+    uint64_t m_mag7Version = 0;
+    SceneColumns m_lastSceneColumns;
+    std::vector<float> m_mag7LegDisplay; // eased leg values of the basket strip
+    int64_t m_mag7LastAnimMs = 0;
+    double m_tradeFlowScale = 1.0;
+    std::array<QHash<qint64, double>, 4> m_mtfWindowVolume; // 2, 5, 15 and 30 minutes by row key
+    int64_t m_mtfBuiltMs = 0;
+    double m_mtfBuiltStep = 0.0;
+    std::vector<FpCandle> m_renkoBricks;
+    int64_t m_renkoLastBrickMs = 0;
+    double m_renkoLastClose = 0.0;
+    bool m_renkoDelayed = false;
+    double m_renkoReplyBrick = 0.0;
+    QString m_renkoStatus;
+    PanelDataFetcher* m_renkoFetcher = nullptr;
+    QTimer* m_renkoTimer = nullptr;
+    double m_depthProfileLo = 0.0; // the range of the whole-book profile as last painted
+    double m_depthProfileHi = 0.0;
 
     // Rendering.
     QImage m_rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy

@@ -15,6 +15,7 @@
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
 #include "render/PerfOverlay.h"
@@ -28,12 +29,7 @@
 namespace quorvane {
 
 using dom_cells::pal;
-
-struct DomCol {
-    float x = 0;
-    float w = 0;
-    float right() const { return x + w; }
-};
+using namespace dom_draw;
 
 namespace {
 
@@ -44,94 +40,7 @@ struct DomPaintSample {
     ~DomPaintSample() { PerfOverlay::recordDomPaint(double(timer.nsecsElapsed()) / 1000000.0); }
 };
 
-SkFont makeMonoFontCrisp(float size, bool bold) {
-    SkFont f(monoTypefaceCrisp(bold), size);
-    f.setEdging(SkFont::Edging::kAntiAlias);
-    f.setSubpixel(false);
-    f.setHinting(SkFontHinting::kFull);
-    return f;
-}
-
-uint32_t toSk(const QColor& c, int alpha) { return SkColorSetARGB(unsigned(alpha), c.red(), c.green(), c.blue()); }
-
-uint32_t domLerp(uint32_t a, uint32_t b, double t) {
-    const auto ch = [&](int shift) {
-        const double va = double((a >> shift) & 0xFF);
-        const double vb = double((b >> shift) & 0xFF);
-        const long v = std::lround(va + (vb - va) * t);
-        return uint32_t(std::clamp<long>(v, 0, 255)) << shift;
-    };
-    return 0xFF000000u | ch(16) | ch(8) | ch(0);
-}
-
-inline uint32_t withAlpha(uint32_t c, int a) { return (c & 0x00FFFFFFu) | (uint32_t(std::clamp(a, 0, 255)) << 24); }
-
-// p-th percentile of the positive entries (selection, not a sort); 1 when none.
-double domPercentile(std::vector<double>& v, double p) {
-    const auto end = std::remove_if(v.begin(), v.end(), [](double x) { return !(x > 0); });
-    const size_t n = size_t(end - v.begin());
-    if (n == 0)
-        return 1.0;
-    const size_t idx = std::min(size_t(std::ceil(double(n) * p)), n - 1);
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(idx), end);
-    return std::max(v[idx], 1.0);
-}
-
-// The ladder writes fractional ticks with two decimals at least (0.5 as "0.50").
-int domPriceDecimals(double tick) {
-    const int d = tickDecimals(tick);
-    if (d < 0)
-        return 2;
-    return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
-}
-
-void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {
-    const double a = std::fabs(v);
-    if (a >= 1000000)
-        std::snprintf(buf, size, "%s%.1fM", sign, v / 1000000.0);
-    else if (a >= 10000)
-        std::snprintf(buf, size, "%s%.0fK", sign, v / 1000.0);
-    else if (a >= 1000)
-        std::snprintf(buf, size, "%s%.1fK", sign, v / 1000.0);
-    else if (a < 100 && v != 0 && adaptive)
-        std::snprintf(buf, size, "%s%.2f", sign, v);
-    else
-        std::snprintf(buf, size, "%s%.0f", sign, v);
-}
-
-void drawMatteDepthBar(SkCanvas* canvas, const SkRect& r, uint32_t base, uint32_t highlight, int alpha) {
-    canvas->drawRect(r, SkPaint(withAlpha(base, alpha)));
-    if (r.height() >= 4 && r.width() >= 3) {
-        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fTop, r.fRight, r.fTop + 1),
-                         SkPaint(withAlpha(domLerp(base, highlight, 0.3), alpha)));
-        canvas->drawRect(SkRect::MakeLTRB(r.fLeft, r.fBottom - 1, r.fRight, r.fBottom),
-                         SkPaint(withAlpha(domLerp(base, 0xFF000000, 0.45), alpha)));
-    }
-}
-
 } // namespace
-
-struct DomV2Window::Frame {
-    int W = 0, H = 0;
-    int64_t now = 0;
-    float gridFontPx = 0;
-    DomCol footprint, va, cumDelta, ind, deltaHist, bid, bidFlow, price, askFlow, ask, cumDepth, ps, b2, recon,
-        tapeDelta, side;
-    float coreX0 = 0, coreEnd = 0, C = 0;
-    uint32_t peakSizeMax = 1;
-    double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
-           recentVolumeScale = 1;
-    int priceDecimals = 2;
-    int priceStyle = 0;
-    int bestBidRow = -1, bestAskRow = -1, midRow = -1, lastPriceRow = -1, anchorRow = -1;
-    double anchorPrice = 0;
-    int64_t anchorKey = -1, lastKey = -1;
-    std::vector<double> cumDepthValues;
-    QHash<qint64, DomV2Window::PriceVol> recentVolume; // prints of the last five seconds
-    double cumDepthMax = 0;
-    int cumDepthFirstBidRow = -1;
-    SkFont font95, font95b, font85, font8, font8b, font7;
-};
 
 // ---------------------------------------------------------------------------------------
 // Frame.
@@ -178,9 +87,23 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         paintSessionLines(canvas, f);
         paintGridOverlay(canvas, f);
         paintOrders(canvas, f);
+        paintIndexStrip(canvas, f);
+        paintArmingBanner(canvas, f); // over the strip, so the message is never cut
+    }
+    {
+        ProfScope gutter(prof, 3);
+        paintGutter(canvas, f); // opens the row-aligned layer
+    }
+    {
+        paintMtfValueAreas(canvas, f);
+        ProfScope fpband(prof, 4);
+        paintFootprintPanel(canvas, f);
+        paintGexLevels(canvas, f);
+        canvas->restore(); // the row-aligned layer
     }
     {
         ProfScope meter(prof, 6);
+        paintTapeDeltaStrip(canvas, f);
         m_statsBoxShownPlacement = 0;
         paintStatsBox(canvas, f.W, f.H);
     }
@@ -318,7 +241,13 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     char fp[48];
     if (f.footprint.w > 8) {
         if (m_footprintBrick > 0) {
-            std::snprintf(fp, sizeof fp, "RENKO %gpt", m_footprintBrick);
+            if (m_renkoDelayed)
+                std::snprintf(fp, sizeof fp, "RENKO %gpt DELAYED", m_footprintBrick);
+            else if (m_renkoBricks.empty() && !m_renkoStatus.isEmpty())
+                std::snprintf(fp, sizeof fp, "RENKO %gpt %s", m_footprintBrick,
+                              m_renkoStatus.toUpper().toLatin1().constData());
+            else
+                std::snprintf(fp, sizeof fp, "RENKO %gpt", m_footprintBrick);
             at(fp, 8);
         } else if (m_footprintTfMinutes >= 2) {
             std::snprintf(fp, 16, "FOOTPRINT %dm", m_footprintTfMinutes);
@@ -402,6 +331,17 @@ void DomV2Window::computeLayout(Frame& f) {
     place(f.tapeDelta, T);
     f.coreEnd = f.tapeDelta.right();
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
+    // The volume-bucket columns and the tape strip take the far right of the area beside the core.
+    f.volBuckets = {f.side.right(), 0};
+    f.tapeStrip = {f.side.right(), 0};
+    if (m_tapeStripEnabled && !m_minimalMode && f.side.w >= 14 + 4) {
+        f.side.w -= 14;
+        f.tapeStrip = {f.side.right(), 14};
+    }
+    if (m_volumeBucketsEnabled && !m_minimalMode && f.side.w >= 176 + 4) {
+        f.side.w -= 176;
+        f.volBuckets = {f.side.right(), 176};
+    }
 
     const float ladderH = m_rowHeight * float(m_rowCount);
     m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, wBidAsk + wFlow, ladderH);
@@ -488,6 +428,25 @@ void DomV2Window::computeScales(Frame& f) {
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
     f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+
+    // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
+    f.reconTapeScale = f.reconTapeMax = 0;
+    if (f.recon.w > 0 && !m_reconTapeLevels.isEmpty()) {
+        bids.clear();
+        for (const RTapeLevel& lv : m_reconTapeLevels) {
+            const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
+            if (uint64_t(m_printSeq - lv.lastSeq) < window && lv.volume > 0) {
+                bids.push_back(lv.volume);
+                f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
+            }
+        }
+        f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
+    }
+    f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
+    for (const LadderRow& r : m_rows) {
+        f.visiblePeakBidTotal += r.bidPeak;
+        f.visiblePeakAskTotal += r.askPeak;
+    }
 
     // The session point of control: the visible row with the most latched volume, topmost on a tie.
     if (m_sessionVolume > 0 && !m_rows.empty()) {
@@ -857,6 +816,9 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
                 }
             }
         }
+        // The reconstructed tape: each bucket's latest print fades as later prints arrive.
+        if (f.recon.w > 0)
+            paintReconTapeCell(c, f, row.price, y);
         // Traded volume at this price split by aggressor: sells left, buys right.
         if (f.tapeDelta.w > 1 && !m_latchedProfile.isEmpty()) {
             const PriceVol pv = m_latchedProfile.value(k);
@@ -890,6 +852,108 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
     m_rowsPaintedLastFrame = painted;
 }
 
+void DomV2Window::paintReconTapeCell(SkCanvas* c, Frame& f, double price, float y) {
+    const float rh = m_rowHeight;
+    const DomCol& col = f.recon;
+    const double b = (m_tickSize > 0 ? m_tickSize : 0.25) * m_reconTapeGroupTicks;
+    const auto it = m_reconTapeLevels.constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
+    if (it == m_reconTapeLevels.cend())
+        return;
+    const RTapeLevel& lv = *it;
+    const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
+    const uint64_t age = uint64_t(m_printSeq - lv.lastSeq);
+    if (window == 0 || age >= window)
+        return;
+    const double L = 1.0 - double(age) / double(window);
+    const double a = std::max(m_avgPrintSize, 1e-9);
+    const double s = lv.lastSize < 0.5 * a ? 0.6 : (lv.lastSize <= 3 * a ? 0.85 : 1.0);
+    const double ref = (m_bestBid > 0 && m_bestAsk > 0) ? (m_bestBid + m_bestAsk) / 2
+                       : m_lastTradePrice > 0           ? m_lastTradePrice
+                                                        : price;
+    const bool below = price < ref;
+    const uint32_t sc = below ? pal(50) : pal(52);
+    const bool newest = lv.touchSeq == m_printSeq;
+    const float y0 = y + 0.5f, h = rh - 1, yc = y0 + h / 2, u = col.w / 5;
+    const int style = m_reconTapeStyle;
+
+    // Text decision.
+    const bool emphasised = lv.big || style == 1;
+    bool text = false;
+    if (rh >= 10 && lv.volume >= 1)
+        text = emphasised || L > 0.55;
+    const float fs = std::min(rh - 2, 9.5f);
+    const SkFont font = makeMonoFontCrisp(fs, lv.big && emphasised);
+    const SkFont regular = makeMonoFontCrisp(fs, false);
+    char first[16], second[16];
+    float w1 = 0, w2 = 0, block = 0;
+    bool hasSecond = false;
+    if (text) {
+        domCompactVolume(first, sizeof first, "", lv.volume, false);
+        w1 = measureAscii(font, first, std::strlen(first));
+        hasSecond = col.w >= 52 && emphasised && std::fabs(lv.delta) >= 1;
+        if (hasSecond) {
+            domCompactVolume(second, sizeof second, "", lv.delta, false);
+            w2 = measureAscii(regular, second, std::strlen(second));
+        }
+        block = hasSecond ? w1 + w2 + 5 : w1;
+    }
+
+    if (style == 2) { // comet streaks from the aggressor's end
+        const double k = newest ? 1.0 : std::clamp(0.65 * L + 0.35, 0.0, 1.0);
+        for (int j = 0; j < 5; ++j) {
+            const double fall = 1 - 0.2 * j;
+            const int alpha = int(s * k * fall * fall * 235);
+            if (alpha <= 4)
+                continue;
+            const float sx = lv.lastBuy ? col.right() - float(j + 1) * u : col.x + float(j) * u;
+            c->drawRect(SkRect::MakeXYWH(sx + 0.25f, y0, u - 0.5f, h), SkPaint(withAlpha(sc, alpha)));
+        }
+    } else if (style == 1) { // blocks sized by the level's volume
+        const double fr = f.reconTapeScale > 0 ? std::clamp(lv.volume / f.reconTapeScale, 0.0, 1.0) : 0.0;
+        const double t = std::clamp(0.55 * fr + 0.45, 0.0, 1.0);
+        uint32_t colour = below ? domLerp(pal(41), pal(42), t) : domLerp(pal(44), pal(45), t);
+        if (lv.big)
+            colour = domLerp(colour, sc, 0.35);
+        if (newest)
+            colour = domLerp(colour, 0xFFFFFFFF, 0.25);
+        const float bw = std::max((col.w - 2) * float(fr), 4.0f);
+        c->drawRect(SkRect::MakeLTRB(col.x + 1, y0, col.x + 1 + bw, y0 + h),
+                    SkPaint(withAlpha(colour, int((0.38 * L + 0.62) * 255))));
+    } else { // phosphor etch: a band, a trail and a head that leave room for the text
+        uint32_t band = domLerp(pal(26), sc, std::clamp(0.5 * s * L + 0.28, 0.0, 1.0));
+        if (lv.big)
+            band = domLerp(band, sc, 0.35);
+        const float tb = std::max(float(0.75 * L + 0.25) * h, 1.5f);
+        c->drawRect(SkRect::MakeLTRB(col.x, yc - tb / 2, col.right(), yc + tb / 2),
+                    SkPaint(withAlpha(band, int(std::clamp(0.5 * L + 0.28, 0.0, 0.85) * 255))));
+        const float xt = std::max((text ? col.right() - block - 4 : col.right()) - 4, col.x + 3);
+        const float d = newest ? 2.5f : std::max(1.6f * float(L), 1.0f);
+        const int trailAlpha = newest ? 0xF0 : int(std::clamp(L, 0.0, 1.0) * 210);
+        const uint32_t trail =
+            newest ? withAlpha(0xFFFFFFFF, 0xF0) : withAlpha(domLerp(sc, 0xFFFFFFFF, 0.4), trailAlpha);
+        c->drawRect(SkRect::MakeLTRB(col.x + 1, yc - d / 2, xt, yc + d / 2), SkPaint(trail));
+        const float side = std::max(d + 1.5f, 2.0f);
+        c->drawRect(SkRect::MakeXYWH(xt - side / 2, yc - side / 2, side, side),
+                    SkPaint(newest ? 0xFFFFFFFFu : withAlpha(sc, std::min(trailAlpha, 215) + 40)));
+    }
+
+    if (!text)
+        return;
+    const int alpha = int(std::clamp(0.5 * L + 0.5, 0.0, 1.0) * 235);
+    const bool gold = f.reconTapeMax > 0 && lv.volume >= f.reconTapeMax - 0.5;
+    SkPaint tp(withAlpha(gold ? pal(61) : 0xFFFFFFFFu, alpha));
+    tp.setAntiAlias(true);
+    const float x1 = style == 1 ? col.x + 3 : style == 0 ? col.right() - block - 3 : col.x + (col.w - block) / 2;
+    const float baseline = std::round(y + f.gridFontPx);
+    drawCachedText(c, first, x1, baseline, font, tp);
+    if (hasSecond) {
+        SkPaint dp(withAlpha(lv.delta >= 0 ? 0xFF3B82F6u : 0xFFEF4444u, alpha));
+        dp.setAntiAlias(true);
+        const float x2 = style == 1 ? col.right() - w2 - 3 : x1 + w1 + 5;
+        drawCachedText(c, second, x2, baseline, regular, dp);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Session lines: the session VWAP and point of control, labelled with how much of the session
 // the statistics cover.
@@ -912,19 +976,24 @@ QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
     }
 }
 
-void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
-                                const char* suffix, float labelOffset) {
-    if (!(price > 0))
-        return;
+// The pixel-centred y of a price's row line, the price snapped to the row step first.
+float DomV2Window::priceLineY(double price) const {
     const double step = rowStep();
     const double snapped = step > 0 ? step * std::round(price / step) : price;
     double y = m_rowsTop;
-    if (!m_rows.empty()) {
+    if (!m_rows.empty() && step > 0) {
         const int m = m_rowCount / 2;
         const double midPrice = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
         y = m_rowsTop + ((midPrice - snapped) / step + m) * m_rowHeight;
     }
-    const float yLine = float(std::floor(y)) + 0.5f;
+    return float(std::floor(y)) + 0.5f;
+}
+
+void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
+                                const char* suffix, float labelOffset) {
+    if (!(price > 0))
+        return;
+    const float yLine = priceLineY(price);
     const float availH = float(f.H - 86);
     if (yLine < m_rowsTop || yLine > m_rowsTop + availH)
         return;
@@ -975,6 +1044,39 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
         row = int(r);
         return true;
     };
+    // Row separators, except across the size columns so their bars read as one profile.
+    const SkPaint sep(withAlpha(0xFF000000, 0x22));
+    for (int i = 1; i < m_rowCount; ++i) {
+        const float y = m_rowsTop + float(i) * rh - 0.5f;
+        c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
+        c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
+        c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
+    }
+    const SkPaint divider(withAlpha(pal(6), 0x88));
+    const float dividers[] = {f.coreX0,
+                              f.ind.x,
+                              f.deltaHist.x,
+                              f.bid.x,
+                              f.bidFlow.x,
+                              f.price.x,
+                              f.askFlow.x,
+                              f.ask.x,
+                              f.ps.x,
+                              f.b2.x,
+                              f.recon.w > 0 ? f.recon.x : -1.0f,
+                              f.tapeDelta.x,
+                              f.coreEnd};
+    for (float x : dividers)
+        if (x >= 0)
+            c->drawRect(SkRect::MakeLTRB(x - 1, m_rowsTop, x, m_rowsTop + ladderH), divider);
+    // The inside market, unless the display is crossed.
+    if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
+        const SkPaint inside(withAlpha(pal(13), 0x80));
+        const float ya = m_rowsTop + float(f.bestAskRow) * rh - 0.5f;
+        const float yb = m_rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
+        c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
+        c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
+    }
     const std::vector<DomFlowMark>& marks = m_flowDetector.marks;
     if (!marks.empty() && rh >= 7 && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs <= 5000 &&
         m_flowMarksMs > 0 && f.now - m_flowMarksMs <= 5000) {

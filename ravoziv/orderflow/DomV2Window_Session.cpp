@@ -114,7 +114,10 @@ void DomV2Window::resetSessionState() {
     applySymbolConstants();
 
     readSettings();
-    m_renkoPrints.clear();
+    restartRenko();
+    m_mtfWindowVolume = {};
+    m_mtfBuiltMs = 0;
+    m_tradeFlowScale = 1.0;
 
     m_scrollTicks = 0;
     m_scrollFrac = 0.0;
@@ -160,20 +163,6 @@ void DomV2Window::rollDailySessionStats() {
     if (m_hasBook)
         rebuildLadderWindow();
     m_latchDirty = true;
-    m_layoutValid = false;
-    m_needsRepaint = true;
-    update();
-}
-
-void DomV2Window::setFootprintBrick(double brick) {
-    if (brick != 1.0 && brick != 2.0 && brick != 4.0)
-        brick = 0.0;
-    if (brick == m_footprintBrick)
-        return;
-    m_footprintBrick = brick;
-    QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_symbol, brick);
-    if (brick <= 0)
-        m_renkoPrints.clear();
     m_layoutValid = false;
     m_needsRepaint = true;
     update();

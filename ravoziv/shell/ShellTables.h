@@ -134,6 +134,7 @@ enum class WireStep {
     DepthSymbol,
     GammaAndLevels,
     IndexBaskets,
+    LadderBaskets,
     LegacyTradeImport,
     AutoDesk,
     BusSubscription,

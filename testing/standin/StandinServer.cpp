@@ -65,6 +65,39 @@ void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarke
     out += "]";
 }
 
+constexpr size_t kMaxRenkoBricks = 5000;
+
+// Renko bricks with the volume inside each brick by price: the brick's volume spread evenly
+// over the ticks it spans, buyers leading an up brick and sellers a down brick.
+void appendRenkoBricks(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarket& m) {
+    const size_t first = bars.size() > kMaxBars ? bars.size() - kMaxBars : 0;
+    const int pd = m.priceDecimals();
+    const double tick = m.tick() > 0 ? m.tick() : 0.25;
+    out += "[";
+    for (size_t i = first; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        if (i > first)
+            out += ',';
+        out += "{\"time\":" + QByteArray::number(static_cast<qlonglong>(b.time)) +
+               ",\"open\":" + decimalText(b.open, pd) + ",\"high\":" + decimalText(b.high, pd) +
+               ",\"low\":" + decimalText(b.low, pd) + ",\"close\":" + decimalText(b.close, pd) +
+               ",\"volume\":" + QByteArray::number(b.volume, 'f', 2) + ",\"levels\":[";
+        const long long lo = std::llround(b.low / tick), hi = std::llround(b.high / tick);
+        const long long steps = std::max(1LL, std::min(hi - lo + 1, 400LL));
+        const double per = b.volume / double(steps);
+        const bool up = b.close >= b.open;
+        for (long long k = 0; k < steps; ++k) {
+            if (k > 0)
+                out += ',';
+            out += "{\"p\":" + decimalText(double(lo + k) * tick, pd) +
+                   ",\"bv\":" + QByteArray::number(per * (up ? 0.6 : 0.4), 'f', 2) +
+                   ",\"sv\":" + QByteArray::number(per * (up ? 0.4 : 0.6), 'f', 2) + "}";
+        }
+        out += "]}";
+    }
+    out += "]";
+}
+
 } // namespace
 
 StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
@@ -341,7 +374,13 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
     } else if (bar == QLatin1String("range")) {
         bars = m.rangeBars(number("range", 0), from, to);
     } else if (bar == QLatin1String("renko")) {
-        bars = m.renkoBars(number("brick", 0), from, to);
+        const double brick = number("brick", 0);
+        if (!(brick > 0))
+            return jsonError(400, QStringLiteral("brick must be above 0"));
+        bars = m.renkoBars(brick, from, to);
+        // Like the service, a brick so small that the day would need thousands is refused.
+        if (bars.size() > kMaxRenkoBricks)
+            return jsonError(400, QStringLiteral("brick too small for today"));
     } else if (bar == QLatin1String("volume")) {
         bars = m.volumeBars(static_cast<int>(number("n", 500)), from, to);
     } else {
@@ -352,8 +391,13 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         body += ",\"resolution\":" + jsonString(resolution);
     if (!bar.isEmpty())
         body += ",\"bar_mode\":" + jsonString(bar);
-    body += ",\"delayed\":false,\"ohlc\":";
-    appendBars(body, bars, m);
+    if (bar == QLatin1String("renko")) {
+        body += ",\"bar_brick\":" + QByteArray::number(number("brick", 0)) + ",\"delayed\":false,\"ohlc\":";
+        appendRenkoBricks(body, bars, m);
+    } else {
+        body += ",\"delayed\":false,\"ohlc\":";
+        appendBars(body, bars, m);
+    }
     body += "}";
     return HttpReply::json(body);
 }

@@ -407,8 +407,9 @@ TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
         // A row with no bid shows the plain bid background.
         const QRgb empty = domPixel(img, bidBarX, rowMid(5005.00));
         EXPECT_EQ(empty, QRgb(dom_cells::pal(4))) << light;
-        // The ladder background follows the palette.
-        EXPECT_EQ(domPixel(img, 2, img.height() - 30), QRgb(dom_cells::pal(7))) << light;
+        // The ladder background follows the palette (left of the footprint panel; the bottom
+        // belongs to the tape-delta strip).
+        EXPECT_EQ(domPixel(img, 2, img.height() / 2), QRgb(dom_cells::pal(7))) << light;
     }
     applyTheme(Theme::Dark);
     applyDomPalette(false);

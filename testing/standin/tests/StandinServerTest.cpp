@@ -194,6 +194,38 @@ TEST(StandinServer, ChartHistoryThroughTheTerminalsFetcherEndsAtTheLivePrice) {
     EXPECT_EQ(status, 400);
 }
 
+TEST(StandinServer, RenkoBricksCarryTheirVolumeByPriceAndTooSmallABrickIsRefused) {
+    Sandbox sandbox;
+    StandinOptions o = quietOptions();
+    o.pumpIntervalMs = 3600 * 1000;
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    int status = 0;
+    const QJsonObject reply =
+        QJsonDocument::fromJson(
+            get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&bar=renko&brick=1&days=1"), &status))
+            .object();
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(reply.value(QStringLiteral("bar_brick")).toDouble(), 1.0);
+    const QJsonArray ohlc = reply.value(QStringLiteral("ohlc")).toArray();
+    ASSERT_FALSE(ohlc.isEmpty());
+    for (const QJsonValue& v : ohlc) {
+        const QJsonObject brick = v.toObject();
+        double levels = 0;
+        for (const QJsonValue& l : brick.value(QStringLiteral("levels")).toArray()) {
+            const QJsonObject level = l.toObject();
+            EXPECT_GE(level.value(QStringLiteral("p")).toDouble(), brick.value(QStringLiteral("low")).toDouble());
+            EXPECT_LE(level.value(QStringLiteral("p")).toDouble(), brick.value(QStringLiteral("high")).toDouble());
+            levels += level.value(QStringLiteral("bv")).toDouble() + level.value(QStringLiteral("sv")).toDouble();
+        }
+        EXPECT_NEAR(levels, brick.value(QStringLiteral("volume")).toDouble(), 0.05 * levels + 1);
+    }
+    get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&bar=renko&brick=0.0001&days=1"), &status);
+    EXPECT_EQ(status, 400) << "a day of bricks that small is refused";
+    get(server.backendUrl() + QStringLiteral("/api/chart?symbol=ES&bar=renko&brick=0&days=1"), &status);
+    EXPECT_EQ(status, 400);
+}
+
 TEST(StandinServer, ReplayTicksTellTheSameStoryAsTheTapeAndTheBars) {
     Sandbox sandbox;
     StandinOptions o = quietOptions();

@@ -1,0 +1,255 @@
+// The two panels left of the ladder core: the footprint bars (delta per row with its point of
+// control) and the value areas of the last 2, 5, 15 and 30 minutes with their composite.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "orderflow/DomSceneFrame.h"
+#include "orderflow/DomV2Window.h"
+#include "render/canvas/SkCanvas.h"
+
+namespace quorvane {
+
+using dom_cells::pal;
+using namespace dom_draw;
+
+namespace {
+
+struct DomFpDrawCandle {
+    QHash<int64_t, DomV2Window::FpCell> rowCells;
+    int64_t pocKey = 0;
+    double pocVolume = 0.0;
+    bool regrouped = false;
+    const DomV2Window::FpCandle* source = nullptr;
+};
+
+} // namespace
+
+// The y of a price on the ladder rows (not snapped), from the middle row's price.
+static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, int rowCount, float rowsTop,
+                             float rowHeight, double step, double p) {
+    if (rows.empty() || !(step > 0))
+        return rowsTop;
+    const int m = rowCount / 2;
+    const double P = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
+    return rowsTop + rowHeight * (m + (P - p) / step);
+}
+
+void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
+    const float A = f.footprint.w;
+    if (!m_footprintEnabled || A <= 8 || m_rows.empty())
+        return;
+    const float ladderH = m_rowHeight * float(m_rowCount);
+    const SkRect panel = SkRect::MakeLTRB(6, m_rowsTop, A + 6, m_rowsTop + ladderH);
+    if (m_footprintCandles.empty() && !(m_footprintBrick > 0 && !m_renkoBricks.empty())) {
+        c->drawRect(panel, SkPaint(pal(8)));
+        SkPaint tp(0xFF666670);
+        tp.setAntiAlias(true);
+        const SkFont font = makeMonoFontCrisp(8.5f, false);
+        drawCachedText(c, "FOOTPRINT", 11, std::round(m_rowsTop + 13), font, tp);
+        const QByteArray waiting = tr_("waiting for tape").toUtf8();
+        c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, m_rowsTop + 25, font,
+                          tp);
+        return;
+    }
+    c->drawRect(panel, SkPaint(pal(8)));
+
+    std::deque<FpCandle> owned;
+    const std::deque<FpCandle>* bars = &m_footprintCandles;
+    if (m_footprintBrick > 0) {
+        owned = renkoBandCandles();
+        bars = &owned;
+    } else if (m_footprintTfMinutes >= 2) {
+        owned = footprintBars(m_footprintTfMinutes);
+        bars = &owned;
+    }
+    const size_t n = std::min<size_t>(bars->size(), 6);
+    if (n == 0)
+        return;
+    const double s = rowStep();
+    std::vector<DomFpDrawCandle> drawn(n);
+    double D = 1;
+    for (size_t i = 0; i < n; ++i) {
+        DomFpDrawCandle& d = drawn[i];
+        d.source = &(*bars)[bars->size() - n + i];
+        const double q = d.source->tick > 0 ? d.source->tick : 0.25;
+        d.regrouped = q * 1.0001 < s && m_centerPrice > 0;
+        if (d.regrouped) {
+            for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it) {
+                const int64_t row =
+                    std::llround(m_rowCount * 0.5 + m_scrollTicks - (double(it.key()) * q - m_centerPrice) / s);
+                FpCell& cell = d.rowCells[row];
+                cell.buy += it->buy;
+                cell.sell += it->sell;
+            }
+            for (auto it = d.rowCells.cbegin(); it != d.rowCells.cend(); ++it) {
+                if (it->buy + it->sell > d.pocVolume) {
+                    d.pocVolume = it->buy + it->sell;
+                    d.pocKey = it.key();
+                }
+                D = std::max(D, std::fabs(it->buy - it->sell));
+            }
+        } else {
+            d.pocKey = d.source->pocKey;
+            d.pocVolume = d.source->pocVolume;
+            for (const FpCell& cell : d.source->cells)
+                D = std::max(D, std::fabs(cell.buy - cell.sell));
+        }
+    }
+
+    const float w = std::max((A - 2.0f * float(n + 1)) / float(n), 34.0f);
+    const float h = std::max(std::ceil(m_rowHeight), 1.0f);
+    const bool numbers = h >= 7.5f && w >= 40;
+    const float fontSize = std::min(h - 1.5f, 8.0f);
+    const SkFont font = makeMonoFontCrisp(std::max(fontSize, 1.0f), true);
+    const float baseline = std::min(h - 1.5f, (h + fontSize) * 0.5f - 1);
+    const bool light = currentThemeRef() == Theme::Light;
+    SkPaint primary(light ? toSk(kTextPrimary, 255) : 0xFFFFFFFFu);
+    SkPaint muted(light ? toSk(kTextMuted, 255) : 0xFFCACAD4u);
+    primary.setAntiAlias(true);
+    muted.setAntiAlias(true);
+    char dt[16], vt[16];
+    for (size_t i = 0; i < n; ++i) {
+        const DomFpDrawCandle& d = drawn[i];
+        const float x0 = 8 + float(i) * (w + 2), x1 = x0 + w, cx = x0 + w / 2;
+        const double q = d.source->tick > 0 ? d.source->tick : 0.25;
+        const auto cell = [&](int64_t key, const FpCell& v, double price) {
+            const float y =
+                m_rows.empty()
+                    ? std::floor(m_rowsTop)
+                    : float(std::floor(domPanelPriceY(m_rows, m_rowCount, m_rowsTop, m_rowHeight, s, price)));
+            if (y < m_rowsTop - 1 || y > m_rowsTop + ladderH)
+                return;
+            const double delta = v.buy - v.sell;
+            const QColor& side = delta >= 0 ? kLong : kShort;
+            c->drawRect(SkRect::MakeLTRB(x0, y, x1, y + h), SkPaint(toSk(side, 42)));
+            const float bw = w * 0.28f * float(std::fabs(delta) / D);
+            if (bw >= 0.5f)
+                c->drawRect(delta >= 0 ? SkRect::MakeLTRB(cx, y + 0.5f, cx + bw, y + 0.5f + (h - 1))
+                                       : SkRect::MakeLTRB(cx - bw, y + 0.5f, cx, y + 0.5f + (h - 1)),
+                            SkPaint(toSk(side, 204)));
+            if (key == d.pocKey && d.pocVolume > 0) {
+                SkPaint poc(0xFFF7F600);
+                poc.setStroke(true);
+                poc.setStrokeWidth(1);
+                c->drawRect(SkRect::MakeXYWH(x0 + 0.5f, y + 0.5f, w - 1, h - 1), poc);
+            }
+            if (!numbers)
+                return;
+            std::snprintf(dt, sizeof dt, "%+d", int(delta));
+            std::snprintf(vt, sizeof vt, "%d", int(v.buy + v.sell));
+            const float dw = measureAscii(font, dt, std::strlen(dt));
+            const float vw = measureAscii(font, vt, std::strlen(vt));
+            if (dw + 4 <= w) {
+                drawCachedText(c, dt, std::round(x0 + 2), std::round(y + baseline), font, primary);
+                if (dw + vw + 6 <= w)
+                    drawCachedText(c, vt, std::round(x1 - vw - 2), std::round(y + baseline), font, muted);
+            }
+        };
+        if (d.regrouped) {
+            for (auto it = d.rowCells.cbegin(); it != d.rowCells.cend(); ++it)
+                cell(it.key(), *it, m_centerPrice + (m_rowCount * 0.5 + m_scrollTicks - double(it.key())) * s);
+        } else {
+            for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it)
+                cell(it.key(), *it, double(it.key()) * q);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Value areas over four rolling windows and their composite.
+
+void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
+    const float A = f.footprint.w, B = f.va.w;
+    if (!m_mtfVaEnabled || B <= 8 || m_rows.empty())
+        return;
+    const float ladderH = m_rowHeight * float(m_rowCount);
+    const int n = std::max(int(ladderH / m_rowHeight), 3);
+    const double s = rowStep();
+    if (f.now - m_mtfBuiltMs >= 301 || std::fabs(s - m_mtfBuiltStep) > 1e-9) {
+        for (auto& window : m_mtfWindowVolume)
+            window.clear();
+        static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
+        for (const MtfTrade& t : m_mtfTrades) {
+            const qint64 key = std::llround(t.price / s);
+            const int64_t age = f.now - t.atMs;
+            for (int w = 0; w < 4; ++w)
+                if (age <= kAges[w])
+                    m_mtfWindowVolume[size_t(w)][key] += t.size;
+        }
+        m_mtfBuiltMs = f.now;
+        m_mtfBuiltStep = s;
+    }
+    const int m = m_rowCount / 2;
+    const double P = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
+    const auto keyOf = [&](int r) { return qint64(std::llround((P + double(m - r) * s) / s)); };
+    const float x0 = A + 6;
+    c->drawRect(SkRect::MakeLTRB(x0, m_rowsTop, x0 + B, m_rowsTop + ladderH), SkPaint(pal(1)));
+    const float L = std::max((B - 46 - 25) * 0.25f, 8.0f);
+    const float rowH = std::ceil(m_rowHeight);
+    std::vector<double>& composite = m_scratchA;
+    composite.assign(size_t(n), 0.0);
+    for (int w = 0; w < 4; ++w) {
+        const QHash<qint64, double>& vol = m_mtfWindowVolume[size_t(w)];
+        double V = 0;
+        qint64 vKey = 0;
+        for (auto it = vol.cbegin(); it != vol.cend(); ++it)
+            if (it.value() > V) {
+                V = it.value();
+                vKey = it.key();
+            }
+        int pocRow = -1;
+        for (int r = 0; r < n; ++r)
+            if (V > 0 && keyOf(r) == vKey)
+                pocRow = r;
+        // A busiest price off screen: every visible row lies on one side of it.
+        if (pocRow < 0 && V > 0)
+            pocRow = double(vKey) * s > P ? -1 : n;
+        const float x = x0 + 5 + float(w) * (L + 5);
+        for (int r = 0; r < n; ++r) {
+            const float y = std::floor(m_rowsTop + float(r) * m_rowHeight);
+            if (y > m_rowsTop + ladderH)
+                break;
+            const double v = V > 0 ? vol.value(keyOf(r)) / V : 0.0;
+            composite[size_t(r)] += v * 0.25;
+            const float len = L * float(v);
+            if (len < 0.6f)
+                continue;
+            const uint32_t colour = r == pocRow ? 0xFF7EFAF9 : r < pocRow ? 0xFF017DFA : 0xFFFA7DFA;
+            c->drawRect(SkRect::MakeXYWH(x, y, len, rowH), SkPaint(colour));
+        }
+    }
+    double C = 0;
+    int cRow = -1;
+    for (int r = 0; r < n; ++r)
+        if (composite[size_t(r)] > C) {
+            C = composite[size_t(r)];
+            cRow = r;
+        }
+    if (!(C > 0))
+        return;
+    const float xc = x0 + 5 + 4 * (L + 5);
+    for (int r = 0; r < n; ++r) {
+        const float y = std::floor(m_rowsTop + float(r) * m_rowHeight);
+        if (y > m_rowsTop + ladderH)
+            break;
+        const float len = float(composite[size_t(r)] / C) * 43;
+        if (len >= 0.6f)
+            c->drawRect(SkRect::MakeXYWH(xc, y, len, rowH), SkPaint(0xFF5A5A5A));
+    }
+    const float y = std::floor(m_rowsTop + float(cRow) * m_rowHeight);
+    if (y <= m_rowsTop + ladderH) {
+        c->drawRect(SkRect::MakeXYWH(xc, y, 10, rowH), SkPaint(0xFFFFFF00));
+        const float boxTop = y - 14 >= m_rowsTop ? y - 14 : y + rowH + 1;
+        c->drawRect(SkRect::MakeXYWH(std::round(xc), std::round(boxTop), 45, 13), SkPaint(0xFFFFA500));
+        SkPaint tp(0xFF000000);
+        tp.setAntiAlias(true);
+        c->drawSimpleText("A-POC", 5, SkTextEncoding::kUTF8, std::round(xc + 3), std::round(boxTop + 10),
+                          SkFont(defaultTypeface(), 9), tp);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,18 @@
+// A gamma level that lies outside a price area, painted as a marker stacked at the area's top
+// or bottom edge, so that a level off screen still says where it is and how far away.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class SkCanvas;
+class SkFont;
+
+namespace quorvane {
+
+// `index` stacks markers on one edge; nothing is drawn on a null canvas.
+void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& label, double price, uint32_t colour,
+                       bool above, int index, float left, float right, float top, float bottom, int decimals);
+
+} // namespace quorvane
