@@ -339,6 +339,9 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     ++m_dataGeneration;
     dropChartLayerCaches();
     markDirty();
+    // A chart never compares with itself.
+    if (!m_compareSymbol.isEmpty() && m_compareSymbol == m_symbol.toUpper())
+        setCompareSymbol(QString());
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
 }
@@ -361,6 +364,10 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     dropChartLayerCaches();
     markDirty();
     emit historyRequested(m_symbol, m_timeframe);
+    if (!m_compareSymbol.isEmpty()) {
+        resetCompareData();
+        emit historyRequested(m_compareSymbol, m_timeframe);
+    }
     emit timeframeChanged(m_timeframe);
 }
 

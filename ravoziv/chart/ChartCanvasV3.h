@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPointF>
+#include <QSet>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -22,6 +26,9 @@
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "data/TradeTick.h"
+#include "market/ChartEventRecords.h"
+#include "market/GexRecords.h"
+#include "market/LevelObject.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
@@ -95,6 +102,8 @@ public:
     };
 
     static constexpr int kTapeCapacity = 16384;
+    // The least room between two time labels on the axis, in logical pixels.
+    static constexpr float kTimeLabelGap = 8.0f;
 
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
@@ -271,6 +280,57 @@ public:
     float headerRightEdge() const { return m_headerRightEdge; }
     float hintLeftEdge() const { return m_hintLeftEdge; }
     int shapedTextCount() const { return int(m_shapedText.size()); }
+    double visiblePocPrice() const { return m_visiblePocPrice; }
+    // Left and right x of each time label of the last frame, left to right.
+    const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
+    void setVisiblePocPriceForTest(double price) { m_visiblePocPrice = price; }
+
+    // --- pushed overlay data: gamma, period levels, economic events, drawings, alerts, compare
+    using AlertLine = QPair<QString, double>; // (alert id, price)
+    const QList<RavozivGexLevel>& gexLevels() const { return m_gexLevels; }
+    int gexLevelCountForTest() const { return int(m_gexLevels.size()); }
+    const QString& gexStatus() const { return m_gexStatus; }
+    const QList<GexStrike>& gexStrikes() const { return m_gexStrikes; }
+    const QList<GexPriorWindow>& gexPriors() const { return m_gexPriors; }
+    const QList<QPointF>& gexTopStrikes() const { return m_gexTopStrikes; }
+    const GexSummary& gexSummary() const { return m_gexSummary; }
+    uint64_t gexGeneration() const { return m_gexGeneration; }
+    uint64_t gexLayerGeneration() const { return m_gexLayerGeneration; }
+    const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
+    uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
+    const QList<ChartEconEvent>& econEvents() const { return m_econEvents; }
+    uint64_t econGeneration() const { return m_econGeneration; }
+    void setLevels(const QList<quorvane::LevelObject>& levels);
+    const QList<LevelObject>& levels() const { return m_levels; }
+    void setAlertLines(const QList<AlertLine>& lines);
+    const QList<AlertLine>& alertLines() const { return m_alertLines; }
+    // The owner's copy of the store's touch statistics for the chart's symbol, by level id.
+    void setLevelTouchSummaries(const QHash<qint64, quorvane::LevelTouchSummary>& summaries);
+    const QHash<qint64, LevelTouchSummary>& levelTouchSummaries() const { return m_levelTouchSummaries; }
+    void selectOnly(qint64 id);
+    void toggleSelect(qint64 id);
+    void clearSelection();
+    // Asks the owner to delete every stored drawing; returns how many ids were asked for.
+    int clearAllDrawings();
+    qint64 primarySelectedId() const { return m_primarySelectedId; }
+    const QSet<qint64>& selectedIds() const { return m_selectedIds; }
+    qint64 hoveredLevelId() const { return m_hoveredLevelId; }
+    uint64_t drawGeneration() const { return m_drawGeneration; }
+    uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
+    void setCompareSymbol(const QString& symbol);
+    QString compareSymbol() const { return m_compareSymbol; }
+    void setCompareSpreadEnabled(bool on);
+    bool isCompareSpreadEnabled() const { return m_compareSpreadEnabled; }
+    uint64_t compareGeneration() const { return m_compareGeneration; }
+    void resetCompareData();
+    // The film room's label in place of the symbol in the header; `setSymbol` clears it.
+    void setDisplaySymbol(const QString& label);
+    QString displaySymbol() const { return m_displaySymbol; }
+    void setChromeLocked(bool on);
+    bool isChromeLocked() const { return m_chromeLocked; }
+    void setAreaFillEnabled(bool on);
+    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
+    bool isFilmMode() const { return m_filmMode; }
 
     // Owner flags (the primary chart's dock turns them on).
     bool chartTradingEnabled = false;
@@ -304,8 +364,16 @@ public slots:
     bool isDevelopingVaEnabled() const { return m_developingVaEnabled; }
     void setClusterBubblesEnabled(bool on);
     bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
+    void setGexLevels(const QList<quorvane::RavozivGexLevel>& g);
     void setGexEnabled(bool on);
     bool isGexEnabled() const { return m_gexEnabled; }
+    void setPeriodLevels(const QList<quorvane::ChartPeriodLevel>& levels);
+    void setEconEvents(const QList<quorvane::ChartEconEvent>& events);
+    void setGexStatus(const QString& s);
+    void setGexStrikes(const QList<quorvane::GexStrike>& strikes);
+    void setGexPriors(const QList<quorvane::GexPriorWindow>& priors);
+    void setGexTopStrikes(const QList<QPointF>& tops);
+    void setGexSummary(const quorvane::GexSummary& s);
     void setGammaLadderEnabled(bool on);
     bool isGammaLadderEnabled() const { return m_gammaLadderEnabled; }
     void setGammaLadderPos(int pos);
@@ -336,6 +404,12 @@ signals:
     void themeCustomizeRequested();
     void filmRoomRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);
     void patternMemoryRequested(const QString& symbol, qint64 lastMinuteStartMs, const QString& contextLine);
+    void levelCreateRequested(const quorvane::LevelObject& obj);
+    void levelEditRequested(const quorvane::LevelObject& obj);
+    void levelDeleteRequested(qint64 id);
+    void levelDeleteBatchRequested(const QList<qint64>& ids);
+    void levelEditBatchRequested(const QList<quorvane::LevelObject>& before, const QList<quorvane::LevelObject>& after);
+    void levelMuteToggleRequested(qint64 id, bool muted);
     void drawToolChanged(quorvane::ChartCanvasV3::DrawTool tool);
     void undoRequested();
     void redoRequested();
@@ -450,6 +524,26 @@ private:
     int m_gammaLadderPos = 2;
     uint64_t m_gexGeneration = 0;
     uint64_t m_gexLayerGeneration = 0;
+    QList<RavozivGexLevel> m_gexLevels;
+    QString m_gexStatus;
+    QList<GexStrike> m_gexStrikes;
+    QList<GexPriorWindow> m_gexPriors;
+    QList<QPointF> m_gexTopStrikes;
+    GexSummary m_gexSummary;
+    QList<ChartPeriodLevel> m_periodLevels;
+    QList<ChartEconEvent> m_econEvents;
+    QList<LevelObject> m_levels;
+    QList<AlertLine> m_alertLines;
+    QHash<qint64, LevelTouchSummary> m_levelTouchSummaries;
+    qint64 m_primarySelectedId = 0;
+    QSet<qint64> m_selectedIds;
+    qint64 m_hoveredLevelId = 0;
+    QString m_compareSymbol;
+    bool m_compareSpreadEnabled = false;
+    uint64_t m_compareGeneration = 0;
+    QHash<qint64, double> m_compareCloses;
+    QByteArray m_compareAppliedJson, m_comparePendingJson;
+    uint64_t m_compareJobId = 0;
     uint64_t m_heatGeneration = 0;
     std::shared_ptr<const DepthBook> m_depthBook;
     uint64_t m_periodLevelsGeneration = 0;
@@ -584,7 +678,9 @@ private:
     float m_headerRightEdge = 0;
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
-    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
+    QList<QPair<float, float>> m_timeLabelSpans;
+    double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
+    QRectF m_liveEdgeRect;        // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
 
     // 13. GPU
@@ -611,3 +707,4 @@ private:
 } // namespace quorvane
 
 Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)
+Q_DECLARE_METATYPE(quorvane::LevelObject)

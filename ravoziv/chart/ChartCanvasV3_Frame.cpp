@@ -284,7 +284,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(uint64_t(width()));
     mix(uint64_t(height()));
     mix(0); // study configuration generation
-    mix(0);
+    mix(m_compareGeneration);
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
     mix(m_visibleCount);

@@ -483,10 +483,17 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
         drawFormingCandle(canvas);
         canvas->restore();
     }
-    // Paper trading, ghost fills and events, filing events, the trade overlay and the drawn
-    // levels come here, then the gamma caption, diamonds, chevrons and levels, the session
-    // statistics, price limits, compare overlay and economic flags: each a pass of its own
-    // subsystem, added in place.
+    // The passes below belong to their own subsystems and are added at their marks, in this
+    // order; the data they draw is already held and keyed here (the setters of
+    // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
+    // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
+    // [pass] drawn levels (m_levels, m_alertLines, selection and hover)
+    // [pass] marquee selection box, while a marquee drag runs
+    // [pass] gamma-lane caption over the edge lanes (m_gexStrikes, m_gammaLadderPos)
+    // [pass] gamma top diamonds (m_gexTopStrikes), then magnet chevrons (m_gexSummary)
+    // [pass] gamma levels (m_gexLevels, m_gexStatus), only while m_gexEnabled
+    // [pass] session statistics, only while m_sessionStatsEnabled
+    // [pass] price limits, compare overlay (m_compareSymbol), economic flags (m_econEvents)
 
     // Tape-ahead notice: prints have moved past the last loaded bar.
     const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
@@ -511,7 +518,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
         drawCachedText(canvas, text.constData(), R - 30 - measureAscii(font, text.constData(), size_t(text.size())),
                        y - 11, font, ink);
     }
-    // Study sub-panes and the compare spread pane come here.
+    // [pass] study sub-panes, then the compare spread pane (m_compareSpreadEnabled)
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
@@ -873,31 +880,48 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
     }
     {
-        // One pill today (the volume profile's point of control joins it when that pass lands);
-        // pills below one another are pushed down so they never overlap.
+        // The last price, and the visible volume profile's point of control when that pass set
+        // one; upper pill first, and a pill below another is pushed down so they never overlap.
+        struct Pill {
+            double price;
+            uint32_t color;
+            float y;
+        };
+        Pill pills[2] = {{p, p >= ref ? m_theme.up : m_theme.down, m.priceToY(p)}, {}};
+        int pillCount = 1;
+        if (m_visiblePocPrice > 0)
+            pills[pillCount++] = {m_visiblePocPrice, m_theme.accent, m.priceToY(m_visiblePocPrice)};
+        if (pillCount == 2 && pills[1].y < pills[0].y)
+            std::swap(pills[0], pills[1]);
         float limit = -1e9f;
-        const float c0 = std::clamp(m.priceToY(p), m_plotTop + 8, plotBottom - 8);
-        const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
-        limit = c + 8;
-        SkPaint pill(p >= ref ? m_theme.up : m_theme.down);
-        pill.setAntiAlias(true);
-        canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-        std::snprintf(buf, sizeof buf, "%.*f", d, p);
-        const ShapedText& text = shapedTextCached(font, 0, buf);
-        if (text.blob) {
-            SkPaint ink(m_theme.fg);
-            ink.setAntiAlias(true);
-            canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
+        SkPaint ink(m_theme.fg);
+        ink.setAntiAlias(true);
+        for (int i = 0; i < pillCount; ++i) {
+            const float c0 = std::clamp(pills[i].y, m_plotTop + 8, plotBottom - 8);
+            const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
+            limit = c + 8;
+            SkPaint pill(pills[i].color);
+            pill.setAntiAlias(true);
+            canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
+            std::snprintf(buf, sizeof buf, "%.*f", d, pills[i].price);
+            const ShapedText& text = shapedTextCached(font, 0, buf);
+            if (text.blob)
+                canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
         }
     }
 
-    // Seven time labels along the axis; a label on a new day carries the date.
+    // Seven time labels along the axis; a label on a new day carries the date. On a narrow
+    // chart the seven do not fit: a label that would come closer than a small gap to the one
+    // drawn before it is left out, so no two labels ever touch.
     {
         SkPaint ink(m_theme.fgMuted);
         ink.setAntiAlias(true);
         const bool english = currentLocale() == QLatin1String("en");
         const uint64_t n = m_visibleCount;
         int previousDay = -1;
+        float previousRight = -1e9f;
+        bool first = true;
+        m_timeLabelSpans.clear();
         for (int i = 0; i <= 6; ++i) {
             const uint64_t idx =
                 m_visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
@@ -914,7 +938,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (i == 0 || day == previousDay) {
+            } else if (first || day == previousDay) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -924,14 +948,19 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
                 text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
             }
-            previousDay = day;
             const ShapedText& shaped = shapedTextCached(font, 0, text.constData());
             if (!shaped.blob)
                 continue;
             const float cx = m.xForRow(double(idx));
             const float x = std::clamp(cx - shaped.width / 2, m_plotLeft,
                                        std::max(m_plotLeft, m_plotLeft + m_plotWidth - shaped.width));
+            if (x < previousRight + kTimeLabelGap)
+                continue;
             canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
+            m_timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
+            previousRight = x + shaped.width;
+            previousDay = day;
+            first = false;
         }
     }
 

@@ -64,7 +64,10 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     if (ok && mode >= 0 && mode <= 3)
         chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
     chart->setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
-    // "chartV3/compareSymbol" and "chartV3/compareSpread" apply once the chart draws a compare series.
+    const QString compare = s.value(QStringLiteral("chartV3/compareSymbol")).toString();
+    if (!compare.isEmpty())
+        chart->setCompareSymbol(compare);
+    chart->setCompareSpreadEnabled(s.value(QStringLiteral("chartV3/compareSpread"), false).toBool());
 }
 
 void chartToast(const QString& title, const QString& message) {

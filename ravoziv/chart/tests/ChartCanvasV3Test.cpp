@@ -1123,3 +1123,237 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     chart->renderSceneToImage();
     EXPECT_EQ(chart->hintLeftEdge(), 419.0f);
 }
+
+namespace {
+
+QList<GexStrike> twoStrikes() {
+    GexStrike a;
+    a.strike = 5000;
+    a.netGex = 1.5;
+    GexStrike b;
+    b.strike = 5010;
+    b.callGex = 2;
+    return {a, b};
+}
+
+LevelObject levelWithId(qint64 id) {
+    LevelObject o;
+    o.id = id;
+    o.symbol = QStringLiteral("ES");
+    o.price1 = 5000 + double(id);
+    return o;
+}
+
+} // namespace
+
+// Every pushed list is stored, moves the frame's base key, and a repeated equal push from a
+// feed costs nothing where the chart can tell; where this chart draws the data, the pixels move.
+TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
+    auto chart = loadedChart(150);
+    chart->show();
+    GexSummary summary;
+    summary.regime = QStringLiteral("positive");
+    summary.spot = 5001;
+    GexPriorWindow prior;
+    prior.windowMin = 15;
+    prior.t = 1749650000;
+    prior.strikes = {{5000.0, 1.0}, {5010.0, -2.0}};
+    ChartEconEvent cpi;
+    cpi.timeMs = kNowMs + 600000;
+    cpi.title = QStringLiteral("Consumer Price Index");
+    cpi.importance = ChartEconEvent::kHighImpact;
+    struct Row {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> push;
+        std::function<bool(const ChartCanvasV3&)> stored;
+        bool equalPushCounts; // the same push again still changes the frame key
+        bool drawn;           // drawn by this chart today: pixels change
+    };
+    const Row rows[] = {
+        {"gamma levels",
+         [](ChartCanvasV3& c) {
+             c.setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
+         },
+         [](const ChartCanvasV3& c) { return c.gexLevelCountForTest() == 1 && c.gexLevels()[0].price == 5005; }, true,
+         false},
+        {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
+         [](const ChartCanvasV3& c) { return c.gexStatus() == QLatin1String("GEX: sign in"); }, false, false},
+        {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
+         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !c.hasChartLayerImage(); }, false,
+         false},
+        {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
+         [prior](const ChartCanvasV3& c) { return c.gexPriors() == QList<GexPriorWindow>{prior}; }, false, false},
+        {"gamma top strikes",
+         [](ChartCanvasV3& c) {
+             c.setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
+         },
+         [](const ChartCanvasV3& c) { return c.gexTopStrikes().size() == 2; }, false, false},
+        {"gamma summary", [summary](ChartCanvasV3& c) { c.setGexSummary(summary); },
+         [summary](const ChartCanvasV3& c) { return c.gexSummary() == summary; }, false, false},
+        {"period levels",
+         [](ChartCanvasV3& c) {
+             c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
+         },
+         [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
+        {"economic events", [cpi](ChartCanvasV3& c) { c.setEconEvents({cpi}); },
+         [cpi](const ChartCanvasV3& c) { return c.econEvents() == QList<ChartEconEvent>{cpi}; }, false, false},
+        {"drawings", [](ChartCanvasV3& c) { c.setLevels({levelWithId(7)}); },
+         [](const ChartCanvasV3& c) { return c.levels().size() == 1 && c.levels()[0].id == 7; }, true, false},
+        {"alert lines",
+         [](ChartCanvasV3& c) {
+             c.setAlertLines({{QStringLiteral("a1"), 5002.5}});
+         },
+         [](const ChartCanvasV3& c) { return c.alertLines().size() == 1 && c.alertLines()[0].second == 5002.5; }, true,
+         false},
+        {"touch summaries",
+         [](ChartCanvasV3& c) {
+             c.setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
+         },
+         [](const ChartCanvasV3& c) { return c.levelTouchSummaries().value(7).held == 2; }, true, false},
+        {"compare spread", [](ChartCanvasV3& c) { c.setCompareSpreadEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }, false, false},
+        {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
+        {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
+         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
+        {"point of control",
+         [](ChartCanvasV3& c) {
+             c.setVisiblePocPriceForTest(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
+             c.invalidateLayer();
+         },
+         [](const ChartCanvasV3& c) { return c.visiblePocPrice() > 0; }, true, true},
+    };
+    for (const Row& r : rows) {
+        chart->prepareFrame();
+        const QImage before = chart->grab().toImage();
+        const uint64_t key = chart->computeBaseKey();
+        r.push(*chart);
+        EXPECT_TRUE(r.stored(*chart)) << r.what;
+        EXPECT_TRUE(chart->frameDirty()) << r.what;
+        chart->prepareFrame();
+        const uint64_t changed = chart->computeBaseKey();
+        EXPECT_NE(changed, key) << r.what;
+        if (r.drawn) {
+            const QImage after = chart->grab().toImage();
+            EXPECT_GT(differingPixels(before, after, chart->rect()), 20) << r.what;
+        }
+        // The same push again.
+        r.push(*chart);
+        chart->prepareFrame();
+        if (r.equalPushCounts)
+            EXPECT_NE(chart->computeBaseKey(), changed) << r.what << " (again)";
+        else
+            EXPECT_EQ(chart->computeBaseKey(), changed) << r.what << " (again)";
+    }
+}
+
+// The point of control and the last price share the gutter: two pills, the upper first, and
+// one close below the other is pushed down so they never overlap.
+TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
+    auto chart = loadedChart(150);
+    const ChartTheme& t = chart->chartTheme();
+    const int W = chart->width();
+    const QImage one = chart->renderSceneToImage();
+    const QRect gutter(W - 63, int(chart->plotTop()), 62, int(chart->plotHeight()));
+    EXPECT_EQ(countColor(one, gutter, t.accent), 0);
+    chart->setVisiblePocPriceForTest(chart->shownPriceLo() + 0.25 * (chart->shownPriceHi() - chart->shownPriceLo()));
+    chart->invalidateLayer();
+    const QImage two = chart->renderSceneToImage();
+    EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
+    // Both at the same height: the point of control is pushed below the last price, whole.
+    chart->setVisiblePocPriceForTest(0);
+    chart->invalidateLayer();
+    chart->renderSceneToImage();
+    int lastPillTop = -1;
+    const QImage base = chart->renderSceneToImage();
+    for (int y = gutter.top(); y <= gutter.bottom() && lastPillTop < 0; ++y) {
+        const uint32_t c = base.pixel(W - 2, y) | 0xFF000000u;
+        if (c == (t.up | 0xFF000000u) || c == (t.down | 0xFF000000u))
+            lastPillTop = y;
+    }
+    ASSERT_GE(lastPillTop, 0);
+    const double lastPrice = chart->shownPriceHi() - (double(lastPillTop + 8) - chart->plotTop()) /
+                                                         chart->plotHeight() *
+                                                         (chart->shownPriceHi() - chart->shownPriceLo());
+    chart->setVisiblePocPriceForTest(lastPrice);
+    chart->invalidateLayer();
+    const QImage stacked = chart->renderSceneToImage();
+    EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
+    EXPECT_GT(countColor(stacked, gutter, t.up) + countColor(stacked, gutter, t.down), 16 * 30);
+}
+
+// Selection follows the pushed list, and clearing all drawings asks the owner (one id alone,
+// several in one batch) and never on a chart that takes no drawing input.
+TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
+    auto chart = loadedChart(50);
+    chart->setLevels({levelWithId(1), levelWithId(2), levelWithId(3), levelWithId(0)});
+    chart->toggleSelect(2);
+    chart->toggleSelect(3);
+    EXPECT_EQ(chart->primarySelectedId(), 3);
+    chart->setLevels({levelWithId(1), levelWithId(2)});
+    EXPECT_EQ(chart->primarySelectedId(), 2);
+    EXPECT_EQ(chart->selectedIds(), QSet<qint64>{2});
+    chart->setLevels({levelWithId(1)});
+    EXPECT_EQ(chart->primarySelectedId(), 0);
+    EXPECT_TRUE(chart->selectedIds().isEmpty());
+
+    QSignalSpy one(chart.get(), &ChartCanvasV3::levelDeleteRequested);
+    QSignalSpy batch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    EXPECT_EQ(chart->clearAllDrawings(), 0); // drawing input is off
+    chart->levelsEnabled = true;
+    chart->setLevels({levelWithId(0)});
+    EXPECT_EQ(chart->clearAllDrawings(), 0); // nothing stored yet
+    chart->setLevels({levelWithId(4)});
+    chart->selectOnly(4);
+    EXPECT_EQ(chart->clearAllDrawings(), 1);
+    ASSERT_EQ(one.count(), 1);
+    EXPECT_EQ(one.at(0).at(0).toLongLong(), 4);
+    EXPECT_EQ(chart->primarySelectedId(), 0);
+    EXPECT_EQ(chart->levels().size(), 1); // shown until the owner pushes the new list
+    chart->setLevels({levelWithId(5), levelWithId(0), levelWithId(6)});
+    EXPECT_EQ(chart->clearAllDrawings(), 2);
+    ASSERT_EQ(batch.count(), 1);
+    EXPECT_EQ(batch.at(0).at(0).value<QList<qint64>>(), (QList<qint64>{5, 6}));
+    chart->setChromeLocked(true);
+    EXPECT_EQ(chart->clearAllDrawings(), 0);
+}
+
+TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {
+    auto chart = loadedChart(50);
+    QSignalSpy history(chart.get(), &ChartCanvasV3::historyRequested);
+    chart->setCompareSymbol(QStringLiteral(" es "));
+    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+    EXPECT_EQ(history.count(), 0);
+    const uint64_t g = chart->compareGeneration();
+    chart->setCompareSymbol(QStringLiteral(" nq"));
+    EXPECT_EQ(chart->compareSymbol(), QStringLiteral("NQ"));
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("NQ"));
+    EXPECT_EQ(history.at(0).at(1).toString(), QStringLiteral("1m"));
+    EXPECT_GT(chart->compareGeneration(), g);
+    chart->setTimeframe(QStringLiteral("5m"));
+    EXPECT_EQ(history.count(), 3); // the chart's own history, then the compare symbol's
+    EXPECT_EQ(history.at(2).at(0).toString(), QStringLiteral("NQ"));
+    chart->setSymbol(QStringLiteral("NQ"));
+    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+}
+
+// On a narrow chart the seven time labels do not all fit: those that would touch are left out.
+TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
+    for (const int width : {330, 420, 900}) {
+        auto chart = loadedChart(400, QSize(width, 300));
+        const QImage img = chart->renderSceneToImage();
+        const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
+        if (!dir.isEmpty())
+            img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1px.png").arg(width)));
+        const auto& spans = chart->timeLabelSpans();
+        ASSERT_GE(spans.size(), 2) << width;
+        for (int i = 1; i < spans.size(); ++i)
+            EXPECT_GE(spans[i].first, spans[i - 1].second + ChartCanvasV3::kTimeLabelGap) << width << " label " << i;
+        EXPECT_GE(spans.front().first, chart->plotLeft());
+        EXPECT_LE(spans.back().second, chart->plotLeft() + chart->plotWidth() + 0.5f);
+        if (width == 900) {
+            EXPECT_EQ(spans.size(), 7);
+        }
+    }
+}

@@ -132,6 +132,10 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"chartV3/scaleMode", 1,
          [](const ChartCanvasV3& c) { return c.priceScaleMode() == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.isPriceScaleInverted(); }},
+        {"chartV3/compareSymbol", "nq",
+         [](const ChartCanvasV3& c) { return c.compareSymbol() == QStringLiteral("NQ"); }},
+        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.compareSymbol().isEmpty(); }},
+        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }},
     };
     MainShellWindow window(&engine, &dispatcher, nullptr, true);
     for (const Row& r : rows) {

@@ -1,0 +1,223 @@
+// The chart's pushed overlay data: gamma exposure, period levels, economic events, drawings,
+// alert lines and the compare symbol. Owners push whole lists; the setters only store them,
+// bump the generation the frame keys read and ask for a frame. The feeds push the same lists
+// again and again, so the setters that can compare cheaply skip an equal push entirely.
+#include "chart/ChartCanvasV3.h"
+
+namespace quorvane {
+
+void ChartCanvasV3::setGexLevels(const QList<RavozivGexLevel>& g) {
+    m_gexLevels = g;
+    ++m_gexGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setGexStatus(const QString& s) {
+    if (s == m_gexStatus)
+        return;
+    m_gexStatus = s;
+    ++m_gexGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setGexStrikes(const QList<GexStrike>& strikes) {
+    if (strikes == m_gexStrikes)
+        return;
+    m_gexStrikes = strikes;
+    ++m_gexGeneration;
+    ++m_gexLayerGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setGexPriors(const QList<GexPriorWindow>& priors) {
+    if (priors == m_gexPriors)
+        return;
+    m_gexPriors = priors;
+    ++m_gexLayerGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setGexTopStrikes(const QList<QPointF>& tops) {
+    if (tops == m_gexTopStrikes)
+        return;
+    m_gexTopStrikes = tops;
+    ++m_gexLayerGeneration;
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setGexSummary(const GexSummary& s) {
+    if (s == m_gexSummary)
+        return;
+    m_gexSummary = s;
+    ++m_gexGeneration;
+    markDirty();
+}
+
+// Period levels are recomputed by their owner on every bar; an equal list still counts, and
+// the owner expects the change on screen at once.
+void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
+    m_periodLevels = levels;
+    ++m_periodLevelsGeneration;
+    update();
+}
+
+void ChartCanvasV3::setEconEvents(const QList<ChartEconEvent>& events) {
+    if (events == m_econEvents)
+        return;
+    m_econEvents = events;
+    ++m_econGeneration;
+    markDirty();
+}
+
+// ---------------------------------------------------------------- drawings and alerts
+
+void ChartCanvasV3::setLevels(const QList<LevelObject>& levels) {
+    m_levels = levels;
+    ++m_sceneObjectsGeneration;
+    ++m_drawGeneration;
+    if (m_primarySelectedId != 0 || m_hoveredLevelId != 0 || !m_selectedIds.isEmpty()) {
+        QSet<qint64> present;
+        for (const LevelObject& o : m_levels)
+            present.insert(o.id);
+        if (!present.contains(m_primarySelectedId))
+            m_primarySelectedId = 0;
+        if (!present.contains(m_hoveredLevelId))
+            m_hoveredLevelId = 0;
+        for (auto it = m_selectedIds.begin(); it != m_selectedIds.end();)
+            it = present.contains(*it) ? std::next(it) : m_selectedIds.erase(it);
+        if (m_primarySelectedId == 0 && !m_selectedIds.isEmpty())
+            m_primarySelectedId = *m_selectedIds.cbegin();
+    }
+    markDirty();
+}
+
+void ChartCanvasV3::setAlertLines(const QList<AlertLine>& lines) {
+    m_alertLines = lines;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setLevelTouchSummaries(const QHash<qint64, LevelTouchSummary>& summaries) {
+    m_levelTouchSummaries = summaries;
+    ++m_drawGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::selectOnly(qint64 id) {
+    m_primarySelectedId = id;
+    m_selectedIds.clear();
+    if (id != 0)
+        m_selectedIds.insert(id);
+    ++m_drawGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::toggleSelect(qint64 id) {
+    if (id == 0)
+        return;
+    if (m_selectedIds.remove(id)) {
+        if (m_primarySelectedId == id)
+            m_primarySelectedId = m_selectedIds.isEmpty() ? 0 : *m_selectedIds.cbegin();
+    } else {
+        m_selectedIds.insert(id);
+        m_primarySelectedId = id;
+    }
+    ++m_drawGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::clearSelection() {
+    if (m_primarySelectedId == 0 && m_selectedIds.isEmpty())
+        return;
+    m_primarySelectedId = 0;
+    m_selectedIds.clear();
+    ++m_drawGeneration;
+    markDirty();
+}
+
+int ChartCanvasV3::clearAllDrawings() {
+    if (!levelsEnabled || m_chromeLocked || m_levels.isEmpty())
+        return 0;
+    QList<qint64> ids;
+    for (const LevelObject& o : m_levels)
+        if (o.id > 0)
+            ids.append(o.id);
+    if (ids.isEmpty())
+        return 0;
+    clearSelection();
+    ++m_drawGeneration;
+    markDirty();
+    update();
+    // The chart keeps showing the drawings until the owner has deleted them and pushes the
+    // new list back.
+    if (ids.size() == 1)
+        emit levelDeleteRequested(ids.front());
+    else
+        emit levelDeleteBatchRequested(ids);
+    return int(ids.size());
+}
+
+// ---------------------------------------------------------------- compare symbol
+
+void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
+    QString s = symbol.trimmed().toUpper();
+    if (s == m_symbol.toUpper())
+        s.clear();
+    if (s == m_compareSymbol)
+        return;
+    m_compareSymbol = s;
+    resetCompareData();
+    if (!s.isEmpty())
+        emit historyRequested(m_compareSymbol, m_timeframe);
+    invalidateLayer();
+    update();
+}
+
+void ChartCanvasV3::setCompareSpreadEnabled(bool on) {
+    if (on == m_compareSpreadEnabled)
+        return;
+    m_compareSpreadEnabled = on;
+    ++m_compareGeneration;
+    dropChartLayerCaches();
+    markDirty();
+    update();
+}
+
+// A build still in flight is ignored when it returns: its job number no longer matches.
+void ChartCanvasV3::resetCompareData() {
+    m_compareCloses.clear();
+    m_compareAppliedJson.clear();
+    m_comparePendingJson.clear();
+    m_compareJobId = 0;
+    ++m_compareGeneration;
+}
+
+// ---------------------------------------------------------------- film room and chrome
+
+void ChartCanvasV3::setDisplaySymbol(const QString& label) {
+    if (label == m_displaySymbol)
+        return;
+    m_displaySymbol = label;
+    markDirty();
+}
+
+void ChartCanvasV3::setChromeLocked(bool on) {
+    if (on == m_chromeLocked)
+        return;
+    m_chromeLocked = on;
+    markDirty();
+}
+
+void ChartCanvasV3::setAreaFillEnabled(bool on) {
+    if (on == m_areaFillEnabled)
+        return;
+    m_areaFillEnabled = on;
+    dropChartLayerCaches();
+    markDirty();
+    update();
+}
+
+} // namespace quorvane
