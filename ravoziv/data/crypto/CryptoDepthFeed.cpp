@@ -23,6 +23,8 @@ QJsonObject cdfObj(const QJsonObject& o, const char* key) { return o.value(QLati
 QJsonArray cdfArr(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toArray(); }
 bool cdfHas(const QJsonObject& o, const char* key) { return o.contains(QLatin1String(key)); }
 qint64 cdfInt(const QJsonObject& o, const char* key) { return qint64(o.value(QLatin1String(key)).toDouble()); }
+// The one sequence mark of a venue that numbers its whole connection rather than each symbol.
+constexpr const char* kCdfConnectionMark = "connection";
 
 } // namespace
 
@@ -193,9 +195,14 @@ void CryptoDepthFeed::parseBybit(const QJsonObject& f) {
         return;
     const QJsonObject book = cdfObj(f, "data");
     const QString sym = cdfText(book, "s");
-    if (!sym.isEmpty())
-        applyAndEmit(sym, arrPairs(cdfArr(book, "b")), arrPairs(cdfArr(book, "a")),
-                     cdfText(f, "type") == QLatin1String("snapshot"));
+    if (sym.isEmpty())
+        return;
+    const bool snapshot = cdfText(f, "type") == QLatin1String("snapshot");
+    // "u" counts the frames of one symbol's book stream; a snapshot (also the one after a venue
+    // restart, which starts again at 1) sets a new base.
+    if (cdfHas(book, "u") && checkSequence(sym, snapshot, cdfInt(book, "u"), -1, false) != SeqVerdict::Apply)
+        return;
+    applyAndEmit(sym, arrPairs(cdfArr(book, "b")), arrPairs(cdfArr(book, "a")), snapshot);
 }
 
 void CryptoDepthFeed::parseOkx(const QJsonObject& f) {
@@ -320,7 +327,13 @@ void CryptoDepthFeed::parseKrakenFutures(const QJsonObject& f) {
 }
 
 void CryptoDepthFeed::parseDydx(const QJsonObject& f) {
-    if (cdfText(f, "type") == QLatin1String("connected")) {
+    // "message_id" numbers every message of the connection, whatever its channel, so the mark is
+    // kept for the connection rather than per symbol; the greeting starts the count.
+    const bool greeting = cdfText(f, "type") == QLatin1String("connected");
+    if (cdfHas(f, "message_id") && checkSequence(QString::fromLatin1(kCdfConnectionMark), greeting,
+                                                 cdfInt(f, "message_id"), -1, false) != SeqVerdict::Apply)
+        return;
+    if (greeting) {
         if (m_sink.greeting)
             m_sink.greeting();
         return;
@@ -418,8 +431,15 @@ void CryptoDepthFeed::parseBackpack(const QJsonObject& f) {
         return;
     QString sym;
     Levels b, a;
-    if (backpackExtract(f, sym, b, a))
-        applyAndEmit(sym, b, a, false);
+    if (!backpackExtract(f, sym, b, a))
+        return;
+    // Each update names its first and last update id; the first must follow the last one applied.
+    // The REST snapshot does not set the mark: stream continuity alone is judged.
+    const QJsonObject book = cdfHas(f, "data") ? cdfObj(f, "data") : f;
+    if (cdfHas(book, "U") && cdfHas(book, "u") &&
+        checkSequence(sym, false, cdfInt(book, "u"), cdfInt(book, "U") - 1, true) != SeqVerdict::Apply)
+        return;
+    applyAndEmit(sym, b, a, false);
 }
 
 void CryptoDepthFeed::parseWoo(const QJsonObject& f) {

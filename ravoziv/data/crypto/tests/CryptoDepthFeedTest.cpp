@@ -351,6 +351,78 @@ TEST(CryptoDepthFeed, SequenceDuplicatesDropAndGapsResync) {
     EXPECT_EQ(r3.books.size(), 1);
 }
 
+TEST(CryptoDepthFeed, NumberedVenuesDropDuplicatesAndResyncOnGapsAndStepsBack) {
+    // Per venue: a base frame, the next frame in order, then frames whose number repeats, skips
+    // ahead or goes back. Each row runs twice from a fresh feed: once ending in the gap, once in
+    // the step back; the duplicate is sent in both runs.
+    struct Row {
+        const char* name;
+        int venue;
+        QList<QByteArray> base; // frames that set the mark and build a book
+        QByteArray next, duplicate, gap, stepBack;
+        QString symbol;
+        const char* slug; // the venue as the resync reason names it
+    };
+    const QList<Row> rows = {
+        {"Bybit counts each symbol's frames; a snapshot sets the base",
+         V::Bybit,
+         {R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[["101","1"]],"u":70,"seq":9000}})"},
+         R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","2"]],"a":[],"u":71,"seq":9004}})",
+         R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["98","5"]],"a":[],"u":71,"seq":9004}})",
+         R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["98","5"]],"a":[],"u":73,"seq":9010}})",
+         R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["98","5"]],"a":[],"u":69,"seq":8990}})",
+         "BTCUSDT",
+         "bybit"},
+        {"Backpack names each update's first and last id; the first must follow the last applied",
+         V::Backpack,
+         {R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["100","1"]],"a":[["101","1"]],"U":200,"u":204}})"},
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["99","2"]],"a":[],"U":205,"u":207}})",
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["98","5"]],"a":[],"U":205,"u":207}})",
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["98","5"]],"a":[],"U":209,"u":210}})",
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["98","5"]],"a":[],"U":190,"u":195}})",
+         "BTC_USDC_PERP",
+         "backpack"},
+        {"dYdX numbers every message of the connection from the greeting on",
+         V::Dydx,
+         {R"({"type":"connected","connection_id":"c1","message_id":0})",
+          R"({"type":"subscribed","connection_id":"c1","message_id":1,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[{"price":"100","size":"1"}],"asks":[{"price":"101","size":"1"}]}})"},
+         R"({"type":"channel_data","connection_id":"c1","message_id":2,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["99","2"]]}})",
+         R"({"type":"channel_data","connection_id":"c1","message_id":2,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["98","5"]]}})",
+         R"({"type":"channel_data","connection_id":"c1","message_id":4,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["98","5"]]}})",
+         R"({"type":"channel_data","connection_id":"c1","message_id":1,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["98","5"]]}})",
+         "BTC-USD",
+         "dydx"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool endInGap : {true, false}) {
+            SCOPED_TRACE(endInGap ? "gap" : "step back");
+            CryptoDepthFeed feed(CryptoDepthVenues::Exchange(row.venue));
+            Recorder rec;
+            feed.setSink(rec.sink());
+            for (const QByteArray& f : row.base)
+                feed.onText(QString::fromUtf8(f));
+            ASSERT_EQ(rec.books.size(), 1);
+
+            feed.onText(QString::fromUtf8(row.next)); // in order: applied
+            ASSERT_EQ(rec.books.size(), 2);
+            EXPECT_EQ(side(rec.books.last().second, "bids"), (QList<std::pair<double, double>>{{100, 1}, {99, 2}}));
+
+            feed.onText(QString::fromUtf8(row.duplicate)); // the same number again: dropped unseen
+            EXPECT_EQ(rec.books.size(), 2);
+            EXPECT_EQ(side(feed.books().value(row.symbol).toJson(), "bids"),
+                      (QList<std::pair<double, double>>{{100, 1}, {99, 2}}));
+            EXPECT_TRUE(rec.resyncs.isEmpty());
+
+            feed.onText(QString::fromUtf8(endInGap ? row.gap : row.stepBack)); // resync, nothing applied
+            EXPECT_EQ(rec.books.size(), 2);
+            ASSERT_EQ(rec.resyncs.size(), 1);
+            EXPECT_TRUE(rec.resyncs[0].contains(QLatin1String(row.slug))) << rec.resyncs[0].toStdString();
+            EXPECT_TRUE(feed.books().isEmpty()) << "a resync rebuilds the books from empty";
+        }
+    }
+}
+
 TEST(CryptoDepthFeed, VenueErrorAndRejectFramesReportTheVenueText) {
     struct Row {
         int venue;

@@ -264,3 +264,29 @@ TEST(CryptoDepthSession, BinaryFramesOffHtxAndGreetingsRepeat) {
     EXPECT_EQ(w.gateway.frameTexts().size(), 2);
     EXPECT_TRUE(w.gateway.frameTexts()[0].contains(QLatin1String("v4_orderbook")));
 }
+
+TEST(CryptoDepthSession, ASequenceGapConnectsAgainAndRebuildsFromEmpty) {
+    DepthWorld w("bybit");
+    w.session.connectExchange(V::Bybit, {"BTCUSDT"});
+    ASSERT_TRUE(w.gateway.waitForFrames(1));
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[],"u":1}})");
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","2"]],"a":[],"u":2}})");
+    ASSERT_TRUE(w.waitBooks(2));
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["98","3"]],"a":[],"u":5}})");
+    ASSERT_TRUE(WsGateway::waitFor([&] { return w.statuses.size() >= 4; }, 5000)) << "a gap reruns the connect";
+    EXPECT_EQ(w.gateway.connectionCount(), 2);
+    EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Connecting…", "Live"}));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !w.gateway.frameTexts(1).isEmpty(); }, 5000));
+    EXPECT_TRUE(w.gateway.frameTexts(1).at(0).contains(QLatin1String("orderbook.50.BTCUSDT")));
+    EXPECT_EQ(w.books.size(), 2) << "the frame after the gap is not applied";
+
+    w.gateway.sendToAll(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["97","4"]],"a":[],"u":6}})");
+    ASSERT_TRUE(w.waitBooks(3));
+    const QJsonArray bids = w.books.last().second.value(QLatin1String("bids")).toArray();
+    ASSERT_EQ(bids.size(), 1) << "the book starts again from empty";
+    EXPECT_EQ(firstPrice(w.books.last().second, "bids"), 97.0);
+}
