@@ -452,6 +452,15 @@ TEST_F(MenuBarTest, ThemeRoundTripRestoresAuthoredSheetsAndLeavesTheStoreWithout
     menus::setUiTheme(*w, true, true);
     second.sync();
     EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("light"));
+
+    // The theme key toggles back and stores the choice.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(currentThemeRef(), Theme::Dark);
+    second.sync();
+    EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
 }
 
 TEST_F(MenuBarTest, DumpMarksEnglishPoisonedKeysAndSkipsLongTexts) {
