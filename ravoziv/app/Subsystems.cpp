@@ -10,6 +10,7 @@
 #include "shell/ShellTables.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/feeds/WindowFeeds.h"
+#include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 
 namespace quorvane {
@@ -33,6 +34,7 @@ void installSubsystems(AppCore& core) {
     registerLadderDocks(core);
     registerWorkspace(core);
     registerCommandWiring(core);
+    menus::registerMenus(core);
 }
 
 } // namespace quorvane

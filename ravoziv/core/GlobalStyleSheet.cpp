@@ -8,13 +8,11 @@
 
 namespace quorvane {
 
-QString scaledGlobalStyleSheet() {
-    const QString sheet = globalStyleSheet();
-    const double scale = uiTextScale();
-    if (std::abs(scale - 1.0) <= 0.001)
+QString scaleStyleSheetFonts(const QString& sheet, double scale) {
+    if (std::abs(scale - 1.0) < 0.001)
         return sheet;
     // Only point sizes follow the text scale; pixel sizes are geometry and stay as written.
-    static const QRegularExpression kPt(QStringLiteral(R"(font-size: (\d+(?:\.\d+)?)pt)"));
+    static const QRegularExpression kPt(QStringLiteral(R"(font-size:\s*([0-9]+(?:\.[0-9]+)?)pt)"));
     QString out;
     out.reserve(sheet.size());
     qsizetype last = 0;
@@ -29,5 +27,7 @@ QString scaledGlobalStyleSheet() {
     out += QStringView(sheet).mid(last);
     return out;
 }
+
+QString scaledGlobalStyleSheet() { return scaleStyleSheetFonts(globalStyleSheet(), uiTextScale()); }
 
 } // namespace quorvane

@@ -7,5 +7,8 @@
 namespace quorvane {
 
 QString scaledGlobalStyleSheet();
+// Point sizes of "font-size:" declarations times scale, rounded, at least 7; other units and
+// a scale within 0.001 of 1 leave the sheet as it is.
+QString scaleStyleSheetFonts(const QString& sheet, double scale);
 
 } // namespace quorvane

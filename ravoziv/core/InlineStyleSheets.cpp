@@ -27,6 +27,15 @@ void retintInlineStyleSheet(QWidget* widget) {
         widget->setStyleSheet(live);
 }
 
+void setAuthoredStyleSheet(QWidget* widget, const QString& sheet) {
+    if (!widget)
+        return;
+    widget->setProperty(kAuthoredQssProp, sheet);
+    const QString live = sheet.isEmpty() ? sheet : themeStyleSheet(sheet);
+    if (live != widget->styleSheet())
+        widget->setStyleSheet(live);
+}
+
 void retintInlineStyleSheets(QWidget* root) {
     if (!root)
         return;

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "core/DisplayClock.h"
+#include "core/InlineStyleSheets.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "market/SessionClock.h"
@@ -117,7 +118,7 @@ void MainShellWindow::refreshSessionLabel(int64_t nowSec) {
     else
         m_sessionLabel->setToolTip(phaseText);
     m_sessionLabel->setText(phaseText);
-    m_sessionLabel->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(QLatin1String(look.colour)));
+    setAuthoredStyleSheet(m_sessionLabel, QStringLiteral("color:%1;font-weight:600;").arg(QLatin1String(look.colour)));
 
     QString arc = phaseText;
     if (phase == PhaseRegular) {
@@ -130,9 +131,9 @@ void MainShellWindow::refreshSessionLabel(int64_t nowSec) {
     m_core->tables().sessionArc.call(*this, phase, arc);
     if (!lastArc.isEmpty() && lastArc != arc) {
         m_core->tables().arcChange.call(*this, arc);
-        m_sessionLabel->setStyleSheet(
-            QStringLiteral("color:#0e1014;background:%1;font-weight:700;border-radius:0;padding:0 5px;")
-                .arg(QLatin1String(look.colour)));
+        setAuthoredStyleSheet(
+            m_sessionLabel, QStringLiteral("color:#0e1014;background:%1;font-weight:700;border-radius:0;padding:0 5px;")
+                                .arg(QLatin1String(look.colour)));
     }
     lastArc = arc;
 }

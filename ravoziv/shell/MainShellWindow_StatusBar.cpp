@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "core/InlineStyleSheets.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
@@ -49,7 +50,7 @@ void MainShellWindow::setLedState(QFrame* lamp, int state) {
     if (!lamp)
         return;
     const char* colour = state == 1 ? "#22c55e" : state == 2 ? "#f59e0b" : state == 3 ? "#ef4444" : "#555a60";
-    lamp->setStyleSheet(QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(colour)));
+    setAuthoredStyleSheet(lamp, QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(colour)));
 }
 
 QString MainShellWindow::veylorTileStyle(int state, bool minimal) {
@@ -137,7 +138,7 @@ void MainShellWindow::buildStatusBar() {
 
     m_veylorTile = new QPushButton(QStringLiteral("● Veylor"), bar);
     m_veylorTile->setCursor(Qt::PointingHandCursor);
-    m_veylorTile->setStyleSheet(veylorTileStyle(0, false));
+    setAuthoredStyleSheet(m_veylorTile, veylorTileStyle(0, false));
     steps.callRange(StatusBarStep::VeylorTile, StatusBarStep::Count, *this, bar);
     bar->addPermanentWidget(m_veylorTile);
 

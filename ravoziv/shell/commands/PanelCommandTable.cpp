@@ -80,7 +80,7 @@ constexpr PanelCommandRow kPanelCommandRows[] = {
      "TpoV2", "tpoV2", PcC::Always},
     {"view.panel.footprintV2", "View: Toggle Footprint (Per-bar volume profile)", "View", "Ctrl+Alt+F", PcR::Docked,
      PcA::Right, "FootprintV2", "footprintV2", PcC::Always},
-    {"view.panel.alerts", "View: Toggle Alerts", "View", "Ctrl+Shift+L", PcR::Opener, PcA::None, "Alerts", "alerts",
+    {"view.panel.alerts", "View: Toggle Alerts", "View", "Ctrl+Alt+Shift+L", PcR::Opener, PcA::None, "Alerts", "alerts",
      PcC::Always},
     {"view.panel.symbolQuote", "View: Toggle Symbol Quote", "View", "Ctrl+Shift+Q", PcR::Opener, PcA::None,
      "SymbolQuote", "symbolQuote", PcC::Always},

@@ -1,0 +1,453 @@
+// Builds the menu bar from the tables of this folder. Entries call the window's slots by name,
+// so a table row is all a new entry needs; an entry whose slot or operation does not exist yet
+// stands disabled and says so, rather than doing nothing when chosen.
+#include "shell/menus/MenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHash>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <DockWidget.h>
+
+#include "core/CrashLogger.h"
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "core/WorkspacePresets.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/docks/PanelKeyTable.h"
+#include "shell/menus/MenuChrome.h"
+#include "shell/menus/MenuRetranslation.h"
+#include "shell/menus/MenuTables.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane::menus {
+namespace {
+
+DeskSwitcher& mbDeskSwitcher() {
+    static DeskSwitcher switcher;
+    return switcher;
+}
+
+void mbStatus(MainShellWindow& w, const QString& text, int ms) {
+    if (QStatusBar* bar = w.findChild<QStatusBar*>())
+        bar->showMessage(text, ms);
+}
+
+bool mbGateOpen(Gate gate) {
+    switch (gate) {
+    case Gate::Always:
+        return true;
+    case Gate::DevPanels:
+        return qEnvironmentVariableIsSet("QUORVANE_DEV_PANELS");
+    case Gate::Dev:
+        return KeyedDocks::developerSwitch();
+    }
+    return false;
+}
+
+bool mbHasSlot(const MainShellWindow& w, const char* slot) {
+    const QByteArray signature = QByteArray(slot) + "()";
+    return w.metaObject()->indexOfMethod(signature.constData()) >= 0;
+}
+
+// Keeps the English sources the retranslation starts from.
+void mbRemember(QAction* action, const QString& english, const char* statusTip, const char* toolTip) {
+    action->setProperty("i18nEnglish", english);
+    if (statusTip)
+        action->setProperty("i18nTip", QString::fromUtf8(statusTip));
+    if (toolTip)
+        action->setProperty("i18nToolTip", QString::fromUtf8(toolTip));
+}
+
+void mbMarkWaiting(QAction* action) {
+    action->setEnabled(false);
+    action->setToolTip(tr_(kNotAvailableYet));
+    action->setProperty("i18nToolTip", QString::fromLatin1(kNotAvailableYet));
+}
+
+QAction* mbAddEntry(MainShellWindow& w, QMenu* menu, const MenuEntry& e) {
+    if (!mbGateOpen(e.gate))
+        return nullptr;
+    if (e.flags & SeparatorBefore)
+        menu->addSeparator();
+    const QString text = QString::fromUtf8(e.text);
+    QAction* action = menu->addAction(text);
+    if (e.shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+    if (e.statusTip) {
+        const QString tip = QString::fromUtf8(e.statusTip);
+        action->setStatusTip((e.flags & TranslatedStatusTip) ? tr_(tip) : tip);
+        if (e.flags & TipIsBoth)
+            action->setToolTip(tip);
+    }
+    if (e.toolTip)
+        action->setToolTip(QString::fromUtf8(e.toolTip));
+    mbRemember(action, text, e.statusTip, (e.flags & TipIsBoth) ? e.statusTip : e.toolTip);
+    if ((e.flags & Waiting) || !e.slot || !mbHasSlot(w, e.slot)) {
+        mbMarkWaiting(action);
+        return action;
+    }
+    QObject::connect(action, &QAction::triggered, &w,
+                     [&w, slot = QByteArray(e.slot)] { QMetaObject::invokeMethod(&w, slot.constData()); });
+    return action;
+}
+
+// A plain entry made in code (not from a table): English source kept, handler on the window.
+template <typename Fn>
+QAction* mbPlain(MainShellWindow& w, QMenu* menu, const char* text, const QKeySequence& key, Fn&& fn) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setShortcut(key);
+    mbRemember(action, QString::fromUtf8(text), nullptr, nullptr);
+    QObject::connect(action, &QAction::triggered, &w, std::forward<Fn>(fn));
+    return action;
+}
+
+QAction* mbWaiting(QMenu* menu, const char* text, const QKeySequence& key = {}) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setShortcut(key);
+    mbRemember(action, QString::fromUtf8(text), nullptr, nullptr);
+    mbMarkWaiting(action);
+    return action;
+}
+
+QMenu* mbSubMenu(QMenu* parent, const char* title) {
+    QMenu* sub = parent->addMenu(QString::fromUtf8(title));
+    mbRemember(sub->menuAction(), QString::fromUtf8(title), nullptr, nullptr);
+    return sub;
+}
+
+void buildFileMenu(MainShellWindow& w, QMenu* menu) {
+    mbPlain(w, menu, "&Command Palette...", QKeySequence(QStringLiteral("Ctrl+P")), [&w] { w.onShowCommandPalette(); });
+    mbWaiting(menu, "&Welcome — choose your desk…");
+    menu->addSeparator();
+    mbWaiting(menu, "Sign in to &Quorvane…");
+    mbWaiting(menu, "Sign &out");
+    menu->addSeparator();
+    // Quit goes through the window's own close handling.
+    mbPlain(w, menu, "&Quit", QKeySequence(QKeySequence::Quit), [&w] { w.close(); });
+}
+
+void buildEditMenu(MainShellWindow& w, QMenu* menu) {
+    mbWaiting(menu, "&Preferences...", QKeySequence(QStringLiteral("Ctrl+,")));
+    menu->addSeparator();
+    QAction* minimal = menu->addAction(QStringLiteral("&Minimal mode (quiet, no theatre)"));
+    mbRemember(minimal, minimal->text(), nullptr, nullptr);
+    minimal->setCheckable(true);
+    minimal->setChecked(minimalMode()); // before the handler, so the build runs none
+    QObject::connect(minimal, &QAction::toggled, &w, [&w](bool on) { workspace::applyMinimalMode(w, on); });
+    // The admin sub-menu would stand here; it comes with the role-gated tools.
+    QAction* alive = menu->addAction(QStringLiteral("Ambient &alive layer (status bar)"));
+    mbRemember(alive, alive->text(), nullptr, nullptr);
+    alive->setCheckable(true);
+    alive->setChecked(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
+    QObject::connect(alive, &QAction::toggled, &w, [&w](bool on) {
+        QSettings().setValue(QStringLiteral("ui/alive_layer"), on);
+        if (QWidget* layer = w.findChild<QWidget*>(QStringLiteral("aliveLayer")))
+            layer->setVisible(on);
+    });
+}
+
+void buildAddPanelMenu(MainShellWindow& w, QMenu* addPanel) {
+    const auto subs = addPanelSubMenus();
+    QList<QMenu*> made;
+    QHash<QString, QMenu*> macroMap;
+    QList<QMenu*> macroMade;
+    for (int i = 0; i < int(subs.size()); ++i) {
+        made.append(mbSubMenu(addPanel, subs[i].title));
+        if (i == kMacroIndex)
+            for (const SubMenu& m : macroSubMenus()) {
+                QMenu* sub = mbSubMenu(made.last(), m.title);
+                macroMade.append(sub);
+                macroMap.insert(QString::fromLatin1(m.category), sub);
+            }
+    }
+    // Catalog entries first, so they stand above the fixed entries of their sub-menu.
+    if (PanelDocks* docks = w.panelDocks()) {
+        docks->populateCatalogMenu(macroMap);
+        QHash<QString, QMenu*> workflow;
+        for (int i = 0; i < int(subs.size()); ++i)
+            if (subs[i].category)
+                workflow.insert(QString::fromLatin1(subs[i].category), made[i]);
+        docks->populateCatalogMenu(workflow);
+    }
+    for (int i = 0; i < int(subs.size()); ++i)
+        for (const MenuEntry& e : subs[i].entries)
+            mbAddEntry(w, made[i], e);
+    const auto macros = macroSubMenus();
+    for (int i = 0; i < int(macros.size()); ++i) {
+        for (const MenuEntry& e : macros[i].entries)
+            mbAddEntry(w, macroMade[i], e);
+        if (QString::fromUtf8(macros[i].title) == QLatin1String("Ca&talysts && Securities")) {
+            QMenu* presets = mbSubMenu(macroMade[i], kScannerPresetsTitle);
+            for (const QPair<QString, QString>& preset : pennyScanList()) {
+                QAction* action = presets->addAction(preset.second);
+                mbRemember(action, preset.second, nullptr, nullptr);
+                QObject::connect(action, &QAction::triggered, &w, [&w, preset] {
+                    if (KeyedDocks* keyed = w.keyedDocks())
+                        keyed->openScannerPreset(preset.first, preset.second);
+                });
+            }
+        }
+    }
+}
+
+void buildChartMenu(MainShellWindow& w, QMenu* menu) {
+    mbWaiting(menu, "Sym&bol Search...", QKeySequence(QStringLiteral("Ctrl+K")));
+    QMenu* timeframes = mbSubMenu(menu, "&Timeframe");
+    for (const QString& token : timeframeTokens()) {
+        QAction* action = timeframes->addAction(token);
+        mbRemember(action, token, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &w, [&w, token] { switchChartTimeframe(w, token); });
+    }
+    menu->addSeparator();
+    QAction* lock = mbWaiting(menu, "&Lock Price Scale");
+    lock->setCheckable(true);
+    mbWaiting(menu, "&Reset View");
+}
+
+// The group sub-menus of the preset table; titles with a single "&" inside are doubled so the
+// menu shows the ampersand instead of taking it for an access letter.
+struct PresetGroup {
+    const char* key;
+    const char* title;
+};
+constexpr PresetGroup kMbPresetGroups[] = {
+    {"trading", "&Trading"},      {"events", "&Event Days"},         {"stocks", "&Stocks"},
+    {"macro", "&Macro && Rates"}, {"macro-global", "&Global Macro"}, {"research", "&Research"},
+    {"orderflow", "&Order Flow"}, {"options", "&Options && Vol"},    {"review", "Re&view"},
+};
+
+void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
+    QHash<QString, QMenu*> groups;
+    for (const PresetGroup& g : kMbPresetGroups)
+        groups.insert(QString::fromLatin1(g.key), mbSubMenu(menu, g.title));
+    QMenu* other = nullptr;
+    WorkspaceSession& session = WorkspaceSession::of(w);
+    for (const WorkspacePresetDef& p : workspacePresets()) {
+        QMenu* target = groups.value(QString::fromLatin1(p.category));
+        if (!target) {
+            if (!other)
+                other = mbSubMenu(menu, "&Other");
+            target = other;
+        }
+        const QString label = QString::fromUtf8(p.title);
+        QString shown = label;
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = target->addAction(shown);
+        action->setToolTip(QString::fromUtf8(p.description));
+        mbRemember(action, shown, nullptr, p.description);
+        action->setCheckable(true);
+        const QString id = QString::fromLatin1(p.id);
+        session.presetActions.insert(id, action);
+        QObject::connect(action, &QAction::triggered, &w, [&w, id] { workspace::applyPreset(w, id); });
+    }
+    menu->addSeparator();
+    QAction* saveAs = mbWaiting(menu, "Save Current Layout &As…");
+    Q_UNUSED(saveAs);
+    QMenu* layouts = mbSubMenu(menu, "My &Layouts");
+    mbWaiting(layouts, kNotAvailableYet);
+    mbWaiting(menu, "&Manage Layouts…");
+    menu->addSeparator();
+    mbWaiting(menu, "&Opening Layout…");
+
+    // Desk keys reach the window from any of the application's windows, floating panels too.
+    for (int n = 1; n <= 9; ++n) {
+        auto* key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(n)), &w);
+        key->setObjectName(QStringLiteral("deskShortcut%1").arg(n));
+        key->setContext(Qt::ApplicationShortcut);
+        QObject::connect(key, &QShortcut::activated, &w, [&w, n] { switchToDesk(w, n); });
+    }
+}
+
+void mbRebuildMonitors(QMenu* monitors, QList<QPointer<QAction>>* entries) {
+    for (const QPointer<QAction>& action : std::as_const(*entries))
+        if (action) {
+            monitors->removeAction(action);
+            action->deleteLater();
+        }
+    entries->clear();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        QString text = tr_("Pop Active Panel → Monitor %1").arg(i + 1);
+        if (QScreen* screen = screens.value(i))
+            text += QStringLiteral("  (%1×%2)").arg(screen->geometry().width()).arg(screen->geometry().height());
+        QAction* action = monitors->addAction(text);
+        action->setProperty("i18nDynamic", true);
+        // Popping a dock out to a monitor comes with the multi-monitor layouts.
+        action->setEnabled(false);
+        action->setToolTip(tr_(kNotAvailableYet));
+        entries->append(action);
+    }
+}
+
+void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
+    QMenu* monitors = mbSubMenu(menu, "&Multi-Monitor");
+    mbWaiting(monitors, "&Detach All Panels", QKeySequence(QStringLiteral("Ctrl+Shift+F11")));
+    monitors->addSeparator();
+    mbWaiting(monitors, "Multi-monitor presets");
+    monitors->addSeparator();
+    auto* entries = new QList<QPointer<QAction>>;
+    QObject::connect(monitors, &QObject::destroyed, [entries] { delete entries; });
+    mbRebuildMonitors(monitors, entries);
+    // A burst of screen changes rebuilds the entries once, 400 ms after the last change.
+    auto* debounce = new QTimer(&w);
+    debounce->setObjectName(QStringLiteral("monitorMenuDebounce"));
+    debounce->setSingleShot(true);
+    debounce->setInterval(400);
+    QObject::connect(debounce, &QTimer::timeout, monitors,
+                     [monitors, entries] { mbRebuildMonitors(monitors, entries); });
+    auto restart = [debounce] { debounce->start(); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, debounce, restart);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, debounce, restart);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, debounce, restart);
+
+    menu->addSeparator();
+    mbPlain(w, menu, "&Save", QKeySequence(QKeySequence::Save), [&w] { workspace::onSaveWorkspace(w); });
+    menu->addSeparator();
+    mbPlain(w, menu, "&Export Workspace to JSON...", QKeySequence(), [&w] { workspace::onExportWorkspaceJson(w); });
+    mbPlain(w, menu, "&Import Workspace from JSON...", QKeySequence(QKeySequence::Open),
+            [&w] { workspace::onImportWorkspaceJson(w); });
+    menu->addSeparator();
+    mbWaiting(mbSubMenu(menu, "Wall La&youts"), kNotAvailableYet);
+    mbWaiting(mbSubMenu(menu, "Wall &Mode"), kNotAvailableYet);
+    menu->addSeparator();
+    mbPlain(w, menu, "&Reset to defaults", QKeySequence(), [&w] { workspace::onResetWorkspace(w); });
+    QAction* previous = mbPlain(w, menu, "Restore &Previous Workspace", QKeySequence(),
+                                [&w] { workspace::restorePreviousWorkspace(w); });
+    QSettings settings;
+    previous->setEnabled(!settings.value(QStringLiteral("workspacebak/blob")).toByteArray().isEmpty());
+    WorkspaceSession::of(w).restorePreviousAction = previous;
+}
+
+void mbOpenCrashLogFolder(MainShellWindow& w) {
+    const QString folder = crashLogDir();
+    // The file browser is handed an existing folder, also on a fresh installation.
+    QDir().mkpath(folder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        mbStatus(w, tr_("Could not open crash log folder: %1").arg(folder), 6000);
+}
+
+void buildHelpMenu(MainShellWindow& w, QMenu* menu) {
+    mbPlain(w, menu, "&Keyboard Shortcuts", QKeySequence(Qt::Key_F1), [&w] { w.onShowHotkeyCheatSheet(); });
+    mbPlain(w, menu, "Ship's Code&x (databank)", QKeySequence(Qt::SHIFT | Qt::Key_F1), [&w] { w.onAddCodexPanel(); });
+    mbPlain(w, menu, "&Go to Symbol…", QKeySequence(), [&w] { w.onShowSymbolSwitcher(); });
+    mbWaiting(menu, "&Report a Bug...");
+    menu->addSeparator();
+    mbPlain(w, menu, "Open &Crash Log Folder", QKeySequence(), [&w] { mbOpenCrashLogFolder(w); });
+    mbWaiting(menu, "Check for &Updates...");
+    menu->addSeparator();
+    mbPlain(w, menu, "&About Quorvane Ravoziv", QKeySequence(), [&w] { showAboutBox(w); });
+}
+
+} // namespace
+
+void setDeskSwitcher(DeskSwitcher switcher) { mbDeskSwitcher() = std::move(switcher); }
+
+void switchToDesk(MainShellWindow& window, int desk) {
+    if (mbDeskSwitcher()) {
+        mbDeskSwitcher()(window, desk);
+        return;
+    }
+    logFormatted(LogLevel::Info, "Menus: desk {} requested; named desks are not available yet", desk);
+    mbStatus(window, tr_(kNotAvailableYet), 3000);
+}
+
+const QStringList& timeframeTokens() {
+    static const QStringList tokens{QStringLiteral("VOL"), QStringLiteral("1m"),  QStringLiteral("5m"),
+                                    QStringLiteral("15m"), QStringLiteral("30m"), QStringLiteral("1h"),
+                                    QStringLiteral("4h"),  QStringLiteral("1D"),  QStringLiteral("1W")};
+    return tokens;
+}
+
+bool switchChartTimeframe(MainShellWindow& window, const QString& token) {
+    KeyedDocks* keyed = window.keyedDocks();
+    if (!keyed)
+        return false;
+    ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3");
+    if (!dock) {
+        keyed->openByStem("ChartCanvasV3");
+        dock = keyed->dockByStem("ChartCanvasV3");
+    }
+    if (!dock)
+        return false;
+    // Surfaced before switching: the trader sees the chart the menu changed, also when its
+    // dock had been closed.
+    window.surfaceSingletonDock(dock, "chartV3");
+    QWidget* content = dock->widget();
+    if (!content)
+        return false;
+    QList<QWidget*> candidates{content};
+    candidates += content->findChildren<QWidget*>();
+    for (QWidget* candidate : candidates)
+        if (candidate->metaObject()->indexOfSlot("setTimeframe(QString)") >= 0)
+            return QMetaObject::invokeMethod(candidate, "setTimeframe", Q_ARG(QString, token));
+    return false;
+}
+
+QAction* findEntry(QMenuBar* bar, const QString& englishText) {
+    if (!bar)
+        return nullptr;
+    QList<QAction*> stack = bar->actions();
+    while (!stack.isEmpty()) {
+        QAction* action = stack.takeLast();
+        if (action->property("i18nEnglish").toString() == englishText)
+            return action;
+        if (QMenu* sub = action->menu())
+            stack += sub->actions();
+    }
+    return nullptr;
+}
+
+void buildMenuBar(MainShellWindow& w) {
+    QMenuBar* bar = w.menuBar();
+    QList<QMenu*> top;
+    for (const char* title : topLevelTitles()) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(title));
+        mbRemember(menu->menuAction(), QString::fromUtf8(title), nullptr, nullptr);
+        top.append(menu);
+    }
+    buildFileMenu(w, top[0]);
+    buildEditMenu(w, top[1]);
+    buildAddPanelMenu(w, top[2]);
+    buildChartMenu(w, top[3]);
+    // Journal, Tools, Custom Studies and Broker stand in place until their subsystems exist.
+    for (int i : {4, 5, 8, 9})
+        mbWaiting(top[i], kNotAvailableYet);
+    buildPresetsMenu(w, top[6]);
+    buildWindowMenu(w, top[7]);
+    buildHelpMenu(w, top[10]);
+    closeMenuBar(w, top[2]);
+}
+
+void registerMenus(AppCore& core) {
+    core.tables().skeleton.fill(SkeletonStep::MenuBar, [](MainShellWindow& w) { buildMenuBar(w); });
+    // A light theme chosen before the window existed is applied again once the window is
+    // finished, so every step of the switch reaches its widgets.
+    core.tables().skeleton.fill(SkeletonStep::LightThemeReapply, [](MainShellWindow& w) {
+        if (currentThemeRef() == Theme::Light)
+            QTimer::singleShot(0, &w, [&w] { setUiTheme(w, true, false); });
+    });
+}
+
+} // namespace quorvane::menus

@@ -1,0 +1,47 @@
+// The main window's menu bar: built once at the skeleton's menu step from the data tables of
+// this folder, then retranslated from the English sources each entry keeps.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+namespace menus {
+
+// Fills the skeleton's menu step; one line in installSubsystems.
+void registerMenus(AppCore& core);
+
+// Builds every menu of the window's menu bar, the desk shortcuts and the closing passes.
+void buildMenuBar(MainShellWindow& window);
+
+// The English source of an entry whose operation is not built yet.
+inline constexpr char kNotAvailableYet[] = "Not available yet";
+
+// Ctrl+1..9 call this with the desk number. Until the named layouts exist nothing is
+// registered, and the status bar says so instead of the key doing nothing silently.
+using DeskSwitcher = std::function<void(MainShellWindow&, int)>;
+void setDeskSwitcher(DeskSwitcher switcher);
+void switchToDesk(MainShellWindow& window, int desk);
+
+// Timeframe entries: the primary chart's dock is brought forward first (also when the trader
+// closed it), then the chart is switched. False when no chart came up.
+bool switchChartTimeframe(MainShellWindow& window, const QString& token);
+
+// The action with this English source text anywhere below the bar (mnemonics included); for
+// tests and the command wiring.
+QAction* findEntry(QMenuBar* bar, const QString& englishText);
+
+// Timeframe tokens of the Timeframe sub-menu, in order.
+const QStringList& timeframeTokens();
+
+} // namespace menus
+} // namespace quorvane

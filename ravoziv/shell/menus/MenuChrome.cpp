@@ -1,0 +1,333 @@
+// Closing passes of the menu build and the run-time switches of theme and language.
+#include "shell/menus/MenuChrome.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSet>
+#include <QSettings>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+
+#include <DockManager.h>
+
+#include "core/GlobalStyleSheet.h"
+#include "core/InlineStyleSheets.h"
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuRetranslation.h"
+
+namespace quorvane::menus {
+namespace {
+
+constexpr char kMcLangLabel[] = "langLabel";
+constexpr char kMcThemeLabel[] = "themeLabel";
+constexpr char kMcAppVersion[] = "1.10.241";
+
+// Left-button releases on the corner labels: the language menu and the theme toggle.
+class CornerClicks : public QObject {
+public:
+    CornerClicks(MainShellWindow& window) : QObject(&window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        if (watched->objectName() == QLatin1String(kMcLangLabel)) {
+            cycleLanguage(m_window);
+            return true;
+        }
+        if (watched->objectName() == QLatin1String(kMcThemeLabel)) {
+            setUiTheme(m_window, currentThemeRef() != Theme::Light, true);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    MainShellWindow& m_window;
+};
+
+QLabel* mcCornerLabel(MainShellWindow& w, const char* name, int right, const char* tip, QObject* filter) {
+    auto* label = new QLabel(&w);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setContentsMargins(10, 0, right, 0);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(tr_(tip));
+    label->setProperty("i18nTip", QString::fromUtf8(tip));
+    label->installEventFilter(filter);
+    return label;
+}
+
+void mcBuildCorner(MainShellWindow& w) {
+    auto* filter = new CornerClicks(w);
+    auto* corner = new QWidget(&w);
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(mcCornerLabel(w, kMcLangLabel, 4,
+                                 "Language. Panels, menus and the chrome are translated; tickers, exchange codes and "
+                                 "column headings stay as they are — nobody translates 'bid'.",
+                                 filter));
+    row->addWidget(mcCornerLabel(w, kMcThemeLabel, 10,
+                                 "Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your "
+                                 "choice is remembered.",
+                                 filter));
+    w.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    refreshLangLabel(w);
+    refreshThemeLabel(w);
+}
+
+// The knowledge databank does not exist yet: the tool-tip pass only turns tool tips on, so
+// the tips the tables give are shown.
+void mcToolTipPass(QMenu* addPanel) {
+    if (!addPanel)
+        return;
+    addPanel->setToolTipsVisible(true);
+    for (QMenu* sub : addPanel->findChildren<QMenu*>())
+        sub->setToolTipsVisible(true);
+}
+
+bool mcPoisoned(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x3000 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
+            (u >= 0xF900 && u <= 0xFAFF))
+            return true;
+    }
+    return false;
+}
+
+QString mcMenuName(QAction* action) {
+    for (QObject* object : action->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(object)) {
+            const QVariant english = menu->menuAction()->property("i18nEnglish");
+            return english.isValid() ? english.toString() : menu->title();
+        }
+        if (qobject_cast<QMenuBar*>(object))
+            return QStringLiteral("(menubar)");
+    }
+    return {};
+}
+
+} // namespace
+
+QLabel* langLabel(const MainShellWindow& w) { return w.findChild<QLabel*>(QLatin1String(kMcLangLabel)); }
+QLabel* themeLabel(const MainShellWindow& w) { return w.findChild<QLabel*>(QLatin1String(kMcThemeLabel)); }
+
+void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
+    mcToolTipPass(addPanel);
+    mcBuildCorner(w);
+    // The theme toggle owns this key; the alerts entry and command moved to a free one.
+    auto* toggle = new QShortcut(QKeySequence(QString::fromLatin1(kThemeShortcut)), &w);
+    toggle->setObjectName(QStringLiteral("themeShortcut"));
+    QObject::connect(toggle, &QShortcut::activated, &w,
+                     [&w] { setUiTheme(w, currentThemeRef() != Theme::Light, true); });
+
+    rememberMenuSources(w.menuBar());
+    retranslateMenuTree(w.menuBar());
+    MainShellWindow::retranslateWidgetTree();
+    installPopupMenuTranslator(qApp);
+    const QString dump = qEnvironmentVariable("QUORVANE_I18N_DUMP");
+    if (!dump.isEmpty()) {
+        writeMenuDump(w.menuBar(), dump);
+        // The settings dialog the dialog-dump switch would open does not exist yet.
+        QTimer::singleShot(8000, &w, [dump] { writeWidgetDump(dump + QStringLiteral(".widgets.tsv")); });
+    }
+}
+
+void showAboutBox(MainShellWindow& w) {
+    QMessageBox box(&w);
+    box.setWindowTitle(tr_("About Quorvane Ravoziv"));
+    box.setTextFormat(Qt::RichText);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setStyleSheet(QStringLiteral(
+        "QMessageBox { background-color: #0a0a0c; }QMessageBox QLabel { color: #f0f0f0; background: transparent; "
+        "}QPushButton { background-color: #14141a; color: #f0f0f0; border: 1px solid #1a1a1e; padding: 4px 18px; "
+        "}QPushButton:hover { border-color: #ff6b35; color: #ff6b35; }"));
+    // Set verbatim: the version and build time read the same in every language.
+    box.setText(QStringLiteral("<h2 style='margin-bottom:0; color:#f0f0f0'>Quorvane Ravoziv</h2>"
+                               "<p style='color:#ff6b35; margin-top:4px'>One terminal for futures, stocks, options "
+                               "and crypto.</p><p>Version %1<br>Built %2</p>")
+                    .arg(QLatin1String(kMcAppVersion), QStringLiteral(__DATE__ " " __TIME__)));
+    box.exec();
+}
+
+void refreshThemeLabel(MainShellWindow& w) {
+    if (QLabel* label = themeLabel(w))
+        label->setText(currentThemeRef() == Theme::Light ? tr_("◑ LIGHT") : tr_("◐ DARK"));
+}
+
+void setUiTheme(MainShellWindow& w, bool light, bool persist) {
+    applyTheme(light ? Theme::Light : Theme::Dark);
+    // The chart theme, ladder, panel headers, blueprint and world map follow here once those
+    // subsystems expose their palette switches to the shell.
+    seedAppPalette(qApp);
+    if (qApp)
+        qApp->setStyleSheet(scaledGlobalStyleSheet());
+    if (persist)
+        QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))
+            .setValue(QStringLiteral("ui/theme"), light ? QStringLiteral("light") : QStringLiteral("dark"));
+    refreshThemeLabel(w);
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops)
+        retintInlineStyleSheets(top);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (QStyle* style = widget->style()) {
+            style->unpolish(widget);
+            style->polish(widget);
+        }
+    if (ads::CDockManager* manager = w.dockManager(); manager && !manager->styleSheet().isEmpty())
+        manager->setStyleSheet(QString());
+    for (QWidget* top : tops) {
+        top->update();
+        for (QWidget* child : top->findChildren<QWidget*>())
+            child->update();
+    }
+    logFormatted(LogLevel::Info, "Menus: interface theme {}", light ? "light" : "dark");
+}
+
+void refreshLangLabel(MainShellWindow& w) {
+    QLabel* label = langLabel(w);
+    if (!label)
+        return;
+    const QString code = currentLocale();
+    QString text = QStringLiteral("EN");
+    for (const LocaleInfo& info : kLocales)
+        if (code == QLatin1String(info.code))
+            text = QString::fromUtf8(info.label);
+    label->setText(text + QStringLiteral(" ▾"));
+}
+
+void retranslateChrome(MainShellWindow& w) {
+    retranslateMenuTree(w.menuBar());
+    retranslateDockTitles(&w);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->update();
+        for (QWidget* child : top->findChildren<QWidget*>())
+            child->update();
+    }
+}
+
+bool chooseLanguage(MainShellWindow& w, const QString& code) {
+    if (code == currentLocale())
+        return false;
+    setCurrentLocale(code);
+    // The voice pack fetch and the spoken confirmation join when the voice layer exists.
+    refreshLangLabel(w);
+    refreshThemeLabel(w);
+    retranslateChrome(w);
+    return true;
+}
+
+void cycleLanguage(MainShellWindow& w) {
+    QLabel* label = langLabel(w);
+    if (!label)
+        return;
+    QMenu menu(&w);
+    const QString current = currentLocale();
+    for (const LocaleInfo& info : kLocales) {
+        QAction* action = menu.addAction(QString::fromUtf8(info.label));
+        action->setCheckable(true);
+        action->setChecked(current == QLatin1String(info.code));
+        action->setData(QString::fromLatin1(info.code));
+        action->setProperty("i18nDynamic", true);
+    }
+    if (QAction* chosen = menu.exec(label->mapToGlobal(QPoint(0, label->height()))))
+        chooseLanguage(w, chosen->data().toString());
+}
+
+bool writeMenuDump(QMenuBar* bar, const QString& path) {
+    if (!bar)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << "# Quorvane desktop — strings shown in locale: " << currentLocale() << "\n";
+    out << "# english\tshown\tstatus\n";
+    out << "# POISONED-KEY = the english column is not english\n";
+    QList<QAction*> actions = bar->actions();
+    actions += bar->findChildren<QAction*>();
+    int translated = 0;
+    int english = 0;
+    for (QAction* action : std::as_const(actions)) {
+        if (action->isSeparator() || !action->property("i18nEnglish").isValid())
+            continue;
+        const QString source = action->property("i18nEnglish").toString();
+        const QString shown = action->text();
+        (shown == source ? english : translated)++;
+        const QString menu = mcMenuName(action);
+        const char* status = mcPoisoned(source) ? "POISONED-KEY" : (shown == source ? "UNTRANSLATED" : "ok");
+        out << source << '\t' << shown << '\t' << status << '\t' << menu << '\n';
+        if (const QVariant tip = action->property("i18nToolTip"); tip.isValid()) {
+            const QString tipSource = tip.toString();
+            const QString tipShown = action->toolTip();
+            (tipShown == tipSource ? english : translated)++;
+            out << tipSource << '\t' << tipShown << '\t' << (tipShown == tipSource ? "UNTRANSLATED" : "ok") << '\t'
+                << menu << " [tooltip]\n";
+        }
+    }
+    out << "# menu strings translated: " << translated << "  still english: " << english << "\n";
+    return true;
+}
+
+bool writeWidgetDump(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << "# Quorvane desktop — widget chrome in locale: " << currentLocale() << "\n";
+    out << "# shown\tkind\tstatus\n";
+    QSet<QString> written;
+    int ok = 0;
+    int missing = 0;
+    auto item = [&](const QString& raw, const char* kind) {
+        const QString text = raw.trimmed();
+        if (text.isEmpty() || text.size() > 240 || written.contains(text))
+            return;
+        written.insert(text);
+        const char* status = !englishFor(text).isEmpty() ? "ok"
+                             : !trProbe(text).isEmpty()  ? "STRANDED"
+                                                         : "NOT-IN-CATALOGUE";
+        (qstrcmp(status, "ok") == 0 ? ok : missing)++;
+        out << text << '\t' << kind << '\t' << status << '\n';
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QWidgetList widgets{top};
+        widgets += top->findChildren<QWidget*>();
+        for (QWidget* widget : std::as_const(widgets)) {
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                item(label->text(), "label");
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                item(button->text(), "button");
+            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                item(edit->placeholderText(), "placeholder");
+            else if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+                for (int i = 0; i < tabs->count(); ++i)
+                    item(tabs->tabText(i), "tab");
+            item(widget->toolTip(), "tooltip");
+        }
+    }
+    out << "# widget strings translated: " << ok << "  not in catalogue: " << missing << "\n";
+    return true;
+}
+
+} // namespace quorvane::menus

@@ -1,0 +1,50 @@
+// The menu bar's closing passes and the chrome they switch at run time: the language and
+// theme corner labels, the theme shortcut, interface theme switching, language switching
+// with the retranslation of menus and dock titles, the About box and the translation dump.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace quorvane {
+
+class MainShellWindow;
+
+namespace menus {
+
+// The theme toggle's key; the theme label's tool tip names it.
+inline constexpr char kThemeShortcut[] = "Ctrl+Shift+L";
+
+// Runs after the Help menu: tool tips on the Add Panel tree, the corner labels, the theme
+// shortcut, then the translation steps and the dump when one is asked for.
+void closeMenuBar(MainShellWindow& window, QMenu* addPanel);
+void showAboutBox(MainShellWindow& window);
+
+QLabel* langLabel(const MainShellWindow& window);
+QLabel* themeLabel(const MainShellWindow& window);
+
+// Switches the whole interface between dark and light; persist stores the choice in the
+// second settings store the entry reads before any window exists.
+void setUiTheme(MainShellWindow& window, bool light, bool persist);
+void refreshThemeLabel(MainShellWindow& window);
+
+void refreshLangLabel(MainShellWindow& window);
+// Applies a language picked from the language menu. Picking the current one does nothing
+// (false); another code switches, refreshes both labels and retranslates the chrome.
+bool chooseLanguage(MainShellWindow& window, const QString& code);
+// Shows the language menu below the language label and applies the choice.
+void cycleLanguage(MainShellWindow& window);
+// Menu tree and dock titles from their English sources, then a repaint of every window.
+void retranslateChrome(MainShellWindow& window);
+
+// The translator's reports: every menu string with what is shown, and every widget text of
+// the open windows. False when the file cannot be written.
+bool writeMenuDump(QMenuBar* bar, const QString& path);
+bool writeWidgetDump(const QString& path);
+
+} // namespace menus
+} // namespace quorvane

@@ -1,0 +1,505 @@
+// The menu bar over a real skeleton window with the real panel catalog: the tree against its
+// tables, every Add Panel entry opening one dock, unique keys, the Presets and Window menus
+// wired to the workspace, Help's crash-log folder, the timeframe entries, and the language
+// and theme round trips with the translator's dump.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QShortcut>
+#include <QTest>
+#include <QUrl>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "TerminalWorld.h"
+#include "core/CrashLogger.h"
+#include "core/GlobalStyleSheet.h"
+#include "core/InlineStyleSheets.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/WorkspacePresets.h"
+#include "panels/CatalogRegistration.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/menus/MenuChrome.h"
+#include "shell/menus/MenuTables.h"
+
+using namespace quorvane;
+
+namespace menus_test {
+// Stands in for the system file browser: records what it was asked to open and whether the
+// folder existed at that moment.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) {
+        urls << url;
+        existed << QDir(url.toLocalFile()).exists();
+    }
+
+public:
+    QList<QUrl> urls;
+    QList<bool> existed;
+};
+} // namespace menus_test
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+QMenu* subMenu(QMenu* parent, const QString& title) {
+    for (QAction* a : parent->actions())
+        if (a->menu() && a->property("i18nEnglish").toString() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QMenu* topMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->property("i18nEnglish").toString() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QStringList entryTexts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("---") : a->property("i18nEnglish").toString());
+    return out;
+}
+
+// Every leaf entry below a menu, depth first in menu order.
+void leaves(QMenu* menu, QList<QAction*>* out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            leaves(a->menu(), out);
+        else
+            out->append(a);
+    }
+}
+
+int dockCount(MainShellWindow& w) { return int(w.dockManager()->dockWidgetsMap().size()); }
+
+class MenuBarTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        setCurrentLocale(QStringLiteral("en"));
+        applyTheme(Theme::Dark);
+    }
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        applyTheme(Theme::Dark);
+        menus::setDeskSwitcher({});
+        qunsetenv("QUORVANE_DEV_PANELS");
+    }
+    std::unique_ptr<MainShellWindow> window() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        menus::registerMenus(*core);
+        auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        w->resize(1400, 900);
+        return w;
+    }
+    std::unique_ptr<AppCore> core;
+};
+
+TEST_F(MenuBarTest, TreeFollowsItsTablesWithCatalogEntriesFirst) {
+    qunsetenv("QUORVANE_DEV_PANELS");
+    auto w = window();
+    QMenuBar* bar = w->menuBar();
+    QStringList tops;
+    for (QAction* a : bar->actions())
+        tops << a->property("i18nEnglish").toString();
+    EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&Add Panel", "&Chart", "&Journal", "&Tools", "&Presets", "&Window",
+                                 "Custom &Studies", "&Broker", "&Help"}));
+
+    QMenu* add = topMenu(bar, QStringLiteral("&Add Panel"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(entryTexts(add), (QStringList{"&Trading", "&Charts", "&Indicators", "Order &Flow", "&Options", "&Stocks",
+                                            "&Risk", "&Quant", "&Performance", "&Macro", "&Workflow"}));
+    const QStringList trading = entryTexts(subMenu(add, QStringLiteral("&Trading")));
+    EXPECT_EQ(trading.size(), 14);
+    EXPECT_EQ(trading.mid(12), (QStringList{"Brac&ket Templates", "Trade &Plan Checklist"}));
+    EXPECT_EQ(entryTexts(subMenu(add, QStringLiteral("&Performance"))).size(), 2);
+
+    // Eight filing entries, the only separator of the tree, then the other 22.
+    const QStringList stocks = entryTexts(subMenu(add, QStringLiteral("&Stocks")));
+    ASSERT_EQ(stocks.size(), 31);
+    EXPECT_EQ(stocks.indexOf(QStringLiteral("---")), 8);
+    EXPECT_EQ(stocks.lastIndexOf(QStringLiteral("---")), 8);
+
+    // Catalog panels of a sub-menu's category stand above its fixed entries, in catalog order.
+    QStringList workflowCatalog;
+    for (const PanelRow& row : core->panels().rows())
+        if (row.place == PanelPlace::OnDemand && row.category == QLatin1String("Workflow"))
+            workflowCatalog << row.menuText;
+    const QStringList workflow = entryTexts(subMenu(add, QStringLiteral("&Workflow")));
+    ASSERT_GE(workflow.size(), workflowCatalog.size() + 20);
+    EXPECT_EQ(workflow.mid(0, workflowCatalog.size()), workflowCatalog);
+    EXPECT_EQ(workflow.value(workflowCatalog.size()), QStringLiteral("Morning &Packet (pre-session briefing)"))
+        << "without the developer switch the diagnostics entry is absent";
+
+    QMenu* macro = subMenu(add, QStringLiteral("&Macro"));
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(entryTexts(macro).size(), 10);
+    QMenu* catalysts = subMenu(macro, QStringLiteral("Ca&talysts && Securities"));
+    ASSERT_NE(catalysts, nullptr);
+    const QStringList cat = entryTexts(catalysts);
+    EXPECT_EQ(cat.mid(cat.size() - 2),
+              (QStringList{"Pre&diction Markets", QString::fromLatin1(menus::kScannerPresetsTitle)}));
+    EXPECT_EQ(entryTexts(subMenu(catalysts, QString::fromLatin1(menus::kScannerPresetsTitle))),
+              (QStringList{"Top Gainers", "Pre-Market", "Low Float", "Most Active", "Top Losers", "Vol Spike (RVOL)"}));
+}
+
+TEST_F(MenuBarTest, DeveloperPanelSwitchWithAnEmptyValueAddsItsEntries) {
+    qputenv("QUORVANE_DEV_PANELS", QByteArray());
+    ASSERT_TRUE(qEnvironmentVariableIsSet("QUORVANE_DEV_PANELS"));
+    auto w = window();
+    QMenu* add = topMenu(w->menuBar(), QStringLiteral("&Add Panel"));
+    const QStringList trading = entryTexts(subMenu(add, QStringLiteral("&Trading")));
+    EXPECT_EQ(trading.mid(12), (QStringList{"Brac&ket Templates", "TWAP / V&WAP Slicer", "Trade &Plan Checklist"}));
+    EXPECT_EQ(entryTexts(subMenu(add, QStringLiteral("&Performance"))).mid(0, 2),
+              (QStringList{"Bac&ktest", "&Backtest Results (Sharpe/Sortino/DD)"}));
+}
+
+TEST_F(MenuBarTest, EveryAddPanelEntryOpensOneDockAndASecondTriggerNone) {
+    auto w = window();
+    QList<QAction*> entries;
+    leaves(topMenu(w->menuBar(), QStringLiteral("&Add Panel")), &entries);
+    int opened = 0;
+    int waiting = 0;
+    for (QAction* entry : entries) {
+        const QString name = entry->property("i18nEnglish").toString();
+        if (!entry->isEnabled()) {
+            // A waiting entry says why it does nothing.
+            EXPECT_EQ(entry->toolTip(), tr_(menus::kNotAvailableYet)) << name.toStdString();
+            ++waiting;
+            continue;
+        }
+        const int before = dockCount(*w);
+        entry->trigger();
+        settle();
+        const int first = dockCount(*w);
+        entry->trigger();
+        settle();
+        EXPECT_LE(first - before, 1) << name.toStdString();
+        EXPECT_EQ(dockCount(*w), first) << "a second trigger added a dock: " << name.toStdString();
+        opened += first - before;
+    }
+    EXPECT_GT(opened, 300);
+    EXPECT_GE(waiting, 1) << "the co-pilot entry waits for its subsystem";
+}
+
+TEST_F(MenuBarTest, NoTwoActionsOrShortcutsOfTheWindowShareAKey) {
+    auto w = window();
+    QHash<QString, QString> owner;
+    auto claim = [&](const QKeySequence& key, const QString& who) {
+        if (key.isEmpty())
+            return;
+        const QString text = key.toString(QKeySequence::PortableText);
+        EXPECT_FALSE(owner.contains(text))
+            << text.toStdString() << " is held by " << owner.value(text).toStdString() << " and " << who.toStdString();
+        owner.insert(text, who);
+    };
+    for (QAction* a : w->findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            claim(key, a->text());
+    for (QShortcut* s : w->findChildren<QShortcut*>())
+        claim(s->key(), s->objectName());
+    EXPECT_EQ(owner.value(QStringLiteral("Ctrl+Shift+L")), QStringLiteral("themeShortcut"));
+    EXPECT_EQ(owner.value(QStringLiteral("Ctrl+Alt+Shift+L")), QStringLiteral("A&lerts"));
+}
+
+TEST_F(MenuBarTest, PresetsByGroupDeskKeysAndTheWindowMenu) {
+    auto w = window();
+    QMenu* presets = topMenu(w->menuBar(), QStringLiteral("&Presets"));
+    ASSERT_NE(presets, nullptr);
+    const QList<QPair<QString, int>> groups{{"&Trading", 17},        {"&Event Days", 4},     {"&Stocks", 8},
+                                            {"&Macro && Rates", 19}, {"&Global Macro", 14},  {"&Research", 9},
+                                            {"&Order Flow", 7},      {"&Options && Vol", 4}, {"Re&view", 1}};
+    int total = 0;
+    for (const auto& [title, count] : groups) {
+        QMenu* group = subMenu(presets, title);
+        ASSERT_NE(group, nullptr) << title.toStdString();
+        EXPECT_EQ(group->actions().size(), count) << title.toStdString();
+        total += count;
+    }
+    EXPECT_EQ(total, int(workspacePresets().size()));
+    EXPECT_EQ(subMenu(presets, QStringLiteral("&Other")), nullptr);
+    // A label with a single ampersand shows it instead of taking it for an access letter.
+    QMenu* research = subMenu(presets, QStringLiteral("&Research"));
+    QStringList shown;
+    for (QAction* a : research->actions())
+        shown << a->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("M&&A && Catalysts")));
+
+    // Restore Previous stands disabled while no backup exists.
+    QAction* previous = menus::findEntry(w->menuBar(), QStringLiteral("Restore &Previous Workspace"));
+    ASSERT_NE(previous, nullptr);
+    EXPECT_FALSE(previous->isEnabled());
+
+    // Ctrl+4 reaches the desk switch from a floating panel, another top-level window.
+    QList<int> desks;
+    menus::setDeskSwitcher([&desks](MainShellWindow&, int n) { desks << n; });
+    w->show();
+    QWidget floating;
+    floating.resize(200, 120);
+    floating.show();
+    floating.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
+    QTest::keyClick(&floating, Qt::Key_4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(desks, QList<int>{4});
+}
+
+TEST_F(MenuBarTest, CrashLogFolderExistsBeforeItIsOpened) {
+    auto w = window();
+    menus_test::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QDir(crashLogDir()).removeRecursively();
+    ASSERT_FALSE(QDir(crashLogDir()).exists());
+    QAction* open = menus::findEntry(w->menuBar(), QStringLiteral("Open &Crash Log Folder"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(QDir(catcher.urls.first().toLocalFile()).absolutePath(), QDir(crashLogDir()).absolutePath());
+    EXPECT_TRUE(catcher.existed.first());
+}
+
+TEST_F(MenuBarTest, TimeframeEntrySurfacesAClosedChartDockFirst) {
+    auto w = window();
+    w->show();
+    settle();
+    w->keyedDocks()->openByStem("ChartCanvasV3");
+    ads::CDockWidget* chart = w->keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    chart->closeDockWidget();
+    settle();
+    ASSERT_TRUE(chart->isClosed());
+    QMenu* timeframes = subMenu(topMenu(w->menuBar(), QStringLiteral("&Chart")), QStringLiteral("&Timeframe"));
+    ASSERT_NE(timeframes, nullptr);
+    EXPECT_EQ(entryTexts(timeframes), menus::timeframeTokens());
+    QAction* hour = timeframes->actions().at(5);
+    ASSERT_EQ(hour->text(), QStringLiteral("1h"));
+    hour->trigger();
+    settle();
+    EXPECT_FALSE(chart->isClosed());
+    EXPECT_EQ(w->keyedDocks()->dockByStem("ChartCanvasV3"), chart) << "no second chart dock";
+}
+
+struct Snapshot {
+    QHash<QAction*, QStringList> actions;
+    QHash<ads::CDockWidget*, QString> docks;
+};
+
+Snapshot snapshot(MainShellWindow& w) {
+    Snapshot s;
+    for (QAction* a : w.menuBar()->findChildren<QAction*>())
+        s.actions.insert(a, {a->text(), a->statusTip(), a->toolTip()});
+    for (ads::CDockWidget* d : w.dockManager()->dockWidgetsMap())
+        s.docks.insert(d, d->windowTitle());
+    return s;
+}
+
+TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
+    auto w = window();
+    w->show();
+    w->keyedDocks()->openByStem("Orders");
+    w->keyedDocks()->openByStem("TimeSales");
+    // A dock that keeps no English source keeps its title through every switch.
+    auto* plain = new ads::CDockWidget(QStringLiteral("Zebra Feed"));
+    plain->setObjectName(QStringLiteral("zebraFeed"));
+    plain->setWidget(new QLabel(QStringLiteral("zebra")));
+    w->dockManager()->addDockWidget(ads::RightDockWidgetArea, plain);
+    settle();
+    QAction* monitor = nullptr;
+    for (QAction* a : w->menuBar()->findChildren<QAction*>())
+        if (a->property("i18nDynamic").toBool())
+            monitor = a;
+    ASSERT_NE(monitor, nullptr) << "the per-monitor entries are dynamic";
+    const QString monitorText = monitor->text();
+    const Snapshot english = snapshot(*w);
+
+    // Choosing the current language does nothing.
+    EXPECT_FALSE(menus::chooseLanguage(*w, QStringLiteral("en")));
+
+    // A French table with a text, a status tip, an own tool tip and a dock title.
+    const QHash<QString, QString> fr{
+        {QStringLiteral("&File"), QStringLiteral("&Fichier")},
+        {QStringLiteral("&Help"), QStringLiteral("&Aide")},
+        {QStringLiteral("Every scanned stock scored 0-100 with the components printed"),
+         QStringLiteral("Chaque action notée de 0 à 100")},
+        {QString::fromLatin1(menus::kNotAvailableYet), QStringLiteral("Pas encore disponible")},
+        {QStringLiteral("Orders"), QStringLiteral("Ordres")},
+    };
+    i18n_testing::overrideTables({{QStringLiteral("fr"), fr}});
+    struct Restore {
+        ~Restore() { i18n_testing::overrideTables({}); }
+    } restore;
+
+    ASSERT_TRUE(menus::chooseLanguage(*w, QStringLiteral("fr")));
+    EXPECT_EQ(menus::langLabel(*w)->text(), QStringLiteral("Français ▾"));
+    const Snapshot french = snapshot(*w);
+    int changed = 0;
+    for (auto it = english.actions.cbegin(); it != english.actions.cend(); ++it)
+        changed += french.actions.value(it.key()) != it.value();
+    EXPECT_GT(changed, 10) << "French shows translated menus";
+    EXPECT_EQ(topMenu(w->menuBar(), QStringLiteral("&File"))->title(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(menus::findEntry(w->menuBar(), QStringLiteral("Sign &out"))->toolTip(),
+              QStringLiteral("Pas encore disponible"));
+    EXPECT_EQ(menus::findEntry(w->menuBar(), QStringLiteral("&Intel Screen — the scored morning screen"))->statusTip(),
+              QStringLiteral("Chaque action notée de 0 à 100"));
+    EXPECT_EQ(w->keyedDocks()->dockByStem("Orders")->windowTitle(), QStringLiteral("Ordres"));
+    EXPECT_EQ(monitor->text(), monitorText);
+    EXPECT_EQ(plain->windowTitle(), QStringLiteral("Zebra Feed"));
+
+    ASSERT_TRUE(menus::chooseLanguage(*w, QStringLiteral("en")));
+    const Snapshot back = snapshot(*w);
+    for (auto it = english.actions.cbegin(); it != english.actions.cend(); ++it)
+        EXPECT_EQ(back.actions.value(it.key()), it.value()) << it.value().value(0).toStdString();
+    EXPECT_EQ(back.docks, english.docks);
+    EXPECT_EQ(menus::langLabel(*w)->text(), QStringLiteral("EN ▾"));
+}
+
+TEST(StyleSheetScaling, PointSizesOnly) {
+    struct Case {
+        const char* sheet;
+        double scale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"QLabel { font-size:11pt; }", 0.85, "QLabel { font-size: 9pt; }"},
+        {"QLabel { font-size: 9.5pt; }", 0.85, "QLabel { font-size: 8pt; }"},
+        {"QLabel { font-size:11pt; }", 1.0005, "QLabel { font-size:11pt; }"},
+        {"QLabel { font-size: 5pt; }", 1.2, "QLabel { font-size: 7pt; }"},
+        {"QLabel { font-size: 12px; margin: 3pt; }", 1.5, "QLabel { font-size: 12px; margin: 3pt; }"},
+        {"a { font-size:10pt } b { font-size:  20pt }", 1.5, "a { font-size: 15pt } b { font-size: 30pt }"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleStyleSheetFonts(QString::fromLatin1(c.sheet), c.scale), QString::fromLatin1(c.expected))
+            << c.sheet << " at " << c.scale;
+}
+
+QRgb centrePixel(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+TEST_F(MenuBarTest, ThemeRoundTripRestoresAuthoredSheetsAndLeavesTheStoreWithoutPersist) {
+    auto w = window();
+    w->show();
+    settle();
+    QSettings second(QStringLiteral("Quorvane"), QStringLiteral("Terminal"));
+    second.setValue(QStringLiteral("ui/theme"), QStringLiteral("dark"));
+    second.sync();
+
+    // A status chip whose sheet is set in code through the one setter.
+    auto* chip = new QLabel(w.get());
+    chip->resize(60, 20);
+    setAuthoredStyleSheet(chip, QStringLiteral("QLabel { background: #0a0a0c; color: #f0f0f0; }"));
+    chip->show();
+    settle();
+    EXPECT_LT(qGray(centrePixel(chip)), 60) << "dark chip";
+
+    QHash<QWidget*, QString> sheets;
+    for (QWidget* widget : QApplication::allWidgets())
+        sheets.insert(widget, widget->styleSheet());
+
+    menus::setUiTheme(*w, true, false);
+    settle();
+    EXPECT_GT(qGray(centrePixel(chip)), 180) << "the chip follows light mode";
+    EXPECT_EQ(menus::themeLabel(*w)->text(), tr_("◑ LIGHT"));
+    // The code changes the chip while light is active; going back must not restore the old sheet.
+    setAuthoredStyleSheet(chip, QStringLiteral("QLabel { background: #14141a; color: #f0f0f0; }"));
+    sheets.insert(chip, QStringLiteral("QLabel { background: #14141a; color: #f0f0f0; }"));
+    // A lamp coloured while light is active comes back with its latest state.
+    MainShellWindow::setLedState(w->feedLed(), 1);
+    const QString lampAuthored = w->feedLed()->property(kAuthoredQssProp).toString();
+
+    menus::setUiTheme(*w, false, false);
+    settle();
+    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
+        if (it.key() != w->feedLed() && QApplication::allWidgets().contains(it.key()))
+            EXPECT_EQ(it.key()->styleSheet(), it.value()) << it.key()->metaObject()->className();
+    EXPECT_EQ(w->feedLed()->styleSheet(), lampAuthored);
+    EXPECT_EQ(menus::themeLabel(*w)->text(), tr_("◐ DARK"));
+    second.sync();
+    EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+
+    menus::setUiTheme(*w, true, true);
+    second.sync();
+    EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("light"));
+
+    // The theme key toggles back and stores the choice.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(currentThemeRef(), Theme::Dark);
+    second.sync();
+    EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+}
+
+TEST_F(MenuBarTest, DumpMarksEnglishPoisonedKeysAndSkipsLongTexts) {
+    auto w = window();
+    QMenu* file = topMenu(w->menuBar(), QStringLiteral("&File"));
+    QAction* korean = file->addAction(QStringLiteral("파일"));
+    korean->setProperty("i18nEnglish", QStringLiteral("파일"));
+    const QString path = sandbox.path(QStringLiteral("menus.tsv"));
+    ASSERT_TRUE(menus::writeMenuDump(w->menuBar(), path));
+    const QStringList lines = QString::fromUtf8(testkit::Sandbox::readFile(path)).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 100);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("# Quorvane desktop — strings shown in locale: en")));
+    int poisoned = 0;
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        if (fields[0] == QStringLiteral("파일")) {
+            EXPECT_EQ(fields[2], QStringLiteral("POISONED-KEY"));
+            ++poisoned;
+        } else {
+            EXPECT_EQ(fields[2], QStringLiteral("UNTRANSLATED")) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(poisoned, 1);
+    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("# menu strings translated: 0  still english: ")));
+
+    QLabel longLabel(QString(241, QLatin1Char('x')));
+    QLabel shortLabel(QStringLiteral("Orders"));
+    longLabel.show();
+    shortLabel.show();
+    const QString widgets = sandbox.path(QStringLiteral("menus.tsv.widgets.tsv"));
+    ASSERT_TRUE(menus::writeWidgetDump(widgets));
+    const QString text = QString::fromUtf8(testkit::Sandbox::readFile(widgets));
+    EXPECT_FALSE(text.contains(QString(241, QLatin1Char('x'))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Orders\tlabel\t")));
+}
+
+} // namespace
+
+#include "MenuBarTest.moc"
