@@ -377,6 +377,8 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         const double brick = number("brick", 0);
         if (!(brick > 0))
             return jsonError(400, QStringLiteral("brick must be above 0"));
+        if (brick < m.tick())
+            return jsonError(400, QStringLiteral("brick too small for today"));
         bars = m.renkoBars(brick, from, to);
         // Like the service, a brick so small that the day would need thousands is refused.
         if (bars.size() > kMaxRenkoBricks)
