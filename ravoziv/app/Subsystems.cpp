@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "chart/ChartDock.h"
+#include "chart/ChartWorkspaceKeys.h"
 #include "orderflow/DomDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
@@ -31,6 +32,7 @@ void installSubsystems(AppCore& core) {
     registerWindowFeeds(core);
     buildPanelCatalog(core);
     registerChartDock(core);
+    registerChartWorkspaceKeys(core);
     registerLadderDocks(core);
     registerWorkspace(core);
     registerCommandWiring(core);

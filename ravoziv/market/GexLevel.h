@@ -14,6 +14,7 @@ struct RavozivGexLevel {
     // 0 call wall, 1 put wall, 2 gamma flip, 3 max pain, 4 volatility trigger, 5 expected-move
     // high, 6 expected-move low, 7 vanna, 8 charm.
     int32_t kind = 0;
+    bool operator==(const RavozivGexLevel&) const = default;
 };
 
 } // namespace quorvane

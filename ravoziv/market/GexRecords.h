@@ -7,14 +7,9 @@
 #include <QPair>
 #include <QString>
 
-namespace quorvane {
+#include "market/GexLevel.h"
 
-struct RavozivGexLevel {
-    double price = 0;
-    QString label;
-    int kind = 0; // 0 call wall, 1 put wall, 2 flip, 3 max pain, 4 vol trigger, 5 EM+, 6 EM-, 7 vanna, 8 charm
-    bool operator==(const RavozivGexLevel&) const = default;
-};
+namespace quorvane {
 
 struct GexStrike {
     double strike = 0;

@@ -64,6 +64,8 @@ void applyDomPalette(bool light);
 
 class DomV2Window : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
+    // Read by name from floors below the ladder (the trade gate of pads and keys).
+    Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
 public:
     struct LadderRow {
         double price = 0.0;
@@ -309,7 +311,8 @@ public:
 
     // Symbol, grouping, setters.
     const QString& symbol() const { return m_symbol; }
-    void setSymbol(const QString& symbol);
+    // Invokable: a restored desk hands an extra ladder its symbol by name.
+    Q_INVOKABLE void setSymbol(const QString& symbol);
     void setTickGroup(int ticks);
     int tickGroup() const { return m_tickGroup; }
     void setMinimalMode(bool on);
@@ -338,7 +341,7 @@ public:
     void noteOrderCancelled(double price, bool buy);
 
     // Layout.
-    void maybeStartGpuRender();
+    Q_INVOKABLE void maybeStartGpuRender();
     bool resizeSettled() const;
     void rebuildLadderWindow();
     int rowAtY(double y) const;

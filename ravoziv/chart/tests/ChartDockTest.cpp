@@ -18,6 +18,8 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/workspace/WorkspaceSession.h"
+#include "chart/ChartWorkspaceKeys.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 
@@ -309,4 +311,44 @@ TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDoc
     EXPECT_EQ(window.keyedDocks()->dockByStem("ChartCanvasV3"), dock);
     EXPECT_FALSE(dock->isClosed());
     EXPECT_EQ(window.findChildren<ChartCanvasV3*>().size(), 1);
+}
+
+// The saved desk carries the primary chart's style, scale and compare settings, and the chart
+// built from that store comes back with them; without a chart its keys stay out of the map.
+TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    registerChartWorkspaceKeys(*window.core());
+    EXPECT_FALSE(workspace::buildWorkspaceMap(window).contains(QStringLiteral("chartV3/candleStyle")));
+
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    chart->setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
+    chart->setPriceScaleInverted(true);
+    chart->setCompareSymbol(QStringLiteral("NQ"));
+    chart->setCompareSpreadEnabled(true);
+    const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
+    EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCanvasV3::ClimaxBodies));
+    EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
+    EXPECT_TRUE(map.value(QStringLiteral("chartV3/scaleInvert")).toBool());
+    EXPECT_EQ(map.value(QStringLiteral("chartV3/compareSymbol")).toString(), QStringLiteral("NQ"));
+    EXPECT_TRUE(map.value(QStringLiteral("chartV3/compareSpread")).toBool());
+
+    QSettings store;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("chartV3/")))
+            store.setValue(it.key(), it.value());
+    delete dock;
+    auto* again = new ads::CDockWidget(QStringLiteral("Chart"));
+    again->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* restored = buildChart(window, again);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->candleStyle(), ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(restored->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_TRUE(restored->isPriceScaleInverted());
+    EXPECT_EQ(restored->compareSymbol(), QStringLiteral("NQ"));
+    EXPECT_TRUE(restored->isCompareSpreadEnabled());
+    delete again;
 }

@@ -22,6 +22,7 @@
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/DeskWiring.h"
 
 using namespace quorvane;
 
@@ -473,4 +474,20 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
         EXPECT_TRUE(dom.orderEndMarks().empty()) << r.what << ": no fill appears";
     }
     fixedNowMsRef() = 0;
+}
+
+// Pads and keys below the ladder's floor find it by class and ask its "armed" property, and a
+// restored desk hands an extra ladder its symbol by name.
+TEST_F(DomOrderEntryTest, TheWindowsTradeGateAndARestoredDeskReachTheLadderByName) {
+    QWidget root;
+    dom->setParent(&root);
+    QString reason;
+    EXPECT_FALSE(windowTradeGate(&root, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    arm();
+    EXPECT_TRUE(dom->property("armed").toBool());
+    EXPECT_TRUE(windowTradeGate(&root, &reason));
+    EXPECT_TRUE(QMetaObject::invokeMethod(dom.get(), "setSymbol", Qt::DirectConnection, Q_ARG(QString, "NQ")));
+    EXPECT_EQ(dom->symbol(), QStringLiteral("NQ"));
+    dom->setParent(nullptr);
 }

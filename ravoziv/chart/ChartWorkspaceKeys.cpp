@@ -1,0 +1,29 @@
+#include "chart/ChartWorkspaceKeys.h"
+
+#include <QMap>
+#include <QVariant>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "shell/MainShellWindow.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane {
+
+void registerChartWorkspaceKeys(AppCore& core) {
+    addWorkspaceContributor(
+        core, QStringLiteral("chartV3"), [](const MainShellWindow& window, QMap<QString, QVariant>& map) {
+            // Without a primary chart its keys stay out of the map, so the stored ones survive.
+            const auto* registry = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
+            const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
+            if (!chart)
+                return;
+            map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->candleStyle()));
+            map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->priceScaleMode()));
+            map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
+            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
+            map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
+        });
+}
+
+} // namespace quorvane
