@@ -537,6 +537,9 @@ private:
     void fetchNextSessionSeedChunk();
     void requestSeedChunk();
     void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
+    // One print into the session's volume at price. A print from history (seed, backfill) older
+    // than an active delta reset also counts into the baseline the painted profile subtracts.
+    void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
     void endSessionSeed(SessSeed state);
     void finishSessionSeed();
     void idleSessionSeed();

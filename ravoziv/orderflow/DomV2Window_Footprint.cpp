@@ -138,14 +138,7 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
         if (c.low <= 0 || t.price < c.low)
             c.low = t.price;
         if (fillProfile) {
-            const qint64 key = domPriceKey(t.price);
-            PriceVol& pv = m_sessionProfile[key];
-            (t.buy ? pv.buy : pv.sell) += t.size;
-            if (m_deltaBaselineActive && t.timeMs < m_deltaBaselineMs) {
-                PriceVol& base = m_deltaBaseline[key];
-                (t.buy ? base.buy : base.sell) += t.size;
-            }
-            m_sessionMaxLevelDelta = std::max(m_sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
+            addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
         }
     }
     if (!fresh.empty()) {

@@ -84,9 +84,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     domTrimFront(m_recentPrints, kDomRecentPrintCap);
 
     const qint64 key = domPriceKey(price);
-    PriceVol& pv = m_sessionProfile[key];
-    (buy ? pv.buy : pv.sell) += size;
-    m_sessionMaxLevelDelta = std::max(m_sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
+    addToSessionProfile(price, size, buy, timeMs, false);
     m_printsSinceLatch = true;
 
     if (m_flowDetector.config.enabled && (timeMs <= 0 || now - timeMs <= 2000))
@@ -257,6 +255,17 @@ void DomV2Window::setFootprintTimeframe(int minutes) {
     setFootprintBrick(0.0);
     m_needsRepaint = true;
     update();
+}
+
+void DomV2Window::addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory) {
+    const qint64 key = domPriceKey(price);
+    PriceVol& pv = m_sessionProfile[key];
+    (buy ? pv.buy : pv.sell) += size;
+    if (fromHistory && m_deltaBaselineActive && timeMs < m_deltaBaselineMs) {
+        PriceVol& base = m_deltaBaseline[key];
+        (buy ? base.buy : base.sell) += size;
+    }
+    m_sessionMaxLevelDelta = std::max(m_sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
 }
 
 } // namespace quorvane
