@@ -206,6 +206,13 @@ void registerChartDock(AppCore& core) {
     core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](MainShellWindow& w) {
         PrimaryChartRegistry::of(w)->setChartTheme(globalChartTheme());
     });
+    // The interface theme decides the window's chart theme; a chart with its own theme keeps it.
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartTheme, [](MainShellWindow& w, bool) {
+        PrimaryChartRegistry* registry = PrimaryChartRegistry::of(w);
+        registry->setChartTheme(globalChartTheme());
+        if (registry->chart)
+            applyPersistedChartTheme(registry->chart, kPrimaryChartKey, registry->chartTheme());
+    });
 
     // The chart dock opens in the centre at launch and is made current.
     core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](MainShellWindow& w) {

@@ -232,6 +232,14 @@ void registerLadderDocks(AppCore& core) {
     });
     t.construction.fill(ConstructionStep::ApplyLadderPalettes,
                         [](MainShellWindow&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
+    t.themeSwitch.fill(ThemeSwitchStep::LadderPalette, [](MainShellWindow&, bool light) {
+        applyDomPalette(light);
+        refreshAllDomPalettes();
+    });
+    t.themeSwitch.fill(ThemeSwitchStep::HeaderPalette, [](MainShellWindow&, bool light) {
+        hdr::applyHeaderPalette(light);
+        refreshAllDomPalettes();
+    });
     t.wire.fill(WireStep::LadderBaskets, [list](MainShellWindow& w) {
         auto* timer = new QTimer(&w);
         timer->setInterval(300);
@@ -346,12 +354,16 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
         dock->setWindowTitle(tr_("DOM · %1").arg(next));
 }
 
-void applyLadderPalettes(bool light) {
-    applyDomPalette(light);
-    hdr::applyHeaderPalette(light);
+void refreshAllDomPalettes() {
     for (QWidget* w : QApplication::allWidgets())
         if (auto* dom = qobject_cast<DomV2Window*>(w))
             dom->refreshPalette();
+}
+
+void applyLadderPalettes(bool light) {
+    applyDomPalette(light);
+    hdr::applyHeaderPalette(light);
+    refreshAllDomPalettes();
 }
 
 } // namespace quorvane

@@ -63,5 +63,7 @@ void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom);
 void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol);
 // Both ladder palettes (ladder and header) for the theme, then a repaint of every ladder.
 void applyLadderPalettes(bool light);
+// Every open ladder repaints with the current ladder and header palettes.
+void refreshAllDomPalettes();
 
 } // namespace quorvane

@@ -184,6 +184,11 @@ enum class TradeDayRollReceiver { LadderSessionStats, BasketSessions, Count };
 enum class SessionArcReceiver { AliveLayer, NightDamping, SessionMarks, Count };
 enum class ArcChangeReceiver { CueAndMark, Count };
 
+// An interface theme switch, between the style kit's palette and the application palette:
+// the window-wide chart theme, the ladder, the panel headers, the blueprint, the world map.
+// The bool is true for the light theme.
+enum class ThemeSwitchStep { ChartTheme, LadderPalette, HeaderPalette, BlueprintPalette, WorldMap, Count };
+
 struct ShellTables {
     OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
     OrderedTable<TeardownStep, MainShellWindow&> teardown{"teardown"};
@@ -213,6 +218,7 @@ struct ShellTables {
     OrderedTable<TradeDayRollReceiver, MainShellWindow&, const QDate&> tradeDayRoll{"trade-day roll"};
     OrderedTable<SessionArcReceiver, MainShellWindow&, int, const QString&> sessionArc{"session arc"};
     OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
+    OrderedTable<ThemeSwitchStep, MainShellWindow&, bool> themeSwitch{"interface theme switch"};
 };
 
 } // namespace quorvane

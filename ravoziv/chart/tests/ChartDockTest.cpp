@@ -8,6 +8,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
+#include "core/Theme.h"
 #include "chart/ChartThemeSettings.h"
 #include "data/DepthBook.h"
 #include "data/FeedReceivers.h"
@@ -18,6 +19,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "shell/SymbolBus.h"
@@ -293,6 +295,32 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
     EXPECT_EQ(globalChartTheme().up, 0xFF00FF00u);
     QSettings().setValue("chartV3/themeCustom", QByteArray("{broken"));
     EXPECT_EQ(globalChartTheme(), ChartTheme::quorvane());
+}
+
+TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    const auto switchTo = [&](bool light) {
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        window.core()->tables().themeSwitch.call(window, light);
+    };
+    switchTo(true);
+    EXPECT_EQ(chart->themeSignature(), ChartTheme::preset("quorvane-light")->signature());
+    switchTo(false);
+    EXPECT_EQ(chart->themeSignature(), ChartTheme::quorvane().signature());
+
+    emit chart->themeOverrideSelected(QStringLiteral("crt"));
+    switchTo(false);
+    EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor") << "a chart's own theme outlives the switch";
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chartTheme().signature(), ChartTheme::quorvane().signature());
+    // Every preset reads as the light one on the light interface, so the chart turns light too.
+    switchTo(true);
+    EXPECT_EQ(chart->themeSignature(), ChartTheme::preset("quorvane-light")->signature());
+    switchTo(false);
+    EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor") << "and its own theme comes back";
 }
 
 TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDock) {

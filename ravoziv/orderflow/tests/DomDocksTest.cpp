@@ -13,6 +13,7 @@
 #include <DockWidget.h>
 
 #include "TerminalWorld.h"
+#include "core/Theme.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
 #include "orderflow/DomDocks.h"
@@ -242,4 +243,32 @@ TEST_F(DomDocksTest, TradeBatchesDayRollAndSessionStatsReachEveryLadder) {
     EXPECT_FALSE(es->sessionStats().hasOpenPosition);
     EXPECT_EQ(es->sessionStats().tradeDayStartMs, DomV2Window::sessionStartMsFor(1765000000000));
     fixedNowMsRef() = 0;
+}
+
+TEST_F(DomDocksTest, AnInterfaceThemeSwitchRepaintsOpenLaddersInTheNewPalette) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    ASSERT_NE(dom, nullptr);
+    dom->setParent(nullptr);
+    dom->resize(700, 500);
+    dom->show();
+    QCoreApplication::processEvents();
+    const auto cornerGray = [&] {
+        EXPECT_TRUE(dom->renderRasterFrame());
+        const QImage& img = dom->rasterImage();
+        return qGray(img.pixel(img.width() / 2, img.height() - 4));
+    };
+    const int dark = cornerGray();
+    for (const bool light : {true, false}) {
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        core.tables().themeSwitch.call(window, light);
+        const int now = cornerGray();
+        if (light)
+            EXPECT_GT(now, dark + 80) << "the ladder's background turns light";
+        else
+            EXPECT_EQ(now, dark) << "and comes back exactly";
+    }
+    delete dom;
 }

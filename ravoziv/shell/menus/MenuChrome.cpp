@@ -29,7 +29,9 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/menus/MenuRetranslation.h"
 
 namespace quorvane::menus {
@@ -175,8 +177,8 @@ void refreshThemeLabel(MainShellWindow& w) {
 
 void setUiTheme(MainShellWindow& w, bool light, bool persist) {
     applyTheme(light ? Theme::Light : Theme::Dark);
-    // The chart theme, ladder, panel headers, blueprint and world map follow here once those
-    // subsystems expose their palette switches to the shell.
+    if (AppCore* core = w.core())
+        core->tables().themeSwitch.call(w, light);
     seedAppPalette(qApp);
     if (qApp)
         qApp->setStyleSheet(scaledGlobalStyleSheet());

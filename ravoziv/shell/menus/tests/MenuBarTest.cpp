@@ -33,6 +33,7 @@
 #include "core/WorkspacePresets.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
+#include "shell/ShellTables.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
@@ -461,6 +462,31 @@ TEST_F(MenuBarTest, ThemeRoundTripRestoresAuthoredSheetsAndLeavesTheStoreWithout
     EXPECT_EQ(currentThemeRef(), Theme::Dark);
     second.sync();
     EXPECT_EQ(second.value(QStringLiteral("ui/theme")).toString(), QStringLiteral("dark"));
+}
+
+TEST_F(MenuBarTest, ThemeSwitchRunsThePaletteStepsInOrderAfterTheStyleKit) {
+    core = std::make_unique<AppCore>(&engine, &dispatcher);
+    buildPanelCatalog(*core);
+    menus::registerMenus(*core);
+    QStringList ran;
+    const auto record = [&ran](const char* name) {
+        return [&ran, name](MainShellWindow&, bool light) {
+            // Each step sees the style kit already switched, so it reads the new palette.
+            ran << QStringLiteral("%1:%2:%3")
+                       .arg(QLatin1String(name), light ? QStringLiteral("light") : QStringLiteral("dark"),
+                            currentThemeRef() == Theme::Light ? QStringLiteral("L") : QStringLiteral("D"));
+        };
+    };
+    auto& table = core->tables().themeSwitch;
+    table.fill(ThemeSwitchStep::WorldMap, record("map"));
+    table.fill(ThemeSwitchStep::ChartTheme, record("chart"));
+    table.fill(ThemeSwitchStep::HeaderPalette, record("headers"));
+    table.fill(ThemeSwitchStep::LadderPalette, record("ladder"));
+    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+    menus::setUiTheme(*w, true, false);
+    menus::setUiTheme(*w, false, false);
+    EXPECT_EQ(ran, QStringList({"chart:light:L", "ladder:light:L", "headers:light:L", "map:light:L", "chart:dark:D",
+                                "ladder:dark:D", "headers:dark:D", "map:dark:D"}));
 }
 
 TEST_F(MenuBarTest, DumpMarksEnglishPoisonedKeysAndSkipsLongTexts) {
