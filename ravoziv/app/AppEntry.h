@@ -8,10 +8,10 @@
 
 #include <optional>
 
+#include "core/AppVersion.h"
+
 namespace quorvane {
 
-// The version the splash shows and passes to its child.
-inline constexpr char kAppVersion[] = "1.10.241";
 inline constexpr char kOrganizationDomain[] = "quorvane.com";
 // Exit code of the graphics-probe child when the GPU path cannot be used.
 inline constexpr int kGpuPathNotUsable = 2;

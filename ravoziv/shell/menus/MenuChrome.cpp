@@ -23,6 +23,7 @@
 
 #include <DockManager.h>
 
+#include "core/AppVersion.h"
 #include "core/GlobalStyleSheet.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Logging.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr char kMcLangLabel[] = "langLabel";
 constexpr char kMcThemeLabel[] = "themeLabel";
-constexpr char kMcAppVersion[] = "1.10.241";
 
 // Left-button releases on the corner labels: the language menu and the theme toggle.
 class CornerClicks : public QObject {
@@ -153,6 +153,26 @@ void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
     }
 }
 
+QString aboutBoxText() {
+    // Set verbatim, never translated: support reads the version and build time off a
+    // screenshot in any language.
+    return QStringLiteral(
+               "<h2 style='margin-bottom:0; color:#f0f0f0'>Quorvane Ravoziv</h2>"
+               "<p style='color:#ff6b35; margin-top:4px'>One terminal for futures, stocks, options and crypto.</p>"
+               "<table style='font-size:10pt'><tr><td><b>Version</b></td><td>&nbsp;%1</td></tr>"
+               "<tr><td><b>Build</b></td><td>&nbsp;%2</td></tr></table>"
+               "<p style='margin-top:14px'>Native charting, footprint and market profile, a depth-of-market ladder "
+               "with the live liquidity heatmap, and per-minute dealer gamma on the same chart as the flow.</p>"
+               "<p style='margin-top:8px'>Company research built from the filings &mdash; as-filed financials, "
+               "corporate structure, institutional ownership and insider activity. An options workspace with "
+               "per-strike Greeks and the vol surface, a macro board, the screener, session replay and the trade "
+               "journal.</p>"
+               "<p style='margin-top:8px'>One terminal, one data spine.</p>"
+               "<p style='margin-top:14px; color:#8a8a92'>&copy; Quorvane. Market data and analytics are for "
+               "information only; trading carries risk of loss.</p>")
+        .arg(QLatin1String(kAppVersion), QStringLiteral(__DATE__ " " __TIME__));
+}
+
 void showAboutBox(MainShellWindow& w) {
     QMessageBox box(&w);
     box.setWindowTitle(tr_("About Quorvane Ravoziv"));
@@ -162,11 +182,7 @@ void showAboutBox(MainShellWindow& w) {
         "QMessageBox { background-color: #0a0a0c; }QMessageBox QLabel { color: #f0f0f0; background: transparent; "
         "}QPushButton { background-color: #14141a; color: #f0f0f0; border: 1px solid #1a1a1e; padding: 4px 18px; "
         "}QPushButton:hover { border-color: #ff6b35; color: #ff6b35; }"));
-    // Set verbatim: the version and build time read the same in every language.
-    box.setText(QStringLiteral("<h2 style='margin-bottom:0; color:#f0f0f0'>Quorvane Ravoziv</h2>"
-                               "<p style='color:#ff6b35; margin-top:4px'>One terminal for futures, stocks, options "
-                               "and crypto.</p><p>Version %1<br>Built %2</p>")
-                    .arg(QLatin1String(kMcAppVersion), QStringLiteral(__DATE__ " " __TIME__)));
+    box.setText(aboutBoxText());
     box.exec();
 }
 

@@ -22,6 +22,8 @@ inline constexpr char kThemeShortcut[] = "Ctrl+Shift+L";
 // Runs after the Help menu: tool tips on the Add Panel tree, the corner labels, the theme
 // shortcut, then the translation steps and the dump when one is asked for.
 void closeMenuBar(MainShellWindow& window, QMenu* addPanel);
+// The About box's rich text: version and build time, the same in every interface language.
+QString aboutBoxText();
 void showAboutBox(MainShellWindow& window);
 
 QLabel* langLabel(const MainShellWindow& window);

@@ -24,6 +24,7 @@
 #include <DockWidget.h>
 #include <FloatingDockContainer.h>
 
+#include "core/AppVersion.h"
 #include "core/DockStateSanitizer.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -665,7 +666,7 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
 bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error) {
     persistWorkspace(window, true);
     QSettings store;
-    const QJsonObject doc = exportToJson(store, QStringLiteral("1.10.241"));
+    const QJsonObject doc = exportToJson(store, QString::fromLatin1(kAppVersion));
     if (keyCount)
         *keyCount = doc.value(QStringLiteral("keys")).toObject().size();
     QSaveFile file(path);

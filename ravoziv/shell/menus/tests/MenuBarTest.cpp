@@ -32,6 +32,7 @@
 #include "core/Translation.h"
 #include "core/WorkspacePresets.h"
 #include "panels/CatalogRegistration.h"
+#include "core/AppVersion.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/MainShellWindow.h"
@@ -487,6 +488,15 @@ TEST_F(MenuBarTest, ThemeSwitchRunsThePaletteStepsInOrderAfterTheStyleKit) {
     menus::setUiTheme(*w, false, false);
     EXPECT_EQ(ran, QStringList({"chart:light:L", "ladder:light:L", "headers:light:L", "map:light:L", "chart:dark:D",
                                 "ladder:dark:D", "headers:dark:D", "map:dark:D"}));
+}
+
+TEST_F(MenuBarTest, AboutTextCarriesVersionAndBuildUnchangedInEveryLanguage) {
+    const QString english = menus::aboutBoxText();
+    EXPECT_TRUE(english.contains(QStringLiteral("<td>&nbsp;%1</td>").arg(QLatin1String(kAppVersion))));
+    EXPECT_TRUE(english.contains(QStringLiteral("<td>&nbsp;" __DATE__)));
+    EXPECT_TRUE(english.contains(QStringLiteral("One terminal, one data spine.")));
+    setCurrentLocale(QStringLiteral("fr"));
+    EXPECT_EQ(menus::aboutBoxText(), english);
 }
 
 TEST_F(MenuBarTest, DumpMarksEnglishPoisonedKeysAndSkipsLongTexts) {
