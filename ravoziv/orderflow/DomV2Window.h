@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/DepthBook.h"
+#include "data/MeasuredEdge.h"
 #include "data/SessionStats.h"
 #include "data/feeds/BasketTypes.h"
 #include "market/GexLevel.h"
@@ -61,6 +62,18 @@ std::vector<int> qtyPresetLadder(const int* presets, int count, int cap);
 const char* domBracketChipLabel(int index);
 // The ladder's colours, dark or light, process-wide; GUI thread only.
 void applyDomPalette(bool light);
+
+// The measured-edge rows and notes the stats box adds under the session rows, as text.
+struct DomStatsRowText {
+    QString label;
+    QString value;
+    uint32_t color = 0;
+};
+struct DomEdgeRowsText {
+    QList<DomStatsRowText> rows;
+    QStringList notes;
+};
+DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge);
 
 class DomV2Window : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -248,6 +261,11 @@ public:
     int statsBoxShownPlacement() const { return m_statsBoxShownPlacement; }
     int statsBoxStripRows() const { return m_statsBoxStripRows; }
     void setStatsBoxPlacementForTest(int placement) { m_statsBoxPlacement = placement; }
+    // The trader's edge on the symbol under the stats rows, measured again when the symbol or
+    // the session's trade count changes and at most a minute after the last measurement.
+    void maybeRefreshMeasuredEdge();
+    const MeasuredEdgeSet& measuredEdge() const { return m_measuredEdge; }
+    void setMeasuredEdgeForTest(const MeasuredEdgeSet& edge);
 
     // Right click: a stop at once when armed and on the far side of the inside market (true),
     // else the settings menu, built fresh from the current state (the caller owns it).
@@ -726,6 +744,9 @@ private:
     QString m_backfillSymbol;
     int32_t m_backfillChunksLeft = 0;
     SymbolSessionStats m_sessionStats;
+    MeasuredEdgeSet m_measuredEdge;
+    int64_t m_measuredEdgeMs = 0;
+    int32_t m_measuredEdgeTradeCount = -1;
     int m_statsBoxShownPlacement = 0;
     int m_statsBoxStripRows = 0;
     int64_t m_flowMarksMs = 0;

@@ -7,6 +7,8 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/MeasuredEdge.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "render/canvas/SkCanvas.h"
@@ -64,12 +66,108 @@ SkFont domStatsFont(float size, bool bold) {
 
 float domStatsWidth(const SkFont& font, const char* text) { return measureAscii(font, text, std::strlen(text)); }
 
+// The rows and notes of the trader's measured edge, added after the stats rows.
+void domAddEdgeRows(const MeasuredEdgeSet& e, DomStatsRows& rows, QByteArray notes[2], int& noteCount, uint32_t muted,
+                    uint32_t dim) {
+    noteCount = 0;
+    if (!e.valid)
+        return;
+    const auto side = [&](const char* label, const MeasuredEdge& m) {
+        if (m.trades < 1) {
+            rows.add(label, domStatsTr("NONE CLOSED").constData(), muted);
+            return;
+        }
+        if (m.trades <= 4) {
+            rows.add(label, tr_("NOT ENOUGH  n=%1").arg(m.trades).toUtf8().constData(), dim);
+            return;
+        }
+        char money[24];
+        std::snprintf(money, sizeof money, "%s$%.2f",
+                      m.expectancy > 0   ? "+"
+                      : m.expectancy < 0 ? "-"
+                                         : "",
+                      std::fabs(m.expectancy));
+        char value[48];
+        std::snprintf(value, sizeof value, "%s  n=%d", money, m.trades);
+        char starred[14];
+        std::snprintf(starred, sizeof starred, "%s%s", label,
+                      (m.noFeeCount != 0 || m.estimatedFeeCount != 0) ? " *" : "");
+        const uint32_t color = m.expectancy > 0   ? domStatsArgb(kLong)
+                               : m.expectancy < 0 ? domStatsArgb(kShort)
+                                                  : domStatsArgb(kTextMuted);
+        rows.add(starred, value, color);
+    };
+    if (e.longEdge.trades >= 1 || e.shortEdge.trades >= 1) {
+        side("EDGE LONG", e.longEdge);
+        side("EDGE SHORT", e.shortEdge);
+    } else {
+        rows.add("EDGE", domStatsTr("NONE CLOSED").constData(), muted);
+    }
+    if (!e.sourceLabel.isEmpty()) {
+        notes[noteCount++] = (e.atScoredLevels ? tr_("edge = my %1 round trips entered at my scored levels \u2014 %2")
+                                               : tr_("edge = every %1 round trip I have closed \u2014 %2"))
+                                 .arg(e.symbol, tr_(e.sourceLabel.toUtf8().constData()))
+                                 .toUtf8();
+    }
+    int noFee = 0, estimated = 0;
+    for (const MeasuredEdge* m : {&e.longEdge, &e.shortEdge})
+        if (m->trades >= 5) {
+            noFee += m->noFeeCount;
+            estimated += m->estimatedFeeCount;
+        }
+    if (noFee >= 1 && estimated >= 1)
+        notes[noteCount++] =
+            tr_("* edge: %1 estimated, %2 with no fee data \u2014 gross").arg(estimated).arg(noFee).toUtf8();
+    else if (noFee >= 1)
+        notes[noteCount++] = tr_("* edge: no fee data on %1 \u2014 the edge is gross").arg(noFee).toUtf8();
+    else if (estimated >= 1)
+        notes[noteCount++] = tr_("* edge: %1 estimated from my schedule").arg(estimated).toUtf8();
+}
+
 } // namespace
+
+DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
+    DomStatsRows rows;
+    QByteArray notes[2];
+    int noteCount = 0;
+    domAddEdgeRows(edge, rows, notes, noteCount, domStatsArgb(kTextMuted), domStatsArgb(kTextDimmed));
+    DomEdgeRowsText out;
+    for (int i = 0; i < rows.count; ++i)
+        out.rows.append(
+            {QString::fromUtf8(rows.rows[i].label), QString::fromUtf8(rows.rows[i].value), rows.rows[i].color});
+    for (int i = 0; i < noteCount; ++i)
+        out.notes.append(QString::fromUtf8(notes[i]));
+    return out;
+}
 
 void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
     m_sessionStats = stats;
+    maybeRefreshMeasuredEdge();
     m_needsRepaint = true;
     update();
+}
+
+void DomV2Window::maybeRefreshMeasuredEdge() {
+    if (!m_tradingUiEnabled || m_statsBoxPlacement == 0 || !isVisible() || m_symbol.isEmpty())
+        return;
+    const int64_t t = domNowMs();
+    const bool due = m_measuredEdgeMs == 0 || m_measuredEdge.symbol != m_symbol ||
+                     (m_sessionStats.valid && m_sessionStats.trades != m_measuredEdgeTradeCount) ||
+                     t - m_measuredEdgeMs > 59999;
+    if (!due)
+        return;
+    MeasuredEdgeQuery query;
+    query.symbol = m_symbol;
+    m_measuredEdge = measureEdge(query, nullptr);
+    m_measuredEdgeMs = t;
+    m_measuredEdgeTradeCount = m_sessionStats.valid ? m_sessionStats.trades : -1;
+    m_needsRepaint = true;
+    update();
+}
+
+void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {
+    m_measuredEdge = edge;
+    m_needsRepaint = true;
 }
 
 void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
@@ -153,6 +251,11 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         }
     }
 
+    const int statsRows = rows.count;
+    QByteArray edgeNotes[2];
+    int edgeNoteCount = 0;
+    domAddEdgeRows(m_measuredEdge, rows, edgeNotes, edgeNoteCount, muted, dim);
+
     QByteArray notes[3];
     const bool feeNotes = s.valid && !s.feesAllReported;
     if (feeNotes) {
@@ -172,6 +275,21 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const SkFont noteFont = domStatsFont(9, false);
     const QByteArray title =
         m_symbol.isEmpty() ? domStatsTr("SESSION") : m_symbol.toUtf8() + "  " + domStatsTr("SESSION");
+    float noteMax = 0, inlineW = 0;
+    float edgeNoteW[2] = {0, 0};
+    for (int i = 0; i < edgeNoteCount; ++i) {
+        edgeNoteW[i] = domStatsWidth(noteFont, edgeNotes[i].constData());
+        noteMax = std::max(noteMax, edgeNoteW[i]);
+    }
+    if (edgeNoteCount >= 1)
+        inlineW = edgeNoteW[0] + (edgeNoteCount == 2 ? 12 + edgeNoteW[1] : 0.0f);
+    // An edge note the ladder cannot hold takes its rows with it: half an explanation of a
+    // starred number would mislead more than none.
+    if (noteMax > 0 && noteMax + 14 > float(W - 12)) {
+        rows.count = statsRows;
+        edgeNoteCount = 0;
+        noteMax = inlineW = 0;
+    }
     float maxLabel = 0, maxValue = 0;
     for (int i = 0; i < rows.count; ++i) {
         maxLabel = std::max(maxLabel, domStatsWidth(labelFont, rows.rows[i].label));
@@ -179,6 +297,8 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     }
     const float titleW = domStatsWidth(titleFont, title.constData());
     float boxW = std::max(maxLabel + 12 + maxValue + 14, titleW + 14);
+    if (noteMax > 0)
+        boxW = std::max(boxW, noteMax + 14);
     int noteChoice = -1;
     if (feeNotes) {
         noteChoice = 2;
@@ -189,7 +309,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
             }
         boxW = std::max(boxW, domStatsWidth(noteFont, notes[noteChoice].constData()) + 14);
     }
-    const float boxH = 23.0f + 13.0f * float(rows.count + (noteChoice >= 0 ? 1 : 0));
+    const float boxH = 23.0f + 13.0f * float(rows.count + (noteChoice >= 0 ? 1 : 0) + edgeNoteCount);
 
     int placement = m_statsBoxPlacement;
     if (placement == 1 && !(boxH <= float(H - 14) - m_rowsTop - 2 && boxW <= float(W - 12)))
@@ -220,8 +340,11 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
             text(r.label, 13, y, labelFont, muted);
             text(r.value, std::round(right - 7 - domStatsWidth(valueFont, r.value)), y, valueFont, r.color);
         }
+        int line = rows.count;
         if (noteChoice >= 0)
-            text(notes[noteChoice].constData(), 13, std::round(top + 28 + 13.0f * float(rows.count)), noteFont, dim);
+            text(notes[noteChoice].constData(), 13, std::round(top + 28 + 13.0f * float(line++)), noteFont, dim);
+        for (int i = 0; i < edgeNoteCount; ++i)
+            text(edgeNotes[i].constData(), 13, std::round(top + 28 + 13.0f * float(line++)), noteFont, dim);
         return;
     }
 
@@ -235,7 +358,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     if (rows.count >= 3) {
         k = 2;
         for (int cand = rows.count; cand >= 3; --cand) {
-            float need = titleW + 14 + noteW;
+            float need = titleW + 14 + noteW + (cand > statsRows && inlineW > 0 ? inlineW + 12 : 0.0f);
             for (int i = 0; i < cand; ++i)
                 need += domStatsWidth(labelFont, rows.rows[i].label) + 12 + 4 +
                         domStatsWidth(valueFont, rows.rows[i].value);
@@ -258,6 +381,13 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     if (feeNotes) {
         x += 12;
         text(notes[2].constData(), std::round(x), yb, noteFont, dim);
+        x += domStatsWidth(noteFont, notes[2].constData());
+    }
+    if (k > statsRows && edgeNoteCount >= 1) {
+        x += 12;
+        text(edgeNotes[0].constData(), std::round(x), yb, noteFont, dim);
+        if (edgeNoteCount == 2)
+            text(edgeNotes[1].constData(), std::round(x + edgeNoteW[0] + 12), yb, noteFont, dim);
     }
 }
 

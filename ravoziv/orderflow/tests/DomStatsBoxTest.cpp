@@ -12,6 +12,7 @@
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -124,6 +125,150 @@ TEST_F(DomStatsBoxTest, StripsShowTheRowsThatFitAtTheTopOrBottom) {
     ASSERT_TRUE(dom->renderRasterFrame());
     EXPECT_EQ(dom->statsBoxShownPlacement(), 3);
     EXPECT_LT(dom->statsBoxStripRows(), 13);
+}
+
+MeasuredEdge edgeSide(int trades, double expectancy, int noFee = 0, int estimated = 0) {
+    MeasuredEdge m;
+    m.trades = trades;
+    m.expectancy = expectancy;
+    m.noFeeCount = noFee;
+    m.estimatedFeeCount = estimated;
+    return m;
+}
+
+MeasuredEdgeSet edgeSet(MeasuredEdge longEdge, MeasuredEdge shortEdge, QString source = {}) {
+    MeasuredEdgeSet e;
+    e.valid = true;
+    e.symbol = QStringLiteral("ES");
+    e.longEdge = longEdge;
+    e.shortEdge = shortEdge;
+    e.sourceLabel = std::move(source);
+    return e;
+}
+
+uint32_t argbOf(const QColor& c) { return 0xFF000000u | (c.rgb() & 0xFFFFFFu); }
+
+TEST(DomMeasuredEdgeRows, RowsAndNotesFollowTheSampleAndTheFeeQuality) {
+    const uint32_t muted = argbOf(kTextMuted), dim = argbOf(kTextDimmed);
+    struct Case {
+        const char* name;
+        MeasuredEdgeSet edge;
+        QStringList labels;
+        QStringList values;
+        QList<uint32_t> colors;
+        QStringList notes;
+    };
+    const QList<Case> cases = {
+        {"nothing stored", MeasuredEdgeSet{}, {}, {}, {}, {}},
+        {"nothing closed", edgeSet({}, {}), {"EDGE"}, {"NONE CLOSED"}, {muted}, {}},
+        {"three long, twelve short",
+         edgeSet(edgeSide(3, NAN), edgeSide(12, -4.5)),
+         {"EDGE LONG", "EDGE SHORT"},
+         {"NOT ENOUGH  n=3", "-$4.50  n=12"},
+         {dim, argbOf(kShort)},
+         {}},
+        {"estimated fees star the side and make the only note",
+         edgeSet(edgeSide(12, 7.25, 0, 2), edgeSide(0, NAN)),
+         {"EDGE LONG *", "EDGE SHORT"},
+         {"+$7.25  n=12", "NONE CLOSED"},
+         {argbOf(kLong), muted},
+         {"* edge: 2 estimated from my schedule"}},
+        {"a thin side's fees do not count",
+         edgeSet(edgeSide(4, NAN, 3, 0), edgeSide(6, 0.0)),
+         {"EDGE LONG", "EDGE SHORT"},
+         {"NOT ENOUGH  n=4", "$0.00  n=6"},
+         {dim, argbOf(kTextMuted)},
+         {}},
+        {"source and both fee kinds",
+         edgeSet(edgeSide(9, 1.0, 1, 0), edgeSide(5, -2.0, 0, 3), QStringLiteral("live fills")),
+         {"EDGE LONG *", "EDGE SHORT *"},
+         {"+$1.00  n=9", "-$2.00  n=5"},
+         {argbOf(kLong), argbOf(kShort)},
+         {QString::fromUtf8("edge = every ES round trip I have closed \u2014 live fills"),
+          QString::fromUtf8("* edge: 3 estimated, 1 with no fee data \u2014 gross")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DomEdgeRowsText out = domMeasuredEdgeRows(c.edge);
+        QStringList labels, values;
+        QList<uint32_t> colors;
+        for (const DomStatsRowText& r : out.rows) {
+            labels << r.label;
+            values << r.value;
+            colors << r.color;
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(colors, c.colors);
+        EXPECT_EQ(out.notes, c.notes);
+    }
+    MeasuredEdgeSet scored = edgeSet(edgeSide(5, 1.0), {}, QStringLiteral("paper"));
+    scored.atScoredLevels = true;
+    EXPECT_EQ(domMeasuredEdgeRows(scored).notes,
+              QStringList{QString::fromUtf8("edge = my ES round trips entered at my scored levels \u2014 paper")});
+}
+
+TEST_F(DomStatsBoxTest, EdgeRowsGrowTheBoxAndANoteTooWideDropsThemAll) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    dom->setSessionStats(s);
+    dom->setStatsBoxPlacementForTest(1);
+    const int top = int(dom->rowsTop()) + 1;
+    // The left panel's bottom rule: the first slot-6 row below the title along x = 6.
+    const auto boxBottom = [&] {
+        EXPECT_TRUE(dom->renderRasterFrame());
+        for (int y = top + 20; y < dom->rasterImage().height(); ++y)
+            if (px(20, y) == pal(6))
+                return y;
+        return -1;
+    };
+    dom->setMeasuredEdgeForTest(MeasuredEdgeSet{});
+    const int bare = boxBottom();
+    ASSERT_GT(bare, top);
+    dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0), edgeSide(7, -1.0)));
+    EXPECT_EQ(boxBottom(), bare + 26) << "two edge rows, 13 pixels each";
+    dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0, 0, 2), edgeSide(7, -1.0), QStringLiteral("live fills")));
+    EXPECT_EQ(boxBottom(), bare + 26 + 26) << "and a line for each note";
+    dom->rasterImage().save(QDir::temp().filePath(QStringLiteral("dom_stats_edge.png")));
+    dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0), edgeSide(7, -1.0), QString(400, QLatin1Char('x'))));
+    EXPECT_EQ(boxBottom(), bare) << "a note wider than the ladder takes the edge rows with it";
+}
+
+TEST_F(DomStatsBoxTest, EdgeIsMeasuredForTheSymbolAgainOnANewTradeOrAfterAMinute) {
+    dom->setStatsBoxPlacementForTest(1);
+    SymbolSessionStats s;
+    s.valid = true;
+    dom->setSessionStats(s);
+    EXPECT_TRUE(dom->measuredEdge().valid);
+    EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("ES"));
+    EXPECT_EQ(domMeasuredEdgeRows(dom->measuredEdge()).rows.first().value, QStringLiteral("NONE CLOSED"))
+        << "no journal yet: nothing closed, nothing made up";
+
+    // A stale measurement is kept until something says it is due.
+    MeasuredEdgeSet stale = edgeSet(edgeSide(9, 2.0), {});
+    dom->setMeasuredEdgeForTest(stale);
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 9);
+    s.trades = 1;
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 0) << "a new closed trade measures again";
+    dom->setMeasuredEdgeForTest(stale);
+    fixedNowMsRef() = kStatsT0 + 59999;
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 9);
+    fixedNowMsRef() = kStatsT0 + 60000;
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 0) << "and so does a minute";
+
+    dom->setSymbol(QStringLiteral("NQ"));
+    dom->setMeasuredEdgeForTest(stale);
+    dom->setStatsBoxPlacementForTest(0);
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("ES")) << "no box, no measuring";
+    dom->setStatsBoxPlacementForTest(1);
+    dom->setSessionStats(s);
+    EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("NQ"));
 }
 
 } // namespace
