@@ -506,6 +506,14 @@ void DomV2Window::setMag7Enabled(bool on) {
     update();
 }
 
+void DomV2Window::setClusterBubblesEnabled(bool on) {
+    if (on == m_clusterBubblesEnabled)
+        return;
+    m_clusterBubblesEnabled = on;
+    m_needsRepaint = true;
+    update();
+}
+
 void DomV2Window::setTradeModeLabel(const QString& label) {
     if (label.isEmpty() || label == m_tradeModeLabel)
         return;

@@ -64,6 +64,8 @@ const char* domBracketChipLabel(int index);
 void applyDomPalette(bool light);
 
 // The measured-edge rows and notes the stats box adds under the session rows, as text.
+struct DomFpDrawCandle;
+
 struct DomStatsRowText {
     QString label;
     QString value;
@@ -480,6 +482,7 @@ public:
     int64_t animateUntilMs() const { return m_animateUntilMs; }
     const QList<Mag7Candle>& mag7Candles() const { return m_mag7Candles; }
     bool isMag7Enabled() const { return m_mag7Enabled; }
+    bool isClusterBubblesEnabled() const { return m_clusterBubblesEnabled; }
 
     bool isDepthProfileEnabled() const { return m_depthProfileEnabled; }
     bool isGexEnabled() const { return m_gexEnabled; }
@@ -523,6 +526,7 @@ public slots:
     void setFootprintEnabled(bool on);
     void setMtfVaEnabled(bool on);
     void setMag7Enabled(bool on);
+    void setClusterBubblesEnabled(bool on);
     void setTradeModeLabel(const QString& label);
     void setHedgingAllowed(bool on);
     void domshotApplyScroll(int absoluteTicks);
@@ -614,6 +618,8 @@ private:
     void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
     void paintGexLevels(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
+    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+                               double step);
     void paintArmingBanner(SkCanvas* canvas, Frame& f);
     void paintIndexStrip(SkCanvas* canvas, Frame& f);
     void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
@@ -805,6 +811,7 @@ private:
     bool m_minimalMode = false;
     bool m_mtfVaEnabled = false;
     bool m_mag7Enabled = true;
+    bool m_clusterBubblesEnabled = false;
     int m_reconTapeStyle = 1;
     bool m_tapePacedFade = false;
     int m_sizePercentile = 90;

@@ -16,17 +16,14 @@ namespace quorvane {
 using dom_cells::pal;
 using namespace dom_draw;
 
-namespace {
-
+// One drawn footprint bar: its cells, regrouped into ladder rows when its tick is finer than a row.
 struct DomFpDrawCandle {
-    QHash<int64_t, DomV2Window::FpCell> rowCells;
+    QHash<qint64, DomV2Window::FpCell> rowCells;
     int64_t pocKey = 0;
     double pocVolume = 0.0;
     bool regrouped = false;
     const DomV2Window::FpCandle* source = nullptr;
 };
-
-} // namespace
 
 // The y of a price on the ladder rows (not snapped), from the middle row's price.
 static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, int rowCount, float rowsTop,
@@ -155,6 +152,54 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         } else {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it)
                 cell(it.key(), *it, double(it.key()) * q);
+        }
+    }
+    if (m_clusterBubblesEnabled)
+        paintFootprintBubbles(c, drawn, w, h, s);
+}
+
+// A bubble marks a cell that traded close to its bar's point of control and at least as much
+// as each neighbour: where size actually cleared, not just the heaviest row.
+void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+                                        double s) {
+    double E = 1;
+    for (const DomFpDrawCandle& d : drawn)
+        E = std::max(E, d.pocVolume);
+    const float R = std::min(w * 0.6f, 26.0f);
+    const float ladderBottom = m_rowsTop + m_rowHeight * float(m_rowCount);
+    SkPaint fill(0), ring(0);
+    fill.setAntiAlias(true);
+    ring.setAntiAlias(true);
+    ring.setStroke(true);
+    ring.setStrokeWidth(1);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const DomFpDrawCandle& d = drawn[i];
+        const QHash<qint64, FpCell>& cells = d.regrouped ? d.rowCells : d.source->cells;
+        const double q = d.source->tick > 0 ? d.source->tick : 0.25;
+        const float cx = 8 + float(i) * (w + 2) + w / 2;
+        const double floor = std::max(d.pocVolume * 0.72, 2.0);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const double total = it->buy + it->sell;
+            if (total < floor)
+                continue;
+            const auto neighbour = [&](int64_t key) {
+                const auto n = cells.constFind(key);
+                return n == cells.cend() ? 0.0 : n->buy + n->sell;
+            };
+            if (total < neighbour(it.key() + 1) || total < neighbour(it.key() - 1))
+                continue;
+            const double price = d.regrouped ? m_centerPrice + (m_rowCount * 0.5 + m_scrollTicks - double(it.key())) * s
+                                             : double(it.key()) * q;
+            const float cy =
+                float(std::floor(domPanelPriceY(m_rows, m_rowCount, m_rowsTop, m_rowHeight, s, price))) + h / 2;
+            if (cy < m_rowsTop - R || cy > ladderBottom + R)
+                continue;
+            const float r = std::clamp(6.0f + float(std::sqrt(total / E)) * (R - 6.0f), 6.0f, std::max(R, 6.0f));
+            const QColor& side = it->sell <= it->buy ? kLong : kShort;
+            fill.setColor(toSk(side, 0x46));
+            ring.setColor(toSk(side, 0x96));
+            c->drawCircle(cx, cy, r, fill);
+            c->drawCircle(cx, cy, r, ring);
         }
     }
 }

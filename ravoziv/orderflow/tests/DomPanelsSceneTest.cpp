@@ -105,6 +105,33 @@ TEST_F(DomPanelsSceneTest, FootprintPanelWaitsForTapeThenDrawsDeltaCells) {
     EXPECT_NE(px(8, mid2), QRgb(0xFFF7F600));
 }
 
+TEST_F(DomPanelsSceneTest, ClusterBubblesMarkCellsNearThePocThatOutTradeTheirNeighbours) {
+    dom->ingestTrade("ES", 5001.00, 12, true); // the bar's point of control
+    dom->ingestTrade("ES", 5000.75, 10, true); // heavy, but its neighbour traded more
+    dom->ingestTrade("ES", 4999.00, 9, false); // heavy and alone: a sell bubble
+    dom->ingestTrade("ES", 4998.00, 3, false); // under 72 % of the point of control
+    render();
+    const QImage off = dom->rasterImage().copy();
+    EXPECT_FALSE(dom->isClusterBubblesEnabled()) << "off until the trader asks";
+    dom->setClusterBubblesEnabled(true);
+    render();
+    const QImage& on = dom->rasterImage();
+    dom->rasterImage().save(domTestShotPath("dom_panels_bubbles.png"));
+    const double cx = 8 + 356.0 / 2;
+    const auto mid = [&](double price) { return int(rowTop(price) + dom->rowHeight() / 2); };
+    EXPECT_NE(on.pixel(int(cx), mid(5001.00)), off.pixel(int(cx), mid(5001.00)));
+    EXPECT_NE(on.pixel(int(cx + 22), mid(5001.00)), off.pixel(int(cx + 22), mid(5001.00)))
+        << "the largest bubble takes the largest radius";
+    EXPECT_EQ(on.pixel(int(cx + 30), mid(5001.00)), off.pixel(int(cx + 30), mid(5001.00)));
+    const QRgb sellOn = on.pixel(int(cx + 12), mid(4999.00)), sellOff = off.pixel(int(cx + 12), mid(4999.00));
+    EXPECT_GT(qRed(sellOn), qRed(sellOff)) << "a sell-led bubble in the short colour";
+    EXPECT_EQ(on.pixel(int(cx + 40), mid(4998.00)), off.pixel(int(cx + 40), mid(4998.00)));
+    // 20 pixels under the 5000.75 cell lies inside the bubble it would have (radius about 24) and
+    // outside the one of 5001.00 (radius 26, a row higher): nothing is drawn there.
+    const int below = mid(5000.75) + 20;
+    EXPECT_EQ(on.pixel(int(cx), below), off.pixel(int(cx), below));
+}
+
 TEST_F(DomPanelsSceneTest, OnlyTheNewestSixBarsAreDrawn) {
     // Seven one-minute bars; the oldest traded alone at 4998.00.
     for (int k = 0; k < 7; ++k)
