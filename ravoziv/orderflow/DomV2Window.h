@@ -410,6 +410,9 @@ public:
     bool gpuActive() const { return m_gpuActive; }
     SkiaGlCanvas* gpuCanvas() const;
     uint64_t gridRebuilds() const { return m_gridRebuilds; }
+    // The cumulative depth column over `rows`: asks summed from the inside ask upwards, bids
+    // from the inside bid downwards; -1 for a side without an inside row.
+    static std::vector<double> cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow, int& lastAskRow);
     uint64_t layoutInvalidations() const { return m_layoutInvalidations; }
     int rowsPaintedLastFrame() const { return m_rowsPaintedLastFrame; }
     uint64_t frameCount() const { return m_frameCount; }

@@ -589,22 +589,8 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
         f.cumDepthMax = 0;
         f.cumDepthFirstBidRow = -1;
         if (m_cumDepthEnabled) {
-            const int n = int(m_gridRows.size());
-            f.cumDepthValues.assign(size_t(n), 0.0);
             int lastAsk = -1;
-            for (int i = 0; i < n; ++i) {
-                if (f.cumDepthFirstBidRow < 0 && m_gridRows[size_t(i)].bidSize)
-                    f.cumDepthFirstBidRow = i;
-                if (m_gridRows[size_t(i)].askSize)
-                    lastAsk = i;
-            }
-            double sum = 0;
-            for (int i = lastAsk; i >= 0; --i)
-                f.cumDepthValues[size_t(i)] = (sum += m_gridRows[size_t(i)].askSize);
-            sum = 0;
-            if (f.cumDepthFirstBidRow >= 0)
-                for (int i = f.cumDepthFirstBidRow; i < n; ++i)
-                    f.cumDepthValues[size_t(i)] = (sum += m_gridRows[size_t(i)].bidSize);
+            f.cumDepthValues = cumulativeDepth(m_gridRows, f.cumDepthFirstBidRow, lastAsk);
             for (double v : f.cumDepthValues)
                 f.cumDepthMax = std::max(f.cumDepthMax, v);
         }
@@ -1455,6 +1441,28 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         segment(cx, top, pts, bg, points >= 0 ? pal(36) : pal(37));
     }
     c->restore();
+}
+
+std::vector<double> DomV2Window::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
+                                                 int& lastAskRow) {
+    const int n = int(rows.size());
+    std::vector<double> values(size_t(n), 0.0);
+    firstBidRow = -1;
+    lastAskRow = -1;
+    for (int i = 0; i < n; ++i) {
+        if (firstBidRow < 0 && rows[size_t(i)].bidSize)
+            firstBidRow = i;
+        if (rows[size_t(i)].askSize)
+            lastAskRow = i;
+    }
+    double sum = 0;
+    for (int i = lastAskRow; i >= 0; --i)
+        values[size_t(i)] = (sum += rows[size_t(i)].askSize);
+    sum = 0;
+    if (firstBidRow >= 0)
+        for (int i = firstBidRow; i < n; ++i)
+            values[size_t(i)] = (sum += rows[size_t(i)].bidSize);
+    return values;
 }
 
 } // namespace quorvane

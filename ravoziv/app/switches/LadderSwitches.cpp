@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/Theme.h"
 #include "market/CryptoSymbols.h"
+#include "market/GexLevel.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
 
@@ -248,6 +251,71 @@ int runDomFollowTest(const SelfTestRun& run) {
     return report.failures;
 }
 
+namespace {
+
+// Key levels around the reference price, two of them beyond the visible rows.
+QList<RavozivGexLevel> domshotGexLevels(double reference, double tick) {
+    const auto level = [&](int ticks, const char* label, int kind) {
+        RavozivGexLevel l;
+        l.price = reference + ticks * tick;
+        l.label = QString::fromLatin1(label);
+        l.kind = kind;
+        return l;
+    };
+    return {level(11, "Call Wall", 0), level(6, "Vol Trigger", 4), level(1, "Gamma Flip", 2), level(-7, "Max Pain", 3),
+            level(-12, "Put Wall", 1), level(90, "Call Wall", 0),  level(-90, "Put Wall", 1)};
+}
+
+void domshotFeedRenko(DomV2Window& dom, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "domshot: cannot read renko reply %s\n", path.toUtf8().constData());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const double brick = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("bar_brick")).toDouble();
+    dom.setFootprintBrick(brick > 0 ? brick : 1.0);
+    dom.onRenkoFetched(bytes);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Scroll steps with a repaint after each: how many paints and grid regenerations a glide costs.
+void domshotGlide(DomV2Window& dom, int steps, const QString& outPath) {
+    const uint64_t paints0 = dom.frameCount(), regens0 = dom.gridRebuilds();
+    for (int k = 1; k <= steps; ++k) {
+        dom.domshotApplyScroll(k);
+        dom.repaint();
+    }
+    const auto paints = static_cast<unsigned long long>(dom.frameCount() - paints0);
+    const auto regens = static_cast<unsigned long long>(dom.gridRebuilds() - regens0);
+    std::fprintf(stderr, "domshot-glide: steps=%d paints=%llu regens=%llu\n", steps, paints, regens);
+    QFile counts(outPath + QStringLiteral(".counts"));
+    if (counts.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        counts.write(QStringLiteral("steps=%1 paints=%2 regens=%3").arg(steps).arg(paints).arg(regens).toUtf8());
+}
+
+// 31 an empty column, 32 no inside row on either side, 33 the asks and 34 the bids shrinking
+// away from the inside market.
+int domshotCumDepthCode(const DomV2Window& dom) {
+    int firstBid = -1, lastAsk = -1;
+    const std::vector<double> cum = DomV2Window::cumulativeDepth(dom.rows(), firstBid, lastAsk);
+    if (!dom.isCumDepthEnabled() || std::none_of(cum.begin(), cum.end(), [](double v) { return v > 0; }))
+        return 31;
+    if (firstBid < 0 && lastAsk < 0)
+        return 32;
+    for (int i = lastAsk - 1; i >= 0; --i)
+        if (cum[size_t(i)] < cum[size_t(i + 1)] - 1e-9)
+            return 33;
+    if (firstBid >= 0)
+        for (size_t i = size_t(firstBid) + 1; i < cum.size(); ++i)
+            if (cum[i] < cum[i - 1] - 1e-9)
+                return 34;
+    return 0;
+}
+
+} // namespace
+
 int runDomShot(const SelfTestRun& run) {
     const QString outPath = run.value;
     applyTheme(Theme::Dark);
@@ -360,6 +428,10 @@ int runDomShot(const SelfTestRun& run) {
         request.exposure.openPnl = (pos.markPrice - pos.averagePrice) * 50;
         dom->setSessionStats(computeSymbolSessionStats(request, nullptr));
     }
+    if (qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_GEX"))
+        dom->setGexLevels(domshotGexLevels(bestBid, tick));
+    if (qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_RENKO"))
+        domshotFeedRenko(*dom, qEnvironmentVariable("QUORVANE_DOMSHOT_RENKO"));
     if (qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_SCROLL"))
         dom->domshotApplyScroll(qEnvironmentVariable("QUORVANE_DOMSHOT_SCROLL").toInt());
 
@@ -370,6 +442,13 @@ int runDomShot(const SelfTestRun& run) {
         dom->domshotApplyFrac(qEnvironmentVariable("QUORVANE_DOMSHOT_FRAC").toDouble());
         dom->repaint();
     }
+    const int glide = qEnvironmentVariable("QUORVANE_DOMSHOT_GLIDE").toInt();
+    if (glide >= 1)
+        domshotGlide(*dom, glide, outPath);
+    const int cumDepthCode =
+        qEnvironmentVariable("QUORVANE_DOMSHOT_CUMDEPTH_CHECK") == QLatin1String("1") ? domshotCumDepthCode(*dom) : 0;
+    if (cumDepthCode != 0)
+        std::fprintf(stderr, "cumdepth: exit %d\n", cumDepthCode);
     const QImage picture = dom->grab().toImage();
     const bool saved = !outPath.isEmpty() && !picture.isNull() && picture.save(outPath);
     std::fprintf(stderr, "domshot: %s -> %s [ladder=%s feed=%s crypto=%s]\n", saved ? "saved" : "FAILED",
@@ -377,6 +456,8 @@ int runDomShot(const SelfTestRun& run) {
                  crypto ? "yes" : "no");
     delete dom;
     fixedNowMsRef() = 0;
+    if (cumDepthCode != 0)
+        return cumDepthCode;
     // A picture that could not be written is a failed run, not a silent success.
     return saved ? 0 : 1;
 }
