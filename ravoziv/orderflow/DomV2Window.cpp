@@ -404,6 +404,9 @@ void DomV2Window::setSizePercentile(int pct) {
 }
 
 void DomV2Window::refreshPalette() {
+    // Both side-column layers were painted in the old palette; their keys do not know it.
+    m_mag7Cache.valid = false;
+    m_depthProfileCache.valid = false;
     m_layoutValid = false;
     m_needsRepaint = true;
     update();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -410,6 +412,8 @@ public:
     bool gpuActive() const { return m_gpuActive; }
     SkiaGlCanvas* gpuCanvas() const;
     uint64_t gridRebuilds() const { return m_gridRebuilds; }
+    // How often a side-column view was painted into its layer instead of reused.
+    uint64_t sideColumnCacheRepaints() const { return m_sideColumnCacheRepaints; }
     // The cumulative depth column over `rows`: asks summed from the inside ask upwards, bids
     // from the inside bid downwards; -1 for a side without an inside row.
     static std::vector<double> cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow, int& lastAskRow);
@@ -617,6 +621,17 @@ private:
     float priceLineY(double price) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
+    // A side-column view on a CPU canvas: painted into its own layer only when its data
+    // version, its place or `extraKey` changes, then blitted.
+    struct SideColumnCache {
+        QImage pixels;
+        sk_sp<SkSurface> surface;
+        sk_sp<SkImage> image;
+        bool valid = false;
+        uint64_t key = 0;
+    };
+    void drawSideColumnCached(SkCanvas* canvas, SideColumnCache& cache, uint64_t version, const SkRect& r,
+                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
     void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
     void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
     void paintGexLevels(SkCanvas* canvas, Frame& f);
@@ -871,6 +886,9 @@ private:
     std::array<QPushButton*, 8> m_buttons{};
 
     // Grid layer.
+    SideColumnCache m_mag7Cache;
+    SideColumnCache m_depthProfileCache;
+    uint64_t m_sideColumnCacheRepaints = 0;
     QImage m_gridLayer;
     sk_sp<SkSurface> m_gridSurface;
     sk_sp<SkImage> m_gridImage;

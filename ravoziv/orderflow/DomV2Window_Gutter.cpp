@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,52 @@ void DomV2Window::setReconTapeStyle(int style) {
 
 // ---------------------------------------------------------------------------------------
 // Side column, volume buckets and tape strip.
+
+void DomV2Window::drawSideColumnCached(SkCanvas* c, SideColumnCache& cache, uint64_t version, const SkRect& r,
+                                       const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
+    uint64_t key = version;
+    const auto mix = [&key](double v) { key = key * 1099511628211ULL ^ std::bit_cast<uint64_t>(v); };
+    mix(r.fLeft);
+    mix(r.width());
+    mix(r.fTop);
+    mix(r.height());
+    if (extraKey)
+        mix(*extraKey);
+    const int left = int(std::floor(r.fLeft)), top = int(std::floor(r.fTop));
+    if (!(cache.valid && cache.key == key)) {
+        const int w = int(std::ceil(r.fRight)) - left, h = int(std::ceil(r.fBottom)) - top;
+        if (w < 1 || h < 1) {
+            cache = {};
+            return;
+        }
+        if (!cache.surface || cache.pixels.width() != w || cache.pixels.height() != h) {
+            cache.image.reset();
+            cache.surface.reset();
+            cache.pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            if (cache.pixels.isNull())
+                return;
+            cache.surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), cache.pixels.bits(),
+                                                   size_t(cache.pixels.bytesPerLine()));
+            if (!cache.surface)
+                return;
+            // A read-only view of the layer's pixels: the blit reads them without a copy.
+            cache.image = SkImage::adopt(QImage(cache.pixels.constBits(), w, h, cache.pixels.bytesPerLine(),
+                                                QImage::Format_ARGB32_Premultiplied));
+        }
+        SkCanvas* layer = cache.surface->getCanvas();
+        layer->save();
+        layer->clear(SK_ColorTRANSPARENT);
+        layer->translate(float(-left), float(-top));
+        paint(layer);
+        layer->restore();
+        cache.surface->endPainting();
+        cache.valid = true;
+        cache.key = key;
+        ++m_sideColumnCacheRepaints;
+    }
+    if (cache.image)
+        c->drawImage(cache.image, float(left), float(top));
+}
 
 void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
     c->drawRect(r, SkPaint(pal(10)));
@@ -262,11 +309,29 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
         tp.setAntiAlias(true);
         drawCachedText(c, text.constData(), std::round(f.side.x + 2), std::round(m_rowsTop - 3), titleFont, tp);
     };
+    const bool gpu = m_gpuActive && m_gpuCanvas;
     if (m_mag7Enabled && S > 4) {
-        paintMag7Footprint(c, side);
+        if (m_mag7Candles.isEmpty()) {
+            paintMag7Footprint(c, side);
+            m_mag7Cache = {};
+        } else if (gpu) {
+            paintMag7Footprint(c, side);
+            m_mag7Cache.valid = false;
+        } else {
+            drawSideColumnCached(c, m_mag7Cache, m_mag7Version, side, nullptr,
+                                 [&](SkCanvas* layer) { paintMag7Footprint(layer, side); });
+        }
         title(isEurexSymbol(m_symbol) ? QByteArrayLiteral("FDAX FOOTPRINT") : QByteArrayLiteral("MAG7 FOOTPRINT"));
     } else if (S > 4 && (!m_depthProfileBids.isEmpty() || !m_depthProfileAsks.isEmpty())) {
-        paintDepthProfile(c, f, side);
+        if (gpu) {
+            paintDepthProfile(c, f, side);
+            m_depthProfileCache.valid = false;
+        } else {
+            const double t =
+                m_tickSize > 0 ? m_tickSize : (m_baseTick > 0 ? m_baseTick : 0.25) * std::max(1, m_tickGroup);
+            drawSideColumnCached(c, m_depthProfileCache, m_depthProfileVersion, side, &t,
+                                 [&](SkCanvas* layer) { paintDepthProfile(layer, f, side); });
+        }
         paintDepthProfileOverlays(c, f, side);
         title(tr_("BOOK").toUtf8());
     }

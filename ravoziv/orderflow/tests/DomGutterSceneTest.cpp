@@ -181,6 +181,43 @@ TEST_F(DomGutterSceneTest, SideColumnShowsTheWholeBookOrTheBasketFootprint) {
     EXPECT_TRUE(magentaText) << "a sell-led bin";
 }
 
+TEST_F(DomGutterSceneTest, SideColumnIsRepaintedOnlyWhenItsDataPlaceOrPaletteChanges) {
+    dom->setMag7Enabled(true);
+    Mag7Candle candle;
+    candle[100] = {400.0, 100.0};
+    dom->setMag7State({}, 1.0, {candle}, 0.5);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const uint64_t r0 = dom->sideColumnCacheRepaints();
+    const QRectF side = dom->lastSceneColumns().side;
+    const QImage first = dom->rasterImage().copy(side.toRect());
+    ASSERT_TRUE(dom->renderRasterFrame());
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->sideColumnCacheRepaints(), r0) << "steady frames blit the layer";
+    EXPECT_EQ(dom->rasterImage().copy(side.toRect()), first) << "and the blit is the picture";
+
+    candle[101] = {20.0, 300.0};
+    dom->setMag7State({}, 1.0, {candle}, 0.5);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->sideColumnCacheRepaints(), r0 + 1) << "new basket data";
+    EXPECT_NE(dom->rasterImage().copy(side.toRect()), first);
+
+    applyDomPalette(true);
+    dom->refreshPalette();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->sideColumnCacheRepaints(), r0 + 2) << "a palette switch repaints the layer";
+    EXPECT_EQ(px(side.left() + 3, side.bottom() - 3), QRgb(pal(10))) << "in the light background";
+    applyDomPalette(false);
+    dom->refreshPalette();
+
+    dom->setMag7Enabled(false);
+    render();
+    const uint64_t r1 = dom->sideColumnCacheRepaints();
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_EQ(dom->sideColumnCacheRepaints(), r1) << "the book profile is kept too";
+    render();
+    EXPECT_EQ(dom->sideColumnCacheRepaints(), r1 + 1) << "until the book changes";
+}
+
 TEST_F(DomGutterSceneTest, VolumeBucketsAndTapeStripFollowThePrints) {
     dom->setVolumeBucketsEnabled(true);
     dom->setTapeStripEnabled(true);
