@@ -17,7 +17,10 @@
 #include "orderflow/DomV2Window.h"
 #include "render/GexEdgeMarker.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkPath.h"
+#include "render/canvas/SkSurface.h"
+#include "render/gpu/SkiaGlCanvas.h"
 #include "render/canvas/SkRRect.h"
 
 namespace quorvane {
