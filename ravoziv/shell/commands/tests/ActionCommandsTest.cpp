@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSet>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -191,6 +192,13 @@ TEST_F(ActionCommandsTest, WithoutTheirTargetsCommandsStaySilentOrSayTheirMessag
     w.symbolBus()->setSymbol(QStringLiteral("ES"));
     CommandRegistry::instance().exec(QStringLiteral("replay.instant"));
     EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Not available yet"));
+
+    // The workspace commands reach the workspace's own operations: a forced, guarded save.
+    const int generation = QSettings().value(QStringLiteral("shell/wsWriteGen"), 0).toInt();
+    CommandRegistry::instance().exec(QStringLiteral("workspace.save"));
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Workspace saved to user settings"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("shell/wsWriteGen"), 0).toInt(), generation + 1);
+    EXPECT_EQ(QSettings().value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("ES"));
 }
 
 TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
