@@ -107,6 +107,7 @@ public:
     QLabel* feedLabel() const { return m_feedLabel; }
     QFrame* engineLed() const { return m_engineLed; }
     QLabel* engineLabel() const { return m_engineLabel; }
+    QLabel* deskLabel() const { return m_deskLabel; }
     bool isStartupComplete() const { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }

@@ -110,6 +110,7 @@ enum class WireStep {
     RegisterCommands,
     HarvestMenuCommands,
     KeyboardHints,
+    HotkeyDispatch,
     WallLayouts,
     VoiceEngine,
     MidiDeck,

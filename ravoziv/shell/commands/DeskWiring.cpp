@@ -12,6 +12,7 @@
 #include "shell/commands/MidiDeck.h"
 #include "shell/commands/WallLayoutManager.h"
 #include "shell/commands/WindowCommands.h"
+#include "shell/workspace/WallLayoutsWindow.h"
 
 namespace quorvane {
 namespace {
@@ -38,34 +39,17 @@ bool dwInsideGameFilm(const QObject* object) {
 WallLayoutManager* installWallLayouts(MainShellWindow& window) {
     if (WallLayoutManager* existing = wallLayoutsOf(window))
         return existing;
-    // The desk-wide hooks (floating windows, extra panels, monitors) come with wall mode; the
-    // store and its commands need only the dock manager and the window's geometry.
-    WallLayoutHooks hooks;
+    // Every hook over this window: dock state, geometry, floating windows, extra panels, monitors.
+    WallLayoutHooks hooks = workspace::windowWallHooks(window);
     QPointer<MainShellWindow> w(&window);
-    hooks.saveDockState = [w] { return w && w->dockManager() ? w->dockManager()->saveState() : QByteArray(); };
-    hooks.restoreDockState = [w](const QByteArray& state) {
-        return w && w->dockManager() && w->dockManager()->restoreState(state);
-    };
-    hooks.saveMainGeometry = [w] { return w ? w->saveGeometry() : QByteArray(); };
-    hooks.restoreMainGeometry = [w](const QByteArray& geometry) { return w && w->restoreGeometry(geometry); };
-    hooks.openPanelKeys = [w] {
-        QList<QString> visible;
-        if (w)
-            w->panelLedger(nullptr, &visible);
-        return QStringList(visible);
-    };
-    hooks.preopenPanels = [w](const QStringList& keys) {
-        for (const QString& key : keys)
-            if (w)
-                w->dispatchOpenPanel(key);
-    };
-    hooks.canApply = [w] { return w && w->isStartupComplete(); };
     auto* manager = new WallLayoutManager(std::move(hooks), &window);
     manager->setObjectName(QLatin1String(kWallManagerName));
     QObject::connect(manager, &WallLayoutManager::layoutsChanged, &window, [w] {
         if (w)
             rebuildKeyMap(*w);
     });
+    workspace::connectWallReports(window, *manager);
+    workspace::rebuildWallLayoutsMenu(window);
     return manager;
 }
 

@@ -19,9 +19,11 @@
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/ActionCommands.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/commands/MidiDeck.h"
+#include "shell/commands/HotkeyDispatch.h"
 #include "shell/commands/KeyboardBindings.h"
 #include "shell/commands/PanelCommandTable.h"
 #include "shell/docks/KeyedDocks.h"
@@ -227,6 +229,7 @@ void registerCommands(MainShellWindow& window) {
     for (const PanelCommandRow& row : panelCommandRows())
         if (wcConditionHolds(row.condition, devPanels))
             registry.registerCommand(wcPanelCommand(window, row));
+    registerActionCommands(window);
     checkMnemonicCodes();
     rebuildKeyMap(window);
 }
@@ -294,6 +297,10 @@ void registerCommandWiring(AppCore& core) {
     ShellTables& t = core.tables();
     t.wire.fill(WireStep::RegisterCommands, [](MainShellWindow& w) { registerCommands(w); });
     t.wire.fill(WireStep::HarvestMenuCommands, [](MainShellWindow& w) { harvestPanelMenuCommands(w); });
+    t.wire.fill(WireStep::HotkeyDispatch, [](MainShellWindow& w) {
+        if (!HotkeyDispatch::of(w))
+            new HotkeyDispatch(w);
+    });
     t.wire.fill(WireStep::WallLayouts, [](MainShellWindow& w) { installWallLayouts(w); });
     t.wire.fill(WireStep::MidiDeck, [](MainShellWindow& w) { installMidiDeck(w, MidiDeck::instance()); });
     // Harvested and wall layout commands exist only after the first map was built; without

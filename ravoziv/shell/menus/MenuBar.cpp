@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include "core/CrashLogger.h"
@@ -38,6 +39,10 @@
 #include "shell/menus/MenuChrome.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "shell/menus/MenuTables.h"
+#include "shell/workspace/LayoutMenus.h"
+#include "shell/workspace/MultiMonitorPresets.h"
+#include "shell/workspace/WallLayoutsWindow.h"
+#include "shell/workspace/NamedLayouts.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
 
@@ -263,11 +268,12 @@ void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
         QObject::connect(action, &QAction::triggered, &w, [&w, id] { workspace::applyPreset(w, id); });
     }
     menu->addSeparator();
-    QAction* saveAs = mbWaiting(menu, "Save Current Layout &As…");
-    Q_UNUSED(saveAs);
-    QMenu* layouts = mbSubMenu(menu, "My &Layouts");
-    mbWaiting(layouts, kNotAvailableYet);
-    mbWaiting(menu, "&Manage Layouts…");
+    QAction* saveAs =
+        mbPlain(w, menu, "Save Current Layout &As…", QKeySequence(), [&w] { workspace::onSaveLayoutAs(w); });
+    saveAs->setToolTip(QStringLiteral("Save the current panel arrangement under a name you can reload later"));
+    saveAs->setProperty("i18nToolTip", saveAs->toolTip());
+    workspace::setLayoutsMenu(w, mbSubMenu(menu, "My &Layouts"));
+    mbPlain(w, menu, "&Manage Layouts…", QKeySequence(), [&w] { workspace::onManageLayouts(w); });
     menu->addSeparator();
     mbWaiting(menu, "&Opening Layout…");
 
@@ -280,7 +286,7 @@ void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
     }
 }
 
-void mbRebuildMonitors(QMenu* monitors, QList<QPointer<QAction>>* entries) {
+void mbRebuildMonitors(MainShellWindow& w, QMenu* monitors, QList<QPointer<QAction>>* entries) {
     for (const QPointer<QAction>& action : std::as_const(*entries))
         if (action) {
             monitors->removeAction(action);
@@ -294,29 +300,40 @@ void mbRebuildMonitors(QMenu* monitors, QList<QPointer<QAction>>* entries) {
             text += QStringLiteral("  (%1×%2)").arg(screen->geometry().width()).arg(screen->geometry().height());
         QAction* action = monitors->addAction(text);
         action->setProperty("i18nDynamic", true);
-        // Popping a dock out to a monitor comes with the multi-monitor layouts.
-        action->setEnabled(false);
-        action->setToolTip(tr_(kNotAvailableYet));
         entries->append(action);
+        QObject::connect(action, &QAction::triggered, &w, [&w, i] {
+            if (ads::CDockManager* manager = w.dockManager())
+                if (ads::CDockWidget* focused = manager->focusedDockWidget())
+                    workspace::popOutDockToScreen(w, focused, i);
+        });
     }
 }
 
 void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
     QMenu* monitors = mbSubMenu(menu, "&Multi-Monitor");
-    mbWaiting(monitors, "&Detach All Panels", QKeySequence(QStringLiteral("Ctrl+Shift+F11")));
+    QAction* detach = mbPlain(w, monitors, "&Detach All Panels", QKeySequence(QStringLiteral("Ctrl+Shift+F11")),
+                              [&w] { workspace::onDetachAllPanels(w); });
+    detach->setToolTip(QStringLiteral("Float every open panel, tiled across all connected monitors"));
+    detach->setProperty("i18nToolTip", detach->toolTip());
     monitors->addSeparator();
-    mbWaiting(monitors, "Multi-monitor presets");
+    for (const MultiMonitorPreset& preset : multiMonitorPresets()) {
+        QAction* action = monitors->addAction(QString::fromUtf8(preset.title));
+        action->setToolTip(QString::fromUtf8(preset.description));
+        mbRemember(action, action->text(), nullptr, preset.description);
+        QObject::connect(action, &QAction::triggered, &w,
+                         [&w, id = QString::fromLatin1(preset.id)] { workspace::applyMultiMonitorPreset(w, id); });
+    }
     monitors->addSeparator();
     auto* entries = new QList<QPointer<QAction>>;
     QObject::connect(monitors, &QObject::destroyed, [entries] { delete entries; });
-    mbRebuildMonitors(monitors, entries);
+    mbRebuildMonitors(w, monitors, entries);
     // A burst of screen changes rebuilds the entries once, 400 ms after the last change.
     auto* debounce = new QTimer(&w);
     debounce->setObjectName(QStringLiteral("monitorMenuDebounce"));
     debounce->setSingleShot(true);
     debounce->setInterval(400);
     QObject::connect(debounce, &QTimer::timeout, monitors,
-                     [monitors, entries] { mbRebuildMonitors(monitors, entries); });
+                     [&w, monitors, entries] { mbRebuildMonitors(w, monitors, entries); });
     auto restart = [debounce] { debounce->start(); };
     QObject::connect(qApp, &QGuiApplication::screenAdded, debounce, restart);
     QObject::connect(qApp, &QGuiApplication::screenRemoved, debounce, restart);
@@ -329,7 +346,7 @@ void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
     mbPlain(w, menu, "&Import Workspace from JSON...", QKeySequence(QKeySequence::Open),
             [&w] { workspace::onImportWorkspaceJson(w); });
     menu->addSeparator();
-    mbWaiting(mbSubMenu(menu, "Wall La&youts"), kNotAvailableYet);
+    workspace::setWallLayoutsMenu(w, mbSubMenu(menu, "Wall La&youts"));
     mbWaiting(mbSubMenu(menu, "Wall &Mode"), kNotAvailableYet);
     menu->addSeparator();
     mbPlain(w, menu, "&Reset to defaults", QKeySequence(), [&w] { workspace::onResetWorkspace(w); });
@@ -369,8 +386,7 @@ void switchToDesk(MainShellWindow& window, int desk) {
         mbDeskSwitcher()(window, desk);
         return;
     }
-    logFormatted(LogLevel::Info, "Menus: desk {} requested; named desks are not available yet", desk);
-    mbStatus(window, tr_(kNotAvailableYet), 3000);
+    workspace::switchToDesk(window, desk);
 }
 
 const QStringList& timeframeTokens() {

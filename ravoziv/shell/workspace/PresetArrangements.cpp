@@ -3,6 +3,8 @@
 #include "shell/workspace/PresetArrangements.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include <DockWidget.h>
 
@@ -650,10 +652,18 @@ constexpr PresetProportion kPaProportions[] = {
 
 } // namespace
 
-std::span<const PresetArrangement> presetArrangements() { return kPaArrangements; }
+std::span<const PresetArrangement> presetArrangements() {
+    static const std::vector<PresetArrangement> all = [] {
+        std::vector<PresetArrangement> rows(std::begin(kPaArrangements), std::end(kPaArrangements));
+        for (const PresetArrangement& a : deskPresetArrangements())
+            rows.push_back(a);
+        return rows;
+    }();
+    return all;
+}
 
 const PresetArrangement* findPresetArrangement(const char* id) {
-    for (const PresetArrangement& a : kPaArrangements)
+    for (const PresetArrangement& a : presetArrangements())
         if (std::strcmp(a.id, id) == 0)
             return &a;
     return nullptr;

@@ -16,9 +16,12 @@ enum class PresetOp : unsigned char {
     ShownRaised, // shown and raised
     Collapse,    // empty dock areas collapsed
     Chart,       // the chart in the dock takes the settings in `target` ("tf=1m,vp=1,gex=0,heat=1")
+    Symbol,      // the symbol bus: `dock` is the rule ("set", "perp", "equity"), `target` the symbol
+    Board,       // the market board in `dock` opens the board preset `target` (when the board exists)
 };
 
-// A dock is written as a fixed dock's object name, "catalog:<key>" for a catalog panel, or
+// A dock is written as a fixed dock's object name, "catalog:<key>" for a catalog panel,
+// "scanner:<list id>" for a scanner preset dock (an Open step names its title in `target`), or
 // "extra:<kind>:<symbol>:<object name>" for an extra instance found or made by name.
 struct PresetStep {
     PresetOp op;
@@ -32,7 +35,10 @@ struct PresetArrangement {
     std::span<const PresetStep> steps;
 };
 
+// Every arrangement: the trading, order-flow, options, event and review presets, then the macro,
+// research and stock desks (deskPresetArrangements, their own table).
 std::span<const PresetArrangement> presetArrangements();
+std::span<const PresetArrangement> deskPresetArrangements();
 const PresetArrangement* findPresetArrangement(const char* id);
 
 struct PresetProportion {

@@ -22,6 +22,7 @@
 #include "core/Translation.h"
 #include "core/WorkspacePresets.h"
 #include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelKeyTable.h"
@@ -87,10 +88,61 @@ void wpaApplyChartSettings(QWidget* body, const QString& settings) {
     }
 }
 
+// The desks that pick a symbol: a fixed one, a perpetual unless one is shown, or a stock
+// unless a stock is shown (a futures root, a perpetual or nothing is replaced).
+void wpaApplySymbol(MainShellWindow& w, const PresetStep& step) {
+    SymbolBus* bus = w.symbolBus();
+    if (!bus)
+        return;
+    const QString rule = QString::fromLatin1(step.dock);
+    const QString wanted = QString::fromLatin1(step.target);
+    const QString current = bus->symbol();
+    if (rule == QLatin1String("perp")) {
+        if (!current.contains(QLatin1String("PERP")))
+            bus->setSymbol(wanted);
+        return;
+    }
+    if (rule == QLatin1String("equity")) {
+        static const QStringList roots{"ES", "NQ", "YM", "RTY", "CL", "GC", "SI", "ZB", "ZN", "6E", "6J", "HG"};
+        const QString s = current.trimmed().toUpper();
+        if (s.isEmpty() || s.contains(QLatin1String("PERP")) || roots.contains(s))
+            bus->setSymbol(wanted);
+        return;
+    }
+    bus->setSymbol(wanted);
+}
+
+// The market board lives above this floor; its board preset is chosen through its slot.
+void wpaOpenBoard(MainShellWindow& w, const PresetStep& step) {
+    ads::CDockWidget* dock = presetDock(w, step.dock, false);
+    QWidget* body = dock ? dock->widget() : nullptr;
+    if (!body)
+        return;
+    for (QObject* o : QList<QObject*>{body} + body->findChildren<QObject*>())
+        if (o->metaObject()->indexOfMethod("openOnPreset(QString)") >= 0) {
+            QMetaObject::invokeMethod(o, "openOnPreset", Qt::DirectConnection,
+                                      Q_ARG(QString, QString::fromLatin1(step.target)));
+            return;
+        }
+}
+
 void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
     ads::CDockManager* manager = w.dockManager();
     if (step.op == PresetOp::Collapse) {
         collapseEmptyDockAreas(w);
+        return;
+    }
+    if (step.op == PresetOp::Symbol) {
+        wpaApplySymbol(w, step);
+        return;
+    }
+    if (step.op == PresetOp::Board) {
+        wpaOpenBoard(w, step);
+        return;
+    }
+    if (step.op == PresetOp::Open && QByteArray(step.dock).startsWith("scanner:")) {
+        if (KeyedDocks* keyed = w.keyedDocks())
+            keyed->openScannerPreset(QString::fromLatin1(step.dock + 8), QString::fromUtf8(step.target));
         return;
     }
     if (step.op == PresetOp::Chart) {
@@ -133,6 +185,8 @@ void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
         break;
     case PresetOp::Collapse:
     case PresetOp::Chart:
+    case PresetOp::Symbol:
+    case PresetOp::Board:
         break;
     }
 }
@@ -172,6 +226,8 @@ ads::CDockWidget* presetDock(MainShellWindow& w, const char* ref, bool open) {
     const QString text = QString::fromUtf8(ref);
     if (text.startsWith(QLatin1String("catalog:")))
         return w.panelDocks() ? w.panelDocks()->catalogDock(text.mid(8)) : nullptr;
+    if (text.startsWith(QLatin1String("scanner:")))
+        return w.keyedDocks() ? w.keyedDocks()->scannerPresetDock(text.mid(8)) : nullptr;
     if (text.startsWith(QLatin1String("extra:"))) {
         const QStringList parts = text.split(QLatin1Char(':'));
         if (parts.size() != 4)

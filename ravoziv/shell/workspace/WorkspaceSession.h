@@ -21,6 +21,7 @@
 #include "shell/commands/WallScreenRecord.h"
 
 class QAction;
+class QMenu;
 class QTimer;
 
 namespace ads {
@@ -67,6 +68,10 @@ public:
     // was asked for, so no save of this run writes the screen's arrangement over it.
     bool pendingRestart = false;
     QTimer* autosaveTimer = nullptr;
+
+    // The named layout last saved under a name or loaded; lives for one run only.
+    QString currentLayoutName;
+    QPointer<QMenu> layoutsMenu;
 
 private:
     explicit WorkspaceSession(MainShellWindow& window);

@@ -1,0 +1,11 @@
+// Gives the built-in action commands the panels they act on that live on floors above the
+// shell (the primary chart and the depth ladder), through the core's action hooks.
+#pragma once
+
+namespace quorvane {
+
+class AppCore;
+
+void registerActionTargets(AppCore& core);
+
+} // namespace quorvane

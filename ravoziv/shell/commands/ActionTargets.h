@@ -1,0 +1,58 @@
+// What the built-in action commands act on, when it lives on a floor above the shell: the main
+// chart's operations, the panel operations per panel class, the ladder's keyboard operations
+// and the window operations of later subsystems. A subsystem fills its hooks from its own folder
+// (or the entry does, for panels whose folders do not fill them); a hook nobody filled leaves
+// its command with the failure handling of its target being absent.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+class ActionTargets : public QObject {
+    Q_OBJECT
+public:
+    // The core's table, made on first use as a child of the core.
+    static ActionTargets& of(AppCore& core);
+    static ActionTargets* find(const AppCore* core);
+
+    // The main chart: the canvas of the window's chart dock.
+    std::function<QString(QWidget* chart)> chartSymbol;
+    std::function<QString(QWidget* chart)> chartTimeframe;
+    std::function<void(QWidget* chart, const QString& timeframe)> chartSetTimeframe;
+    std::function<void(QWidget* chart, int tool)> chartSetDrawTool;
+    std::function<void(QWidget* chart)> chartCopySnapshot;
+    // The chart's studies as a study template document; empty when it carries none.
+    std::function<QByteArray(QWidget* chart)> chartExportStudyTemplate;
+    std::function<bool(QWidget* chart, const QByteArray& bytes, QString* error)> chartImportStudyTemplate;
+
+    // "panel." commands by id: the class the focused dock's panel must be, and what to do on it.
+    struct PanelAction {
+        QByteArray className;
+        std::function<void(QWidget* panel)> run;
+    };
+    QHash<QString, PanelAction> panelActions;
+    // The panel classes the "panel." commands test for, when no hook says otherwise.
+    static QByteArray panelClassFor(const QString& commandId);
+
+    // "trade.dom." commands by id, on the ladder found in the focus chain.
+    QHash<QString, std::function<void(QWidget* ladder)>> ladderActions;
+
+    // Window operations of later subsystems, by command id ("journal.simGym", ...).
+    QHash<QString, std::function<void(MainShellWindow&)>> windowActions;
+
+private:
+    explicit ActionTargets(QObject* parent);
+};
+
+} // namespace quorvane

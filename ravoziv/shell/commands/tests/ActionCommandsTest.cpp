@@ -1,0 +1,372 @@
+// The built-in action commands on a real main window (offscreen, the catalog's panels as
+// placeholders, a real depth ladder where one is needed) over sandboxed settings: the table as
+// registered, every command without its target, the ladder keys gated on the focus chain, the
+// focused-panel toggles, Renko, and the CSV export of a real table view through a guarded write.
+#include "shell/commands/ActionCommands.h"
+
+#include "TerminalWorld.h"
+#include "app/ActionTargetsRegistration.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "core/MessageLog.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "panels/CatalogRegistration.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/commands/HotkeyDispatch.h"
+#include "shell/commands/KeyboardBindings.h"
+#include "shell/terminal_polish.h"
+#include "shell/commands/PanelCommandTable.h"
+#include "shell/commands/WindowCommands.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/workspace/WorkspaceRegistration.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSet>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quorvane;
+
+namespace {
+
+void acSettle() {
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+int acToasts(const QString& text) {
+    int n = 0;
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        n += e.text == text ? 1 : 0;
+    return n;
+}
+
+const QString kLadderToast =
+    QStringLiteral("Trade — Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first.");
+
+class ActionCommandsTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        CommandRegistry::instance().clearForTest();
+        MessageLog::instance().clear();
+    }
+    void TearDown() override {
+        setActionDialogs({});
+        window.reset();
+        core.reset();
+        CommandRegistry::instance().clearForTest();
+    }
+    // A full start-up: the catalog, the ladder, the commands and their targets.
+    MainShellWindow& launch(bool targets = true) {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        registerChartDock(*core);
+        registerLadderDocks(*core);
+        registerWorkspace(*core);
+        registerCommandWiring(*core);
+        if (targets)
+            registerActionTargets(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window->resize(1400, 900);
+        return *window;
+    }
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+};
+
+TEST_F(ActionCommandsTest, EveryActionCommandIsRegisteredAsItsRowSays) {
+    MainShellWindow& w = launch();
+    const auto rows = actionCommandRows();
+    QSet<QString> ids;
+    for (const ActionCommandRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        ids.insert(QLatin1String(row.id));
+        EXPECT_EQ(findPanelCommandRow(row.id), nullptr) << "no id is both a panel and an action command";
+        const QList<Command> all = CommandRegistry::instance().all();
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.id == row.id; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(it->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(it->category, QString::fromLatin1(row.category));
+        EXPECT_EQ(it->shortcut, QString::fromLatin1(row.shortcut));
+        const QString id = QString::fromLatin1(row.id);
+        if (id.startsWith(QLatin1String("panel.")))
+            EXPECT_EQ(it->category, QStringLiteral("Panel"));
+        if (id.startsWith(QLatin1String("chart.")))
+            EXPECT_EQ(it->category, QStringLiteral("Chart"));
+        if (id.startsWith(QLatin1String("trade.")))
+            EXPECT_EQ(it->category, QStringLiteral("Trade"));
+    }
+    EXPECT_EQ(ids.size(), 69);
+    EXPECT_EQ(int(rows.size() + panelCommandRows().size()), 214);
+    // A sample of the keys as the trader presses them.
+    struct Key {
+        const char* id;
+        const char* key;
+    };
+    for (const Key& k : {Key{"app.commandLine", "Ctrl+L"}, Key{"journal.dayCard", "Ctrl+Shift+D"},
+                         Key{"panel.tpo.compositeFewer", "Shift+C"}, Key{"chart.toggleRenko", "Ctrl+Shift+B"},
+                         Key{"trade.dom.cancelAll", "Shift+Backspace"}, Key{"workspace.applyTemplate", "Ctrl+Shift+Y"}})
+        EXPECT_EQ(findActionCommandRow(QLatin1String(k.id))->shortcut, QByteArray(k.key)) << k.id;
+    EXPECT_EQ(w.keyboardBindings()->commandForKey(QStringLiteral("Ctrl+Shift+B")), QStringLiteral("chart.toggleRenko"));
+}
+
+// Each command whose target is missing: silent, or its one specified message.
+TEST_F(ActionCommandsTest, WithoutTheirTargetsCommandsStaySilentOrSayTheirMessage) {
+    MainShellWindow& w = launch(false);
+    w.show();
+    acSettle();
+    // Nothing is focused, no table had the focus, no ladder exists, the chart has no hooks.
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+    struct Row {
+        const char* id;
+        const char* status; // the status-bar message it leaves, "" for none
+        bool ladderToast;
+    };
+    const std::vector<Row> rows = {
+        {"table.copyAll", "", false},
+        {"table.exportCsv", "", false},
+        {"app.commandLine", "", false},
+        {"panel.dom.toggleGex", "", false},
+        {"panel.tpo.cycleRenderMode", "", false},
+        {"panel.footprint.toggleGex", "", false},
+        {"panel.gamma.cycleView", "", false},
+        {"panel.timesales.clear", "", false},
+        {"chart.levels.tool.fib", "", false},
+        {"chart.toggleRenko", "", false},
+        {"chart.copySnapshot", "", false},
+        {"chart.studies.exportTemplate", "", false},
+        {"chart.studies.importTemplate", "", false},
+        {"replay.instant", "Instant replay: no active symbol", false},
+        {"trade.dom.buyBid", "", true},
+        {"trade.dom.qtyPreset5", "", true},
+        {"trade.dom.flatten", "", true},
+        {"trade.flattenAll", "Not available yet", false},
+        {"journal.simGym", "Not available yet", false},
+    };
+    bool dialogAsked = false;
+    setActionDialogs({[&](QWidget*, const QString&, const QString&, const QString&) {
+                          dialogAsked = true;
+                          return QString();
+                      },
+                      [&](QWidget*, const QString&, const QString&) {
+                          dialogAsked = true;
+                          return QString();
+                      },
+                      [&](QWidget*, const QString&, const QString&) { dialogAsked = true; },
+                      [&](QWidget*, const QString&, const QString&) {
+                          dialogAsked = true;
+                          return false;
+                      }});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        MessageLog::instance().clear();
+        w.statusBar()->clearMessage();
+        ASSERT_TRUE(CommandRegistry::instance().exec(QLatin1String(row.id)));
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8(row.status));
+        EXPECT_EQ(acToasts(kLadderToast), row.ladderToast ? 1 : 0);
+        EXPECT_FALSE(dialogAsked);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+    // With a symbol on the bus the replay needs the game film, which is not there yet.
+    w.symbolBus()->setSymbol(QStringLiteral("ES"));
+    CommandRegistry::instance().exec(QStringLiteral("replay.instant"));
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Not available yet"));
+
+    // The workspace commands reach the workspace's own operations: a forced, guarded save.
+    const int generation = QSettings().value(QStringLiteral("shell/wsWriteGen"), 0).toInt();
+    CommandRegistry::instance().exec(QStringLiteral("workspace.save"));
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Workspace saved to user settings"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("shell/wsWriteGen"), 0).toInt(), generation + 1);
+    EXPECT_EQ(QSettings().value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("ES"));
+}
+
+TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
+    MainShellWindow& w = launch();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.onAddDomV2Panel();
+    acSettle();
+    ads::CDockWidget* domDock = w.keyedDocks()->dockByStem("DomV2");
+    ASSERT_NE(domDock, nullptr);
+    auto* dom = qobject_cast<DomV2Window*>(domDock->widget());
+    ASSERT_NE(dom, nullptr);
+    ASSERT_NE(HotkeyDispatch::of(w), nullptr);
+    ASSERT_EQ(dom->tradeQty(), 1);
+
+    // A plain digit with the focus outside any ladder is left to the focused widget.
+    QWidget outside(&w);
+    outside.setFocusPolicy(Qt::StrongFocus);
+    outside.show();
+    outside.setFocus();
+    acSettle();
+    QTest::keyClick(&outside, Qt::Key_3);
+    EXPECT_EQ(dom->tradeQty(), 1);
+    EXPECT_EQ(acToasts(kLadderToast), 0) << "by key, without a ladder, the command does not even run";
+
+    // The same key on the focused ladder sets its quantity.
+    dom->setFocus();
+    acSettle();
+    ASSERT_EQ(ladderInFocusChain(), dom);
+    QTest::keyClick(dom, Qt::Key_3);
+    EXPECT_EQ(dom->tradeQty(), 3);
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("trade.dom.qtyPreset3")));
+
+    // A text field keeps its keys.
+    QLineEdit field(&w);
+    field.show();
+    field.setFocus();
+    acSettle();
+    QTest::keyClick(&field, Qt::Key_5);
+    EXPECT_EQ(field.text(), QStringLiteral("5"));
+    EXPECT_EQ(dom->tradeQty(), 3);
+
+    // Run another way (palette, deck) without a ladder: the warning, nothing else.
+    outside.setFocus();
+    acSettle();
+    CommandRegistry::instance().exec(QStringLiteral("trade.dom.qtyPreset5"));
+    EXPECT_EQ(dom->tradeQty(), 3);
+    EXPECT_EQ(acToasts(kLadderToast), 1);
+
+    // The ladder toggles act on the focused dock's ladder; a TPO key of the same letter does not.
+    w.dockManager()->setDockWidgetFocused(domDock);
+    acSettle();
+    ASSERT_EQ(w.dockManager()->focusedDockWidget(), domDock);
+    const bool gex = dom->isGexEnabled();
+    CommandRegistry::instance().exec(QStringLiteral("panel.tpo.toggleGex"));
+    EXPECT_EQ(dom->isGexEnabled(), gex);
+    CommandRegistry::instance().exec(QStringLiteral("panel.dom.toggleGex"));
+    EXPECT_EQ(dom->isGexEnabled(), !gex);
+    CommandRegistry::instance().exec(QStringLiteral("panel.dom.toggleGex"));
+    EXPECT_EQ(dom->isGexEnabled(), gex);
+}
+
+TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTimeframeItLeft) {
+    MainShellWindow& w = launch();
+    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+    ASSERT_NE(chart, nullptr) << "the primary chart is the main chart";
+    struct Tool {
+        const char* id;
+        ChartCanvasV3::DrawTool tool;
+    };
+    for (const Tool& t : {Tool{"chart.levels.tool.fib", ChartCanvasV3::DrawTool::Fib},
+                          Tool{"chart.levels.tool.text", ChartCanvasV3::DrawTool::Text},
+                          Tool{"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
+                          Tool{"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}}) {
+        CommandRegistry::instance().exec(QLatin1String(t.id));
+        EXPECT_EQ(chart->drawTool(), t.tool) << t.id;
+    }
+    struct Step {
+        const char* before;
+        const char* after;
+    };
+    for (const Step& s : {Step{"VOL", "K1"}, Step{"K1", "VOL"}, Step{"5m", "K1"}, Step{"K1", "5m"}}) {
+        chart->setTimeframe(QString::fromLatin1(s.before));
+        ASSERT_EQ(chart->timeframe(), QString::fromLatin1(s.before));
+        CommandRegistry::instance().exec(QStringLiteral("chart.toggleRenko"));
+        EXPECT_EQ(chart->timeframe(), QString::fromLatin1(s.after)) << s.before;
+    }
+    // A chart already on bricks with nothing remembered goes to the default timeframe.
+    w.setProperty("actionRenkoMemory", QString());
+    chart->setTimeframe(QStringLiteral("K4"));
+    CommandRegistry::instance().exec(QStringLiteral("chart.toggleRenko"));
+    EXPECT_EQ(chart->timeframe(), QStringLiteral("VOL"));
+}
+
+TEST_F(ActionCommandsTest, CsvExportOfARealTableIsQuotedFormulaSafeAndChecked) {
+    installTerminalPolish(qApp);
+    MainShellWindow& w = launch();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Note")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("ES")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("a, \"b\"")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("=HYPERLINK(\"x\")")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("two\nlines")));
+    model.setItem(2, 0, new QStandardItem(QStringLiteral("NQ")));
+    model.setItem(2, 1, new QStandardItem(QStringLiteral("+SUM(A1:A9)")));
+    auto* view = new QTableView(&w);
+    view->setModel(&model);
+    view->show();
+    view->setFocus();
+    acSettle();
+    ASSERT_EQ(lastFocusedTable(), view);
+
+    const QString dir = QDir::tempPath() + QStringLiteral("/csv-export");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/table.csv");
+    QString asked;
+    QStringList alerts;
+    setActionDialogs({[&](QWidget*, const QString& caption, const QString& suggested, const QString&) {
+                          asked = caption + QLatin1Char('|') + suggested;
+                          return path;
+                      },
+                      {},
+                      [&](QWidget*, const QString& title, const QString& text) { alerts << title + '|' + text; },
+                      {}});
+    CommandRegistry::instance().exec(QStringLiteral("table.exportCsv"));
+    EXPECT_EQ(asked, QStringLiteral("Export CSV|quorvane-table.csv"));
+    EXPECT_TRUE(alerts.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Symbol,Note"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("ES,\"a, \"\"b\"\"\""));
+    EXPECT_FALSE(text.contains(QStringLiteral("\n=HYPERLINK"))) << "a formula cell is defused";
+    EXPECT_FALSE(text.contains(QStringLiteral(",+SUM"))) << "a leading plus is defused";
+    EXPECT_TRUE(text.contains(QStringLiteral("\"two\nlines\"")));
+
+    // The copy puts the same table, tab-separated, on the clipboard.
+    CommandRegistry::instance().exec(QStringLiteral("table.copyAll"));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Symbol\tNote\n")));
+
+    // A write that cannot be committed is reported and leaves what was there.
+    const QString blocked = dir + QStringLiteral("/missing-folder/table.csv");
+    setActionDialogs({[&](QWidget*, const QString&, const QString&, const QString&) { return blocked; },
+                      {},
+                      [&](QWidget*, const QString& title, const QString& text) { alerts << title + '|' + text; },
+                      {}});
+    CommandRegistry::instance().exec(QStringLiteral("table.exportCsv"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first(), QStringLiteral("Export failed|Couldn't write %1.").arg(blocked));
+    EXPECT_FALSE(QFile::exists(blocked));
+
+    // The guarded writer itself: a target it cannot replace is reported, never claimed as
+    // written, and what stood there stays.
+    QString error;
+    EXPECT_TRUE(writeFileAtomically(path, QByteArray("new"), &error));
+    const QString folder = dir + QStringLiteral("/a-folder.csv");
+    QDir().mkpath(folder);
+    EXPECT_FALSE(writeFileAtomically(folder, QByteArray("newer"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("new"));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// Named layouts and the nine desks: snapshots of the docked arrangement stored under a name in
+// the settings group "layouts", the desk keys "desks/1".."desks/9" that point at them by name,
+// the three built-in layouts that open fixed panel sets, and the desk label of the status bar.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane {
+
+class MainShellWindow;
+
+namespace workspace {
+
+// The built-in layouts; the save and rename dialogs refuse these names.
+const QStringList& builtinLayoutNames();
+bool isBuiltinLayoutName(const QString& name);
+
+// Why a name cannot be a layout name, or empty when it can. A "/" or "\" would make the settings
+// store nest groups, so the layout would be written but never listed again.
+QString layoutNameRefusal(const QString& name);
+
+// The stored layout names, in the order the settings store lists them.
+QStringList savedLayouts();
+bool layoutExists(const QString& name);
+
+// False (nothing written) for an empty or refused name.
+bool saveLayout(MainShellWindow& window, const QString& name);
+// False when no layout of that name is stored.
+bool loadLayout(MainShellWindow& window, const QString& name);
+// Removes exactly that name (never a case or space variant) and the desks that held it.
+void deleteLayout(MainShellWindow& window, const QString& name);
+// Moves the layout, its desks and the current name to the new name; a layout already stored
+// under the new name is replaced whole, never merged key by key. False when nothing moved.
+bool renameLayout(MainShellWindow& window, const QString& oldName, const QString& newName);
+void applyBuiltinLayout(MainShellWindow& window, const QString& name);
+
+int deskSlotFor(const QString& name);
+QString deskLayoutName(int desk);
+void assignCurrentDesk(MainShellWindow& window, int desk);
+void switchToDesk(MainShellWindow& window, int desk);
+void updateDeskLabel(MainShellWindow& window);
+
+QString currentLayoutName(MainShellWindow& window);
+void setCurrentLayoutName(MainShellWindow& window, const QString& name);
+
+} // namespace workspace
+} // namespace quorvane

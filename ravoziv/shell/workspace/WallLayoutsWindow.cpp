@@ -1,0 +1,260 @@
+// Wall layouts on the main window; see WallLayoutsWindow.h.
+#include "shell/workspace/WallLayoutsWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QWindow>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+#include <FloatingDockContainer.h>
+
+#include "core/Translation.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ToastManager.h"
+#include "shell/commands/DeskWiring.h"
+#include "shell/commands/WallLayoutManager.h"
+#include "shell/workspace/LayoutMenus.h"
+#include "shell/workspace/WorkspaceSession.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane::workspace {
+
+namespace {
+
+constexpr char kWlMenuProperty[] = "wallLayoutsMenu";
+constexpr int kWlCueEvent = 31; // "wall_layout", "Wall layout applied"
+
+void wlStatus(MainShellWindow& w, const QString& text, int ms) {
+    if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->showMessage(text, ms);
+}
+
+QMenu* wlMenu(MainShellWindow& w) { return qobject_cast<QMenu*>(w.property(kWlMenuProperty).value<QObject*>()); }
+
+bool wlRestoreDockState(MainShellWindow& w, const QByteArray& bytes) {
+    ads::CDockManager* manager = w.dockManager();
+    if (!manager || bytes.isEmpty())
+        return false;
+    const QByteArray state = classicChartSlotToV3(bytes);
+    w.ensureKitchenSinkDockForState(state);
+    const bool updates = w.updatesEnabled();
+    w.setUpdatesEnabled(false);
+    QList<QPair<QPointer<ads::CDockWidget>, QPointer<QWidget>>> bodies;
+    if (!qEnvironmentVariableIsSet("QUORVANE_RESTORE_CLASSIC"))
+        for (ads::CDockWidget* d : manager->dockWidgetsMap())
+            if (d)
+                if (QWidget* body = d->takeWidget())
+                    bodies.append({d, body});
+    const bool ok = manager->restoreState(state, 0);
+    for (const auto& [dock, body] : bodies)
+        if (dock && body)
+            dock->setWidget(body, ads::CDockWidget::AutoScrollArea);
+    w.setUpdatesEnabled(updates);
+    return ok;
+}
+
+} // namespace
+
+WallLayoutHooks windowWallHooks(MainShellWindow& window) {
+    WallLayoutHooks hooks;
+    QPointer<MainShellWindow> w(&window);
+    hooks.saveDockState = [w] { return w && w->dockManager() ? w->dockManager()->saveState(0) : QByteArray(); };
+    hooks.restoreDockState = [w](const QByteArray& state) { return w && wlRestoreDockState(*w, state); };
+    hooks.saveMainGeometry = [w] { return w ? w->saveGeometry() : QByteArray(); };
+    hooks.restoreMainGeometry = [w](const QByteArray& geometry) { return w && w->restoreGeometry(geometry); };
+    hooks.currentMainScreen = [w] { return WallScreenRecord::fromScreen(w ? w->screen() : nullptr); };
+    hooks.openPanelKeys = [w] {
+        QList<QString> visible;
+        if (w)
+            w->panelLedger(nullptr, &visible);
+        return QStringList(visible);
+    };
+    hooks.extraPanels = [w] { return w ? serializeExtraPanels(*w) : QString(); };
+    hooks.restoreExtraPanels = [w](const QString& text) {
+        if (w)
+            recreateExtraPanelsFromJson(*w, text);
+    };
+    hooks.preopenPanels = [w](const QStringList& keys) {
+        for (const QString& key : keys)
+            if (w)
+                w->dispatchOpenPanel(key);
+    };
+    hooks.floatingWindows = [w] {
+        QList<WallFloatRecord> out;
+        if (!w || !w->dockManager())
+            return out;
+        for (ads::CFloatingDockContainer* f : w->dockManager()->floatingWidgets()) {
+            if (!f)
+                continue;
+            WallFloatRecord r;
+            for (ads::CDockWidget* d : f->dockWidgets())
+                r.docks.append(d->objectName());
+            if (r.docks.isEmpty())
+                continue;
+            r.geometry = f->geometry();
+            r.screen = WallScreenRecord::fromScreen(f->screen());
+            r.visible = f->isVisible();
+            out.append(r);
+        }
+        return out;
+    };
+    hooks.placeFloatingWindow = [w](const QStringList& docks, const QRect& rect) {
+        if (!w || !w->dockManager())
+            return false;
+        for (const QString& name : docks) {
+            ads::CDockWidget* d = w->dockManager()->findDockWidget(name);
+            ads::CFloatingDockContainer* f = d ? d->floatingDockContainer() : nullptr;
+            if (!f)
+                continue;
+            f->setGeometry(rect);
+            f->show();
+            f->raise();
+            return true;
+        }
+        return false;
+    };
+    hooks.foldIntoMain = [w](const QStringList& docks) {
+        if (!w || !w->dockManager())
+            return 0;
+        int n = 0;
+        for (const QString& name : docks)
+            if (ads::CDockWidget* d = w->dockManager()->findDockWidget(name)) {
+                d->toggleView(true);
+                w->dockManager()->addDockWidget(ads::CenterDockWidgetArea, d);
+                d->setAsCurrentTab();
+                ++n;
+            }
+        return n;
+    };
+    hooks.canApply = [w] { return w && w->isStartupComplete(); };
+    return hooks;
+}
+
+void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
+    QPointer<MainShellWindow> w(&window);
+    QObject::connect(&manager, &WallLayoutManager::layoutsChanged, &window, [w] {
+        if (w)
+            rebuildWallLayoutsMenu(*w);
+    });
+    QObject::connect(&manager, &WallLayoutManager::layoutApplied, &window, [w](const QString& name) {
+        SoundEngine::instance().play(SoundEngine::Event(kWlCueEvent));
+        if (w)
+            wlStatus(*w, tr_("Wall layout \"%1\" applied").arg(name), 4000);
+    });
+    QObject::connect(
+        &manager, &WallLayoutManager::layoutAppliedWithFallback, &window,
+        [w](const QString& name, int folded, int lost) {
+            SoundEngine::instance().play(SoundEngine::Event(kWlCueEvent));
+            if (w)
+                wlStatus(*w, tr_("Wall layout \"%1\" applied — %2 folded, %3 lost").arg(name).arg(folded).arg(lost),
+                         6000);
+            QString text = QStringLiteral("\"%1\" applied.").arg(name);
+            if (folded > 0)
+                text += QStringLiteral(" %1 panel(s) moved into the main window because their monitor is not "
+                                       "connected.")
+                            .arg(folded);
+            if (lost > 0)
+                text += QStringLiteral(" %1 panel(s) could not be restored — reopen them and re-capture the layout.")
+                            .arg(lost);
+            text += QStringLiteral(" Re-capture the layout to make the current arrangement permanent.");
+            ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Wall layout"), text);
+        });
+    QObject::connect(&manager, &WallLayoutManager::layoutApplyFailed, &window,
+                     [](const QString& name, const QString& reason) {
+                         ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Wall layout"),
+                                                       QStringLiteral("Could not apply \"%1\": %2").arg(name, reason));
+                     });
+}
+
+void setWallLayoutsMenu(MainShellWindow& window, QMenu* menu) {
+    window.setProperty(kWlMenuProperty, QVariant::fromValue<QObject*>(menu));
+    rebuildWallLayoutsMenu(window);
+}
+
+void rebuildWallLayoutsMenu(MainShellWindow& window) {
+    QMenu* menu = wlMenu(window);
+    if (!menu)
+        return;
+    menu->clear();
+    QAction* capture = menu->addAction(QStringLiteral("&Capture Current Wall As..."));
+    QObject::connect(capture, &QAction::triggered, &window,
+                     [w = &window] { captureWallLayout(*w, modalLayoutPrompts(*w)); });
+    WallLayoutManager* manager = wallLayoutsOf(window);
+    if (!manager)
+        return;
+    const QStringList names = manager->layoutNames();
+    if (names.isEmpty())
+        return;
+    menu->addSeparator();
+    for (const QString& name : names) {
+        QAction* apply = menu->addAction(name);
+        QObject::connect(apply, &QAction::triggered, &window,
+                         [w = &window, name] { applyWallLayoutFromMenu(*w, name); });
+    }
+    menu->addSeparator();
+    QAction* manage = menu->addAction(QStringLiteral("&Manage Wall Layouts..."));
+    QObject::connect(manage, &QAction::triggered, &window,
+                     [w = &window] { onManageWallLayouts(*w, modalLayoutPrompts(*w)); });
+}
+
+void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts) {
+    WallLayoutManager* manager = wallLayoutsOf(window);
+    if (!manager)
+        return;
+    bool ok = false;
+    const QString name = prompts
+                             .getText(QStringLiteral("Capture Wall Layout"),
+                                      QStringLiteral("Layout name (e.g. TRADING / RESEARCH / REVIEW):"), QString(), &ok)
+                             .trimmed();
+    if (ok && !name.isEmpty() && manager->captureLayout(name))
+        wlStatus(window, tr_("Wall layout \"%1\" captured").arg(name), 4000);
+}
+
+bool applyWallLayoutFromMenu(MainShellWindow& window, const QString& name) {
+    WallLayoutManager* manager = wallLayoutsOf(window);
+    if (!manager)
+        return false;
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    const bool previous = session.layoutInProgress;
+    session.layoutInProgress = true;
+    const bool ok = manager->applyLayout(name);
+    session.layoutInProgress = previous;
+    return ok;
+}
+
+void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
+    WallLayoutManager* manager = wallLayoutsOf(window);
+    if (!manager)
+        return;
+    const QStringList names = manager->layoutNames();
+    if (names.isEmpty()) {
+        prompts.alert(QStringLiteral("Manage Wall Layouts"),
+                      QStringLiteral("No wall layouts yet. Use \"Capture Current Wall As...\" to create one."));
+        return;
+    }
+    bool ok = false;
+    const QString name =
+        prompts.getItem(QStringLiteral("Manage Wall Layouts"), QStringLiteral("Pick a wall layout:"), names, &ok);
+    if (!ok || name.isEmpty())
+        return;
+    const QString action = prompts.getItem(QStringLiteral("Manage Wall Layouts"), tr_("Wall layout \"%1\"").arg(name),
+                                           {QStringLiteral("Rename..."), QStringLiteral("Delete")}, &ok);
+    if (!ok)
+        return;
+    if (action == QLatin1String("Rename...")) {
+        const QString to =
+            prompts.getText(QStringLiteral("Rename Wall Layout"), QStringLiteral("New name:"), name, &ok).trimmed();
+        if (ok && !to.isEmpty())
+            manager->renameLayout(name, to);
+        return;
+    }
+    if (action == QLatin1String("Delete") &&
+        prompts.confirm(QStringLiteral("Confirm Delete"), QStringLiteral("Delete wall layout \"%1\"?").arg(name),
+                        QStringLiteral("DELETE")))
+        manager->deleteLayout(name);
+}
+
+} // namespace quorvane::workspace
