@@ -211,6 +211,7 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
 
 void registerChartDock(AppCore& core) {
     core.dockBuilders().set(QStringLiteral("chartV3"), buildPrimaryChartDock);
+    registerDrawingToolCommands();
 
     core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](MainShellWindow& w) {
         PrimaryChartRegistry::of(w)->setChartTheme(globalChartTheme());

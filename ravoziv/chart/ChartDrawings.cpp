@@ -8,12 +8,14 @@
 #include "core/levels/LevelsStore.h"
 #include "core/prompt.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/CommandRegistry.h"
+
+#include <QApplication>
 
 #include <QPointer>
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
 
 namespace quorvane {
 namespace {
@@ -129,7 +131,57 @@ void drawingsOnMute(MainShellWindow& window, qint64 id, bool muted) {
     pushLevelsToChart(window);
 }
 
+struct DrawingToolCommand {
+    const char* id;
+    const char* title;
+    ChartCanvasV3::DrawTool tool;
+};
+
+const DrawingToolCommand kDrawingToolCommands[] = {
+    {"chart.levels.tool.select", "Levels: Select Tool", ChartCanvasV3::DrawTool::Select},
+    {"chart.levels.tool.horizontal", "Levels: Draw Horizontal", ChartCanvasV3::DrawTool::Horizontal},
+    {"chart.levels.tool.zone", "Levels: Draw Zone", ChartCanvasV3::DrawTool::Zone},
+    {"chart.levels.tool.trendline", "Levels: Draw Trendline", ChartCanvasV3::DrawTool::Trendline},
+    {"chart.levels.tool.fib", "Levels: Draw Fib Retracement", ChartCanvasV3::DrawTool::Fib},
+    {"chart.levels.tool.rect", "Levels: Draw Rectangle", ChartCanvasV3::DrawTool::Rect},
+    {"chart.levels.tool.vertical", "Levels: Draw Vertical Line", ChartCanvasV3::DrawTool::Vertical},
+    {"chart.levels.tool.arrow", "Levels: Draw Arrow", ChartCanvasV3::DrawTool::Arrow},
+    {"chart.levels.tool.pricelabel", "Levels: Stamp Price Label", ChartCanvasV3::DrawTool::PriceLabel},
+    {"chart.levels.tool.avwap", "Levels: Draw Anchored VWAP", ChartCanvasV3::DrawTool::Avwap},
+    {"chart.levels.tool.measure", "Levels: Measure / Ruler", ChartCanvasV3::DrawTool::Measure},
+    {"chart.levels.tool.text", "Draw: Text Note", ChartCanvasV3::DrawTool::Text},
+};
+
+// The main window the trader is working in: the active one, else the first there is.
+MainShellWindow* drawingsCommandWindow() {
+    MainShellWindow* first = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainShellWindow*>(top);
+        if (!window)
+            continue;
+        if (window->isActiveWindow())
+            return window;
+        if (!first)
+            first = window;
+    }
+    return first;
+}
+
 } // namespace
+
+void registerDrawingToolCommands() {
+    for (const DrawingToolCommand& row : kDrawingToolCommands) {
+        const ChartCanvasV3::DrawTool tool = row.tool;
+        CommandRegistry::instance().registerCommand(Command{QString::fromLatin1(row.id), QString::fromLatin1(row.title),
+                                                            QStringLiteral("Chart"), QString(), [tool] {
+                                                                MainShellWindow* window = drawingsCommandWindow();
+                                                                if (!window)
+                                                                    return;
+                                                                if (ChartCanvasV3* chart = drawingsChartOf(*window))
+                                                                    chart->setDrawTool(tool);
+                                                            }});
+    }
+}
 
 DrawingHistory& drawingHistoryOf(MainShellWindow& window) { return PrimaryChartRegistry::of(window)->drawingHistory(); }
 
@@ -143,14 +195,17 @@ void pushLevelTouchSummariesToChart(MainShellWindow& window) {
         chart->setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
 }
 
-void armLevelAlert(MainShellWindow&, const LevelObject& level) {
+void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
     if (level.kind != LevelKind::Horizontal || !(level.price1 > 0) || !level.alertArmed || level.muted)
         return;
-    // The alerts model arrives with the alerts subsystem; until then a level carries no alert.
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
+    // The alerts model arrives with the alerts subsystem; until then a level carries no alert,
+    // and the window says so once.
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    if (!registry->levelAlertNoticeGiven) {
+        registry->levelAlertNoticeGiven = true;
         logFormatted(LogLevel::Info, "levels: no alerts model - level alerts are not armed (level {} on {})", level.id,
                      level.symbol.toStdString());
+    }
 }
 
 void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) { armLevelAlert(window, level); }

@@ -29,5 +29,7 @@ void applyDrawingHistory(MainShellWindow& window, bool redo);
 // Connects the primary chart's drawing requests and the store's signals (the chart dock's
 // drawing step).
 void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart);
+// The "chart.levels.tool." commands: each sets the tool of the active main window's chart.
+void registerDrawingToolCommands();
 
 } // namespace quorvane

@@ -916,3 +916,76 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
         light.save(QDir(QString::fromUtf8(dir)).filePath("chart_drawings_light.png"));
     }
 }
+
+TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) {
+    auto chart = chartOn();
+    const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
+    chart->renderSceneToImage();
+    chart->setDrawTool(Tool::Select);
+    const CoordinateMapper m = mapper(*chart);
+    const QPointF on(chart->plotLeft() + 300, m.priceToY(mid) + 2);
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    };
+    const uint64_t hoverBefore = chart->hoverGeneration();
+    moveTo(on);
+    EXPECT_EQ(chart->hoveredLevelId(), 1);
+    EXPECT_GT(chart->hoverGeneration(), hoverBefore);
+    EXPECT_TRUE(chart->drawingHoverCursor());
+    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chart->hoverAnchor(), on);
+    // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
+    moveTo(on + QPointF(0.4, 0));
+    EXPECT_EQ(chart->hoverAnchor(), on);
+    moveTo(QPointF(chart->plotLeft() + 300, m.priceToY(mid) + 40));
+    EXPECT_EQ(chart->hoveredLevelId(), 0);
+    EXPECT_FALSE(chart->drawingHoverCursor());
+    chart->setDrawTool(Tool::Horizontal);
+    moveTo(on);
+    EXPECT_EQ(chart->hoveredLevelId(), 1);
+    EXPECT_FALSE(chart->drawingHoverCursor()); // only the select tool points at drawings
+}
+
+TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
+    auto chart = chartOn();
+    const float top = chart->plotTop(), bottom = chart->plotTop() + chart->plotHeight();
+    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(top), std::round(chart->shownPriceHi() * 4) / 4);
+    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(bottom), std::round(chart->shownPriceLo() * 4) / 4);
+    EXPECT_EQ(chart->levelPriceAtY(top - 1), 0);
+    const auto* r = ChartDrawingAccess::rows(*chart);
+    const uint64_t last = chart->visibleFirst() + chart->visibleCount() - 1;
+    EXPECT_EQ(chart->levelTimeAtX(chart->plotLeft() + chart->plotWidth() + 50), int64_t(r[last].time) * 1000);
+    const CoordinateMapper m = mapper(*chart);
+    bool inside = false;
+    const int64_t tLast = int64_t(r[last].time) * 1000;
+    EXPECT_FLOAT_EQ(chart->levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last)));
+    EXPECT_TRUE(inside);
+    EXPECT_GT(chart->levelTimeToXUnclamped(tLast + 60000, m, inside), m.xForRow(double(last)));
+    EXPECT_FALSE(inside);
+    chart->levelTimeToXUnclamped(0, m, inside);
+    EXPECT_FALSE(inside);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.25), 2);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.1), 2);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(1.0 / 64), 6);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.00005), 5);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(5), 0);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0), 2);
+
+    // The wave swings about 24 points around 5000: pivots alternate, in bar order.
+    LevelObject zig = drawLevel(1, LevelKind::ZigZag, 0);
+    zig.paramsJson = "{\"reversalPct\":0.3,\"depth\":3}";
+    std::vector<std::pair<uint64_t, double>> pivots;
+    chart->computeZigZagPivots(zig, pivots);
+    ASSERT_GE(pivots.size(), 4u);
+    for (size_t i = 1; i < pivots.size(); ++i) {
+        EXPECT_GT(pivots[i].first, pivots[i - 1].first);
+        if (i >= 2)
+            EXPECT_EQ(pivots[i].second > pivots[i - 1].second, pivots[i - 2].second > pivots[i - 1].second);
+    }
+    // The default 3 % never reverses on a 0.5 % wave: one provisional pivot at most.
+    zig.paramsJson.clear();
+    chart->computeZigZagPivots(zig, pivots);
+    EXPECT_LE(pivots.size(), 1u);
+}

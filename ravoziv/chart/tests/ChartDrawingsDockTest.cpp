@@ -12,7 +12,9 @@
 #include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/CommandRegistry.h"
 
 #include <DockWidget.h>
 
@@ -211,4 +213,33 @@ TEST_F(ChartDrawingsDockTest, ArmingWithoutAnAlertsModelSaysSoOnceAndMuteRoundTr
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_EQ(text.count("levels: no alerts model"), 1);
+}
+
+TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
+    struct Row {
+        const char* id;
+        ChartCanvasV3::DrawTool tool;
+    };
+    const Row rows[] = {{"chart.levels.tool.fib", ChartCanvasV3::DrawTool::Fib},
+                        {"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
+                        {"chart.levels.tool.text", ChartCanvasV3::DrawTool::Text},
+                        {"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}};
+    for (const Row& row : rows) {
+        ASSERT_TRUE(CommandRegistry::instance().exec(QString::fromLatin1(row.id))) << row.id;
+        EXPECT_EQ(chart->drawTool(), row.tool) << row.id;
+    }
+
+    // A symbol arriving through the chart's link group starts the history again and shows that
+    // symbol's drawings.
+    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    LevelsStore::instance().upsert(dockLevel("NQ", 20000));
+    ASSERT_FALSE(drawingHistoryOf(*window).undoList().isEmpty());
+    LinkGroupManager* groups = window->linkGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->assign(dock->objectName(), 2);
+    groups->publish(2, QStringLiteral("NQ"));
+    EXPECT_EQ(chart->symbol(), "NQ");
+    EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
+    ASSERT_EQ(chart->levels().size(), 1);
+    EXPECT_EQ(chart->levels().front().price1, 20000);
 }
