@@ -289,6 +289,11 @@ void ChartCanvasV3::clearExternalCrosshair() { setExternalCrosshairTime(std::num
 
 void ChartCanvasV3::cancelInteractions() {
     endGestureFlags();
+    // A drawing gesture or a half-placed drawing belongs to the symbol and bars it started on.
+    m_levelDragMode = 0;
+    m_placing = false;
+    m_placementClicks = 0;
+    m_groupDragCopies.clear();
     stopKinetic();
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;

@@ -33,6 +33,8 @@
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QTimer;
+class QKeyEvent;
+class QMouseEvent;
 class SkCanvas;
 class SkFont;
 class SkImage;
@@ -317,6 +319,87 @@ public:
     qint64 hoveredLevelId() const { return m_hoveredLevelId; }
     uint64_t drawGeneration() const { return m_drawGeneration; }
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
+    uint64_t hoverGeneration() const { return m_hoverGeneration; }
+
+    // --- drawings: tools and placement, selection, drags and editors (ChartCanvasV3_Drawing.cpp)
+    // and the passes that paint them (ChartCanvasV3_Levels.cpp)
+    // One painted part of a drawing: part 0 the body; for a zone 1 and 2 its edges, for other
+    // kinds 1 to 3 the anchors. A segment is hit within 5 px, a rectangle when it holds the point.
+    struct LevelHit {
+        double x = 0, y = 0, w = 0, h = 0;
+        qint64 id = 0;
+        int32_t part = 0;
+        bool segment = false;
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    double levelPriceAtY(float y) const;
+    int64_t levelTimeAtX(float x) const;
+    float levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const;
+    // The anchor a click at (x, y) places, with the OHLC magnet; true when it snapped. The
+    // preview calls the same function, so what is shown is what is placed.
+    bool resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const;
+    bool applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const;
+    void applyActiveDrawStyle(LevelObject& obj) const;
+    bool magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const;
+    qint64 levelHitTest(const QPointF& point, int& part) const;
+    void editLevelPrice(const LevelObject& obj);
+    void editTextNote(const LevelObject& obj);
+    void editFibRatios(const LevelObject& obj);
+    void drawLevels(SkCanvas* canvas);
+    void drawPlacementPreview(SkCanvas* canvas);
+    void drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
+                            const LevelObject& obj);
+    void setHoveredLevelForShot(long long id);
+    void computeZigZagPivots(const LevelObject& obj, std::vector<std::pair<uint64_t, double>>& pivots) const;
+    // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
+    // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
+    static int decimalsForTick(double tick);
+    const QList<LevelHit>& levelHits() const { return m_levelHits; }
+    int levelDragMode() const { return m_levelDragMode; }
+    bool isPlacing() const { return m_placing; }
+    int placementClicks() const { return m_placementClicks; }
+    bool isMeasuring() const { return m_measuring; }
+    double measureStartPrice() const { return m_measureStartPrice; }
+    double measureEndPrice() const { return m_measureEndPrice; }
+    bool magnetOn() const { return m_magnetOn; }
+    bool magnetLoaded() const { return m_magnetLoaded; }
+    void setMagnetOn(bool on);
+    bool magnetSnapShown() const { return m_magnetSnapShown; }
+    QPointF magnetSnapPoint() const { return m_magnetSnapPoint; }
+    QPointF hoverAnchor() const { return m_hoverAnchor; }
+    bool drawingHoverCursor() const { return m_drawingHoverCursor; }
+    // y of an alert line in the last frame, -1 when it was not painted.
+    float alertLineYForTest(const QString& alertId) const;
+    // The toolbar strip's controls in the last painted chrome: [left, right] per segment, -1 when
+    // absent.
+    struct ToolbarEdges {
+        float top = -1, bottom = -1;
+        float typeL[4], typeR[4], tfL[6], tfR[6], toolL[14], toolR[14];
+        float studiesL = -1, studiesR = -1;
+        ToolbarEdges() { reset(); }
+        void reset() {
+            top = bottom = studiesL = studiesR = -1;
+            for (float* a : {typeL, typeR})
+                for (int i = 0; i < 4; ++i)
+                    a[i] = -1;
+            for (float* a : {tfL, tfR})
+                for (int i = 0; i < 6; ++i)
+                    a[i] = -1;
+            for (float* a : {toolL, toolR})
+                for (int i = 0; i < 14; ++i)
+                    a[i] = -1;
+        }
+    };
+    const ToolbarEdges& toolbarEdges() const { return m_toolbar; }
+    // Stands in for the modal editors' dialogs in tests; null restores the real ones.
+    struct PromptSeam {
+        std::function<double(const QString& title, const QString& label, double value, double min, double max,
+                             int decimals, bool* ok)>
+            getDouble;
+        std::function<QString(const QString& title, const QString& label, const QString& text, bool* ok)> getText;
+    };
+    static void setPromptSeamForTest(const PromptSeam* seam);
+    static const PromptSeam* promptSeam();
     void setCompareSymbol(const QString& symbol);
     QString compareSymbol() const { return m_compareSymbol; }
     void setCompareSpreadEnabled(bool on);
@@ -436,6 +519,7 @@ private slots:
 
 private:
     friend class ChartCanvasV3Access;
+    friend class ChartDrawingAccess;
 
     const QuorvaneChartV2HaBar* rows() const;
     uint64_t rowCount() const;
@@ -470,6 +554,17 @@ private:
     float topBand() const;
     int decimals() const;
     void publishCrosshairAt(int x);
+    // Drawing gestures; each returns true when it took the event.
+    bool drawingPress(QMouseEvent* event, const QPoint& at);
+    bool drawingMove(QMouseEvent* event, const QPoint& at);
+    bool drawingRelease(const QPoint& at);
+    bool drawingDoubleClick(const QPoint& at, const QPoint& globalAt);
+    void drawingHover(const QPoint& at);
+    bool drawingKey(QKeyEvent* event);
+    bool toolbarPress(const QPoint& at);
+    void buildAndRequest(LevelObject obj);
+    void drawToolbarStrip(SkCanvas* canvas);
+    float gannUnit() const;
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -556,6 +651,30 @@ private:
     bool m_areaFillEnabled = false;
     bool m_chromeLocked = false;
     DrawTool m_drawTool = DrawTool::None;
+    // Drawing gestures and placement.
+    int m_levelDragMode = 0;
+    QPoint m_dragPressPoint;
+    double m_dragAnchorPrice = 0;
+    bool m_placing = false;
+    double m_anchor1Price = 0, m_anchor2Price = 0;
+    int64_t m_anchor1Ms = 0, m_anchor2Ms = 0;
+    int m_placementClicks = 0;
+    bool m_measuring = false;
+    double m_measureStartPrice = 0, m_measureEndPrice = 0;
+    int64_t m_measureStartMs = 0, m_measureEndMs = 0;
+    mutable bool m_magnetOn = true, m_magnetLoaded = false;
+    mutable QPointF m_magnetSnapPoint{-1, -1};
+    mutable bool m_magnetSnapShown = false;
+    QPointF m_hoverAnchor{-1, -1};
+    bool m_drawingHoverCursor = false;
+    QPointF m_marqueeCorner;
+    double m_dragPriceOffsets[2] = {0, 0};
+    int64_t m_dragTimeOffset = 0;
+    LevelObject m_dragOriginal;
+    QHash<qint64, LevelObject> m_groupDragCopies;
+    QList<LevelHit> m_levelHits;
+    QHash<QString, float> m_alertLineY;
+    ToolbarEdges m_toolbar;
 
     // 10. Series style and theme
     ChartType m_chartType = ChartType::Candles;

@@ -99,6 +99,10 @@ void ChartCanvasV3::startChartDrag(const QPoint& at) {
 
 void ChartCanvasV3::hideCrosshairForGesture() {
     m_mouse = QPoint(-1, -1);
+    if (m_hoveredLevelId != 0) {
+        m_hoveredLevelId = 0;
+        ++m_hoverGeneration;
+    }
     if (m_lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
         m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
         emit crosshairFractionChanged(-1);
@@ -205,6 +209,21 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         applyPendingWorkspace();
     }
     const QPoint at = event->position().toPoint();
+    // A drawing gesture whose release never arrived (the button was let go elsewhere) is over.
+    if (m_levelDragMode != 0) {
+        m_levelDragMode = 0;
+        m_groupDragCopies.clear();
+    }
+    if (toolbarPress(at)) {
+        event->accept();
+        return;
+    }
+    if (drawingPress(event, at)) {
+        markDirty();
+        update();
+        event->accept();
+        return;
+    }
     const int W = width(), H = height();
     const bool navTool = m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None;
     if (navTool && !m_liveEdgeRect.isEmpty() && m_liveEdgeRect.contains(QPointF(at)) && rowCount() > 0 &&
@@ -239,6 +258,10 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const uint64_t count = rowCount();
     const int W = width();
+    if (drawingMove(event, at)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
     if (m_priceAxisDragActive) {
         const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
         if (m_scaleLocked && m_priceRangeValid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
@@ -317,6 +340,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
         m_cursorDirty = true;
+        drawingHover(at);
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -327,6 +351,10 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    if (drawingRelease(at)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
     bool ended = true;
     if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
@@ -394,6 +422,10 @@ void ChartCanvasV3::mouseDoubleClickEvent(QMouseEvent* event) {
         m_gestureMoved = false;
         markDirty();
         repaint();
+        event->accept();
+        return;
+    }
+    if (!m_gestureMoved && drawingDoubleClick(at, event->globalPosition().toPoint())) {
         event->accept();
         return;
     }
@@ -469,6 +501,9 @@ bool ChartCanvasV3::event(QEvent* e) {
 
 void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_mouse = QPoint(-1, -1);
+    // A drawing gesture ends without a signal; a moved copy stays until the next push.
+    m_levelDragMode = 0;
+    m_groupDragCopies.clear();
     m_cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     if ((m_panActive || m_priceAxisDragActive) && !held) {
@@ -491,6 +526,9 @@ void ChartCanvasV3::setDrawTool(DrawTool tool) {
     if (tool == m_drawTool)
         return;
     m_drawTool = tool;
+    m_placing = false;
+    m_placementClicks = 0;
+    m_measuring = false;
     ++m_drawGeneration;
     markDirty();
     update();
@@ -502,6 +540,9 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     stopKinetic();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
+    // Shift changes the constraint the placement preview shows.
+    if (key == Qt::Key_Shift && m_placing)
+        markDirty();
     if ((mods & Qt::ControlModifier) && levelsEnabled) {
         const bool shift = mods & Qt::ShiftModifier;
         if (key == Qt::Key_Z && !shift) {
@@ -515,15 +556,8 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    if (key == Qt::Key_Escape && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None) {
-        m_drawTool = DrawTool::Select;
-        ++m_drawGeneration;
-        markDirty();
-        update();
-        emit drawToolChanged(DrawTool::Select);
-        event->accept();
+    if (drawingKey(event))
         return;
-    }
     const uint64_t count = rowCount();
     if (count == 0) {
         QWidget::keyPressEvent(event);
@@ -586,7 +620,11 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void ChartCanvasV3::keyReleaseEvent(QKeyEvent* event) { QWidget::keyReleaseEvent(event); }
+void ChartCanvasV3::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Shift && m_placing)
+        markDirty();
+    QWidget::keyReleaseEvent(event);
+}
 
 // ---------------------------------------------------------------- time windows and dates
 

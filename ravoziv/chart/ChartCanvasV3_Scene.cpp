@@ -487,7 +487,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
-    // [pass] drawn levels (m_levels, m_alertLines, selection and hover)
+    drawLevels(canvas);
     // [pass] marquee selection box, while a marquee drag runs
     // [pass] gamma-lane caption over the edge lanes (m_gexStrikes, m_gammaLadderPos)
     // [pass] gamma top diamonds (m_gexTopStrikes), then magnet chevrons (m_gexSummary)
@@ -613,6 +613,7 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
         return;
     }
     m_headerRightEdge = 0;
+    m_toolbar.reset();
     const SkFont font = sceneMono(14);
     const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
     SkPaint ink(m_theme.fgMuted);
@@ -694,6 +695,8 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
             m_hintLeftEdge = W - hintWidth - 8;
         }
     }
+
+    drawToolbarStrip(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);

@@ -2,6 +2,7 @@
 #include "chart/ChartDock.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
 #include "data/FeedReceivers.h"
@@ -141,9 +142,17 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     LinkGroupManager* groups = window.linkGroups();
     if (groups) {
         QPointer<ChartCanvasV3> guard(chart);
-        relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
-            if (guard)
-                guard->setSymbol(symbol);
+        QPointer<MainShellWindow> relayWindow(&window);
+        relaySymbolToPanel(groups, dock, [guard, relayWindow](const QString& symbol) {
+            if (!guard)
+                return;
+            // Undo never crosses symbols from this path: the history starts again.
+            if (relayWindow)
+                drawingHistoryOf(*relayWindow).clear();
+            guard->setSymbol(symbol);
+            if (relayWindow)
+                pushLevelsToChart(*relayWindow);
+            // The alert lines are pushed here once the alerts model exists.
         });
         installLinkGroupSelector(groups, dock);
         relayCrosshairToPanel(groups, dock, [guard](qint64 ms) {
@@ -196,12 +205,13 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
         if (win && !win->isClosing())
             forgetChartThemeOverride(kPrimaryChartKey);
     });
-    // Drawings and levels are wired here once the levels store exists.
+    wirePrimaryChartDrawings(window, chart);
     return chart;
 }
 
 void registerChartDock(AppCore& core) {
     core.dockBuilders().set(QStringLiteral("chartV3"), buildPrimaryChartDock);
+    registerDrawingToolCommands();
 
     core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](MainShellWindow& w) {
         PrimaryChartRegistry::of(w)->setChartTheme(globalChartTheme());

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/levels/DrawingHistory.h"
+
 #include <memory>
 
 class QWidget;
@@ -38,9 +40,14 @@ public:
     QPointer<ads::CDockWidget> dock;
     const ChartTheme& chartTheme() const { return *m_theme; }
     void setChartTheme(const ChartTheme& theme);
+    // The window's undo and redo of drawings.
+    DrawingHistory& drawingHistory() { return m_drawingHistory; }
+    // Arming a level alert without an alerts model has been reported in the log.
+    bool levelAlertNoticeGiven = false;
 
 private:
     std::unique_ptr<ChartTheme> m_theme;
+    DrawingHistory m_drawingHistory;
 };
 
 // Builds the primary chart into the dock and wires it to the window's services.

@@ -1,0 +1,161 @@
+// Drawings on the chart: a frame with 200 drawings of mixed kinds against the same frame without
+// them (a cold frame and the per-frame scene tail of a crosshair move), and the hit test a
+// pointer move runs over the 200 drawings' painted parts.
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
+constexpr int64_t kDrwLastStartSec = 1749650400;
+
+void drwEnsureApp() {
+    static int argc = 1;
+    static char name[] = "bench_chart";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+QByteArray drwPayload(int n) {
+    QJsonArray bars;
+    double price = 5000;
+    for (int i = 0; i < n; ++i) {
+        const double open = price;
+        price += std::round((std::sin(i * 0.37) * 3 + std::cos(i * 0.11)) * 4) / 4;
+        bars.append(QJsonObject{{"time", qint64(kDrwLastStartSec - int64_t(n - 1 - i) * 60)},
+                                {"open", open},
+                                {"high", std::max(open, price) + 1.5},
+                                {"low", std::min(open, price) - 1.5},
+                                {"close", price},
+                                {"volume", 100.0},
+                                {"buy_volume", 55.0},
+                                {"sell_volume", 45.0}});
+    }
+    return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+// 200 drawings cycling through every kind, spread over the visible bars and prices.
+QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n) {
+    QList<LevelObject> out;
+    const double lo = chart.shownPriceLo(), hi = chart.shownPriceHi();
+    const uint64_t first = chart.visibleFirst(), count = chart.visibleCount();
+    const int64_t t0 = (kDrwLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
+    const auto timeOf = [&](uint64_t row) { return t0 + int64_t(row) * 60000; };
+    for (int i = 0; i < n; ++i) {
+        LevelObject o;
+        o.id = i + 1;
+        o.symbol = "ES";
+        o.kind = LevelKind(i % 15);
+        const double f = double(i % 37) / 37.0;
+        o.price1 = std::round((lo + (hi - lo) * (0.1 + 0.8 * f)) * 4) / 4;
+        o.price2 = o.price1 - 6;
+        o.price3 = o.price1 + 12;
+        const uint64_t a = first + uint64_t(i * 7) % std::max<uint64_t>(count - 40, 1);
+        o.t1Ms = timeOf(a);
+        o.t2Ms = timeOf(a + 20);
+        o.t3Ms = timeOf(a + 30);
+        o.lineStyle = i % 3;
+        o.colorIndex = 2 + i % 10;
+        if (o.kind == LevelKind::Text)
+            o.note = "note";
+        if (o.kind == LevelKind::ZigZag)
+            o.paramsJson = "{\"reversalPct\":3.0,\"depth\":3}";
+        out.append(o);
+    }
+    return out;
+}
+
+struct DrawingBenchChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+    QList<LevelObject> drawings;
+    DrawingBenchChart() {
+        drwEnsureApp();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kDrwLastStartSec * 1000 + 30000);
+        chart->resize(kDrwW, kDrwH);
+        chart->setSymbol("ES");
+        chart->setTimeframe("1m");
+        chart->levelsEnabled = true;
+        SnapshotStore::instance().ingestChartJson("ES", "1m", drwPayload(kDrwBars));
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        chart->setPointerForTest(900, 400);
+        chart->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->renderSceneToImage();
+        drawings = drwMixed(*chart, 200);
+    }
+    void setDrawn(bool on) { chart->setLevels(on ? drawings : QList<LevelObject>{}); }
+};
+
+DrawingBenchChart& drwChart() {
+    static DrawingBenchChart b;
+    return b;
+}
+
+void BM_ChartColdFrameWith200Drawings(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.setDrawn(state.range(0) != 0);
+    for (auto _ : state) {
+        b.chart->invalidateData();
+        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+    }
+    b.setDrawn(false);
+}
+BENCHMARK(BM_ChartColdFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The scene tail runs on every crosshair move; the drawings are painted there.
+void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.setDrawn(state.range(0) != 0);
+    b.chart->repaint();
+    int x = 200;
+    for (auto _ : state) {
+        x = x >= 1400 ? 200 : x + 7;
+        b.chart->setPointerForTest(x, 420);
+        b.chart->repaint(b.chart->cursorDamageRegion());
+    }
+    b.setDrawn(false);
+}
+BENCHMARK(BM_ChartCrosshairMoveWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelHitTest200Drawings(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.setDrawn(true);
+    b.chart->renderSceneToImage();
+    int x = 20, y = 60;
+    int part = 0;
+    for (auto _ : state) {
+        x = x >= 1500 ? 20 : x + 3;
+        y = y >= 850 ? 60 : y + 2;
+        benchmark::DoNotOptimize(b.chart->levelHitTest(QPointF(x, y), part));
+    }
+    state.counters["hit_records"] = double(b.chart->levelHits().size());
+    b.setDrawn(false);
+}
+BENCHMARK(BM_LevelHitTest200Drawings)->Unit(benchmark::kNanosecond);
+
+} // namespace

@@ -1,0 +1,942 @@
+// The chart's drawing input: the tools and how clicks become new drawings (the OHLC magnet and
+// the Shift constraint), selection by click and marquee, drags of bodies, edges and anchors,
+// the double-click editors and the keys that cancel or delete. The chart never writes the store:
+// it raises requests and shows what its owner pushes back with `setLevels`.
+#include "chart/ChartCanvasV3.h"
+
+#include "core/Logging.h"
+#include "core/levels/DrawingStylePresets.h"
+#include "core/prompt.h"
+#include "engine_bridge/ChartV2Workspace.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+const ChartCanvasV3::PromptSeam* gDrawPromptSeam = nullptr;
+
+bool drawIsTwoClick(ChartCanvasV3::DrawTool t) {
+    using T = ChartCanvasV3::DrawTool;
+    return t == T::Trendline || t == T::Fib || t == T::Rect || t == T::RiskReward || t == T::VolumeProfile ||
+           t == T::Arrow;
+}
+
+bool drawIsOneClick(ChartCanvasV3::DrawTool t) {
+    using T = ChartCanvasV3::DrawTool;
+    return t == T::Horizontal || t == T::Avwap || t == T::GannFan || t == T::Text || t == T::Vertical ||
+           t == T::PriceLabel;
+}
+
+double drawPointSegmentDist(double px, double py, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len2 = dx * dx + dy * dy;
+    double t = 0;
+    if (len2 >= 1e-6)
+        t = std::clamp(((px - x1) * dx + (py - y1) * dy) / len2, 0.0, 1.0);
+    const double cx = x1 + t * dx, cy = y1 + t * dy;
+    return std::hypot(px - cx, py - cy);
+}
+
+} // namespace
+
+void ChartCanvasV3::setPromptSeamForTest(const PromptSeam* seam) { gDrawPromptSeam = seam; }
+
+const ChartCanvasV3::PromptSeam* ChartCanvasV3::promptSeam() { return gDrawPromptSeam; }
+
+int ChartCanvasV3::decimalsForTick(double tick) {
+    if (!(tick > 0))
+        return 2;
+    for (int d = 0; d <= 8; ++d) {
+        const double scaled = tick * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled))) {
+            if (tick >= 0.01 && tick < 1 && d < 2)
+                return 2;
+            return d;
+        }
+    }
+    return 2;
+}
+
+void ChartCanvasV3::setMagnetOn(bool on) {
+    m_magnetOn = on;
+    m_magnetLoaded = true;
+    QSettings().setValue(QStringLiteral("chart/magnet_ohlc"), on);
+}
+
+// ---------------------------------------------------------------- geometry of drawings
+
+double ChartCanvasV3::levelPriceAtY(float y) const {
+    if (!(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo) || y < m_plotTop || y > m_plotTop + m_plotHeight)
+        return 0;
+    const float lo = float(m_shownPriceLo), hi = float(m_shownPriceHi);
+    if (m_priceScaleInverted)
+        y = 2 * m_plotTop + m_plotHeight - y;
+    const float t = (y - m_plotTop) / m_plotHeight;
+    double price;
+    if (m_priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
+        const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
+        price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
+    } else {
+        price = double(hi) - double(t) * std::max(double(hi) - double(lo), 1e-9);
+    }
+    if (m_tickSize > 0)
+        price = m_tickSize * std::round(price / m_tickSize);
+    return price;
+}
+
+int64_t ChartCanvasV3::levelTimeAtX(float x) const {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0 || m_visibleCount == 0)
+        return 0;
+    const float s =
+        m_viewport.barWidth > 0 ? m_viewport.barWidth : m_plotWidth / float(std::max<uint64_t>(m_visibleCount, 1));
+    const double p = m_viewport.position() + (x - m_plotLeft) / std::max(double(s), 1e-4);
+    uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
+    idx = std::min({idx, m_visibleFirst + m_visibleCount - 1, count - 1});
+    return rowTimeMs(r[idx].time);
+}
+
+float ChartCanvasV3::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
+    float x = 0;
+    if (timeMs >= 1 && externalTimeToX(timeMs, mapper, x)) {
+        inside = true;
+        return x;
+    }
+    inside = false;
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0 || m_visibleCount == 0)
+        return m_plotLeft;
+    const uint64_t f = m_visibleFirst, l = std::min(f + m_visibleCount - 1, count - 1);
+    const auto xAt = [&](uint64_t i) {
+        return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
+    };
+    const float xf = xAt(f);
+    const int64_t tf = rowTimeMs(r[f].time), tl = rowTimeMs(r[l].time);
+    if (l <= f || tl <= tf)
+        return xf;
+    return float(xf + (double(timeMs - tf) / double(tl - tf)) * (xAt(l) - xf));
+}
+
+// ---------------------------------------------------------------- placement anchor
+
+bool ChartCanvasV3::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
+                                          float& sy) const {
+    price = levelPriceAtY(y);
+    timeMs = 0;
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (r && count > 0 && m_visibleCount > 0) {
+        const float w = m_viewport.slotWidth(m_plotWidth);
+        const double f = m_viewport.position() + (x - m_plotLeft) / std::max(double(w), 0.0001);
+        const uint64_t row =
+            std::min({uint64_t(std::floor(std::max(0.0, f))), m_visibleFirst + m_visibleCount - 1, count - 1});
+        timeMs = rowTimeMs(r[row].time);
+    }
+    sx = x;
+    sy = y;
+    m_magnetSnapShown = false;
+    m_magnetSnapPoint = QPointF(-1, -1);
+    // Read once per chart: pointer moves never touch the settings store.
+    if (!m_magnetLoaded) {
+        m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
+        m_magnetLoaded = true;
+    }
+    if (!m_magnetOn || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
+        m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo))
+        return false;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const uint64_t last = std::min(count - 1, m_visibleFirst + m_visibleCount - 1);
+    const double pos = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    const uint64_t row = std::min(uint64_t(std::floor(std::max(0.0, pos))), last);
+    double best = 144; // a 12 px radius, squared
+    bool found = false;
+    double bestPrice = 0;
+    int64_t bestTime = 0;
+    float bx = 0, by = 0;
+    for (uint64_t i = row > 0 ? row - 1 : 0; i <= std::min(row + 1, last); ++i) {
+        // The magnet looks at the smoothed prices whatever the candle style shows.
+        const double prices[4] = {r[i].ha_open, r[i].ha_high, r[i].ha_low, r[i].ha_close};
+        const float cx = float(m.plotLeft + (double(i) - m.firstPos + 0.5) * m.barWidth);
+        for (double p : prices) {
+            if (!(p > 0))
+                continue;
+            const float cy = m.priceToY(p);
+            const double d2 = double(cx - x) * double(cx - x) + double(cy - y) * double(cy - y);
+            if (d2 < best) {
+                best = d2;
+                found = true;
+                bestPrice = p;
+                bestTime = rowTimeMs(r[i].time);
+                bx = cx;
+                by = cy;
+            }
+        }
+    }
+    if (!found)
+        return false;
+    price = bestPrice;
+    timeMs = bestTime;
+    sx = bx;
+    sy = by;
+    m_magnetSnapPoint = QPointF(bx, by);
+    m_magnetSnapShown = true;
+    return true;
+}
+
+bool ChartCanvasV3::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
+    if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
+        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_visibleCount == 0 || !(m_plotHeight > 0) ||
+        !(m_shownPriceHi > m_shownPriceLo))
+        return false;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    bool inside = false;
+    const float ax = levelTimeToXUnclamped(m_anchor1Ms, m, inside);
+    const float ay = m.priceToY(m_anchor1Price);
+    const float dx = std::abs(x - ax), dy = std::abs(y - ay);
+    float nx = x, ny = y;
+    if (dy <= 0.4142f * dx) {
+        ny = ay;
+    } else if (dx <= 0.4142f * dy) {
+        nx = ax;
+    } else {
+        const float d = (dx + dy) / 2;
+        nx = ax + (x >= ax ? d : -d);
+        ny = ay + (y >= ay ? d : -d);
+    }
+    nx = std::clamp(nx, m_plotLeft, m_plotLeft + m_plotWidth);
+    ny = std::clamp(ny, m_plotTop, m_plotTop + m_plotHeight);
+    const double p = levelPriceAtY(ny);
+    if (!(p > 0))
+        return false;
+    price = p;
+    timeMs = levelTimeAtX(nx);
+    sx = nx;
+    sy = ny;
+    m_magnetSnapShown = false;
+    m_magnetSnapPoint = QPointF(-1, -1);
+    return true;
+}
+
+void ChartCanvasV3::applyActiveDrawStyle(LevelObject& obj) const {
+    const DrawingStylePreset style = DrawingStylePresets::active();
+    obj.colorIndex = style.colorIndex;
+    obj.lineWidth = style.lineWidth;
+    obj.lineStyle = style.lineStyle;
+}
+
+bool ChartCanvasV3::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
+    price = 0;
+    snapped = matched = false;
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0 || m_visibleCount == 0 || !(m_plotHeight > 0) || !(m_shownPriceHi > m_shownPriceLo) ||
+        row >= count)
+        return false;
+    const double h = r[row].ha_high;
+    if (!(h > 0))
+        return false;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    const float x = m.xForRow(double(row)), y = m.priceToY(h);
+    if (x < m_plotLeft || x > m_plotLeft + m_plotWidth || y < m_plotTop || y > m_plotTop + m_plotHeight)
+        return false;
+    int64_t t = 0;
+    float sx = 0, sy = 0;
+    snapped = resolvePlacementPoint(x + 2, y + 3, price, t, sx, sy);
+    matched = std::abs(price - h) <= std::max(m_tickSize / 2, 1e-6) && t == rowTimeMs(r[row].time);
+    return true;
+}
+
+float ChartCanvasV3::gannUnit() const {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (r && count > 0) {
+        const uint64_t end = std::min(m_visibleFirst + m_visibleCount, count);
+        const uint64_t begin = end > 14 ? end - 14 : 0;
+        double sum = 0;
+        for (uint64_t i = begin; i < end; ++i)
+            sum += r[i].ha_high - r[i].ha_low;
+        const double mean = end > begin ? sum / double(end - begin) : 0;
+        if (mean > 0)
+            return float(mean);
+    }
+    return m_visibleCount > 0 ? float((m_shownPriceHi - m_shownPriceLo) / double(m_visibleCount)) : 0.0f;
+}
+
+// ---------------------------------------------------------------- building a drawing
+
+void ChartCanvasV3::buildAndRequest(LevelObject obj) {
+    applyActiveDrawStyle(obj);
+    emit levelCreateRequested(obj);
+    setDrawTool(DrawTool::Select);
+}
+
+// ---------------------------------------------------------------- hit test
+
+qint64 ChartCanvasV3::levelHitTest(const QPointF& point, int& part) const {
+    part = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const LevelHit& h : m_levelHits) {
+            if ((pass == 0) != (h.part != 0))
+                continue;
+            bool hit;
+            if (h.segment)
+                hit = drawPointSegmentDist(point.x(), point.y(), h.x1, h.y1, h.x2, h.y2) <= 5.0;
+            else
+                hit = point.x() >= h.x && point.x() <= h.x + h.w && point.y() >= h.y && point.y() <= h.y + h.h;
+            if (hit) {
+                part = h.part;
+                return h.id;
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- press
+
+bool ChartCanvasV3::drawingPress(QMouseEvent* event, const QPoint& at) {
+    if (!levelsEnabled || m_drawTool == DrawTool::None)
+        return false;
+    if (at.x() < m_plotLeft || at.x() > m_plotLeft + m_plotWidth || at.y() < m_plotTop ||
+        at.y() > m_plotTop + m_plotHeight)
+        return false;
+    double price = 0;
+    int64_t t = 0;
+    float sx = float(at.x()), sy = float(at.y());
+    resolvePlacementPoint(float(at.x()), float(at.y()), price, t, sx, sy);
+    applyShiftConstraint(float(at.x()), float(at.y()), price, t, sx, sy);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    m_mouse = at;
+
+    LevelObject obj;
+    obj.symbol = m_symbol;
+    switch (m_drawTool) {
+    case DrawTool::Select: {
+        int part = 0;
+        const qint64 id = levelHitTest(QPointF(at), part);
+        if (id == 0) {
+            if (mods & Qt::ControlModifier) {
+                m_levelDragMode = 16;
+                m_dragPressPoint = at;
+                m_marqueeCorner = QPointF(at);
+                return true;
+            }
+            clearSelection();
+            return false; // the press navigates
+        }
+        if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            toggleSelect(id);
+            m_gestureMoved = false;
+            return true;
+        }
+        const bool wasSelected = id == m_primarySelectedId || m_selectedIds.contains(id);
+        if (m_selectedIds.size() >= 2 && m_selectedIds.contains(id))
+            m_primarySelectedId = id;
+        else
+            selectOnly(id);
+        if (!wasSelected) {
+            // A first click only selects; the next press on it drags.
+            logFormatted(LogLevel::Debug, "chartv3 press: level select (id={})", id);
+            m_gestureMoved = false;
+            ++m_drawGeneration;
+            markDirty();
+            return true;
+        }
+        const LevelObject* found = nullptr;
+        for (const LevelObject& o : m_levels)
+            if (o.id == id)
+                found = &o;
+        if (!found) {
+            ++m_drawGeneration;
+            markDirty();
+            return true;
+        }
+        const double p = levelPriceAtY(float(at.y()));
+        m_dragPriceOffsets[0] = found->price1 - p;
+        m_dragPriceOffsets[1] = found->price2 - p;
+        m_dragTimeOffset = found->kind == LevelKind::Text ? found->t1Ms - levelTimeAtX(float(at.x())) : 0;
+        m_dragOriginal = *found;
+        m_dragPressPoint = at;
+        if (found->kind == LevelKind::Horizontal)
+            m_levelDragMode = 12;
+        else if (found->kind == LevelKind::Zone)
+            m_levelDragMode = part == 1 ? 5 : part == 2 ? 6 : 13;
+        else
+            m_levelDragMode = part >= 1 && part <= 3 ? 7 + part : 14;
+        m_groupDragCopies.clear();
+        if (m_levelDragMode >= 12 && m_levelDragMode <= 14 && m_selectedIds.size() >= 2 && m_selectedIds.contains(id)) {
+            m_dragAnchorPrice = p;
+            for (const LevelObject& o : m_levels)
+                if (m_selectedIds.contains(o.id))
+                    m_groupDragCopies.insert(o.id, o);
+        }
+        ++m_drawGeneration;
+        markDirty();
+        return true;
+    }
+    case DrawTool::Zone:
+        m_levelDragMode = 1;
+        m_dragAnchorPrice = price;
+        m_dragPressPoint = at;
+        return true;
+    case DrawTool::Measure:
+        m_measuring = true;
+        m_measureStartPrice = m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureStartMs = m_measureEndMs = levelTimeAtX(float(at.x()));
+        m_levelDragMode = 2;
+        m_dragPressPoint = at;
+        ++m_drawGeneration;
+        markDirty();
+        return true;
+    default:
+        break;
+    }
+
+    if (drawIsOneClick(m_drawTool)) {
+        switch (m_drawTool) {
+        case DrawTool::Horizontal:
+            if (!(price > 0))
+                return true;
+            obj.kind = LevelKind::Horizontal;
+            obj.price1 = price;
+            break;
+        case DrawTool::Avwap:
+            if (t < 1)
+                return true;
+            obj.kind = LevelKind::Avwap;
+            obj.t1Ms = t;
+            obj.price1 = price;
+            break;
+        case DrawTool::GannFan:
+            if (t < 1)
+                return true;
+            obj.kind = LevelKind::GannFan;
+            obj.t1Ms = t;
+            obj.price1 = price;
+            obj.paramsJson = QStringLiteral("{\"unit\":%1,\"angles\":511}").arg(double(gannUnit()), 0, 'f', 6);
+            break;
+        case DrawTool::Text:
+        case DrawTool::PriceLabel:
+            if (t < 1 || !(price > 0))
+                return true;
+            obj.kind = LevelKind::Text;
+            obj.t1Ms = t;
+            obj.price1 = price;
+            obj.alertArmed = false;
+            if (m_drawTool == DrawTool::PriceLabel)
+                obj.note = QString::number(price, 'f', decimalsForTick(m_tickSize));
+            break;
+        case DrawTool::Vertical:
+            if (t < 1)
+                return true;
+            obj.kind = LevelKind::Vertical;
+            obj.t1Ms = t;
+            obj.price1 = price;
+            obj.alertArmed = false;
+            break;
+        default:
+            return true;
+        }
+        buildAndRequest(obj);
+        return true;
+    }
+
+    if (drawIsTwoClick(m_drawTool)) {
+        if (!m_placing) {
+            m_anchor1Price = price;
+            m_anchor1Ms = t;
+            m_placing = true;
+            ++m_drawGeneration;
+            markDirty();
+            return true;
+        }
+        obj.price1 = m_anchor1Price;
+        obj.t1Ms = m_anchor1Ms;
+        obj.price2 = price;
+        obj.t2Ms = t;
+        switch (m_drawTool) {
+        case DrawTool::Trendline:
+            obj.kind = LevelKind::Trendline;
+            break;
+        case DrawTool::Fib:
+            obj.kind = LevelKind::Fib;
+            break;
+        case DrawTool::Rect:
+            obj.kind = LevelKind::Rect;
+            break;
+        case DrawTool::Arrow:
+            obj.kind = LevelKind::Arrow;
+            break;
+        case DrawTool::VolumeProfile:
+            obj.kind = LevelKind::VolumeProfile;
+            obj.paramsJson = QStringLiteral("{\"rows\":24,\"va\":70}");
+            break;
+        case DrawTool::RiskReward:
+            obj.kind = LevelKind::RiskReward;
+            obj.price3 = obj.price1 + 2 * (obj.price1 - obj.price2);
+            break;
+        default:
+            break;
+        }
+        m_placing = false;
+        buildAndRequest(obj);
+        return true;
+    }
+
+    if (m_drawTool == DrawTool::Channel || m_drawTool == DrawTool::Pitchfork) {
+        if (m_placementClicks == 0) {
+            m_anchor1Price = price;
+            m_anchor1Ms = t;
+            m_placementClicks = 1;
+        } else if (m_placementClicks == 1) {
+            m_anchor2Price = price;
+            m_anchor2Ms = t;
+            m_placementClicks = 2;
+        } else {
+            obj.kind = m_drawTool == DrawTool::Channel ? LevelKind::Channel : LevelKind::Pitchfork;
+            obj.price1 = m_anchor1Price;
+            obj.t1Ms = m_anchor1Ms;
+            obj.price2 = m_anchor2Price;
+            obj.t2Ms = m_anchor2Ms;
+            obj.price3 = price;
+            obj.t3Ms = t;
+            m_placementClicks = 0;
+            buildAndRequest(obj);
+            return true;
+        }
+        ++m_drawGeneration;
+        markDirty();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- moves
+
+bool ChartCanvasV3::drawingMove(QMouseEvent* event, const QPoint& at) {
+    if (m_levelDragMode == 0 || !(event->buttons() & Qt::LeftButton))
+        return false;
+    if (m_levelDragMode == 1) {
+        m_mouse = at;
+        ++m_drawGeneration;
+        markDirty();
+        return true;
+    }
+    if (m_levelDragMode == 2) {
+        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndMs = levelTimeAtX(float(at.x()));
+        m_mouse = at;
+        ++m_drawGeneration;
+        markDirty();
+        return true;
+    }
+    const int dx = at.x() - m_dragPressPoint.x(), dy = at.y() - m_dragPressPoint.y();
+    const bool beyond = std::hypot(double(dx), double(dy)) > 3.0;
+    if (m_levelDragMode >= 12 && m_levelDragMode <= 14) {
+        if (!beyond) {
+            m_mouse = at;
+            return true;
+        }
+        if (m_levelDragMode <= 13 && std::abs(dx) > std::abs(dy)) {
+            // A level or zone dragged sideways pans the chart instead.
+            logFormatted(LogLevel::Debug, "chartv3: level body drag -> pan handoff");
+            m_levelDragMode = 0;
+            m_groupDragCopies.clear();
+            m_drawingHoverCursor = false;
+            startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
+            return true;
+        }
+        m_levelDragMode = m_levelDragMode == 12 ? 4 : m_levelDragMode == 13 ? 7 : 11;
+    }
+    if (m_levelDragMode == 15 || m_levelDragMode == 16) {
+        if (m_levelDragMode == 16 && beyond)
+            m_levelDragMode = 15;
+        m_marqueeCorner = QPointF(at);
+        m_mouse = at;
+        if (m_levelDragMode == 15) {
+            ++m_hoverGeneration;
+            markDirty();
+        }
+        return true;
+    }
+    // Modes 4 to 11: only the chart's copy changes until the release.
+    const double p = levelPriceAtY(float(at.y()));
+    const int64_t tx = levelTimeAtX(float(at.x()));
+    double sp = 0;
+    int64_t st = 0;
+    float sx = 0, sy = 0;
+    resolvePlacementPoint(float(at.x()), float(at.y()), sp, st, sx, sy);
+    const int mode = m_levelDragMode;
+    if (!m_groupDragCopies.isEmpty() && (mode == 4 || mode == 7 || mode == 11)) {
+        if (p > 0) {
+            const double delta = p - m_dragAnchorPrice;
+            for (LevelObject& o : m_levels) {
+                const auto it = m_groupDragCopies.constFind(o.id);
+                if (it == m_groupDragCopies.constEnd())
+                    continue;
+                switch (o.kind) {
+                case LevelKind::Zone:
+                case LevelKind::Trendline:
+                case LevelKind::Fib:
+                case LevelKind::Rect:
+                case LevelKind::Pitchfork:
+                case LevelKind::Channel:
+                case LevelKind::RiskReward:
+                case LevelKind::VolumeProfile:
+                    o.price1 = it->price1 + delta;
+                    o.price2 = it->price2 + delta;
+                    break;
+                case LevelKind::Horizontal:
+                case LevelKind::GannFan:
+                case LevelKind::Text:
+                    o.price1 = it->price1 + delta;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    } else {
+        for (LevelObject& o : m_levels) {
+            if (o.id != m_primarySelectedId)
+                continue;
+            switch (mode) {
+            case 4:
+                if (p > 0)
+                    o.price1 = p + m_dragPriceOffsets[0];
+                break;
+            case 5:
+                if (sp > 0)
+                    o.price1 = sp;
+                break;
+            case 6:
+                if (sp > 0)
+                    o.price2 = sp;
+                break;
+            case 7:
+            case 11:
+                if (p > 0) {
+                    o.price1 = p + m_dragPriceOffsets[0];
+                    o.price2 = p + m_dragPriceOffsets[1];
+                }
+                break;
+            case 8:
+                if (o.kind == LevelKind::Text) {
+                    if (p > 0)
+                        o.price1 = p + m_dragPriceOffsets[0];
+                    if (tx >= 1)
+                        o.t1Ms = tx + m_dragTimeOffset;
+                } else {
+                    if (sp > 0)
+                        o.price1 = sp;
+                    if (st >= 1)
+                        o.t1Ms = st;
+                }
+                break;
+            case 9:
+                if (sp > 0)
+                    o.price2 = sp;
+                if (st >= 1)
+                    o.t2Ms = st;
+                break;
+            case 10:
+                if (sp > 0)
+                    o.price3 = sp;
+                if (st >= 1)
+                    o.t3Ms = st;
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+    }
+    m_mouse = at;
+    ++m_drawGeneration;
+    markDirty();
+    return true;
+}
+
+// ---------------------------------------------------------------- release
+
+bool ChartCanvasV3::drawingRelease(const QPoint& at) {
+    const int mode = m_levelDragMode;
+    if (mode == 0)
+        return false;
+    m_levelDragMode = 0;
+    m_gestureMoved = false;
+    if (mode == 1) {
+        double p2 = 0;
+        int64_t t = 0;
+        float sx = 0, sy = 0;
+        resolvePlacementPoint(float(at.x()), float(at.y()), p2, t, sx, sy);
+        // A zone must be taller than one tick (prices are already on the tick grid).
+        const double tick = m_tickSize > 0 ? m_tickSize : 0;
+        if (m_dragAnchorPrice > 0 && p2 > 0 && std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
+            LevelObject obj;
+            obj.symbol = m_symbol;
+            obj.kind = LevelKind::Zone;
+            obj.price1 = m_dragAnchorPrice;
+            obj.price2 = p2;
+            buildAndRequest(obj);
+        }
+    } else if (mode == 2) {
+        m_measureEndPrice = levelPriceAtY(float(at.y()));
+        m_measureEndMs = levelTimeAtX(float(at.x()));
+    } else if (mode == 15) {
+        QRectF box = QRectF(QPointF(m_dragPressPoint), m_marqueeCorner).normalized();
+        box.setWidth(std::max(box.width(), 1.0));
+        box.setHeight(std::max(box.height(), 1.0));
+        QSet<qint64> picked;
+        qint64 lastAdded = 0;
+        for (const LevelHit& h : m_levelHits) {
+            if (h.id == 0)
+                continue;
+            QRectF r = h.segment ? QRectF(QPointF(h.x1, h.y1), QPointF(h.x2, h.y2)).normalized().adjusted(-1, -1, 1, 1)
+                                 : QRectF(h.x, h.y, h.w, h.h);
+            if (r.intersects(box) && !picked.contains(h.id)) {
+                picked.insert(h.id);
+                lastAdded = h.id;
+            }
+        }
+        m_selectedIds = picked;
+        m_primarySelectedId = lastAdded;
+        ++m_drawGeneration;
+        markDirty();
+    } else if (mode == 16) {
+        ++m_hoverGeneration;
+    } else if (mode >= 4 && mode <= 11) {
+        if (!m_groupDragCopies.isEmpty()) {
+            QList<LevelObject> before, after;
+            for (const LevelObject& o : m_levels) {
+                const auto it = m_groupDragCopies.constFind(o.id);
+                if (it == m_groupDragCopies.constEnd())
+                    continue;
+                if (o.price1 != it->price1 || o.price2 != it->price2) {
+                    before.append(*it);
+                    after.append(o);
+                }
+            }
+            if (!after.isEmpty())
+                emit levelEditBatchRequested(before, after);
+        } else {
+            for (const LevelObject& o : m_levels)
+                if (o.id == m_primarySelectedId) {
+                    const LevelObject& a = m_dragOriginal;
+                    if (o.id != a.id || o.price1 != a.price1 || o.price2 != a.price2 || o.price3 != a.price3 ||
+                        o.t1Ms != a.t1Ms || o.t2Ms != a.t2Ms || o.t3Ms != a.t3Ms)
+                        emit levelEditRequested(o);
+                    break;
+                }
+        }
+        m_groupDragCopies.clear();
+    } else if (mode >= 12 && mode <= 14) {
+        m_groupDragCopies.clear();
+    }
+    if (mode != 15 && mode != 16)
+        ++m_drawGeneration;
+    markDirty();
+    update();
+    return true;
+}
+
+// ---------------------------------------------------------------- hover
+
+void ChartCanvasV3::drawingHover(const QPoint& at) {
+    if (!levelsEnabled)
+        return;
+    // The placement preview follows the pointer.
+    if (m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None)
+        ++m_drawGeneration;
+    int part = 0;
+    const qint64 id = levelHitTest(QPointF(at), part);
+    if (id != m_hoveredLevelId ||
+        (id != 0 && (std::abs(at.x() - m_hoverAnchor.x()) > 0.5 || std::abs(at.y() - m_hoverAnchor.y()) > 0.5))) {
+        m_hoveredLevelId = id;
+        m_hoverAnchor = QPointF(at);
+        ++m_hoverGeneration;
+        markDirty();
+    }
+    if (id != 0 && m_drawTool == DrawTool::Select) {
+        if (!m_drawingHoverCursor) {
+            m_drawingHoverCursor = true;
+            setCursor(Qt::PointingHandCursor);
+        }
+    } else if (m_drawingHoverCursor) {
+        m_drawingHoverCursor = false;
+        unsetCursor();
+    }
+}
+
+// ---------------------------------------------------------------- double click and editors
+
+bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint&) {
+    if (!levelsEnabled)
+        return false;
+    int part = 0;
+    const qint64 id = levelHitTest(QPointF(at), part);
+    if (id == 0)
+        return false;
+    for (const LevelObject& o : m_levels) {
+        if (o.id != id)
+            continue;
+        const LevelObject copy = o;
+        selectOnly(id);
+        if (copy.kind == LevelKind::Horizontal)
+            editLevelPrice(copy);
+        else if (copy.kind == LevelKind::Fib)
+            editFibRatios(copy);
+        else if (copy.kind == LevelKind::Text)
+            editTextNote(copy);
+        // Other kinds open the drawing's context menu once the chart has one.
+        return true;
+    }
+    return false;
+}
+
+void ChartCanvasV3::editLevelPrice(const LevelObject& obj) {
+    // The symbol's own decimals: two decimals would round a 6E or ZN level on OK and move it.
+    const int d = decimalsForTick(m_tickSize);
+    const double least = std::pow(10.0, -d);
+    bool ok = false;
+    const QString title = QStringLiteral("Edit Level Price"), label = QStringLiteral("Price:");
+    const double value =
+        gDrawPromptSeam && gDrawPromptSeam->getDouble
+            ? gDrawPromptSeam->getDouble(title, label, obj.price1, least, 1e9, d, &ok)
+            : prompt::getDouble(this, title, label, obj.price1, least, 1e9, d, &ok, Qt::WindowFlags(), 1.0);
+    if (!ok)
+        return;
+    if (!(value > 0) || !std::isfinite(value)) {
+        logFormatted(LogLevel::Warn, "chartv3: level price {} refused (must be above 0)", value);
+        return;
+    }
+    // OK on an untouched value neither moves the level nor re-arms its alert.
+    if (std::abs(value - obj.price1) <= least / 2)
+        return;
+    LevelObject edited = obj;
+    edited.price1 = value;
+    emit levelEditRequested(edited);
+}
+
+void ChartCanvasV3::editTextNote(const LevelObject& obj) {
+    bool ok = false;
+    const QString title = QStringLiteral("Chart Note"), label = QStringLiteral("Note text:");
+    const QString text = gDrawPromptSeam && gDrawPromptSeam->getText
+                             ? gDrawPromptSeam->getText(title, label, obj.note, &ok)
+                             : prompt::getText(this, title, label, QLineEdit::Normal, obj.note, &ok);
+    if (!ok || text.trimmed().isEmpty())
+        return;
+    LevelObject edited = obj;
+    edited.note = text;
+    emit levelEditRequested(edited);
+}
+
+void ChartCanvasV3::editFibRatios(const LevelObject& obj) {
+    QJsonObject params;
+    if (!obj.paramsJson.isEmpty())
+        params = QJsonDocument::fromJson(obj.paramsJson.toUtf8()).object();
+    QStringList shown;
+    const QJsonArray stored = params.value(QStringLiteral("ratios")).toArray();
+    if (!stored.isEmpty()) {
+        for (const QJsonValue& v : stored)
+            shown.append(QString::number(v.toDouble(), 'g', 6));
+    } else {
+        shown = {"0", "23.6", "38.2", "50", "61.8", "78.6", "100", "127.2", "161.8", "261.8"};
+    }
+    bool ok = false;
+    const QString title = QStringLiteral("Fib Ratios"), label = QStringLiteral("Ratios in percent, comma separated:");
+    const QString initial = shown.join(QStringLiteral(", "));
+    const QString answer = gDrawPromptSeam && gDrawPromptSeam->getText
+                               ? gDrawPromptSeam->getText(title, label, initial, &ok)
+                               : prompt::getText(this, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return;
+    const QStringList parts = answer.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QJsonArray taken;
+    for (const QString& part : parts) {
+        if (taken.size() >= 24)
+            break;
+        bool num = false;
+        const double v = part.trimmed().toDouble(&num);
+        if (num && std::isfinite(v) && v > -1000 && v < 10000)
+            taken.append(v);
+    }
+    if (!parts.isEmpty() && taken.isEmpty())
+        return;
+    if (taken.isEmpty())
+        params.remove(QStringLiteral("ratios"));
+    else
+        params.insert(QStringLiteral("ratios"), taken);
+    LevelObject edited = obj;
+    edited.paramsJson =
+        params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+    emit levelEditRequested(edited);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool ChartCanvasV3::drawingKey(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_primarySelectedId != 0) {
+        if (m_selectedIds.size() >= 2) {
+            const QList<qint64> ids(m_selectedIds.cbegin(), m_selectedIds.cend());
+            clearSelection();
+            update();
+            emit levelDeleteBatchRequested(ids);
+        } else {
+            const qint64 id = m_primarySelectedId;
+            m_primarySelectedId = 0;
+            m_selectedIds.clear();
+            ++m_drawGeneration;
+            markDirty();
+            update();
+            emit levelDeleteRequested(id);
+        }
+        event->accept();
+        return true;
+    }
+    if (key != Qt::Key_Escape)
+        return false;
+    const bool toolActive = m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+    if (m_placing || m_placementClicks > 0 || m_measuring || m_levelDragMode == 1 || m_levelDragMode == 2 ||
+        toolActive) {
+        m_placing = false;
+        m_placementClicks = 0;
+        m_measuring = false;
+        if (m_levelDragMode == 1 || m_levelDragMode == 2)
+            m_levelDragMode = 0;
+        m_magnetSnapShown = false;
+        m_magnetSnapPoint = QPointF(-1, -1);
+        m_drawTool = DrawTool::Select;
+        ++m_drawGeneration;
+        markDirty();
+        update();
+        if (toolActive)
+            emit drawToolChanged(DrawTool::Select);
+        event->accept();
+        return true;
+    }
+    if (m_levelDragMode == 15 || m_levelDragMode == 16) {
+        m_levelDragMode = 0;
+        ++m_hoverGeneration;
+        markDirty();
+        update();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+} // namespace quorvane

@@ -1,0 +1,289 @@
+// The primary chart's drawings on the window; see ChartDrawings.h.
+#include "chart/ChartDrawings.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "core/Logging.h"
+#include "core/levels/DrawingHistory.h"
+#include "core/levels/LevelsStore.h"
+#include "core/prompt.h"
+#include "shell/MainShellWindow.h"
+#include "shell/commands/CommandRegistry.h"
+
+#include <QApplication>
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace quorvane {
+namespace {
+
+ChartCanvasV3* drawingsChartOf(MainShellWindow& window) { return PrimaryChartRegistry::of(window)->chart; }
+
+// Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
+QString drawingsAskNote(MainShellWindow& window, bool* ok) {
+    const QString title = QStringLiteral("Chart Note"), label = QStringLiteral("Note text:");
+    if (const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam(); seam && seam->getText)
+        return seam->getText(title, label, QString(), ok);
+    return prompt::getText(&window, title, label, QLineEdit::Normal, QString(), ok);
+}
+
+void drawingsOnCreate(MainShellWindow& window, const LevelObject& level) {
+    LevelObject copy = level;
+    if (copy.kind == LevelKind::Text && copy.note.isEmpty()) {
+        bool ok = false;
+        const QString text = drawingsAskNote(window, &ok);
+        if (!ok || text.trimmed().isEmpty())
+            return; // a cancelled or blank note is dropped without a message
+        copy.note = text;
+    }
+    LevelsStore& store = LevelsStore::instance();
+    const int64_t id = store.upsert(copy);
+    if (id > 0) {
+        copy.id = id;
+        const LevelObject stored = store.byId(id);
+        if (stored.id > 0)
+            copy = stored;
+        armLevelAlert(window, copy);
+        // The touch backfill runs here once the levels subsystem has its backfiller.
+        drawingHistoryOf(window).recordCreate(copy);
+    }
+    pushLevelsToChart(window);
+}
+
+void drawingsOnEdit(MainShellWindow& window, const LevelObject& level) {
+    LevelsStore& store = LevelsStore::instance();
+    const LevelObject before = store.byId(level.id);
+    store.upsert(level);
+    teardownLevelAlert(window, level.id, false);
+    armLevelAlert(window, level);
+    if (before.id > 0)
+        drawingHistoryOf(window).recordEdit(before, level);
+    pushLevelsToChart(window);
+}
+
+void drawingsOnDelete(MainShellWindow& window, qint64 id) {
+    LevelsStore& store = LevelsStore::instance();
+    const LevelObject before = store.byId(id);
+    if (store.remove(id)) {
+        teardownLevelAlert(window, id, false);
+        if (before.id > 0)
+            drawingHistoryOf(window).recordDelete(before);
+    }
+    pushLevelsToChart(window);
+}
+
+void drawingsOnDeleteBatch(MainShellWindow& window, const QList<qint64>& ids) {
+    LevelsStore& store = LevelsStore::instance();
+    QList<LevelObject> stored;
+    for (qint64 id : ids) {
+        const LevelObject o = store.byId(id);
+        if (o.id > 0)
+            stored.append(o);
+    }
+    QSet<int64_t> removed;
+    store.removeBatch(QList<int64_t>(ids.begin(), ids.end()), &removed);
+    DrawingHistory& history = drawingHistoryOf(window);
+    history.openGroup();
+    for (const LevelObject& o : stored)
+        if (removed.contains(o.id)) {
+            teardownLevelAlert(window, o.id, false);
+            history.recordDelete(o);
+        }
+    history.closeGroup();
+    pushLevelsToChart(window);
+}
+
+void drawingsOnEditBatch(MainShellWindow& window, const QList<LevelObject>& before, const QList<LevelObject>& after) {
+    LevelsStore& store = LevelsStore::instance();
+    DrawingHistory& history = drawingHistoryOf(window);
+    store.setNotificationsEnabled(false);
+    history.openGroup();
+    const qsizetype n = std::min(before.size(), after.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        store.upsert(after[i]);
+        teardownLevelAlert(window, after[i].id, false);
+        armLevelAlert(window, after[i]);
+        if (before[i].id > 0)
+            history.recordEdit(before[i], after[i]);
+    }
+    history.closeGroup();
+    store.setNotificationsEnabled(true);
+    if (n > 0 && !after.front().symbol.isEmpty())
+        emit store.levelsChanged(after.front().symbol);
+}
+
+void drawingsOnMute(MainShellWindow& window, qint64 id, bool muted) {
+    LevelsStore& store = LevelsStore::instance();
+    store.setMuted(id, muted);
+    store.setArmed(id, !muted);
+    if (muted) {
+        teardownLevelAlert(window, id, true);
+    } else if (ChartCanvasV3* chart = drawingsChartOf(window)) {
+        for (const LevelObject& o : store.forSymbol(chart->symbol()))
+            if (o.id == id) {
+                rearmLevelAlert(window, o);
+                break;
+            }
+    }
+    pushLevelsToChart(window);
+}
+
+struct DrawingToolCommand {
+    const char* id;
+    const char* title;
+    ChartCanvasV3::DrawTool tool;
+};
+
+const DrawingToolCommand kDrawingToolCommands[] = {
+    {"chart.levels.tool.select", "Levels: Select Tool", ChartCanvasV3::DrawTool::Select},
+    {"chart.levels.tool.horizontal", "Levels: Draw Horizontal", ChartCanvasV3::DrawTool::Horizontal},
+    {"chart.levels.tool.zone", "Levels: Draw Zone", ChartCanvasV3::DrawTool::Zone},
+    {"chart.levels.tool.trendline", "Levels: Draw Trendline", ChartCanvasV3::DrawTool::Trendline},
+    {"chart.levels.tool.fib", "Levels: Draw Fib Retracement", ChartCanvasV3::DrawTool::Fib},
+    {"chart.levels.tool.rect", "Levels: Draw Rectangle", ChartCanvasV3::DrawTool::Rect},
+    {"chart.levels.tool.vertical", "Levels: Draw Vertical Line", ChartCanvasV3::DrawTool::Vertical},
+    {"chart.levels.tool.arrow", "Levels: Draw Arrow", ChartCanvasV3::DrawTool::Arrow},
+    {"chart.levels.tool.pricelabel", "Levels: Stamp Price Label", ChartCanvasV3::DrawTool::PriceLabel},
+    {"chart.levels.tool.avwap", "Levels: Draw Anchored VWAP", ChartCanvasV3::DrawTool::Avwap},
+    {"chart.levels.tool.measure", "Levels: Measure / Ruler", ChartCanvasV3::DrawTool::Measure},
+    {"chart.levels.tool.text", "Draw: Text Note", ChartCanvasV3::DrawTool::Text},
+};
+
+// The main window the trader is working in: the active one, else the first there is.
+MainShellWindow* drawingsCommandWindow() {
+    MainShellWindow* first = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainShellWindow*>(top);
+        if (!window)
+            continue;
+        if (window->isActiveWindow())
+            return window;
+        if (!first)
+            first = window;
+    }
+    return first;
+}
+
+} // namespace
+
+void registerDrawingToolCommands() {
+    for (const DrawingToolCommand& row : kDrawingToolCommands) {
+        const ChartCanvasV3::DrawTool tool = row.tool;
+        CommandRegistry::instance().registerCommand(Command{QString::fromLatin1(row.id), QString::fromLatin1(row.title),
+                                                            QStringLiteral("Chart"), QString(), [tool] {
+                                                                MainShellWindow* window = drawingsCommandWindow();
+                                                                if (!window)
+                                                                    return;
+                                                                if (ChartCanvasV3* chart = drawingsChartOf(*window))
+                                                                    chart->setDrawTool(tool);
+                                                            }});
+    }
+}
+
+DrawingHistory& drawingHistoryOf(MainShellWindow& window) { return PrimaryChartRegistry::of(window)->drawingHistory(); }
+
+void pushLevelsToChart(MainShellWindow& window) {
+    if (ChartCanvasV3* chart = drawingsChartOf(window))
+        chart->setLevels(LevelsStore::instance().forSymbol(chart->symbol()));
+}
+
+void pushLevelTouchSummariesToChart(MainShellWindow& window) {
+    if (ChartCanvasV3* chart = drawingsChartOf(window))
+        chart->setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
+}
+
+void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
+    if (level.kind != LevelKind::Horizontal || !(level.price1 > 0) || !level.alertArmed || level.muted)
+        return;
+    // The alerts model arrives with the alerts subsystem; until then a level carries no alert,
+    // and the window says so once.
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    if (!registry->levelAlertNoticeGiven) {
+        registry->levelAlertNoticeGiven = true;
+        logFormatted(LogLevel::Info, "levels: no alerts model - level alerts are not armed (level {} on {})", level.id,
+                     level.symbol.toStdString());
+    }
+}
+
+void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) { armLevelAlert(window, level); }
+
+void teardownLevelAlert(MainShellWindow&, qint64, bool) {}
+
+void applyDrawingHistory(MainShellWindow& window, bool redo) {
+    ChartCanvasV3* chart = drawingsChartOf(window);
+    if (!chart)
+        return;
+    DrawingHistory& history = drawingHistoryOf(window);
+    const QString stepSymbol = history.nextStepSymbol(redo);
+    if (stepSymbol.isEmpty())
+        return;
+    if (stepSymbol.compare(chart->symbol(), Qt::CaseInsensitive) != 0) {
+        logFormatted(LogLevel::Warn,
+                     "drawing undo/redo: op symbol '{}' != chart symbol '{}' \u2014 refusing cross-symbol apply "
+                     "(stack kept intact)",
+                     stepSymbol.toStdString(), chart->symbol().toStdString());
+        return;
+    }
+    const QList<DrawingUndoAction> actions = redo ? history.redoStep() : history.undoStep();
+    if (actions.isEmpty())
+        return;
+    LevelsStore& store = LevelsStore::instance();
+    store.setNotificationsEnabled(false);
+    for (const DrawingUndoAction& a : actions) {
+        if (a.kind == DrawingUndoAction::Delete) {
+            teardownLevelAlert(window, a.id, false);
+            store.remove(a.id);
+        } else {
+            store.upsert(a.object);
+            teardownLevelAlert(window, a.object.id, false);
+            armLevelAlert(window, a.object);
+        }
+    }
+    store.setNotificationsEnabled(true);
+    emit store.levelsChanged(stepSymbol);
+    pushLevelsToChart(window);
+}
+
+void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart) {
+    if (!chart)
+        return;
+    MainShellWindow* w = &window;
+    LevelsStore* store = &LevelsStore::instance();
+    QObject::connect(chart, &ChartCanvasV3::levelCreateRequested, w,
+                     [w](const LevelObject& level) { drawingsOnCreate(*w, level); });
+    QObject::connect(chart, &ChartCanvasV3::levelEditRequested, w,
+                     [w](const LevelObject& level) { drawingsOnEdit(*w, level); });
+    QObject::connect(chart, &ChartCanvasV3::levelDeleteRequested, w, [w](qint64 id) { drawingsOnDelete(*w, id); });
+    QObject::connect(chart, &ChartCanvasV3::levelDeleteBatchRequested, w,
+                     [w](const QList<qint64>& ids) { drawingsOnDeleteBatch(*w, ids); });
+    QObject::connect(chart, &ChartCanvasV3::levelEditBatchRequested, w,
+                     [w](const QList<LevelObject>& before, const QList<LevelObject>& after) {
+                         drawingsOnEditBatch(*w, before, after);
+                     });
+    QObject::connect(chart, &ChartCanvasV3::undoRequested, w, [w] { applyDrawingHistory(*w, false); });
+    QObject::connect(chart, &ChartCanvasV3::redoRequested, w, [w] { applyDrawingHistory(*w, true); });
+    QObject::connect(chart, &ChartCanvasV3::levelMuteToggleRequested, w,
+                     [w](qint64 id, bool muted) { drawingsOnMute(*w, id, muted); });
+    QObject::connect(store, &LevelsStore::levelsChanged, w, [w](const QString&) {
+        pushLevelsToChart(*w);
+        // The touch engine's active levels are refreshed here once it exists.
+        pushLevelTouchSummariesToChart(*w);
+    });
+    // The object tree is linked here once its window exists.
+    pushLevelsToChart(window);
+    // The touch engine gets the symbol's levels here once it exists.
+    QPointer<ChartCanvasV3> guard(chart);
+    QObject::connect(store, &LevelsStore::touchesChanged, w, [w, guard](const QString& symbol) {
+        if (guard && symbol == guard->symbol())
+            pushLevelTouchSummariesToChart(*w);
+    });
+    pushLevelTouchSummariesToChart(window);
+    // Each level is backfilled here once the backfiller exists.
+    // A symbol the chart switches to shows that symbol's drawings.
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, w, [w](const QString&) { pushLevelsToChart(*w); });
+}
+
+} // namespace quorvane

@@ -1,0 +1,991 @@
+// Drawing on the chart with real bars: the tools and what they ask to create, the magnet and the
+// Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
+// every drawing kind with its handles, badges and hover card.
+#include "ChartTestBars.h"
+#include "Sandbox.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartTheme.h"
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QtGui/private/qguiapplication_p.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace quorvane {
+
+// Reaches what a test must set that no trader gesture sets directly: a locked price range
+// reaching below zero, and painted hit records of exact geometry.
+class ChartDrawingAccess {
+public:
+    static void lockRange(ChartCanvasV3& c, double lo, double hi) {
+        c.m_scaleLocked = true;
+        c.m_priceRangeValid = true;
+        c.m_priceRangeLo = lo;
+        c.m_priceRangeHi = hi;
+        c.m_shownPriceLo = lo; // no easing towards the new range
+        c.m_shownPriceHi = hi;
+        c.markDirty();
+    }
+    static void setHits(ChartCanvasV3& c, const QList<ChartCanvasV3::LevelHit>& hits) { c.m_levelHits = hits; }
+    static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.rows(); }
+};
+
+} // namespace quorvane
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+using quorvane::testkit::Sandbox;
+using Tool = ChartCanvasV3::DrawTool;
+
+namespace {
+
+constexpr int64_t kDrawLastStartSec = 1749650400;
+constexpr int64_t kDrawNowMs = kDrawLastStartSec * 1000 + 30000;
+
+bool drawWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone(5);
+    }
+    return done();
+}
+
+void setMods(Qt::KeyboardModifiers mods) { QGuiApplicationPrivate::modifier_buttons = mods; }
+
+void mouse(QWidget& w, QEvent::Type type, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w.mapToGlobal(at), button, held, mods);
+    QCoreApplication::sendEvent(&w, &e);
+}
+void click(QWidget& w, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(w, QEvent::MouseButtonPress, at, mods);
+    mouse(w, QEvent::MouseButtonRelease, at, mods);
+}
+void key(QWidget& w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, k, mods);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+LevelObject drawLevel(qint64 id, LevelKind kind, double p1, double p2 = 0, int64_t t1 = 0, int64_t t2 = 0) {
+    LevelObject o;
+    o.id = id;
+    o.symbol = "ES";
+    o.kind = kind;
+    o.price1 = p1;
+    o.price2 = p2;
+    o.t1Ms = t1;
+    o.t2Ms = t2;
+    return o;
+}
+
+class ChartDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        QSettings().setValue("chart/magnet_ohlc", false);
+    }
+    void TearDown() override {
+        setMods(Qt::NoModifier);
+        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        SnapshotStore::instance().clear();
+    }
+
+    std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kDrawNowMs);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QStringLiteral("1m"));
+        chart->levelsEnabled = true;
+        SnapshotStore::instance().clear();
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
+                                                              wavePayload(n, kDrawLastStartSec, 60, base)));
+        EXPECT_TRUE(drawWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        chart->renderSceneToImage();
+        return chart;
+    }
+    CoordinateMapper mapper(const ChartCanvasV3& c) const {
+        return c.mapperFor(c.viewport(), c.shownPriceLo(), c.shownPriceHi());
+    }
+    // A y inside the plot whose price is exactly `price`, or -1.
+    float yForPrice(const ChartCanvasV3& c, double price) const {
+        for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
+            if (std::abs(c.levelPriceAtY(y) - price) < 1e-9)
+                return y;
+        return -1;
+    }
+
+    Sandbox sandbox;
+    EngineHandle engine;
+};
+
+} // namespace
+
+TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
+    auto chart = chartOn();
+    const CoordinateMapper m = mapper(*chart);
+    const float xa = m.xForRow(150), xb = m.xForRow(170), xc = m.xForRow(185);
+    const float ya = chart->plotTop() + 120, yb = chart->plotTop() + 200, yc = chart->plotTop() + 260;
+    const QPointF pts[3] = {{xa, ya}, {xb, yb}, {xc, yc}};
+    struct Row {
+        Tool tool;
+        int clicks;
+        LevelKind kind;
+        std::function<void(const LevelObject&)> check;
+    };
+    const Row rows[] = {
+        {Tool::Horizontal, 1, LevelKind::Horizontal, [](const LevelObject& o) { EXPECT_TRUE(o.alertArmed); }},
+        {Tool::Trendline, 2, LevelKind::Trendline, [](const LevelObject& o) { EXPECT_LT(o.t1Ms, o.t2Ms); }},
+        {Tool::Fib, 2, LevelKind::Fib, {}},
+        {Tool::Rect, 2, LevelKind::Rect, {}},
+        {Tool::Arrow, 2, LevelKind::Arrow, {}},
+        {Tool::VolumeProfile, 2, LevelKind::VolumeProfile,
+         [](const LevelObject& o) { EXPECT_EQ(o.paramsJson, "{\"rows\":24,\"va\":70}"); }},
+        {Tool::RiskReward, 2, LevelKind::RiskReward,
+         [](const LevelObject& o) { EXPECT_DOUBLE_EQ(o.price3, o.price1 + 2 * (o.price1 - o.price2)); }},
+        {Tool::Avwap, 1, LevelKind::Avwap, [](const LevelObject& o) { EXPECT_GE(o.t1Ms, 1); }},
+        {Tool::GannFan, 1, LevelKind::GannFan,
+         [](const LevelObject& o) {
+             EXPECT_TRUE(o.paramsJson.startsWith("{\"unit\":")) << o.paramsJson.toStdString();
+             EXPECT_TRUE(o.paramsJson.endsWith(",\"angles\":511}"));
+         }},
+        {Tool::Channel, 3, LevelKind::Channel, [](const LevelObject& o) { EXPECT_GT(o.t3Ms, o.t2Ms); }},
+        {Tool::Pitchfork, 3, LevelKind::Pitchfork, [](const LevelObject& o) { EXPECT_GT(o.price3, 0); }},
+        {Tool::Text, 1, LevelKind::Text,
+         [](const LevelObject& o) {
+             EXPECT_TRUE(o.note.isEmpty());
+             EXPECT_FALSE(o.alertArmed);
+         }},
+        {Tool::Vertical, 1, LevelKind::Vertical, [](const LevelObject& o) { EXPECT_FALSE(o.alertArmed); }},
+        {Tool::PriceLabel, 1, LevelKind::Text,
+         [](const LevelObject& o) { EXPECT_EQ(o.note, QString::number(o.price1, 'f', 2)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.tool));
+        chart->setDrawTool(row.tool);
+        QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+        for (int i = 0; i < row.clicks; ++i) {
+            EXPECT_EQ(created.count(), 0);
+            click(*chart, pts[i]);
+        }
+        ASSERT_EQ(created.count(), 1);
+        const LevelObject o = created.at(0).at(0).value<LevelObject>();
+        EXPECT_EQ(o.kind, row.kind);
+        EXPECT_EQ(o.id, 0);
+        EXPECT_EQ(o.symbol, "ES");
+        EXPECT_GT(o.price1, 0);
+        EXPECT_EQ(o.colorIndex, -1);
+        if (row.check)
+            row.check(o);
+        EXPECT_EQ(chart->drawTool(), Tool::Select);
+        EXPECT_FALSE(chart->isPlacing());
+        EXPECT_EQ(chart->placementClicks(), 0);
+    }
+}
+
+TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
+    auto chart = chartOn();
+    const CoordinateMapper m = mapper(*chart);
+    chart->setDrawTool(Tool::Trendline);
+    click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 250));
+    ASSERT_TRUE(chart->isPlacing());
+    // The first anchor as stored: the bar's slot and the tick-rounded price.
+    bool inside = false;
+    const CoordinateMapper m2 = mapper(*chart);
+    const float ax = m2.xForRow(120);
+    const float ay = m2.priceToY(chart->levelPriceAtY(chart->plotTop() + 250));
+    EXPECT_FLOAT_EQ(chart->levelTimeToXUnclamped(chart->levelTimeAtX(ax), m2, inside), ax);
+    EXPECT_TRUE(inside);
+    setMods(Qt::ShiftModifier);
+    struct Row {
+        float dx, dy, wantDx, wantDy;
+    };
+    const Row rows[] = {{100, -30, 100, 0}, {100, -60, 80, -80}, {20, -100, 0, -100}, {-100, 60, -80, 80}};
+    for (const Row& row : rows) {
+        double price = 0;
+        int64_t t = 0;
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(chart->applyShiftConstraint(ax + row.dx, ay + row.dy, price, t, sx, sy));
+        EXPECT_NEAR(sx - ax, row.wantDx, 1e-3) << row.dx << "," << row.dy;
+        EXPECT_NEAR(sy - ay, row.wantDy, 1e-3) << row.dx << "," << row.dy;
+    }
+    // The second click uses the same constrained point: a level line.
+    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    click(*chart, QPointF(ax + 100, ay - 30), Qt::ShiftModifier);
+    ASSERT_EQ(created.count(), 1);
+    const LevelObject line = created.at(0).at(0).value<LevelObject>();
+    EXPECT_DOUBLE_EQ(line.price2, line.price1);
+
+    // Shift has no effect on a rectangle, an arrow or a risk:reward box.
+    for (Tool tool : {Tool::Rect, Tool::Arrow, Tool::RiskReward}) {
+        chart->setDrawTool(tool);
+        click(*chart, QPointF(ax, ay));
+        double price = 0;
+        int64_t t = 0;
+        float sx = 0, sy = 0;
+        EXPECT_FALSE(chart->applyShiftConstraint(ax + 100, ay - 30, price, t, sx, sy)) << int(tool);
+    }
+}
+
+TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
+    QSettings().setValue("chart/magnet_ohlc", true);
+    auto chart = chartOn();
+    ASSERT_EQ(chart->candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
+    const auto* r = ChartDrawingAccess::rows(*chart);
+    const CoordinateMapper m = mapper(*chart);
+    // A bar whose smoothed high stands above both neighbours' prices.
+    uint64_t row = 0;
+    for (uint64_t i = chart->visibleFirst() + 2; i + 2 < chart->visibleFirst() + chart->visibleCount(); ++i)
+        if (r[i].ha_high >= r[i - 1].ha_high && r[i].ha_high >= r[i + 1].ha_high &&
+            m.priceToY(r[i].ha_high) > chart->plotTop() + 20) {
+            row = i;
+            break;
+        }
+    ASSERT_NE(row, 0u);
+    const float cx = m.xForRow(double(row)), cy = m.priceToY(r[row].ha_high);
+    struct Row {
+        float above;
+        Qt::KeyboardModifiers mods;
+        bool snaps;
+    };
+    const Row rows[] = {{11, Qt::NoModifier, true}, {12, Qt::NoModifier, false}, {11, Qt::AltModifier, false}};
+    for (const Row& rw : rows) {
+        setMods(rw.mods);
+        double price = 0;
+        int64_t t = 0;
+        float sx = 0, sy = 0;
+        EXPECT_EQ(chart->resolvePlacementPoint(cx, cy - rw.above, price, t, sx, sy), rw.snaps) << rw.above;
+        EXPECT_EQ(chart->magnetSnapShown(), rw.snaps);
+        if (rw.snaps) {
+            EXPECT_DOUBLE_EQ(price, r[row].ha_high);
+            EXPECT_FLOAT_EQ(sx, cx);
+            EXPECT_FLOAT_EQ(sy, cy);
+        }
+    }
+    setMods(Qt::NoModifier);
+    double price = 0;
+    bool snapped = false, matched = false;
+    ASSERT_TRUE(chart->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    EXPECT_TRUE(snapped);
+    EXPECT_TRUE(matched);
+
+    // The setting is read once per chart: turning it off afterwards changes nothing here, and a
+    // chart made with it off never snaps nor shows the indicator.
+    QSettings().setValue("chart/magnet_ohlc", false);
+    ASSERT_TRUE(chart->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    EXPECT_TRUE(snapped);
+    auto off = chartOn();
+    ASSERT_TRUE(off->magnetSnapsToBarHighForTest(row, price, snapped, matched));
+    EXPECT_FALSE(snapped);
+    EXPECT_FALSE(off->magnetSnapShown());
+}
+
+TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
+    auto chart = chartOn();
+    const float y0 = chart->plotTop() + 200;
+    const double p0 = chart->levelPriceAtY(y0);
+    const float yOne = yForPrice(*chart, p0 + 0.25), yTwo = yForPrice(*chart, p0 + 0.5);
+    ASSERT_GT(yOne, 0);
+    ASSERT_GT(yTwo, 0);
+    const float x = chart->plotLeft() + 300;
+    chart->setDrawTool(Tool::Zone);
+    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
+    mouse(*chart, QEvent::MouseMove, QPointF(x, yOne));
+    mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yOne));
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_EQ(chart->drawTool(), Tool::Zone);
+    mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
+    mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yTwo));
+    ASSERT_EQ(created.count(), 1);
+    const LevelObject zone = created.at(0).at(0).value<LevelObject>();
+    EXPECT_EQ(zone.kind, LevelKind::Zone);
+    EXPECT_DOUBLE_EQ(zone.price1, p0);
+    EXPECT_DOUBLE_EQ(zone.price2, p0 + 0.5);
+
+    // A range reaching below zero: a click where the price is 0 or less creates nothing.
+    auto low = chartOn("ES", 20.0);
+    ChartDrawingAccess::lockRange(*low, -4, 24);
+    low->renderSceneToImage();
+    ASSERT_LT(low->shownPriceLo(), 0);
+    low->setDrawTool(Tool::Horizontal);
+    QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
+    const float yZero = yForPrice(*low, 0.0);
+    ASSERT_GT(yZero, 0);
+    click(*low, QPointF(x, yZero));
+    click(*low, QPointF(x, low->plotTop() + low->plotHeight() - 2));
+    EXPECT_EQ(lowCreated.count(), 0);
+    EXPECT_EQ(low->drawTool(), Tool::Horizontal);
+}
+
+TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
+    auto chart = chartOn("ES", 100.0);
+    const float yEntry = yForPrice(*chart, 100.0), yStop = yForPrice(*chart, 98.0);
+    ASSERT_GT(yEntry, 0);
+    ASSERT_GT(yStop, 0);
+    chart->setDrawTool(Tool::RiskReward);
+    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    click(*chart, QPointF(chart->plotLeft() + 200, yEntry));
+    click(*chart, QPointF(chart->plotLeft() + 400, yStop));
+    ASSERT_EQ(created.count(), 1);
+    const LevelObject rr = created.at(0).at(0).value<LevelObject>();
+    EXPECT_DOUBLE_EQ(rr.price1, 100.0);
+    EXPECT_DOUBLE_EQ(rr.price2, 98.0);
+    EXPECT_DOUBLE_EQ(rr.price3, 104.0);
+}
+
+TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
+    auto chart = chartOn();
+    using Hit = ChartCanvasV3::LevelHit;
+    Hit body;
+    body.x = 100;
+    body.y = 100;
+    body.w = 300;
+    body.h = 10;
+    body.id = 1;
+    Hit handle;
+    handle.x = 194;
+    handle.y = 99;
+    handle.w = 12;
+    handle.h = 12;
+    handle.id = 2;
+    handle.part = 2;
+    Hit seg;
+    seg.id = 3;
+    seg.segment = true;
+    seg.x1 = 100;
+    seg.y1 = 300;
+    seg.x2 = 400;
+    seg.y2 = 300;
+    Hit dot;
+    dot.id = 4;
+    dot.segment = true;
+    dot.x1 = 600;
+    dot.y1 = 300;
+    dot.x2 = 600.0005f;
+    dot.y2 = 300;
+    ChartDrawingAccess::setHits(*chart, {body, handle, seg, dot});
+    struct Row {
+        QPointF at;
+        qint64 id;
+        int part;
+    };
+    const Row rows[] = {
+        {{200, 105}, 2, 2},   // the handle drawn under another body still wins
+        {{120, 105}, 1, 0},   // the body elsewhere
+        {{250, 305}, 3, 0},   // 5 px from the segment
+        {{250, 305.1}, 0, 0}, // 5.1 px
+        {{50, 300}, 0, 0},    // beyond the end: measured to the end point
+        {{96, 303}, 3, 0},    // 5 px from the end point
+        {{600, 304.9}, 4, 0}, // a segment shorter than 1e-3 px is its first point
+        {{600, 305.2}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        int part = -1;
+        EXPECT_EQ(chart->levelHitTest(row.at, part), row.id) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(part, row.part);
+    }
+}
+
+TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheSelection) {
+    auto chart = chartOn();
+    const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
+    const double a = std::round(mid * 4) / 4, b = a + 5, c = a - 8;
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
+                      drawLevel(3, LevelKind::Horizontal, c)});
+    chart->renderSceneToImage();
+    const CoordinateMapper m = mapper(*chart);
+    const float ya = m.priceToY(a), yb = m.priceToY(b), yc = m.priceToY(c);
+    const float x0 = chart->plotLeft() + 100, x1 = chart->plotLeft() + 300;
+    const float top = std::min(ya, yb) - 8, bottom = std::max(ya, yb) + 8;
+    ASSERT_TRUE(yc > bottom + 10);
+    chart->setDrawTool(Tool::Select);
+    const auto marquee = [&](QPointF from, QPointF to) {
+        mouse(*chart, QEvent::MouseButtonPress, from, Qt::ControlModifier);
+        mouse(*chart, QEvent::MouseMove, to, Qt::ControlModifier);
+        mouse(*chart, QEvent::MouseButtonRelease, to, Qt::ControlModifier);
+        return chart->selectedIds();
+    };
+    const QSet<qint64> forward = marquee({x0, top}, {x1, bottom});
+    EXPECT_EQ(forward, (QSet<qint64>{1, 2}));
+    chart->clearSelection();
+    const QSet<qint64> backward = marquee({x1, bottom}, {x0, top});
+    EXPECT_EQ(backward, forward);
+    EXPECT_NE(chart->primarySelectedId(), 0);
+    // A Control-click on empty plot without moving keeps the selection.
+    const float empty = (bottom + yc) / 2;
+    mouse(*chart, QEvent::MouseButtonPress, QPointF(x0, empty), Qt::ControlModifier);
+    EXPECT_EQ(chart->levelDragMode(), 16);
+    mouse(*chart, QEvent::MouseButtonRelease, QPointF(x0, empty), Qt::ControlModifier);
+    EXPECT_EQ(chart->selectedIds(), forward);
+    // Escape during a marquee ends it and keeps the old selection.
+    mouse(*chart, QEvent::MouseButtonPress, QPointF(x0, empty), Qt::ControlModifier);
+    mouse(*chart, QEvent::MouseMove, QPointF(x1, yc + 5), Qt::ControlModifier);
+    EXPECT_EQ(chart->levelDragMode(), 15);
+    key(*chart, Qt::Key_Escape);
+    EXPECT_EQ(chart->levelDragMode(), 0);
+    EXPECT_EQ(chart->selectedIds(), forward);
+}
+
+TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
+    auto chart = chartOn();
+    const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
+    const auto* r = ChartDrawingAccess::rows(*chart);
+    const int64_t t = int64_t(r[chart->visibleFirst() + 40].time) * 1000;
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
+                      drawLevel(3, LevelKind::Vertical, mid, 0, t)});
+    chart->renderSceneToImage();
+    chart->setDrawTool(Tool::Select);
+    QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+    QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
+    const CoordinateMapper m = mapper(*chart);
+    const QPointF onLevel(chart->plotLeft() + 500, m.priceToY(mid));
+
+    // The first click only selects.
+    mouse(*chart, QEvent::MouseButtonPress, onLevel);
+    EXPECT_EQ(chart->primarySelectedId(), 1);
+    mouse(*chart, QEvent::MouseMove, onLevel + QPointF(0, 30));
+    mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(0, 30));
+    EXPECT_DOUBLE_EQ(chart->levels()[0].price1, mid);
+    EXPECT_EQ(edits.count(), 0);
+
+    // A 3 px jiggle does nothing.
+    mouse(*chart, QEvent::MouseButtonPress, onLevel);
+    EXPECT_EQ(chart->levelDragMode(), 12);
+    mouse(*chart, QEvent::MouseMove, onLevel + QPointF(2, 2));
+    mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(2, 2));
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_FALSE(chart->isPanActive());
+
+    // Dragged vertically it moves; sideways it pans the chart instead.
+    mouse(*chart, QEvent::MouseButtonPress, onLevel);
+    mouse(*chart, QEvent::MouseMove, onLevel + QPointF(40, 4));
+    EXPECT_TRUE(chart->isPanActive());
+    mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(40, 4));
+    EXPECT_EQ(edits.count(), 0);
+    chart->renderSceneToImage();
+    const CoordinateMapper m2 = mapper(*chart);
+    const QPointF onLevel2(chart->plotLeft() + 500, m2.priceToY(mid));
+    mouse(*chart, QEvent::MouseButtonPress, onLevel2);
+    mouse(*chart, QEvent::MouseMove, onLevel2 + QPointF(0, -40));
+    mouse(*chart, QEvent::MouseButtonRelease, onLevel2 + QPointF(0, -40));
+    ASSERT_EQ(edits.count(), 1);
+    const double moved = edits.at(0).at(0).value<LevelObject>().price1;
+    EXPECT_GT(moved, mid);
+
+    // Three selected move together; the batch lists only those whose prices changed.
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
+                      drawLevel(3, LevelKind::Vertical, mid, 0, t)});
+    chart->renderSceneToImage();
+    chart->selectOnly(1);
+    chart->toggleSelect(2);
+    chart->toggleSelect(3);
+    chart->toggleSelect(1);
+    chart->toggleSelect(1);
+    ASSERT_EQ(chart->selectedIds().size(), 3);
+    const CoordinateMapper m3 = mapper(*chart);
+    const QPointF onZone(chart->plotLeft() + 200, m3.priceToY(mid - 8));
+    mouse(*chart, QEvent::MouseButtonPress, onZone);
+    EXPECT_EQ(chart->primarySelectedId(), 2);
+    EXPECT_EQ(chart->selectedIds().size(), 3);
+    mouse(*chart, QEvent::MouseMove, onZone + QPointF(0, -20));
+    mouse(*chart, QEvent::MouseMove, onZone + QPointF(0, -40));
+    EXPECT_EQ(batches.count(), 0); // one request, at the release
+    mouse(*chart, QEvent::MouseButtonRelease, onZone + QPointF(0, -40));
+    ASSERT_EQ(batches.count(), 1);
+    const auto before = batches.at(0).at(0).value<QList<LevelObject>>();
+    const auto after = batches.at(0).at(1).value<QList<LevelObject>>();
+    ASSERT_EQ(after.size(), 2);
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(after[0].id, 1);
+    EXPECT_EQ(after[1].id, 2);
+    const double delta = after[0].price1 - before[0].price1;
+    EXPECT_GT(delta, 0);
+    EXPECT_DOUBLE_EQ(after[1].price1 - before[1].price1, delta);
+    EXPECT_DOUBLE_EQ(after[1].price2 - before[1].price2, delta);
+    EXPECT_EQ(edits.count(), 1);
+}
+
+TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
+    auto chart = chartOn();
+    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    QSignalSpy undo(chart.get(), &ChartCanvasV3::undoRequested);
+    QSignalSpy redo(chart.get(), &ChartCanvasV3::redoRequested);
+    QSignalSpy del(chart.get(), &ChartCanvasV3::levelDeleteRequested);
+    QSignalSpy delBatch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    const CoordinateMapper m = mapper(*chart);
+
+    // Escape ladder: a half-placed line first, then the view.
+    chart->setDrawTool(Tool::Trendline);
+    click(*chart, QPointF(m.xForRow(120), chart->plotTop() + 100));
+    ASSERT_TRUE(chart->isPlacing());
+    tools.clear();
+    key(*chart, Qt::Key_Escape);
+    EXPECT_FALSE(chart->isPlacing());
+    EXPECT_EQ(chart->drawTool(), Tool::Select);
+    ASSERT_EQ(tools.count(), 1);
+    chart->setDrawTool(Tool::None);
+    tools.clear();
+    chart->viewportForTest().barWidth = 9;
+    key(*chart, Qt::Key_Escape);
+    EXPECT_EQ(chart->drawTool(), Tool::None); // nothing in progress: the view resets
+    EXPECT_EQ(chart->viewport().barWidth, 0);
+    EXPECT_EQ(tools.count(), 0);
+    chart->setDrawTool(Tool::Measure);
+    mouse(*chart, QEvent::MouseButtonPress, QPointF(300, 200));
+    mouse(*chart, QEvent::MouseMove, QPointF(400, 260));
+    mouse(*chart, QEvent::MouseButtonRelease, QPointF(400, 260));
+    EXPECT_TRUE(chart->isMeasuring());
+    EXPECT_EQ(chart->drawTool(), Tool::Measure);
+    key(*chart, Qt::Key_Escape);
+    EXPECT_FALSE(chart->isMeasuring());
+    EXPECT_EQ(chart->drawTool(), Tool::Select);
+
+    // Delete: one id alone, several as one batch.
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, 5000), drawLevel(2, LevelKind::Horizontal, 5001),
+                      drawLevel(3, LevelKind::Horizontal, 5002)});
+    key(*chart, Qt::Key_Delete);
+    EXPECT_EQ(del.count() + delBatch.count(), 0);
+    chart->selectOnly(2);
+    key(*chart, Qt::Key_Backspace);
+    ASSERT_EQ(del.count(), 1);
+    EXPECT_EQ(del.at(0).at(0).toLongLong(), 2);
+    EXPECT_EQ(chart->primarySelectedId(), 0);
+    chart->selectOnly(1);
+    chart->toggleSelect(2);
+    chart->toggleSelect(3);
+    key(*chart, Qt::Key_Delete);
+    ASSERT_EQ(delBatch.count(), 1);
+    const auto ids = delBatch.at(0).at(0).value<QList<qint64>>();
+    EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()), (QSet<qint64>{1, 2, 3}));
+    EXPECT_TRUE(chart->selectedIds().isEmpty());
+
+    // Undo and redo.
+    struct KeyRow {
+        int k;
+        Qt::KeyboardModifiers mods;
+        int undos, redos;
+    };
+    const KeyRow keyRows[] = {{Qt::Key_Z, Qt::ControlModifier, 1, 0},
+                              {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 0, 1},
+                              {Qt::Key_Y, Qt::ControlModifier, 0, 1},
+                              {Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, 0, 1}};
+    for (const KeyRow& row : keyRows) {
+        undo.clear();
+        redo.clear();
+        key(*chart, row.k, row.mods);
+        EXPECT_EQ(undo.count(), row.undos) << row.k;
+        EXPECT_EQ(redo.count(), row.redos) << row.k;
+    }
+    chart->levelsEnabled = false;
+    undo.clear();
+    key(*chart, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 0);
+    chart->levelsEnabled = true;
+
+    // Home, fit mode and End.
+    chart->resetView();
+    chart->renderSceneToImage();
+    ASSERT_LE(chart->viewport().barWidth, 0); // fit mode
+    key(*chart, Qt::Key_Up);
+    EXPECT_GT(chart->viewport().barWidth, 0); // zoomed from the fitted width, fit mode left
+    key(*chart, Qt::Key_Home);
+    EXPECT_EQ(chart->viewport().position(), 0.0);
+    key(*chart, Qt::Key_End);
+    EXPECT_EQ(chart->viewport().barWidth, 0);
+    EXPECT_EQ(chart->viewport().visibleBars, 120u);
+    EXPECT_FALSE(chart->isScaleLocked());
+}
+
+TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {
+    struct Row {
+        const char* symbol;
+        double price;
+        int decimals;
+    };
+    const Row rows[] = {{"6E", 1.08765, 5}, {"ZN", 110.515625, 6}, {"ES", 5000.25, 2}, {"BTC", 64000.5, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.symbol);
+        ChartCanvasV3 chart(&engine);
+        chart.setSymbol(row.symbol);
+        LevelObject level = drawLevel(7, LevelKind::Horizontal, row.price);
+        level.symbol = row.symbol;
+        int shown = -1;
+        double minimum = -1;
+        double answer = 0;
+        bool accept = true;
+        ChartCanvasV3::PromptSeam seam;
+        seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
+                             bool* ok) {
+            EXPECT_EQ(title, "Edit Level Price");
+            EXPECT_EQ(label, "Price:");
+            shown = decimals;
+            minimum = min;
+            *ok = accept;
+            // What the spin box hands back: its value at its decimals.
+            return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
+        };
+        ChartCanvasV3::setPromptSeamForTest(&seam);
+        QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+        chart.editLevelPrice(level); // OK on the untouched value
+        EXPECT_EQ(shown, row.decimals);
+        EXPECT_GT(minimum, 0);
+        EXPECT_EQ(edits.count(), 0);
+        answer = -3;
+        chart.editLevelPrice(level);
+        EXPECT_EQ(edits.count(), 0);
+        answer = row.price * 1.01;
+        accept = false;
+        chart.editLevelPrice(level);
+        EXPECT_EQ(edits.count(), 0);
+        accept = true;
+        chart.editLevelPrice(level);
+        ASSERT_EQ(edits.count(), 1);
+        EXPECT_DOUBLE_EQ(edits.at(0).at(0).value<LevelObject>().price1, row.price * 1.01);
+    }
+}
+
+TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
+    ChartCanvasV3 chart(&engine);
+    QString answer;
+    bool accept = true;
+    QString shown;
+    ChartCanvasV3::PromptSeam seam;
+    seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
+        shown = text;
+        *ok = accept;
+        return answer;
+    };
+    ChartCanvasV3::setPromptSeamForTest(&seam);
+    QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+    LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
+    QStringList thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty << QString::number(i);
+    struct Row {
+        QString answer;
+        bool edits;
+        QString params;
+    };
+    const Row rows[] = {{"61.8, abc, 200", true, "{\"ratios\":[61.8,200]}"},
+                        {"abc", false, ""},
+                        {"", true, ""},
+                        {"-1000, 10000, 5", true, "{\"ratios\":[5]}"},
+                        {thirty.join(","), true, ""}};
+    for (const Row& row : rows) {
+        edits.clear();
+        answer = row.answer;
+        chart.editFibRatios(fib);
+        ASSERT_EQ(edits.count(), row.edits ? 1 : 0) << row.answer.toStdString();
+        if (!row.edits)
+            continue;
+        const QString params = edits.at(0).at(0).value<LevelObject>().paramsJson;
+        if (row.answer.startsWith("0,")) {
+            EXPECT_EQ(QJsonDocument::fromJson(params.toUtf8()).object().value("ratios").toArray().size(), 24);
+        } else {
+            EXPECT_EQ(params, row.params);
+        }
+    }
+    EXPECT_TRUE(shown.startsWith("0, 23.6, 38.2"));
+    fib.paramsJson = "{\"ratios\":[61.8,200]}";
+    answer = "";
+    chart.editFibRatios(fib);
+    EXPECT_EQ(shown, "61.8, 200");
+
+    LevelObject note = drawLevel(4, LevelKind::Text, 10);
+    note.note = "old";
+    edits.clear();
+    answer = "   ";
+    chart.editTextNote(note);
+    accept = false;
+    answer = "new";
+    chart.editTextNote(note);
+    EXPECT_EQ(edits.count(), 0);
+    accept = true;
+    answer = " new ";
+    chart.editTextNote(note);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(0).value<LevelObject>().note, " new ");
+    EXPECT_EQ(shown, "old");
+}
+
+TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
+    auto chart = chartOn();
+    chart->renderSceneToImage();
+    const ChartCanvasV3::ToolbarEdges& e = chart->toolbarEdges();
+    EXPECT_EQ(e.top, 24);
+    EXPECT_EQ(e.bottom, 46);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_GT(e.toolR[i], e.toolL[i]) << i;
+    EXPECT_GT(e.tfL[2], 0);
+    EXPECT_GT(e.studiesR, e.studiesL);
+    // A press on "RR" selects the risk:reward tool; on "SEL" the select tool.
+    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
+    EXPECT_EQ(chart->drawTool(), Tool::RiskReward);
+    chart->setChromeLocked(true);
+    chart->renderSceneToImage();
+    EXPECT_GT(chart->toolbarEdges().typeR[3], 0);
+    EXPECT_EQ(chart->toolbarEdges().toolL[0], -1);
+    EXPECT_EQ(chart->toolbarEdges().tfL[0], -1);
+    chart->setChromeLocked(false);
+    chart->renderSceneToImage();
+    const float tf15 = (chart->toolbarEdges().tfL[3] + chart->toolbarEdges().tfR[3]) / 2;
+    click(*chart, QPointF(tf15, 35));
+    EXPECT_EQ(chart->timeframe(), "15m");
+}
+
+namespace {
+
+// Lengths of the runs of pixels in one row that `on` accepts and rejects, from x0 to x1.
+QList<QPair<bool, int>> drawRuns(const QImage& img, int y, int x0, int x1, const std::function<bool(QRgb)>& on) {
+    QList<QPair<bool, int>> runs;
+    for (int x = x0; x < x1; ++x) {
+        const bool v = on(img.pixel(x, y));
+        if (runs.isEmpty() || runs.last().first != v)
+            runs.append({v, 1});
+        else
+            ++runs.last().second;
+    }
+    return runs;
+}
+
+// Every whole run (not the first or last) has the expected length.
+void expectDashes(const QList<QPair<bool, int>>& runs, int onLen, int offLen, const char* what) {
+    ASSERT_GE(runs.size(), 6) << what;
+    for (int i = 1; i + 1 < runs.size(); ++i)
+        EXPECT_EQ(runs[i].second, runs[i].first ? onLen : offLen) << what << " run " << i;
+}
+
+} // namespace
+
+TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
+    auto chart = chartOn();
+    ChartDrawingAccess::lockRange(*chart, 4950, 5050);
+    chart->renderSceneToImage();
+    const auto* r = ChartDrawingAccess::rows(*chart);
+    const uint64_t v = chart->visibleFirst();
+    const auto t = [&](uint64_t i) { return int64_t(r[v + i].time) * 1000; };
+    QList<LevelObject> all;
+    const auto add = [&](LevelObject o, int color = -1) {
+        o.colorIndex = color;
+        all.append(o);
+        return o.id;
+    };
+    LevelObject dashed = drawLevel(1, LevelKind::Horizontal, 5040);
+    dashed.lineStyle = 1;
+    add(dashed, 2);
+    LevelObject dotted = drawLevel(2, LevelKind::Horizontal, 5032);
+    dotted.lineStyle = 2;
+    add(dotted, 2);
+    add(drawLevel(3, LevelKind::Horizontal, 5024), 6);
+    add(drawLevel(4, LevelKind::Zone, 4958, 4966), 8);
+    add(drawLevel(5, LevelKind::Trendline, 4975, 4985, t(6), t(30)), 4);
+    LevelObject fib = drawLevel(6, LevelKind::Fib, 5016, 5030, t(70), t(95));
+    fib.paramsJson = "{\"ratios\":[0,50,100]}";
+    add(fib, 5);
+    add(drawLevel(7, LevelKind::Rect, 4955, 4970, t(60), t(75)), 7);
+    add(drawLevel(8, LevelKind::Avwap, 0, 0, t(20)), 10);
+    LevelObject fork = drawLevel(9, LevelKind::Pitchfork, 4975, 4982, t(80), t(90));
+    fork.price3 = 4968;
+    fork.t3Ms = t(92);
+    add(fork, 11);
+    LevelObject chan = drawLevel(10, LevelKind::Channel, 4960, 4968, t(45), t(58));
+    chan.price3 = 4955;
+    chan.t3Ms = t(50);
+    add(chan, 9);
+    LevelObject gann = drawLevel(11, LevelKind::GannFan, 4990, 0, t(100));
+    gann.paramsJson = "{\"unit\":0.5,\"angles\":511}";
+    add(gann);
+    LevelObject rr = drawLevel(12, LevelKind::RiskReward, 5014, 5010, t(100), t(112));
+    rr.price3 = 5022;
+    add(rr);
+    LevelObject vp = drawLevel(13, LevelKind::VolumeProfile, 0, 0, t(50), t(80));
+    vp.paramsJson = "{\"rows\":24,\"va\":70}";
+    add(vp, 3);
+    LevelObject zig = drawLevel(14, LevelKind::ZigZag, 0);
+    zig.paramsJson = "{\"reversalPct\":0.3,\"depth\":3}";
+    add(zig, 11);
+    LevelObject note = drawLevel(15, LevelKind::Text, 5044, 0, t(60));
+    note.note = "overnight high\nsecond line";
+    add(note, 2);
+    LevelObject vert = drawLevel(16, LevelKind::Vertical, 5000, 0, t(55));
+    vert.muted = true;
+    add(vert, 4);
+    add(drawLevel(17, LevelKind::Arrow, 4978, 4990, t(32), t(44)), 7);
+    chart->setLevels(all);
+    chart->selectOnly(5);
+    chart->toggleSelect(3);
+    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
+    QImage dark = chart->renderSceneToImage();
+    ASSERT_LT(chart->shownPriceLo(), 4952) << chart->shownPriceLo() << " " << chart->shownPriceHi();
+    ASSERT_GT(chart->shownPriceHi(), 5048);
+
+    const ChartTheme theme = chart->chartTheme();
+    const CoordinateMapper m = mapper(*chart);
+    const int L = int(chart->plotLeft());
+    const auto yellowish = [](QRgb p) { return qRed(p) > 110 && qBlue(p) < 90 && qRed(p) - qBlue(p) > 70; };
+    const int yDash = int(std::floor(m.priceToY(5040) + 0.5f));
+    const int yDot = int(std::floor(m.priceToY(5032) + 0.5f));
+    expectDashes(drawRuns(dark, yDash, L + 60, L + 300, yellowish), 6, 4, "6/4 dash");
+    expectDashes(drawRuns(dark, yDot, L + 60, L + 300, yellowish), 1, 3, "1/3 dots");
+
+    // Handles of the selected trend line in its own colour, the selection square of the selected
+    // level, and no handle on an unselected level.
+    const int hx = int(std::floor(m.xForRow(double(v + 6)))), hy = int(std::floor(m.priceToY(4975)));
+    EXPECT_EQ(dark.pixel(hx, hy), 0xFF38BDF8u);
+    const int midX = int(std::floor(chart->plotLeft() + chart->plotWidth() / 2));
+    EXPECT_EQ(dark.pixel(midX, int(std::floor(m.priceToY(5024) + 0.5f))), 0xFFEC4899u);
+    EXPECT_FALSE(yellowish(dark.pixel(midX, yDash - 3)));
+
+    // Badges: the touch badge of the first level starts in the accent; the muted line says MUTE.
+    int accentish = 0;
+    for (int y = yDash - 6; y <= yDash + 6; ++y)
+        for (int x = L + 4; x < L + 40; ++x) {
+            const QRgb p = dark.pixel(x, y);
+            accentish += qRed(p) > 160 && qGreen(p) > 60 && qGreen(p) < 150 && qBlue(p) < 100;
+        }
+    EXPECT_GT(accentish, 6);
+    bool inside = false;
+    const float xv = chart->levelTimeToXUnclamped(t(55), m, inside);
+    ASSERT_TRUE(inside);
+    int muteInk = 0;
+    for (int y = int(chart->plotTop()) + 4; y < int(chart->plotTop()) + 16; ++y)
+        for (int x = int(xv) + 6; x < int(xv) + 40; ++x)
+            muteInk += qBlue(dark.pixel(x, y)) > 90 && qBlue(dark.pixel(x, y)) > qRed(dark.pixel(x, y)) + 20;
+    EXPECT_GT(muteInk, 4);
+
+    // Every kind left a hit record except those without one when not in view.
+    QSet<qint64> hitIds;
+    for (const ChartCanvasV3::LevelHit& h : chart->levelHits())
+        hitIds.insert(h.id);
+    for (qint64 id = 1; id <= 17; ++id)
+        EXPECT_TRUE(hitIds.contains(id)) << id;
+
+    // The hover card of the first level, beside the point the shot hook chose.
+    chart->setHoveredLevelForShot(1);
+    ASSERT_EQ(chart->hoveredLevelId(), 1);
+    const QImage carded = chart->renderSceneToImage();
+    const QPointF at = chart->hoverAnchor();
+    const int cl = int(at.x()) + 14, ct = int(at.y()) + 8;
+    const QRgb inCard = carded.pixel(cl + 3, ct + 40);
+    EXPECT_LT(std::abs(qRed(inCard) - qRed(theme.bgPanel)), 14);
+    EXPECT_LT(std::abs(qBlue(inCard) - qBlue(theme.bgPanel)), 14);
+    int titleInk = 0;
+    for (int y = ct + 6; y < ct + 17; ++y)
+        for (int x = cl + 8; x < cl + 60; ++x) {
+            const QRgb p = carded.pixel(x, y);
+            titleInk += qRed(p) > 150 && qBlue(p) < 100;
+        }
+    EXPECT_GT(titleInk, 8);
+
+    const Theme savedUi = currentThemeRef();
+    currentThemeRef() = Theme::Light; // the light interface gets the light chart theme
+    const std::optional<ChartTheme> lightTheme = ChartTheme::preset("quorvane-light");
+    currentThemeRef() = savedUi;
+    ASSERT_TRUE(lightTheme.has_value());
+    chart->setChartTheme(*lightTheme);
+    const QImage light = chart->renderSceneToImage();
+    EXPECT_EQ(light.pixel(hx, hy), 0xFF38BDF8u);
+    expectDashes(drawRuns(light, yDash, L + 60, L + 300, yellowish), 6, 4, "6/4 dash on light");
+    if (const QByteArray dir = qgetenv("QUORVANE_TEST_SHOT_DIR"); !dir.isEmpty()) {
+        carded.save(QDir(QString::fromUtf8(dir)).filePath("chart_drawings_dark.png"));
+        light.save(QDir(QString::fromUtf8(dir)).filePath("chart_drawings_light.png"));
+    }
+}
+
+TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) {
+    auto chart = chartOn();
+    const double mid = std::round((chart->shownPriceLo() + chart->shownPriceHi()) / 2 * 4) / 4;
+    chart->setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
+    chart->renderSceneToImage();
+    chart->setDrawTool(Tool::Select);
+    const CoordinateMapper m = mapper(*chart);
+    const QPointF on(chart->plotLeft() + 300, m.priceToY(mid) + 2);
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    };
+    const uint64_t hoverBefore = chart->hoverGeneration();
+    moveTo(on);
+    EXPECT_EQ(chart->hoveredLevelId(), 1);
+    EXPECT_GT(chart->hoverGeneration(), hoverBefore);
+    EXPECT_TRUE(chart->drawingHoverCursor());
+    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chart->hoverAnchor(), on);
+    // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
+    moveTo(on + QPointF(0.4, 0));
+    EXPECT_EQ(chart->hoverAnchor(), on);
+    moveTo(QPointF(chart->plotLeft() + 300, m.priceToY(mid) + 40));
+    EXPECT_EQ(chart->hoveredLevelId(), 0);
+    EXPECT_FALSE(chart->drawingHoverCursor());
+    chart->setDrawTool(Tool::Horizontal);
+    moveTo(on);
+    EXPECT_EQ(chart->hoveredLevelId(), 1);
+    EXPECT_FALSE(chart->drawingHoverCursor()); // only the select tool points at drawings
+}
+
+TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
+    auto chart = chartOn();
+    const float top = chart->plotTop(), bottom = chart->plotTop() + chart->plotHeight();
+    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(top), std::round(chart->shownPriceHi() * 4) / 4);
+    EXPECT_DOUBLE_EQ(chart->levelPriceAtY(bottom), std::round(chart->shownPriceLo() * 4) / 4);
+    EXPECT_EQ(chart->levelPriceAtY(top - 1), 0);
+    const auto* r = ChartDrawingAccess::rows(*chart);
+    const uint64_t last = chart->visibleFirst() + chart->visibleCount() - 1;
+    EXPECT_EQ(chart->levelTimeAtX(chart->plotLeft() + chart->plotWidth() + 50), int64_t(r[last].time) * 1000);
+    const CoordinateMapper m = mapper(*chart);
+    bool inside = false;
+    const int64_t tLast = int64_t(r[last].time) * 1000;
+    EXPECT_FLOAT_EQ(chart->levelTimeToXUnclamped(tLast - 20000, m, inside), m.xForRow(double(last)));
+    EXPECT_TRUE(inside);
+    EXPECT_GT(chart->levelTimeToXUnclamped(tLast + 60000, m, inside), m.xForRow(double(last)));
+    EXPECT_FALSE(inside);
+    chart->levelTimeToXUnclamped(0, m, inside);
+    EXPECT_FALSE(inside);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.25), 2);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.1), 2);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(1.0 / 64), 6);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.00005), 5);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(5), 0);
+    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0), 2);
+
+    // The wave swings about 24 points around 5000: pivots alternate, in bar order.
+    LevelObject zig = drawLevel(1, LevelKind::ZigZag, 0);
+    zig.paramsJson = "{\"reversalPct\":0.3,\"depth\":3}";
+    std::vector<std::pair<uint64_t, double>> pivots;
+    chart->computeZigZagPivots(zig, pivots);
+    ASSERT_GE(pivots.size(), 4u);
+    for (size_t i = 1; i < pivots.size(); ++i) {
+        EXPECT_GT(pivots[i].first, pivots[i - 1].first);
+        if (i >= 2)
+            EXPECT_EQ(pivots[i].second > pivots[i - 1].second, pivots[i - 2].second > pivots[i - 1].second);
+    }
+    // The default 3 % never reverses on a 0.5 % wave: one provisional pivot at most.
+    zig.paramsJson.clear();
+    chart->computeZigZagPivots(zig, pivots);
+    EXPECT_LE(pivots.size(), 1u);
+}

@@ -1,0 +1,245 @@
+// The primary chart's drawings on a real window in skeleton mode: requests answered by the
+// levels store and the window's history, whole-step undo and redo, the refusal of a step of
+// another symbol, the note prompt, and the level alert without an alerts model.
+#include "TerminalWorld.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartDrawings.h"
+#include "core/Logging.h"
+#include "core/levels/DrawingHistory.h"
+#include "core/levels/LevelsStore.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/commands/CommandRegistry.h"
+
+#include <DockWidget.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+LevelObject dockLevel(const char* symbol, double price, LevelKind kind = LevelKind::Horizontal) {
+    LevelObject o;
+    o.symbol = QString::fromLatin1(symbol);
+    o.kind = kind;
+    o.price1 = price;
+    return o;
+}
+
+class ChartDrawingsDockTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        LevelsStore::instance().clearForTest();
+        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        dock = new ads::CDockWidget(QStringLiteral("Chart"));
+        dock->setObjectName(QStringLiteral("chartCanvasV3"));
+        registerChartDock(*window->core());
+        const DockBuilder* builder = window->core()->dockBuilders().find(QStringLiteral("chartV3"));
+        ASSERT_NE(builder, nullptr);
+        chart = qobject_cast<ChartCanvasV3*>((*builder)(*window, dock));
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        window.reset();
+        LevelsStore::instance().clearForTest();
+        SnapshotStore::instance().clear();
+    }
+    QList<double> chartPrices() const {
+        QList<double> out;
+        for (const LevelObject& o : chart->levels())
+            out.append(o.price1);
+        return out;
+    }
+
+    std::unique_ptr<MainShellWindow> window;
+    ads::CDockWidget* dock = nullptr;
+    ChartCanvasV3* chart = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheChart) {
+    ASSERT_TRUE(chart->levelsEnabled);
+    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    ASSERT_EQ(chart->levels().size(), 1);
+    const LevelObject stored = chart->levels().front();
+    EXPECT_GE(stored.id, 1);
+    EXPECT_EQ(LevelsStore::instance().byId(stored.id).price1, 5000);
+    EXPECT_EQ(drawingHistoryOf(*window).undoList().size(), 1);
+
+    LevelObject moved = stored;
+    moved.price1 = 5010;
+    emit chart->levelEditRequested(moved);
+    EXPECT_EQ(chartPrices(), (QList<double>{5010}));
+    emit chart->levelDeleteRequested(stored.id);
+    EXPECT_TRUE(chart->levels().isEmpty());
+    emit chart->levelDeleteRequested(stored.id); // no longer stored: nothing recorded
+    EXPECT_EQ(drawingHistoryOf(*window).undoList().size(), 3);
+
+    // Undo the delete, then the edit: whole steps through the window's history.
+    emit chart->undoRequested();
+    EXPECT_EQ(chartPrices(), (QList<double>{5010}));
+    emit chart->undoRequested();
+    EXPECT_EQ(chartPrices(), (QList<double>{5000}));
+    emit chart->redoRequested();
+    EXPECT_EQ(chartPrices(), (QList<double>{5010}));
+    // A drawing of another symbol is stored but not shown on this chart.
+    emit chart->levelCreateRequested(dockLevel("NQ", 20000));
+    EXPECT_EQ(chart->levels().size(), 1);
+    EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
+}
+
+TEST_F(ChartDrawingsDockTest, DeletingThreeWithOneGoneIsOneStepOfTwo) {
+    for (double p : {5000.0, 5001.0, 5002.0})
+        emit chart->levelCreateRequested(dockLevel("ES", p));
+    ASSERT_EQ(chart->levels().size(), 3);
+    QList<qint64> ids;
+    for (const LevelObject& o : chart->levels())
+        ids.append(o.id);
+    // One of them is removed behind the chart's back.
+    ASSERT_TRUE(LevelsStore::instance().remove(ids[1]));
+    DrawingHistory& history = drawingHistoryOf(*window);
+    const int before = int(history.undoList().size());
+    emit chart->levelDeleteBatchRequested(ids);
+    EXPECT_TRUE(chart->levels().isEmpty());
+    ASSERT_EQ(int(history.undoList().size()), before + 2);
+    EXPECT_NE(history.undoList().last().group, 0);
+    EXPECT_EQ(history.undoList().last().group, history.undoList()[before].group);
+    emit chart->undoRequested();
+    EXPECT_EQ(chartPrices(), (QList<double>{5000, 5002}));
+    emit chart->redoRequested();
+    EXPECT_TRUE(chart->levels().isEmpty());
+}
+
+TEST_F(ChartDrawingsDockTest, BatchEditIsOneStepAndOneAnnouncement) {
+    for (double p : {5000.0, 5001.0, 5002.0})
+        emit chart->levelCreateRequested(dockLevel("ES", p));
+    const QList<LevelObject> before = chart->levels();
+    QList<LevelObject> after = before;
+    for (LevelObject& o : after)
+        o.price1 += 10;
+    after.removeLast(); // lists of 3 and 2: two pairs
+    QSignalSpy changed(&LevelsStore::instance(), &LevelsStore::levelsChanged);
+    emit chart->levelEditBatchRequested(before, after);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(chartPrices(), (QList<double>{5010, 5011, 5002}));
+    emit chart->undoRequested();
+    EXPECT_EQ(chartPrices(), (QList<double>{5000, 5001, 5002}));
+}
+
+TEST_F(ChartDrawingsDockTest, AStepOfAnotherSymbolIsRefusedAndLoggedCaseIgnored) {
+    initLogging();
+    chart->setSymbol("NQ");
+    emit chart->levelCreateRequested(dockLevel("nq", 20000));
+    ASSERT_TRUE(chart->levels().isEmpty()); // stored under "nq", the chart shows "NQ"
+    emit chart->undoRequested();            // recorded for nq: applies, case ignored
+    EXPECT_TRUE(LevelsStore::instance().forSymbol("nq").isEmpty());
+    emit chart->redoRequested();
+    EXPECT_EQ(LevelsStore::instance().forSymbol("nq").size(), 1);
+
+    emit chart->levelCreateRequested(dockLevel("NQ", 20010));
+    chart->setSymbol("ES");
+    DrawingHistory& history = drawingHistoryOf(*window);
+    const auto undoDepth = history.undoList().size();
+    emit chart->undoRequested();
+    emit chart->undoRequested();
+    EXPECT_EQ(history.undoList().size(), undoDepth); // both refused, the stack intact
+    EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
+    shutdownLogging();
+    QFile log(QString::fromStdString(logFilePath()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("drawing undo/redo: op symbol 'NQ' != chart symbol 'ES'"));
+}
+
+TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
+    QString answer;
+    bool accept = false;
+    int asked = 0;
+    ChartCanvasV3::PromptSeam seam;
+    seam.getText = [&](const QString& title, const QString& label, const QString&, bool* ok) {
+        ++asked;
+        EXPECT_EQ(title, "Chart Note");
+        EXPECT_EQ(label, "Note text:");
+        *ok = accept;
+        return answer;
+    };
+    ChartCanvasV3::setPromptSeamForTest(&seam);
+    LevelObject note = dockLevel("ES", 5000, LevelKind::Text);
+    note.t1Ms = 1749650400000;
+    emit chart->levelCreateRequested(note);
+    accept = true;
+    answer = "   ";
+    emit chart->levelCreateRequested(note);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(LevelsStore::instance().forSymbol("ES").isEmpty());
+    EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
+    answer = "overnight high ";
+    emit chart->levelCreateRequested(note);
+    ASSERT_EQ(chart->levels().size(), 1);
+    EXPECT_EQ(chart->levels().front().note, "overnight high ");
+    // A stamped price label arrives filled and is stored without a question.
+    note.note = "5000.00";
+    emit chart->levelCreateRequested(note);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(chart->levels().size(), 2);
+}
+
+TEST_F(ChartDrawingsDockTest, ArmingWithoutAnAlertsModelSaysSoOnceAndMuteRoundTrips) {
+    initLogging();
+    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    emit chart->levelCreateRequested(dockLevel("ES", 5001));
+    const qint64 id = chart->levels().front().id;
+    emit chart->levelMuteToggleRequested(id, true);
+    EXPECT_TRUE(chart->levels().front().muted);
+    EXPECT_FALSE(LevelsStore::instance().byId(id).alertArmed);
+    emit chart->levelMuteToggleRequested(id, false);
+    EXPECT_FALSE(chart->levels().front().muted);
+    EXPECT_TRUE(LevelsStore::instance().byId(id).alertArmed);
+    shutdownLogging();
+    QFile log(QString::fromStdString(logFilePath()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("levels: no alerts model"), 1);
+}
+
+TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
+    struct Row {
+        const char* id;
+        ChartCanvasV3::DrawTool tool;
+    };
+    const Row rows[] = {{"chart.levels.tool.fib", ChartCanvasV3::DrawTool::Fib},
+                        {"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
+                        {"chart.levels.tool.text", ChartCanvasV3::DrawTool::Text},
+                        {"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}};
+    for (const Row& row : rows) {
+        ASSERT_TRUE(CommandRegistry::instance().exec(QString::fromLatin1(row.id))) << row.id;
+        EXPECT_EQ(chart->drawTool(), row.tool) << row.id;
+    }
+
+    // A symbol arriving through the chart's link group starts the history again and shows that
+    // symbol's drawings.
+    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    LevelsStore::instance().upsert(dockLevel("NQ", 20000));
+    ASSERT_FALSE(drawingHistoryOf(*window).undoList().isEmpty());
+    LinkGroupManager* groups = window->linkGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->assign(dock->objectName(), 2);
+    groups->publish(2, QStringLiteral("NQ"));
+    EXPECT_EQ(chart->symbol(), "NQ");
+    EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
+    ASSERT_EQ(chart->levels().size(), 1);
+    EXPECT_EQ(chart->levels().front().price1, 20000);
+}
