@@ -2,6 +2,8 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "app/StudyPluginWiring.h"
+
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "orderflow/DomDocks.h"
@@ -37,6 +39,7 @@ void installSubsystems(AppCore& core) {
     registerWorkspace(core);
     registerCommandWiring(core);
     menus::registerMenus(core);
+    registerStudyPlugins(core);
 }
 
 } // namespace quorvane

@@ -200,8 +200,9 @@ int marketSinkGamma(XqSink* sink, XqGamma* out, uint32_t maxStrikes) {
                 a->gammaSpot = g.spot > 0 ? g.spot : 0.0;
                 for (size_t i = 0; i < a->gamma.windowCount; ++i) {
                     const MarketGammaStrike& s = g.strikes[a->gamma.windowStart + i];
-                    a->strikes.push_back({s.strike, s.netGex, g.perSide ? s.callGex : kMarketNaN, g.perSide ? s.putGex : kMarketNaN,
-                                          g.volumeLeg ? s.netGexVol : kMarketNaN, g.zeroDteLeg ? s.zeroDteGex : kMarketNaN});
+                    a->strikes.push_back({s.strike, s.netGex, g.perSide ? s.callGex : kMarketNaN,
+                                          g.perSide ? s.putGex : kMarketNaN, g.volumeLeg ? s.netGexVol : kMarketNaN,
+                                          g.zeroDteLeg ? s.zeroDteGex : kMarketNaN});
                 }
                 for (const MarketGammaLevel& l : g.lines) {
                     XqGammaLevel x{};
