@@ -13,6 +13,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
+#include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
 #include "studies/StudyCompiler.h"
 #include "studies/PluginLoader.h"
@@ -116,7 +117,23 @@ void pluginWiringWaiting(QAction* action) {
 void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
     pluginWiringWaiting(pluginWiringEntry(menu, menus::kNotAvailableYet));
     menu->addSeparator();
-    pluginWiringWaiting(pluginWiringEntry(menu, "Study &Editor..."));
+    QAction* editor = pluginWiringEntry(menu, "Study &Editor...");
+    QObject::connect(editor, &QAction::triggered, &w, [&w] {
+        // One editor per window, kept for its lifetime: closing only hides it.
+        auto* window = w.findChild<StudyEditorWindow*>();
+        if (!window) {
+            window = new StudyEditorWindow(&w);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            QObject::connect(window, &StudyEditorWindow::windTunnelRequested, &w, [](const QString& typeId) {
+                // The wind tunnel window is not built yet; its computations are.
+                logFormatted(LogLevel::Info, "study editor: wind tunnel asked for '{}' (window not available yet)",
+                             typeId.toStdString());
+            });
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     QAction* manage = pluginWiringEntry(menu, "&Manage Plugins...");
     QObject::connect(manage, &QAction::triggered, &w, [&w] {
         StudyPluginsDialog dialog(quarantinedStudyPlugins(w), &w);
