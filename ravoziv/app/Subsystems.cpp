@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "app/ActionTargetsRegistration.h"
+#include "app/StudyPluginWiring.h"
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -40,6 +41,7 @@ void installSubsystems(AppCore& core) {
     registerCommandWiring(core);
     menus::registerMenus(core);
     registerActionTargets(core);
+    registerStudyPlugins(core);
 }
 
 } // namespace quorvane

@@ -14,6 +14,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
+#include "app/switches/StudySwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
 
 namespace quorvane {
@@ -29,7 +30,12 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
+    {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
+    {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
+    {52, "QUORVANE_PLUGINTEST", &switches::runPluginTest},
+    {53, "QUORVANE_STUDYMKTTEST", &switches::runStudyMktTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},

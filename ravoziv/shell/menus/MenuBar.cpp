@@ -435,6 +435,13 @@ QAction* findEntry(QMenuBar* bar, const QString& englishText) {
     return nullptr;
 }
 
+MenuFiller& customStudiesFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
+void setCustomStudiesMenuFiller(MenuFiller filler) { customStudiesFiller() = std::move(filler); }
+
 void buildMenuBar(MainShellWindow& w) {
     QMenuBar* bar = w.menuBar();
     QList<QMenu*> top;
@@ -447,9 +454,13 @@ void buildMenuBar(MainShellWindow& w) {
     buildEditMenu(w, top[1]);
     buildAddPanelMenu(w, top[2]);
     buildChartMenu(w, top[3]);
-    // Journal, Tools, Custom Studies and Broker stand in place until their subsystems exist.
-    for (int i : {4, 5, 8, 9})
+    // Journal, Tools and Broker stand in place until their subsystems exist.
+    for (int i : {4, 5, 9})
         mbWaiting(top[i], kNotAvailableYet);
+    if (customStudiesFiller())
+        customStudiesFiller()(w, top[8]);
+    else
+        mbWaiting(top[8], kNotAvailableYet);
     buildPresetsMenu(w, top[6]);
     buildWindowMenu(w, top[7]);
     buildHelpMenu(w, top[10]);

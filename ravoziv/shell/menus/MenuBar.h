@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -31,6 +32,11 @@ inline constexpr char kNotAvailableYet[] = "Not available yet";
 using DeskSwitcher = std::function<void(MainShellWindow&, int)>;
 void setDeskSwitcher(DeskSwitcher switcher);
 void switchToDesk(MainShellWindow& window, int desk);
+
+// The Custom Studies menu's own entries come from the studies subsystem; until one is set the
+// menu holds a stand-in.
+using MenuFiller = std::function<void(MainShellWindow&, QMenu*)>;
+void setCustomStudiesMenuFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.

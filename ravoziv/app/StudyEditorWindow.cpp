@@ -1,0 +1,226 @@
+// Failures are reported in the log only. The built library is trusted after it loaded, so a
+// build that fails to load leaves the trust list as it was.
+#include "app/StudyEditorWindow.h"
+
+#include "core/Translation.h"
+#include "studies/CodeEditor.h"
+#include "studies/PluginLoader.h"
+#include "studies/StudyCompiler.h"
+#include "studies/StudyRegistry.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(tr_("Study Editor"));
+    resize(860, 740);
+    QFont mono;
+    mono.setFamilies({QStringLiteral("Cascadia Mono"), QStringLiteral("Consolas"), QStringLiteral("Courier New")});
+    mono.setPointSize(11);
+    mono.setStyleHint(QFont::Monospace);
+
+    m_compiler = new studies::StudyCompiler(this);
+    connect(m_compiler, &studies::StudyCompiler::finished, this, &StudyEditorWindow::onCompileFinished);
+
+    auto* layout = new QVBoxLayout(this);
+    m_banner = new QWidget(this);
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(6, 4, 6, 4);
+    auto* bannerText = new QLabel(
+        QStringLiteral("\u26a0  ") + tr_("No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) "
+                                         "to build studies."),
+        m_banner);
+    bannerText->setWordWrap(true);
+    bannerRow->addWidget(bannerText, 1);
+    auto* recheck = new QToolButton(m_banner);
+    recheck->setText(tr_("Re-check"));
+    bannerRow->addWidget(recheck);
+    layout->addWidget(m_banner);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("STUDY FILE"), this));
+    m_name = new QLineEdit(QStringLiteral("my_sma"), this);
+    m_name->setMaximumWidth(220);
+    top->addWidget(m_name);
+    top->addStretch(1);
+    m_compile = new QPushButton(QStringLiteral("Compile && Load"), this);
+    top->addWidget(m_compile);
+    m_tunnel = new QPushButton(tr_("Wind Tunnel \u25b8"), this);
+    m_tunnel->setToolTip(tr_("Run the study you just loaded over months of recorded tape"));
+    m_tunnel->setEnabled(false);
+    top->addWidget(m_tunnel);
+    layout->addLayout(top);
+
+    m_findBar = new QWidget(this);
+    auto* findRow = new QHBoxLayout(m_findBar);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    m_find = new QLineEdit(m_findBar);
+    m_find->setPlaceholderText(tr_("Find"));
+    findRow->addWidget(m_find, 2);
+    auto* prev = new QToolButton(m_findBar);
+    prev->setText(QStringLiteral("\u25c0"));
+    auto* next = new QToolButton(m_findBar);
+    next->setText(QStringLiteral("\u25b6"));
+    findRow->addWidget(prev);
+    findRow->addWidget(next);
+    m_replace = new QLineEdit(m_findBar);
+    m_replace->setPlaceholderText(tr_("Replace"));
+    findRow->addWidget(m_replace, 2);
+    auto* replace = new QPushButton(QStringLiteral("Replace"), m_findBar);
+    auto* all = new QPushButton(QStringLiteral("All"), m_findBar);
+    auto* close = new QToolButton(m_findBar);
+    close->setText(QStringLiteral("\u2715"));
+    findRow->addWidget(replace);
+    findRow->addWidget(all);
+    findRow->addWidget(close);
+    m_findBar->hide();
+    layout->addWidget(m_findBar);
+
+    m_editor = new studies::CodeEditor(this);
+    new studies::CppHighlighter(m_editor->document());
+    m_editor->setFont(mono);
+    m_editor->setPlainText(studies::StudyCompiler::templateSource());
+    m_editor->setTabStopDistance(4 * QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')));
+    layout->addWidget(m_editor, 1);
+    layout->addWidget(new QLabel(QStringLiteral("OUTPUT"), this));
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    m_log->setFont(mono);
+    m_log->setMaximumHeight(180);
+    m_log->setPlaceholderText(tr_("Compiler output appears here."));
+    layout->addWidget(m_log);
+
+    connect(m_compile, &QPushButton::clicked, this, &StudyEditorWindow::onCompileClicked);
+    connect(m_tunnel, &QPushButton::clicked, this, [this] {
+        if (!m_lastTypeId.isEmpty())
+            emit windTunnelRequested(m_lastTypeId);
+    });
+    connect(prev, &QToolButton::clicked, this, [this] { findNext(true); });
+    connect(next, &QToolButton::clicked, this, [this] { findNext(false); });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { findNext(false); });
+    connect(replace, &QPushButton::clicked, this, &StudyEditorWindow::replaceOne);
+    connect(all, &QPushButton::clicked, this, &StudyEditorWindow::replaceAll);
+    auto hideFind = [this] {
+        if (!m_findBar->isVisible())
+            return;
+        m_findBar->hide();
+        m_editor->setFocus();
+    };
+    connect(close, &QToolButton::clicked, this, hideFind);
+    connect(recheck, &QToolButton::clicked, this, [this] {
+        m_compiler->recheckToolchain();
+        const bool ready = m_compiler->toolchainReady();
+        m_banner->setVisible(!ready);
+        appendLog(ready ? QStringLiteral("Compiler found.") : QStringLiteral("Compiler still not found."), !ready);
+    });
+    auto shortcut = [this](const QKeySequence& key, auto fn) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Return")), [this] { onCompileClicked(); });
+    shortcut(QKeySequence::Find, [this] { showFind(false); });
+    shortcut(QKeySequence::Replace, [this] { showFind(true); });
+    shortcut(QKeySequence::FindNext, [this] { findNext(false); });
+    shortcut(QKeySequence::FindPrevious, [this] { findNext(true); });
+    shortcut(QKeySequence(Qt::Key_Escape), hideFind);
+
+    m_banner->setVisible(!m_compiler->toolchainReady());
+}
+
+void StudyEditorWindow::appendLog(const QString& text, bool error) {
+    m_log->appendHtml(QStringLiteral("<span style='color:%1; white-space:pre'>%2</span>")
+                          .arg(error ? QStringLiteral("#ef4444") : QStringLiteral("#22c55e"), text.toHtmlEscaped()));
+}
+
+void StudyEditorWindow::onCompileClicked() {
+    if (m_compiler->busy())
+        return;
+    m_log->clear();
+    const QString name = m_name->text().trimmed();
+    appendLog(QStringLiteral("Compiling %1 \u2026").arg(name), false);
+    m_compile->setEnabled(false);
+    m_compiler->compile(m_editor->toPlainText(), name);
+}
+
+void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) {
+    m_compile->setEnabled(true);
+    if (!result.log.trimmed().isEmpty())
+        appendLog(result.log.trimmed(), !result.ok);
+    if (!result.ok) {
+        appendLog(QStringLiteral("\u2717 Build failed."), true);
+        return;
+    }
+    const studies::LoadedPlugin r = studies::admitStudyPluginFile(studies::StudyRegistry::instance(), result.dllPath);
+    if (!r.loaded) {
+        appendLog(QStringLiteral("\u2717 Built, but load failed: %1").arg(r.message), true);
+        return;
+    }
+    appendLog(QStringLiteral("\u2713 Loaded study '%1' \u2014 added to Add Study.").arg(r.typeId), false);
+    m_lastTypeId = r.typeId;
+    m_tunnel->setEnabled(true);
+    emit studyLoaded(r.typeId);
+}
+
+void StudyEditorWindow::showFind(bool withReplace) {
+    m_replace->setVisible(withReplace);
+    m_findBar->show();
+    const QTextCursor c = m_editor->textCursor();
+    if (c.hasSelection())
+        m_find->setText(c.selectedText());
+    m_find->setFocus();
+    m_find->selectAll();
+}
+
+void StudyEditorWindow::findNext(bool backward) {
+    const QString needle = m_find->text();
+    if (needle.isEmpty())
+        return;
+    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (m_editor->find(needle, flags))
+        return;
+    QTextCursor c = m_editor->textCursor();
+    c.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    m_editor->setTextCursor(c);
+    m_editor->find(needle, flags);
+}
+
+void StudyEditorWindow::replaceOne() {
+    QTextCursor c = m_editor->textCursor();
+    if (c.hasSelection() && c.selectedText() == m_find->text())
+        c.insertText(m_replace->text());
+    findNext(false);
+}
+
+void StudyEditorWindow::replaceAll() {
+    const QString needle = m_find->text();
+    if (needle.isEmpty())
+        return;
+    QTextCursor edit(m_editor->document());
+    edit.beginEditBlock();
+    QTextCursor at(m_editor->document());
+    int count = 0;
+    for (;;) {
+        const QTextCursor hit = m_editor->document()->find(needle, at);
+        if (hit.isNull())
+            break;
+        at = hit;
+        at.insertText(m_replace->text());
+        ++count;
+    }
+    edit.endEditBlock();
+    appendLog(QStringLiteral("Replaced %1 occurrence(s).").arg(count), false);
+}
+
+} // namespace quorvane

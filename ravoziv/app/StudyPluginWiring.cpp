@@ -1,0 +1,186 @@
+// The watchdog is a thread of its own, owned by the window: a timer on the GUI thread would
+// never fire while a wedged plug-in holds that thread. It logs at once and posts the status
+// message to the window, which shows it when the GUI thread is free again.
+#include "app/StudyPluginWiring.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "data/DepthBook.h"
+#include "data/FeedReceivers.h"
+#include "data/TradeTick.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/menus/MenuBar.h"
+#include "app/StudyEditorWindow.h"
+#include "app/StudyPluginsDialog.h"
+#include "studies/StudyCompiler.h"
+#include "studies/PluginLoader.h"
+#include "studies/PluginWatchdog.h"
+#include "studies/StudyMarketFeed.h"
+#include "studies/StudyRegistry.h"
+#include "studies/StudyTrust.h"
+
+#include <QDateTime>
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace quorvane {
+namespace {
+
+constexpr char kQuarantineProperty[] = "quarantinedStudyPlugins";
+
+void pluginWiringReport(MainShellWindow& w, const std::vector<studies::LoadedPlugin>& reports) {
+    QStringList held = w.property(kQuarantineProperty).toStringList();
+    for (const studies::LoadedPlugin& r : reports) {
+        if (r.loaded) {
+            logFormatted(LogLevel::Info, "study plugin loaded: {} ({}) from {}", r.typeId.toStdString(),
+                         r.displayName.toStdString(), r.path.toStdString());
+        } else if (r.quarantined) {
+            logFormatted(LogLevel::Info, "study plugin QUARANTINED (untrusted): {}", r.path.toStdString());
+            held.append(r.path);
+        } else {
+            logFormatted(LogLevel::Info, "study plugin REJECTED: {} \u2014 {}", r.path.toStdString(),
+                         r.message.toStdString());
+        }
+    }
+    w.setProperty(kQuarantineProperty, held);
+}
+
+// Owns the watchdog for the window's lifetime; destroying it stops the thread.
+class PluginWatchdogHolder final : public QObject {
+public:
+    explicit PluginWatchdogHolder(MainShellWindow& w) : QObject(&w) {
+        QPointer<MainShellWindow> window(&w);
+        m_dog = std::make_unique<studies::PluginWatchdog>(
+            std::chrono::milliseconds(5000), std::chrono::milliseconds(10000), [window](const std::string& typeId) {
+                logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 compute exceeded 10s (wedged)", typeId);
+                const QString id = QString::fromStdString(typeId);
+                QMetaObject::invokeMethod(
+                    window.data(),
+                    [window, id] {
+                        if (!window)
+                            return;
+                        if (QStatusBar* bar = window->findChild<QStatusBar*>())
+                            bar->showMessage(
+                                tr_(QStringLiteral("Custom study '%1' disabled \u2014 compute exceeded 10s")).arg(id),
+                                8000);
+                    },
+                    Qt::QueuedConnection);
+            });
+    }
+
+private:
+    std::unique_ptr<studies::PluginWatchdog> m_dog;
+};
+
+studies::MarketDepthBookPtr pluginWiringBook(const DepthBook& book) {
+    auto out = std::make_shared<studies::MarketDepthBook>();
+    out->bids.reserve(static_cast<size_t>(book.bids.size()));
+    for (const DepthBook::Level& l : book.bids)
+        out->bids.emplace_back(l.first, double(l.second));
+    out->asks.reserve(static_cast<size_t>(book.asks.size()));
+    for (const DepthBook::Level& l : book.asks)
+        out->asks.emplace_back(l.first, double(l.second));
+    out->bestBid = book.bestBid;
+    out->bestAsk = book.bestAsk;
+    out->mid = book.mid;
+    out->tick = book.tick;
+    out->sidesFixed = book.swapped;
+    out->crossed = book.crossed;
+    return out;
+}
+
+QAction* pluginWiringEntry(QMenu* menu, const char* english) {
+    QAction* action = menu->addAction(tr_(QString::fromUtf8(english)));
+    action->setProperty("i18nEnglish", QString::fromUtf8(english));
+    return action;
+}
+
+void pluginWiringWaiting(QAction* action) {
+    action->setEnabled(false);
+    action->setToolTip(tr_(menus::kNotAvailableYet));
+    action->setProperty("i18nToolTip", QString::fromLatin1(menus::kNotAvailableYet));
+}
+
+// The studies' share of the Custom Studies menu; the rest of the menu stands in until its
+// subsystems exist.
+void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
+    pluginWiringWaiting(pluginWiringEntry(menu, menus::kNotAvailableYet));
+    menu->addSeparator();
+    QAction* editor = pluginWiringEntry(menu, "Study &Editor...");
+    QObject::connect(editor, &QAction::triggered, &w, [&w] {
+        // One editor per window, kept for its lifetime: closing only hides it.
+        auto* window = w.findChild<StudyEditorWindow*>();
+        if (!window) {
+            window = new StudyEditorWindow(&w);
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            QObject::connect(window, &StudyEditorWindow::windTunnelRequested, &w, [](const QString& typeId) {
+                // The wind tunnel window is not built yet; its computations are.
+                logFormatted(LogLevel::Info, "study editor: wind tunnel asked for '{}' (window not available yet)",
+                             typeId.toStdString());
+            });
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    QAction* manage = pluginWiringEntry(menu, "&Manage Plugins...");
+    QObject::connect(manage, &QAction::triggered, &w, [&w] {
+        StudyPluginsDialog dialog(quarantinedStudyPlugins(w), &w);
+        dialog.exec();
+    });
+}
+
+} // namespace
+
+QStringList quarantinedStudyPlugins(const MainShellWindow& window) {
+    return window.property(kQuarantineProperty).toStringList();
+}
+
+void registerStudyPlugins(AppCore& core) {
+    studies::StudyCompiler::setResourceDir(appResourceDir());
+    menus::setCustomStudiesMenuFiller(pluginWiringMenu);
+    core.tables().skeleton.fill(SkeletonStep::StudyPlugins, [](MainShellWindow& w) {
+        studies::StudyRegistry& registry = studies::StudyRegistry::instance();
+        const QString user = studies::defaultPluginDir();
+        // The trust list lives in the application's data folder, not beside the libraries.
+        studies::StudyTrust::instance().setManifestDir(studies::StudyTrust::defaultManifestDir());
+        const QString system = studies::systemPluginDir(appResourceDir());
+        pluginWiringReport(w, studies::loadStudyPlugins(registry, system, false));
+        studies::cleanStudySessionCache(user);
+        studies::promotePendingStudyPlugins(user);
+        if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath())
+            pluginWiringReport(w, studies::loadStudyPlugins(registry, user, true));
+    });
+    core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer,
+                                [](MainShellWindow& w) { new PluginWatchdogHolder(w); });
+
+    core.receivers().trades.fill(TradeReceiver::StudyMarketFeed, [](const TradeTickList& ticks) {
+        studies::StudyMarketFeed& feed = studies::StudyMarketFeed::instance();
+        if (!feed.gateOpen() || ticks.isEmpty())
+            return;
+        std::vector<studies::MarketTrade> batch;
+        batch.reserve(static_cast<size_t>(ticks.size()));
+        for (const TradeTick& t : ticks)
+            batch.push_back({t.symbol, t.price, t.size, t.buy});
+        feed.publishTradeBatch(batch, QDateTime::currentMSecsSinceEpoch());
+    });
+    core.receivers().depth.fill(DepthReceiver::StudyMarketFeed, [](const QString& symbol, const DepthBookPtr& book) {
+        studies::StudyMarketFeed& feed = studies::StudyMarketFeed::instance();
+        if (!feed.gateOpen() || !book)
+            return;
+        feed.publishDepthBook(symbol, pluginWiringBook(*book), QDateTime::currentMSecsSinceEpoch());
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,131 @@
+// The study editor offscreen: the banner and log without a compiler, find and replace with
+// their case rules and one undo step, the code editor's gutter and colouring, and a build by
+// the real compiler that loads and announces the template study.
+#include "app/StudyEditorWindow.h"
+#include "studies/CodeEditor.h"
+#include "studies/PluginGuard.h"
+#include "studies/StudyCompiler.h"
+#include "studies/StudyTrust.h"
+
+#include "Sandbox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+class StudyEditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box.setEnv("QUORVANE_STUDIES_DIR", box.path("studies").toLocal8Bit());
+        box.setEnv("QUORVANE_SDK_DIR", (QStringLiteral(QUORVANE_SOURCE_ROOT) + "/sdk").toLocal8Bit());
+        studies::StudyTrust::instance().resetForTest();
+        studies::StudyTrust::instance().setManifestDir(box.path("appdata"));
+        studies::guard::setHasSehForTest(1);
+    }
+    void TearDown() override { studies::StudyTrust::instance().resetForTest(); }
+    ::quorvane::testkit::Sandbox box;
+};
+
+QColor editorColourAt(QTextDocument* doc, int blockNumber, int column) {
+    const QTextBlock block = doc->findBlockByNumber(blockNumber);
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+        if (column >= r.start && column < r.start + r.length)
+            return r.format.foreground().color();
+    return {};
+}
+
+TEST_F(StudyEditorWindowTest, WithoutACompilerTheBannerShowsAndTheBuildFailsInTheLog) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", "1");
+    StudyEditorWindow w;
+    EXPECT_FALSE(w.toolchainBanner()->isHidden());
+    w.onCompileClicked();
+    const QString log = w.logView()->toPlainText();
+    EXPECT_TRUE(log.startsWith(QString::fromUtf8("Compiling my_sma \u2026"))) << log.toStdString();
+    EXPECT_TRUE(log.contains("No C++ compiler found"));
+    EXPECT_TRUE(log.endsWith(QString::fromUtf8("\u2717 Build failed.")));
+    EXPECT_TRUE(w.logView()->document()->toHtml().contains("#ef4444"));
+    EXPECT_TRUE(w.compileButton()->isEnabled());
+    EXPECT_FALSE(w.windTunnelButton()->isEnabled());
+}
+
+TEST_F(StudyEditorWindowTest, FindAndReplaceKeepTheirCaseRulesAndUndoInOneStep) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", "1");
+    StudyEditorWindow w;
+    w.editor()->setPlainText("int Period = 1;\nint period = 2;\n// period\n");
+    w.showFind(true);
+    w.findField()->setText("Period");
+    w.replaceField()->setText("len");
+    w.findNext(false);
+    EXPECT_EQ(w.editor()->textCursor().selectedText(), "Period");
+    w.findNext(false);
+    EXPECT_EQ(w.editor()->textCursor().selectedText(), "period") << "the search ignores letter case";
+    w.replaceOne();
+    EXPECT_TRUE(w.editor()->toPlainText().contains("int period = 2;")) << "a selection differing in case stays";
+    w.replaceAll();
+    EXPECT_EQ(w.editor()->toPlainText(), "int len = 1;\nint len = 2;\n// len\n");
+    EXPECT_TRUE(w.logView()->toPlainText().endsWith("Replaced 3 occurrence(s)."));
+    w.editor()->undo();
+    EXPECT_EQ(w.editor()->toPlainText(), "int Period = 1;\nint period = 2;\n// period\n");
+
+    w.findField()->setText("nowhere");
+    w.findNext(false);
+    EXPECT_EQ(w.editor()->textCursor().position(), 0);
+    w.findNext(true);
+    EXPECT_EQ(w.editor()->textCursor().position(), w.editor()->document()->characterCount() - 1);
+}
+
+TEST_F(StudyEditorWindowTest, GutterAndColouring) {
+    studies::CodeEditor e;
+    new studies::CppHighlighter(e.document());
+    e.setPlainText("x");
+    const int one = e.gutterWidth();
+    e.setPlainText(QString("\n").repeated(9));
+    EXPECT_GT(e.gutterWidth(), one) << "ten lines need two digits";
+    e.setPlainText("x");
+    EXPECT_EQ(e.gutterWidth(), one);
+
+    e.setPlainText(
+        "for (int i = 0; i < 10; ++i) {}\nconst char* s = \"a // b for\";\n/* open\nstill\nclosed */ int x;\n"
+        "int before;\n");
+    QTextDocument* d = e.document();
+    EXPECT_EQ(editorColourAt(d, 0, 0), QColor(0xff6b35)) << "keyword";
+    EXPECT_EQ(editorColourAt(d, 0, 5), QColor(0x5aa9e6)) << "type";
+    EXPECT_EQ(editorColourAt(d, 0, 20), QColor(0xd0d0d0)) << "number";
+    EXPECT_EQ(editorColourAt(d, 1, 17), QColor(0x22c55e)) << "string";
+    EXPECT_EQ(editorColourAt(d, 1, 20), QColor(0x707780)) << "a // inside a string starts a comment";
+    EXPECT_EQ(editorColourAt(d, 2, 3), QColor(0x707780));
+    EXPECT_EQ(editorColourAt(d, 3, 1), QColor(0x707780)) << "inside the block comment";
+    EXPECT_EQ(editorColourAt(d, 4, 12), QColor(0x5aa9e6)) << "after the comment closed";
+    EXPECT_EQ(editorColourAt(d, 5, 0), QColor(0x5aa9e6));
+}
+
+TEST_F(StudyEditorWindowTest, TheTemplateBuildsLoadsAndIsAnnounced) {
+    box.setEnv("QUORVANE_FORCE_NO_TOOLCHAIN", QByteArray());
+    box.setEnv("QUORVANE_STUDY_TOOLCHAIN", QByteArray());
+    StudyEditorWindow w;
+    if (!w.compiler()->toolchainReady())
+        GTEST_SKIP() << "no C++ compiler on this machine";
+    EXPECT_TRUE(w.toolchainBanner()->isHidden());
+    QSignalSpy loaded(&w, &StudyEditorWindow::studyLoaded);
+    w.onCompileClicked();
+    EXPECT_FALSE(w.compileButton()->isEnabled());
+    ASSERT_TRUE(loaded.wait(60000)) << w.logView()->toPlainText().toStdString();
+    EXPECT_EQ(loaded.at(0).at(0).toString(), "my_sma");
+    EXPECT_TRUE(w.logView()->toPlainText().contains(QString::fromUtf8("\u2713 Loaded study 'my_sma'")));
+    EXPECT_TRUE(w.windTunnelButton()->isEnabled());
+    QSignalSpy tunnel(&w, &StudyEditorWindow::windTunnelRequested);
+    w.windTunnelButton()->click();
+    ASSERT_EQ(tunnel.size(), 1);
+    EXPECT_EQ(tunnel.at(0).at(0).toString(), "my_sma");
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,58 @@
+// Custom studies as native libraries: finding them, checking their trust and interface
+// version, registering a study type per library, and the health records the watchdog reads.
+// Every call into a library goes through the crash guards, so a library that faults is
+// refused or switched off while the terminal goes on.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane::studies {
+
+class StudyRegistry;
+
+struct LoadedPlugin {
+    QString path;
+    QString typeId;
+    QString displayName;
+    bool loaded = false;
+    bool quarantined = false;
+    QString message;
+    QString digest; // SHA-256 of the exact bytes that were (or would have been) loaded
+};
+
+// Shared by a loaded study type and every study made from it.
+struct PluginHealth {
+    std::atomic<uint32_t> faulted{0};
+    std::atomic<int64_t> computeStartMs{0};
+    std::string typeId;
+    // The guard frame of the thread computing right now (null when idle), so the watchdog can
+    // interrupt a wedged compute on any thread.
+    std::atomic<void*> computeFrame{nullptr};
+};
+
+QString defaultPluginDir();
+// The "studies" folder under the application's resource folder; never created.
+QString systemPluginDir(const QString& resourceDir);
+
+std::vector<LoadedPlugin> loadStudyPlugins(StudyRegistry& registry, const QString& folder, bool enforceTrust);
+LoadedPlugin loadStudyPluginFile(StudyRegistry& registry, const QString& path, bool replace);
+// The single-file load of the trust dialog and the study editor: replacing, and the file's
+// digest joins the trusted list only once the load succeeded.
+LoadedPlugin admitStudyPluginFile(StudyRegistry& registry, const QString& path);
+int promotePendingStudyPlugins(const QString& folder);
+void cleanStudySessionCache(const QString& folder);
+std::vector<std::shared_ptr<PluginHealth>> snapshotPluginHealth();
+int testPluginCycle(const QString& paths);
+
+// Test seam: runs between reading the file into its private copy and opening that copy.
+void setPluginLoadHookForTest(std::function<void(const QString& path)> hook);
+
+} // namespace quorvane::studies

@@ -1,0 +1,54 @@
+// The sweep reads the health records without holding any lock a compute takes, so a wedged
+// compute cannot stall the watchdog that is meant to end it.
+#include "studies/PluginWatchdog.h"
+
+#include "studies/PluginGuard.h"
+#include "studies/PluginLoader.h"
+
+#include <QDateTime>
+
+namespace quorvane::studies {
+
+PluginWatchdog::PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify)
+    : m_period(period), m_limit(limit), m_notify(std::move(notify)) {
+    m_thread = std::thread([this] { run(); });
+}
+
+PluginWatchdog::~PluginWatchdog() {
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+int PluginWatchdog::sweep(int64_t nowMs) {
+    int switchedOff = 0;
+    for (const auto& h : snapshotPluginHealth()) {
+        const int64_t start = h->computeStartMs.load();
+        if (start <= 0 || nowMs - start <= m_limit.count())
+            continue;
+        if (h->faulted.exchange(1) != 0)
+            continue; // already off; its owner was told when that happened
+        ++switchedOff;
+        if (void* frame = h->computeFrame.load())
+            guard::interrupt(frame, h.get());
+        if (m_notify)
+            m_notify(h->typeId);
+    }
+    return switchedOff;
+}
+
+void PluginWatchdog::run() {
+    std::unique_lock lock(m_lock);
+    while (!m_stop) {
+        if (m_wake.wait_for(lock, m_period, [this] { return m_stop; }))
+            break;
+        lock.unlock();
+        sweep(QDateTime::currentMSecsSinceEpoch());
+        lock.lock();
+    }
+}
+
+} // namespace quorvane::studies

@@ -1,0 +1,42 @@
+// Switches off a plug-in study whose compute has run too long. It runs on a thread of its
+// own: a timer on the GUI thread could never fire while a plug-in holds that thread. A type
+// is flagged by exchange (so it is reported once), the wedged guarded call is interrupted into
+// a fault on whatever thread it runs, and the owner is told through `notify`, called on the
+// watchdog's thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace quorvane::studies {
+
+class PluginWatchdog {
+public:
+    using Notify = std::function<void(const std::string& typeId)>;
+
+    PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify);
+    ~PluginWatchdog();
+    PluginWatchdog(const PluginWatchdog&) = delete;
+    PluginWatchdog& operator=(const PluginWatchdog&) = delete;
+
+    // One sweep at `nowMs`; returns how many types it switched off. The thread calls it every
+    // period; tests may call it directly.
+    int sweep(int64_t nowMs);
+
+private:
+    void run();
+
+    std::chrono::milliseconds m_period;
+    std::chrono::milliseconds m_limit;
+    Notify m_notify;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace quorvane::studies

@@ -1,0 +1,188 @@
+// Every write goes through QSaveFile and is checked before it is committed, so a torn write
+// leaves the previous manifest in place; the files are made owner-only as they are written.
+#include "studies/StudyTrust.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quorvane::studies {
+namespace {
+
+constexpr QFileDevice::Permissions kTrustOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool trustWriteJson(const QString& path, const QJsonObject& object) {
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.setPermissions(kTrustOwnerOnly);
+    // QSaveFile commits a temporary file that a short write left torn (a full disk, a file-size
+    // limit); only a flush that succeeded with every byte on disk may replace the manifest.
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QJsonObject trustReadJson(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+StudyTrust& StudyTrust::instance() {
+    static StudyTrust store;
+    return store;
+}
+
+QString StudyTrust::fileSha256(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString StudyTrust::bytesSha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString StudyTrust::defaultManifestDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
+void StudyTrust::setManifestDir(const QString& dir) {
+    m_manifestPath = QDir(dir).filePath(QStringLiteral("trusted.json"));
+    load();
+}
+
+QString StudyTrust::sidePath(const char* name) const {
+    if (m_manifestPath.isEmpty())
+        return {};
+    return QFileInfo(m_manifestPath).absoluteDir().filePath(QString::fromLatin1(name));
+}
+
+void StudyTrust::load() {
+    m_trusted.clear();
+    loadQuarantine();
+    if (m_manifestPath.isEmpty())
+        return;
+    const QJsonArray list = trustReadJson(m_manifestPath).value(QStringLiteral("trusted")).toArray();
+    for (const QJsonValue& v : list)
+        m_trusted.insert(v.toString());
+
+    // A sentinel still present means the process ended inside a load: hold that file back.
+    const QString sentinel = sidePath("plugin-load.sentinel");
+    if (QFileInfo::exists(sentinel)) {
+        const QJsonObject s = trustReadJson(sentinel);
+        const QString digest = s.value(QStringLiteral("digest")).toString();
+        if (!digest.isEmpty()) {
+            m_quarantine.insert(digest,
+                                QStringLiteral("its last load never finished (the terminal stopped while opening %1)")
+                                    .arg(s.value(QStringLiteral("path")).toString()));
+            saveQuarantine();
+        }
+        QFile::remove(sentinel);
+    }
+}
+
+void StudyTrust::loadQuarantine() {
+    m_quarantine.clear();
+    const QJsonObject q = trustReadJson(sidePath("quarantined.json"));
+    for (auto it = q.begin(); it != q.end(); ++it)
+        m_quarantine.insert(it.key(), it.value().toString());
+}
+
+bool StudyTrust::saveQuarantine() const {
+    QJsonObject q;
+    for (auto it = m_quarantine.begin(); it != m_quarantine.end(); ++it)
+        q.insert(it.key(), it.value());
+    return trustWriteJson(sidePath("quarantined.json"), q);
+}
+
+bool StudyTrust::save() const {
+    if (m_manifestPath.isEmpty())
+        return false;
+    QJsonArray list;
+    for (const QString& d : m_trusted)
+        list.append(d);
+    QJsonObject object;
+    object.insert(QStringLiteral("trusted"), list);
+    return trustWriteJson(m_manifestPath, object);
+}
+
+bool StudyTrust::isDigestTrusted(const QString& digest) const {
+    return !digest.isEmpty() && m_trusted.contains(digest) && !m_quarantine.contains(digest);
+}
+
+bool StudyTrust::isTrusted(const QString& path) const { return isDigestTrusted(fileSha256(path)); }
+
+TrustResult StudyTrust::trustDigest(const QString& digest) {
+    TrustResult r;
+    r.digest = digest;
+    if (digest.isEmpty())
+        return r;
+    // Trusting by hand is how a user lets a quarantined file back in.
+    if (m_quarantine.remove(digest) > 0)
+        saveQuarantine();
+    if (m_trusted.contains(digest))
+        return r;
+    m_trusted.insert(digest);
+    r.added = true;
+    save();
+    return r;
+}
+
+TrustResult StudyTrust::trust(const QString& path) { return trustDigest(fileSha256(path)); }
+
+bool StudyTrust::revokeDigest(const QString& digest) {
+    if (digest.isEmpty() || !m_trusted.remove(digest))
+        return false;
+    save();
+    return true;
+}
+
+void StudyTrust::revoke(const QString& path) { revokeDigest(fileSha256(path)); }
+
+void StudyTrust::beginLoad(const QString& digest, const QString& path) {
+    QJsonObject s;
+    s.insert(QStringLiteral("digest"), digest);
+    s.insert(QStringLiteral("path"), path);
+    trustWriteJson(sidePath("plugin-load.sentinel"), s);
+}
+
+void StudyTrust::endLoad() {
+    const QString sentinel = sidePath("plugin-load.sentinel");
+    if (!sentinel.isEmpty())
+        QFile::remove(sentinel);
+}
+
+QString StudyTrust::quarantineReason(const QString& digest) const { return m_quarantine.value(digest); }
+
+void StudyTrust::clearQuarantine(const QString& digest) {
+    if (m_quarantine.remove(digest) > 0)
+        saveQuarantine();
+}
+
+void StudyTrust::resetForTest() {
+    m_manifestPath.clear();
+    m_trusted.clear();
+    m_quarantine.clear();
+}
+
+} // namespace quorvane::studies

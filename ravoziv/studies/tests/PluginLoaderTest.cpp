@@ -1,0 +1,328 @@
+// The loader with real libraries built against the SDK: registration and input translation,
+// every refusal, faults in describe, create and compute on the calling thread and on a pool
+// thread, the canary zone, the hot swap, the trust check on the exact bytes that load, pending
+// promotion, and the watchdog ending a wedged compute.
+#include "studies/PluginGuard.h"
+#include "studies/PluginLoader.h"
+#include "studies/PluginWatchdog.h"
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
+#include "studies/StudyTrust.h"
+
+#include "Sandbox.h"
+#include "StudyTestKit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace quorvane::studies {
+namespace {
+
+std::vector<Bar> loaderBars(size_t n = 300) {
+    std::vector<double> closes;
+    for (size_t i = 0; i < n; ++i)
+        closes.push_back(100.0 + std::sin(0.1 * double(i)) * 5 + 0.01 * double(i));
+    return testkit::closes(closes);
+}
+
+std::shared_ptr<PluginHealth> loaderHealthOf(const QString& typeId) {
+    std::shared_ptr<PluginHealth> last;
+    for (auto& h : snapshotPluginHealth())
+        if (h->typeId == typeId.toStdString())
+            last = h;
+    return last;
+}
+
+class PluginLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StudyTrust::instance().resetForTest();
+        StudyTrust::instance().setManifestDir(box.path("appdata"));
+        guard::setHasSehForTest(1);
+    }
+    void TearDown() override {
+        guard::setHasSehForTest(1);
+        setPluginLoadHookForTest({});
+        StudyTrust::instance().resetForTest();
+    }
+    QString copyTo(const char* from, const QString& relative) {
+        const QString to = box.path(relative);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(from), to));
+        return to;
+    }
+    ::quorvane::testkit::Sandbox box;
+};
+
+TEST_F(PluginLoaderTest, LoadsALibraryAsAPluginTypeWithItsInputs) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
+    ASSERT_TRUE(r.loaded) << r.message.toStdString();
+    EXPECT_EQ(r.typeId, "test_plugin_sma");
+    EXPECT_EQ(r.displayName, "Test Plugin SMA");
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(r.digest, StudyTrust::fileSha256(QUORVANE_TEST_PLUGIN_V1));
+
+    bool found = false;
+    for (const StudyMeta& m : StudyRegistry::instance().catalog()) {
+        if (m.typeId == "test_plugin_sma") {
+            found = true;
+            EXPECT_EQ(m.category, "Plugin");
+            EXPECT_TRUE(m.replaceable);
+        }
+    }
+    EXPECT_TRUE(found);
+
+    auto study = StudyRegistry::instance().create("test_plugin_sma");
+    ASSERT_TRUE(study);
+    EXPECT_EQ(study->defaultTarget(), 0);
+    const auto inputs = study->inputs();
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[0].key, "length");
+    EXPECT_EQ(inputs[0].defaultValue.intValue, 14);
+    EXPECT_EQ(inputs[0].max, 500);
+    EXPECT_EQ(inputs[1].defaultValue.kind, InputKind::Choice);
+    EXPECT_EQ(inputs[1].choices, (std::vector<std::string>{"Close", "Open"}));
+
+    // The plug-in's line is a 14-bar mean of the closes, the same as the built-in average.
+    const auto bars = loaderBars();
+    StudyManager mgr;
+    const uint64_t id = mgr.add("test_plugin_sma");
+    const uint64_t sma = mgr.add("sma");
+    mgr.setInput(sma, "period", InputValue::ofInt(14));
+    mgr.computeAll(testkit::seriesOf(bars), true);
+    const auto& mine = mgr.find(id)->output.subgraphs.at(0).values;
+    const auto& builtin = mgr.find(sma)->output.subgraphs.at(0).values;
+    ASSERT_EQ(mine.size(), bars.size()) << "the canary zone is cut off again";
+    EXPECT_TRUE(std::isnan(mine[12]));
+    for (size_t i = 13; i < bars.size(); ++i)
+        ASSERT_NEAR(mine[i], builtin[i], 1e-9) << i;
+    // An input change reaches the library.
+    mgr.setInput(id, "length", InputValue::ofInt(3));
+    mgr.computeAll(testkit::seriesOf(bars), true);
+    const auto& three = mgr.find(id)->output.subgraphs.at(0).values;
+    EXPECT_NEAR(three[2], (bars[0].close + bars[1].close + bars[2].close) / 3, 1e-9);
+}
+
+TEST_F(PluginLoaderTest, RefusalsNameTheirReasonAndLeaveTheRegistryAlone) {
+    const QString text = box.writeFile("junk.so", "not a library");
+    struct Case {
+        QString path;
+        bool replace;
+        QString message; // exact, or a prefix when `prefix` is set
+        bool prefix;
+    };
+    const Case cases[] = {
+        {QUORVANE_TEST_PLUGIN_BAD_ABI, true, "This plugin was built for a different app version and can't be loaded.",
+         false},
+        {QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, true, "describe faulted (SEH 0x", true},
+        {QUORVANE_TEST_PLUGIN_BUILTIN_ID, true, "typeId 'sma' already registered (built-in wins)", false},
+        {box.path("missing.so"), false, "cannot read ", true},
+        {text, false, text, true},
+    };
+    const size_t before = StudyRegistry::instance().catalog().size();
+    for (const Case& c : cases) {
+        const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), c.path, c.replace);
+        EXPECT_FALSE(r.loaded) << c.path.toStdString();
+        EXPECT_FALSE(r.quarantined);
+        if (c.prefix)
+            EXPECT_TRUE(r.message.startsWith(c.message)) << r.message.toStdString();
+        else
+            EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_EQ(StudyRegistry::instance().catalog().size(), before);
+    EXPECT_EQ(StudyRegistry::instance().create("sma")->displayName(), std::string("SMA"));
+}
+
+TEST_F(PluginLoaderTest, WithoutFaultIsolationNothingIsOpenedButTrustIsStillAskedFirst) {
+    guard::setHasSehForTest(0);
+    const QString dir = box.path("user");
+    copyTo(QUORVANE_TEST_PLUGIN_SCAN, "user/a.so");
+    const auto reports = loadStudyPlugins(StudyRegistry::instance(), dir, true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+    EXPECT_EQ(reports[0].message, QString::fromUtf8("untrusted (not built by you) \u2014 blocked"));
+    const LoadedPlugin direct = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SCAN, false);
+    EXPECT_FALSE(direct.loaded);
+    EXPECT_TRUE(direct.message.startsWith("Custom studies aren't available on this platform yet"));
+}
+
+TEST_F(PluginLoaderTest, ScanTakesLibrariesInNameOrderAndTheFirstOfAnIdWins) {
+    const QString dir = box.path("system");
+    copyTo(QUORVANE_TEST_PLUGIN_SCAN, "system/a.so");
+    copyTo(QUORVANE_TEST_PLUGIN_SCAN, "system/B.so");
+    box.writeFile("system/c.txt", "notes");
+    QDir().mkpath(dir + "/sub.so");
+    const auto reports = loadStudyPlugins(StudyRegistry::instance(), dir, false);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].path.endsWith("/B.so"));
+    EXPECT_TRUE(reports[0].loaded);
+    EXPECT_TRUE(reports[1].path.endsWith("/a.so"));
+    EXPECT_FALSE(reports[1].loaded);
+    EXPECT_EQ(reports[1].message, "typeId 'test_plugin_scan' already registered (built-in wins)");
+    EXPECT_EQ(reports[1].typeId, "test_plugin_scan");
+}
+
+TEST_F(PluginLoaderTest, EnforcedScanLoadsOnlyTrustedBytesAndTheBytesItHashed) {
+    const QString dir = box.path("user");
+    const QString a = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/a.so");
+    auto reports = loadStudyPlugins(StudyRegistry::instance(), dir, true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+    EXPECT_FALSE(reports[0].loaded);
+
+    StudyTrust::instance().trust(a);
+    // Between reading the trusted file and opening it, the file on disk is swapped for one
+    // that crashes: what loads is still the trusted copy.
+    setPluginLoadHookForTest([&](const QString& path) {
+        QFile::remove(path);
+        QFile::copy(QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, path);
+    });
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), a, true);
+    setPluginLoadHookForTest({});
+    EXPECT_TRUE(r.loaded) << r.message.toStdString();
+    EXPECT_EQ(r.typeId, "test_plugin_sma");
+    EXPECT_EQ(r.digest, StudyTrust::fileSha256(QUORVANE_TEST_PLUGIN_V1));
+    // The swapped file is not trusted, so the next enforced scan quarantines it.
+    reports = loadStudyPlugins(StudyRegistry::instance(), dir, true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+}
+
+TEST_F(PluginLoaderTest, ALoadThatNeverFinishedIsQuarantinedAtTheNextStart) {
+    const QString dir = box.path("user");
+    const QString a = copyTo(QUORVANE_TEST_PLUGIN_SCAN, "user/a.so");
+    const TrustResult t = StudyTrust::instance().trust(a);
+    StudyTrust::instance().beginLoad(t.digest, a); // the process dies inside the load
+    StudyTrust::instance().resetForTest();
+    StudyTrust::instance().setManifestDir(box.path("appdata"));
+    const auto reports = loadStudyPlugins(StudyRegistry::instance(), dir, true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].quarantined);
+    EXPECT_TRUE(reports[0].message.contains("never finished")) << reports[0].message.toStdString();
+}
+
+TEST_F(PluginLoaderTest, AdmittingTrustsOnlyAfterASuccessfulLoad) {
+    const QString bad = copyTo(QUORVANE_TEST_PLUGIN_CRASH_DESCRIBE, "user/bad.so");
+    const LoadedPlugin r = admitStudyPluginFile(StudyRegistry::instance(), bad);
+    EXPECT_FALSE(r.loaded);
+    EXPECT_FALSE(StudyTrust::instance().isTrusted(bad));
+    const QString good = copyTo(QUORVANE_TEST_PLUGIN_V1, "user/good.so");
+    EXPECT_TRUE(admitStudyPluginFile(StudyRegistry::instance(), good).loaded);
+    EXPECT_TRUE(StudyTrust::instance().isTrusted(good));
+}
+
+TEST_F(PluginLoaderTest, FaultsInCreateAndComputeSwitchTheTypeOffAndTheProcessGoesOn) {
+    const auto bars = loaderBars();
+    for (const char* path : {QUORVANE_TEST_PLUGIN_CRASH_CREATE, QUORVANE_TEST_PLUGIN_CRASH_COMPUTE,
+                             QUORVANE_TEST_PLUGIN_DIVIDE, QUORVANE_TEST_PLUGIN_CANARY}) {
+        SCOPED_TRACE(path);
+        const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), path, true);
+        ASSERT_TRUE(r.loaded) << r.message.toStdString();
+        StudyManager mgr;
+        const uint64_t a = mgr.add(r.typeId.toStdString());
+        const uint64_t b = mgr.add(r.typeId.toStdString());
+        mgr.computeAll(testkit::seriesOf(bars), true);
+        EXPECT_TRUE(mgr.find(a)->output.subgraphs.empty());
+        auto health = loaderHealthOf(r.typeId);
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->faulted.load(), 1u);
+        EXPECT_EQ(health->computeStartMs.load(), 0);
+        // Every study of that load stays dark, the second one included.
+        mgr.computeAll(testkit::seriesOf(bars), true);
+        EXPECT_TRUE(mgr.find(b)->output.subgraphs.empty());
+
+        // On a pool thread the same: the worker path returns, the type is off.
+        std::vector<StudyComputed> results;
+        std::thread worker([&] { results = computeStudyOutputs(mgr.snapshotConfig(), testkit::seriesOf(bars)); });
+        worker.join();
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_TRUE(results[0].output.subgraphs.empty());
+    }
+}
+
+TEST_F(PluginLoaderTest, AFaultOnAPoolThreadIsCaughtOnThatThread) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_CRASH_COMPUTE, true);
+    ASSERT_TRUE(r.loaded);
+    const auto bars = loaderBars();
+    StudyManager mgr;
+    mgr.add(r.typeId.toStdString());
+    std::vector<StudyComputed> results;
+    std::thread worker([&] { results = computeStudyOutputs(mgr.snapshotConfig(), testkit::seriesOf(bars)); });
+    worker.join();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].output.subgraphs.empty());
+    EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
+}
+
+TEST_F(PluginLoaderTest, HotSwapKeepsOldStudiesOnTheOldBuildAndNewOnesOnTheNew) {
+    const QString paths = QStringLiteral(QUORVANE_TEST_PLUGIN_V1) + ";" + QStringLiteral(QUORVANE_TEST_PLUGIN_V2);
+    EXPECT_EQ(testPluginCycle(paths), 0);
+    EXPECT_EQ(testPluginCycle(QUORVANE_TEST_PLUGIN_V1), 1) << "one path is one failure";
+}
+
+TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
+    ASSERT_TRUE(r.loaded);
+    std::atomic<int> told{0};
+    std::string toldId;
+    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100), [&](const std::string& id) {
+        toldId = id;
+        ++told;
+    });
+    const auto bars = loaderBars(50);
+    StudyManager mgr;
+    const uint64_t id = mgr.add(r.typeId.toStdString());
+    mgr.computeAll(testkit::seriesOf(bars), true); // spins until the watchdog ends it
+    EXPECT_TRUE(mgr.find(id)->output.subgraphs.empty());
+    EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(told.load(), 1) << "reported once";
+    EXPECT_EQ(toldId, "test_plugin_spin");
+    // This thread still runs guarded calls normally afterwards.
+    const LoadedPlugin v1 = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_V1, true);
+    ASSERT_TRUE(v1.loaded);
+    const uint64_t ok = mgr.add("test_plugin_sma");
+    mgr.computeAll(testkit::seriesOf(bars), true);
+    EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
+}
+
+TEST_F(PluginLoaderTest, PromotionMovesOnlyTrustedPendingBuildsOverTheirTarget) {
+    const QString dir = box.path("user");
+    copyTo(QUORVANE_TEST_PLUGIN_V1, "user/x.so");
+    const QString pending = copyTo(QUORVANE_TEST_PLUGIN_V2, "user/x.so.pending");
+    const QString stranger = copyTo(QUORVANE_TEST_PLUGIN_V2, "user/y.so.pending");
+    EXPECT_EQ(promotePendingStudyPlugins(dir), 0) << "nothing is trusted yet";
+    StudyTrust::instance().trust(pending);
+    QFile::remove(stranger);
+    box.writeFile("user/y.so.pending", "someone else's build");
+    EXPECT_EQ(promotePendingStudyPlugins(dir), 1);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(StudyTrust::fileSha256(dir + "/x.so"), StudyTrust::fileSha256(QUORVANE_TEST_PLUGIN_V2));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/y.so.pending"));
+
+    box.writeFile("user/_session/run1/obj.o", "x");
+    cleanStudySessionCache(dir);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/_session"));
+    cleanStudySessionCache(dir); // a missing folder is no error
+}
+
+TEST_F(PluginLoaderTest, UserFolderFollowsTheEnvironment) {
+    box.setEnv("QUORVANE_STUDIES_DIR", box.path("custom/studies").toLocal8Bit());
+    EXPECT_EQ(defaultPluginDir(), box.path("custom/studies"));
+    EXPECT_TRUE(QFileInfo(box.path("custom/studies")).isDir());
+    box.setEnv("QUORVANE_STUDIES_DIR", QByteArray());
+    EXPECT_TRUE(defaultPluginDir().endsWith("/studies"));
+    EXPECT_EQ(systemPluginDir("/opt/res"), "/opt/res/studies");
+}
+
+} // namespace
+} // namespace quorvane::studies
