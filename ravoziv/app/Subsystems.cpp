@@ -13,6 +13,7 @@
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
+#include "trading/TradingDesk.h"
 
 namespace quorvane {
 
@@ -37,6 +38,7 @@ void installSubsystems(AppCore& core) {
     registerWorkspace(core);
     registerCommandWiring(core);
     menus::registerMenus(core);
+    registerTrading(core);
 }
 
 } // namespace quorvane
