@@ -16,6 +16,7 @@
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
+#include "trading/TradingDesk.h"
 
 namespace quorvane {
 
@@ -42,6 +43,7 @@ void installSubsystems(AppCore& core) {
     menus::registerMenus(core);
     registerActionTargets(core);
     registerStudyPlugins(core);
+    registerTrading(core);
 }
 
 } // namespace quorvane

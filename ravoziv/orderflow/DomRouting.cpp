@@ -21,15 +21,36 @@ void domRouteRefuse(DomV2Window* dom, const char* what) {
     dom->flashArmChip();
 }
 
+// The order gates (daily-loss lockout, size caps, live-route refusal) belong to the trading
+// desk, a child of the window named "tradingDesk" in a group beside this one; it is asked by
+// name. Without a desk nothing refuses here. Returns true when the request stops at a gate.
+bool domGateStops(MainShellWindow& window, const char* label, const QString& symbol, bool buy, int qty) {
+    QObject* desk = window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
+    int verdict = 0;
+    if (!desk || !QMetaObject::invokeMethod(desk, "ladderEntryVerdict", Qt::DirectConnection,
+                                            Q_RETURN_ARG(int, verdict), Q_ARG(QString, QString::fromLatin1(label)),
+                                            Q_ARG(QString, symbol), Q_ARG(bool, buy), Q_ARG(int, qty)))
+        return false;
+    if (verdict == 2) {
+        // No ladder order ever goes to a live broker.
+        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Ladder"),
+                                      QStringLiteral("Live broker connected — ladder live routing is the next phase; "
+                                                     "paper trading is disabled meanwhile."));
+        return true;
+    }
+    return verdict != 0;
+}
+
 } // namespace
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
 
-void wireDomTrading(MainShellWindow&, DomV2Window* dom) {
+void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
     if (!dom)
         return;
     dom->setTradeModeLabel(tr_("NO BROKER"));
-    dom->setRiskLockout(false);
+    QObject* desk = window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
+    dom->setRiskLockout(desk && desk->property("riskLocked").toBool());
     dom->setHedgingAllowed(false);
 
     QPointer<DomV2Window> guard(dom);
@@ -39,9 +60,28 @@ void wireDomTrading(MainShellWindow&, DomV2Window* dom) {
                 domRouteRefuse(guard, what);
         };
     };
-    QObject::connect(dom, &DomV2Window::orderClickRequested, dom, refuse("limit order"));
-    QObject::connect(dom, &DomV2Window::marketOrderRequested, dom, refuse("market order"));
-    QObject::connect(dom, &DomV2Window::stopOrderRequested, dom, refuse("stop order"));
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(dom, &DomV2Window::orderClickRequested, dom,
+                     [guard, win](const QString& symbol, bool buy, int qty, double, int, int, double, int) {
+                         if (!guard || !win || qty < 1 || symbol.isEmpty())
+                             return;
+                         if (!domGateStops(*win, "Ladder order", symbol, buy, qty))
+                             domRouteRefuse(guard, "limit order");
+                     });
+    QObject::connect(dom, &DomV2Window::marketOrderRequested, dom,
+                     [guard, win](const QString& symbol, bool buy, int qty, int, int, double, int) {
+                         if (!guard || !win || qty < 1 || symbol.isEmpty())
+                             return;
+                         if (!domGateStops(*win, "Ladder order", symbol, buy, qty))
+                             domRouteRefuse(guard, "market order");
+                     });
+    QObject::connect(dom, &DomV2Window::stopOrderRequested, dom,
+                     [guard, win](const QString& symbol, bool buy, int qty, double stopPrice, int, int, double tick) {
+                         if (!guard || !win || qty < 1 || symbol.isEmpty() || !(stopPrice > 0) || !(tick > 0))
+                             return;
+                         if (!domGateStops(*win, "Ladder stop", symbol, buy, qty))
+                             domRouteRefuse(guard, "stop order");
+                     });
     QObject::connect(dom, &DomV2Window::flattenRequested, dom, refuse("flatten"));
     QObject::connect(dom, &DomV2Window::reverseRequested, dom, refuse("reverse"));
     QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, refuse("cancel"));

@@ -347,7 +347,7 @@ public:
     void refreshPalette();
 
     // Order entry.
-    void setRiskLockout(bool on);
+    Q_INVOKABLE void setRiskLockout(bool on);
     void setTradingUiEnabled(bool on);
     bool kbBuyBid();
     bool kbSellAsk();

@@ -179,7 +179,16 @@ enum class MarqueeStep { CommandLine, IndexStrip, VolatilityFetcher, SymbolClick
 enum class TrayEntry { OpenAlertsPanel, Count };
 
 // The one-second status-bar tick.
-enum class QuickStatsStep { ChipSync, OptionsLamp, RouteLamp, Clock, LadderSessionStats, AccountReadouts, Count };
+enum class QuickStatsStep {
+    ChipSync,
+    OptionsLamp,
+    RouteLamp,
+    Clock,
+    LadderSessionStats,
+    AccountReadouts,
+    RiskLockout,
+    Count
+};
 enum class TradeDayRollReceiver { LadderSessionStats, BasketSessions, Count };
 // The session phase (SessionPhase numbering) and its arc text ("RTH_AM", "LUNCH", ...).
 enum class SessionArcReceiver { AliveLayer, NightDamping, SessionMarks, Count };

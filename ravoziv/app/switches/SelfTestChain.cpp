@@ -15,6 +15,7 @@
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
+#include "app/switches/TradingSwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
 
 namespace quorvane {
@@ -26,6 +27,7 @@ constexpr SelfTestSwitch kChain[] = {
     {2, "QUORVANE_CRYPTOAGG_SELFTEST", &switches::runCryptoAggSelfTest},
     {3, "QUORVANE_CRYPTODEPTH_SELFTEST", &switches::runCryptoDepthSelfTest},
     {4, "QUORVANE_CRYPTOORDERTEST", &switches::runCryptoOrderTest},
+    {9, "QUORVANE_OANDA_SELFTEST", &switches::runOandaSelfTest},
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
@@ -46,6 +48,8 @@ constexpr SelfTestSwitch kChain[] = {
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
+    {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},
+    {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},

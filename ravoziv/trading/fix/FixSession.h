@@ -4,6 +4,7 @@
 // check the broker's book against ours. It never queues: what cannot go out now is refused.
 #pragma once
 
+#include "trading/fix/FixExecution.h"
 #include "trading/fix/FixFrame.h"
 #include "trading/fix/FixSessionConfig.h"
 
@@ -151,6 +152,9 @@ signals:
     void executionReport(const QByteArray& clOrdId, char execType, char ordStatus, double cumQty, double avgPx,
                          double lastPx, double lastQty, bool hasCommission, double commission);
     void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText);
+    // Every admitted ExecutionReport with all its ids, rejects and order-status answers
+    // included, emitted before executionReport or brokerRejected.
+    void executionDetail(const quorvane::FixExecution& report);
     void sessionAlarm(quorvane::FixSession::Alarm kind, const QString& customerText);
     void reconciliationCompleted(const quorvane::FixSession::ReconcileReport& report);
 
@@ -210,6 +214,7 @@ private:
     uint64_t writeOrderBytes(const QByteArray& message);
     void trackPendingAck(const QByteArray& clOrdId, uint64_t seq);
     void handleExecutionReport(const QHash<int, QByteArray>& fields);
+    FixExecution executionFrom(const QHash<int, QByteArray>& fields) const;
     void handleBusinessReject(const QHash<int, QByteArray>& fields);
 
     void beginReconciliation();

@@ -115,12 +115,16 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     const QByteArray clOrdId = fields.value(11);
     const QByteArray execType = fields.value(150);
     const QByteArray ordStatus = fields.value(39);
-    if (execType == "I") {
+    if (reconcileInProgress_ &&
+        (execType == "I" || (!massStatusReqId_.isEmpty() && fields.value(584) == massStatusReqId_))) {
         handleMassStatusReport(fields);
         return;
     }
-    if (reconcileInProgress_ && !massStatusReqId_.isEmpty() && fields.value(584) == massStatusReqId_) {
-        handleMassStatusReport(fields);
+    if (execType == "I") {
+        // An order-status answer outside a book check changes status only; it books nothing,
+        // so it needs no ExecID.
+        if (!clOrdId.isEmpty() && ordStatus.size() == 1)
+            emit executionDetail(executionFrom(fields));
         return;
     }
     if (execType.size() != 1 || clOrdId.isEmpty() || ordStatus.size() != 1) {
@@ -156,6 +160,7 @@ void FixSession::handleExecutionReport(const Fields& fields) {
 
     double commission = 0;
     const bool hasCommission = fieldAsDouble(fields, 12, &commission);
+    emit executionDetail(executionFrom(fields));
     if (execType == "8") {
         emit brokerRejected(clOrdId, fields.value(58));
         return;
@@ -163,6 +168,32 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     emit executionReport(clOrdId, execType.at(0), ordStatus.at(0), fixOrdNumber(fields, 14), fixOrdNumber(fields, 6),
                          fixOrdNumber(fields, 31), fixOrdNumber(fields, 32), hasCommission,
                          hasCommission ? commission : 0.0);
+}
+
+FixExecution FixSession::executionFrom(const Fields& fields) const {
+    FixExecution e;
+    e.clOrdId = fields.value(11);
+    e.origClOrdId = fields.value(41);
+    e.orderId = fields.value(37);
+    e.execId = fields.value(17);
+    e.execRefId = fields.value(19);
+    const QByteArray execType = fields.value(150);
+    const QByteArray ordStatus = fields.value(39);
+    e.execType = execType.size() == 1 ? execType.at(0) : 0;
+    e.ordStatus = ordStatus.size() == 1 ? ordStatus.at(0) : 0;
+    e.symbol = QString::fromUtf8(fields.value(55));
+    const QByteArray side = fields.value(54);
+    e.side = side.size() == 1 ? side.at(0) : 0;
+    e.cumQty = fixOrdNumber(fields, 14);
+    e.avgPx = fixOrdNumber(fields, 6);
+    e.lastPx = fixOrdNumber(fields, 31);
+    e.lastQty = fixOrdNumber(fields, 32);
+    e.leavesQty = fixOrdNumber(fields, 151);
+    e.hasCommission = fieldAsDouble(fields, 12, &e.commission);
+    if (!e.hasCommission)
+        e.commission = 0;
+    e.text = fields.value(58);
+    return e;
 }
 
 void FixSession::handleBusinessReject(const Fields& fields) {

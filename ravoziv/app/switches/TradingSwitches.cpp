@@ -1,0 +1,41 @@
+#include "app/switches/TradingSwitches.h"
+
+#include "app/switches/SelfTestSwitch.h"
+#include "trading/TradingSelfTest.h"
+#include "trading/sessions/OandaSession.h"
+
+#include <cstdio>
+
+namespace quorvane::switches {
+
+namespace {
+
+int tradingSwitchReport(const char* name, bool ok, const QString& report) {
+    std::fprintf(stderr, "%s\n%s: %s\n", report.toUtf8().constData(), name, ok ? "PASS" : "FAIL");
+    std::fflush(stderr);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int runRiskLockTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = runRiskLockSelfTest(&report);
+    return tradingSwitchReport("risklocktest", ok, report);
+}
+
+int runBrokerGateTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = runBrokerGateSelfTest(&report);
+    return tradingSwitchReport("brokergatetest", ok, report);
+}
+
+int runOandaSelfTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = OandaSession::runSelfTest(&report);
+    std::fprintf(stderr, "%s", report.toUtf8().constData());
+    std::fflush(stderr);
+    return ok ? 0 : 1;
+}
+
+} // namespace quorvane::switches

@@ -1,0 +1,376 @@
+#include "trading/TradingDesk.h"
+
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/Instruments.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/TimeframeBus.h"
+#include "shell/ToastManager.h"
+#include "shell/windows/RiskLockoutCard.h"
+#include "trading/risk/RiskLockout.h"
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPixmap>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+TradingDesk::TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStore& store)
+    : QObject(&window), window_(window), store_(store) {
+    setObjectName(QStringLiteral("tradingDesk"));
+    route_ = new LiveRoute(db, store, this);
+    lockout_ = new RiskLockout(this);
+    lockout_->setLiveRoute(route_);
+    route_->setEntryGate([this](const QString& action, const QString& symbol, bool buy, int qty) {
+        return lockout_->entryRefused(action, symbol, buy, qty);
+    });
+    RiskLockout::Hooks hooks;
+    hooks.applyToLadders = [this](bool locked) { applyRiskLockoutToLadders(locked); };
+    hooks.flattenAll = [this] { return flattenAllPositions(); };
+    hooks.showOverlay = [this](double dayPnl, double limit) { showOverlay(dayPnl, limit); };
+    hooks.hideOverlay = [this] {
+        if (lockButton_)
+            lockButton_->hide();
+        if (overlay_)
+            overlay_->hide();
+    };
+    hooks.toast = [](int severity, const QString& title, const QString& text) {
+        ToastManager::instance().push(static_cast<ToastManager::Severity>(severity), title, text);
+    };
+    lockout_->setHooks(hooks);
+    connect(lockout_, &RiskLockout::lockChanged, this, &TradingDesk::riskLockChanged);
+    connect(route_, &LiveRoute::routeAlarm, this, [this](const QString& text) { statusMessage(text, 8000); });
+    connect(&store_, &TradeStore::tradeOpened, this, [this](qint64 id) { captureEntrySnapshot(id); });
+    connect(&store_, &TradeStore::tradeClosed, this, &TradingDesk::captureBlackBox);
+}
+
+QWidget* TradingDesk::primaryChartWidget() const {
+    if (chartGrabber_)
+        return chartGrabber_();
+    // The chart group sits beside this one; its canvas is found by class name.
+    for (QWidget* w : window_.findChildren<QWidget*>())
+        if (qstrcmp(w->metaObject()->className(), "quorvane::ChartCanvasV3") == 0)
+            return w;
+    return nullptr;
+}
+
+CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const {
+    CaptureInputs in;
+    in.nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (primaryChartWidget()) {
+        in.hasChart = true;
+        in.chartSymbol = window_.onScreenFocusSymbol();
+        if (TimeframeBus* tf = window_.timeframeBus())
+            in.chartTimeframe = tf->timeframe();
+    }
+    for (const QString& sym : {tripSymbol.toUpper(), in.chartSymbol.toUpper()}) {
+        BookImbalanceSnap snap;
+        if (!sym.isEmpty() && window_.bookSnap(sym, &snap))
+            in.books.insert(sym, snap);
+    }
+    return in;
+}
+
+void TradingDesk::captureEntrySnapshot(qint64 tripId, const QStringList& vitals) {
+    RoundTripTrade trip;
+    if (tripId < 1 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
+        return;
+    QJsonObject snap = buildEntrySnapshot(trip, gatherCaptureInputs(trip.symbol));
+    if (!vitals.isEmpty())
+        snap.insert(QStringLiteral("vitals"), QJsonArray::fromStringList(vitals));
+    store_.setEntryContext(tripId, QString::fromUtf8(QJsonDocument(snap).toJson(QJsonDocument::Compact)));
+}
+
+void TradingDesk::captureBlackBox(qint64 tripId) {
+    RoundTripTrade trip;
+    if (tripId < 1 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
+        return;
+    QJsonObject ctx = buildBlackBoxContext(trip, gatherCaptureInputs(trip.symbol));
+    const auto [entryText, entryLost] = store_.takeEntryContext(tripId);
+    if (!entryText.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(entryText.toUtf8());
+        ctx.insert(QStringLiteral("entry"), doc.isObject() ? doc.object() : QJsonObject());
+    } else if (entryLost) {
+        ctx.insert(QStringLiteral("entry"), QJsonObject{{QStringLiteral("unavailable"), true},
+                                                        {QStringLiteral("reason"), QStringLiteral("restart")}});
+    }
+    QStringList shots;
+    if (QWidget* chart = primaryChartWidget()) {
+        const QString dir =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/blackbox");
+        QDir().mkpath(dir);
+        const QImage image = chart->grab().toImage();
+        const QString path = dir + QStringLiteral("/trade_%1.png").arg(tripId);
+        if (!image.isNull() && image.save(path, "PNG"))
+            shots << path;
+    }
+    store_.setBlackBox(tripId, shots, QString::fromUtf8(QJsonDocument(ctx).toJson(QJsonDocument::Compact)));
+}
+
+TradingDesk::~TradingDesk() = default;
+
+TradingDesk* TradingDesk::of(const MainShellWindow& window) {
+    return window.findChild<TradingDesk*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
+}
+
+TradingDesk& TradingDesk::ensure(MainShellWindow& window) {
+    if (TradingDesk* d = of(window))
+        return *d;
+    return *new TradingDesk(window, TradingDatabase::instance(), TradeStore::instance());
+}
+
+bool TradingDesk::riskLocked() const { return lockout_->locked(); }
+
+bool TradingDesk::liveBrokerRoutingOnline() const { return session_ && session_->state() == FixSession::State::Online; }
+
+void TradingDesk::statusMessage(const QString& text, int ms) const {
+    if (QStatusBar* bar = window_.statusBar())
+        bar->showMessage(text, ms);
+}
+
+QString TradingDesk::brokerFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/broker.json");
+}
+
+void TradingDesk::setupFixSessionFromFile() {
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath());
+    const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
+    setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);
+}
+
+void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConnect) {
+    if (session_) {
+        route_->attach(nullptr);
+        session_->deleteLater();
+        session_ = nullptr;
+    }
+    fixSessionLive_ = false;
+    session_ = new FixSession(config, this);
+    connect(session_, &FixSession::stateChanged, this, [this](FixSession::State state) {
+        statusMessage(FixSession::customerStateText(state), 4000);
+        fixSessionLive_ = state == FixSession::State::Online;
+    });
+    connect(session_, &FixSession::sessionAlarm, this, &TradingDesk::onAlarm, Qt::QueuedConnection);
+    connect(session_, &FixSession::reconciliationCompleted, this, &TradingDesk::onReconciliation);
+    connect(session_, &FixSession::brokerRejected, this, [this](const QByteArray& id, const QByteArray& reason) {
+        const auto row = route_->registry().byClOrdId(id);
+        const QString why = QString::fromUtf8(reason);
+        if (row)
+            statusMessage(tr_("Order rejected for %1 — %2")
+                              .arg(row->symbol, why.isEmpty() ? tr_("broker rejected request") : why),
+                          5000);
+        else
+            statusMessage(why.isEmpty() ? tr_("Broker rejected request") : tr_("Broker rejected request — %1").arg(why),
+                          5000);
+    });
+    route_->attach(session_);
+    if (autoConnect)
+        session_->connectToBroker();
+    else
+        logFormatted(LogLevel::Info, "FixSession: constructed without auto-connect (no broker configured)");
+}
+
+void TradingDesk::onAlarm(FixSession::Alarm kind, const QString& text) {
+    if (!FixSession::alarmIsCritical(kind)) {
+        statusMessage(text, 8000);
+        return;
+    }
+    // Window-modal and opened without a nested event loop, so a headless run never blocks.
+    auto* box = new QMessageBox(QMessageBox::Warning, tr_("Broker session"), text, QMessageBox::Ok, &window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {
+    if (report.verifiedClean()) {
+        statusMessage(tr_("Broker book checked — it matches mine"), 4000);
+        return;
+    }
+    if (!report.hasDifferences())
+        return;
+    QStringList lines;
+    for (const auto& o : report.brokerOnly)
+        lines << QStringLiteral("  working at the broker, not in my book: %1 %2")
+                     .arg(QString::fromUtf8(o.clOrdId), o.symbol);
+    for (const auto& o : report.localOnly)
+        lines << QStringLiteral("  I show working, the broker doesn't: %1 %2")
+                     .arg(QString::fromUtf8(o.clOrdId), o.symbol);
+    for (const auto& p : report.posMismatch)
+        lines << QStringLiteral("  %1 — the broker says %2").arg(p.symbol, QString::number(p.netQty, 'g'));
+    for (const auto& id : report.unackedUnknown)
+        lines << QStringLiteral("  %1 — not in the broker's snapshot (never sent, or already closed)")
+                     .arg(QString::fromUtf8(id));
+    QPointer<MainShellWindow> win(&window_);
+    const QString details = lines.join(QLatin1Char('\n'));
+    QTimer::singleShot(0, this, [win, details] {
+        if (!win)
+            return;
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Broker book check"),
+                            QStringLiteral("Your broker's book and mine don't agree. I haven't changed anything "
+                                           "— nothing was adopted, nothing was dropped."),
+                            QMessageBox::Ok, win);
+        box->setDetailedText(details);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+double TradingDesk::riskOpenPnl() const {
+    double open = 0;
+    const LiveBookMap& book = route_->liveBook();
+    for (auto it = book.constBegin(); it != book.constEnd(); ++it) {
+        if (it->hasBrokerPnl) {
+            open += it->brokerOpenPnl;
+            continue;
+        }
+        if (it->qty == 0 || !(it->avgPrice > 0))
+            continue;
+        const double mark = window_.lastTradePrice(it.key());
+        if (mark > 0)
+            open += (mark - it->avgPrice) * it->qty * contractMultiplier(it.key());
+    }
+    return open;
+}
+
+void TradingDesk::evaluateRiskLockout() {
+    lockout_->evaluate(RiskLockout::realizedThisSession(store_, lockout_->nowMs()), riskOpenPnl());
+}
+
+void TradingDesk::restoreRiskLockout() {
+    lockout_->restoreAtStart(RiskLockout::realizedThisSession(store_, lockout_->nowMs()));
+}
+
+int TradingDesk::flattenAllPositions() {
+    // No paper book exists in this build; live positions are never closed from here.
+    const bool brokerLive = liveBrokerRoutingOnline();
+    const QString suffix =
+        brokerLive
+            ? QStringLiteral(" ") + tr_("— LIVE broker positions NOT touched (live flatten routing is not wired; use "
+                                        "the broker)")
+            : QString();
+    statusMessage(tr_("Flatten All — paper book already clean%1").arg(suffix), brokerLive ? 8000 : 3000);
+    return 0;
+}
+
+void TradingDesk::applyRiskLockoutToLadders(bool locked) {
+    // The ladders live in a group beside this one; they take the flag by name.
+    for (QWidget* w : window_.findChildren<QWidget*>()) {
+        if (qstrcmp(w->metaObject()->className(), "quorvane::DomV2Window") == 0)
+            QMetaObject::invokeMethod(w, "setRiskLockout", Qt::DirectConnection, Q_ARG(bool, locked));
+    }
+}
+
+void TradingDesk::layoutOverlay() {
+    if (overlay_ && overlay_->isVisible()) {
+        overlay_->setGeometry(window_.rect());
+        overlay_->raise();
+    }
+}
+
+void TradingDesk::showOverlay(double dayPnl, double limit) {
+    if (!lockButton_) {
+        lockButton_ = new QPushButton(tr_("LOSS LIMIT · LOCKED"));
+        lockButton_->setObjectName(QStringLiteral("risk-lock-button"));
+        lockButton_->setFlat(true);
+        lockButton_->setCursor(Qt::PointingHandCursor);
+        lockButton_->setFont(uiFont(9, QFont::Bold));
+        lockButton_->setStyleSheet(
+            QStringLiteral("QPushButton { color:%1; background:%2; border:none; border-radius:0; padding:1px 8px; }")
+                .arg(kTextPrimary.name(QColor::HexRgb), kShortEdge.name(QColor::HexRgb)));
+        connect(lockButton_, &QPushButton::clicked, this, [this] {
+            evaluateRiskLockout();
+            showOverlay(RiskLockout::realizedThisSession(store_, lockout_->nowMs()) + riskOpenPnl(),
+                        QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble());
+        });
+        if (QStatusBar* bar = window_.statusBar())
+            bar->addPermanentWidget(lockButton_);
+    }
+    lockButton_->show();
+    if (!overlay_) {
+        overlay_ = new QWidget(&window_);
+        overlay_->setObjectName(QStringLiteral("risk-lockout-overlay"));
+        overlay_->setAttribute(Qt::WA_StyledBackground, true);
+        overlay_->setStyleSheet(QStringLiteral("#risk-lockout-overlay { background:rgba(8,8,12,205); }"));
+        auto* col = new QVBoxLayout(overlay_);
+        auto* row = new QHBoxLayout();
+        QWidget* card = buildRiskLockoutCard(
+            overlay_, [this] { flattenAllPositions(); },
+            [this] {
+                if (overlay_)
+                    overlay_->hide();
+            },
+            [] {});
+        row->addStretch();
+        row->addWidget(card);
+        row->addStretch();
+        col->addStretch();
+        col->addLayout(row);
+        col->addStretch();
+    }
+    if (QWidget* card = overlay_->findChild<QWidget*>(QStringLiteral("risk-lockout-card")))
+        updateRiskLockoutCard(card, dayPnl, limit,
+                              QSettings().value(QStringLiteral("risk/lockout_breached_at_ms"), 0).toLongLong());
+    overlay_->setGeometry(window_.rect());
+    overlay_->raise();
+    overlay_->show();
+    const QString unattended = qEnvironmentVariable("QUORVANE_UNATTENDED");
+    if (!unattended.isEmpty() && unattended != QLatin1String("0")) {
+        bool ok = false;
+        const int secs = unattended.toInt(&ok);
+        QPointer<QWidget> o(overlay_);
+        QTimer::singleShot(ok && secs > 0 ? secs * 1000 : 30000, this, [o] {
+            if (o)
+                o->hide();
+        });
+    }
+}
+
+int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty) {
+    if (lockout_->entryRefused(action, symbol, buy, qty))
+        return LadderRefusedByRisk;
+    if (liveBrokerRoutingOnline())
+        return LadderLiveRouteOnline;
+    return LadderPass;
+}
+
+void registerTrading(AppCore& core) {
+    ShellTables& t = core.tables();
+    t.finalize.fill(FinalizeStep::FixSession, [](MainShellWindow& w) {
+        TradingDesk& desk = TradingDesk::ensure(w);
+        desk.setupFixSessionFromFile();
+        // The restore waits for the start-up to settle, as the other deferred kicks do.
+        QPointer<TradingDesk> guard(&desk);
+        QTimer::singleShot(0, &desk, [guard] {
+            if (guard)
+                guard->restoreRiskLockout();
+        });
+    });
+    t.quickStats.fill(QuickStatsStep::RiskLockout, [](MainShellWindow& w) {
+        if (TradingDesk* desk = TradingDesk::of(w))
+            desk->evaluateRiskLockout();
+    });
+    t.resize.fill(ResizeStep::LockoutOverlay, [](MainShellWindow& w) {
+        if (TradingDesk* desk = TradingDesk::of(w))
+            desk->layoutOverlay();
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+// The trading side of the main window: it owns the one FIX session and the live route, the
+// daily-loss lockout and its surfaces (status-bar button, overlay, toasts), and answers the
+// ladders' entry checks. A child of the window named "tradingDesk": the ladder, which sits
+// beside this group, reaches it by that name and the "ladderEntryVerdict" call alone.
+#pragma once
+
+#include "trading/capture/TradeCapture.h"
+#include "trading/fix/FixSession.h"
+#include "trading/fix/FixSessionConfig.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
+namespace quorvane {
+
+class AppCore;
+class LiveRoute;
+class MainShellWindow;
+class OrdersModel;
+class RiskLockout;
+class TradeStore;
+class TradingDatabase;
+
+class TradingDesk : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool riskLocked READ riskLocked NOTIFY riskLockChanged)
+public:
+    enum LadderVerdict : int { LadderPass = 0, LadderRefusedByRisk = 1, LadderLiveRouteOnline = 2 };
+    Q_ENUM(LadderVerdict)
+
+    // The desk of a window, made on first use over the per-user trading database.
+    static TradingDesk& ensure(MainShellWindow& window);
+    static TradingDesk* of(const MainShellWindow& window);
+
+    // Tests give their own database and store.
+    TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStore& store);
+    ~TradingDesk() override;
+
+    LiveRoute& route() const { return *route_; }
+    RiskLockout& lockout() const { return *lockout_; }
+    TradeStore& store() const { return store_; }
+    FixSession* session() const { return session_; }
+    bool fixSessionLive() const { return fixSessionLive_; }
+    bool riskLocked() const;
+    bool liveBrokerRoutingOnline() const;
+
+    void setupFixSession(const FixSessionConfig& config, bool autoConnect);
+    // The configuration of "broker.json" in the data folder; auto-connect when it supplied
+    // one or QUORVANE_FIX_TEST is 1.
+    void setupFixSessionFromFile();
+    static QString brokerFilePath();
+
+    // The live book's open figure at the window's last prices.
+    double riskOpenPnl() const;
+    void evaluateRiskLockout();
+    void restoreRiskLockout();
+    int flattenAllPositions();
+    QWidget* riskLockOverlay() const { return overlay_; }
+    QPushButton* riskLockButton() const { return lockButton_; }
+    void layoutOverlay();
+
+    // The entry snapshot and the black box of a trip (connected to the store's signals).
+    void captureEntrySnapshot(qint64 tripId, const QStringList& vitals = {});
+    void captureBlackBox(qint64 tripId);
+    // The widget the black box photographs; by default the window's primary chart canvas.
+    void setChartGrabber(std::function<QWidget*()> grabber) { chartGrabber_ = std::move(grabber); }
+
+    // 0 pass, 1 refused by the lockout or a cap (the trader was told), 2 a live route is online.
+    Q_INVOKABLE int ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty);
+
+signals:
+    void riskLockChanged(bool locked);
+
+private:
+    void applyRiskLockoutToLadders(bool locked);
+    void showOverlay(double dayPnl, double limit);
+    void statusMessage(const QString& text, int ms) const;
+    void onReconciliation(const FixSession::ReconcileReport& report);
+    void onAlarm(FixSession::Alarm kind, const QString& text);
+
+    CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
+    QWidget* primaryChartWidget() const;
+
+    MainShellWindow& window_;
+    std::function<QWidget*()> chartGrabber_;
+    TradeStore& store_;
+    LiveRoute* route_ = nullptr;
+    RiskLockout* lockout_ = nullptr;
+    QPointer<FixSession> session_;
+    bool fixSessionLive_ = false;
+    QPushButton* lockButton_ = nullptr;
+    QWidget* overlay_ = nullptr;
+};
+
+// The window's table positions of this group; one line in app/Subsystems.cpp.
+void registerTrading(AppCore& core);
+
+} // namespace quorvane

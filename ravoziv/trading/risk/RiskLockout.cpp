@@ -1,0 +1,228 @@
+#include "trading/risk/RiskLockout.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "market/SessionClock.h"
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSettings>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvane {
+
+namespace {
+
+QDate rlDateOf(const std::chrono::year_month_day& ymd) {
+    return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                 static_cast<int>(static_cast<unsigned>(ymd.day())));
+}
+
+struct RemainingOrder {
+    QByteArray id;
+    bool buy;
+    double remaining;
+};
+
+} // namespace
+
+RiskLockout::RiskLockout(QObject* parent) : QObject(parent) {}
+
+qint64 RiskLockout::nowMs() const { return nowMs_ ? nowMs_() : QDateTime::currentMSecsSinceEpoch(); }
+
+QDate RiskLockout::futuresTradeDayFor(qint64 ms) { return rlDateOf(futuresTradeDay(ms / 1000)); }
+
+qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) {
+    const QDate day = futuresTradeDayFor(nowMs).addDays(-1);
+    const qint64 localSecs = QDateTime(day, QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
+    const int32_t offset = easternOffsetSec(localSecs + 5 * 3600);
+    return (localSecs - offset) * 1000;
+}
+
+TradeFilter RiskLockout::sessionRealizedFilter() { return TradeFilter{QStringLiteral("SIM"), false}; }
+
+double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount) {
+    const qint64 start = riskTradeDayStartMs(nowMs);
+    double sum = 0;
+    int n = 0;
+    for (const RoundTripTrade& t : store.trades(sessionRealizedFilter())) {
+        if (t.open || t.closeMs < start)
+            continue;
+        sum += t.netPnl;
+        ++n;
+    }
+    if (tradeCount)
+        *tradeCount = n;
+    return sum + store.openRealizedNet(QStringLiteral("SIM"));
+}
+
+void RiskLockout::toast(int severity, const QString& title, const QString& text) const {
+    if (hooks_.toast)
+        hooks_.toast(severity, title, text);
+}
+
+void RiskLockout::evaluate(double realised, double open) {
+    const QDate today = futuresTradeDayFor(nowMs());
+    if (locked_) {
+        if (lockDay_.isValid() && lockDay_ != today)
+            exit();
+        return;
+    }
+    QSettings s;
+    if (!s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+        return;
+    const double limit = s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
+    const double sum = realised + open;
+    if (limit > 0 && std::isfinite(sum) && sum <= -limit)
+        enter(sum, limit, false);
+}
+
+void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
+    locked_ = true;
+    lockDay_ = futuresTradeDayFor(nowMs());
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("risk/lockout_trade_day"), lockDay_.toString(Qt::ISODate));
+        s.setValue(QStringLiteral("risk/lockout_breached_at_ms"), nowMs());
+    }
+    if (hooks_.applyToLadders)
+        hooks_.applyToLadders(true);
+    const int n = cancelLiveRiskIncreasingOrders();
+    if (n > 0) {
+        logFormatted(LogLevel::Warn, "RISK LOCKOUT — cancelled {} live risk-increasing resting order(s)", n);
+        toast(2, QStringLiteral("RISK LOCKED"),
+              tr_("Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.")
+                  .arg(n));
+    }
+    if (!fromBoot && QSettings().value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() && hooks_.flattenAll)
+        hooks_.flattenAll();
+    logFormatted(
+        LogLevel::Warn,
+        "RISK LOCKOUT engaged (dayPnl {:.2f} vs limit {:.2f}, fromBoot={}) - entries refused until trade day {}",
+        dayPnl, limit, fromBoot ? "true" : "false", lockDay_.toString(Qt::ISODate).toStdString());
+    if (hooks_.showOverlay)
+        hooks_.showOverlay(dayPnl, limit);
+    emit lockChanged(true);
+}
+
+void RiskLockout::exit() {
+    locked_ = false;
+    lockDay_ = QDate();
+    {
+        QSettings s;
+        s.remove(QStringLiteral("risk/lockout_trade_day"));
+        s.remove(QStringLiteral("risk/lockout_breached_at_ms"));
+    }
+    if (hooks_.applyToLadders)
+        hooks_.applyToLadders(false);
+    if (hooks_.hideOverlay)
+        hooks_.hideOverlay();
+    toast(0, QStringLiteral("RISK"),
+          tr_("New session — trading unlocked. Every ladder starts SAFE; arm deliberately."));
+    logFormatted(LogLevel::Info, "RISK LOCKOUT released at the session boundary");
+    emit lockChanged(false);
+}
+
+bool RiskLockout::restoreAtStart(double realised) {
+    QSettings s;
+    const QString stored = s.value(QStringLiteral("risk/lockout_trade_day")).toString();
+    if (stored.isEmpty() || !s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
+        return false;
+    const QDate day = QDate::fromString(stored, Qt::ISODate);
+    if (!day.isValid() || day != futuresTradeDayFor(nowMs())) {
+        s.remove(QStringLiteral("risk/lockout_trade_day"));
+        s.remove(QStringLiteral("risk/lockout_breached_at_ms"));
+        return false;
+    }
+    enter(realised, s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble(), true);
+    return true;
+}
+
+bool RiskLockout::gateRefusesEntry(const QString& action) {
+    if (!locked_)
+        return false;
+    toast(2, QStringLiteral("RISK LOCKED"),
+          tr_("%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at "
+              "the 18:00-ET session.")
+              .arg(action));
+    return true;
+}
+
+bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool reducing) {
+    if (reducing || qty < 1)
+        return false;
+    QSettings s;
+    const int maxOrder = s.value(QStringLiteral("risk/max_order_qty"), 0).toInt();
+    if (maxOrder >= 1 && qty > maxOrder) {
+        toast(2, QStringLiteral("RISK CAP"),
+              tr_("Order of %1 refused — max order size is %2 (Settings → Risk).").arg(qty).arg(maxOrder));
+        return true;
+    }
+    const int maxPos = s.value(QStringLiteral("risk/max_position_qty"), 0).toInt();
+    if (maxPos < 1)
+        return false;
+    const int cur = positionQty(symbol);
+    const int next = buy ? cur + qty : cur - qty;
+    if (std::abs(next) <= std::abs(cur) || std::abs(next) <= maxPos)
+        return false;
+    toast(2, QStringLiteral("RISK CAP"),
+          tr_("Position would reach %1 %2 — max position is %3 (Settings → Risk).")
+              .arg(std::abs(next))
+              .arg(symbol)
+              .arg(maxPos));
+    return true;
+}
+
+bool RiskLockout::entryRefused(const QString& action, const QString& symbol, bool buy, int qty) {
+    return gateRefusesEntry(action) || capsRefuse(symbol, buy, qty, false);
+}
+
+int RiskLockout::positionQty(const QString& symbol) const {
+    int q = hooks_.paperPosition ? hooks_.paperPosition(symbol) : 0;
+    if (route_)
+        q += route_->liveBook().value(symbol.toUpper()).qty;
+    return q;
+}
+
+int RiskLockout::cancelLiveRiskIncreasingOrders() {
+    if (!route_)
+        return 0;
+    // Orders per symbol in table order; a cancel already on its way is left alone.
+    QHash<QString, QList<RemainingOrder>> bySymbol;
+    QStringList symbols;
+    for (const RegisteredOrder& o : route_->registry().all()) {
+        const bool live = o.status == OrderStatus::Working || o.status == OrderStatus::PartiallyFilled ||
+                          o.status == OrderStatus::PendingNew || o.status == OrderStatus::PendingModify ||
+                          o.status == OrderStatus::Unknown;
+        if (!live)
+            continue;
+        if (!bySymbol.contains(o.symbol))
+            symbols << o.symbol;
+        bySymbol[o.symbol].append({o.clOrdId, o.side == 0, std::max(0.0, o.qty - o.cumQty)});
+    }
+    QList<QByteArray> toCancel;
+    for (const QString& sym : symbols) {
+        const int pos = positionQty(sym);
+        double room = std::abs(pos);
+        for (const RemainingOrder& o : bySymbol.value(sym)) {
+            const bool reduces = (pos > 0 && !o.buy) || (pos < 0 && o.buy);
+            if (reduces && o.remaining <= room) {
+                room -= o.remaining;
+                continue;
+            }
+            toCancel << o.id;
+        }
+    }
+    int sent = 0;
+    for (const QByteArray& id : toCancel)
+        sent += route_->requestCancel(id) ? 1 : 0;
+    return sent;
+}
+
+} // namespace quorvane

@@ -1,0 +1,83 @@
+// The daily-loss lockout and the size caps. Once a second the window hands in the trade day's
+// realised and open figures; at minus the limit every new entry is refused until the next
+// futures trade day begins at 18:00 New York, live orders that add risk are cancelled, and the
+// lock is stored so that a restart on the same trade day finds it again. The window supplies
+// the surfaces (ladders, overlay, toasts, flatten) through hooks, so the rules run without one.
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quorvane {
+
+class LiveRoute;
+class TradeStore;
+struct TradeFilter;
+
+class RiskLockout : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(bool locked)> applyToLadders;
+        std::function<int()> flattenAll;
+        std::function<void(double dayPnl, double limit)> showOverlay;
+        std::function<void()> hideOverlay;
+        // severity 0 information, 2 warning
+        std::function<void(int severity, const QString& title, const QString& text)> toast;
+        // Signed paper position of a symbol (0 while no paper book exists).
+        std::function<int(const QString& symbol)> paperPosition;
+    };
+
+    explicit RiskLockout(QObject* parent = nullptr);
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    void setLiveRoute(LiveRoute* route) { route_ = route; }
+    // Tests move time; the default is the wall clock.
+    void setClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
+    qint64 nowMs() const;
+
+    // New York date before 18:00, the next date from 18:00 on.
+    static QDate futuresTradeDayFor(qint64 ms);
+    // 18:00 New York on the calendar day before the trade day of nowMs.
+    static qint64 riskTradeDayStartMs(qint64 nowMs);
+    static TradeFilter sessionRealizedFilter();
+    static double realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount = nullptr);
+
+    bool locked() const { return locked_; }
+    QDate lockTradeDay() const { return lockDay_; }
+
+    void evaluate(double realised, double open);
+    void enter(double dayPnl, double limit, bool fromBoot);
+    void exit();
+    // The start-up restore; true when the lock was engaged again.
+    bool restoreAtStart(double realised);
+
+    // True (and a toast) while locked.
+    bool gateRefusesEntry(const QString& action);
+    // True (and a toast) when an order breaks a cap.
+    bool capsRefuse(const QString& symbol, bool buy, int qty, bool reducing);
+    // Gate first, then the caps: the chain every entry passes.
+    bool entryRefused(const QString& action, const QString& symbol, bool buy, int qty);
+    int positionQty(const QString& symbol) const;
+
+    // Cancels every live order that adds risk; of the orders that reduce a position, only
+    // those that fit inside it (in table order) stay. Returns the cancels sent.
+    int cancelLiveRiskIncreasingOrders();
+
+signals:
+    void lockChanged(bool locked);
+
+private:
+    void toast(int severity, const QString& title, const QString& text) const;
+
+    Hooks hooks_;
+    LiveRoute* route_ = nullptr;
+    std::function<qint64()> nowMs_;
+    bool locked_ = false;
+    QDate lockDay_;
+};
+
+} // namespace quorvane

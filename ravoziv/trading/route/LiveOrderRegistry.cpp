@@ -1,0 +1,271 @@
+#include "trading/route/LiveOrderRegistry.h"
+
+#include "trading/store/TradingDatabase.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace quorvane {
+
+namespace {
+
+const char* kRegColumns =
+    "clordid, intent_key, symbol, side, qty, ord_type, price, stop_px, status, fix_status, acked, "
+    "cum_qty, avg_px, orig_clordid, replaced_by, created_ms, updated_ms";
+
+RegisteredOrder regOrderFrom(const QSqlQuery& q) {
+    RegisteredOrder o;
+    o.clOrdId = q.value(0).toByteArray();
+    o.intentKey = q.value(1).toString();
+    o.symbol = q.value(2).toString();
+    o.side = q.value(3).toInt();
+    o.qty = q.value(4).toDouble();
+    o.ordType = q.value(5).toInt();
+    o.price = q.value(6).toDouble();
+    o.stopPx = q.value(7).toDouble();
+    o.status = static_cast<OrderStatus>(q.value(8).toInt());
+    const QString fs = q.value(9).toString();
+    o.fixStatus = fs.isEmpty() ? 0 : fs.at(0).toLatin1();
+    o.acked = q.value(10).toInt() != 0;
+    o.cumQty = q.value(11).toDouble();
+    o.avgPx = q.value(12).toDouble();
+    o.origClOrdId = q.value(13).toByteArray();
+    o.replacedBy = q.value(14).toByteArray();
+    o.createdMs = q.value(15).toLongLong();
+    o.updatedMs = q.value(16).toLongLong();
+    return o;
+}
+
+QList<QVariant> regOrderValues(const RegisteredOrder& o) {
+    return {QString::fromUtf8(o.clOrdId),
+            o.intentKey.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(o.intentKey),
+            o.symbol,
+            o.side,
+            o.qty,
+            o.ordType,
+            o.price,
+            o.stopPx,
+            static_cast<int>(o.status),
+            o.fixStatus ? QString(QLatin1Char(o.fixStatus)) : QString(),
+            o.acked ? 1 : 0,
+            o.cumQty,
+            o.avgPx,
+            QString::fromUtf8(o.origClOrdId),
+            QString::fromUtf8(o.replacedBy),
+            o.createdMs,
+            o.updatedMs};
+}
+
+} // namespace
+
+LiveOrderRegistry::LiveOrderRegistry(TradingDatabase& db) : db_(db) { ensureSchema(); }
+
+void LiveOrderRegistry::ensureSchema() {
+    db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS route_meta (key TEXT PRIMARY KEY, value TEXT)"));
+    db_.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS route_orders (clordid TEXT PRIMARY KEY, intent_key TEXT UNIQUE, symbol TEXT, side "
+        "INTEGER, qty REAL, ord_type INTEGER, price REAL, stop_px REAL, status INTEGER, fix_status TEXT, acked "
+        "INTEGER, cum_qty REAL, avg_px REAL, orig_clordid TEXT, replaced_by TEXT, created_ms INTEGER, updated_ms "
+        "INTEGER)"));
+    db_.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS route_execs (exec_id TEXT PRIMARY KEY, clordid TEXT, exec_type TEXT, symbol TEXT, "
+        "buy INTEGER, qty INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0)"));
+    db_.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS live_book (symbol TEXT PRIMARY KEY, qty INTEGER, avg_price REAL, broker_pnl REAL, "
+        "has_broker_pnl INTEGER, broker_owned INTEGER)"));
+}
+
+quint64 LiveOrderRegistry::takeOrderNumber() {
+    QSqlQuery q(db_.database());
+    quint64 next = 0;
+    if (q.exec(QStringLiteral("SELECT value FROM route_meta WHERE key='next_order'")) && q.next())
+        next = q.value(0).toULongLong();
+    // A database made afresh still never repeats an earlier id: numbers start from the clock
+    // in tenths of a second.
+    const quint64 floor = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch() / 100);
+    if (next == 0)
+        next = floor;
+    QSqlQuery up(db_.database());
+    up.prepare(QStringLiteral("INSERT OR REPLACE INTO route_meta (key, value) VALUES ('next_order', ?)"));
+    up.addBindValue(QString::number(next + 1));
+    if (!up.exec())
+        return 0;
+    return next;
+}
+
+bool LiveOrderRegistry::insert(const RegisteredOrder& order) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("INSERT INTO route_orders (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                  .arg(QLatin1String(kRegColumns)));
+    for (const QVariant& v : regOrderValues(order))
+        q.addBindValue(v);
+    return q.exec();
+}
+
+bool LiveOrderRegistry::update(const RegisteredOrder& order) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("UPDATE route_orders SET status=?, fix_status=?, acked=?, cum_qty=?, avg_px=?, qty=?, "
+                             "price=?, stop_px=?, replaced_by=?, updated_ms=? WHERE clordid=?"));
+    for (const QVariant& v :
+         {QVariant(static_cast<int>(order.status)),
+          QVariant(order.fixStatus ? QString(QLatin1Char(order.fixStatus)) : QString()), QVariant(order.acked ? 1 : 0),
+          QVariant(order.cumQty), QVariant(order.avgPx), QVariant(order.qty), QVariant(order.price),
+          QVariant(order.stopPx), QVariant(QString::fromUtf8(order.replacedBy)),
+          QVariant(QDateTime::currentMSecsSinceEpoch()), QVariant(QString::fromUtf8(order.clOrdId))})
+        q.addBindValue(v);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+std::optional<RegisteredOrder> LiveOrderRegistry::byClOrdId(const QByteArray& clOrdId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT %1 FROM route_orders WHERE clordid=?").arg(QLatin1String(kRegColumns)));
+    q.addBindValue(QString::fromUtf8(clOrdId));
+    if (q.exec() && q.next())
+        return regOrderFrom(q);
+    return std::nullopt;
+}
+
+std::optional<RegisteredOrder> LiveOrderRegistry::byIntentKey(const QString& intentKey) const {
+    if (intentKey.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT %1 FROM route_orders WHERE intent_key=?").arg(QLatin1String(kRegColumns)));
+    q.addBindValue(intentKey);
+    if (q.exec() && q.next())
+        return regOrderFrom(q);
+    return std::nullopt;
+}
+
+QList<RegisteredOrder> LiveOrderRegistry::all() const {
+    QList<RegisteredOrder> out;
+    QSqlQuery q(db_.database());
+    if (q.exec(
+            QStringLiteral("SELECT %1 FROM route_orders ORDER BY created_ms, rowid").arg(QLatin1String(kRegColumns))))
+        while (q.next())
+            out.append(regOrderFrom(q));
+    return out;
+}
+
+QList<RegisteredOrder> LiveOrderRegistry::openOrders() const {
+    QList<RegisteredOrder> out;
+    for (const RegisteredOrder& o : all())
+        if (orderStatusIsOpen(o.status))
+            out.append(o);
+    return out;
+}
+
+int LiveOrderRegistry::markUnansweredUnknown() {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("UPDATE route_orders SET status=? WHERE acked=0 AND status=?"));
+    q.addBindValue(static_cast<int>(OrderStatus::Unknown));
+    q.addBindValue(static_cast<int>(OrderStatus::PendingNew));
+    return q.exec() ? q.numRowsAffected() : 0;
+}
+
+bool LiveOrderRegistry::hasExecution(const QByteArray& execId) const { return execution(execId).has_value(); }
+
+bool LiveOrderRegistry::insertExecution(const BookedExecution& e) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("INSERT INTO route_execs (exec_id, clordid, exec_type, symbol, buy, qty, price, "
+                             "ref_exec_id, reversed) VALUES (?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v :
+         {QVariant(QString::fromUtf8(e.execId)), QVariant(QString::fromUtf8(e.clOrdId)),
+          QVariant(QString(QLatin1Char(e.execType ? e.execType : '?'))), QVariant(e.symbol), QVariant(e.buy ? 1 : 0),
+          QVariant(e.qty), QVariant(e.price), QVariant(QString::fromUtf8(e.refExecId)), QVariant(e.reversed ? 1 : 0)})
+        q.addBindValue(v);
+    return q.exec();
+}
+
+std::optional<BookedExecution> LiveOrderRegistry::execution(const QByteArray& execId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT exec_id, clordid, exec_type, symbol, buy, qty, price, ref_exec_id, reversed FROM "
+                             "route_execs WHERE exec_id=?"));
+    q.addBindValue(QString::fromUtf8(execId));
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    BookedExecution e;
+    e.execId = q.value(0).toByteArray();
+    e.clOrdId = q.value(1).toByteArray();
+    const QString t = q.value(2).toString();
+    e.execType = t.isEmpty() ? 0 : t.at(0).toLatin1();
+    e.symbol = q.value(3).toString();
+    e.buy = q.value(4).toInt() != 0;
+    e.qty = q.value(5).toInt();
+    e.price = q.value(6).toDouble();
+    e.refExecId = q.value(7).toByteArray();
+    e.reversed = q.value(8).toInt() != 0;
+    return e;
+}
+
+bool LiveOrderRegistry::markReversed(const QByteArray& execId) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("UPDATE route_execs SET reversed=1 WHERE exec_id=?"));
+    q.addBindValue(QString::fromUtf8(execId));
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+QList<BookedExecution> LiveOrderRegistry::standingFills(const QString& symbol) const {
+    QList<BookedExecution> out;
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT exec_id, buy, qty, price FROM route_execs WHERE symbol=? AND reversed=0 AND qty>0 "
+                             "ORDER BY rowid"));
+    q.addBindValue(symbol.toUpper());
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        BookedExecution e;
+        e.execId = q.value(0).toByteArray();
+        e.symbol = symbol.toUpper();
+        e.buy = q.value(1).toInt() != 0;
+        e.qty = q.value(2).toInt();
+        e.price = q.value(3).toDouble();
+        out.append(e);
+    }
+    return out;
+}
+
+LiveBookMap LiveOrderRegistry::loadBook() const {
+    LiveBookMap book;
+    QSqlQuery q(db_.database());
+    if (q.exec(
+            QStringLiteral("SELECT symbol, qty, avg_price, broker_pnl, has_broker_pnl, broker_owned FROM live_book")))
+        while (q.next())
+            book.insert(q.value(0).toString(),
+                        LivePosition{q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                     q.value(4).toInt() != 0, q.value(5).toInt() != 0});
+    return book;
+}
+
+bool LiveOrderRegistry::saveBookEntry(const QString& symbol, const LiveBookMap& book) {
+    const QString key = symbol.toUpper();
+    QSqlQuery q(db_.database());
+    const auto it = book.constFind(key);
+    if (it == book.constEnd()) {
+        q.prepare(QStringLiteral("DELETE FROM live_book WHERE symbol=?"));
+        q.addBindValue(key);
+        return q.exec();
+    }
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO live_book (symbol, qty, avg_price, broker_pnl, has_broker_pnl, "
+                             "broker_owned) VALUES (?,?,?,?,?,?)"));
+    for (const QVariant& v : {QVariant(key), QVariant(it->qty), QVariant(it->avgPrice), QVariant(it->brokerOpenPnl),
+                              QVariant(it->hasBrokerPnl ? 1 : 0), QVariant(it->brokerOwned ? 1 : 0)})
+        q.addBindValue(v);
+    return q.exec();
+}
+
+bool LiveOrderRegistry::bookVerified() const {
+    QSqlQuery q(db_.database());
+    return q.exec(QStringLiteral("SELECT value FROM route_meta WHERE key='book_verified'")) && q.next() &&
+           q.value(0).toString() == QLatin1String("1");
+}
+
+void LiveOrderRegistry::setBookVerified(bool verified) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO route_meta (key, value) VALUES ('book_verified', ?)"));
+    q.addBindValue(verified ? QStringLiteral("1") : QStringLiteral("0"));
+    q.exec();
+}
+
+} // namespace quorvane

@@ -1,0 +1,464 @@
+#include "trading/route/LiveRoute.h"
+
+#include "core/Logging.h"
+#include "core/SessionEventLog.h"
+#include "core/Translation.h"
+#include "engine_bridge/CancelOrderResult.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/SubmitOrderResult.h"
+#include "trading/panels/OrdersModel.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+#include "trading/store/commission.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+std::string lrStd(const QByteArray& b) { return b.toStdString(); }
+
+bool lrSideIsBuy(int side) { return side == 0; }
+
+// A report's own side, for fills on orders this registry never sent.
+bool lrFixSideIsBuy(char side) { return side == '1' || side == '3'; }
+
+QString lrSideText(int side) {
+    return side == 0 ? QStringLiteral("BUY") : (side == 1 ? QStringLiteral("SELL") : QStringLiteral("SHORT"));
+}
+
+} // namespace
+
+LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
+    : QObject(parent), db_(db), store_(store), registry_(db) {
+    qRegisterMetaType<quorvane::FixExecution>();
+    book_ = registry_.loadBook();
+    // Whatever this book says was built before this run; only a positions check confirms it.
+    registry_.setBookVerified(false);
+    unknownAtStart_ = registry_.markUnansweredUnknown();
+    if (unknownAtStart_ > 0)
+        logFormatted(LogLevel::Warn,
+                     "LiveRoute: {} order(s) sent before the restart were never answered - marked unknown, not re-sent",
+                     unknownAtStart_);
+}
+
+LiveRoute::~LiveRoute() = default;
+
+void LiveRoute::attach(FixSession* session) {
+    for (const auto& c : connections_)
+        disconnect(c);
+    connections_.clear();
+    session_ = session;
+    if (!session)
+        return;
+    connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
+    connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
+    QPointer<LiveRoute> self(this);
+    session->setLocalOrdersProvider(
+        [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });
+    session->setLocalPositionsProvider(
+        [self] { return self ? self->localPositions() : QList<FixSession::LocalPosition>{}; });
+}
+
+void LiveRoute::setOrdersModel(OrdersModel* model) {
+    orders_ = model;
+    if (!model)
+        return;
+    for (const RegisteredOrder& o : registry_.openOrders())
+        mirrorToPanel(o);
+}
+
+bool LiveRoute::online() const { return session_ && session_->state() == FixSession::State::Online; }
+
+void LiveRoute::alarm(const QString& text) {
+    logFormatted(LogLevel::Critical, "LiveRoute: ALARM {}", text.toStdString());
+    emit routeAlarm(text);
+}
+
+void LiveRoute::mirrorToPanel(const RegisteredOrder& row) {
+    if (!orders_)
+        return;
+    const QString id = QString::fromUtf8(row.clOrdId);
+    if (!orders_->rowByOrderId(id)) {
+        if (!orderStatusIsOpen(row.status) && row.status != OrderStatus::Unknown)
+            return;
+        OrderRow r;
+        r.orderId = id;
+        r.symbol = row.symbol;
+        r.side = row.side;
+        r.status = row.status;
+        r.qty = row.qty;
+        r.filledQty = row.cumQty;
+        r.limitPrice = row.price;
+        r.stopPrice = row.stopPx;
+        r.avgPrice = row.avgPx;
+        orders_->upsert(r);
+        return;
+    }
+    orders_->applyStatusUpdate(id, row.status, row.cumQty, row.avgPx);
+}
+
+RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
+    RouteAnswer a;
+    const QString symbol = intent.symbol.trimmed().toUpper();
+    if (symbol.isEmpty() || intent.qty < 1) {
+        a.refusal = tr_("Order refused — a symbol and a quantity of at least 1 are needed");
+        return a;
+    }
+    if (const auto prior = registry_.byIntentKey(intent.intentKey)) {
+        // The same intent twice (a double click, a retried call): the first one stands.
+        a.duplicate = true;
+        a.clOrdId = prior->clOrdId;
+        logFormatted(LogLevel::Warn, "LiveRoute: intent {} already sent as {} - nothing sent again",
+                     intent.intentKey.toStdString(), lrStd(prior->clOrdId));
+        return a;
+    }
+    if (entryGate_ && entryGate_(intent.action, symbol, lrSideIsBuy(intent.side), intent.qty)) {
+        a.refusal = tr_("%1 refused by the risk limits").arg(intent.action);
+        return a;
+    }
+    if (!online()) {
+        a.refusal = tr_("Broker session offline — order not sent");
+        return a;
+    }
+    const FixSessionConfig& cfg = session_->config();
+    RegisteredOrder row;
+    QByteArray message;
+    {
+        TradingTransaction tx(db_);
+        const quint64 number = registry_.takeOrderNumber();
+        if (!tx.ok() || number == 0) {
+            a.refusal = tr_("The order could not be recorded — nothing was sent");
+            return a;
+        }
+        try {
+            const QByteArray now = FixSession::fixSendingTimeUtc();
+            SubmitOrderResult r = SubmitOrderResult::call(
+                symbol.toUtf8(), static_cast<unsigned char>(intent.side), intent.qty, intent.price, intent.stopPx,
+                static_cast<unsigned char>(intent.ordType), static_cast<unsigned char>(intent.timeInForce), number,
+                cfg.senderCompId, cfg.targetCompId, now, now);
+            if (!r || r.status() != 0) {
+                a.refusal = tr_("Order refused by the order rules (code %1)").arg(r.status());
+                return a;
+            }
+            message = r.fixMessage();
+            row.clOrdId = r.clOrdId();
+        } catch (const EngineError& e) {
+            a.refusal = tr_("Order refused — %1").arg(e.message);
+            return a;
+        }
+        row.intentKey = intent.intentKey;
+        row.symbol = symbol;
+        row.side = intent.side;
+        row.qty = intent.qty;
+        row.ordType = intent.ordType;
+        row.price = intent.price;
+        row.stopPx = intent.stopPx;
+        row.status = OrderStatus::PendingNew;
+        row.createdMs = row.updatedMs = QDateTime::currentMSecsSinceEpoch();
+        // The id is on disk before the bytes leave: a crash after the send finds it.
+        if (!registry_.insert(row) || !tx.commit()) {
+            a.refusal = tr_("The order could not be recorded — nothing was sent");
+            return a;
+        }
+    }
+    if (!session_->sendOrder(message, row.clOrdId)) {
+        row.status = OrderStatus::Rejected;
+        row.acked = true;
+        registry_.update(row);
+        a.refusal = tr_("Broker session offline — order not sent");
+        return a;
+    }
+    a.sent = true;
+    a.clOrdId = row.clOrdId;
+    mirrorToPanel(row);
+    SessionEventLog::instance().record(SessionEventKind::OrderSubmit, symbol,
+                                       QStringLiteral("%1 %2 LIVE %3")
+                                           .arg(lrSideText(intent.side))
+                                           .arg(intent.qty)
+                                           .arg(QString::fromUtf8(row.clOrdId)));
+    return a;
+}
+
+bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
+    const QString idText = QString::fromUtf8(clOrdId);
+    const auto row = registry_.byClOrdId(clOrdId);
+    auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!row)
+        return refuse(tr_("Cancel requested for %1 — order not found").arg(idText));
+    if (!orderStatusIsOpen(row->status) && row->status != OrderStatus::Unknown)
+        return refuse(tr_("Cancel rejected for %1 — order already complete").arg(idText));
+    if (!session_)
+        return refuse(tr_("Broker session offline — cancel not sent"));
+    const FixSessionConfig& cfg = session_->config();
+    quint64 number = 0;
+    {
+        TradingTransaction tx(db_);
+        number = registry_.takeOrderNumber();
+        if (!tx.commit() || number == 0)
+            return refuse(tr_("Broker connection unavailable, retry shortly"));
+    }
+    QJsonObject snap{{QStringLiteral("id"), idText},
+                     {QStringLiteral("status"), QStringLiteral("WORKING")},
+                     {QStringLiteral("side"), row->side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL")}};
+    const QByteArray ordersJson =
+        QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{snap}}}).toJson(QJsonDocument::Compact);
+    QByteArray message;
+    try {
+        const QByteArray now = FixSession::fixSendingTimeUtc();
+        CancelOrderResult r =
+            CancelOrderResult::call(clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty,
+                                    number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
+        if (!r)
+            return refuse(tr_("Broker connection unavailable, retry shortly"));
+        switch (r.status()) {
+        case 0:
+            message = r.fixMessage();
+            break;
+        case 1:
+            return refuse(tr_("Cancel rejected for %1 — order not found").arg(idText));
+        case 2:
+            return refuse(tr_("Cancel rejected for %1 — order already complete").arg(idText));
+        case 3:
+            return refuse(tr_("Cancel rejected for %1").arg(idText));
+        default:
+            return refuse(tr_("Broker connection unavailable, retry shortly"));
+        }
+    } catch (const EngineError&) {
+        return refuse(tr_("Broker connection unavailable, retry shortly"));
+    }
+    if (!session_->sendOrder(message, clOrdId))
+        return refuse(tr_("Broker session offline — cancel not sent"));
+    RegisteredOrder next = *row;
+    next.status = OrderStatus::PendingCancel;
+    registry_.update(next);
+    mirrorToPanel(next);
+    if (why)
+        *why = tr_("Cancel requested for %1").arg(idText);
+    return true;
+}
+
+bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
+                                const QString& orderId, double intentPrice, const QString& importKey) {
+    LiveBookMap next = book_;
+    applyLiveFillToBook(&next, symbol, buy, qty, price);
+    if (!registry_.saveBookEntry(symbol, next))
+        return false;
+    if (!store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, price, fee, orderId,
+                             intentPrice, liveAccount(), QDateTime::currentMSecsSinceEpoch(), liveAccount(), importKey,
+                             feeSource, QString()))
+        return false;
+    book_ = std::move(next);
+    return true;
+}
+
+bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId) {
+    const QString symbol = row ? row->symbol : e.symbol.trimmed().toUpper();
+    const bool buy = row ? lrSideIsBuy(row->side) : lrFixSideIsBuy(e.side);
+    const int qty = static_cast<int>(std::llround(e.lastQty));
+    if (symbol.isEmpty() || qty < 1 || !(e.lastPx > 0))
+        return false;
+    const LiveBookMap before = book_;
+    TradingTransaction tx(db_);
+    if (!tx.ok() || registry_.hasExecution(importId))
+        return false;
+    const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
+    const bool ok = registry_.insertExecution(
+                        BookedExecution{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false}) &&
+                    applyFillLocked(symbol, buy, qty, e.lastPx, fee.fee, fee.source, QString::fromUtf8(e.clOrdId),
+                                    row ? row->price : 0.0, QStringLiteral("FIX:") + QString::fromUtf8(importId));
+    if (!ok || !tx.commit()) {
+        book_ = before;
+        logFormatted(LogLevel::Error, "LiveRoute: fill {} on {} could not be booked", lrStd(importId),
+                     lrStd(e.clOrdId));
+        alarm(tr_("A fill on order %1 could not be written to the journal. Check the position on the broker's own "
+                  "screen.")
+                  .arg(QString::fromUtf8(e.clOrdId)));
+        return false;
+    }
+    if (!row)
+        logFormatted(LogLevel::Warn,
+                     "LiveRoute: fill {} for an order this route never sent ({}) booked from the report",
+                     lrStd(importId), lrStd(e.clOrdId));
+    SessionEventLog::instance().record(SessionEventKind::Fill, symbol,
+                                       QStringLiteral("%1 %2 @ %3")
+                                           .arg(buy ? QStringLiteral("BUY") : QStringLiteral("SELL"))
+                                           .arg(qty)
+                                           .arg(QString::number(e.lastPx, 'g', 15)));
+    emit fillBooked(symbol, buy, qty, e.lastPx, importId);
+    return true;
+}
+
+bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
+    const LiveBookMap before = book_;
+    TradingTransaction tx(db_);
+    if (!tx.ok() || registry_.hasExecution(e.execId))
+        return false; // this bust or correction was applied before
+    const auto ref = registry_.execution(e.execRefId);
+    const QString symbol = ref ? ref->symbol : (row ? row->symbol : e.symbol.trimmed().toUpper());
+    const bool buy = ref ? ref->buy : (row ? lrSideIsBuy(row->side) : lrFixSideIsBuy(e.side));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString orderId = QString::fromUtf8(e.clOrdId);
+    bool ok = true;
+    if (!ref || ref->reversed || ref->qty < 1) {
+        alarm(tr_("The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the "
+                  "position on the broker's own screen.")
+                  .arg(thenBook ? tr_("corrected") : tr_("cancelled"), QString::fromUtf8(e.execRefId), orderId));
+    } else {
+        // The journal keeps the fill and books its reversal; the live book is rebuilt from
+        // the fills still standing, so its average is as if the busted fill never happened.
+        ok = registry_.markReversed(ref->execId) &&
+             store_.recordFillAt(
+                 symbol, ref->buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), ref->qty, ref->price, 0.0, orderId,
+                 0.0, liveAccount(), now, liveAccount(),
+                 QStringLiteral("FIX:%1:reverses:%2").arg(QString::fromUtf8(e.execId), QString::fromUtf8(ref->execId)),
+                 0, QString());
+    }
+    BookedExecution marker{e.execId, e.clOrdId, e.execType, symbol, buy, 0, 0.0, e.execRefId, false};
+    const int qty = static_cast<int>(std::llround(e.lastQty));
+    if (ok && thenBook && qty >= 1 && e.lastPx > 0 && !symbol.isEmpty()) {
+        marker.qty = qty;
+        marker.price = e.lastPx;
+        const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
+        ok = store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, e.lastPx, fee.fee,
+                                 orderId, row ? row->price : 0.0, liveAccount(), now, liveAccount(),
+                                 QStringLiteral("FIX:") + QString::fromUtf8(e.execId), fee.source, QString());
+    }
+    ok = ok && registry_.insertExecution(marker);
+    if (ok && !symbol.isEmpty() && !book_.value(symbol).brokerOwned) {
+        LiveBookMap next = book_;
+        next.remove(symbol);
+        for (const BookedExecution& f : registry_.standingFills(symbol))
+            applyLiveFillToBook(&next, symbol, f.buy, f.qty, f.price);
+        ok = registry_.saveBookEntry(symbol, next);
+        if (ok)
+            book_ = std::move(next);
+    }
+    if (!ok || !tx.commit()) {
+        book_ = before;
+        alarm(tr_("A fill correction on order %1 could not be written. Check the position on the broker's own screen.")
+                  .arg(orderId));
+        return false;
+    }
+    return true;
+}
+
+void LiveRoute::handleExecution(const FixExecution& e) {
+    std::optional<RegisteredOrder> row = registry_.byClOrdId(e.clOrdId);
+    std::optional<RegisteredOrder> replaced;
+    if (!row && !e.origClOrdId.isEmpty()) {
+        row = registry_.byClOrdId(e.origClOrdId);
+        if (row && e.execType == '5') {
+            // A replace: the new id continues the order, the old one ends.
+            replaced = row;
+            RegisteredOrder n = *row;
+            n.clOrdId = e.clOrdId;
+            n.intentKey.clear();
+            n.origClOrdId = row->clOrdId;
+            n.replacedBy.clear();
+            n.createdMs = QDateTime::currentMSecsSinceEpoch();
+            registry_.insert(n);
+            replaced->replacedBy = e.clOrdId;
+            replaced->status = OrderStatus::Cancelled;
+            replaced->fixStatus = '5';
+            replaced->acked = true;
+            registry_.update(*replaced);
+            if (orders_)
+                orders_->applyStatusUpdate(QString::fromUtf8(replaced->clOrdId), OrderStatus::Cancelled, -1, 0);
+            row = n;
+        }
+    }
+    const RegisteredOrder* rowPtr = row ? &*row : nullptr;
+
+    switch (e.execType) {
+    case 'F':
+    case '1':
+    case '2':
+        if (e.lastQty > 0 && e.lastPx > 0 && !e.execId.isEmpty())
+            bookFill(e, rowPtr, e.execId);
+        break;
+    case 'H':
+        reverseFill(e, false, rowPtr);
+        break;
+    case 'G':
+        reverseFill(e, true, rowPtr);
+        break;
+    default:
+        break; // 0, 4, 5, 6, 8, A, C, D, E, I ...: status only
+    }
+
+    OrderStatus status = OrderStatus::Unknown;
+    const FixOrdStatusMapping m = mapFixOrdStatus(e.ordStatus);
+    if (e.execType == '8') {
+        status = OrderStatus::Rejected;
+    } else if (!m.known) {
+        alarm(tr_("Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check "
+                  "it on the broker's own screen.")
+                  .arg(QString::fromUtf8(e.clOrdId), QString(QLatin1Char(e.ordStatus ? e.ordStatus : '?'))));
+    } else {
+        status = m.status;
+        if (e.execType == '5' && !m.ends)
+            status = OrderStatus::Working;
+    }
+    if (!row) {
+        logFormatted(LogLevel::Warn, "LiveRoute: report for unknown ClOrdID {} ExecType={} OrdStatus={}",
+                     lrStd(e.clOrdId), e.execType ? e.execType : '?', e.ordStatus ? e.ordStatus : '?');
+        return;
+    }
+    // Re-read: a fill above may not change the row, but keep the latest stored figures.
+    RegisteredOrder next = registry_.byClOrdId(row->clOrdId).value_or(*row);
+    next.status = status;
+    next.fixStatus = e.ordStatus;
+    next.acked = true;
+    if (e.cumQty > 0 || e.execType == 'F' || e.execType == '1' || e.execType == '2')
+        next.cumQty = e.cumQty;
+    if (e.avgPx > 0)
+        next.avgPx = e.avgPx;
+    registry_.update(next);
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, status);
+}
+
+void LiveRoute::handleReconciliation(const FixSession::ReconcileReport& report) {
+    if (report.positionsAvailable && report.positionsCompared)
+        registry_.setBookVerified(report.posMismatch.isEmpty());
+    if (!report.ordersAvailable)
+        return;
+    for (const FixSession::BrokerWorkingOrder& b : report.brokerWorkingOrders) {
+        auto row = registry_.byClOrdId(b.clOrdId);
+        if (row && row->status == OrderStatus::Unknown) {
+            row->status = OrderStatus::Working;
+            row->acked = true;
+            registry_.update(*row);
+            mirrorToPanel(*row);
+            logFormatted(LogLevel::Info, "LiveRoute: book check names {} as working", lrStd(row->clOrdId));
+        }
+    }
+}
+
+QList<FixSession::LocalWorkingOrder> LiveRoute::localWorkingOrders() const {
+    QList<FixSession::LocalWorkingOrder> out;
+    for (const RegisteredOrder& o : registry_.openOrders())
+        out.append(FixSession::LocalWorkingOrder{o.clOrdId, o.symbol, o.qty - o.cumQty});
+    return out;
+}
+
+QList<FixSession::LocalPosition> LiveRoute::localPositions() const {
+    QList<FixSession::LocalPosition> out;
+    for (auto it = book_.constBegin(); it != book_.constEnd(); ++it)
+        if (it->qty != 0)
+            out.append(FixSession::LocalPosition{it.key(), static_cast<double>(it->qty)});
+    return out;
+}
+
+} // namespace quorvane

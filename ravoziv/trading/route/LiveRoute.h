@@ -1,0 +1,104 @@
+// The live FIX route: the only way an order reaches the broker. It gives each order intent
+// one ClOrdID, commits it to the registry before a byte leaves, sends it once, and turns every
+// ExecutionReport into registry status, live-book changes and journal fills, each fill booked
+// once per ExecID even across restarts and replays, whether or not the orders panel is open.
+#pragma once
+
+#include "trading/fix/FixExecution.h"
+#include "trading/fix/FixSession.h"
+#include "trading/route/LiveBook.h"
+#include "trading/route/LiveOrderRegistry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace quorvane {
+
+class OrdersModel;
+class TradeStore;
+
+struct OrderIntent {
+    // The caller's name for this intent (a ticket submission, a combo leg); the same key
+    // never sends twice. Empty: every call is a new intent.
+    QString intentKey;
+    QString action = QStringLiteral("Broker order");
+    QString symbol;
+    int side = 0; // 0 buy, 1 sell, 2 short
+    int qty = 0;
+    int ordType = 1; // 0 market, 1 limit, 2 stop, 3 stop limit
+    double price = 0;
+    double stopPx = 0;
+    int timeInForce = 0;
+};
+
+struct RouteAnswer {
+    bool sent = false;
+    bool duplicate = false; // the intent was sent before; nothing went out now
+    QByteArray clOrdId;
+    QString refusal;
+};
+
+class LiveRoute : public QObject {
+    Q_OBJECT
+public:
+    // The account the journal books live fills under.
+    static QString liveAccount() { return QStringLiteral("LIVE"); }
+
+    LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent = nullptr);
+    ~LiveRoute() override;
+
+    // Connects the session's reports and installs the local-book callables; null detaches.
+    void attach(FixSession* session);
+    FixSession* session() const { return session_; }
+    void setOrdersModel(OrdersModel* model);
+    // Answers true when the lockout or a cap refuses the entry (and has told the trader).
+    void setEntryGate(std::function<bool(const QString& action, const QString& symbol, bool buy, int qty)> gate) {
+        entryGate_ = std::move(gate);
+    }
+
+    bool online() const;
+    RouteAnswer submit(const OrderIntent& intent);
+    // A cancel carrying the session's CompIDs; false with *why when nothing went out.
+    bool requestCancel(const QByteArray& clOrdId, QString* why = nullptr);
+
+    const LiveBookMap& liveBook() const { return book_; }
+    bool bookVerified() const { return registry_.bookVerified(); }
+    LiveOrderRegistry& registry() { return registry_; }
+    // How many unanswered orders the start found and marked unknown.
+    int unknownAtStart() const { return unknownAtStart_; }
+
+    QList<FixSession::LocalWorkingOrder> localWorkingOrders() const;
+    QList<FixSession::LocalPosition> localPositions() const;
+
+    void handleExecution(const FixExecution& report);
+    void handleReconciliation(const FixSession::ReconcileReport& report);
+
+signals:
+    void fillBooked(const QString& symbol, bool buy, int qty, double price, const QByteArray& execId);
+    void orderStatusChanged(const QByteArray& clOrdId, quorvane::OrderStatus status);
+    // Something the trader must see: an unknown OrdStatus, a bust of a fill never booked.
+    void routeAlarm(const QString& text);
+
+private:
+    bool bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId);
+    bool reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row);
+    bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
+                         const QString& orderId, double intentPrice, const QString& importKey);
+    void alarm(const QString& text);
+    void mirrorToPanel(const RegisteredOrder& row);
+
+    TradingDatabase& db_;
+    TradeStore& store_;
+    LiveOrderRegistry registry_;
+    LiveBookMap book_;
+    QPointer<FixSession> session_;
+    QPointer<OrdersModel> orders_;
+    std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
+    int unknownAtStart_ = 0;
+    QList<QMetaObject::Connection> connections_;
+};
+
+} // namespace quorvane

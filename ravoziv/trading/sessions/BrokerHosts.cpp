@@ -1,0 +1,34 @@
+#include "trading/sessions/BrokerHosts.h"
+
+#include <QHostAddress>
+#include <QSettings>
+
+namespace quorvane {
+
+QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QString* why) {
+    QString text = QSettings().value(QStringLiteral("brokerHosts/%1").arg(name), publishedDefault).toString().trimmed();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    const QUrl url(text);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http") && scheme != QLatin1String("wss") &&
+         scheme != QLatin1String("ws"))) {
+        if (why)
+            *why = QStringLiteral("the address set for %1 is not usable").arg(name);
+        return {};
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("ws")) {
+        const QHostAddress host(url.host());
+        const bool loopback = url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+        if (!loopback) {
+            if (why)
+                *why = QStringLiteral("the address set for %1 is not encrypted; only https is used off this machine")
+                           .arg(name);
+            return {};
+        }
+    }
+    return url;
+}
+
+} // namespace quorvane

@@ -1,0 +1,204 @@
+#include "trading/sessions/OandaSession.h"
+
+#include "trading/sessions/BrokerHosts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace quorvane {
+
+OandaSession::OandaSession(QObject* parent) : QObject(parent) { qRegisterMetaType<QJsonObject>(); }
+
+void OandaSession::req(const QByteArray& method, const QString& path, const QByteArray& body,
+                       const std::function<void(const QJsonObject&, bool)>& done) {
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    QString why;
+    const QUrl base =
+        practice_
+            ? brokerHostBase(QStringLiteral("oanda_practice"), QStringLiteral("https://api-fxpractice.oanda.com"), &why)
+            : brokerHostBase(QStringLiteral("oanda_live"), QStringLiteral("https://api-fxtrade.oanda.com"), &why);
+    if (base.isEmpty()) {
+        emit errorOccurred(why);
+        done({}, false);
+        return;
+    }
+    QNetworkRequest request(QUrl(base.toString() + path));
+    request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
+    request.setRawHeader("Accept-Datetime-Format", "RFC3339");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // Every request is bounded: a host that never answers becomes an ordinary failure.
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = nullptr;
+    if (method == "POST")
+        reply = network_->post(request, body);
+    else if (method == "GET")
+        reply = network_->get(request);
+    else if (method == "PUT")
+        reply = network_->put(request, body);
+    else
+        reply = network_->sendCustomRequest(request, method, body);
+    QPointer<OandaSession> self(this);
+    connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
+        reply->deleteLater();
+        if (!self)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+        const QJsonObject obj = doc.isObject() ? doc.object() : QJsonObject();
+        const bool netError = reply->error() != QNetworkReply::NoError;
+        if (netError || status < 200 || status > 299) {
+            const QString reason = obj.contains(QStringLiteral("errorMessage"))
+                                       ? obj.value(QStringLiteral("errorMessage")).toString()
+                                   : netError ? reply->errorString()
+                                              : QStringLiteral("HTTP %1").arg(status);
+            emit self->errorOccurred(reason);
+            done(obj, false);
+            return;
+        }
+        if (obj.contains(QStringLiteral("errorMessage"))) {
+            emit self->errorOccurred(obj.value(QStringLiteral("errorMessage")).toString());
+            done(obj, false);
+            return;
+        }
+        if (obj.contains(QStringLiteral("orderRejectTransaction"))) {
+            const QJsonValue r =
+                obj.value(QStringLiteral("orderRejectTransaction")).toObject().value(QStringLiteral("rejectReason"));
+            emit self->errorOccurred(r.isString() ? r.toString() : QStringLiteral("order rejected"));
+            done(obj, false);
+            return;
+        }
+        done(obj, true);
+    });
+}
+
+void OandaSession::connectAccount(const QString& token, const QString& accountId, bool practice,
+                                  const QList<QString>& symbols) {
+    token_ = token;
+    accountId_ = accountId.trimmed();
+    practice_ = practice;
+    symbols_ = symbols;
+    online_ = false;
+    failures_ = 0;
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    emit statusChanged(QStringLiteral("Connecting\u2026"));
+    if (!accountId_.isEmpty()) {
+        fetchAccount();
+        fetchPositions();
+    } else {
+        req("GET", QStringLiteral("/v3/accounts"), {}, [this](const QJsonObject& o, bool ok) {
+            if (!ok)
+                return;
+            const QJsonArray accounts = o.value(QStringLiteral("accounts")).toArray();
+            if (!accounts.isEmpty())
+                accountId_ = accounts.first().toObject().value(QStringLiteral("id")).toString();
+            if (accountId_.isEmpty()) {
+                emit errorOccurred(QStringLiteral("no OANDA account found for this token"));
+                return;
+            }
+            fetchAccount();
+            fetchPositions();
+        });
+    }
+    if (!pollTimer_) {
+        pollTimer_ = new QTimer(this);
+        connect(pollTimer_, &QTimer::timeout, this, [this] {
+            fetchAccount();
+            fetchPositions();
+        });
+    }
+    pollTimer_->start(pollMs_);
+}
+
+void OandaSession::fetchAccount() {
+    if (accountId_.isEmpty())
+        return;
+    req("GET", QStringLiteral("/v3/accounts/%1/summary").arg(accountId_), {}, [this](const QJsonObject& o, bool ok) {
+        if (ok) {
+            failures_ = 0;
+            if (!online_) {
+                online_ = true;
+                emit statusChanged(QStringLiteral("Live"));
+            }
+            emit accountUpdate(o.value(QStringLiteral("account")).toObject());
+            return;
+        }
+        const int before = failures_++;
+        if (before >= 2 && online_) {
+            online_ = false;
+            emit statusChanged(QStringLiteral("Reconnecting\u2026"));
+        }
+    });
+}
+
+void OandaSession::fetchPositions() {
+    if (accountId_.isEmpty())
+        return;
+    req("GET", QStringLiteral("/v3/accounts/%1/openPositions").arg(accountId_), {},
+        [this](const QJsonObject& o, bool ok) {
+            if (ok)
+                emit positionUpdate(o);
+        });
+}
+
+QJsonObject OandaSession::buildOrderBody(const QJsonObject& in) {
+    const QString instrument = in.value(QStringLiteral("instrument")).toString();
+    const QString side = in.value(QStringLiteral("side")).toString().toLower();
+    const bool limit = in.value(QStringLiteral("type")).toString().toLower() == QLatin1String("limit");
+    double units = std::fabs(in.value(QStringLiteral("units")).toDouble(0));
+    if (side == QLatin1String("sell"))
+        units = -units;
+    QJsonObject order{{QStringLiteral("type"), limit ? QStringLiteral("LIMIT") : QStringLiteral("MARKET")},
+                      {QStringLiteral("instrument"), instrument},
+                      {QStringLiteral("units"), QString::number(std::round(units), 'f', 0)},
+                      {QStringLiteral("timeInForce"), limit ? QStringLiteral("GTC") : QStringLiteral("FOK")},
+                      {QStringLiteral("positionFill"), QStringLiteral("DEFAULT")}};
+    if (limit)
+        order.insert(QStringLiteral("price"), QString::number(in.value(QStringLiteral("price")).toDouble(0), 'f', 5));
+    return QJsonObject{{QStringLiteral("order"), order}};
+}
+
+bool OandaSession::runSelfTest(QString* report) {
+    struct Case {
+        const char* name;
+        QJsonObject input;
+        std::function<bool(const QJsonObject&)> check;
+    };
+    const Case cases[] = {
+        {"market buy shape",
+         QJsonObject{{"instrument", "EUR_USD"}, {"side", "buy"}, {"units", 100}, {"type", "market"}},
+         [](const QJsonObject& o) {
+             return o["type"] == QLatin1String("MARKET") && o["units"] == QLatin1String("100") &&
+                    o["timeInForce"] == QLatin1String("FOK") && o["positionFill"] == QLatin1String("DEFAULT") &&
+                    !o.contains(QStringLiteral("price"));
+         }},
+        {"limit sell signed-units + price",
+         QJsonObject{{"instrument", "USD_CAD"}, {"side", "sell"}, {"units", 1000}, {"type", "limit"}, {"price", 1.5}},
+         [](const QJsonObject& o) {
+             return o["units"] == QLatin1String("-1000") && o["type"] == QLatin1String("LIMIT") &&
+                    o["timeInForce"] == QLatin1String("GTC") && o["price"] == QLatin1String("1.50000");
+         }},
+    };
+    QString out;
+    bool all = true;
+    for (const Case& c : cases) {
+        const bool pass = c.check(buildOrderBody(c.input).value(QStringLiteral("order")).toObject());
+        all = all && pass;
+        out += QStringLiteral("[%1] %2\n")
+                   .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QString::fromLatin1(c.name));
+    }
+    out += QStringLiteral("RESULT: %1\n").arg(all ? QStringLiteral("ALL PASS") : QStringLiteral("FAILURES"));
+    if (report)
+        *report = out;
+    return all;
+}
+
+} // namespace quorvane

@@ -1,0 +1,117 @@
+// A terminal killed with SIGKILL right after its order went out, while the broker fills it:
+// after the restart the fill arrives by resend and is booked once, the order shows filled,
+// the broker saw one NewOrderSingle and nothing was sent again. The child is this test
+// program run again with the crash child selected.
+#include "FixTestWorld.h"
+
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+
+namespace {
+
+QProcess* startRouteChild(const FixWorld& w, const QString& dbPath) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_PORT"), QString::number(w.port));
+    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_SEQFILE"), w.config.sequenceFile);
+    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_DB"), dbPath);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LiveRouteCrashChild.Run")});
+    return p;
+}
+
+} // namespace
+
+// Runs only as the child of the test below.
+TEST(LiveRouteCrashChild, Run) {
+    if (qgetenv("QUORVANE_ROUTE_CRASH_CHILD").isEmpty())
+        GTEST_SKIP() << "runs only as a crash-test child";
+    FixSessionConfig c;
+    c.port = static_cast<uint16_t>(qEnvironmentVariableIntValue("QUORVANE_ROUTE_CRASH_PORT"));
+    c.heartBtIntSecs = 1;
+    c.sequenceFile = qEnvironmentVariable("QUORVANE_ROUTE_CRASH_SEQFILE");
+    TradingDatabase db(qEnvironmentVariable("QUORVANE_ROUTE_CRASH_DB"));
+    TradeStore store(db);
+    LiveRoute route(db, store);
+    FixSession s(c);
+    route.attach(&s);
+    s.connectToBroker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() == FixSession::State::Online; }, 4000));
+    OrderIntent in;
+    in.intentKey = QStringLiteral("crash-ticket");
+    in.symbol = QStringLiteral("ESZ6");
+    in.qty = 2;
+    in.price = 5000;
+    const RouteAnswer a = route.submit(in);
+    std::printf("sent %s\n", a.clOrdId.constData());
+    std::fflush(stdout);
+    QTest::qWait(10000); // the parent kills it long before this
+}
+
+TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    const QString dbPath = w.box.path(QStringLiteral("data/trading.sqlite"));
+    std::unique_ptr<QProcess> child(startRouteChild(w, dbPath));
+    ASSERT_TRUE(child->waitForStarted(3000));
+    QByteArray out;
+    ASSERT_TRUE(w.waitFor(
+        [&] {
+            out += child->readAllStandardOutput();
+            return out.contains("sent ") && w.receivedCount("D") == 1;
+        },
+        6000))
+        << out.toStdString();
+    const QByteArray id = out.mid(out.indexOf("sent ") + 5).trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    child->kill();
+    ASSERT_TRUE(child->waitForFinished(3000));
+    ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
+
+    // The broker fills the order while the terminal is down.
+    auto fill = execReport(id, "XF-1", "F", "2");
+    fill.append({31, "5000.25"});
+    fill.append({32, "2"});
+    fill.append({14, "2"});
+    fill.append({6, "5000.25"});
+    w.acceptor.send("8", fill);
+
+    TradingDatabase db(dbPath);
+    TradeStore store(db);
+    LiveRoute route(db, store);
+    EXPECT_EQ(route.unknownAtStart(), 1) << "the unanswered order is unknown, not working";
+    auto s = w.make();
+    route.attach(s.get());
+    ASSERT_TRUE(w.online(*s));
+    ASSERT_TRUE(w.waitFor([&] {
+        const auto r = route.registry().byClOrdId(id);
+        return r && r->status == OrderStatus::Filled;
+    })) << w.wire();
+    // The same report once more, as a broker replaying its day would send it.
+    w.acceptor.send("8", fill);
+    QTest::qWait(200);
+    int fills = 0;
+    for (const RoundTripTrade& t : store.trades(TradeFilter{}))
+        fills += static_cast<int>(t.entryFills.size() + t.exitFills.size());
+    EXPECT_EQ(fills, 1) << "booked once";
+    EXPECT_EQ(route.liveBook().value("ESZ6").qty, 2);
+    EXPECT_EQ(w.receivedCount("D"), 1) << "never re-sent";
+    const auto local = route.localPositions();
+    ASSERT_EQ(local.size(), 1);
+    EXPECT_EQ(local[0].qty, 2.0);
+    EXPECT_TRUE(route.localWorkingOrders().isEmpty());
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}

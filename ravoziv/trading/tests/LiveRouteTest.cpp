@@ -1,0 +1,275 @@
+// The live route against the loopback acceptor and a real SQLite file: one ClOrdID per intent
+// committed before the send, fills booked once per ExecID (across a restart too), busts and
+// corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
+// panel open and closed.
+#include "FixTestWorld.h"
+
+#include "trading/panels/OrdersModel.h"
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+
+namespace {
+
+struct RouteWorld {
+    explicit RouteWorld(bool withPanel) : withPanel(withPanel) { start(); }
+
+    // A fresh process's view of the same database and acceptor.
+    void start() {
+        route.reset();
+        session.reset();
+        store.reset();
+        db.reset();
+        panel.reset();
+        db = std::make_unique<TradingDatabase>(fix.box.path(QStringLiteral("data/trading.sqlite")));
+        store = std::make_unique<TradeStore>(*db);
+        route = std::make_unique<LiveRoute>(*db, *store);
+        if (withPanel) {
+            panel = std::make_unique<OrdersModel>();
+            route->setOrdersModel(panel.get());
+        }
+        session = fix.make();
+        route->attach(session.get());
+        QObject::connect(route.get(), &LiveRoute::routeAlarm, [this](const QString& t) { alarms << t; });
+    }
+    bool online() { return fix.online(*session); }
+
+    QByteArray submit(int side, int qty, double price, const QString& key = {}) {
+        OrderIntent in;
+        in.intentKey = key;
+        in.symbol = QStringLiteral("ESZ6");
+        in.side = side;
+        in.qty = qty;
+        in.price = price;
+        const RouteAnswer a = route->submit(in);
+        return a.sent ? a.clOrdId : QByteArray();
+    }
+    void report(const QByteArray& id, const QByteArray& execId, const QByteArray& execType, const QByteArray& ordStatus,
+                double lastQty = 0, double lastPx = 0, double cum = 0, const QByteArray& refId = {},
+                const QByteArray& orig = {}) {
+        auto f = execReport(id, execId, execType, ordStatus);
+        f.append({31, QByteArray::number(lastPx)});
+        f.append({32, QByteArray::number(lastQty)});
+        f.append({14, QByteArray::number(cum)});
+        if (!refId.isEmpty())
+            f.append({19, refId});
+        if (!orig.isEmpty())
+            f.append({41, orig});
+        fix.acceptor.send("8", f);
+    }
+    std::optional<RegisteredOrder> row(const QByteArray& id) { return route->registry().byClOrdId(id); }
+    bool waitStatus(const QByteArray& id, OrderStatus st) {
+        return fix.waitFor([&] { return row(id) && row(id)->status == st; });
+    }
+    int fills() const {
+        int n = 0;
+        for (const RoundTripTrade& t : store->trades(TradeFilter{}))
+            n += static_cast<int>(t.entryFills.size() + t.exitFills.size());
+        return n;
+    }
+    int bookQty() const { return route->liveBook().value(QStringLiteral("ESZ6")).qty; }
+
+    bool withPanel;
+    FixWorld fix;
+    std::unique_ptr<OrdersModel> panel;
+    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<TradeStore> store;
+    std::unique_ptr<LiveRoute> route;
+    std::unique_ptr<FixSession> session;
+    QStringList alarms;
+};
+
+class LiveRouteTest : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(LiveRouteTest, PartialThenFullBooksTwoFillsOnceAcrossARestart) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 3, 5000);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+    EXPECT_EQ(w.fix.acceptor.receivedOfType("D")[0].value(11), id);
+    EXPECT_EQ(w.row(id)->status, OrderStatus::PendingNew);
+
+    w.report(id, "E0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    if (GetParam()) {
+        ASSERT_NE(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
+    }
+    w.report(id, "E1", "F", "1", 1, 5000.25, 1);
+    w.report(id, "E2", "F", "2", 2, 5000.5, 3);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+    EXPECT_EQ(w.fills(), 2);
+    EXPECT_EQ(w.bookQty(), 3);
+    EXPECT_NEAR(w.route->liveBook().value("ESZ6").avgPrice, (5000.25 + 2 * 5000.5) / 3, 1e-9);
+    if (GetParam())
+        EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << "a filled order leaves the panel";
+
+    // A restart: the broker replays the same ExecIDs on the new connection.
+    w.session->logout();
+    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    w.start();
+    EXPECT_EQ(w.bookQty(), 3) << "the live book comes back from the database";
+    EXPECT_FALSE(w.route->bookVerified()) << "unverified until a positions check compares it";
+    ASSERT_TRUE(w.online());
+    w.report(id, "E1", "F", "1", 1, 5000.25, 1);
+    w.report(id, "E2", "F", "2", 2, 5000.5, 3);
+    w.report(id, "E9", "0", "2");
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.acceptor.nextOutSeq() > 0 && w.row(id)->fixStatus == '2'; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.fills(), 2) << "replayed ExecIDs book nothing";
+    EXPECT_EQ(w.bookQty(), 3);
+    EXPECT_EQ(w.fix.receivedCount("D"), 1) << "nothing re-sent";
+}
+
+TEST_P(LiveRouteTest, BustsCorrectionsAndEveryStatus) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray a = w.submit(0, 2, 5000);
+    w.report(a, "A1", "F", "1", 1, 5000, 1);
+    w.report(a, "A2", "F", "2", 1, 5001, 2);
+    ASSERT_TRUE(w.waitStatus(a, OrderStatus::Filled));
+    ASSERT_EQ(w.bookQty(), 2);
+
+    w.report(a, "A3", "H", "2", 0, 0, 1, "A1");
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 1; })) << "the bust reverses the named fill";
+    EXPECT_DOUBLE_EQ(w.route->liveBook().value("ESZ6").avgPrice, 5001);
+    w.report(a, "A4", "G", "2", 1, 5003, 1, "A2");
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.route->registry().hasExecution("A4"); }));
+    EXPECT_EQ(w.bookQty(), 1) << "the correction replaces the fill";
+    EXPECT_DOUBLE_EQ(w.route->liveBook().value("ESZ6").avgPrice, 5003);
+    w.report(a, "A5", "H", "2", 0, 0, 0, "A1");
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.alarms.size() == 1; })) << "a second bust of the same fill alarms";
+    EXPECT_EQ(w.bookQty(), 1);
+
+    struct Case {
+        const char* execType;
+        const char* ordStatus;
+        OrderStatus want;
+        bool alarm;
+    } cases[] = {
+        {"4", "4", OrderStatus::Cancelled, false},     {"C", "C", OrderStatus::Cancelled, false},
+        {"3", "3", OrderStatus::Cancelled, false},     {"0", "8", OrderStatus::Rejected, false},
+        {"I", "0", OrderStatus::Working, false},       {"D", "1", OrderStatus::PartiallyFilled, false},
+        {"6", "6", OrderStatus::PendingCancel, false}, {"E", "E", OrderStatus::PendingModify, false},
+        {"0", "Z", OrderStatus::Unknown, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QByteArray id = w.submit(1, 1, 5100 + n);
+        ASSERT_FALSE(id.isEmpty());
+        w.report(id, "S" + QByteArray::number(n) + "a", "0", "0");
+        ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+        const int alarmsBefore = static_cast<int>(w.alarms.size());
+        w.report(id, "S" + QByteArray::number(n) + "b", c.execType, c.ordStatus);
+        EXPECT_TRUE(w.waitStatus(id, c.want)) << c.execType << "/" << c.ordStatus;
+        EXPECT_EQ(w.alarms.size() > alarmsBefore, c.alarm) << c.ordStatus;
+        if (GetParam() && (c.want == OrderStatus::Cancelled || c.want == OrderStatus::Rejected)) {
+            EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr) << c.ordStatus << " ends the order";
+        }
+        ++n;
+    }
+    EXPECT_EQ(w.bookQty(), 1) << "status reports book nothing";
+}
+
+TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray first = w.submit(0, 1, 4990, QStringLiteral("ticket-1"));
+    ASSERT_FALSE(first.isEmpty());
+    OrderIntent again;
+    again.intentKey = QStringLiteral("ticket-1");
+    again.symbol = QStringLiteral("ESZ6");
+    again.qty = 1;
+    again.price = 4990;
+    const RouteAnswer dup = w.route->submit(again);
+    EXPECT_FALSE(dup.sent);
+    EXPECT_TRUE(dup.duplicate);
+    EXPECT_EQ(dup.clOrdId, first);
+    const QByteArray second = w.submit(0, 1, 4991);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.fix.receivedCount("D"), 2) << "the repeated intent sent nothing";
+
+    w.session->logout();
+    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    w.start();
+    EXPECT_EQ(w.route->unknownAtStart(), 2);
+    EXPECT_EQ(w.row(first)->status, OrderStatus::Unknown);
+    ASSERT_TRUE(w.online());
+    const QByteArray third = w.submit(0, 1, 4992);
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second) << "ids stay unique across the restart";
+    EXPECT_FALSE(w.route->submit(again).sent) << "the intent is still known after the restart";
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 3; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.fix.receivedCount("D"), 3) << "unknown orders are never re-sent";
+    w.report(first, "U1", "I", "0");
+    EXPECT_TRUE(w.waitStatus(first, OrderStatus::Working)) << "a report names the unknown order";
+}
+
+TEST_P(LiveRouteTest, CancelsCarryTheConfiguredIdentityAndGatesHoldEveryEntry) {
+    RouteWorld w(GetParam());
+    w.fix.config.senderCompId = "DESK7";
+    w.fix.config.targetCompId = "CME-GW";
+    w.fix.acceptor.senderCompId = "CME-GW";
+    w.fix.acceptor.targetCompId = "DESK7";
+    w.start();
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 2, 4980);
+    w.report(id, "K0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+    QString why;
+    EXPECT_FALSE(w.route->requestCancel("nope", &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("order not found")));
+    ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+    EXPECT_EQ(w.row(id)->status, OrderStatus::PendingCancel);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+    const auto f = w.fix.acceptor.receivedOfType("F")[0];
+    EXPECT_EQ(f.value(49), "DESK7");
+    EXPECT_EQ(f.value(56), "CME-GW");
+    EXPECT_EQ(f.value(41), id);
+    w.report(f.value(11), "K1", "4", "4", 0, 0, 0, {}, id);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Cancelled));
+    EXPECT_FALSE(w.route->requestCancel(id, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("already complete")));
+
+    QStringList gateCalls;
+    w.route->setEntryGate([&](const QString& action, const QString& symbol, bool buy, int qty) {
+        gateCalls << QStringLiteral("%1 %2 %3 %4").arg(action, symbol).arg(buy).arg(qty);
+        return qty > 5;
+    });
+    OrderIntent big;
+    big.symbol = QStringLiteral("ESZ6");
+    big.qty = 6;
+    big.price = 4900;
+    const RouteAnswer refused = w.route->submit(big);
+    EXPECT_FALSE(refused.sent);
+    big.qty = 5;
+    big.action = QStringLiteral("Options combo leg");
+    EXPECT_TRUE(w.route->submit(big).sent);
+    EXPECT_EQ(gateCalls, (QStringList{"Broker order ESZ6 1 6", "Options combo leg ESZ6 1 5"}));
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 2; }));
+    EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join('\n').toStdString();
+}
+
+TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
+    RouteWorld w(GetParam());
+    const RouteAnswer a =
+        w.route->submit(OrderIntent{{}, QStringLiteral("Broker order"), QStringLiteral("ES"), 0, 1, 1, 5000});
+    EXPECT_FALSE(a.sent);
+    EXPECT_TRUE(w.route->registry().all().isEmpty()) << "a refused order leaves no intent behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersPanel, LiveRouteTest, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? std::string("PanelOpen") : std::string("PanelClosed");
+});

@@ -1,0 +1,122 @@
+// The OANDA session against the kit's HTTP service on 127.0.0.1: account discovery, the live
+// and reconnecting states over failed polls, refusals with and without a reason, slow replies
+// that overlap the next poll, and a token that never lands in the settings.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "trading/sessions/OandaSession.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+
+namespace {
+
+struct OandaWorld {
+    OandaWorld() {
+        http.start();
+        QSettings().setValue("brokerHosts/oanda_practice", http.baseUrl());
+        session.setPollIntervalMs(80);
+        QObject::connect(&session, &OandaSession::statusChanged, [this](const QString& s) { states << s; });
+        QObject::connect(&session, &OandaSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &OandaSession::accountUpdate, [this](const QJsonObject& o) { accounts << o; });
+    }
+    testkit::Sandbox box;
+    testkit::HttpService http;
+    OandaSession session;
+    QStringList states;
+    QStringList errors;
+    QList<QJsonObject> accounts;
+};
+
+const QByteArray kSummary = R"({"account":{"NAV":"100012.5","currency":"USD"}})";
+
+} // namespace
+
+TEST(OandaSession, FindsTheAccountAndGoesLive) {
+    OandaWorld w;
+    w.http.setReply("/v3/accounts", HttpReply::json(R"({"accounts":[{"id":"101-A"},{"id":"101-B"}]})"));
+    w.http.setReply("/v3/accounts/101-A/summary", HttpReply::json(kSummary));
+    w.http.setReply("/v3/accounts/101-A/openPositions", HttpReply::json(R"({"positions":[]})"));
+    w.session.connectAccount("tok-123", "   ", true, {"EUR_USD"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 3000));
+    EXPECT_EQ(w.states.first(), QStringLiteral("Connecting\u2026"));
+    EXPECT_EQ(w.session.accountId(), QStringLiteral("101-A"));
+    ASSERT_FALSE(w.accounts.isEmpty());
+    EXPECT_EQ(w.accounts.first().value("NAV").toString(), QStringLiteral("100012.5"));
+    const auto reqs = w.http.requests();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(reqs.first().header("Authorization"), QByteArray("Bearer tok-123"));
+    EXPECT_EQ(reqs.first().header("Accept-Datetime-Format"), QByteArray("RFC3339"));
+    for (const QString& key : QSettings().allKeys())
+        EXPECT_FALSE(QSettings().value(key).toString().contains("tok-123")) << key.toStdString();
+}
+
+TEST(OandaSession, RefusalsAndReconnecting) {
+    OandaWorld w;
+    w.http.setReply("/v3/accounts", HttpReply::json(R"({"errorMessage":"Insufficient authorization"})", 401));
+    w.session.connectAccount("bad", {}, true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    EXPECT_EQ(w.errors.first(), QStringLiteral("Insufficient authorization"));
+    QTest::qWait(200);
+    EXPECT_FALSE(w.states.contains("Live"));
+    EXPECT_EQ(w.http.requests().size(), 1) << "without an account the polls read nothing";
+
+    OandaWorld v;
+    v.http.setReply("/v3/accounts/7/openPositions", HttpReply::json("{}"));
+    v.http.queueReplies("/v3/accounts/7/summary",
+                        {HttpReply::json(kSummary), HttpReply::withStatus(503), HttpReply::withStatus(503),
+                         HttpReply::withStatus(503), HttpReply::withStatus(503), HttpReply::json(kSummary)});
+    v.session.connectAccount("tok", "7", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.states.count("Live") == 2; }, 4000)) << v.states.join(",").toStdString();
+    EXPECT_EQ(v.states, (QStringList{"Connecting\u2026", "Live", "Reconnecting\u2026", "Live"}))
+        << "the third failure in a row turns it reconnecting, once";
+    EXPECT_GE(v.errors.size(), 4);
+    EXPECT_EQ(v.session.failures(), 0);
+}
+
+TEST(OandaSession, SlowRepliesOverlapTheNextPoll) {
+    OandaWorld w;
+    HttpReply slow = HttpReply::json(kSummary);
+    slow.delayMs = 250;
+    w.http.setReply("/v3/accounts/9/summary", slow);
+    w.http.setReply("/v3/accounts/9/openPositions", HttpReply::json("{}"));
+    w.session.connectAccount("tok", "9", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.accounts.size() >= 3; }, 4000));
+    EXPECT_EQ(w.states.count("Live"), 1);
+    EXPECT_TRUE(w.errors.isEmpty());
+}
+
+TEST(OandaSession, ClearTextOffThisMachineIsRefused) {
+    OandaWorld w;
+    QSettings().setValue("brokerHosts/oanda_practice", "http://198.51.100.7:8080");
+    w.session.connectAccount("tok", "9", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 1000));
+    EXPECT_TRUE(w.errors.first().contains("not encrypted"));
+    EXPECT_TRUE(w.http.requests().isEmpty());
+}
+
+TEST(OandaSession, OrderBodies) {
+    QString report;
+    EXPECT_TRUE(OandaSession::runSelfTest(&report)) << report.toStdString();
+    EXPECT_TRUE(report.endsWith("RESULT: ALL PASS\n"));
+    struct Case {
+        QJsonObject in;
+        const char* units;
+        const char* type;
+    } cases[] = {
+        {{{"side", "SELL"}, {"units", 3}}, "-3", "MARKET"},
+        {{{"side", "buy"}, {"units", -5}, {"type", "LIMIT"}, {"price", 1.1}}, "5", "LIMIT"},
+        {{{"side", "buy"}, {"units", 2.6}, {"price", 9}}, "3", "MARKET"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject o = OandaSession::buildOrderBody(c.in)["order"].toObject();
+        EXPECT_EQ(o["units"].toString(), QString::fromLatin1(c.units));
+        EXPECT_EQ(o["type"].toString(), QString::fromLatin1(c.type));
+        EXPECT_EQ(o.contains("price"), QString::fromLatin1(c.type) == "LIMIT");
+    }
+}

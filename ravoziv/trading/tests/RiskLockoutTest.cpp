@@ -1,0 +1,237 @@
+// The daily-loss lockout and the caps with an injected clock and real settings: the limit's
+// edge, the release at 18:00 New York, the restore after a restart, the cancels of the
+// live orders that add risk (and only those) and the caps.
+#include "FixTestWorld.h"
+
+#include "trading/risk/RiskLockout.h"
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+#include <QSettings>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::fixtest;
+
+namespace {
+
+// New York wall time on a summer date (UTC-4) and a winter one (UTC-5).
+qint64 nyMs(int y, int m, int d, int hh, int mm, int ss = 0) {
+    const QDateTime ny(QDate(y, m, d), QTime(hh, mm, ss), QTimeZone("America/New_York"));
+    return ny.toMSecsSinceEpoch();
+}
+
+struct Toasts {
+    QStringList titles;
+    QStringList texts;
+};
+
+struct LockWorld {
+    LockWorld() {
+        QSettings().clear();
+        lock.setClock([this] { return now; });
+        RiskLockout::Hooks h;
+        h.applyToLadders = [this](bool l) { ladders << l; };
+        h.toast = [this](int, const QString& title, const QString& text) {
+            toasts.titles << title;
+            toasts.texts << text;
+        };
+        h.flattenAll = [this] {
+            ++flattens;
+            return 0;
+        };
+        h.showOverlay = [this](double, double) { ++overlays; };
+        lock.setHooks(h);
+    }
+    testkit::Sandbox box;
+    qint64 now = nyMs(2026, 7, 15, 15, 0);
+    RiskLockout lock;
+    QList<bool> ladders;
+    Toasts toasts;
+    int flattens = 0;
+    int overlays = 0;
+};
+
+} // namespace
+
+TEST(RiskLockout, TradeDayTurnsAt1800NewYork) {
+    struct Case {
+        qint64 ms;
+        QDate day;
+    } cases[] = {
+        {nyMs(2026, 7, 15, 17, 59, 59), QDate(2026, 7, 15)}, {nyMs(2026, 7, 15, 18, 0), QDate(2026, 7, 16)},
+        {nyMs(2026, 1, 9, 17, 59, 59), QDate(2026, 1, 9)},   {nyMs(2026, 1, 9, 18, 0), QDate(2026, 1, 10)},
+        {nyMs(2026, 3, 8, 18, 30), QDate(2026, 3, 9)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RiskLockout::futuresTradeDayFor(c.ms), c.day) << c.ms;
+        const qint64 start = RiskLockout::riskTradeDayStartMs(c.ms);
+        EXPECT_LE(start, c.ms);
+        EXPECT_EQ(RiskLockout::futuresTradeDayFor(start), c.day) << "the start belongs to its own trade day";
+        EXPECT_NE(RiskLockout::futuresTradeDayFor(start - 1), c.day);
+    }
+}
+
+TEST(RiskLockout, EngagesAtTheLimitAndReleasesOnlyAtTheNextTradeDay) {
+    LockWorld w;
+    w.lock.evaluate(-300, -199.99);
+    EXPECT_FALSE(w.lock.locked()) << "-499.99 stays unlocked";
+    w.lock.evaluate(-300, std::nan(""));
+    EXPECT_FALSE(w.lock.locked()) << "a figure that is not a number never engages";
+    w.lock.evaluate(-300, -200);
+    ASSERT_TRUE(w.lock.locked()) << "-500 against 500 engages";
+    EXPECT_EQ(w.ladders, QList<bool>{true});
+    EXPECT_EQ(w.overlays, 1);
+    EXPECT_EQ(w.flattens, 0) << "auto-flatten is off by default";
+    EXPECT_EQ(QSettings().value("risk/lockout_trade_day").toString(), QStringLiteral("2026-07-15"));
+    EXPECT_TRUE(w.lock.gateRefusesEntry(QStringLiteral("Ladder order")));
+    EXPECT_TRUE(w.toasts.texts.last().startsWith(QStringLiteral("Ladder order refused — daily loss limit hit.")));
+
+    QSettings().setValue("risk/lockout_enabled", false);
+    QSettings().setValue("risk/daily_loss_limit", 100000);
+    w.now = nyMs(2026, 7, 15, 17, 59);
+    w.lock.evaluate(1000, 0);
+    EXPECT_TRUE(w.lock.locked()) << "neither the switch, the limit nor a recovery releases it";
+    w.now = nyMs(2026, 7, 15, 18, 0, 1);
+    w.lock.evaluate(0, 0);
+    EXPECT_FALSE(w.lock.locked());
+    EXPECT_FALSE(QSettings().contains("risk/lockout_trade_day"));
+    EXPECT_FALSE(QSettings().contains("risk/lockout_breached_at_ms"));
+    EXPECT_EQ(w.toasts.titles.last(), QStringLiteral("RISK"));
+    EXPECT_EQ(w.ladders, (QList<bool>{true, false}));
+    w.lock.evaluate(-1e9, 0);
+    EXPECT_FALSE(w.lock.locked()) << "switched off: never engages";
+}
+
+TEST(RiskLockout, RestoreOnTheSameTradeDayOnly) {
+    struct Case {
+        const char* name;
+        qint64 restartAt;
+        bool wantLocked;
+    } cases[] = {
+        {"same afternoon", nyMs(2026, 7, 15, 16, 30), true},
+        {"after 18:00", nyMs(2026, 7, 15, 18, 5), false},
+    };
+    for (const Case& c : cases) {
+        LockWorld w;
+        QSettings().setValue("risk/lockout_autoflatten", true);
+        w.lock.evaluate(-600, 0);
+        ASSERT_TRUE(w.lock.locked());
+        EXPECT_EQ(w.flattens, 1) << "a fresh breach flattens when asked";
+        const qint64 firstBreach = QSettings().value("risk/lockout_breached_at_ms").toLongLong();
+
+        RiskLockout again;
+        int flattens = 0;
+        again.setHooks(RiskLockout::Hooks{{}, [&] { return ++flattens; }, {}, {}, {}, {}});
+        again.setClock([&] { return c.restartAt; });
+        EXPECT_EQ(again.restoreAtStart(-600), c.wantLocked) << c.name;
+        EXPECT_EQ(again.locked(), c.wantLocked) << c.name;
+        EXPECT_EQ(flattens, 0) << "a restore never flattens";
+        if (c.wantLocked)
+            EXPECT_GT(QSettings().value("risk/lockout_breached_at_ms").toLongLong(), firstBreach)
+                << "a new breach time";
+        else
+            EXPECT_FALSE(QSettings().contains("risk/lockout_trade_day")) << c.name;
+    }
+    LockWorld w;
+    QSettings().setValue("risk/lockout_trade_day", "not a date");
+    EXPECT_FALSE(w.lock.restoreAtStart(0));
+    EXPECT_FALSE(QSettings().contains("risk/lockout_trade_day"));
+}
+
+TEST(RiskLockout, Caps) {
+    LockWorld w;
+    int paper = 3;
+    RiskLockout::Hooks h;
+    h.paperPosition = [&](const QString&) { return paper; };
+    h.toast = [&](int, const QString& title, const QString& text) {
+        w.toasts.titles << title;
+        w.toasts.texts << text;
+    };
+    w.lock.setHooks(h);
+    QSettings().setValue("risk/max_order_qty", 5);
+    QSettings().setValue("risk/max_position_qty", 3);
+    struct Case {
+        bool buy;
+        int qty;
+        bool reducing;
+        bool refused;
+        const char* text;
+    } cases[] = {
+        {true, 6, false, true, "Order of 6 refused — max order size is 5 (Settings → Risk)."},
+        {true, 1, false, true, "Position would reach 4 ES — max position is 3 (Settings → Risk)."},
+        {false, 5, false, false, ""},
+        {true, 9, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        w.toasts.texts.clear();
+        EXPECT_EQ(w.lock.capsRefuse(QStringLiteral("ES"), c.buy, c.qty, c.reducing), c.refused) << c.qty;
+        if (c.refused)
+            EXPECT_EQ(w.toasts.texts.value(0), QString::fromUtf8(c.text));
+    }
+    QSettings().setValue("risk/max_order_qty", 20);
+    EXPECT_TRUE(w.lock.capsRefuse(QStringLiteral("ES"), false, 10, false)) << "net -7 is refused";
+    w.lock.enter(-600, 500, false);
+    EXPECT_TRUE(w.lock.entryRefused(QStringLiteral("Broker order"), QStringLiteral("ES"), true, 1));
+    EXPECT_EQ(w.toasts.titles.last(), QStringLiteral("RISK LOCKED")) << "the gate answers first";
+}
+
+TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
+    FixWorld fix;
+    QSettings().clear();
+    TradingDatabase db(fix.box.path(QStringLiteral("trading.sqlite")));
+    TradeStore store(db);
+    LiveRoute route(db, store);
+    auto session = fix.make();
+    route.attach(session.get());
+    ASSERT_TRUE(fix.online(*session));
+    auto send = [&](int side, int qty, double px) {
+        OrderIntent in;
+        in.symbol = QStringLiteral("ES");
+        in.side = side;
+        in.qty = qty;
+        in.price = px;
+        return route.submit(in).clOrdId;
+    };
+    auto ack = [&](const QByteArray& id, const QByteArray& execId, const QByteArray& type, const QByteArray& st,
+                   double lastQty = 0, double px = 0) {
+        auto f = execReport(id, execId, type, st);
+        f.append({31, QByteArray::number(px)});
+        f.append({32, QByteArray::number(lastQty)});
+        fix.acceptor.send("8", f);
+    };
+    // Long 2 from a filled buy.
+    const QByteArray entry = send(0, 2, 5000);
+    ack(entry, "L1", "F", "2", 2, 5000);
+    ASSERT_TRUE(fix.waitFor([&] { return route.liveBook().value("ES").qty == 2; }));
+    const QByteArray exit1 = send(1, 1, 5010);   // reduces: stays
+    const QByteArray exit2 = send(1, 1, 4990);   // reduces, still inside the position: stays
+    const QByteArray flip = send(1, 1, 5020);    // would go short: cancelled
+    const QByteArray add = send(0, 1, 4980);     // adds: cancelled
+    const QByteArray leaving = send(0, 1, 4970); // a cancel already on its way: left alone
+    for (const QByteArray& id : {exit1, exit2, flip, add, leaving})
+        ack(id, id + "-new", "0", "0");
+    ack(leaving, leaving + "-pc", "6", "6");
+    ASSERT_TRUE(fix.waitFor([&] {
+        const auto r = route.registry().byClOrdId(leaving);
+        return r && r->status == OrderStatus::PendingCancel;
+    }));
+
+    RiskLockout lock;
+    lock.setLiveRoute(&route);
+    route.setEntryGate(
+        [&](const QString& a, const QString& s, bool b, int q) { return lock.entryRefused(a, s, b, q); });
+    lock.enter(-600, 500, false);
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("F") == 2; }));
+    QTest::qWait(50);
+    QList<QByteArray> cancelled;
+    for (const auto& f : fix.acceptor.receivedOfType("F"))
+        cancelled << f.value(41);
+    EXPECT_EQ(cancelled, (QList<QByteArray>{flip, add}));
+    EXPECT_FALSE(
+        route.submit(OrderIntent{{}, QStringLiteral("Broker order"), QStringLiteral("ES"), 1, 1, 1, 5000}).sent)
+        << "every live entry passes the gate";
+}

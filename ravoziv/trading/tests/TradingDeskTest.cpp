@@ -1,0 +1,194 @@
+// The window's trading desk with a real ladder: each gate refuses a ladder order with its own
+// message, a live route refuses it and no byte reaches the acceptor from any ladder action,
+// the lockout reaches the ladders, the status bar and the overlay.
+#include "FixTestWorld.h"
+#include "TerminalWorld.h"
+
+#include "core/MessageLog.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
+#include "shell/MainShellWindow.h"
+#include "trading/TradingDesk.h"
+#include "trading/risk/RiskLockout.h"
+#include "trading/route/LiveRoute.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+class TradingDeskTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        QSettings().clear();
+        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("desk/trading.sqlite")));
+        store = std::make_unique<TradeStore>(*db);
+        desk = new TradingDesk(*window, *db, *store);
+        dom = new DomV2Window(nullptr, window.get());
+        wireDomTrading(*window, dom);
+    }
+    void TearDown() override {
+        window.reset();
+        store.reset();
+        db.reset();
+    }
+
+    QStringList shown() const {
+        QStringList out;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            out << e.text;
+        return out;
+    }
+    void everyLadderAction() {
+        emit dom->orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0);
+        emit dom->marketOrderRequested("ES", false, 1, 0, 0, 0.25, 0);
+        emit dom->stopOrderRequested("ES", true, 1, 5010.0, 4, 8, 0.25);
+        emit dom->flattenRequested("ES");
+        emit dom->reverseRequested("ES");
+        emit dom->cancelOrderRequested(5);
+        emit dom->modifyOrderRequested(5, 4999.0);
+    }
+
+    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<TradeStore> store;
+    TradingDesk* desk = nullptr;
+    DomV2Window* dom = nullptr;
+};
+
+} // namespace
+
+TEST_F(TradingDeskTest, EachGateRefusesALadderOrderWithItsOwnAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* expect;
+    } cases[] = {
+        {"nothing in the way: the paper step's answer", [] {}, "No broker connected — nothing was sent."},
+        {"order cap",
+         [] {
+             QSettings().setValue("risk/max_order_qty", 0);
+             QSettings().setValue("risk/max_order_qty", 1);
+         },
+         "RISK CAP — Order of 2 refused — max order size is 1 (Settings → Risk)."},
+        {"lockout before the caps", [this] { desk->lockout().enter(-600, 500, false); },
+         "RISK LOCKED — Ladder order refused — daily loss limit hit."},
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        MessageLog::instance().clear();
+        emit dom->orderClickRequested("ES", true, 2, 5000.0, 0, 0, 0.25, 0);
+        const QStringList texts = shown().filter(QString::fromUtf8(c.expect));
+        EXPECT_EQ(texts.size(), 1) << c.name << ": " << shown().join(" | ").toStdString();
+        EXPECT_EQ(shown().size(), 1) << c.name << ": one answer only";
+    }
+    MessageLog::instance().clear();
+    emit dom->stopOrderRequested("ES", true, 1, 5010.0, 0, 0, 0.25);
+    EXPECT_EQ(shown().filter("Ladder stop refused").size(), 1) << "the stop names its own action";
+    MessageLog::instance().clear();
+    emit dom->stopOrderRequested("ES", true, 1, 0.0, 0, 0, 0.25);
+    emit dom->orderClickRequested("ES", true, 0, 5000.0, 0, 0, 0.25, 0);
+    EXPECT_TRUE(shown().isEmpty()) << "bad requests are dropped without a word";
+}
+
+TEST_F(TradingDeskTest, NoLadderActionEverReachesTheBroker) {
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    EXPECT_TRUE(desk->liveBrokerRoutingOnline());
+    QTest::qWait(50);
+    const qint64 before = fix.acceptor.bytesReceived();
+    const int framesBefore = static_cast<int>(fix.acceptor.received().size());
+    const std::function<void()> orders[] = {
+        [&] { emit dom->orderClickRequested("ES", true, 1, 5000.0, 0, 0, 0.25, 0); },
+        [&] { emit dom->marketOrderRequested("ES", false, 1, 0, 0, 0.25, 0); },
+        [&] { emit dom->stopOrderRequested("ES", true, 1, 5010.0, 4, 8, 0.25); },
+    };
+    for (const auto& order : orders) {
+        MessageLog::instance().clear();
+        order();
+        EXPECT_EQ(shown(), QStringList{"Ladder — Live broker connected — ladder live routing is the next phase; paper "
+                                       "trading is disabled meanwhile."});
+    }
+    everyLadderAction();
+    QTest::qWait(200);
+    int orderFrames = 0;
+    for (const auto& r : fix.acceptor.received().mid(framesBefore))
+        orderFrames += (r.type() == "D" || r.type() == "F" || r.type() == "G") ? 1 : 0;
+    EXPECT_EQ(orderFrames, 0);
+    EXPECT_EQ(fix.acceptor.bytesReceived() - before, [&] {
+        qint64 n = 0;
+        for (const auto& r : fix.acceptor.received().mid(framesBefore))
+            n += r.raw.size();
+        return n;
+    }()) << "only session messages (heartbeats) went out";
+    EXPECT_TRUE(desk->route().registry().all().isEmpty());
+}
+
+TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {
+    window->resize(900, 600);
+    EXPECT_FALSE(dom->riskLockedOut());
+    desk->lockout().enter(-612.5, 500, false);
+    EXPECT_TRUE(dom->riskLockedOut());
+    ASSERT_NE(desk->riskLockButton(), nullptr);
+    EXPECT_EQ(desk->riskLockButton()->text(), QStringLiteral("LOSS LIMIT · LOCKED"));
+    ASSERT_NE(desk->riskLockOverlay(), nullptr);
+    EXPECT_EQ(desk->riskLockOverlay()->objectName(), QStringLiteral("risk-lockout-overlay"));
+    EXPECT_EQ(desk->riskLockOverlay()->geometry(), window->rect());
+    EXPECT_TRUE(desk->property("riskLocked").toBool());
+
+    DomV2Window later(nullptr, window.get());
+    wireDomTrading(*window, &later);
+    EXPECT_TRUE(later.riskLockedOut()) << "a ladder opened later takes the lock";
+
+    desk->lockout().exit();
+    EXPECT_FALSE(dom->riskLockedOut());
+    EXPECT_TRUE(desk->riskLockButton()->isHidden());
+    EXPECT_TRUE(desk->riskLockOverlay()->isHidden());
+}
+
+TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
+    QWidget chart;
+    chart.resize(160, 90);
+    chart.setAutoFillBackground(true);
+    QPalette pal = chart.palette();
+    pal.setColor(QPalette::Window, QColor(20, 160, 90));
+    chart.setPalette(pal);
+    desk->setChartGrabber([&] { return &chart; });
+
+    QSignalSpy closed(store.get(), &TradeStore::tradeClosed);
+    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "LIVE", 1, "LIVE", "", 0, {});
+    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "LIVE", 2, "LIVE", "", 0, {});
+    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "SIM", 1, "SIM", "", 0, {});
+    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "SIM", 2, "SIM", "", 0, {});
+    ASSERT_EQ(closed.size(), 2);
+    const qint64 live = closed.at(0).at(0).toLongLong();
+    const qint64 sim = closed.at(1).at(0).toLongLong();
+
+    const QJsonObject box = QJsonDocument::fromJson(store->blackBoxOf(live).toUtf8()).object();
+    EXPECT_EQ(box["symbol"].toString(), QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(box["netPnl"].toDouble(), 50.0);
+    ASSERT_TRUE(box["entry"].isObject()) << "the entry snapshot taken at the open is folded in";
+    EXPECT_DOUBLE_EQ(box["entry"]["entryPx"].toDouble(), 5000);
+    EXPECT_TRUE(store->blackBoxOf(sim).isEmpty()) << "simulated trips get no black box";
+
+    const QString png = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                        QStringLiteral("/blackbox/trade_%1.png").arg(live);
+    const QImage shot(png);
+    ASSERT_FALSE(shot.isNull()) << png.toStdString();
+    EXPECT_EQ(shot.size(), QSize(160, 90));
+    EXPECT_EQ(shot.pixelColor(80, 45), QColor(20, 160, 90));
+}
