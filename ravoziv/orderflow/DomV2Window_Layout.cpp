@@ -93,20 +93,16 @@ void DomV2Window::layoutChildButtons() {
     QFont font = m_buttons[0]->font();
     font.setPixelSize(9);
     const QFontMetrics fm(font);
-    const bool english = currentLocale() == QLatin1String("en");
     static constexpr int kFixed[8] = {56, 56, 40, 40, 52, 52, 60, 64};
     static constexpr int kGap[8] = {0, 4, 10, 4, 10, 4, 4, 4};
     int x = 6;
     for (size_t i = 0; i < 8; ++i) {
         x += kGap[i];
-        int w = kFixed[i];
-        if (!english) {
-            if (i == 7)
-                w = std::max(
-                    {64, fm.horizontalAdvance(tr_("Hedge: ON")) + 18, fm.horizontalAdvance(tr_("Hedge: Off")) + 18});
-            else
-                w = std::max(kFixed[i], fm.horizontalAdvance(m_buttons[i]->text()) + 18);
-        }
+        // The fixed widths suit English in a proportional face; the terminal's monospaced face
+        // is wider, so every language grows a button to its text rather than clipping it.
+        int w = i == 7 ? std::max({kFixed[7], fm.horizontalAdvance(tr_("Hedge: ON")) + 18,
+                                   fm.horizontalAdvance(tr_("Hedge: Off")) + 18})
+                       : std::max(kFixed[i], fm.horizontalAdvance(m_buttons[i]->text()) + 18);
         if (i == 6)
             w = std::min(w, std::max(W - x, 46) - 6);
         if (i == 7) {

@@ -238,6 +238,24 @@ TEST_F(DomLadderTest, SurfaceFollowsTheWidgetAndTheOrderStrip) {
     EXPECT_FALSE(ladder->orderButton(7)->isVisible());
 }
 
+TEST_F(DomLadderTest, OrderStripLabelsAreNeverClippedInTheTerminalsMonospacedFace) {
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    ladder->setFont(mono);
+    showSized(900, 600);
+    ladder->resize(901, 600);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 8; ++i) {
+        QPushButton* b = ladder->orderButton(i);
+        QFont f = b->font();
+        f.setPixelSize(9);
+        // The buttons' own sheet pads 8 pixels a side inside a 1-pixel border.
+        EXPECT_GE(b->width(), QFontMetrics(f).horizontalAdvance(b->text()) + 18) << b->text().toStdString();
+        if (i > 0)
+            EXPECT_GT(b->x(), ladder->orderButton(i - 1)->geometry().right()) << "no overlap at " << i;
+    }
+}
+
 TEST_F(DomLadderTest, StoredSettingsOutsideTheirSetsFallBackToDefaults) {
     struct Case {
         const char* key;
