@@ -757,9 +757,10 @@ bool ChartCanvasV3::drawingRelease(const QPoint& at) {
 void ChartCanvasV3::drawingHover(const QPoint& at) {
     if (!levelsEnabled)
         return;
-    // The placement preview follows the pointer.
+    // The placement preview follows the pointer. It is drawn in the scene tail over the cached
+    // base, but its ghost lines reach beyond the crosshair's damage, so the whole frame is shown.
     if (m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None)
-        ++m_drawGeneration;
+        markDirty();
     int part = 0;
     const qint64 id = levelHitTest(QPointF(at), part);
     if (id != m_hoveredLevelId ||

@@ -989,3 +989,56 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     chart->computeZigZagPivots(zig, pivots);
     EXPECT_LE(pivots.size(), 1u);
 }
+
+TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
+    auto chart = chartOn();
+    const uint32_t accent = chart->chartTheme().accent | 0xFF000000u;
+    struct Row {
+        Tool tool;
+        int segment; // -1: no segment underlined
+    };
+    const Row rows[] = {
+        {Tool::RiskReward, 8}, {Tool::Text, 13}, {Tool::None, -1}, {Tool::Vertical, -1}, {Tool::Select, 0}};
+    for (const Row& row : rows) {
+        chart->setDrawTool(row.tool);
+        const QImage img = chart->renderSceneToImage();
+        const ChartCanvasV3::ToolbarEdges& e = chart->toolbarEdges();
+        for (int s = 0; s < 14; ++s) {
+            if (e.toolR[s] > img.width() - 2)
+                continue; // past the widget's edge
+            const int x = int((e.toolL[s] + e.toolR[s]) / 2);
+            EXPECT_EQ(img.pixel(x, 41) == accent, s == row.segment) << int(row.tool) << " segment " << s;
+        }
+    }
+}
+
+TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
+    auto chart = chartOn();
+    ASSERT_EQ(chart->chartTheme().accent, 0xFFFF6B35u);
+    const auto ghostPixels = [&](const QImage& img, QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                // The accent (an orange) over the dark plot at the ghost's alpha.
+                n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
+            }
+        return n;
+    };
+    const float y = chart->plotTop() + 30; // above the bars
+    const QPointF a(chart->plotLeft() + 100, y), b(chart->plotLeft() + 400, y);
+    const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
+    chart->setDrawTool(Tool::Fib);
+    chart->setPointerForTest(int(b.x()), int(b.y()));
+    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0); // nothing placed yet
+    click(*chart, a);
+    ASSERT_TRUE(chart->isPlacing());
+    chart->setPointerForTest(int(b.x()), int(b.y()));
+    const int dashed = ghostPixels(chart->renderSceneToImage(), between);
+    EXPECT_GT(dashed, 40);
+    EXPECT_LT(dashed, 4 * 180 * 3 / 4); // 4 px on, 4 px off
+    // Over the price axis nothing is previewed.
+    chart->setPointerForTest(chart->width() - 20, int(y));
+    EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0);
+    EXPECT_FALSE(chart->magnetSnapShown());
+}
