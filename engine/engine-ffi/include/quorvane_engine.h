@@ -418,6 +418,26 @@ QuorvaneResult quorvane_rithmic_history_reconnect(QuorvaneRithmicClient* client)
 QuorvaneResult quorvane_rithmic_pnl_reconnect(QuorvaneRithmicClient* client);
 int32_t quorvane_rithmic_client_plant_health(const QuorvaneRithmicClient* client, int32_t plant);
 
+/* ---- Interactive Brokers Client Portal ------------------------------------------------------
+ * One handle per gateway login. Creation blocks for the gateway keep-alive and the WebSocket
+ * open (one 25 s deadline for both) and returns a handle only when both succeeded. Config:
+ * {"gateway_url": text or null (default https://localhost:5000/v1/api), "account_id": text,
+ *  "accept_invalid_certs": bool (self-signed certificate of a loopback gateway)}.
+ * Events ("ibkr.status", "ibkr.market_depth", "ibkr.error", "ibkr.option_chain") arrive on the
+ * handle's worker threads; destroy must not be called from the event callback. */
+typedef struct QuorvaneIbkrClient QuorvaneIbkrClient;
+QuorvaneResult quorvane_ibkr_client_new(const char* config_json, QuorvaneIbkrClient** out_client);
+/* 0 disconnected, 1 connecting, 2 connected; -1 for a null handle. */
+int32_t quorvane_ibkr_client_health(const QuorvaneIbkrClient* client);
+/* {"symbol": text, "conid": integer (optional for common equities), "exchange": text} */
+QuorvaneResult quorvane_ibkr_subscribe_depth(QuorvaneIbkrClient* client, const char* request_json);
+QuorvaneResult quorvane_ibkr_unsubscribe_depth(QuorvaneIbkrClient* client);
+/* {"symbol": text} */
+QuorvaneResult quorvane_ibkr_subscribe_options(QuorvaneIbkrClient* client, const char* request_json);
+QuorvaneResult quorvane_ibkr_unsubscribe_options(QuorvaneIbkrClient* client);
+/* Always 0; after it returns the handle delivers no further events. */
+QuorvaneResult quorvane_ibkr_client_destroy(QuorvaneIbkrClient* client);
+
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
 /* ---- Chart, footprint, scanner and TPO workspaces ------------------------------------- */
