@@ -2,6 +2,8 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "trading/TradingSelfTest.h"
+#include "trading/sessions/AlpacaSession.h"
+#include "trading/sessions/MtBridgeSession.h"
 #include "trading/sessions/OandaSession.h"
 
 #include <cstdio>
@@ -30,12 +32,28 @@ int runBrokerGateTest(const SelfTestRun&) {
     return tradingSwitchReport("brokergatetest", ok, report);
 }
 
-int runOandaSelfTest(const SelfTestRun&) {
-    QString report;
-    const bool ok = OandaSession::runSelfTest(&report);
+static int sessionSelfTestReport(bool ok, const QString& report) {
     std::fprintf(stderr, "%s", report.toUtf8().constData());
     std::fflush(stderr);
     return ok ? 0 : 1;
+}
+
+int runOandaSelfTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = OandaSession::runSelfTest(&report);
+    return sessionSelfTestReport(ok, report);
+}
+
+int runAlpacaSelfTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = AlpacaSession::runSelfTest(&report);
+    return sessionSelfTestReport(ok, report);
+}
+
+int runMtBridgeSelfTest(const SelfTestRun&) {
+    QString report;
+    const bool ok = MtBridgeSession::runSelfTest(&report);
+    return sessionSelfTestReport(ok, report);
 }
 
 } // namespace quorvane::switches

@@ -14,5 +14,9 @@ int runRiskLockTest(const SelfTestRun& run);
 int runBrokerGateTest(const SelfTestRun& run);
 // QUORVANE_OANDA_SELFTEST: the OANDA order body builder's own cases.
 int runOandaSelfTest(const SelfTestRun& run);
+// QUORVANE_ALPACA_SELFTEST: the Alpaca order body builder's own cases.
+int runAlpacaSelfTest(const SelfTestRun& run);
+// QUORVANE_MTBRIDGE_SELFTEST: the MetaTrader bridge's handshake, launch plan and busy port.
+int runMtBridgeSelfTest(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -1,0 +1,183 @@
+#include "trading/sessions/AlpacaSession.h"
+
+#include "trading/sessions/BrokerHosts.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+
+namespace quorvane {
+
+namespace {
+
+void alpacaWipe(QByteArray& b) {
+    if (!b.isEmpty()) {
+        b.detach();
+        volatile char* p = b.data();
+        for (qsizetype i = 0; i < b.size(); ++i)
+            p[i] = 0;
+    }
+    b.clear();
+}
+
+} // namespace
+
+AlpacaSession::AlpacaSession(QObject* parent) : QObject(parent) { qRegisterMetaType<QJsonObject>(); }
+
+AlpacaSession::~AlpacaSession() { alpacaWipe(secret_); }
+
+void AlpacaSession::req(const QByteArray& method, const QString& path, const QByteArray& body,
+                        const std::function<void(const QJsonDocument&, bool)>& done) {
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    QString why;
+    const QUrl base =
+        paper_
+            ? brokerHostBase(QStringLiteral("alpaca_paper"), QStringLiteral("https://paper-api.alpaca.markets"), &why)
+            : brokerHostBase(QStringLiteral("alpaca_live"), QStringLiteral("https://api.alpaca.markets"), &why);
+    if (base.isEmpty()) {
+        emit errorOccurred(why);
+        done({}, false);
+        return;
+    }
+    QNetworkRequest request(QUrl(base.toString() + path));
+    request.setRawHeader("APCA-API-KEY-ID", keyId_.toUtf8());
+    request.setRawHeader("APCA-API-SECRET-KEY", secret_);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // The key headers must never follow a redirect to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = nullptr;
+    if (method == "DELETE")
+        reply = network_->deleteResource(request);
+    else if (method == "POST")
+        reply = network_->post(request, body);
+    else if (method == "GET")
+        reply = network_->get(request);
+    else
+        reply = network_->sendCustomRequest(request, method, body);
+    QPointer<AlpacaSession> self(this);
+    connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
+        reply->deleteLater();
+        if (!self)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+        if (status >= 200 && status <= 299) {
+            done(doc, true);
+            return;
+        }
+        const QJsonValue message = doc.object().value(QStringLiteral("message"));
+        const QString reason = message.isString()                         ? message.toString()
+                               : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                                                                          : QStringLiteral("HTTP %1").arg(status);
+        emit self->errorOccurred(reason);
+        done(doc, false);
+    });
+}
+
+void AlpacaSession::connectAccount(const QString& keyId, const QByteArray& secret, bool paper,
+                                   const QList<QString>& symbols) {
+    keyId_ = keyId;
+    alpacaWipe(secret_);
+    secret_ = secret;
+    paper_ = paper;
+    symbols_ = symbols;
+    online_ = false;
+    failures_ = 0;
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    emit statusChanged(QStringLiteral("Connecting\u2026"));
+    fetchAccount();
+    fetchPositions();
+    if (!pollTimer_) {
+        pollTimer_ = new QTimer(this);
+        connect(pollTimer_, &QTimer::timeout, this, [this] {
+            fetchAccount();
+            fetchPositions();
+        });
+    }
+    pollTimer_->start(pollMs_);
+}
+
+void AlpacaSession::fetchAccount() {
+    req("GET", QStringLiteral("/v2/account"), {}, [this](const QJsonDocument& d, bool ok) {
+        if (ok) {
+            failures_ = 0;
+            if (!online_) {
+                online_ = true;
+                emit statusChanged(QStringLiteral("Live"));
+            }
+            emit accountUpdate(d.isObject() ? d.object() : QJsonObject());
+            return;
+        }
+        const int before = failures_++;
+        if (before >= 2 && online_) {
+            online_ = false;
+            emit statusChanged(QStringLiteral("Reconnecting\u2026"));
+        }
+    });
+}
+
+void AlpacaSession::fetchPositions() {
+    req("GET", QStringLiteral("/v2/positions"), {}, [this](const QJsonDocument& d, bool ok) {
+        if (ok)
+            emit positionUpdate(QJsonObject{{QStringLiteral("items"), d.isArray() ? d.array() : QJsonArray()}});
+    });
+}
+
+QJsonObject AlpacaSession::buildOrderBody(const QJsonObject& in) {
+    const bool limit = in.value(QStringLiteral("type")).toString().toLower() == QLatin1String("limit");
+    const QJsonValue tif = in.value(QStringLiteral("tif"));
+    QJsonObject o{
+        {QStringLiteral("symbol"), in.value(QStringLiteral("symbol")).toString()},
+        {QStringLiteral("qty"), QString::number(std::fabs(in.value(QStringLiteral("qty")).toDouble(0)), 'g', 10)},
+        {QStringLiteral("side"), in.value(QStringLiteral("side")).toString().toLower()},
+        {QStringLiteral("type"), limit ? QStringLiteral("limit") : QStringLiteral("market")},
+        {QStringLiteral("time_in_force"), tif.isString() ? tif.toString() : QStringLiteral("day")}};
+    if (limit)
+        o.insert(QStringLiteral("limit_price"), QString::number(in.value(QStringLiteral("price")).toDouble(0), 'f', 2));
+    return o;
+}
+
+bool AlpacaSession::runSelfTest(QString* report) {
+    struct Case {
+        const char* name;
+        QJsonObject input;
+        std::function<bool(const QJsonObject&)> check;
+    };
+    const Case cases[] = {
+        {"market buy shape", QJsonObject{{"symbol", "AAPL"}, {"side", "buy"}, {"qty", 10}, {"type", "market"}},
+         [](const QJsonObject& o) {
+             return o["symbol"] == QLatin1String("AAPL") && o["qty"] == QLatin1String("10") &&
+                    o["side"] == QLatin1String("buy") && o["type"] == QLatin1String("market") &&
+                    o["time_in_force"] == QLatin1String("day") && !o.contains(QStringLiteral("limit_price"));
+         }},
+        {"limit sell + limit_price",
+         QJsonObject{{"symbol", "MSFT"}, {"side", "sell"}, {"qty", 5}, {"type", "limit"}, {"price", 400}},
+         [](const QJsonObject& o) {
+             return o["type"] == QLatin1String("limit") && o["limit_price"] == QLatin1String("400.00") &&
+                    o["side"] == QLatin1String("sell");
+         }},
+    };
+    QString out;
+    bool all = true;
+    for (const Case& c : cases) {
+        const bool pass = c.check(buildOrderBody(c.input));
+        all = all && pass;
+        out += QStringLiteral("[%1] %2\n")
+                   .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QString::fromLatin1(c.name));
+    }
+    out += QStringLiteral("RESULT: %1\n").arg(all ? QStringLiteral("ALL PASS") : QStringLiteral("FAILURES"));
+    if (report)
+        *report = out;
+    return all;
+}
+
+} // namespace quorvane

@@ -1,0 +1,96 @@
+// The Alpaca session against the kit's HTTP service on 127.0.0.1: key headers, live and
+// reconnecting over failed polls, refusal texts, the positions array, redirects refused.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "trading/sessions/AlpacaSession.h"
+
+#include <QJsonArray>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+
+namespace {
+
+struct AlpacaWorld {
+    AlpacaWorld() {
+        http.start();
+        QSettings().setValue("brokerHosts/alpaca_paper", http.baseUrl());
+        session.setPollIntervalMs(80);
+        QObject::connect(&session, &AlpacaSession::statusChanged, [this](const QString& s) { states << s; });
+        QObject::connect(&session, &AlpacaSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &AlpacaSession::positionUpdate, [this](const QJsonObject& o) { positions << o; });
+    }
+    testkit::Sandbox box;
+    testkit::HttpService http;
+    AlpacaSession session;
+    QStringList states;
+    QStringList errors;
+    QList<QJsonObject> positions;
+};
+
+} // namespace
+
+TEST(AlpacaSession, KeysLiveAndReconnecting) {
+    AlpacaWorld w;
+    w.http.setReply("/v2/positions", HttpReply::json("[]"));
+    w.http.queueReplies("/v2/account", {HttpReply::json(R"({"equity":"1000","currency":"USD"})"),
+                                        HttpReply::json(R"({"message":"forbidden."})", 403), HttpReply::withStatus(500),
+                                        HttpReply::withStatus(502), HttpReply::json("{}")});
+    w.session.connectAccount("KEY1", "s3cret", true, {"AAPL"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.count("Live") == 2; }, 4000)) << w.states.join(",").toStdString();
+    EXPECT_EQ(w.states, (QStringList{"Connecting\u2026", "Live", "Reconnecting\u2026", "Live"}));
+    EXPECT_EQ(w.errors.value(0), QStringLiteral("forbidden."));
+    ASSERT_FALSE(w.positions.isEmpty());
+    EXPECT_TRUE(w.positions.first().value("items").isArray());
+    const auto reqs = w.http.requests();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(reqs.first().header("APCA-API-KEY-ID"), QByteArray("KEY1"));
+    EXPECT_EQ(reqs.first().header("APCA-API-SECRET-KEY"), QByteArray("s3cret"));
+    EXPECT_EQ(w.session.failures(), 0);
+}
+
+TEST(AlpacaSession, ARedirectIsAFailureAndIsNotFollowed) {
+    AlpacaWorld w;
+    testkit::HttpService elsewhere;
+    elsewhere.start();
+    HttpReply moved = HttpReply::withStatus(302);
+    moved.headers.append({"Location", (elsewhere.baseUrl() + "/v2/account").toUtf8()});
+    w.http.setReply("/v2/account", moved);
+    w.http.setReply("/v2/positions", HttpReply::json("[]"));
+    w.session.connectAccount("KEY1", "s3cret", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    QTest::qWait(150);
+    EXPECT_FALSE(w.states.contains("Live"));
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the keys never travel to another host";
+}
+
+TEST(AlpacaSession, OrderBodies) {
+    QString report;
+    EXPECT_TRUE(AlpacaSession::runSelfTest(&report)) << report.toStdString();
+    struct Case {
+        QJsonObject in;
+        const char* qty;
+        const char* side;
+        const char* tif;
+        bool limit;
+    } cases[] = {
+        {{{"qty", -5}, {"side", "buy"}}, "5", "buy", "day", false},
+        {{{"qty", 0.5}, {"side", "SELL"}, {"tif", "gtc"}}, "0.5", "sell", "gtc", false},
+        {{{"qty", 1}, {"side", "buy"}, {"type", "LIMIT"}, {"price", 400}}, "1", "buy", "day", true},
+        {{{"qty", 1}, {"side", "buy"}, {"price", 400}}, "1", "buy", "day", false},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject o = AlpacaSession::buildOrderBody(c.in);
+        EXPECT_EQ(o["qty"].toString(), QString::fromLatin1(c.qty));
+        EXPECT_EQ(o["side"].toString(), QString::fromLatin1(c.side));
+        EXPECT_EQ(o["time_in_force"].toString(), QString::fromLatin1(c.tif));
+        EXPECT_EQ(o.contains("limit_price"), c.limit);
+        if (c.limit) {
+            EXPECT_EQ(o["limit_price"].toString(), QStringLiteral("400.00"));
+        }
+    }
+}
