@@ -60,6 +60,14 @@ void registerActionTargets(AppCore& core) {
         if (ChartCanvasV3* c = atrChart(w))
             c->setTimeframe(tf);
     };
+    t.chartSetScaleLocked = [](QWidget* w, bool locked) {
+        if (ChartCanvasV3* c = atrChart(w))
+            c->setScaleLocked(locked);
+    };
+    t.chartResetView = [](QWidget* w) {
+        if (ChartCanvasV3* c = atrChart(w))
+            c->resetView();
+    };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
         if (ChartCanvasV3* c = atrChart(w))
             c->setDrawTool(ChartCanvasV3::DrawTool(tool));

@@ -31,6 +31,8 @@ public:
     std::function<QString(QWidget* chart)> chartTimeframe;
     std::function<void(QWidget* chart, const QString& timeframe)> chartSetTimeframe;
     std::function<void(QWidget* chart, int tool)> chartSetDrawTool;
+    std::function<void(QWidget* chart, bool locked)> chartSetScaleLocked;
+    std::function<void(QWidget* chart)> chartResetView;
     std::function<void(QWidget* chart)> chartCopySnapshot;
     // The chart's studies as a study template document; empty when it carries none.
     std::function<QByteArray(QWidget* chart)> chartExportStudyTemplate;

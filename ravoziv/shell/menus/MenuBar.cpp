@@ -32,6 +32,10 @@
 #include "core/WorkspacePresets.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/ActionCommands.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/windows/SymbolSwitcherDialog.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
@@ -218,7 +222,15 @@ void buildAddPanelMenu(MainShellWindow& w, QMenu* addPanel) {
 }
 
 void buildChartMenu(MainShellWindow& w, QMenu* menu) {
-    mbWaiting(menu, "Sym&bol Search...", QKeySequence(QStringLiteral("Ctrl+K")));
+    mbPlain(w, menu, "Sym&bol Search...", QKeySequence(QStringLiteral("Ctrl+K")), [&w] {
+        SymbolBus* bus = w.symbolBus();
+        if (!bus)
+            return;
+        // Picking sets the symbol on the bus inside the dialog; nothing to read back here.
+        SymbolSwitcherDialog dialog(bus, {}, &w);
+        dialog.setWindowTitle(tr_("Symbol Search"));
+        dialog.exec();
+    });
     QMenu* timeframes = mbSubMenu(menu, "&Timeframe");
     for (const QString& token : timeframeTokens()) {
         QAction* action = timeframes->addAction(token);
@@ -226,9 +238,20 @@ void buildChartMenu(MainShellWindow& w, QMenu* menu) {
         QObject::connect(action, &QAction::triggered, &w, [&w, token] { switchChartTimeframe(w, token); });
     }
     menu->addSeparator();
-    QAction* lock = mbWaiting(menu, "&Lock Price Scale");
+    // Without a chart the check mark alone changes; it is never read back from the chart.
+    QAction* lock = menu->addAction(QStringLiteral("&Lock Price Scale"));
+    mbRemember(lock, QStringLiteral("&Lock Price Scale"), nullptr, nullptr);
     lock->setCheckable(true);
-    mbWaiting(menu, "&Reset View");
+    QObject::connect(lock, &QAction::toggled, &w, [&w](bool on) {
+        ActionTargets* targets = ActionTargets::find(w.core());
+        if (QWidget* chart = mainChartOf(w); chart && targets && targets->chartSetScaleLocked)
+            targets->chartSetScaleLocked(chart, on);
+    });
+    mbPlain(w, menu, "&Reset View", QKeySequence(), [&w] {
+        ActionTargets* targets = ActionTargets::find(w.core());
+        if (QWidget* chart = mainChartOf(w); chart && targets && targets->chartResetView)
+            targets->chartResetView(chart);
+    });
 }
 
 // The group sub-menus of the preset table; titles with a single "&" inside are doubled so the

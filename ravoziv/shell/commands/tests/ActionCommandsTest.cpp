@@ -23,6 +23,7 @@
 #include "shell/commands/PanelCommandTable.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -78,9 +81,11 @@ protected:
         CommandRegistry::instance().clearForTest();
     }
     // A full start-up: the catalog, the ladder, the commands and their targets.
-    MainShellWindow& launch(bool targets = true) {
+    MainShellWindow& launch(bool targets = true, bool menuBar = false) {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
+        if (menuBar)
+            menus::registerMenus(*core);
         registerChartDock(*core);
         registerLadderDocks(*core);
         registerWorkspace(*core);
@@ -291,6 +296,36 @@ TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTim
     chart->setTimeframe(QStringLiteral("K4"));
     CommandRegistry::instance().exec(QStringLiteral("chart.toggleRenko"));
     EXPECT_EQ(chart->timeframe(), QStringLiteral("VOL"));
+}
+
+QAction* acChartMenuEntry(MainShellWindow& w, const QString& text) {
+    for (QAction* top : w.menuBar()->actions())
+        if (top->menu() && top->text() == QStringLiteral("&Chart"))
+            for (QAction* a : top->menu()->actions())
+                if (a->text() == text)
+                    return a;
+    return nullptr;
+}
+
+TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart) {
+    for (const bool targets : {true, false}) {
+        SCOPED_TRACE(targets ? "with targets" : "without targets");
+        MainShellWindow& w = launch(targets, true);
+        auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+        ASSERT_NE(chart, nullptr);
+        QAction* lock = acChartMenuEntry(w, QStringLiteral("&Lock Price Scale"));
+        QAction* reset = acChartMenuEntry(w, QStringLiteral("&Reset View"));
+        ASSERT_TRUE(lock && reset);
+        EXPECT_TRUE(lock->isEnabled() && reset->isEnabled());
+        EXPECT_FALSE(lock->isChecked()) << "unchecked at every start";
+        lock->trigger();
+        EXPECT_TRUE(lock->isChecked());
+        EXPECT_EQ(chart->isScaleLocked(), targets) << "the chart follows only through its hook";
+        reset->trigger();
+        EXPECT_FALSE(chart->isScaleLocked()) << "a reset view frees the scale";
+        EXPECT_TRUE(lock->isChecked()) << "the check mark is never read back";
+        window.reset();
+    }
 }
 
 TEST_F(ActionCommandsTest, CsvExportOfARealTableIsQuotedFormulaSafeAndChecked) {
