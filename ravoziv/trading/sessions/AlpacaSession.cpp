@@ -50,18 +50,7 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
     request.setRawHeader("APCA-API-KEY-ID", keyId_.toUtf8());
     request.setRawHeader("APCA-API-SECRET-KEY", secret_);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // The key headers must never follow a redirect to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(15000);
-    QNetworkReply* reply = nullptr;
-    if (method == "DELETE")
-        reply = network_->deleteResource(request);
-    else if (method == "POST")
-        reply = network_->post(request, body);
-    else if (method == "GET")
-        reply = network_->get(request);
-    else
-        reply = network_->sendCustomRequest(request, method, body);
+    QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<AlpacaSession> self(this);
     connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
         reply->deleteLater();

@@ -1,6 +1,9 @@
 #include "trading/sessions/BrokerHosts.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSettings>
 
 namespace quorvane {
@@ -29,6 +32,21 @@ QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QStrin
         }
     }
     return url;
+}
+
+QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
+                                 const QByteArray& body) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(15000);
+    if (method == "GET")
+        return network.get(request);
+    if (method == "POST")
+        return network.post(request, body);
+    if (method == "PUT")
+        return network.put(request, body);
+    if (method == "DELETE" && body.isEmpty())
+        return network.deleteResource(request);
+    return network.sendCustomRequest(request, method, body);
 }
 
 } // namespace quorvane

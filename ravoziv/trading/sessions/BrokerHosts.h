@@ -3,13 +3,24 @@
 // A credential never travels in clear: a plain "http" address is taken only for loopback.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 namespace quorvane {
 
 // The base address (no trailing slash), or an empty URL with *why when the setting names a
 // clear-text address off this machine.
 QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QString* why = nullptr);
+
+// Sends one request of a broker's REST service. The request carries credentials in its
+// headers, so a redirect is never followed (it would hand them to whatever host it names),
+// and every request is bounded so a silent host becomes an ordinary failure.
+QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
+                                 const QByteArray& body);
 
 } // namespace quorvane

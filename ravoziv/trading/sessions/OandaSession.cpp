@@ -34,17 +34,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
     request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
     request.setRawHeader("Accept-Datetime-Format", "RFC3339");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // Every request is bounded: a host that never answers becomes an ordinary failure.
-    request.setTransferTimeout(15000);
-    QNetworkReply* reply = nullptr;
-    if (method == "POST")
-        reply = network_->post(request, body);
-    else if (method == "GET")
-        reply = network_->get(request);
-    else if (method == "PUT")
-        reply = network_->put(request, body);
-    else
-        reply = network_->sendCustomRequest(request, method, body);
+    QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<OandaSession> self(this);
     connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
         reply->deleteLater();

@@ -120,3 +120,17 @@ TEST(OandaSession, OrderBodies) {
         EXPECT_EQ(o.contains("price"), QString::fromLatin1(c.type) == "LIMIT");
     }
 }
+
+TEST(OandaSession, ARedirectIsAFailureAndTheTokenNeverTravelsToAnotherHost) {
+    OandaWorld w;
+    testkit::HttpService elsewhere;
+    elsewhere.start();
+    HttpReply moved = HttpReply::withStatus(302);
+    moved.headers.append({"Location", (elsewhere.baseUrl() + "/v3/accounts").toUtf8()});
+    w.http.setReply("/v3/accounts", moved);
+    w.session.connectAccount("tok-123", "   ", true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+    QTest::qWait(150);
+    EXPECT_FALSE(w.states.contains("Live"));
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the bearer token stays with the broker's host";
+}
