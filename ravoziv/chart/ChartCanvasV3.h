@@ -203,6 +203,9 @@ public:
     CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
     uint64_t prepareFrame();
     uint64_t computeBaseKey() const;
+    // What the drawn-level pass and the tail below it depend on, or 0 while the pass follows the
+    // pointer (placement preview, measuring ruler).
+    uint64_t computeLevelsKey() const;
     uint64_t computeFrameHash() const;
     uint64_t computeChromeKey() const;
     void renderScene(SkCanvas* canvas) override;
@@ -222,6 +225,8 @@ public:
     QImage renderSceneToImage(float scale = 1.0f);
     QRegion cursorDamageRegion();
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
+    int levelsPassRunsForTest() const { return m_levelsPassRuns; }
+    const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
 
     // --- navigation (pointer, wheel, keys, jump to a date)
@@ -268,6 +273,7 @@ public:
                              double& volume) const;
     void drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void drawSceneTail(SkCanvas* canvas);
+    void drawSceneTailToLevels(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
     void drawHeaderReadout(SkCanvas* canvas);
@@ -772,6 +778,13 @@ private:
     sk_sp<SkPicture> m_asyncRasterPicture;
     uint64_t m_adoptedImages = 0;
     sk_sp<SkImage> m_baseSnapshot;
+    // The raster right after the drawn-level pass, so that a crosshair move repaints only what
+    // follows the pass instead of every drawing again.
+    sk_sp<SkImage> m_levelsSnapshot;
+    uint64_t m_levelsKey = 0;
+    bool m_tailOnRaster = false;   // the tail draws on the on-screen raster over a base snapshot
+    bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
+    int m_levelsPassRuns = 0;
     uint64_t m_baseKey = 0;
     uint64_t m_frameHash = 0;
     bool m_framePrepared = false;

@@ -258,6 +258,48 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
     return k.h;
 }
 
+uint64_t ChartCanvasV3::computeLevelsKey() const {
+    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+    if (preview || m_measuring)
+        return 0;
+    FrameKey k;
+    k.add(computeBaseKey()).flag(levelsEnabled, 0x4C).add(m_drawGeneration);
+    // The forming candle is painted below the drawings.
+    const FormingBar& f = m_formingBar;
+    k.flag(f.seeded, 0x46);
+    if (f.seeded) {
+        k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
+        k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
+        k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
+    }
+    k.add(uint64_t(int(m_candleStyle)));
+    k.addD(m_tickSize).add(uint64_t(m_levels.size()));
+    for (const LevelObject& o : m_levels) {
+        k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
+        k.addD(o.price1).addD(o.price2).addD(o.price3);
+        k.add(uint64_t(o.t1Ms)).add(uint64_t(o.t2Ms)).add(uint64_t(o.t3Ms));
+        k.add(uint64_t(int64_t(o.colorIndex))).flag(o.muted, 0x4D).flag(o.alertArmed, 0x41);
+        k.add(qHash(o.note)).add(qHash(o.paramsJson)).add(uint64_t(o.lineWidth)).add(uint64_t(o.lineStyle));
+    }
+    k.add(uint64_t(m_primarySelectedId)).add(uint64_t(m_selectedIds.size()));
+    uint64_t selected = 0; // order-free: the set's order is not stable
+    for (const qint64 id : m_selectedIds)
+        selected += uint64_t(id) * 0x9E3779B97F4A7C15ull;
+    k.add(selected).add(uint64_t(m_levelTouchSummaries.size()));
+    uint64_t touches = 0;
+    for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
+        FrameKey t;
+        t.add(uint64_t(it.key())).add(uint64_t(it->touches)).add(uint64_t(it->held)).add(uint64_t(it->broke));
+        t.add(uint64_t(it->retests)).add(uint64_t(it->lastTouchMs)).add(uint64_t(it->backfilledFromMs));
+        touches += t.h;
+    }
+    k.add(touches).add(uint64_t(m_alertLines.size()));
+    for (const AlertLine& line : m_alertLines)
+        k.add(qHash(line.first)).addD(line.second);
+    k.add(uint64_t(m_hoveredLevelId)).addD(m_hoverAnchor.x()).addD(m_hoverAnchor.y());
+    return k.h == 0 ? 1 : k.h;
+}
+
 uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
@@ -638,7 +680,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_baseSnapshot = m_rasterSurface->makeImageSnapshot();
     else if (!gpu)
         m_baseSnapshot.reset();
+    m_levelsSnapshot.reset();
+    m_tailOnRaster = !gpu && m_composingOnRaster && m_baseSnapshot;
     drawSceneTail(canvas);
+    m_tailOnRaster = false;
     if (gpuFrame)
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
@@ -672,9 +717,15 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             // The snapshot covers the whole surface: copy it rather than blend it.
             SkPaint copy;
             copy.setBlendMode(SkBlendMode::kSrc);
-            c->drawImage(m_baseSnapshot, 0, 0, SkSamplingOptions(), &copy);
+            // Over an unchanged drawn-level pass only what follows it is painted again.
+            const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
+            m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
+            c->drawImage(m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot, 0, 0, SkSamplingOptions(), &copy);
             c->scale(m_rasterScale, m_rasterScale);
+            m_tailOnRaster = true;
             drawSceneTail(c);
+            m_tailOnRaster = false;
+            m_tailFromLevels = false;
         }
         m_rasterSurface->endPainting();
         m_framePrepared = false;
@@ -793,6 +844,7 @@ void ChartCanvasV3::applyDeferredResize() {
     m_rasterScale = scale;
     dropChartLayerCaches();
     m_baseSnapshot.reset();
+    m_levelsSnapshot.reset();
     m_layerPixels = QImage();
     m_chromeImage.reset();
     m_baseKey = 0;
@@ -913,6 +965,7 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_frameHash = 0;
     m_baseKey = 0;
     m_baseSnapshot.reset();
+    m_levelsSnapshot.reset();
     markDirty();
     update();
 }

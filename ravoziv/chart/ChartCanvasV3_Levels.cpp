@@ -178,6 +178,7 @@ void ChartCanvasV3::computeZigZagPivots(const LevelObject& obj,
 }
 
 void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
+    ++m_levelsPassRuns;
     m_levelHits.clear();
     m_alertLineY.clear();
     const double lo = m_shownPriceLo, hi = m_shownPriceHi;

@@ -474,7 +474,10 @@ void ChartCanvasV3::drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& m)
 
 // ---------------------------------------------------------------- scene tail
 
-void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
+// The tail up to and including the drawn-level pass. On the on-screen raster the result is kept:
+// the pass paints every drawing, which costs far more than a frame, while a crosshair move
+// changes nothing it draws.
+void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
     if (m_visibleCount > 0 && m_plotWidth > 1) {
         canvas->save();
         canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
@@ -483,11 +486,22 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
         drawFormingCandle(canvas);
         canvas->restore();
     }
+    // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
+    drawLevels(canvas);
+    m_levelsSnapshot.reset();
+    if (m_tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
+        m_levelsKey = computeLevelsKey();
+        if (m_levelsKey != 0)
+            m_levelsSnapshot = m_rasterSurface->makeImageSnapshot();
+    }
+}
+
+void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
+    if (!m_tailFromLevels)
+        drawSceneTailToLevels(canvas);
     // The passes below belong to their own subsystems and are added at their marks, in this
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
-    // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
-    drawLevels(canvas);
     // [pass] marquee selection box, while a marquee drag runs
     // [pass] gamma-lane caption over the edge lanes (m_gexStrikes, m_gammaLadderPos)
     // [pass] gamma top diamonds (m_gexTopStrikes), then magnet chevrons (m_gexSummary)

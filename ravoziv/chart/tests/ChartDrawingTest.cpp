@@ -1042,3 +1042,69 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     EXPECT_EQ(ghostPixels(chart->renderSceneToImage(), between), 0);
     EXPECT_FALSE(chart->magnetSnapShown());
 }
+
+// The drawn-level pass paints every drawing; a crosshair move changes none of them, so the frame
+// it paints starts from the raster kept after the pass. Anything the pass draws from runs it again.
+TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
+    auto chart = chartOn();
+    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
+    QList<LevelObject> levels;
+    levels.append(drawLevel(1, LevelKind::Horizontal, price));
+    LevelObject trend =
+        drawLevel(2, LevelKind::Trendline, lo + (hi - lo) * 0.3, lo + (hi - lo) * 0.6,
+                  int64_t(kDrawLastStartSec - 120 * 60) * 1000, int64_t(kDrawLastStartSec - 20 * 60) * 1000);
+    levels.append(trend);
+    chart->setLevels(levels);
+    chart->setPointerForTest(300, 200);
+    chart->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    chart->repaint();
+    ASSERT_GT(chart->levelsPassRunsForTest(), 1);
+    const int runs = chart->levelsPassRunsForTest();
+    // A column of the plot away from the pointer, and how many of its pixels show the level's
+    // colour (the theme's orange accent).
+    const int x0 = int(chart->plotLeft()) + 60;
+    const auto column = [&] {
+        std::vector<QRgb> out;
+        for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y)
+            out.push_back(chart->presentedPixelsForTest().pixel(x0, y));
+        return out;
+    };
+    const auto orange = [](const std::vector<QRgb>& col) {
+        int n = 0;
+        for (QRgb p : col)
+            n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
+        return n;
+    };
+    const std::vector<QRgb> before = column();
+    ASSERT_GT(orange(before), 0);
+
+    for (int x = 200; x < 600; x += 37) {
+        chart->setPointerForTest(x, 260);
+        chart->repaint(chart->cursorDamageRegion());
+    }
+    EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
+    EXPECT_EQ(column(), before);
+
+    // Moving the level paints it again where it now lies.
+    levels[0].price1 = price - 40 * chart->tickSize();
+    chart->setLevels(levels);
+    chart->setPointerForTest(610, 260);
+    chart->repaint(chart->cursorDamageRegion());
+    EXPECT_GT(chart->levelsPassRunsForTest(), runs);
+    const std::vector<QRgb> after = column();
+    EXPECT_NE(after, before);
+    EXPECT_GT(orange(after), 0);
+
+    // With a placing tool the pass draws the preview under the pointer: every move runs it.
+    chart->setDrawTool(Tool::Horizontal);
+    chart->repaint();
+    const int placing = chart->levelsPassRunsForTest();
+    chart->setPointerForTest(420, 270);
+    chart->repaint(chart->cursorDamageRegion());
+    chart->setPointerForTest(460, 280);
+    chart->repaint(chart->cursorDamageRegion());
+    EXPECT_EQ(chart->levelsPassRunsForTest(), placing + 2);
+}
