@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -26,51 +27,19 @@ using namespace quorvane;
 namespace {
 
 constexpr int kW = 1600, kH = 900, kBars = 5000;
-constexpr int64_t kLastStartSec = 1749650400;
-
-void ensureChartApp() {
-    static int argc = 1;
-    static char name[] = "bench_chart";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-QByteArray benchPayload(int n) {
-    QJsonArray bars;
-    double price = 5000;
-    for (int i = 0; i < n; ++i) {
-        const double open = price;
-        price += std::round((std::sin(i * 0.37) * 3 + std::cos(i * 0.11)) * 4) / 4;
-        bars.append(QJsonObject{{"time", qint64(kLastStartSec - int64_t(n - 1 - i) * 60)},
-                                {"open", open},
-                                {"high", std::max(open, price) + 1.5},
-                                {"low", std::min(open, price) - 1.5},
-                                {"close", price},
-                                {"volume", 100.0},
-                                {"buy_volume", 55.0},
-                                {"sell_volume", 45.0}});
-    }
-    return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
-}
 
 // One chart showing every one of its 5,000 bars (1 px slots) in a 1600 x 900 widget.
 struct BenchChart {
     EngineHandle engine;
     std::unique_ptr<ChartCanvasV3> chart;
     BenchChart() {
-        ensureChartApp();
+        chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kLastStartSec * 1000 + 30000);
+        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kW, kH);
         chart->setTimeframe("1m");
-        SnapshotStore::instance().ingestChartJson("ES", "1m", benchPayload(kBars));
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Viewport& vp = chart->viewportForTest();
@@ -133,7 +102,7 @@ void BM_ChartColdFrame(benchmark::State& state) {
 BENCHMARK(BM_ChartColdFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PeerQPainterCandles(benchmark::State& state) {
-    ensureChartApp();
+    chartbench::ensureApp();
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> open(kBars), high(kBars), low(kBars), close(kBars);
     double price = 5000;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
@@ -21,45 +22,13 @@ using namespace quorvane;
 namespace {
 
 constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
-constexpr int64_t kDrwLastStartSec = 1749650400;
-
-void drwEnsureApp() {
-    static int argc = 1;
-    static char name[] = "bench_chart";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-QByteArray drwPayload(int n) {
-    QJsonArray bars;
-    double price = 5000;
-    for (int i = 0; i < n; ++i) {
-        const double open = price;
-        price += std::round((std::sin(i * 0.37) * 3 + std::cos(i * 0.11)) * 4) / 4;
-        bars.append(QJsonObject{{"time", qint64(kDrwLastStartSec - int64_t(n - 1 - i) * 60)},
-                                {"open", open},
-                                {"high", std::max(open, price) + 1.5},
-                                {"low", std::min(open, price) - 1.5},
-                                {"close", price},
-                                {"volume", 100.0},
-                                {"buy_volume", 55.0},
-                                {"sell_volume", 45.0}});
-    }
-    return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
-}
 
 // 200 drawings cycling through every kind, spread over the visible bars and prices.
 QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n) {
     QList<LevelObject> out;
     const double lo = chart.shownPriceLo(), hi = chart.shownPriceHi();
     const uint64_t first = chart.visibleFirst(), count = chart.visibleCount();
-    const int64_t t0 = (kDrwLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
+    const int64_t t0 = (chartbench::kLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
     const auto timeOf = [&](uint64_t row) { return t0 + int64_t(row) * 60000; };
     for (int i = 0; i < n; ++i) {
         LevelObject o;
@@ -90,15 +59,15 @@ struct DrawingBenchChart {
     std::unique_ptr<ChartCanvasV3> chart;
     QList<LevelObject> drawings;
     DrawingBenchChart() {
-        drwEnsureApp();
+        chartbench::ensureApp();
         WorkspaceBuildService::instance().setInlineModeForTest(true);
         chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->setNowForTest(kDrwLastStartSec * 1000 + 30000);
+        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kDrwW, kDrwH);
         chart->setSymbol("ES");
         chart->setTimeframe("1m");
         chart->levelsEnabled = true;
-        SnapshotStore::instance().ingestChartJson("ES", "1m", drwPayload(kDrwBars));
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kDrwBars));
         while (chart->barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         chart->setPointerForTest(900, 400);

@@ -1,0 +1,51 @@
+// What the chart benchmarks share: a headless application made once, and a minute-bar reply
+// of a gently waving market ending at one fixed bar.
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace quorvane::chartbench {
+
+inline constexpr int64_t kLastStartSec = 1749650400;
+
+inline void ensureApp() {
+    static int argc = 1;
+    static char name[] = "bench_chart";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+inline QByteArray minuteBarsPayload(int n) {
+    QJsonArray bars;
+    double price = 5000;
+    for (int i = 0; i < n; ++i) {
+        const double open = price;
+        price += std::round((std::sin(i * 0.37) * 3 + std::cos(i * 0.11)) * 4) / 4;
+        bars.append(QJsonObject{{"time", qint64(kLastStartSec - int64_t(n - 1 - i) * 60)},
+                                {"open", open},
+                                {"high", std::max(open, price) + 1.5},
+                                {"low", std::min(open, price) - 1.5},
+                                {"close", price},
+                                {"volume", 100.0},
+                                {"buy_volume", 55.0},
+                                {"sell_volume", 45.0}});
+    }
+    return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace quorvane::chartbench
