@@ -82,25 +82,7 @@ WallLayoutHooks windowWallHooks(MainShellWindow& window) {
             if (w)
                 w->dispatchOpenPanel(key);
     };
-    hooks.floatingWindows = [w] {
-        QList<WallFloatRecord> out;
-        if (!w || !w->dockManager())
-            return out;
-        for (ads::CFloatingDockContainer* f : w->dockManager()->floatingWidgets()) {
-            if (!f)
-                continue;
-            WallFloatRecord r;
-            for (ads::CDockWidget* d : f->dockWidgets())
-                r.docks.append(d->objectName());
-            if (r.docks.isEmpty())
-                continue;
-            r.geometry = f->geometry();
-            r.screen = WallScreenRecord::fromScreen(f->screen());
-            r.visible = f->isVisible();
-            out.append(r);
-        }
-        return out;
-    };
+    hooks.floatingWindows = [w] { return w ? captureFloatScreens(*w) : QList<WallFloatRecord>(); };
     hooks.placeFloatingWindow = [w](const QStringList& docks, const QRect& rect) {
         if (!w || !w->dockManager())
             return false;
