@@ -23,8 +23,9 @@ namespace {
 
 constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
 
-// 200 drawings cycling through every kind, spread over the visible bars and prices.
-QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n) {
+// 200 drawings cycling through every kind (or all of one kind), spread over the visible bars and
+// prices.
+QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1) {
     QList<LevelObject> out;
     const double lo = chart.shownPriceLo(), hi = chart.shownPriceHi();
     const uint64_t first = chart.visibleFirst(), count = chart.visibleCount();
@@ -34,7 +35,7 @@ QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n) {
         LevelObject o;
         o.id = i + 1;
         o.symbol = "ES";
-        o.kind = LevelKind(i % 15);
+        o.kind = LevelKind(onlyKind >= 0 ? onlyKind : i % 15);
         const double f = double(i % 37) / 37.0;
         o.price1 = std::round((lo + (hi - lo) * (0.1 + 0.8 * f)) * 4) / 4;
         o.price2 = o.price1 - 6;
@@ -95,6 +96,52 @@ void BM_ChartColdFrameWith200Drawings(benchmark::State& state) {
     b.setDrawn(false);
 }
 BENCHMARK(BM_ChartColdFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same cold frame painted on the window's own surface. The image render above takes a fresh
+// buffer each time, and once a frame outlasts the allocator's purge delay every page of it
+// faults in again; the window keeps its surface, so this is the frame the trader waits for.
+void BM_ChartScreenColdFrameWith200Drawings(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.setDrawn(state.range(0) != 0);
+    for (auto _ : state) {
+        b.chart->invalidateData();
+        b.chart->repaint();
+    }
+    b.setDrawn(false);
+}
+BENCHMARK(BM_ChartScreenColdFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200 drawings all of one kind (the argument is the kind), to find which kind a slow frame owes
+// its time to.
+void BM_ChartScreenColdFrame200OfOneKind(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.chart->setLevels(drwMixed(*b.chart, 200, int(state.range(0))));
+    for (auto _ : state) {
+        b.chart->invalidateData();
+        b.chart->repaint();
+    }
+    b.setDrawn(false);
+}
+BENCHMARK(BM_ChartScreenColdFrame200OfOneKind)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A trade batch that moves the forming candle under the drawings, painted on the window.
+void BM_ChartLivePathWith200Drawings(benchmark::State& state) {
+    DrawingBenchChart& b = drwChart();
+    b.setDrawn(state.range(0) != 0);
+    TradeTickList batch;
+    for (int i = 0; i < 50; ++i)
+        batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
+    const double price = b.chart->formingBar().realClose;
+    int step = 0;
+    for (auto _ : state) {
+        for (TradeTick& t : batch)
+            t.price = price + 0.25 * ((step++ % 8) - 4);
+        b.chart->setLastTrades(batch);
+        b.chart->repaint();
+    }
+    b.setDrawn(false);
+}
+BENCHMARK(BM_ChartLivePathWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The scene tail runs on every crosshair move; the drawings are painted there.
 void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {

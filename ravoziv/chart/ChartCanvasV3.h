@@ -206,6 +206,7 @@ public:
     // What the drawn-level pass and the tail below it depend on, or 0 while the pass follows the
     // pointer (placement preview, measuring ruler).
     uint64_t computeLevelsKey() const;
+    uint64_t computeDrawingsKey() const;
     uint64_t computeFrameHash() const;
     uint64_t computeChromeKey() const;
     void renderScene(SkCanvas* canvas) override;
@@ -274,6 +275,7 @@ public:
     void drawPriceSeries(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
+    void drawLevelsThroughLayer(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
     void drawHeaderReadout(SkCanvas* canvas);
@@ -782,6 +784,10 @@ private:
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
     uint64_t m_levelsKey = 0;
+    // The drawings alone on a transparent layer, so that a tick moving the forming candle under
+    // them composes the layer again instead of painting every drawing.
+    sk_sp<SkImage> m_drawingsLayer;
+    uint64_t m_drawingsKey = 0;
     bool m_tailOnRaster = false;   // the tail draws on the on-screen raster over a base snapshot
     bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
     int m_levelsPassRuns = 0;

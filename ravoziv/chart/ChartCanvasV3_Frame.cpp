@@ -259,11 +259,11 @@ uint64_t ChartCanvasV3::computeBaseKey() const {
 }
 
 uint64_t ChartCanvasV3::computeLevelsKey() const {
-    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
-    if (preview || m_measuring)
+    const uint64_t drawings = computeDrawingsKey();
+    if (drawings == 0)
         return 0;
     FrameKey k;
-    k.add(computeBaseKey()).flag(levelsEnabled, 0x4C).add(m_drawGeneration);
+    k.add(drawings);
     // The forming candle is painted below the drawings.
     const FormingBar& f = m_formingBar;
     k.flag(f.seeded, 0x46);
@@ -273,6 +273,17 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
     k.add(uint64_t(int(m_candleStyle)));
+    return k.h == 0 ? 1 : k.h;
+}
+
+// Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
+// pointer, which the pass draws on every move.
+uint64_t ChartCanvasV3::computeDrawingsKey() const {
+    const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+    if (preview || m_measuring)
+        return 0;
+    FrameKey k;
+    k.add(computeBaseKey()).flag(levelsEnabled, 0x4C).add(m_drawGeneration);
     k.addD(m_tickSize).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
@@ -677,10 +688,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;
     if (!gpu && m_composingOnRaster && still && tailMoves)
-        m_baseSnapshot = m_rasterSurface->makeImageSnapshot();
+        m_baseSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(m_baseSnapshot));
     else if (!gpu)
         m_baseSnapshot.reset();
-    m_levelsSnapshot.reset();
+    // The drawn-level snapshot is replaced in the tail below, into the same buffer.
     m_tailOnRaster = !gpu && m_composingOnRaster && m_baseSnapshot;
     drawSceneTail(canvas);
     m_tailOnRaster = false;

@@ -12,6 +12,7 @@
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "market/SessionTemplate.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPathEffect.h"
@@ -23,6 +24,7 @@
 #include "market/PriceText.h"
 
 #include <QDateTime>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -487,13 +489,52 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         canvas->restore();
     }
     // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
-    drawLevels(canvas);
-    m_levelsSnapshot.reset();
+    if (m_levels.isEmpty()) {
+        m_drawingsLayer.reset();
+        drawLevels(canvas);
+    } else {
+        drawLevelsThroughLayer(canvas);
+    }
+    sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (m_tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
         m_levelsKey = computeLevelsKey();
         if (m_levelsKey != 0)
-            m_levelsSnapshot = m_rasterSurface->makeImageSnapshot();
+            m_levelsSnapshot = m_rasterSurface->makeImageSnapshotReusing(std::move(previous));
     }
+}
+
+void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
+    QPainter* target = canvas->qpainter();
+    const uint64_t key = paintsOnRaster(target) ? computeDrawingsKey() : 0;
+    if (key == 0) {
+        m_drawingsLayer.reset();
+        runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
+        return;
+    }
+    const SkISize size = canvas->getBaseLayerSize();
+    if (!m_drawingsLayer || key != m_drawingsKey || m_drawingsLayer->dimensions() != size) {
+        QImage pixels = SkImage::reclaimPixels(std::move(m_drawingsLayer));
+        if (pixels.size() != QSize(size.width(), size.height()))
+            pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+        if (pixels.isNull()) {
+            runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });
+            return;
+        }
+        pixels.fill(Qt::transparent);
+        if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
+                                                              pixels.bits(), size_t(pixels.bytesPerLine()))) {
+            SkCanvas* layer = surface->getCanvas();
+            layer->setMatrix(canvas->getTotalMatrix());
+            runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
+            surface->endPainting();
+        }
+        m_drawingsLayer = SkImage::adopt(std::move(pixels));
+        m_drawingsKey = key;
+    }
+    canvas->save();
+    canvas->resetMatrix();
+    canvas->drawImage(m_drawingsLayer, 0, 0);
+    canvas->restore();
 }
 
 void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {

@@ -1045,6 +1045,54 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
 
 // The drawn-level pass paints every drawing; a crosshair move changes none of them, so the frame
 // it paints starts from the raster kept after the pass. Anything the pass draws from runs it again.
+// Trades move the forming candle under the drawings on every tick. The drawings are composed
+// from their own layer then: the candle changes, the drawings stay on top of it, and the pass
+// that paints every drawing does not run again until a drawing changes.
+TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAgain) {
+    auto chart = chartOn();
+    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
+    QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, price)};
+    chart->setLevels(levels);
+    chart->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double close = chart->formingBar().realClose;
+    chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
+    chart->repaint();
+    const int runs = chart->levelsPassRunsForTest();
+    const QImage before = chart->presentedPixelsForTest().copy();
+    // The level's colour (the theme's orange accent) down a column of the plot.
+    const int x0 = int(chart->plotLeft()) + 60;
+    const auto orangeAt = [&](const QImage& img) {
+        int n = 0;
+        for (int y = int(chart->plotTop()); y < int(chart->plotTop() + chart->plotHeight()); ++y) {
+            const QRgb p = img.pixel(x0, y);
+            n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
+        }
+        return n > 0;
+    };
+    ASSERT_TRUE(orangeAt(before));
+
+    // Up to the level and through it: the candle grows across the line.
+    for (double p = close; p <= price + 2; p += (price + 2 - close) / 5) {
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
+        chart->repaint();
+    }
+    const QImage after = chart->presentedPixelsForTest().copy();
+    EXPECT_EQ(chart->levelsPassRunsForTest(), runs);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(orangeAt(after));
+
+    // A changed drawing is painted again, where it now lies.
+    levels[0].price1 = price - 40 * chart->tickSize();
+    chart->setLevels(levels);
+    chart->repaint();
+    EXPECT_GT(chart->levelsPassRunsForTest(), runs);
+    EXPECT_NE(chart->presentedPixelsForTest(), after);
+    EXPECT_TRUE(orangeAt(chart->presentedPixelsForTest()));
+}
+
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     auto chart = chartOn();
     const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();

@@ -158,6 +158,7 @@ private:
     bool apply(const SkPaint& paint, Shape shape);
     void applyHints(bool aa, SkBlendMode blend);
     void applyText(const SkPaint& paint, bool aliased);
+    bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
     void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);

@@ -32,6 +32,12 @@ sk_sp<SkImage> SkImage::adopt(QImage image) {
     return sk_sp<SkImage>(new SkImage(std::move(image)));
 }
 
+QImage SkImage::reclaimPixels(sk_sp<SkImage> image) {
+    if (!image || !image->unique() || !image->m_image.isDetached())
+        return {};
+    return std::move(image->m_image);
+}
+
 SkImageInfo SkImage::imageInfo() const {
     switch (m_image.format()) {
     case QImage::Format_RGBA8888_Premultiplied:

@@ -36,6 +36,10 @@ public:
 
     // Takes `image` as it is; callers hand over an image nobody else paints into.
     static sk_sp<SkImage> adopt(QImage image);
+    // The pixels of `image` for drawing into again, when nothing else holds the image or its
+    // buffer; a null QImage otherwise. Saves a large frame buffer from being freed and faulted
+    // in anew on every frame.
+    static QImage reclaimPixels(sk_sp<SkImage> image);
 
 private:
     explicit SkImage(QImage image);

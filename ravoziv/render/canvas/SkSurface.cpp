@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstring>
+
 #include "render/canvas/SkCanvas.h"
 
 namespace {
@@ -14,6 +16,14 @@ public:
         // The painter writes straight into the buffer, so a shared copy would change with it.
         QImage copy = m_image.copy();
         return SkImage::adopt(std::move(copy));
+    }
+    sk_sp<SkImage> makeImageSnapshotReusing(sk_sp<SkImage> previous) override {
+        QImage pixels = SkImage::reclaimPixels(std::move(previous));
+        if (pixels.size() != m_image.size() || pixels.format() != m_image.format() ||
+            pixels.bytesPerLine() != m_image.bytesPerLine())
+            return makeImageSnapshot();
+        std::memcpy(pixels.bits(), m_image.constBits(), size_t(m_image.sizeInBytes()));
+        return SkImage::adopt(std::move(pixels));
     }
 
 protected:

@@ -35,6 +35,9 @@ public:
     SkCanvas* getCanvas();
     // The pixels drawn so far, copied: later drawing does not change the image.
     virtual sk_sp<SkImage> makeImageSnapshot() = 0;
+    // The same, drawn into the buffer of `previous` (an earlier snapshot about to be dropped)
+    // when it fits and nothing else holds it.
+    virtual sk_sp<SkImage> makeImageSnapshotReusing(sk_sp<SkImage> previous) { return makeImageSnapshot(); }
     GrDirectContext* recordingContext() const { return m_context; }
 
     // Ends painting so every draw has reached the target (before a GPU submit).

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QOffscreenSurface>
+#include <QPainter>
 #include <QOpenGLContext>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,67 @@ TEST(Canvas, SnapshotIsUnchangedByLaterDrawing) {
     EXPECT_EQ(first->qimage().pixel(3, 3), QColor(Qt::red).rgb());
     EXPECT_EQ(second->qimage().pixel(3, 3), QColor(Qt::blue).rgb());
     EXPECT_NE(first->uniqueID(), second->uniqueID());
+}
+
+// A snapshot drawn into the buffer of the one it replaces holds the new pixels, is a new image,
+// and never writes into a buffer someone else still holds.
+TEST(Canvas, SnapshotReusesOnlyABufferNobodyElseHolds) {
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(8, 8));
+    SkCanvas* c = surface->getCanvas();
+    c->clear(SK_ColorRED);
+    sk_sp<SkImage> first = surface->makeImageSnapshot();
+    const uint32_t firstId = first->uniqueID();
+    const uchar* firstBits = first->qimage().constBits();
+    c->clear(SK_ColorBLUE);
+    sk_sp<SkImage> second = surface->makeImageSnapshotReusing(std::move(first));
+    EXPECT_EQ(second->qimage().pixel(3, 3), QColor(Qt::blue).rgb());
+    EXPECT_NE(second->uniqueID(), firstId);
+    EXPECT_EQ(second->qimage().constBits(), firstBits);
+
+    // Held elsewhere, as an image or as its pixels: the old snapshot keeps its colour.
+    const sk_sp<SkImage> held = second;
+    c->clear(SK_ColorGREEN);
+    const sk_sp<SkImage> third = surface->makeImageSnapshotReusing(second);
+    EXPECT_EQ(held->qimage().pixel(3, 3), QColor(Qt::blue).rgb());
+    EXPECT_EQ(third->qimage().pixel(3, 3), QColor(Qt::green).rgb());
+    const QImage pixels = third->qimage();
+    c->clear(SK_ColorRED);
+    sk_sp<SkImage> fourth = surface->makeImageSnapshotReusing(third);
+    EXPECT_EQ(pixels.pixel(3, 3), QColor(Qt::green).rgb());
+    EXPECT_EQ(fourth->qimage().pixel(3, 3), QColor(Qt::red).rgb());
+}
+
+// A horizontal anti-aliased line one pixel wide or less covers its row exactly as Qt's own
+// one-pixel stroke does, at a pixel centre and between two rows, and leaves the rows beside
+// it alone.
+TEST(Canvas, HairlineRowsCoverTheSameRowsAsQtsOnePixelStroke) {
+    for (const float width : {0.0f, 0.8f, 1.0f}) {
+        for (const float y : {8.5f, 8.3f}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " y " << y);
+            const QImage ours = render(64, 16, [&](SkCanvas* c) {
+                c->clear(SK_ColorBLACK);
+                SkPaint p(0xC822C55Eu);
+                p.setStyle(SkPaint::kStroke_Style);
+                p.setStrokeWidth(width);
+                p.setAntiAlias(true);
+                c->drawLine(4, y, 60, y, p);
+            });
+            QImage qt(64, 16, QImage::Format_ARGB32_Premultiplied);
+            qt.fill(Qt::black);
+            {
+                QPainter painter(&qt);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPen pen(QColor(0x22, 0xC5, 0x5E, 0xC8), width);
+                pen.setCapStyle(Qt::FlatCap);
+                painter.setPen(pen);
+                painter.drawLine(QLineF(4, y, 60, y));
+            }
+            for (int row = 0; row < 16; ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << row);
+                EXPECT_NEAR(qGreen(ours.pixel(30, row)), qGreen(qt.pixel(30, row)), 2);
+            }
+        }
+    }
 }
 
 TEST(Canvas, FailuresAreNullResults) {
