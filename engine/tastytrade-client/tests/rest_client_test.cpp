@@ -33,8 +33,9 @@ std::string tt_failure(const Result<T>& r) {
 void expect_no_credentials(const std::string& text, const std::string& session = {}) {
     for (const std::string s : {TastytradePeer::kLogin, TastytradePeer::kPassword, TastytradePeer::kQuoteToken})
         EXPECT_EQ(text.find(s), std::string::npos) << text;
-    if (!session.empty())
+    if (!session.empty()) {
         EXPECT_EQ(text.find(session), std::string::npos) << text;
+    }
 }
 
 } // namespace
@@ -114,8 +115,9 @@ TEST(TastytradeRest, TransportFailuresAreHttpErrors) {
         const auto start = std::chrono::steady_clock::now();
         const auto text = tt_failure(co_run(c.api_quote_token("tok-1234")));
         EXPECT_EQ(text.rfind(k.expected_start, 0), 0u) << k.name << ": " << text;
-        if (std::string(k.expected_start) == "api error (500): ")
+        if (std::string(k.expected_start) == "api error (500): ") {
             EXPECT_EQ(text, "api error (500): ") << k.name;
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << k.name;
     }
 
