@@ -353,3 +353,19 @@ TEST(TastytradeHandle, CommandsApplyInOrderOnceAndDestroyStopsEverything) {
     EXPECT_EQ(events.size(), after_backoff);
     expect_no_credentials(events.all());
 }
+
+TEST(TastytradeHandle, KeepalivesGoOutAndASilentStreamCountsAsDropped) {
+    TtLive live;
+    tto::timing().keepalive_period = std::chrono::milliseconds(300);
+    tto::timing().idle_limit = std::chrono::milliseconds(1000);
+    BrokerEvents events;
+    ASSERT_TRUE(live.open());
+    ASSERT_EQ(quorvane_tastytrade_subscribe_options(live.h, R"({"symbol":"SPY"})"), 0);
+    ASSERT_TRUE(events.wait_for("tastytrade.status", "connected"));
+    // The peer answers nothing after the handshake; keepalives alone do not keep it alive.
+    ASSERT_TRUE(events.wait_for("tastytrade.error", "dxlink stream dropped: protocol error: dxlink silent for 1 s"));
+    const auto keepalives = live.peer.keepalives();
+    ASSERT_GE(keepalives.size(), 2u);
+    EXPECT_EQ(keepalives[0], R"({"channel":0,"type":"KEEPALIVE"})");
+    ASSERT_TRUE(events.wait_for("tastytrade.option_chain", R"("data_state":"stale")"));
+}
