@@ -161,8 +161,10 @@ Result<NestedChain> decode_nested_chain(std::string_view body) {
         ex.days_to_expiration = raw.days;
         for (auto& s : raw.strikes) {
             const double k = tt_strike(s.strike_price);
-            if (!(k > 0))
-                continue; // also drops a strike that is not a number
+            // Also drops a strike that is not a number or is infinite ("inf" reads as one):
+            // it could not be placed in a window and would poison the strike sort.
+            if (!(k > 0) || !std::isfinite(k))
+                continue;
             ex.strikes.push_back({std::move(s.call), std::move(s.put), k});
         }
         std::stable_sort(ex.strikes.begin(), ex.strikes.end(),

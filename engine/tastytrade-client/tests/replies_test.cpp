@@ -49,7 +49,7 @@ TEST(TastytradeReplies, NestedChainReduction) {
     const auto c = ok(decode_nested_chain(R"({"data":{"items":[{"underlying-symbol":"SPY","expirations":[
         {"expiration-date":"d3","days-to-expiration":3,"strikes":[{"strike-price":"105","call-streamer-symbol":"C105"},
           {"strike-price":"100","call-streamer-symbol":"A"},{"strike-price":"0"},{"strike-price":"-5"},{"strike-price":""},
-          {"strike-price":"x"},{"strike-price":"12.5"},{"strike-price":"100","call-streamer-symbol":"B"}]},
+          {"strike-price":"x"},{"strike-price":"inf"},{"strike-price":"nan"},{"strike-price":"1e400"},{"strike-price":"12.5"},{"strike-price":"100","call-streamer-symbol":"B"}]},
         {"expiration-date":"dm1","days-to-expiration":-1},
         {"expiration-date":"d0","days-to-expiration":0,"strikes":[]},
         {"expiration-date":"d1","days-to-expiration":1}]},{"underlying-symbol":"IGNORED"}]}})"));
