@@ -1,7 +1,7 @@
 // What the broker clients decode, against simdjson doing the same work on the same bytes:
 // an IBKR book frame parsed, applied to the ladder and written as the depth payload (50, 500
 // and 5,000 rows); one DxLink FEED_DATA message for 153 subscriptions turned into market
-// events; the strict reader on an IBKR snapshot reply and a tastytrade nested chain; and the
+// events (through a parsed document and in one pass); the strict reader on an IBKR snapshot reply and a tastytrade nested chain; and the
 // chain document writer for 34 legs.
 #include "option_chain_doc.h"
 
@@ -158,6 +158,17 @@ void BM_DxLinkFeedData(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(msg.size()));
 }
 BENCHMARK(BM_DxLinkFeedData)->Unit(benchmark::kMicrosecond);
+
+// The stream's own path: the message text read in one pass, no document built.
+void BM_DxLinkFeedDataOnePass(benchmark::State& state) {
+    const std::string msg = bb_feed_message();
+    for (auto _ : state) {
+        auto events = tastytrade_client::dxlink::events_of_text(msg);
+        benchmark::DoNotOptimize(events->data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(msg.size()));
+}
+BENCHMARK(BM_DxLinkFeedDataOnePass)->Unit(benchmark::kMicrosecond);
 
 double bb_feed_value(simdjson::ondemand::value v) {
     switch (v.type()) {

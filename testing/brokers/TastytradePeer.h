@@ -58,7 +58,6 @@ private:
     BrokerReply http(const BrokerRequest& r);
     std::vector<std::string> dx(const std::string& text);
 
-    FakeBroker fb_;
     mutable std::mutex m_;
     std::map<std::string, std::string> chains_;
     std::vector<std::string> valid_sessions_;
@@ -73,6 +72,8 @@ private:
     int sign_ins_ = 0;
     int auths_ = 0;
     std::vector<std::string> subscriptions_, keepalives_;
+    // Last, so it is gone (its thread ended) before the state its scripts use.
+    FakeBroker fb_;
 };
 
 } // namespace quorvane::testkit

@@ -170,22 +170,17 @@ awaitable<std::optional<Error>> DxLinkClient::send(const json::Value& value) {
     co_return co_await send_text(value.dump(true));
 }
 
-awaitable<Result<std::optional<json::Value>>> DxLinkClient::recv_json(Clock::time_point deadline) {
+awaitable<Result<std::optional<std::string>>> DxLinkClient::recv_text(Clock::time_point deadline) {
     using broker_net::WsFrame;
     if (!ws_)
         co_return Error{Error::Kind::WebSocket, 0, "connection closed"};
     auto f = co_await ws_->next(deadline);
     if (!f)
-        co_return std::optional<json::Value>();
+        co_return std::optional<std::string>();
     switch (f->kind) {
     case WsFrame::Kind::Text:
-    case WsFrame::Kind::Binary: {
-        json::Value v;
-        json::Error e;
-        if (!json::parse_value(f->data, v, e))
-            co_return Error{Error::Kind::Json, 0, masked(e.description, {token_})};
-        co_return std::optional<json::Value>(std::move(v));
-    }
+    case WsFrame::Kind::Binary:
+        co_return std::optional<std::string>(std::move(f->data));
     case WsFrame::Kind::Closed:
         co_return Error{Error::Kind::Protocol, 0, "dxlink closed"};
     case WsFrame::Kind::Ended:
@@ -195,7 +190,21 @@ awaitable<Result<std::optional<json::Value>>> DxLinkClient::recv_json(Clock::tim
     case WsFrame::Kind::Interrupted:
         break;
     }
-    co_return std::optional<json::Value>();
+    co_return std::optional<std::string>();
+}
+
+awaitable<Result<std::optional<json::Value>>> DxLinkClient::recv_json(Clock::time_point deadline) {
+    auto t = co_await recv_text(deadline);
+    if (t.index() == 1)
+        co_return std::get<1>(t);
+    auto& text = std::get<0>(t);
+    if (!text)
+        co_return std::optional<json::Value>();
+    json::Value v;
+    json::Error e;
+    if (!json::parse_value(*text, v, e))
+        co_return Error{Error::Kind::Json, 0, masked(e.description, {token_})};
+    co_return std::optional<json::Value>(std::move(v));
 }
 
 awaitable<std::optional<Error>> DxLinkClient::wait_for(std::string type, Clock::time_point deadline) {
@@ -228,13 +237,17 @@ awaitable<std::optional<Error>> DxLinkClient::subscribe(const std::vector<std::s
 }
 
 awaitable<Result<std::optional<std::vector<MarketEvent>>>> DxLinkClient::next_event(Clock::time_point deadline) {
-    auto m = co_await recv_json(deadline);
-    if (m.index() == 1)
-        co_return std::get<1>(m);
-    auto& msg = std::get<0>(m);
-    if (!msg)
+    auto t = co_await recv_text(deadline);
+    if (t.index() == 1)
+        co_return std::get<1>(t);
+    auto& text = std::get<0>(t);
+    if (!text)
         co_return std::optional<std::vector<MarketEvent>>();
-    co_return std::optional<std::vector<MarketEvent>>(events_of_message(*msg));
+    std::string why;
+    auto events = events_of_text(*text, &why);
+    if (!events)
+        co_return Error{Error::Kind::Json, 0, masked(why, {token_})};
+    co_return events;
 }
 
 } // namespace tastytrade_client::dxlink

@@ -72,6 +72,7 @@ public:
 
 private:
     DxLinkClient(std::unique_ptr<broker_net::WsConnection> ws, std::string token);
+    boost::asio::awaitable<Result<std::optional<std::string>>> recv_text(Clock::time_point deadline);
     std::unique_ptr<broker_net::WsConnection> ws_;
     std::string token_; // only to keep it out of error texts
 };
