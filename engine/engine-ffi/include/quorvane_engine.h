@@ -438,6 +438,21 @@ QuorvaneResult quorvane_ibkr_unsubscribe_options(QuorvaneIbkrClient* client);
 /* Always 0; after it returns the handle delivers no further events. */
 QuorvaneResult quorvane_ibkr_client_destroy(QuorvaneIbkrClient* client);
 
+/* ---- tastytrade -----------------------------------------------------------------------------
+ * One handle per account. Creation blocks for the sign-in (bounded: 5 s connect, 25 s in all)
+ * and returns a handle only when it succeeded. Config: {"base_url": text or null (default
+ * https://api.tastyworks.com), "login": text, "password": text}.
+ * Events ("tastytrade.status", "tastytrade.error", "tastytrade.option_chain") arrive on the
+ * handle's worker threads; destroy must not be called from the event callback. */
+typedef struct QuorvaneTastytradeClient QuorvaneTastytradeClient;
+QuorvaneResult quorvane_tastytrade_client_new(const char* config_json, QuorvaneTastytradeClient** out_client);
+/* 2 while the handle is live (signed in, driver started); -1 for a null handle. */
+int32_t quorvane_tastytrade_client_health(const QuorvaneTastytradeClient* client);
+/* {"symbol": text}: replaces the handle's chain. */
+QuorvaneResult quorvane_tastytrade_subscribe_options(QuorvaneTastytradeClient* client, const char* request_json);
+/* Always 0; after it returns the handle delivers no further events. */
+QuorvaneResult quorvane_tastytrade_client_destroy(QuorvaneTastytradeClient* client);
+
 /* ---- End of trading-table workspaces, order functions and FIX encoders ----------------- */
 
 /* ---- Chart, footprint, scanner and TPO workspaces ------------------------------------- */

@@ -42,6 +42,23 @@ bool bypass_applies(const GatewayConfig& config, std::string_view url) {
     return u && broker_net::is_loopback_host(u->host);
 }
 
+namespace {
+// The values of a Cookie header ("a=1; b=2"); short ones are left to the key masking, since
+// replacing every short run would garble the text without hiding anything.
+std::vector<std::string> client_cookie_values(const std::string& header) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < header.size()) {
+        const std::size_t end = std::min(header.find("; ", i), header.size());
+        const std::size_t eq = header.find('=', i);
+        if (eq < end && end - eq - 1 >= 4)
+            out.push_back(header.substr(eq + 1, end - eq - 1));
+        i = end + 2;
+    }
+    return out;
+}
+} // namespace
+
 Client::Client(GatewayConfig c) : config_(std::move(c)), jar_(std::make_shared<CookieJar>()) {}
 
 Result<std::shared_ptr<Client>> Client::make(GatewayConfig config) {
@@ -76,8 +93,12 @@ awaitable<Result<std::string>> Client::request(std::string method, std::string p
     auto& reply = std::get<0>(r);
     for (const auto& sc : reply.set_cookies)
         jar_->store(parts->host, parts->target, sc);
-    if (reply.status < 200 || reply.status > 299)
-        co_return Error::api(static_cast<std::uint16_t>(reply.status), reply.body_read ? reply.body : std::string());
+    if (reply.status < 200 || reply.status > 299) {
+        // A refusal may quote the session cookie back under a name no masking rule knows.
+        const auto values = client_cookie_values(jar_->header_for(parts->host, parts->target, parts->tls()));
+        co_return Error::api(static_cast<std::uint16_t>(reply.status),
+                             reply.body_read ? broker_net::mask_credentials(reply.body, values) : std::string());
+    }
     if (!reply.body_read)
         co_return Error::transport("error decoding response body: " + reply.body);
     co_return std::move(reply.body);

@@ -117,21 +117,178 @@ double tt_strike(const std::string& t) {
     return ec == std::errc() && p == t.data() + t.size() && !t.empty() ? v : 0;
 }
 
+// A feed value written as text: a whole decimal number, else not a number.
+double tt_text_number(std::string_view t) {
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    double x = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
+    if (ec == std::errc() && p == t.data() + t.size() && !t.empty())
+        return x;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 double tt_value(const json::Value& v) {
     double d = std::numeric_limits<double>::quiet_NaN();
-    if (v.is_number()) {
+    if (v.is_number())
         d = v.as_double();
-    } else if (v.is_string()) {
-        const std::string& s = v.as_string();
-        std::string_view t = s;
-        if (!t.empty() && t.front() == '+')
-            t.remove_prefix(1);
-        double x = 0;
-        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
-        if (ec == std::errc() && p == t.data() + t.size() && !t.empty())
-            d = x;
-    }
+    else if (v.is_string())
+        d = tt_text_number(v.as_string());
     return std::isfinite(d) ? d : 0.0;
+}
+
+std::size_t tt_width(std::string_view name) {
+    return name == "Quote" ? 6 : name == "Trade" ? 4 : name == "Greeks" ? 7 : 0;
+}
+
+void tt_push(std::vector<dxlink::MarketEvent>& out, std::size_t w, std::string sym, const double* v) {
+    if (w == 6)
+        out.emplace_back(dxlink::Quote{std::move(sym), v[2], v[3], v[4], v[5]});
+    else if (w == 4)
+        out.emplace_back(dxlink::Trade{std::move(sym), v[2], v[3]});
+    else
+        out.emplace_back(dxlink::Greeks{std::move(sym), v[2], v[3], v[4], v[5], v[6]});
+}
+
+bool tt_number(json::Reader& r, std::string_view text, double& d) {
+    // Read as the document parser reads a number, so both ways accept the same texts.
+    const std::size_t begin = r.offset();
+    if (!r.skip_value())
+        return false;
+    const std::string_view tok = text.substr(begin, r.offset() - begin);
+    const auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), d);
+    if (ec == std::errc::result_out_of_range)
+        return r.fail_at(begin, "number out of range");
+    if (ec != std::errc() || p != tok.data() + tok.size())
+        return r.fail_at(begin, "invalid number");
+    return true;
+}
+
+// Passes over a value the way the document parser would read it.
+bool tt_skip(json::Reader& r, std::string_view text) {
+    bool done = false;
+    switch (r.peek()) {
+    case json::Kind::Number: {
+        double d = 0;
+        return tt_number(r, text, d);
+    }
+    case json::Kind::Array:
+        if (!r.begin_array())
+            return false;
+        for (;;) {
+            if (!r.next_element(done))
+                return false;
+            if (done)
+                return true;
+            if (!tt_skip(r, text))
+                return false;
+        }
+    case json::Kind::Object: {
+        if (!r.begin_object())
+            return false;
+        std::string_view key;
+        for (;;) {
+            if (!r.next_member(key, done))
+                return false;
+            if (done)
+                return true;
+            if (!tt_skip(r, text))
+                return false;
+        }
+    }
+    default:
+        return r.skip_value();
+    }
+}
+
+// One record value, consumed: numbers as they are, decimal texts read, anything else (and
+// whatever is not finite) 0.
+bool tt_read_value(json::Reader& r, std::string_view text, double& out) {
+    double d = std::numeric_limits<double>::quiet_NaN();
+    switch (r.peek()) {
+    case json::Kind::Number:
+        if (!tt_number(r, text, d))
+            return false;
+        break;
+    case json::Kind::String: {
+        std::string_view s;
+        if (!r.read_string_view(s))
+            return false;
+        d = tt_text_number(s);
+        break;
+    }
+    default:
+        if (!tt_skip(r, text))
+            return false;
+    }
+    out = std::isfinite(d) ? d : 0.0;
+    return true;
+}
+
+// The records of one pair, laid end to end; a short remainder is dropped.
+bool tt_read_records(json::Reader& r, std::string_view text, std::size_t w, std::vector<dxlink::MarketEvent>& out) {
+    if (!r.begin_array())
+        return false;
+    double v[7] = {};
+    std::string sym;
+    bool has_symbol = false;
+    std::size_t i = 0;
+    for (bool done = false;;) {
+        if (!r.next_element(done))
+            return false;
+        if (done)
+            return true;
+        if (i == 1 && r.peek() == json::Kind::String) {
+            std::string_view s;
+            if (!r.read_string_view(s))
+                return false;
+            sym.assign(s);
+            has_symbol = true;
+        } else if (i <= 1) {
+            if (!tt_skip(r, text))
+                return false;
+        } else if (!tt_read_value(r, text, v[i])) {
+            return false;
+        }
+        if (++i == w) {
+            if (has_symbol)
+                tt_push(out, w, std::move(sym), v);
+            sym.clear();
+            has_symbol = false;
+            i = 0;
+        }
+    }
+}
+
+// The "data" value: pairs of an event type name and its records.
+bool tt_read_feed_data(json::Reader& r, std::string_view text, std::vector<dxlink::MarketEvent>& out) {
+    if (r.peek() != json::Kind::Array)
+        return tt_skip(r, text);
+    if (!r.begin_array())
+        return false;
+    std::size_t index = 0, w = 0;
+    for (bool done = false;; ++index) {
+        if (!r.next_element(done))
+            return false;
+        if (done)
+            return true;
+        if (index % 2 == 0) {
+            w = 0;
+            if (r.peek() == json::Kind::String) {
+                std::string_view name;
+                if (!r.read_string_view(name))
+                    return false;
+                w = tt_width(name);
+            } else if (!tt_skip(r, text)) {
+                return false;
+            }
+        } else if (w && r.peek() == json::Kind::Array) {
+            if (!tt_read_records(r, text, w, out))
+                return false;
+        } else if (!tt_skip(r, text)) {
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -161,8 +318,10 @@ Result<NestedChain> decode_nested_chain(std::string_view body) {
         ex.days_to_expiration = raw.days;
         for (auto& s : raw.strikes) {
             const double k = tt_strike(s.strike_price);
-            if (!(k > 0))
-                continue; // also drops a strike that is not a number
+            // Also drops a strike that is not a number or is infinite ("inf" reads as one):
+            // it could not be placed in a window and would poison the strike sort.
+            if (!(k > 0) || !std::isfinite(k))
+                continue;
             ex.strikes.push_back({std::move(s.call), std::move(s.put), k});
         }
         std::stable_sort(ex.strikes.begin(), ex.strikes.end(),
@@ -196,6 +355,47 @@ std::string trim_base(std::string_view base) {
 
 namespace dxlink {
 
+std::optional<std::vector<MarketEvent>> events_of_text(std::string_view text, std::string* error) {
+    json::Reader r(text);
+    std::vector<MarketEvent> events;
+    bool feed = false;
+    if (r.peek() == json::Kind::Object && r.begin_object()) {
+        std::string_view key;
+        for (bool done = false;;) {
+            if (!r.next_member(key, done) || done)
+                break;
+            // A member given twice counts with its last value, as in a parsed document.
+            if (key == "type") {
+                feed = false;
+                if (r.peek() == json::Kind::String) {
+                    std::string_view t;
+                    if (!r.read_string_view(t))
+                        break;
+                    feed = t == "FEED_DATA";
+                } else if (!tt_skip(r, text)) {
+                    break;
+                }
+            } else if (key == "data") {
+                events.clear();
+                if (!tt_read_feed_data(r, text, events))
+                    break;
+            } else if (!tt_skip(r, text)) {
+                break;
+            }
+        }
+    } else {
+        tt_skip(r, text);
+    }
+    if (r.failed() || !r.finish()) {
+        if (error)
+            *error = r.error().description;
+        return std::nullopt;
+    }
+    if (!feed)
+        events.clear();
+    return events;
+}
+
 std::vector<MarketEvent> parse_feed_data(const json::Value& d) {
     std::vector<MarketEvent> out;
     if (!d.is_array() || d.items().size() < 2)
@@ -206,8 +406,7 @@ std::vector<MarketEvent> parse_feed_data(const json::Value& d) {
         const auto& values = items[i + 1];
         if (!name.is_string() || !values.is_array())
             continue;
-        const std::string& n = name.as_string();
-        const std::size_t w = n == "Quote" ? 6 : n == "Trade" ? 4 : n == "Greeks" ? 7 : 0;
+        const std::size_t w = tt_width(name.as_string());
         if (!w)
             continue;
         const auto& v = values.items();

@@ -3,6 +3,7 @@
 #include "quorvane/tastytrade/replies.h"
 
 #include "quorvane/engine/json_value.h"
+#include "quorvane/tastytrade/dxlink.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(TastytradeReplies, NestedChainReduction) {
     const auto c = ok(decode_nested_chain(R"({"data":{"items":[{"underlying-symbol":"SPY","expirations":[
         {"expiration-date":"d3","days-to-expiration":3,"strikes":[{"strike-price":"105","call-streamer-symbol":"C105"},
           {"strike-price":"100","call-streamer-symbol":"A"},{"strike-price":"0"},{"strike-price":"-5"},{"strike-price":""},
-          {"strike-price":"x"},{"strike-price":"12.5"},{"strike-price":"100","call-streamer-symbol":"B"}]},
+          {"strike-price":"x"},{"strike-price":"inf"},{"strike-price":"nan"},{"strike-price":"1e400"},{"strike-price":"12.5"},{"strike-price":"100","call-streamer-symbol":"B"}]},
         {"expiration-date":"dm1","days-to-expiration":-1},
         {"expiration-date":"d0","days-to-expiration":0,"strikes":[]},
         {"expiration-date":"d1","days-to-expiration":1}]},{"underlying-symbol":"IGNORED"}]}})"));
@@ -90,4 +91,52 @@ TEST(TastytradeFeedData, CompactRecords) {
     EXPECT_EQ(std::get<dxlink::Greeks>(ev[3]).theta, -0.2);
     EXPECT_TRUE(dxlink::parse_feed_data(parse("null")).empty());
     EXPECT_TRUE(dxlink::parse_feed_data(parse(R"(["Quote"])")).empty());
+}
+
+TEST(TastytradeFeedData, OnePassReadingMatchesTheDocument) {
+    const char* messages[] = {
+        R"({"type":"FEED_DATA","channel":1,"data":["Quote",["Quote","A",1,2,3,4,"Quote","B","NaN","Infinity",null,)"
+        R"("1.25",13],"Trade",["Trade",5,1,2,"Trade","T",7,"1234.9"],"Greeks",["Greeks","G",0.25,0.5,0.1,-0.2,0.3],)"
+        R"("Candle",["x"],"Quote"]})",
+        R"({"data":["Trade",["Trade","X",{"a":[1]},[2],"+3","-inf"]],"type":"FEED_DATA"})",
+        R"({"type":"FEED_DATA","data":[1,["Trade","X",1,2],"Trade",{"x":1},"Trade",["Trade","Y",1e300,-0.0]]})",
+        R"({"type":"FEED_DATA","data":["Trade",["Trade","X",1,2]],"type":"KEEPALIVE"})",
+        R"({"type":"FEED_DATA","data":["Trade",["Trade","X",1,2]],"data":null})",
+        R"({"type":"FEED_DATA"})",
+        R"({"type":"KEEPALIVE","channel":0})",
+        R"([1,2,3])",
+        R"("FEED_DATA")",
+    };
+    const auto same = [](const dxlink::MarketEvent& a, const dxlink::MarketEvent& b) {
+        return std::visit(
+            [&](const auto& x) {
+                using X = std::decay_t<decltype(x)>;
+                const auto* y = std::get_if<X>(&b);
+                if (!y)
+                    return false;
+                if constexpr (std::is_same_v<X, dxlink::Quote>)
+                    return x.symbol == y->symbol && x.bid_price == y->bid_price && x.ask_price == y->ask_price &&
+                           x.bid_size == y->bid_size && x.ask_size == y->ask_size;
+                else if constexpr (std::is_same_v<X, dxlink::Trade>)
+                    return x.symbol == y->symbol && x.price == y->price && x.day_volume == y->day_volume;
+                else
+                    return x.symbol == y->symbol && x.volatility == y->volatility && x.delta == y->delta &&
+                           x.gamma == y->gamma && x.theta == y->theta && x.vega == y->vega;
+            },
+            a);
+    };
+    for (const char* m : messages) {
+        const auto fast = dxlink::events_of_text(m);
+        ASSERT_TRUE(fast) << m;
+        const auto dom = dxlink::events_of_message(parse(m));
+        ASSERT_EQ(fast->size(), dom.size()) << m;
+        for (std::size_t i = 0; i < dom.size(); ++i)
+            EXPECT_TRUE(same((*fast)[i], dom[i])) << m << " event " << i;
+    }
+    EXPECT_EQ(dxlink::events_of_text(R"({"type":"FEED_DATA","data":["Trade",["Trade","X",1,2]]})")->size(), 1u);
+    std::string why;
+    EXPECT_FALSE(dxlink::events_of_text(R"({"type":"FEED_DATA","data":[})", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(dxlink::events_of_text(R"({"type":"FEED_DATA"} x)"));
+    EXPECT_FALSE(dxlink::events_of_text(""));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -77,6 +78,11 @@ using MarketEvent = std::variant<Quote, Trade, Greeks>;
 
 // Never fails: malformed pairs and records are skipped; every double is finite.
 std::vector<MarketEvent> parse_feed_data(const quorvane_engine_core::json::Value& data);
+// The events of one whole message text (those of its "data" when its "type" is FEED_DATA,
+// else none), read in one pass without building a document: the stream's hot path. The same
+// events as parse_feed_data over the parsed message; nullopt, with the reader's message in
+// `error`, when the text is not one JSON value.
+std::optional<std::vector<MarketEvent>> events_of_text(std::string_view text, std::string* error = nullptr);
 } // namespace dxlink
 
 } // namespace tastytrade_client

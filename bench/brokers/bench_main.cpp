@@ -1,0 +1,4 @@
+// Benchmarks of the engine's broker clients.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();
