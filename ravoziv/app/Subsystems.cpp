@@ -17,6 +17,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/paper/PaperDesk.h"
 
 namespace quorvane {
 
@@ -44,6 +45,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerTrading(core);
+    registerPaper(core);
 }
 
 } // namespace quorvane

@@ -1,6 +1,9 @@
 #include "market/PriceText.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "market/Instruments.h"
 
 namespace quorvane {
 
@@ -15,9 +18,9 @@ int tickDecimals(double tick) {
     return -1;
 }
 
-int priceStyleForSymbol(const QString& symbol) {
+PriceStyle priceStyleForSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
-    return (s == QLatin1String("ZB") || s == QLatin1String("ZN")) ? 1 : 0;
+    return (s == QLatin1String("ZB") || s == QLatin1String("ZN")) ? PriceStyle::ThirtySeconds : PriceStyle::Decimal;
 }
 
 QString priceStr32nds(double price, double tick) {
@@ -38,6 +41,23 @@ QString priceStr32nds(double price, double tick) {
     if (price < 0)
         text.prepend(QLatin1Char('-'));
     return text;
+}
+
+QString priceStrForSymbol(double price, const QString& symbol) {
+    const double tick = tickSizeForSymbol(symbol);
+    if (priceStyleForSymbol(symbol) == PriceStyle::ThirtySeconds)
+        return priceStr32nds(price, tick);
+    int decimals = 2;
+    if (tick > 0) {
+        for (int k = 0; k <= 8; ++k) {
+            const double v = tick * std::pow(10.0, k);
+            if (std::fabs(v - std::round(v)) < 1e-9) {
+                decimals = (tick >= 0.01 && tick < 1.0) ? std::max(k, 2) : k;
+                break;
+            }
+        }
+    }
+    return QString::number(price, 'f', decimals);
 }
 
 } // namespace quorvane

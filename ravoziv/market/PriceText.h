@@ -3,14 +3,24 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace quorvane {
+
+// How a symbol's prices are written. Plain (not scoped) so it still reads as the 0/1 the
+// ladder's frame stores.
+enum PriceStyle : int32_t { Decimal = 0, ThirtySeconds = 1 };
 
 // The fewest decimals that write every multiple of the tick exactly (0.25 -> 2, 0.1 -> 1,
 // 5 -> 0); -1 when there is no tick or it needs more than 8.
 int tickDecimals(double tick);
-// 1 (32nds) for "ZB" and "ZN", 0 (decimal) for every other symbol.
-int priceStyleForSymbol(const QString& symbol);
+// ThirtySeconds for "ZB" and "ZN" (trimmed, any case; a dated contract is decimal), Decimal
+// for every other symbol.
+PriceStyle priceStyleForSymbol(const QString& symbol);
 // "112'08", "112'08+" (a quarter of a 32nd or more left over), "-0'16".
 QString priceStr32nds(double price, double tick);
+// A price as every panel prints it for the symbol: 32nds for the bond roots, else fixed-point
+// with the decimals its tick needs (at least 2 for ticks from 0.01 up to 1).
+QString priceStrForSymbol(double price, const QString& symbol);
 
 } // namespace quorvane

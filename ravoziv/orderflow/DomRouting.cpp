@@ -41,6 +41,12 @@ bool domGateStops(MainShellWindow& window, const char* label, const QString& sym
     return verdict != 0;
 }
 
+// The paper route of the window (a child named "paperDesk" in a group beside this one),
+// reached by name; without it every request is refused as before.
+QObject* domPaperDesk(MainShellWindow& window) {
+    return window.findChild<QObject*>(QStringLiteral("paperDesk"), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
@@ -61,36 +67,90 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
         };
     };
     QPointer<MainShellWindow> win(&window);
-    QObject::connect(dom, &DomV2Window::orderClickRequested, dom,
-                     [guard, win](const QString& symbol, bool buy, int qty, double, int, int, double, int) {
-                         if (!guard || !win || qty < 1 || symbol.isEmpty())
-                             return;
-                         if (!domGateStops(*win, "Ladder order", symbol, buy, qty))
-                             domRouteRefuse(guard, "limit order");
-                     });
+    QObject::connect(
+        dom, &DomV2Window::orderClickRequested, dom,
+        [guard, win](const QString& symbol, bool buy, int qty, double price, int tp, int sl, double tick, int mode) {
+            if (!guard || !win || qty < 1 || symbol.isEmpty())
+                return;
+            if (domGateStops(*win, "Ladder order", symbol, buy, qty))
+                return;
+            QObject* paper = domPaperDesk(*win);
+            qulonglong id = 0;
+            if (!paper ||
+                !QMetaObject::invokeMethod(paper, "ladderLimit", Q_RETURN_ARG(qulonglong, id), Q_ARG(QString, symbol),
+                                           Q_ARG(bool, buy), Q_ARG(int, qty), Q_ARG(double, price), Q_ARG(int, tp),
+                                           Q_ARG(int, sl), Q_ARG(double, tick), Q_ARG(int, mode)))
+                domRouteRefuse(guard, "limit order");
+        });
     QObject::connect(dom, &DomV2Window::marketOrderRequested, dom,
-                     [guard, win](const QString& symbol, bool buy, int qty, int, int, double, int) {
+                     [guard, win](const QString& symbol, bool buy, int qty, int tp, int sl, double tick, int mode) {
                          if (!guard || !win || qty < 1 || symbol.isEmpty())
                              return;
-                         if (!domGateStops(*win, "Ladder order", symbol, buy, qty))
+                         if (domGateStops(*win, "Ladder order", symbol, buy, qty))
+                             return;
+                         QObject* paper = domPaperDesk(*win);
+                         qulonglong id = 0;
+                         if (!paper || !QMetaObject::invokeMethod(paper, "ladderMarket", Q_RETURN_ARG(qulonglong, id),
+                                                                  Q_ARG(QString, symbol), Q_ARG(bool, buy),
+                                                                  Q_ARG(int, qty), Q_ARG(int, tp), Q_ARG(int, sl),
+                                                                  Q_ARG(double, tick), Q_ARG(int, mode)))
                              domRouteRefuse(guard, "market order");
                      });
-    QObject::connect(dom, &DomV2Window::stopOrderRequested, dom,
-                     [guard, win](const QString& symbol, bool buy, int qty, double stopPrice, int, int, double tick) {
-                         if (!guard || !win || qty < 1 || symbol.isEmpty() || !(stopPrice > 0) || !(tick > 0))
-                             return;
-                         if (!domGateStops(*win, "Ladder stop", symbol, buy, qty))
-                             domRouteRefuse(guard, "stop order");
-                     });
-    QObject::connect(dom, &DomV2Window::flattenRequested, dom, refuse("flatten"));
-    QObject::connect(dom, &DomV2Window::reverseRequested, dom, refuse("reverse"));
-    QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, refuse("cancel"));
-    QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, refuse("modify"));
-    // The hedging switch lives with the paper engine; without it the switch stays off.
-    QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [guard] {
-        if (guard)
-            guard->setHedgingAllowed(false);
-    });
+    QObject::connect(
+        dom, &DomV2Window::stopOrderRequested, dom,
+        [guard, win](const QString& symbol, bool buy, int qty, double stopPrice, int tp, int sl, double tick) {
+            if (!guard || !win || qty < 1 || symbol.isEmpty() || !(stopPrice > 0) || !(tick > 0))
+                return;
+            if (domGateStops(*win, "Ladder stop", symbol, buy, qty))
+                return;
+            QObject* paper = domPaperDesk(*win);
+            qulonglong id = 0;
+            if (!paper ||
+                !QMetaObject::invokeMethod(paper, "ladderStop", Q_RETURN_ARG(qulonglong, id), Q_ARG(QString, symbol),
+                                           Q_ARG(bool, buy), Q_ARG(int, qty), Q_ARG(double, stopPrice), Q_ARG(int, tp),
+                                           Q_ARG(int, sl), Q_ARG(double, tick)))
+                domRouteRefuse(guard, "stop order");
+        });
+    // With a paper route the ladder trades on paper: it shows the book's orders and position.
+    if (QObject* paper = domPaperDesk(window)) {
+        QPointer<QObject> desk(paper);
+        QMetaObject::invokeMethod(paper, "attachLadder", Q_ARG(QWidget*, dom));
+        QObject::connect(dom, &DomV2Window::flattenRequested, dom, [desk](const QString& symbol) {
+            if (desk)
+                QMetaObject::invokeMethod(desk, "ladderFlatten", Q_ARG(QString, symbol));
+        });
+        QObject::connect(dom, &DomV2Window::reverseRequested, dom, [desk](const QString& symbol) {
+            if (desk)
+                QMetaObject::invokeMethod(desk, "onScaleOrReverseRequested", Q_ARG(QString, symbol), Q_ARG(int, 100),
+                                          Q_ARG(bool, true));
+        });
+        QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, [desk](qulonglong id) {
+            bool ok = false;
+            if (desk)
+                QMetaObject::invokeMethod(desk, "ladderCancel", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id));
+        });
+        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, [desk](qulonglong id, double price) {
+            bool ok = false;
+            if (desk)
+                QMetaObject::invokeMethod(desk, "ladderModify", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id),
+                                          Q_ARG(double, price));
+        });
+        QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [desk] {
+            bool on = false;
+            if (desk)
+                QMetaObject::invokeMethod(desk, "toggleHedging", Q_RETURN_ARG(bool, on));
+        });
+    } else {
+        QObject::connect(dom, &DomV2Window::flattenRequested, dom, refuse("flatten"));
+        QObject::connect(dom, &DomV2Window::reverseRequested, dom, refuse("reverse"));
+        QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, refuse("cancel"));
+        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, refuse("modify"));
+        // The hedging switch lives with the paper engine; without it the switch stays off.
+        QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [guard] {
+            if (guard)
+                guard->setHedgingAllowed(false);
+        });
+    }
     QObject::connect(dom, &DomV2Window::armedChanged, dom, [guard](bool armed) {
         if (guard)
             logFormatted(LogLevel::Info, "DOM routing: ladder {} {}", guard->symbol().toStdString(),

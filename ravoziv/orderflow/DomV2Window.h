@@ -83,6 +83,7 @@ class DomV2Window : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
+    Q_PROPERTY(QString symbol READ symbol)
 public:
     struct LadderRow {
         double price = 0.0;
@@ -359,7 +360,7 @@ public:
     bool kbFlatten();
     // Stamps a refused action: the arm chip flashes and the frame timer stays quick for 1.8 s.
     void flashArmChip() { nudge(true); }
-    void noteOrderFilled(double price, bool buy);
+    Q_INVOKABLE void noteOrderFilled(double price, bool buy);
     void noteOrderCancelled(double price, bool buy);
 
     // Layout.

@@ -32,6 +32,7 @@ enum class ConstructionStep {
     HealTornWorkspace,
     HookQuitWorkspaceWrite,
     RegisterFillsFeed,
+    PaperDesk,
     HookQuitLocalServerStop,
     SeedVoiceDefaults,
     TakeChartTheme,

@@ -10,6 +10,7 @@
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
+#include "app/switches/PaperSwitches.h"
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
@@ -28,6 +29,8 @@ constexpr SelfTestSwitch kChain[] = {
     {3, "QUORVANE_CRYPTODEPTH_SELFTEST", &switches::runCryptoDepthSelfTest},
     {4, "QUORVANE_CRYPTOORDERTEST", &switches::runCryptoOrderTest},
     {5, "QUORVANE_MTBRIDGE_SELFTEST", &switches::runMtBridgeSelfTest},
+    {6, "QUORVANE_BRACKETR_SELFTEST", &switches::runBracketRSelfTest},
+    {7, "QUORVANE_HEDGEMODE_SELFTEST", &switches::runHedgeModeSelfTest},
     {9, "QUORVANE_OANDA_SELFTEST", &switches::runOandaSelfTest},
     {10, "QUORVANE_ALPACA_SELFTEST", &switches::runAlpacaSelfTest},
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},

@@ -1,0 +1,165 @@
+// Paper trading through the window's own wiring: gateway prints of ES reach the paper book
+// through the feed's receiver table; from an armed ladder a market buy of 2 fills, a resting
+// sell limit is moved and cancelled; the positions row and its P&L follow the tape (checked in
+// pixels, in both themes); "Close 100%" flattens.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "core/Theme.h"
+#include "data/MarketFeed.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/PanelDocks.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+class PaperEndToEndTest : public testkit::TerminalFixture {
+protected:
+    QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
+        ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
+        dock->setObjectName(QString::fromLatin1(objectName));
+        const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
+        EXPECT_NE(builder, nullptr) << key;
+        return builder ? (*builder)(window, dock) : nullptr;
+    }
+    void print(double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    }
+    // Which of the long and short colours a table cell's text is drawn in: 1 long, -1 short.
+    static int cellTone(const QImage& img, const QRect& r) {
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+        };
+        int longPx = 0, shortPx = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                longPx += near(c, kLong);
+                shortPx += near(c, kShort);
+            }
+        return longPx > shortPx + 3 ? 1 : (shortPx > longPx + 3 ? -1 : 0);
+    }
+    // The application's look for a theme: palette and authored style sheet.
+    static void look(Theme theme) {
+        applyTheme(theme);
+        seedAppPalette(qApp);
+        qApp->setStyleSheet(globalStyleSheet());
+    }
+};
+
+TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows) {
+    QSettings().remove(QStringLiteral("trading/paper_hedging_allowed"));
+    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e")));
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerPaper(core);
+    MainShellWindow window(&core, nullptr, true);
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr) << "the window's construction made the paper route";
+    desk->setStateId(QStringLiteral("e2e"));
+
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    ASSERT_NE(desk->engine(), nullptr);
+    EXPECT_EQ(dom->tradeModeLabel(), QStringLiteral("PAPER"));
+
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+
+    // The ladder's market buy of 2: no price yet, so it rests and fills at the next print.
+    emit dom->marketOrderRequested(QStringLiteral("ES"), true, 2, 0, 0, 0.25, 0);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+    print(5000.00);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return positions->model()->positionQtyFor("ES") == 2; }, 5000));
+    EXPECT_TRUE(dom->workingOrders().isEmpty());
+    EXPECT_EQ(dom->paperPosition().quantity, 2);
+    EXPECT_TRUE(positions->emptyLabel()->isHidden());
+
+    // A resting sell limit, moved and cancelled from the ladder.
+    emit dom->orderClickRequested(QStringLiteral("ES"), false, 1, 5004.00, 0, 0, 0.25, 0);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+    const quint64 id = dom->workingOrders().front().id;
+    emit dom->modifyOrderRequested(id, 5005.00);
+    ASSERT_EQ(dom->workingOrders().size(), 1);
+    EXPECT_DOUBLE_EQ(dom->workingOrders().front().price, 5005.00);
+    emit dom->cancelOrderRequested(id);
+    EXPECT_TRUE(dom->workingOrders().isEmpty());
+
+    // The tape moves the row: up, then down.
+    print(5002.00);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return positions->model()->lastFor("ES") == 5002.00; }, 5000));
+    EXPECT_DOUBLE_EQ(positions->model()->aggregatePnl(), 2 * 2.0 * 50.0);
+
+    const QString shots = qEnvironmentVariable("QUORVANE_PAPER_SHOT_DIR", sandbox.path(QStringLiteral("shots")));
+    QDir().mkpath(shots);
+    positions->setParent(nullptr);
+    positions->resize(720, 300);
+    positions->show();
+    QTest::qWait(400); // the price flash fades first
+    const auto pnlTone = [&] {
+        QImage img = positions->grab().toImage();
+        const QRect cell = positions->table()->visualRect(positions->model()->index(0, 4));
+        const QPoint at = positions->table()->viewport()->mapTo(positions, cell.topLeft());
+        return std::pair{img, cellTone(img, QRect(at, cell.size()).adjusted(2, 2, -2, -2))};
+    };
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        look(theme);
+        positions->update();
+        QCoreApplication::processEvents();
+        const auto [img, tone] = pnlTone();
+        EXPECT_EQ(tone, 1) << "a gain is drawn in the long colour";
+        img.save(shots + (theme == Theme::Dark ? QStringLiteral("/positions-dark.png")
+                                               : QStringLiteral("/positions-light.png")));
+    }
+    look(Theme::Dark);
+    print(4999.00);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return positions->model()->lastFor("ES") == 4999.00; }, 5000));
+    QTest::qWait(400);
+    EXPECT_EQ(pnlTone().second, -1) << "a loss is drawn in the short colour";
+
+    // Close 100% of the selected row: an exit-only market sell of 2 on a fresh tape.
+    positions->table()->selectRow(0);
+    positions->findChild<QPushButton*>(QStringLiteral("Close 100%"))->click();
+    EXPECT_EQ(desk->engine()->positionFor(QStringLiteral("ES")).quantity, 0);
+    EXPECT_EQ(positions->model()->rowCount(), 0);
+    EXPECT_FALSE(positions->emptyLabel()->isHidden());
+    EXPECT_EQ(dom->paperPosition().quantity, 0);
+
+    core.feed()->shutdown();
+    delete positions;
+    qApp->setStyleSheet(QString());
+    applyTheme(Theme::Dark);
+}
+
+} // namespace

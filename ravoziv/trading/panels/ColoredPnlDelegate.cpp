@@ -1,0 +1,64 @@
+#include "trading/panels/ColoredPnlDelegate.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QStyle>
+
+#include <cstdlib>
+
+#include "core/Theme.h"
+
+namespace quorvane {
+
+ColoredPnlDelegate::ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole)
+    : QStyledItemDelegate(parent), m_rawRole(rawValueRole), m_flashRole(flashRole) {}
+
+int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected) {
+    if (flashValue == 0 || selected)
+        return 0;
+    const qint64 age = nowMs - std::llabs(flashValue);
+    if (age < 0 || age > 299)
+        return 0;
+    const double f = 1.0 - double(age) / 300.0;
+    return int(f * f * 96.0);
+}
+
+void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    const bool selected = opt.state & QStyle::State_Selected;
+    const qint64 flash = index.data(m_flashRole).toLongLong();
+    const int alpha = washAlpha(flash, QDateTime::currentMSecsSinceEpoch(), selected);
+    if (alpha > 0) {
+        QColor wash = flash > 0 ? kLong : kShort;
+        wash.setAlpha(alpha);
+        painter->fillRect(opt.rect, wash);
+    }
+
+    QColor pen = kTextPrimary;
+    if (colourByValue) {
+        pen = kTextSecondary;
+        const QVariant raw = index.data(m_rawRole);
+        bool ok = false;
+        const double v = raw.isValid() ? raw.toDouble(&ok) : 0.0;
+        if (ok && v > 0)
+            pen = kLong;
+        else if (ok && v < 0)
+            pen = kShort;
+    }
+    painter->save();
+    painter->setPen(pen);
+    painter->setFont(opt.font);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    const Qt::Alignment align = opt.displayAlignment ? opt.displayAlignment : (Qt::AlignRight | Qt::AlignVCenter);
+    painter->drawText(textRect, static_cast<int>(align), text);
+    painter->restore();
+}
+
+} // namespace quorvane

@@ -1,0 +1,28 @@
+// The trading tables' numeric cells: the usual item, a short green or red wash after the value
+// changed, and the text coloured by the sign of the cell's raw value.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace quorvane {
+
+class ColoredPnlDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Off: the text is always the primary text colour (the wash still shows).
+    bool colourByValue = true;
+
+    // The wash's alpha for a flash value at a moment: 96 at the change, falling on a square
+    // curve to 0 over 300 ms; 0 for no flash, a future value or a selected cell.
+    static int washAlpha(qint64 flashValue, qint64 nowMs, bool selected);
+
+private:
+    int m_rawRole;
+    int m_flashRole;
+};
+
+} // namespace quorvane

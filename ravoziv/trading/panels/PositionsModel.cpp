@@ -1,0 +1,479 @@
+#include "trading/panels/PositionsModel.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/PositionsV2Workspace.h"
+#include "market/PriceText.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kPosFlashMs = 320;
+constexpr int kPosFlashTickMs = 33;
+
+QColor posBySign(double v) {
+    if (v > 0)
+        return kLong;
+    if (v < 0)
+        return kShort;
+    return kTextSecondary;
+}
+
+QString posCString(const char* text, std::size_t cap) {
+    std::size_t n = 0;
+    while (n < cap && text[n] != '\0')
+        ++n;
+    return QString::fromUtf8(text, static_cast<qsizetype>(n));
+}
+
+} // namespace
+
+PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
+    : QAbstractTableModel(parent), m_engine(engine), m_flashTimer(new QTimer(this)) {
+    m_flashTimer->setInterval(kPosFlashTickMs);
+    connect(m_flashTimer, &QTimer::timeout, this, &PositionsModel::onFlashDecay);
+}
+
+QString PositionsModel::fmtQty(int32_t qty) { return qty >= 1 ? QStringLiteral("+%1").arg(qty) : QString::number(qty); }
+
+QString PositionsModel::fmtPnlDollars(double v) {
+    const QString a = QString::number(std::fabs(v), 'f', 2);
+    if (v > 0)
+        return QStringLiteral("+$%1").arg(a);
+    if (v < 0)
+        return QStringLiteral("-$%1").arg(a);
+    return QStringLiteral("$%1").arg(a);
+}
+
+QString PositionsModel::fmtPnlPct(double v) {
+    return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
+}
+
+void PositionsModel::recomputeGreeks(PositionRow& r) const {
+    if (r.optionKind == 0) {
+        r.delta = r.qty;
+        r.gamma = 0.0;
+        r.thetaPerDay = 0.0;
+        return;
+    }
+    r.delta = r.gamma = r.thetaPerDay = 0.0;
+    if (!m_engine || r.strike <= 0 || r.daysToExpiry <= 0 || r.impliedVol <= 0 || r.underlying <= 0)
+        return;
+    try {
+        const QuorvaneGreeks g = m_engine->computeGreeks(r.underlying, r.strike, r.daysToExpiry / 365.0, r.impliedVol,
+                                                         r.rate, r.optionKind == 1);
+        r.delta = g.delta * r.qty;
+        r.gamma = g.gamma * r.qty;
+        r.thetaPerDay = g.theta * r.qty;
+    } catch (const EngineError&) {
+        r.delta = r.gamma = r.thetaPerDay = 0.0;
+    }
+}
+
+void PositionsModel::revalue(PositionRow& r) const {
+    const double m = r.last;
+    if (m <= 0 && !r.brokerPnlKnown) {
+        r.openPnl = 0.0;
+        r.openPnlPct = 0.0;
+        r.hasMark = false;
+    } else {
+        r.hasMark = true;
+        if (r.brokerPnlKnown) {
+            const double drift = (m > 0 && r.brokerMark > 0) ? (m - r.brokerMark) * r.qty * r.multiplier : 0.0;
+            r.openPnl = r.brokerUnrealizedPnl + drift;
+            const double base = std::fabs(r.multiplier * r.qty * r.avgPrice);
+            r.openPnlPct = base > 1e-9 ? r.openPnl / base * 100.0 : 0.0;
+        } else {
+            r.openPnl = (m - r.avgPrice) * r.qty * r.multiplier;
+            if (r.avgPrice == 0.0)
+                r.openPnlPct = 0.0;
+            else {
+                r.openPnlPct = (m - r.avgPrice) / r.avgPrice * 100.0;
+                if (r.qty <= 0)
+                    r.openPnlPct = -r.openPnlPct;
+            }
+        }
+    }
+    recomputeGreeks(r);
+}
+
+void PositionsModel::reportRow(int row, int firstCol, int lastCol, const QList<int>& roles) {
+    emit dataChanged(index(row, firstCol), index(row, lastCol), roles);
+}
+
+void PositionsModel::setRows(QVector<PositionRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (PositionRow& r : m_rows)
+        revalue(r);
+    endResetModel();
+}
+
+void PositionsModel::setRowsFromWorkspace(const PositionsV2Workspace& ws) {
+    QVector<PositionRow> rows;
+    if (const QuorvanePositionsV2Workspace* w = ws.get()) {
+        rows.reserve(static_cast<qsizetype>(w->row_count));
+        for (std::size_t i = 0; i < w->row_count; ++i) {
+            const QuorvanePositionsV2Row& in = w->rows[i];
+            PositionRow r;
+            r.symbol = posCString(in.symbol, sizeof(in.symbol));
+            r.qty = static_cast<int32_t>(std::round(in.qty));
+            r.avgPrice = in.avg;
+            r.last = in.mark;
+            r.multiplier = in.mult;
+            r.optionKind = (in.kind == 1 || in.kind == 2) ? in.kind : 0;
+            r.strike = in.strike;
+            r.daysToExpiry = in.dte;
+            r.impliedVol = in.iv;
+            r.underlying = (r.optionKind != 0 && in.spot > 0) ? in.spot : in.mark;
+            r.rate = in.rate > 0 ? in.rate : 0.05;
+            rows.append(r);
+        }
+    }
+    setRows(std::move(rows));
+}
+
+int PositionsModel::applyFill(const QString& symbol, const QString& side, int32_t q, double price, double multiplier) {
+    if (q < 1 || !(price > 0) || symbol.isEmpty())
+        return -1;
+    const int32_t s = side.compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -q : q;
+    const int idx = rowForSymbol(symbol);
+    if (idx < 0) {
+        PositionRow r;
+        r.symbol = symbol;
+        r.qty = s;
+        r.avgPrice = price;
+        r.last = price;
+        r.multiplier = multiplier;
+        r.underlying = price;
+        revalue(r);
+        const int at = static_cast<int>(m_rows.size());
+        beginInsertRows({}, at, at);
+        m_rows.append(r);
+        endInsertRows();
+        return at;
+    }
+    PositionRow& r = m_rows[idx];
+    const int32_t o = r.qty;
+    const int32_t n = o + s;
+    if (n == 0) {
+        beginRemoveRows({}, idx, idx);
+        m_rows.removeAt(idx);
+        endRemoveRows();
+        return -1;
+    }
+    const bool oLong = o >= 1;
+    const bool nLong = n >= 1;
+    if (oLong != nLong)
+        r.avgPrice = price;
+    else if ((s > 0) == oLong)
+        r.avgPrice = (std::abs(o) * r.avgPrice + q * price) / std::abs(n);
+    r.qty = n;
+    r.last = price;
+    if (r.optionKind == 0)
+        r.underlying = price;
+    revalue(r);
+    reportRow(idx, 0, kColumnCount - 1, {});
+    return idx;
+}
+
+void PositionsModel::setLast(int32_t row, double price) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    PositionRow& r = m_rows[row];
+    const double old = r.last;
+    r.last = price;
+    if (r.optionKind == 0)
+        r.underlying = price;
+    revalue(r);
+    if (price != old) {
+        r.flashStartMs = QDateTime::currentMSecsSinceEpoch();
+        r.flashDir = price > old ? 1 : -1;
+        if (!m_flashTimer->isActive())
+            m_flashTimer->start();
+    }
+    reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kFlashRole});
+}
+
+int PositionsModel::applyBrokerPosition(const QString& symbol, int32_t q, double avg, double multiplier, bool pnlKnown,
+                                        double unrealized) {
+    if (symbol.isEmpty())
+        return -1;
+    const int idx = rowForSymbol(symbol);
+    if (idx >= 0) {
+        PositionRow& r = m_rows[idx];
+        if (!r.brokerOwned)
+            return -2;
+        if (q == 0) {
+            beginRemoveRows({}, idx, idx);
+            m_rows.removeAt(idx);
+            endRemoveRows();
+            return -1;
+        }
+        r.qty = q;
+        if (avg > 0)
+            r.avgPrice = avg;
+        if (multiplier > 0)
+            r.multiplier = multiplier;
+        if (r.last <= 0)
+            r.last = r.avgPrice;
+        r.brokerOwned = true;
+        r.brokerPnlKnown = pnlKnown;
+        r.brokerUnrealizedPnl = unrealized;
+        r.brokerMark = r.last;
+        if (r.optionKind == 0 && r.underlying <= 0)
+            r.underlying = r.last;
+        revalue(r);
+        reportRow(idx, 0, kColumnCount - 1, {});
+        return idx;
+    }
+    if (q == 0)
+        return -1;
+    PositionRow r;
+    r.symbol = symbol;
+    r.qty = q;
+    r.avgPrice = r.last = r.brokerMark = avg;
+    r.multiplier = multiplier;
+    r.brokerOwned = true;
+    r.brokerPnlKnown = pnlKnown;
+    r.brokerUnrealizedPnl = unrealized;
+    revalue(r);
+    const int at = static_cast<int>(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(r);
+    endInsertRows();
+    return at;
+}
+
+void PositionsModel::onFlashDecay() {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    bool any = false;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        PositionRow& r = m_rows[i];
+        if (r.flashDir == 0)
+            continue;
+        if (now - r.flashStartMs < kPosFlashMs)
+            any = true;
+        else {
+            r.flashDir = 0;
+            r.flashStartMs = 0;
+        }
+        reportRow(i, 3, 5, {kFlashRole});
+    }
+    if (!any)
+        m_flashTimer->stop();
+}
+
+int PositionsModel::rowForSymbol(const QString& symbol) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].symbol == symbol)
+            return i;
+    return -1;
+}
+
+int32_t PositionsModel::positionQtyFor(const QString& symbol) const {
+    const int i = rowForSymbol(symbol);
+    return i < 0 ? 0 : m_rows[i].qty;
+}
+
+double PositionsModel::lastFor(const QString& symbol) const {
+    const int i = rowForSymbol(symbol);
+    return i < 0 ? 0.0 : m_rows[i].last;
+}
+
+bool PositionsModel::isBrokerOwned(const QString& symbol) const {
+    const int i = rowForSymbol(symbol);
+    return i >= 0 && m_rows[i].brokerOwned;
+}
+
+PositionPnl PositionsModel::openPnlFor(const QString& symbol) const {
+    PositionPnl p;
+    const int i = rowForSymbol(symbol);
+    if (i < 0)
+        return p;
+    const PositionRow& r = m_rows[i];
+    p.hasPosition = r.qty != 0;
+    p.qty = r.qty;
+    p.pnlValid = p.hasPosition && r.hasMark;
+    p.openPnl = p.pnlValid ? r.openPnl : 0.0;
+    p.avgPrice = r.avgPrice;
+    p.last = r.last;
+    p.multiplier = r.multiplier;
+    p.isOption = r.optionKind == 1 || r.optionKind == 2;
+    return p;
+}
+
+double PositionsModel::aggregatePnl() const {
+    double sum = 0.0;
+    for (const PositionRow& r : m_rows)
+        if (r.hasMark)
+            sum += r.openPnl;
+    return sum;
+}
+
+double PositionsModel::aggregatePnlExcludingBroker() const {
+    double sum = 0.0;
+    for (const PositionRow& r : m_rows)
+        if (r.hasMark && !r.brokerOwned)
+            sum += r.openPnl;
+    return sum;
+}
+
+QVector<PositionLegSnapshot> PositionsModel::legSnapshot() const {
+    QVector<PositionLegSnapshot> out;
+    out.reserve(m_rows.size());
+    for (const PositionRow& r : m_rows) {
+        PositionLegSnapshot s;
+        s.symbol = r.symbol;
+        s.qty = r.qty;
+        s.optionKind = r.optionKind;
+        s.isOption = r.optionKind == 1 || r.optionKind == 2;
+        s.delta = r.delta;
+        s.gamma = r.gamma;
+        s.thetaPerDay = r.thetaPerDay;
+        s.underlying = r.underlying;
+        s.multiplier = r.multiplier;
+        s.last = r.last;
+        out.append(s);
+    }
+    return out;
+}
+
+int PositionsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int PositionsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+Qt::ItemFlags PositionsModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? (Qt::ItemIsSelectable | Qt::ItemIsEnabled) : Qt::NoItemFlags;
+}
+
+QVariant PositionsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PositionRow& r = m_rows[index.row()];
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (c) {
+        case 0:
+            if (r.optionKind == 1 || r.optionKind == 2)
+                return QStringLiteral("%1 %2%3").arg(r.symbol, QString::number(r.strike, 'f', 0),
+                                                     r.optionKind == 1 ? QStringLiteral("C") : QStringLiteral("P"));
+            return r.symbol;
+        case 1:
+            return fmtQty(r.qty);
+        case 2:
+            return priceStrForSymbol(r.avgPrice, r.symbol);
+        case 3:
+            return r.last > 0 ? priceStrForSymbol(r.last, r.symbol) : QStringLiteral("—");
+        case 4:
+            return r.hasMark ? fmtPnlDollars(r.openPnl) : QStringLiteral("—");
+        case 5:
+            return r.hasMark ? fmtPnlPct(r.openPnlPct) : QStringLiteral("—");
+        case 6:
+            return QString::number(r.delta, 'f', 3);
+        case 7:
+            return QString::number(r.gamma, 'f', 4);
+        case 8:
+            return QString::number(r.thetaPerDay, 'f', 2);
+        default:
+            return {};
+        }
+    case kRawRole:
+        switch (c) {
+        case 1:
+            return r.qty;
+        case 2:
+            return r.avgPrice;
+        case 3:
+            return r.last;
+        case 4:
+            return r.hasMark ? QVariant(r.openPnl) : QVariant();
+        case 5:
+            return r.hasMark ? QVariant(r.openPnlPct) : QVariant();
+        case 6:
+            return r.delta;
+        case 7:
+            return r.gamma;
+        case 8:
+            return r.thetaPerDay;
+        default:
+            return {};
+        }
+    case kFlashRole:
+        if (c == 1 || c == 3 || c == 4 || c == 5 || c == 6) {
+            const qint64 v = r.flashDir > 0 ? r.flashStartMs : (r.flashDir < 0 ? -r.flashStartMs : 0);
+            return QVariant::fromValue<qint64>(v);
+        }
+        return QVariant::fromValue<qint64>(0);
+    case Qt::ForegroundRole:
+        switch (c) {
+        case 1:
+            return posBySign(r.qty);
+        case 4:
+            return r.hasMark ? posBySign(r.openPnl) : kTextSecondary;
+        case 5:
+            return r.hasMark ? posBySign(r.openPnlPct) : kTextSecondary;
+        case 6:
+            return posBySign(r.delta);
+        case 7:
+        case 8:
+            return QColor(0xb0, 0xb0, 0xb0);
+        default:
+            return {};
+        }
+    case Qt::FontRole:
+        if (c == 0 || c == 1 || c == 4) {
+            QFont f;
+            f.setWeight(QFont::Bold);
+            return f;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return c == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant PositionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case 0:
+        return tr_("Symbol");
+    case 1:
+        return tr_("Qty");
+    case 2:
+        return tr_("Avg Price");
+    case 3:
+        return QStringLiteral("Last");
+    case 4:
+        return tr_("PnL");
+    case 5:
+        return tr_("PnL %");
+    case 6:
+        return QStringLiteral("Δ");
+    case 7:
+        return QStringLiteral("Γ");
+    case 8:
+        return QStringLiteral("Θ/d");
+    default:
+        return {};
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,121 @@
+// The positions table: one row per symbol from the service snapshot, paper fills or a live
+// broker, valued at the last trade price. Broker-owned rows keep the broker's P&L as their
+// anchor; a broker push never overwrites a row it did not create.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+class PositionsV2Workspace;
+
+struct PositionRow {
+    QString symbol;
+    int32_t qty = 0;
+    double avgPrice = 0.0;
+    double last = 0.0;
+    double multiplier = 1.0;
+    double openPnl = 0.0;
+    double openPnlPct = 0.0;
+    bool hasMark = false;
+    uint8_t optionKind = 0; // 0 none, 1 call, 2 put
+    double strike = 0.0;
+    double daysToExpiry = 0.0;
+    double impliedVol = 0.0;
+    double underlying = 0.0;
+    double rate = 0.05;
+    double delta = 0.0;
+    double gamma = 0.0;
+    double thetaPerDay = 0.0;
+    int64_t flashStartMs = 0;
+    int32_t flashDir = 0;
+    bool brokerOwned = false;
+    bool brokerPnlKnown = false;
+    double brokerUnrealizedPnl = 0.0;
+    double brokerMark = 0.0;
+};
+
+struct PositionLegSnapshot {
+    QString symbol;
+    int32_t qty = 0;
+    uint8_t optionKind = 0;
+    bool isOption = false;
+    double delta = 0.0;
+    double gamma = 0.0;
+    double thetaPerDay = 0.0;
+    double underlying = 0.0;
+    double multiplier = 1.0;
+    double last = 0.0;
+};
+
+struct PositionPnl {
+    bool hasPosition = false;
+    int32_t qty = 0;
+    bool pnlValid = false;
+    double openPnl = 0.0;
+    double avgPrice = 0.0;
+    double last = 0.0;
+    double multiplier = 1.0;
+    bool isOption = false;
+};
+
+class PositionsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kRawRole = Qt::UserRole + 1;
+    static constexpr int kFlashRole = Qt::UserRole + 2;
+    static constexpr int kColumnCount = 9;
+
+    explicit PositionsModel(EngineHandle* engine, QObject* parent = nullptr);
+
+    void setRows(QVector<PositionRow> rows);
+    void setRowsFromWorkspace(const PositionsV2Workspace& ws);
+
+    int applyFill(const QString& symbol, const QString& side, int32_t qty, double price, double multiplier);
+    void setLast(int32_t row, double price);
+    int applyBrokerPosition(const QString& symbol, int32_t qty, double avg, double multiplier, bool pnlKnown,
+                            double unrealized);
+
+    int rowForSymbol(const QString& symbol) const;
+    int32_t positionQtyFor(const QString& symbol) const;
+    double lastFor(const QString& symbol) const;
+    bool isBrokerOwned(const QString& symbol) const;
+    PositionPnl openPnlFor(const QString& symbol) const;
+    double aggregatePnl() const;
+    double aggregatePnlExcludingBroker() const;
+    QVector<PositionLegSnapshot> legSnapshot() const;
+    const QVector<PositionRow>& rows() const { return m_rows; }
+    const PositionRow* rowAt(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The texts of the cells, shared with tests.
+    static QString fmtQty(int32_t qty);
+    static QString fmtPnlDollars(double v);
+    static QString fmtPnlPct(double v);
+
+private slots:
+    void onFlashDecay();
+
+private:
+    void revalue(PositionRow& row) const;
+    void recomputeGreeks(PositionRow& row) const;
+    void reportRow(int row, int firstCol, int lastCol, const QList<int>& roles);
+
+    EngineHandle* m_engine = nullptr;
+    QVector<PositionRow> m_rows;
+    QTimer* m_flashTimer = nullptr;
+};
+
+} // namespace quorvane

@@ -1,0 +1,229 @@
+#include "trading/panels/PositionsWindow.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/DisplayClock.h"
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/style.h"
+#include "data/SnapshotStore.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/PositionsV2Workspace.h"
+#include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/PositionsModel.h"
+
+namespace quorvane {
+
+namespace {
+
+struct PosButton {
+    const char* text;
+    const char* tip;
+    void (PositionsWindow::*slot)();
+};
+
+constexpr PosButton kPosButtons[] = {
+    {"Close 25%", "Close 25% of the selected position", &PositionsWindow::onClose25},
+    {"Close 50%", "Close 50% of the selected position", &PositionsWindow::onClose50},
+    {"Close 100%", "Close the selected position entirely", &PositionsWindow::onClose100},
+    {"Reverse", "Flatten and re-open with opposite side", &PositionsWindow::onReverse},
+};
+
+QString posButtonQss(int index) {
+    switch (index) {
+    case 0:
+    case 1:
+        return style::segmentButtonQss(currentThemeRef() == Theme::Light ? kBorder : QColor(0x1a, 0x1e, 0x25), kAccent);
+    case 2:
+        return style::segmentButtonQss(QColor(0x2a, 0x1a, 0x1a), kShort);
+    default:
+        return style::segmentButtonQss(QColor(0x2a, 0x1a, 0x25), QColor(0xe0, 0x47, 0x9e));
+    }
+}
+
+} // namespace
+
+PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_model(new PositionsModel(engine, this)) {
+    setWindowTitle(QStringLiteral("Positions"));
+    setMinimumSize(620, 280);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setSpacing(8);
+    root->addWidget(style::makeSectionHeader(QStringLiteral("Open Positions")));
+
+    auto* holder = new QWidget(this);
+    m_stack = new QStackedLayout(holder);
+    m_stack->setStackingMode(QStackedLayout::StackAll);
+    m_table = new QTableView(holder);
+    m_table->setModel(m_model);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    QHeaderView* h = m_table->horizontalHeader();
+    h->setSectionResizeMode(QHeaderView::Stretch);
+    h->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    h->setMinimumSectionSize(64);
+    auto* byValue = new ColoredPnlDelegate(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole);
+    for (int c : {1, 4, 5})
+        m_table->setItemDelegateForColumn(c, byValue);
+    auto* lastCol = new ColoredPnlDelegate(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole);
+    lastCol->colourByValue = false;
+    m_table->setItemDelegateForColumn(3, lastCol);
+    m_stack->addWidget(m_table);
+
+    m_empty = new QLabel(QStringLiteral("NO OPEN POSITIONS"), holder);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(QStringLiteral("QLabel { color: #a0a5aa; font-size: 11px; letter-spacing: 1px; "
+                                          "background: rgba(10, 10, 14, 200); }"));
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_empty->hide();
+    m_stack->addWidget(m_empty);
+    root->addWidget(holder, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    auto* selected = new QLabel(QStringLiteral("Selected:"), this);
+    selected->setStyleSheet(QStringLiteral("color:#a0a5aa; font-size:10pt;"));
+    actions->addWidget(selected);
+    for (int i = 0; i < int(std::size(kPosButtons)); ++i) {
+        const PosButton& b = kPosButtons[i];
+        auto* button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.text));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(posButtonQss(i));
+        connect(button, &QPushButton::clicked, this, b.slot);
+        actions->addWidget(button);
+    }
+    actions->addStretch();
+    root->addLayout(actions);
+
+    auto* status = new QHBoxLayout;
+    status->setSpacing(12);
+    m_portfolio = new QLabel(QStringLiteral("Portfolio PnL: —"), this);
+    status->addWidget(m_portfolio);
+    status->addStretch();
+    m_tickLabel = new QLabel(QStringLiteral("—"), this);
+    m_tickLabel->setStyleSheet(QStringLiteral("color: #a0a5aa; font-size: 9pt;"));
+    status->addWidget(m_tickLabel);
+    root->addLayout(status);
+
+    // Fills and broker pushes reach the model without passing through the window.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &PositionsWindow::syncEmptyState);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PositionsWindow::syncEmptyState);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PositionsWindow::syncEmptyState);
+    connect(&SnapshotStore::instance(), &SnapshotStore::positionsIngested, this, &PositionsWindow::onPositionsIngested);
+    rebuildWorkspace();
+    updatePortfolioTotal();
+}
+
+void PositionsWindow::syncEmptyState() { m_empty->setVisible(m_model->rowCount() == 0); }
+
+void PositionsWindow::rebuildWorkspace() {
+    const QByteArray json = SnapshotStore::instance().rawPositionsJson();
+    // Rows a broker pushed are not in the service snapshot; a rebuild keeps them.
+    QVector<PositionRow> broker;
+    for (const PositionRow& r : m_model->rows())
+        if (r.brokerOwned)
+            broker.append(r);
+    if (json.isEmpty()) {
+        m_model->setRows(broker);
+        logFormatted(LogLevel::Info, "PositionsWindow::rebuildWorkspace — no cached positions snapshot");
+    } else {
+        try {
+            PositionsV2Workspace ws = PositionsV2Workspace::computeFromJson(json);
+            m_model->setRowsFromWorkspace(ws);
+            for (const PositionRow& r : broker)
+                if (m_model->rowForSymbol(r.symbol) < 0)
+                    m_model->applyBrokerPosition(r.symbol, r.qty, r.avgPrice, r.multiplier, r.brokerPnlKnown,
+                                                 r.brokerUnrealizedPnl);
+            const QuorvanePositionsV2Workspace* w = ws.get();
+            logFormatted(LogLevel::Info, "PositionsWindow::rebuildWorkspace — rows={} net_liq={:.2f}",
+                         w ? w->row_count : std::size_t(0), w ? w->net_liq : 0.0);
+            ws.release();
+        } catch (const EngineError& e) {
+            m_model->setRows(broker);
+            logFormatted(LogLevel::Info, "PositionsWindow::rebuildWorkspace — compute failed: {}",
+                         e.toString().toStdString());
+        }
+    }
+    syncEmptyState();
+}
+
+void PositionsWindow::updatePortfolioTotal() {
+    const double total = m_model->aggregatePnl();
+    const QString amount =
+        QStringLiteral("%1$%2").arg(total > 0 ? QStringLiteral("+") : QString(), QString::number(total, 'f', 2));
+    m_portfolio->setText(tr_("Portfolio PnL: %1").arg(amount));
+    const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
+    QPalette pal = m_portfolio->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::WindowText, colour);
+    m_portfolio->setPalette(pal);
+    // The application's style sheet outranks a palette; the label's own sheet carries the colour too.
+    m_portfolio->setStyleSheet(QStringLiteral("font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
+                                              "font-size: 11pt; font-weight: 700; color: %1;")
+                                   .arg(colour.name()));
+    if (m_ticks > 0) {
+        const qint64 ms = m_engine ? static_cast<qint64>(m_engine->wallClockMs()) : QDateTime::currentMSecsSinceEpoch();
+        const QString when =
+            displayDateTime(QDateTime::fromMSecsSinceEpoch(ms)).toString(QStringLiteral("HH:mm:ss.zzz"));
+        m_tickLabel->setText(tr_("Last tick: %1   |   Ticks: %2").arg(when).arg(m_ticks));
+    } else {
+        m_tickLabel->setText(tr_("Last tick: --   |   Ticks: 0"));
+    }
+}
+
+void PositionsWindow::onPositionsIngested() {
+    rebuildWorkspace();
+    updatePortfolioTotal();
+}
+
+bool PositionsWindow::applyTick(const QString& symbol, double price) {
+    const int row = m_model->rowForSymbol(symbol);
+    if (row < 0)
+        return false;
+    m_model->setLast(row, price);
+    ++m_ticks;
+    updatePortfolioTotal();
+    syncEmptyState();
+    return true;
+}
+
+// The row's own symbol goes out, not its display text: an option row shows its strike and
+// side, which no order router takes for a symbol.
+void PositionsWindow::requestScale(int percent, bool reverse) {
+    const QModelIndexList picked =
+        m_table->selectionModel() ? m_table->selectionModel()->selectedRows(0) : QModelIndexList();
+    if (picked.isEmpty())
+        return;
+    const PositionRow* row = m_model->rowAt(picked.first().row());
+    if (!row || row->symbol.isEmpty())
+        return;
+    emit scaleRequested(row->symbol, percent, reverse);
+}
+
+void PositionsWindow::onClose25() { requestScale(25, false); }
+void PositionsWindow::onClose50() { requestScale(50, false); }
+void PositionsWindow::onClose100() { requestScale(100, false); }
+void PositionsWindow::onReverse() { requestScale(100, true); }
+
+} // namespace quorvane

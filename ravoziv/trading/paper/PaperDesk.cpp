@@ -1,0 +1,349 @@
+#include "trading/paper/PaperDesk.h"
+
+#include <QMetaObject>
+#include <QSettings>
+#include <QStatusBar>
+#include <QVariant>
+
+#include <DockWidget.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "data/FeedReceivers.h"
+#include "market/Instruments.h"
+#include "market/SymbolMatch.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "trading/TradingDesk.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/store/TradeStore.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kPaperDeskName = "paperDesk";
+constexpr const char* kPaperDeskProperty = "quorvanePaperDesk";
+constexpr int kPaperFeeEstimated = 1;
+
+bool paperIsOptionLeg(const QString& symbol) {
+    return symbol.contains(QLatin1String("_CALL_")) || symbol.contains(QLatin1String("_PUT_"));
+}
+
+PaperDesk* paperDeskOfCore(AppCore* core) {
+    return core ? qobject_cast<PaperDesk*>(core->property(kPaperDeskProperty).value<QObject*>()) : nullptr;
+}
+
+} // namespace
+
+bool paperHedgingAllowed() {
+    return QSettings().value(QStringLiteral("trading/paper_hedging_allowed"), false).toBool();
+}
+
+PaperDesk* PaperDesk::of(const MainShellWindow& window) {
+    return window.findChild<PaperDesk*>(QLatin1String(kPaperDeskName), Qt::FindDirectChildrenOnly);
+}
+
+PaperDesk& PaperDesk::ensure(MainShellWindow& window) {
+    if (PaperDesk* d = of(window))
+        return *d;
+    return *new PaperDesk(window);
+}
+
+PaperDesk::PaperDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QLatin1String(kPaperDeskName));
+    // The feed's trade receiver finds the book through the core, whatever was made first.
+    if (AppCore* core = window.core())
+        core->setProperty(kPaperDeskProperty, QVariant::fromValue<QObject*>(this));
+}
+
+PaperDesk::~PaperDesk() {
+    if (AppCore* core = m_window.core())
+        if (paperDeskOfCore(core) == this)
+            core->setProperty(kPaperDeskProperty, QVariant());
+}
+
+PaperTradingEngine& PaperDesk::ensurePaperEngine() {
+    if (m_engine)
+        return *m_engine;
+    auto* engine = new PaperTradingEngine(&m_window);
+    engine->setObjectName(QStringLiteral("paperEngine"));
+    m_engine = engine;
+    engine->setHedgingAllowed(paperHedgingAllowed());
+    connect(engine, &PaperTradingEngine::fillRecorded, this, &PaperDesk::onFillRecorded);
+    connect(engine, &PaperTradingEngine::filled, this, &PaperDesk::onFilled);
+    connect(engine, &PaperTradingEngine::bracketArmed, this, [](const QString& symbol, double stop, double target) {
+        TradeStore::instance().recordBracket(symbol, stop, target, QStringLiteral("PAPER"), QString());
+    });
+    connect(engine, &PaperTradingEngine::orderBookChanged, this, &PaperDesk::pushToLadders);
+    connect(engine, &PaperTradingEngine::positionChanged, this, &PaperDesk::pushToLadders);
+    connect(engine, &PaperTradingEngine::hedgingChanged, this, [this](bool) {
+        for (const QPointer<QWidget>& l : m_ladders)
+            if (l)
+                QMetaObject::invokeMethod(l, "setHedgingAllowed", Q_ARG(bool, m_engine->hedgingAllowed()));
+    });
+    connect(engine, &PaperTradingEngine::stateRejected, this, [](const QString& text) {
+        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), text);
+    });
+    engine->enablePersistence(m_stateId);
+    // Fills the journal has not booked yet (a crash between the book's write and the
+    // journal's) go in now; the import key keeps every one to a single booking.
+    for (const PaperFill& f : engine->fillsSince(0))
+        journal(f);
+    return *engine;
+}
+
+void PaperDesk::setPositionsWindow(PositionsWindow* window) { m_positions = window; }
+
+PaperTradingEngine* PaperDesk::engine() const { return m_engine.data(); }
+
+PositionsWindow* PaperDesk::positionsWindow() const { return m_positions.data(); }
+
+void PaperDesk::onLivePrints(const QList<QString>& symbols, const QList<double>& prices) {
+    if (!m_engine)
+        return;
+    for (qsizetype i = 0; i < symbols.size() && i < prices.size(); ++i)
+        m_engine->onLiveTrade(symbols[i], prices[i]);
+}
+
+void PaperDesk::journal(const PaperFill& f) {
+    const QString key = QStringLiteral("paper:%1:%2:%3").arg(m_stateId).arg(f.seq).arg(f.ms);
+    TradeStore& store = TradeStore::instance();
+    if (store.hasImportKey(key))
+        return;
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0, QString(),
+                       0.0, QStringLiteral("PAPER"), f.ms, QStringLiteral("PAPER"), key, kPaperFeeEstimated, QString());
+}
+
+void PaperDesk::onFillRecorded(const PaperFill& fill) {
+    m_lastFillRealized = fill.realized;
+    journal(fill);
+}
+
+void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child) {
+    const QString side = buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    if (m_positions)
+        m_positions->model()->applyFill(symbol, side, qty, price, contractMultiplier(symbol));
+    for (const QPointer<QWidget>& l : m_ladders)
+        if (l && l->property("symbol").toString().compare(symbol, Qt::CaseInsensitive) == 0)
+            QMetaObject::invokeMethod(l, "noteOrderFilled", Q_ARG(double, price), Q_ARG(bool, buy));
+
+    const bool hide = hideTradeModeLabels();
+    status(tr_("%1FILL  %2 %3 %4 @ %5")
+               .arg(hide ? QString() : tr_("PAPER") + QLatin1Char(' '), tr_(side))
+               .arg(qty)
+               .arg(symbol, QString::number(price, 'f', 2)),
+           5000);
+    const bool stopOut = child && kind == QLatin1String("STP");
+    const QString title = stopOut ? (hide ? QStringLiteral("Stop-out") : QStringLiteral("Paper stop-out"))
+                                  : (hide ? QStringLiteral("Fill") : QStringLiteral("Paper fill"));
+    ToastManager::instance().push(
+        ToastManager::Fill, title,
+        QStringLiteral("%1 %2 %3 @ %4").arg(side).arg(qty).arg(symbol, QString::number(price, 'f', 2)));
+    const double tick = tickSizeForSymbol(symbol);
+    const double ticksPerContract = qty >= 1 && tick > 0 ? m_lastFillRealized / qty / tick : 0.0;
+    logFormatted(LogLevel::Info, "paper: fill result {} ticks per contract on {}", ticksPerContract,
+                 symbol.toStdString());
+}
+
+void PaperDesk::status(const QString& text, int ms) const {
+    if (QStatusBar* bar = m_window.findChild<QStatusBar*>())
+        bar->showMessage(text, ms);
+}
+
+bool PaperDesk::entryGateStops(const QString& label, const QString& symbol, bool buy, int qty) const {
+    QObject* desk = m_window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
+    int verdict = 0;
+    if (!desk ||
+        !QMetaObject::invokeMethod(desk, "ladderEntryVerdict", Qt::DirectConnection, Q_RETURN_ARG(int, verdict),
+                                   Q_ARG(QString, label), Q_ARG(QString, symbol), Q_ARG(bool, buy), Q_ARG(int, qty)))
+        return false;
+    if (verdict == 2) {
+        status(tr_("Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder")
+                   .arg(tr_(buy ? "BUY" : "SELL"))
+                   .arg(qty)
+                   .arg(symbol),
+               6000);
+    }
+    return verdict != 0;
+}
+
+bool PaperDesk::submitMarketOrder(const QString& side, int qty, const QString& symbol, bool exitOnly) {
+    if (qty < 1 || symbol.isEmpty())
+        return false;
+    const bool buy = side.compare(QLatin1String("BUY"), Qt::CaseInsensitive) == 0;
+    if (!exitOnly && entryGateStops(QStringLiteral("Market order"), symbol, buy, qty))
+        return false;
+    if (paperIsOptionLeg(symbol)) {
+        status(tr_("%1 is an option leg with no live chain feed — close it from Strategy Builder").arg(symbol), 6000);
+        return false;
+    }
+    ensurePaperEngine().submit(symbol, buy, qty, 0.0, true, 0, 0, tickSizeForSymbol(symbol), BracketMode::Single);
+    status(
+        tr_("Market %1 %2 %3 submitted — fills on the next tape print").arg(tr_(side.toUpper())).arg(qty).arg(symbol),
+        4000);
+    return true;
+}
+
+void PaperDesk::onScaleOrReverseRequested(const QString& symbol, int percent, bool reverse) {
+    PaperTradingEngine* engine = paperIsOptionLeg(symbol) ? nullptr : m_engine.data();
+    const int pos = engine ? engine->positionFor(symbol).quantity : 0;
+    if (pos == 0) {
+        status(tr_("No paper position backs %1 — nothing sent").arg(symbol), 5000);
+        return;
+    }
+    int pending = 0;
+    for (const PaperOrder& o : engine->ordersFor(symbol))
+        if (o.kind == QLatin1String("MKT") && o.buy == (pos < 0))
+            pending += o.quantity;
+    const int available = std::abs(pos) - pending;
+    if (available <= 0) {
+        status(tr_("%1 close already working — waiting for tape").arg(symbol), 5000);
+        return;
+    }
+    const QString side = pos < 0 ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    int n = 1;
+    if (percent * std::abs(pos) >= 150)
+        n = std::min((percent * std::abs(pos) + 50) / 100, available);
+    const bool closed = submitMarketOrder(side, n, symbol, true);
+    bool reversed = false;
+    if (closed && percent == 100 && reverse)
+        reversed = submitMarketOrder(side, std::abs(pos), symbol, false);
+    if (closed) {
+        const QString what =
+            reverse ? tr_("REVERSE") : trSense(QStringLiteral("CLOSE"), QStringLiteral("CLOSE POSITION"));
+        const QString note =
+            reverse && !reversed ? QLatin1Char(' ') + tr_("(reverse leg NOT sent — live broker online)") : QString();
+        status(tr_("Scale %1: %2 %3 of %4 %5 submitted — fills confirm on tape%6")
+                   .arg(what)
+                   .arg(percent)
+                   .arg(QStringLiteral("%"))
+                   .arg(n)
+                   .arg(symbol, note),
+               5000);
+    }
+}
+
+qulonglong PaperDesk::ladderLimit(const QString& symbol, bool buy, int qty, double price, int tpTicks, int slTicks,
+                                  double tick, int mode) {
+    const BracketMode m = mode >= 0 && mode <= 2 ? static_cast<BracketMode>(mode) : BracketMode::Single;
+    return ensurePaperEngine().submit(symbol, buy, qty, price, false, tpTicks, slTicks, tick, m);
+}
+
+qulonglong PaperDesk::ladderMarket(const QString& symbol, bool buy, int qty, int tpTicks, int slTicks, double tick,
+                                   int mode) {
+    const BracketMode m = mode >= 0 && mode <= 2 ? static_cast<BracketMode>(mode) : BracketMode::Single;
+    return ensurePaperEngine().submit(symbol, buy, qty, 0.0, true, tpTicks, slTicks, tick, m);
+}
+
+qulonglong PaperDesk::ladderStop(const QString& symbol, bool buy, int qty, double stopPrice, int tpTicks, int slTicks,
+                                 double tick) {
+    PaperTradingEngine& e = ensurePaperEngine();
+    // Tick distances become absolute legs measured from the trigger price.
+    const double t = tick > 0 ? tick : tickSizeForSymbol(symbol);
+    const double s = buy ? 1.0 : -1.0;
+    const double tp = tpTicks > 0 ? stopPrice + s * tpTicks * t : 0.0;
+    const double sl = slTicks > 0 ? stopPrice - s * slTicks * t : 0.0;
+    return e.submitAbs(symbol, buy, qty, stopPrice, false, true, tp, sl, t);
+}
+
+void PaperDesk::ladderFlatten(const QString& symbol) { ensurePaperEngine().flatten(symbol, tickSizeForSymbol(symbol)); }
+
+bool PaperDesk::ladderCancel(qulonglong id) { return ensurePaperEngine().cancel(id); }
+
+bool PaperDesk::ladderModify(qulonglong id, double price) { return ensurePaperEngine().modify(id, price); }
+
+bool PaperDesk::hedgingAllowed() const { return m_engine ? m_engine->hedgingAllowed() : paperHedgingAllowed(); }
+
+bool PaperDesk::toggleHedging() {
+    const bool next = !hedgingAllowed();
+    QSettings().setValue(QStringLiteral("trading/paper_hedging_allowed"), next);
+    ensurePaperEngine().setHedgingAllowed(next);
+    return next;
+}
+
+void PaperDesk::attachLadder(QWidget* ladder) {
+    if (!ladder)
+        return;
+    for (const QPointer<QWidget>& l : m_ladders)
+        if (l == ladder)
+            return;
+    m_ladders.removeAll(QPointer<QWidget>());
+    m_ladders.append(ladder);
+    ensurePaperEngine();
+    QMetaObject::invokeMethod(ladder, "setTradeModeLabel", Q_ARG(QString, tr_("PAPER")));
+    QMetaObject::invokeMethod(ladder, "setHedgingAllowed", Q_ARG(bool, hedgingAllowed()));
+    refreshLadder(ladder);
+}
+
+void PaperDesk::refreshLadder(QWidget* ladder) {
+    if (!ladder || !m_engine)
+        return;
+    const QString symbol = ladder->property("symbol").toString();
+    if (symbol.isEmpty())
+        return;
+    QMetaObject::invokeMethod(ladder, "setWorkingOrders",
+                              Q_ARG(QList<quorvane::PaperOrder>, m_engine->ordersFor(symbol)));
+    QMetaObject::invokeMethod(ladder, "setPaperPosition",
+                              Q_ARG(quorvane::PaperPosition, m_engine->positionFor(symbol)));
+}
+
+void PaperDesk::pushToLadders(const QString& symbol) {
+    for (const QPointer<QWidget>& l : m_ladders)
+        if (l && l->property("symbol").toString().compare(symbol, Qt::CaseInsensitive) == 0)
+            refreshLadder(l);
+}
+
+void registerPaper(AppCore& core) {
+    AppCore* owner = &core;
+    core.tables().construction.fill(ConstructionStep::PaperDesk, [](MainShellWindow& w) { PaperDesk::ensure(w); });
+    // Every print of a batch reaches the book in order; the receiver exists before the stream
+    // client, so a book made early is never deaf.
+    core.receivers().trades.fill(TradeReceiver::PaperBook, [owner](const TradeTickList& batch) {
+        PaperDesk* desk = paperDeskOfCore(owner);
+        if (!desk || !desk->engine())
+            return;
+        for (const TradeTick& t : batch)
+            desk->engine()->onLiveTrade(t.symbol, t.price);
+    });
+    core.receivers().ticks.fill(TickReceiver::Positions, [owner](const QString& symbol, double price) {
+        if (PaperDesk* desk = paperDeskOfCore(owner))
+            if (desk->positionsWindow())
+                desk->positionsWindow()->applyTick(symbol, price);
+    });
+    core.receivers().summaries.fill(SummaryReceiver::Positions, [owner](const SymAgg& a) {
+        if (PaperDesk* desk = paperDeskOfCore(owner))
+            if (desk->positionsWindow() && a.lastPrice > 0)
+                desk->positionsWindow()->applyTick(a.symbol, a.lastPrice);
+    });
+    core.dockBuilders().set(
+        QStringLiteral("positions"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);
+            dock->setWidget(positions);
+            PaperDesk& desk = PaperDesk::ensure(window);
+            desk.setPositionsWindow(positions);
+            QObject::connect(positions, &PositionsWindow::scaleRequested, &desk, &PaperDesk::onScaleOrReverseRequested);
+            // The paper book's open positions show at once, not only after their next fill.
+            PaperTradingEngine& engine = desk.ensurePaperEngine();
+            for (const QString& s : engine.symbolsWithExposure()) {
+                const PaperPosition p = engine.positionFor(s);
+                if (p.quantity != 0)
+                    positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                                                  std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
+            }
+            return positions;
+        });
+}
+
+} // namespace quorvane

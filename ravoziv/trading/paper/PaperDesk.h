@@ -1,0 +1,88 @@
+// The main window's paper route: it owns the window's paper book (made on first use), takes
+// the live prints to it, and carries each fill to the positions panel, the journal, the
+// ladders, the status bar and a toast. A child of the window named "paperDesk": the ladder,
+// which sits beside this group, reaches it by that name and its invokable calls alone.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+class PaperTradingEngine;
+class PositionsWindow;
+struct PaperFill;
+
+// The stored paper hedging switch ("trading/paper_hedging_allowed", false unless set).
+bool paperHedgingAllowed();
+
+class PaperDesk : public QObject {
+    Q_OBJECT
+public:
+    static PaperDesk& ensure(MainShellWindow& window);
+    static PaperDesk* of(const MainShellWindow& window);
+
+    explicit PaperDesk(MainShellWindow& window);
+    ~PaperDesk() override;
+
+    // The book, made, wired and restored on the first call; the state file is `stateId`'s
+    // (tests give their own id).
+    PaperTradingEngine& ensurePaperEngine();
+    PaperTradingEngine* engine() const;
+    void setStateId(const QString& id) { m_stateId = id; }
+
+    void setPositionsWindow(PositionsWindow* window);
+    PositionsWindow* positionsWindow() const;
+
+    // Scale out, close or reverse a paper position (the positions panel's buttons, the
+    // ladder's reverse request).
+    Q_INVOKABLE void onScaleOrReverseRequested(const QString& symbol, int percent, bool reverse);
+    // A plain market order; true when it was placed.
+    Q_INVOKABLE bool submitMarketOrder(const QString& side, int qty, const QString& symbol, bool exitOnly);
+
+    // The ladder's requests. Each returns the order id left resting (0 when it filled at once
+    // or was refused).
+    Q_INVOKABLE qulonglong ladderLimit(const QString& symbol, bool buy, int qty, double price, int tpTicks, int slTicks,
+                                       double tick, int mode);
+    Q_INVOKABLE qulonglong ladderMarket(const QString& symbol, bool buy, int qty, int tpTicks, int slTicks, double tick,
+                                        int mode);
+    Q_INVOKABLE qulonglong ladderStop(const QString& symbol, bool buy, int qty, double stopPrice, int tpTicks,
+                                      int slTicks, double tick);
+    Q_INVOKABLE void ladderFlatten(const QString& symbol);
+    Q_INVOKABLE bool ladderCancel(qulonglong id);
+    Q_INVOKABLE bool ladderModify(qulonglong id, double price);
+    Q_INVOKABLE bool toggleHedging();
+    Q_INVOKABLE bool hedgingAllowed() const;
+    // A ladder that shows this book's orders and position for its symbol.
+    Q_INVOKABLE void attachLadder(QWidget* ladder);
+    Q_INVOKABLE void refreshLadder(QWidget* ladder);
+
+    // Live prints of one trade batch, in order.
+    void onLivePrints(const QList<QString>& symbols, const QList<double>& prices);
+
+private:
+    void onFilled(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child);
+    void onFillRecorded(const PaperFill& fill);
+    void journal(const PaperFill& fill);
+    void pushToLadders(const QString& symbol);
+    void status(const QString& text, int ms) const;
+    bool entryGateStops(const QString& label, const QString& symbol, bool buy, int qty) const;
+
+    MainShellWindow& m_window;
+    QPointer<PaperTradingEngine> m_engine;
+    QPointer<PositionsWindow> m_positions;
+    QList<QPointer<QWidget>> m_ladders;
+    QString m_stateId = QStringLiteral("paper");
+    double m_lastFillRealized = 0.0;
+};
+
+// The window's table positions and the book's receivers; one line in app/Subsystems.cpp.
+void registerPaper(AppCore& core);
+
+} // namespace quorvane

@@ -1,0 +1,489 @@
+// The paper book: order entry, which resting orders a print fills and at what price, the
+// position arithmetic of a fill and the queries. Brackets and netting are in _Brackets.cpp,
+// the state file in _State.cpp.
+#include "trading/paper/PaperTradingEngine.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Logging.h"
+#include "market/CryptoSymbols.h"
+#include "market/Instruments.h"
+#include "market/SessionClock.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int64_t kPaperFreshTapeMs = 3000;
+
+const char* paperSide(bool buy) { return buy ? "BUY" : "SELL"; }
+
+std::string paperStd(const QString& s) { return s.toStdString(); }
+
+// The suffix of a print symbol after the book key: an optional month letter, then at most
+// three digits in all.
+bool paperContractSuffix(QStringView suffix) {
+    if (suffix.isEmpty())
+        return false;
+    qsizetype i = 0;
+    const QChar first = suffix.front();
+    if (first.isLetter()) {
+        if (suffix.size() == 1)
+            return false;
+        i = 1;
+    }
+    for (qsizetype k = i; k < suffix.size(); ++k)
+        if (!suffix[k].isDigit())
+            return false;
+    return suffix.size() <= 3;
+}
+
+} // namespace
+
+PaperTradingEngine::PaperTradingEngine(QObject* parent) : QObject(parent) {}
+
+PaperTradingEngine::~PaperTradingEngine() = default;
+
+int64_t PaperTradingEngine::nowMs() const { return fixedOrWallNowMs(); }
+
+double PaperTradingEngine::tickFor(const QString& key, double given) const {
+    if (given > 0 && std::isfinite(given))
+        return given;
+    return tickSizeForSymbol(key);
+}
+
+bool PaperTradingEngine::tapeFresh(const PaperPosition& pos) const {
+    return pos.markPrice > 0 && pos.lastMs >= 1 && nowMs() - pos.lastMs <= kPaperFreshTapeMs;
+}
+
+bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& printSymbol) {
+    const QString a = bookKey.toUpper();
+    const QString b = printSymbol.toUpper();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    if (isCryptoSymbol(a) && isCryptoSymbol(b) && cryptoBaseAsset(a) == cryptoBaseAsset(b))
+        return true;
+    if (b.size() <= a.size() || !b.startsWith(a))
+        return false;
+    return paperContractSuffix(QStringView(b).mid(a.size()));
+}
+
+// A bare-root book takes one contract: the first dated contract of its root that prints (the
+// month the feed streams for the root) binds it, and other months never move its prices.
+bool PaperTradingEngine::printReaches(const QString& key, const QString& printSymbol) {
+    if (!symbolMatches(key, printSymbol))
+        return false;
+    if (key == printSymbol || printSymbol.size() <= key.size() || !printSymbol.startsWith(key))
+        return true; // the same symbol, or another listing of a crypto base asset
+    auto it = m_boundContract.find(key);
+    if (it == m_boundContract.end()) {
+        m_boundContract.insert(key, printSymbol);
+        logFormatted(LogLevel::Info, "paper: {} follows {}", paperStd(key), paperStd(printSymbol));
+        return true;
+    }
+    return it.value() == printSymbol;
+}
+
+QString PaperTradingEngine::boundContract(const QString& symbol) const {
+    return m_boundContract.value(symbol.toUpper());
+}
+
+uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks,
+                                    int slTicks, double tick, BracketMode mode) {
+    const QString key = symbol.toUpper();
+    if (qty < 1 || key.isEmpty())
+        return 0;
+    if (!market && !(price > 0 && std::isfinite(price)))
+        return 0;
+    BracketSpec spec;
+    spec.tpTicks = tpTicks;
+    spec.slTicks = slTicks;
+    spec.tick = tickFor(key, tick);
+    spec.mode = mode;
+    const bool bracket = tpTicks > 0 || slTicks > 0;
+    return placeOrder(key, buy, qty, market ? 0.0 : price, market, false, tick, bracket ? &spec : nullptr, false);
+}
+
+uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop,
+                                       double tpAbs, double slAbs, double tick) {
+    const QString key = symbol.toUpper();
+    if (qty < 1 || key.isEmpty())
+        return 0;
+    if (!market && !(price > 0 && std::isfinite(price)))
+        return 0;
+    BracketSpec spec;
+    spec.tick = tickFor(key, tick);
+    spec.tpAbs = tpAbs > 0 && std::isfinite(tpAbs) ? tpAbs : 0.0;
+    spec.slAbs = slAbs > 0 && std::isfinite(slAbs) ? slAbs : 0.0;
+    const bool bracket = spec.tpAbs > 0 || spec.slAbs > 0;
+    return placeOrder(key, buy, qty, market ? 0.0 : price, market, !market && stop, tick, bracket ? &spec : nullptr,
+                      true);
+}
+
+uint64_t PaperTradingEngine::placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop,
+                                        double tick, const BracketSpec* bracket, bool logAbs) {
+    PaperPosition& pos = m_positions[key];
+    const double t = tickFor(key, tick);
+    const bool fresh = tapeFresh(pos);
+    const double mark = pos.markPrice;
+    const bool marketableLimit = !market && !stop && mark > 0 && (buy ? price >= mark : price <= mark);
+
+    // On a fresh tape a market order, and a limit the market already reached, fill at once at
+    // the touch (half a tick through the last print); a limit never pays worse than itself.
+    if (fresh && (market || marketableLimit)) {
+        double px = mark + (buy ? t / 2 : -t / 2);
+        if (!market)
+            px = buy ? std::min(px, price) : std::max(px, price);
+        const int opened = bookFill(key, buy, qty, px, market ? QStringLiteral("MKT") : QStringLiteral("LMT"), false);
+        if (bracket && opened >= 1)
+            spawnBracket(key, buy, opened, px, *bracket);
+        persistNow();
+        sendNotes();
+        return 0;
+    }
+
+    PaperOrder o;
+    o.id = m_nextId++;
+    o.symbol = key;
+    o.buy = buy;
+    o.quantity = qty;
+    o.price = market ? 0.0 : price;
+    o.kind = market ? QStringLiteral("MKT") : (stop ? QStringLiteral("STP") : QStringLiteral("LMT"));
+    o.tick = market ? 0.0 : t;
+    // A limit that a known price had not reached keeps its own price when a print runs
+    // through it; one weighed against no price yet fills at the first print that reaches it.
+    o.sawPrint = !market && mark > 0 && !marketableLimit;
+    m_orders[key].append(o);
+    if (bracket)
+        m_pendingBrackets.insert(o.id, *bracket);
+    if (!market) {
+        if (logAbs)
+            logFormatted(LogLevel::Info, "paper: rest {} {} {} {} @ {} (id {})", paperSide(buy), qty, paperStd(o.kind),
+                         paperStd(key), price, o.id);
+        else
+            logFormatted(LogLevel::Info, "paper: rest {} {} {} @ {} (id {})", paperSide(buy), qty, paperStd(key), price,
+                         o.id);
+    }
+    // Resting market orders are saved too: they fill at the first print after a restart.
+    persistNow();
+    emit orderBookChanged(key);
+    return o.id;
+}
+
+int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double price, const QString& kind, bool child,
+                                 uint64_t orderId) {
+    PaperPosition& pos = m_positions[key];
+    const int old = pos.quantity;
+    const int d = buy ? qty : -qty;
+    int closed = 0;
+    int opening = qty;
+    double realizedNow = 0.0;
+    int next = old + d;
+    if (old != 0 && (old > 0) != buy) {
+        closed = std::min(std::abs(old), qty);
+        realizedNow = (price - pos.averagePrice) * closed * (old > 0 ? 1.0 : -1.0);
+        pos.realized += realizedNow;
+        if (next == 0)
+            pos.averagePrice = 0.0;
+        else if ((next > 0) != (old > 0))
+            pos.averagePrice = price;
+        opening = qty - closed;
+    } else {
+        pos.averagePrice = (std::abs(old) * pos.averagePrice + price * qty) / std::abs(next);
+    }
+    pos.quantity = next;
+    const int64_t now = nowMs();
+    pos.markPrice = price;
+    pos.lastMs = now;
+    logFormatted(LogLevel::Info, "paper: FILL {} {} {} @ {} -> pos {} @ {}", paperSide(buy), qty, paperStd(key), price,
+                 next, pos.averagePrice);
+
+    pruneFillLog(now);
+    PaperFill fill;
+    fill.seq = m_nextSeq++;
+    fill.orderId = orderId;
+    fill.ms = now;
+    fill.symbol = key;
+    fill.buy = buy;
+    fill.qty = qty;
+    fill.price = price;
+    fill.kind = kind;
+    fill.child = child;
+    fill.realized = realizedNow;
+    m_fills.append(fill);
+
+    if (!m_hedgingAllowed && !child && closed >= 1) {
+        const bool flatOrFlipped = next == 0 || (next > 0) != (old > 0);
+        if (enforceNettingDiscipline(key, old > 0, closed, flatOrFlipped))
+            m_notes.append([this, key] { emit orderBookChanged(key); });
+    }
+    m_restored.removeAll(key);
+    m_notes.append([this, fill] {
+        emit fillRecorded(fill);
+        emit filled(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child);
+        emit positionChanged(fill.symbol);
+    });
+    return m_hedgingAllowed ? qty : opening;
+}
+
+void PaperTradingEngine::pruneFillLog(int64_t now) {
+    const auto day = std::chrono::sys_days(futuresTradeDay(now / 1000)).time_since_epoch().count();
+    if (day != m_fillDay) {
+        // A new trade date starts its own log; the numbers keep counting.
+        const int64_t previous = m_fillDay;
+        m_fillDay = day;
+        if (previous != 0 && day > previous)
+            m_fills.clear();
+    }
+}
+
+void PaperTradingEngine::sendNotes() {
+    QList<std::function<void()>> notes;
+    notes.swap(m_notes);
+    for (const auto& note : notes)
+        note();
+}
+
+void PaperTradingEngine::onLiveTrade(const QString& symbol, double price) {
+    ingestPrint(symbol, price, 0.0, false, false);
+}
+
+void PaperTradingEngine::onReplayTrade(const QString& symbol, double price, double size, bool isBuy) {
+    ingestPrint(symbol, price, size, isBuy, m_queueAwareFills);
+}
+
+void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double size, bool, bool queueAware) {
+    const QString s = symbol.toUpper();
+    if (!(price > 0) || !std::isfinite(price) || s.isEmpty())
+        return;
+    const int64_t now = nowMs();
+    for (auto it = m_positions.begin(); it != m_positions.end(); ++it) {
+        if (!printReaches(it.key(), s))
+            continue;
+        PaperPosition& pos = it.value();
+        pos.lastMs = now;
+        if (pos.markPrice != price) {
+            pos.markPrice = price;
+            if (pos.quantity != 0) {
+                const QString key = it.key();
+                m_notes.append([this, key] { emit positionChanged(key); });
+            }
+        }
+    }
+
+    struct Triggered {
+        uint64_t id;
+        bool firstLook;
+    };
+    bool anyFill = false;
+    const QStringList keys = m_orders.keys();
+    for (const QString& k : keys) {
+        if (!printReaches(k, s))
+            continue;
+        QList<Triggered> triggered;
+        for (PaperOrder& o : m_orders[k]) {
+            bool hit = false;
+            if (o.kind == QLatin1String("MKT")) {
+                hit = true;
+            } else if (o.kind == QLatin1String("STP")) {
+                hit = o.buy ? price >= o.price : price <= o.price;
+            } else if (o.kind == QLatin1String("LMT")) {
+                if (!queueAware) {
+                    hit = o.buy ? price <= o.price : price >= o.price;
+                } else {
+                    // Through the price fills; at the price the queue ahead must trade first.
+                    constexpr double eps = 1e-9;
+                    if (o.buy ? price < o.price - eps : price > o.price + eps) {
+                        hit = true;
+                    } else if (std::fabs(price - o.price) <= eps) {
+                        if (size > 0)
+                            o.volumeAtPrice += size;
+                        hit = o.volumeAtPrice >= o.quantity - eps;
+                    }
+                }
+            }
+            if (hit)
+                triggered.append({o.id, !o.sawPrint});
+            o.sawPrint = true;
+        }
+        if (triggered.isEmpty())
+            continue;
+        for (const Triggered& t : triggered) {
+            QList<PaperOrder>& list = m_orders[k];
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (list[i].id == t.id) {
+                    at = i;
+                    break;
+                }
+            if (at < 0)
+                continue; // an earlier fill of this print took it off the book
+            // The order as it stands now: netting may have shrunk it since the scan.
+            const PaperOrder o = list.takeAt(at);
+            if (o.bracketGroupId != 0)
+                handleBracketLegFill(k, o);
+            double px = price;
+            if (o.kind == QLatin1String("LMT"))
+                px = t.firstLook ? (o.buy ? std::min(o.price, price) : std::max(o.price, price)) : o.price;
+            const int opened = bookFill(k, o.buy, o.quantity, px, o.kind, o.bracketChild, o.id);
+            auto pending = m_pendingBrackets.find(o.id);
+            if (pending != m_pendingBrackets.end()) {
+                const BracketSpec spec = pending.value();
+                m_pendingBrackets.erase(pending);
+                if (opened >= 1)
+                    spawnBracket(k, o.buy, opened, px, spec);
+            }
+            anyFill = true;
+        }
+        m_notes.append([this, k] { emit orderBookChanged(k); });
+    }
+    // One write carries every fill of the print, the orders they took off and the brackets
+    // they armed; the notifications follow it.
+    if (anyFill)
+        persistNow();
+    sendNotes();
+}
+
+bool PaperTradingEngine::modify(uint64_t id, double newPrice) {
+    if (!(newPrice > 0) || !std::isfinite(newPrice))
+        return false;
+    for (auto it = m_orders.begin(); it != m_orders.end(); ++it) {
+        for (PaperOrder& o : it.value()) {
+            if (o.id != id)
+                continue;
+            if (o.kind == QLatin1String("MKT"))
+                return false;
+            double px = newPrice;
+            if (o.tick > 0)
+                px = o.tick * std::round(newPrice / o.tick);
+            if (std::fabs(px - o.price) <= 1e-9)
+                return false;
+            const double old = o.price;
+            o.price = px;
+            o.volumeAtPrice = 0.0;
+            const double mark = m_positions.value(it.key()).markPrice;
+            o.sawPrint = mark > 0 && !(o.kind == QLatin1String("LMT") && (o.buy ? px >= mark : px <= mark));
+            logFormatted(LogLevel::Info, "paper: modify id {} {} -> {}", id, old, px);
+            const QString key = it.key();
+            persistNow();
+            emit orderBookChanged(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PaperTradingEngine::cancel(uint64_t id) {
+    for (auto it = m_orders.begin(); it != m_orders.end(); ++it) {
+        QList<PaperOrder>& list = it.value();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list[i].id != id)
+                continue;
+            const uint64_t gid = list[i].bracketGroupId;
+            m_pendingBrackets.remove(id);
+            list.removeAt(i);
+            if (gid != 0) {
+                const bool sibling = std::any_of(list.cbegin(), list.cend(),
+                                                 [gid](const PaperOrder& o) { return o.bracketGroupId == gid; });
+                if (!sibling)
+                    m_groups.remove(gid);
+            }
+            logFormatted(LogLevel::Info, "paper: cancel id {}", id);
+            const QString key = it.key();
+            persistNow();
+            emit orderBookChanged(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+int PaperTradingEngine::cancelAll(const QString& symbol) {
+    const QString key = symbol.toUpper();
+    auto it = m_orders.find(key);
+    if (it == m_orders.end() || it.value().isEmpty())
+        return 0;
+    const int n = static_cast<int>(it.value().size());
+    for (const PaperOrder& o : it.value()) {
+        m_pendingBrackets.remove(o.id);
+        if (o.bracketGroupId != 0)
+            m_groups.remove(o.bracketGroupId);
+    }
+    it.value().clear();
+    persistNow();
+    emit orderBookChanged(key);
+    return n;
+}
+
+void PaperTradingEngine::flatten(const QString& symbol, double tick) {
+    const QString key = symbol.toUpper();
+    cancelAll(key);
+    const int q = m_positions.value(key).quantity;
+    if (q != 0)
+        submit(key, q < 0, std::abs(q), 0.0, true, 0, 0, tickFor(key, tick), BracketMode::Single);
+}
+
+bool PaperTradingEngine::closeAtLastPrint(const QString& symbol, double tick) {
+    const QString key = symbol.toUpper();
+    cancelAll(key);
+    const PaperPosition pos = m_positions.value(key);
+    if (pos.quantity == 0)
+        return true;
+    // An old last price is no price to close at: the close waits for the tape instead.
+    if (!tapeFresh(pos)) {
+        flatten(key, tick);
+        return false;
+    }
+    const double t = tickFor(key, tick);
+    const bool buy = pos.quantity < 0;
+    const double px = pos.markPrice + (buy ? t / 2 : -t / 2);
+    bookFill(key, buy, std::abs(pos.quantity), px, QStringLiteral("MKT"), false);
+    persistNow();
+    sendNotes();
+    return true;
+}
+
+QList<PaperOrder> PaperTradingEngine::ordersFor(const QString& symbol) const {
+    return m_orders.value(symbol.toUpper());
+}
+
+PaperPosition PaperTradingEngine::positionFor(const QString& symbol) const {
+    return m_positions.value(symbol.toUpper());
+}
+
+QStringList PaperTradingEngine::symbolsWithExposure() const {
+    QStringList out;
+    for (auto it = m_positions.cbegin(); it != m_positions.cend(); ++it)
+        if (it.value().quantity != 0)
+            out.append(it.key());
+    for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it)
+        if (!it.value().isEmpty() && !out.contains(it.key()))
+            out.append(it.key());
+    return out;
+}
+
+QList<PaperFill> PaperTradingEngine::fillsSince(uint64_t seq) const {
+    QList<PaperFill> out;
+    for (const PaperFill& f : m_fills)
+        if (f.seq > seq)
+            out.append(f);
+    return out;
+}
+
+void PaperTradingEngine::setHedgingAllowed(bool allowed) {
+    if (allowed == m_hedgingAllowed)
+        return;
+    m_hedgingAllowed = allowed;
+    logFormatted(LogLevel::Info, "paper: hedging {}", allowed ? "ALLOWED" : "OFF (netting)");
+    emit hedgingChanged(allowed);
+}
+
+} // namespace quorvane

@@ -1,0 +1,166 @@
+// The simulated broker: one book of working paper orders and paper positions per symbol that
+// fills against trade prints instead of sending anything, with brackets, netting and a state
+// file that a crash cannot tear. Several engines live side by side, one per book.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+#include "market/PaperTypes.h"
+
+namespace quorvane {
+
+enum class BracketMode : int { Single = 0, TwoTargetsBreakEven = 1, TwoTargetsCommonStop = 2 };
+
+// One fill as the book booked it: numbered once per book, kept for the trade date, so a
+// consumer that saves the last number it took gets each fill exactly once after a restart.
+struct PaperFill {
+    uint64_t seq = 0;
+    uint64_t orderId = 0; // the resting order it filled; 0 for an order that filled on entry
+    int64_t ms = 0;
+    QString symbol;
+    bool buy = true;
+    int qty = 0;
+    double price = 0.0;
+    QString kind;
+    bool child = false;
+    double realized = 0.0; // this fill's closed result in points times quantity
+};
+
+class PaperTradingEngine : public QObject {
+    Q_OBJECT
+public:
+    struct BracketSpec {
+        int tpTicks = 0;
+        int slTicks = 0;
+        double tick = 0.25;
+        BracketMode mode = BracketMode::Single;
+        double tpAbs = 0.0;
+        double slAbs = 0.0;
+    };
+    struct BracketGroup {
+        QString symbol;
+        double entry = 0.0;
+        bool be = false;
+        bool moved = false;
+    };
+
+    explicit PaperTradingEngine(QObject* parent = nullptr);
+    ~PaperTradingEngine() override;
+
+    // Order entry. Both return 0 for a refused order and for an order that filled at once.
+    uint64_t submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks = 0,
+                    int slTicks = 0, double tick = 0.0, BracketMode mode = BracketMode::Single);
+    uint64_t submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop, double tpAbs,
+                       double slAbs, double tick = 0.0);
+    bool modify(uint64_t id, double newPrice);
+    bool cancel(uint64_t id);
+    int cancelAll(const QString& symbol);
+    void flatten(const QString& symbol, double tick = 0.0);
+    bool closeAtLastPrint(const QString& symbol, double tick = 0.0);
+
+    void ingestPrint(const QString& symbol, double price, double size, bool isBuy, bool queueAware);
+
+    QList<PaperOrder> ordersFor(const QString& symbol) const;
+    PaperPosition positionFor(const QString& symbol) const;
+    QStringList symbolsWithExposure() const;
+    // The dated contract a bare-root book has bound to (empty until its first dated print).
+    QString boundContract(const QString& symbol) const;
+
+    static bool symbolMatches(const QString& bookKey, const QString& printSymbol);
+
+    bool hedgingAllowed() const { return m_hedgingAllowed; }
+    void setHedgingAllowed(bool allowed);
+    bool queueAwareFills() const { return m_queueAwareFills; }
+    void setQueueAwareFills(bool on) { m_queueAwareFills = on; }
+    uint64_t nextId() const { return m_nextId; }
+    uint64_t nextGroupId() const { return m_nextGroupId; }
+    QHash<uint64_t, BracketGroup> groups() const { return m_groups; }
+    bool hasPendingBracket(uint64_t orderId) const { return m_pendingBrackets.contains(orderId); }
+
+    // The booked fills of the trade date after `seq`, oldest first.
+    QList<PaperFill> fillsSince(uint64_t seq) const;
+    uint64_t lastFillSeq() const { return m_nextSeq - 1; }
+
+    // Persistence.
+    bool enablePersistence(const QString& id);
+    // The same over an explicit file (tests, the crash child).
+    bool enablePersistenceAt(const QString& path);
+    static QString stateFilePathFor(const QString& id);
+    QByteArray serializeState() const;
+    bool applyState(const QByteArray& bytes, QString* reason);
+    void persistNow();
+    void emitRestoredState();
+    QString stateFilePath() const { return m_statePath; }
+    QString lastStateError() const { return m_lastStateError; }
+    QStringList restoredSymbols() const { return m_restored; }
+
+    // Check sets of the brackets and netting; each prints its lines and returns its failures.
+    static int runBracketRecordSelftest();
+    static int runHedgingSelftest();
+
+public slots:
+    void onLiveTrade(const QString& symbol, double price);
+    void onReplayTrade(const QString& symbol, double price, double size, bool isBuy);
+
+signals:
+    void orderBookChanged(const QString& symbol);
+    void filled(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool wasBracketChild);
+    void positionChanged(const QString& symbol);
+    void hedgingChanged(bool allowed);
+    void bracketArmed(const QString& symbol, double stopPx, double targetPx);
+    // Just before `filled`: the same fill with its sequence number and closed result.
+    void fillRecorded(const quorvane::PaperFill& fill);
+    void stateRestored(const QStringList& symbols);
+    void stateRejected(const QString& reason);
+
+private:
+    friend class PaperEngineProbe;
+
+    int64_t nowMs() const;
+    double tickFor(const QString& key, double given) const;
+    bool tapeFresh(const PaperPosition& pos) const;
+    bool printReaches(const QString& key, const QString& printSymbol);
+    uint64_t placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop, double tick,
+                        const BracketSpec* bracket, bool logAbs);
+    // Books one fill (position, realised result, fill log, netting) without saving or
+    // notifying; returns the quantity it opened.
+    int bookFill(const QString& key, bool buy, int qty, double price, const QString& kind, bool child,
+                 uint64_t orderId = 0);
+    void sendNotes();
+    void spawnBracket(const QString& key, bool buy, int qty, double entryPrice, const BracketSpec& spec);
+    void handleBracketLegFill(const QString& key, const PaperOrder& leg);
+    bool enforceNettingDiscipline(const QString& key, bool wasLong, int closedQty, bool flatOrFlipped);
+    void dropEmptyGroups(const QString& key);
+    void pruneFillLog(int64_t now);
+    bool setAsideRefusedFile(const QString& reason);
+
+    QHash<QString, QList<PaperOrder>> m_orders;
+    QHash<QString, PaperPosition> m_positions;
+    QHash<uint64_t, BracketSpec> m_pendingBrackets;
+    QHash<uint64_t, BracketGroup> m_groups;
+    QHash<QString, QString> m_boundContract;
+    QList<PaperFill> m_fills; // the trade date's fills, oldest first
+    int64_t m_fillDay = 0;    // that trade date as days since the epoch
+    // Notifications of the change under way, sent only once the book and its file agree.
+    QList<std::function<void()>> m_notes;
+    uint64_t m_nextId = 1;
+    uint64_t m_nextGroupId = 1;
+    uint64_t m_nextSeq = 1;
+    bool m_queueAwareFills = false;
+    bool m_hedgingAllowed = false;
+
+    QString m_statePath;
+    QStringList m_restored;
+    QString m_lastStateError;
+    bool m_restoring = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,476 @@
+// The paper book's state file: written whole through a save file after every change, read
+// back once, and never half-loaded. Besides the book it keeps the trade date's fills with
+// their sequence numbers and the realised results, so a fill survives a crash exactly once.
+#include "trading/paper/PaperTradingEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "core/Logging.h"
+#include "market/SessionClock.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kPaperStateFmt = "quorvane.paper.state";
+constexpr int kPaperStateVer = 1;
+
+// Ids are JSON numbers; read back by truncation, and anything that is not a finite,
+// non-negative number within range reads as 0 (an invalid id).
+uint64_t paperId(const QJsonValue& v) {
+    const double d = v.toDouble(0.0);
+    if (!std::isfinite(d) || d < 1.0 || d >= 18446744073709551615.0)
+        return 0;
+    return static_cast<uint64_t>(d);
+}
+
+// An integer field: -1 (or the default) when missing or not a whole number in range.
+int paperInt(const QJsonValue& v, int fallback) {
+    if (!v.isDouble())
+        return fallback;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(d);
+}
+
+bool paperFinite(double d) { return std::isfinite(d); }
+
+template <typename Hash>
+auto paperSortedKeys(const Hash& hash) {
+    auto keys = hash.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+int64_t paperTradeDay(int64_t ms) {
+    return std::chrono::sys_days(futuresTradeDay(ms / 1000)).time_since_epoch().count();
+}
+
+} // namespace
+
+QString PaperTradingEngine::stateFilePathFor(const QString& id) {
+    if (id.isEmpty())
+        return {};
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty())
+        return {};
+    QString safe;
+    safe.reserve(id.size());
+    for (const QChar c : id) {
+        if (c.unicode() < 128)
+            safe.append((c.isLetterOrNumber() || c == QLatin1Char('-')) ? c : QLatin1Char('_'));
+        else
+            safe.append(c.isLetterOrNumber() ? c : QLatin1Char('_'));
+    }
+    return base + QStringLiteral("/paper_state/") + safe + QStringLiteral(".json");
+}
+
+QByteArray PaperTradingEngine::serializeState() const {
+    const int64_t now = nowMs();
+    QJsonObject root;
+    root.insert(QStringLiteral("fmt"), QString::fromLatin1(kPaperStateFmt));
+    root.insert(QStringLiteral("ver"), kPaperStateVer);
+    root.insert(QStringLiteral("savedMs"), static_cast<double>(now));
+    root.insert(QStringLiteral("nextId"), static_cast<double>(m_nextId));
+    root.insert(QStringLiteral("nextGroupId"), static_cast<double>(m_nextGroupId));
+
+    QJsonArray positions;
+    QJsonArray realized;
+    // Keys in sorted order: the same book always writes the same bytes.
+    for (const QString& key : paperSortedKeys(m_positions)) {
+        const PaperPosition& p = m_positions[key];
+        if (p.quantity != 0)
+            positions.append(QJsonObject{{QStringLiteral("sym"), key},
+                                         {QStringLiteral("qty"), p.quantity},
+                                         {QStringLiteral("avg"), p.averagePrice}});
+        if (p.realized != 0.0)
+            realized.append(QJsonObject{{QStringLiteral("sym"), key}, {QStringLiteral("pts"), p.realized}});
+    }
+    QJsonArray orders;
+    QSet<uint64_t> written;
+    for (const QString& key : paperSortedKeys(m_orders)) {
+        for (const PaperOrder& o : m_orders[key]) {
+            written.insert(o.id);
+            orders.append(QJsonObject{{QStringLiteral("id"), static_cast<double>(o.id)},
+                                      {QStringLiteral("sym"), key},
+                                      {QStringLiteral("buy"), o.buy},
+                                      {QStringLiteral("qty"), o.quantity},
+                                      {QStringLiteral("px"), o.price},
+                                      {QStringLiteral("kind"), o.kind},
+                                      {QStringLiteral("gid"), static_cast<double>(o.bracketGroupId)},
+                                      {QStringLiteral("child"), o.bracketChild},
+                                      {QStringLiteral("tick"), o.tick}});
+        }
+    }
+    QJsonArray pending;
+    for (const uint64_t id : paperSortedKeys(m_pendingBrackets)) {
+        if (!written.contains(id))
+            continue;
+        const auto it = m_pendingBrackets.constFind(id);
+        pending.append(QJsonObject{{QStringLiteral("id"), static_cast<double>(id)},
+                                   {QStringLiteral("tp"), it->tpTicks},
+                                   {QStringLiteral("sl"), it->slTicks},
+                                   {QStringLiteral("tick"), it->tick},
+                                   {QStringLiteral("mode"), static_cast<int>(it->mode)},
+                                   {QStringLiteral("tpAbs"), it->tpAbs},
+                                   {QStringLiteral("slAbs"), it->slAbs}});
+    }
+    QJsonArray groups;
+    for (const uint64_t gid : paperSortedKeys(m_groups)) {
+        const auto it = m_groups.constFind(gid);
+        groups.append(QJsonObject{{QStringLiteral("gid"), static_cast<double>(gid)},
+                                  {QStringLiteral("sym"), it->symbol},
+                                  {QStringLiteral("entry"), it->entry},
+                                  {QStringLiteral("be"), it->be},
+                                  {QStringLiteral("moved"), it->moved}});
+    }
+    root.insert(QStringLiteral("positions"), positions);
+    root.insert(QStringLiteral("orders"), orders);
+    root.insert(QStringLiteral("pending"), pending);
+    root.insert(QStringLiteral("groups"), groups);
+
+    // The trade date's fills and realised results; older readers ignore these keys.
+    const int64_t day = paperTradeDay(now);
+    QJsonArray fills;
+    for (const PaperFill& f : m_fills) {
+        if (paperTradeDay(f.ms) != day)
+            continue;
+        fills.append(QJsonObject{{QStringLiteral("seq"), static_cast<double>(f.seq)},
+                                 {QStringLiteral("oid"), static_cast<double>(f.orderId)},
+                                 {QStringLiteral("ms"), static_cast<double>(f.ms)},
+                                 {QStringLiteral("sym"), f.symbol},
+                                 {QStringLiteral("buy"), f.buy},
+                                 {QStringLiteral("qty"), f.qty},
+                                 {QStringLiteral("px"), f.price},
+                                 {QStringLiteral("kind"), f.kind},
+                                 {QStringLiteral("child"), f.child},
+                                 {QStringLiteral("pts"), f.realized}});
+    }
+    root.insert(QStringLiteral("nextSeq"), static_cast<double>(m_nextSeq));
+    root.insert(QStringLiteral("tradeDay"), static_cast<double>(day));
+    root.insert(QStringLiteral("fills"), fills);
+    root.insert(QStringLiteral("realized"), realized);
+    QJsonArray bound;
+    for (const QString& key : paperSortedKeys(m_boundContract))
+        bound.append(QJsonObject{{QStringLiteral("sym"), key}, {QStringLiteral("contract"), m_boundContract[key]}});
+    root.insert(QStringLiteral("bound"), bound);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
+    const auto fail = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(
+            QStringLiteral("not readable JSON (%1)")
+                .arg(err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an object")));
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("fmt")).toString() != QLatin1String(kPaperStateFmt))
+        return fail(QStringLiteral("not a paper-state file"));
+    const int ver = paperInt(root.value(QStringLiteral("ver")), -1);
+    if (ver != kPaperStateVer)
+        return fail(QStringLiteral("saved by a different version (file v%1, this build reads v%2)")
+                        .arg(ver)
+                        .arg(kPaperStateVer));
+
+    QHash<QString, PaperPosition> positions;
+    for (const QJsonValue& v : root.value(QStringLiteral("positions")).toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("malformed position row"));
+        const QJsonObject o = v.toObject();
+        const QString sym = o.value(QStringLiteral("sym")).toString().toUpper();
+        const int qty = paperInt(o.value(QStringLiteral("qty")), 0);
+        const double avg = o.value(QStringLiteral("avg")).toDouble(0.0);
+        if (sym.isEmpty() || qty == 0 || !(avg > 0) || !paperFinite(avg))
+            return fail(QStringLiteral("invalid position for '%1'").arg(sym));
+        if (positions.contains(sym))
+            return fail(QStringLiteral("duplicate position for '%1'").arg(sym));
+        PaperPosition p;
+        p.quantity = qty;
+        p.averagePrice = avg;
+        positions.insert(sym, p);
+    }
+
+    QHash<QString, QList<PaperOrder>> orders;
+    QList<uint64_t> readIds;
+    uint64_t maxId = 0;
+    uint64_t maxGid = 0;
+    for (const QJsonValue& v : root.value(QStringLiteral("orders")).toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("malformed order row"));
+        const QJsonObject j = v.toObject();
+        PaperOrder o;
+        o.id = paperId(j.value(QStringLiteral("id")));
+        o.symbol = j.value(QStringLiteral("sym")).toString().toUpper();
+        o.buy = j.value(QStringLiteral("buy")).toBool(false);
+        o.bracketChild = j.value(QStringLiteral("child")).toBool(false);
+        o.quantity = paperInt(j.value(QStringLiteral("qty")), 0);
+        o.price = j.value(QStringLiteral("px")).toDouble(0.0);
+        o.bracketGroupId = paperId(j.value(QStringLiteral("gid")));
+        o.tick = j.value(QStringLiteral("tick")).toDouble(0.0);
+        o.kind = j.value(QStringLiteral("kind")).toString();
+        const bool market = o.kind == QLatin1String("MKT");
+        const bool kindOk = market || o.kind == QLatin1String("LMT") || o.kind == QLatin1String("STP");
+        // A resting market order has no price of its own; it fills at the first print.
+        const bool priceOk = market ? (o.price == 0.0) : (o.price > 0 && paperFinite(o.price));
+        if (o.id == 0 || o.symbol.isEmpty() || o.quantity < 1 || !kindOk || !priceOk ||
+            !(o.tick == 0.0 || (o.tick > 0 && paperFinite(o.tick))))
+            return fail(QStringLiteral("invalid working order (id %1)").arg(o.id));
+        // A restored limit keeps its own price when the first print runs through it.
+        o.sawPrint = !market;
+        readIds.append(o.id);
+        maxId = std::max(maxId, o.id);
+        maxGid = std::max(maxGid, o.bracketGroupId);
+        orders[o.symbol].append(o);
+    }
+
+    QSet<uint64_t> ids;
+    for (uint64_t id : readIds) {
+        if (ids.contains(id))
+            return fail(QStringLiteral("duplicate order id %1").arg(id));
+        ids.insert(id);
+    }
+
+    QHash<uint64_t, BracketSpec> pending;
+    for (const QJsonValue& v : root.value(QStringLiteral("pending")).toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("malformed bracket spec"));
+        const QJsonObject j = v.toObject();
+        const uint64_t id = paperId(j.value(QStringLiteral("id")));
+        BracketSpec s;
+        s.tpTicks = paperInt(j.value(QStringLiteral("tp")), 0);
+        s.slTicks = paperInt(j.value(QStringLiteral("sl")), 0);
+        s.tick = j.value(QStringLiteral("tick")).toDouble(0.0);
+        const int mode = paperInt(j.value(QStringLiteral("mode")), -1);
+        s.tpAbs = j.value(QStringLiteral("tpAbs")).toDouble(0.0);
+        s.slAbs = j.value(QStringLiteral("slAbs")).toDouble(0.0);
+        if (id == 0 || s.tpTicks < 0 || s.slTicks < 0 || !(s.tick > 0) || !paperFinite(s.tick) || mode < 0 ||
+            mode > 2 || !paperFinite(s.tpAbs) || !paperFinite(s.slAbs) || s.tpAbs < 0 || s.slAbs < 0)
+            return fail(QStringLiteral("invalid bracket spec (order %1)").arg(id));
+        s.mode = static_cast<BracketMode>(mode);
+        maxId = std::max(maxId, id);
+        pending.insert(id, s);
+    }
+
+    QHash<uint64_t, BracketGroup> groups;
+    for (const QJsonValue& v : root.value(QStringLiteral("groups")).toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("malformed bracket group"));
+        const QJsonObject j = v.toObject();
+        const uint64_t gid = paperId(j.value(QStringLiteral("gid")));
+        BracketGroup g;
+        g.symbol = j.value(QStringLiteral("sym")).toString().toUpper();
+        g.entry = j.value(QStringLiteral("entry")).toDouble(0.0);
+        g.be = j.value(QStringLiteral("be")).toBool(false);
+        g.moved = j.value(QStringLiteral("moved")).toBool(false);
+        if (gid == 0 || g.symbol.isEmpty() || !(g.entry > 0) || !paperFinite(g.entry))
+            return fail(QStringLiteral("invalid bracket group %1").arg(gid));
+        maxGid = std::max(maxGid, gid);
+        groups.insert(gid, g);
+    }
+
+    // The fill log: numbered strictly upwards, each a whole fill.
+    const int64_t today = paperTradeDay(nowMs());
+    const bool sameDay = paperInt(root.value(QStringLiteral("tradeDay")), -1) == today;
+    QList<PaperFill> fills;
+    uint64_t maxSeq = 0;
+    for (const QJsonValue& v : root.value(QStringLiteral("fills")).toArray()) {
+        if (!v.isObject())
+            return fail(QStringLiteral("malformed fill row"));
+        const QJsonObject j = v.toObject();
+        PaperFill f;
+        f.seq = paperId(j.value(QStringLiteral("seq")));
+        f.orderId = paperId(j.value(QStringLiteral("oid")));
+        const double ms = j.value(QStringLiteral("ms")).toDouble(0.0);
+        f.ms = paperFinite(ms) && ms > 0 && ms < 9.0e15 ? static_cast<int64_t>(ms) : 0;
+        f.symbol = j.value(QStringLiteral("sym")).toString().toUpper();
+        f.buy = j.value(QStringLiteral("buy")).toBool(false);
+        f.qty = paperInt(j.value(QStringLiteral("qty")), 0);
+        f.price = j.value(QStringLiteral("px")).toDouble(0.0);
+        f.kind = j.value(QStringLiteral("kind")).toString();
+        f.child = j.value(QStringLiteral("child")).toBool(false);
+        f.realized = j.value(QStringLiteral("pts")).toDouble(0.0);
+        const bool kindOk =
+            f.kind == QLatin1String("MKT") || f.kind == QLatin1String("LMT") || f.kind == QLatin1String("STP");
+        if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || !(f.price > 0) || !paperFinite(f.price) ||
+            !kindOk || !paperFinite(f.realized))
+            return fail(QStringLiteral("invalid fill (seq %1)").arg(f.seq));
+        if (f.seq <= maxSeq)
+            return fail(QStringLiteral("fill sequence out of order at %1").arg(f.seq));
+        maxSeq = f.seq;
+        if (paperTradeDay(f.ms) == today)
+            fills.append(f);
+    }
+    QHash<QString, double> realized;
+    for (const QJsonValue& v : root.value(QStringLiteral("realized")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const QString sym = j.value(QStringLiteral("sym")).toString().toUpper();
+        const double pts = j.value(QStringLiteral("pts")).toDouble(0.0);
+        if (!v.isObject() || sym.isEmpty() || !paperFinite(pts))
+            return fail(QStringLiteral("invalid realised result for '%1'").arg(sym));
+        realized.insert(sym, pts);
+    }
+    QHash<QString, QString> bound;
+    for (const QJsonValue& v : root.value(QStringLiteral("bound")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const QString sym = j.value(QStringLiteral("sym")).toString().toUpper();
+        const QString contract = j.value(QStringLiteral("contract")).toString().toUpper();
+        if (!v.isObject() || sym.isEmpty() || !symbolMatches(sym, contract))
+            return fail(QStringLiteral("invalid contract binding for '%1'").arg(sym));
+        bound.insert(sym, contract);
+    }
+
+    // Everything read is valid: the book becomes exactly the file.
+    if (sameDay)
+        for (auto it = realized.cbegin(); it != realized.cend(); ++it)
+            positions[it.key()].realized = it.value();
+    m_orders = orders;
+    m_positions = positions;
+    m_pendingBrackets = pending;
+    m_groups = groups;
+    m_boundContract = bound;
+    m_fills = fills;
+    m_fillDay = today;
+    const auto counter = [&root](const char* name) { return paperId(root.value(QLatin1String(name))); };
+    m_nextId = std::max<uint64_t>({counter("nextId"), maxId + 1, 1});
+    m_nextGroupId = std::max<uint64_t>({counter("nextGroupId"), maxGid + 1, 1});
+    m_nextSeq = std::max<uint64_t>({counter("nextSeq"), maxSeq + 1, m_nextSeq});
+    return true;
+}
+
+void PaperTradingEngine::persistNow() {
+    if (m_statePath.isEmpty() || m_restoring)
+        return;
+    const QString dir = QFileInfo(m_statePath).absolutePath();
+    if (!QDir().mkpath(dir)) {
+        logFormatted(LogLevel::Info, "paper: cannot create state dir {}", dir.toStdString());
+        return;
+    }
+    QSaveFile file(m_statePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logFormatted(LogLevel::Info, "paper: cannot open state file for write");
+        return;
+    }
+    const QByteArray bytes = serializeState();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        logFormatted(LogLevel::Info, "paper: state write failed — previous file kept");
+        return;
+    }
+    if (!file.commit())
+        logFormatted(LogLevel::Info, "paper: state commit failed — previous file kept");
+}
+
+bool PaperTradingEngine::enablePersistence(const QString& id) {
+    const QString path = stateFilePathFor(id);
+    if (path.isEmpty()) {
+        m_statePath.clear();
+        m_restored.clear();
+        m_lastStateError = QStringLiteral("no writable app-data location");
+        emit stateRejected(m_lastStateError);
+        return false;
+    }
+    return enablePersistenceAt(path);
+}
+
+// A refused file is moved aside so the next save cannot overwrite it. When even that fails,
+// this run keeps the book in memory only: writing over the file would destroy the trader's
+// only copy of it.
+bool PaperTradingEngine::setAsideRefusedFile(const QString& reason) {
+    const QString aside = m_statePath + QStringLiteral(".rejected");
+    if (QFile::exists(aside))
+        QFile::remove(aside);
+    const bool moved = QFile::rename(m_statePath, aside);
+    logFormatted(LogLevel::Info, "paper: REJECTED saved state — {}", reason.toStdString());
+    if (moved) {
+        m_lastStateError =
+            QStringLiteral("Saved paper state was not restored (%1). The paper book started empty.").arg(reason);
+    } else {
+        logFormatted(LogLevel::Info, "paper: refused state could not be set aside at {} — saving off",
+                     m_statePath.toStdString());
+        m_lastStateError = QStringLiteral("Saved paper state was not restored (%1). The paper book started empty. "
+                                          "The file could not be set aside, so this session does not save the paper "
+                                          "book and the file stays as it was.")
+                               .arg(reason);
+        m_statePath.clear();
+    }
+    emit stateRejected(m_lastStateError);
+    return false;
+}
+
+bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
+    m_statePath = path;
+    m_restored.clear();
+    m_lastStateError.clear();
+    if (path.isEmpty()) {
+        m_lastStateError = QStringLiteral("no writable app-data location");
+        emit stateRejected(m_lastStateError);
+        return false;
+    }
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logFormatted(LogLevel::Info, "paper: state unreadable at {}", path.toStdString());
+        return setAsideRefusedFile(QStringLiteral("saved paper state could not be opened"));
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QString reason;
+    m_restoring = true;
+    const bool ok = applyState(bytes, &reason);
+    m_restoring = false;
+    if (!ok) {
+        m_orders.clear();
+        m_positions.clear();
+        m_pendingBrackets.clear();
+        m_groups.clear();
+        return setAsideRefusedFile(reason);
+    }
+    for (auto it = m_positions.cbegin(); it != m_positions.cend(); ++it)
+        if (it->quantity != 0)
+            m_restored.append(it.key());
+    for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it)
+        if (!it->isEmpty() && !m_restored.contains(it.key()))
+            m_restored.append(it.key());
+    std::sort(m_restored.begin(), m_restored.end());
+    if (m_restored.isEmpty())
+        return false;
+    logFormatted(LogLevel::Info, "paper: restored {} symbol(s) from {}", m_restored.size(), path.toStdString());
+    emitRestoredState();
+    return true;
+}
+
+void PaperTradingEngine::emitRestoredState() {
+    if (m_restored.isEmpty())
+        return;
+    const QStringList symbols = m_restored;
+    emit stateRestored(symbols);
+    for (const QString& s : symbols) {
+        emit orderBookChanged(s);
+        emit positionChanged(s);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,610 @@
+// The paper book on a pinned clock: which prints fill which orders at what price, the
+// position arithmetic, the mended edges (marketable limits, one contract per root book, the
+// queue rule, a netted order filling its current size, stale closes), the brackets and the
+// netting, and the state file with its fill log and refusals.
+#include "trading/paper/PaperTradingEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kPaperT0 = 1765900800000; // 2025-12-16 16:00 UTC, a Tuesday
+
+struct PinnedClock {
+    explicit PinnedClock(int64_t ms = kPaperT0) { fixedNowMsRef() = ms; }
+    ~PinnedClock() { fixedNowMsRef() = 0; }
+    void advance(int64_t ms) { fixedNowMsRef() += ms; }
+};
+
+struct Fill {
+    QString symbol;
+    bool buy;
+    int qty;
+    double price;
+    QString kind;
+    bool child;
+};
+
+struct Armed {
+    QString symbol;
+    double stop;
+    double target;
+};
+
+// An engine with everything it announced recorded.
+struct Book {
+    PaperTradingEngine engine;
+    std::vector<Fill> fills;
+    std::vector<Armed> armed;
+    std::vector<QString> bookChanges;
+    std::vector<QString> positionChanges;
+    std::vector<PaperFill> recorded;
+
+    Book() {
+        QObject::connect(&engine, &PaperTradingEngine::filled, &engine,
+                         [this](const QString& s, bool b, int q, double p, const QString& k, bool c) {
+                             fills.push_back({s, b, q, p, k, c});
+                         });
+        QObject::connect(&engine, &PaperTradingEngine::bracketArmed, &engine,
+                         [this](const QString& s, double st, double tg) {
+                             armed.push_back({s, st, tg});
+                         });
+        QObject::connect(&engine, &PaperTradingEngine::orderBookChanged, &engine,
+                         [this](const QString& s) { bookChanges.push_back(s); });
+        QObject::connect(&engine, &PaperTradingEngine::positionChanged, &engine,
+                         [this](const QString& s) { positionChanges.push_back(s); });
+        QObject::connect(&engine, &PaperTradingEngine::fillRecorded, &engine,
+                         [this](const PaperFill& f) { recorded.push_back(f); });
+    }
+    // Makes ES known (a resting market buy of 1 filled at 7500) and flat again at 7500, with
+    // a fresh last price of 7500.
+    void known() {
+        engine.submit(QStringLiteral("ES"), true, 1, 0, true, 0, 0, 0.25);
+        engine.onLiveTrade(QStringLiteral("ES"), 7500.0);
+        engine.submit(QStringLiteral("ES"), false, 1, 7500.0, false, 0, 0, 0.25);
+        fills.clear();
+        armed.clear();
+        recorded.clear();
+    }
+    PaperPosition pos(const char* s = "ES") const { return engine.positionFor(QString::fromLatin1(s)); }
+    QList<PaperOrder> orders(const char* s = "ES") const { return engine.ordersFor(QString::fromLatin1(s)); }
+};
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(Book&, PinnedClock&)> run;
+};
+
+const EdgeCase kPaperEdgeCases[] = {
+    {"resting market fills at the next print's price",
+     [](Book& b, PinnedClock&) {
+         EXPECT_NE(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         EXPECT_EQ(b.orders().size(), 1);
+         b.engine.onLiveTrade("ES", 7500.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.0);
+         EXPECT_EQ(b.fills[0].kind, "MKT");
+         EXPECT_TRUE(b.orders().isEmpty());
+     }},
+    {"fresh tape fills a market order half a tick through the print",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         EXPECT_EQ(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         EXPECT_EQ(b.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25), 0u);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7500.0); // the first fill set the last price
+     }},
+    {"without a tick the symbol's own tick gives the half tick",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submit("ES", true, 1, 0, true);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
+         b.engine.submit("CL", true, 1, 0, true);
+         b.engine.onLiveTrade("CL", 70.0);
+         b.engine.submit("CL", true, 1, 0, true);
+         ASSERT_EQ(b.fills.size(), 3u);
+         EXPECT_DOUBLE_EQ(b.fills[2].price, 70.005);
+     }},
+    {"a print 3000 ms old is fresh, 3001 ms is not",
+     [](Book& b, PinnedClock& clock) {
+         b.known();
+         clock.advance(3000);
+         EXPECT_EQ(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         b.engine.onLiveTrade("ES", 7500.0);
+         clock.advance(3001);
+         EXPECT_NE(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         EXPECT_EQ(b.fills.size(), 1u);
+     }},
+    {"limits fill at their own price, never on a worse print",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submit("ES", true, 1, 7480.0, false, 0, 0, 0.25);
+         b.engine.onLiveTrade("ES", 7480.25);
+         EXPECT_TRUE(b.fills.empty());
+         b.engine.onLiveTrade("ES", 7480.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7480.0);
+         b.engine.submit("ES", false, 1, 7490.0, false, 0, 0, 0.25);
+         b.engine.onLiveTrade("ES", 7495.0);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7490.0);
+     }},
+    {"stops fill at the print that reaches them",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submitAbs("ES", true, 1, 7510.0, false, true, 0, 0, 0.25);
+         b.engine.submitAbs("ES", false, 1, 7490.0, false, true, 0, 0, 0.25);
+         b.engine.onLiveTrade("ES", 7512.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7512.0);
+         EXPECT_EQ(b.fills[0].kind, "STP");
+         b.engine.onLiveTrade("ES", 7490.0);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7490.0);
+     }},
+    {"a marketable limit on a fresh tape fills like a market order, capped at its limit",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         EXPECT_EQ(b.engine.submit("ES", true, 1, 75000.0, false, 0, 0, 0.25), 0u);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
+         EXPECT_EQ(b.engine.submit("ES", false, 1, 7500.05, false, 0, 0, 0.25), 0u);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7500.05); // the limit caps the touch
+     }},
+    {"a limit placed before any price fills at the first print that reaches it",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("ES", true, 1, 75000.0, false, 0, 0, 0.25);
+         b.engine.onLiveTrade("ES", 7500.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.0);
+     }},
+    {"a bare root book takes one contract only",
+     [](Book& b, PinnedClock&) {
+         b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+         b.engine.onLiveTrade("ESZ5", 7500.0);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_EQ(b.engine.boundContract("ES"), "ESZ5");
+         b.engine.onLiveTrade("ESH6", 7560.0);
+         EXPECT_DOUBLE_EQ(b.pos().markPrice, 7500.0);
+         b.engine.onLiveTrade("ESZ5", 7501.0);
+         EXPECT_DOUBLE_EQ(b.pos().markPrice, 7501.0);
+     }},
+    {"symbol matching: contracts, crypto listings, never the other way",
+     [](Book&, PinnedClock&) {
+         struct M {
+             const char* book;
+             const char* print;
+             bool match;
+         };
+         const M rows[] = {{"ES", "ESZ5", true},   {"ES", "ESZ25", true}, {"ES", "ES5", true},
+                           {"ES", "ES25", true},   {"ES", "ESZ", false},  {"ES", "ESZ2025", false},
+                           {"ES", "ESZ5X", false}, {"ESZ5", "ES", false}, {"BTCUSDT", "BTC-PERP", true},
+                           {"es", "esz5", true},   {"", "ES", false}};
+         for (const M& m : rows)
+             EXPECT_EQ(PaperTradingEngine::symbolMatches(m.book, m.print), m.match) << m.book << " " << m.print;
+     }},
+    {"queue-aware limits need the queue at their price; no price tolerance",
+     [](Book& b, PinnedClock&) {
+         b.engine.setQueueAwareFills(true);
+         b.engine.submit("ES", true, 2, 7480.0, false, 0, 0, 0.25);
+         b.engine.onReplayTrade("ES", 7480.25, 5, true);
+         b.engine.onReplayTrade("ES", 7480.1, 5, true); // inside half a tick: not at the price
+         b.engine.onReplayTrade("ES", 7480.0, 1, true);
+         EXPECT_TRUE(b.fills.empty());
+         b.engine.onReplayTrade("ES", 7480.0, 1, false);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7480.0);
+         b.engine.submit("ES", true, 1, 7470.0, false, 0, 0, 0.25);
+         b.engine.onReplayTrade("ES", 7469.75, 1, false);
+         EXPECT_EQ(b.fills.size(), 2u);
+     }},
+    {"modify resets the counted queue",
+     [](Book& b, PinnedClock&) {
+         b.engine.setQueueAwareFills(true);
+         const uint64_t id = b.engine.submit("ES", true, 2, 7480.0, false, 0, 0, 0.25);
+         b.engine.onReplayTrade("ES", 7480.0, 1, true);
+         EXPECT_TRUE(b.engine.modify(id, 7479.75));
+         EXPECT_TRUE(b.engine.modify(id, 7480.0));
+         b.engine.onReplayTrade("ES", 7480.0, 1, true);
+         EXPECT_TRUE(b.fills.empty());
+         b.engine.onReplayTrade("ES", 7480.0, 1, true);
+         EXPECT_EQ(b.fills.size(), 1u);
+     }},
+    {"one print fills three orders in placement order, each whole",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submit("ES", true, 1, 7490.0, false, 0, 0, 0.25);
+         b.engine.submit("ES", true, 3, 7491.0, false, 0, 0, 0.25);
+         b.engine.submit("ES", true, 2, 7492.0, false, 0, 0, 0.25);
+         b.engine.onLiveTrade("ES", 7489.0);
+         ASSERT_EQ(b.fills.size(), 3u);
+         EXPECT_EQ(b.fills[0].qty, 1);
+         EXPECT_EQ(b.fills[1].qty, 3);
+         EXPECT_EQ(b.fills[2].qty, 2);
+         EXPECT_EQ(b.pos().quantity, 6);
+     }},
+    {"a flip realises the closed part and opens the rest at the fill",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25); // 7500.125
+         b.engine.onLiveTrade("ES", 7500.0);
+         b.engine.submit("ES", false, 5, 0, true, 0, 0, 0.25); // 7499.875
+         const PaperPosition p = b.pos();
+         EXPECT_EQ(p.quantity, -3);
+         EXPECT_DOUBLE_EQ(p.averagePrice, 7499.875);
+         EXPECT_DOUBLE_EQ(p.realized, -0.5);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_EQ(b.fills[1].qty, 5);
+         ASSERT_EQ(b.recorded.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.recorded[1].realized, -0.5);
+     }},
+    {"an exact close leaves quantity 0 and average 0",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25);
+         b.engine.submit("ES", false, 2, 0, true, 0, 0, 0.25);
+         EXPECT_EQ(b.pos().quantity, 0);
+         EXPECT_EQ(b.pos().averagePrice, 0.0);
+     }},
+    {"modify snaps to the tick; a no-op move and a market order refuse",
+     [](Book& b, PinnedClock&) {
+         const uint64_t lmt = b.engine.submit("ES", true, 1, 7480.0, false, 0, 0, 0.25);
+         const uint64_t mkt = b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+         EXPECT_FALSE(b.engine.modify(lmt, 7480.1));
+         EXPECT_TRUE(b.engine.modify(lmt, 7480.2));
+         EXPECT_DOUBLE_EQ(b.orders()[0].price, 7480.25);
+         EXPECT_FALSE(b.engine.modify(mkt, 7480.0));
+         EXPECT_FALSE(b.engine.modify(lmt, -1.0));
+     }},
+    {"cancel of an unknown id emits nothing; flatten of a flat key does nothing",
+     [](Book& b, PinnedClock&) {
+         EXPECT_FALSE(b.engine.cancel(42));
+         b.engine.flatten("ES", 0.25);
+         EXPECT_TRUE(b.bookChanges.empty());
+         EXPECT_TRUE(b.positionChanges.empty());
+     }},
+    {"closeAtLastPrint closes at once on a fresh tape and waits for the tape on an old one",
+     [](Book& b, PinnedClock& clock) {
+         b.known();
+         b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25);
+         EXPECT_TRUE(b.engine.closeAtLastPrint("ES", 0.25));
+         EXPECT_EQ(b.pos().quantity, 0);
+         b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25);
+         clock.advance(3001);
+         EXPECT_FALSE(b.engine.closeAtLastPrint("ES", 0.25));
+         EXPECT_EQ(b.pos().quantity, 2);
+         ASSERT_EQ(b.orders().size(), 1);
+         EXPECT_EQ(b.orders()[0].kind, "MKT");
+         b.engine.onLiveTrade("ES", 7499.0);
+         EXPECT_EQ(b.pos().quantity, 0);
+     }},
+    {"bad input is refused whole",
+     [](Book& b, PinnedClock&) {
+         EXPECT_EQ(b.engine.submit("ES", true, 0, 7480.0, false), 0u);
+         EXPECT_EQ(b.engine.submit("", true, 1, 7480.0, false), 0u);
+         EXPECT_EQ(b.engine.submit("ES", true, 1, -1.0, false), 0u);
+         EXPECT_EQ(b.engine.submit("ES", true, 1, std::nan(""), false), 0u);
+         b.engine.onLiveTrade("ES", 0.0);
+         b.engine.onLiveTrade("", 7500.0);
+         EXPECT_TRUE(b.bookChanges.empty());
+         EXPECT_TRUE(b.engine.symbolsWithExposure().isEmpty());
+     }},
+    {"a netted stop fills its current size and never flips the position",
+     [](Book& b, PinnedClock&) {
+         b.known();
+         // A plain exit stop rests first; then an entry of 3 arms its own 3-lot stop behind it.
+         b.engine.submitAbs("ES", false, 2, 7498.125, false, true, 0, 0, 0.25);
+         b.engine.submit("ES", true, 3, 0, true, 0, 8, 0.25); // leg: sell stop 3 at 7498.125
+         // One print reaches both: the exit nets the leg down to 1 before the leg's own turn.
+         b.engine.onLiveTrade("ES", 7498.0);
+         EXPECT_EQ(b.pos().quantity, 0);
+         EXPECT_TRUE(b.orders().isEmpty());
+     }},
+};
+
+class PaperEdgeTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PaperEdgeTest, Case) {
+    const EdgeCase& c = kPaperEdgeCases[GetParam()];
+    SCOPED_TRACE(c.name);
+    PinnedClock clock;
+    Book b;
+    c.run(b, clock);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaperBook, PaperEdgeTest, ::testing::Range<size_t>(0, std::size(kPaperEdgeCases)));
+
+TEST(PaperBrackets, BuiltInCheckSetsPass) {
+    EXPECT_EQ(PaperTradingEngine::runBracketRecordSelftest(), 0);
+    EXPECT_EQ(PaperTradingEngine::runHedgingSelftest(), 0);
+}
+
+TEST(PaperBrackets, LegShapesAndLegFills) {
+    PinnedClock clock;
+    struct Row {
+        const char* name;
+        int qty;
+        int tp;
+        int sl;
+        BracketMode mode;
+        std::vector<int> legQtys; // in placement order
+    };
+    const Row rows[] = {{"two targets of 3 split 2 and 1", 3, 4, 8, BracketMode::TwoTargetsCommonStop, {2, 1, 3}},
+                        {"quantity 1 arms one target", 1, 4, 8, BracketMode::TwoTargetsCommonStop, {1, 1}},
+                        {"break-even without a stop", 2, 4, 0, BracketMode::TwoTargetsBreakEven, {1, 1}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Book b;
+        b.known();
+        b.engine.submit("ES", true, r.qty, 0, true, r.tp, r.sl, 0.25, r.mode);
+        std::vector<int> got;
+        for (const PaperOrder& o : b.orders())
+            got.push_back(o.quantity);
+        EXPECT_EQ(got, r.legQtys);
+    }
+    {
+        SCOPED_TRACE("a stop fill cancels both targets");
+        Book b;
+        b.known();
+        b.engine.submit("ES", true, 2, 0, true, 4, 8, 0.25, BracketMode::TwoTargetsCommonStop);
+        b.engine.onLiveTrade("ES", 7498.0);
+        EXPECT_TRUE(b.orders().isEmpty());
+        EXPECT_TRUE(b.engine.groups().isEmpty());
+        EXPECT_EQ(b.pos().quantity, 0);
+    }
+    {
+        SCOPED_TRACE("a first target in common-stop mode shrinks the stop and leaves its price");
+        Book b;
+        b.known();
+        b.engine.submit("ES", true, 2, 0, true, 4, 8, 0.25, BracketMode::TwoTargetsCommonStop);
+        b.engine.onLiveTrade("ES", 7501.125);
+        ASSERT_EQ(b.orders().size(), 2);
+        const PaperOrder stop = b.orders()[1];
+        EXPECT_EQ(stop.kind, "STP");
+        EXPECT_EQ(stop.quantity, 1);
+        EXPECT_DOUBLE_EQ(stop.price, 7498.125);
+    }
+    {
+        SCOPED_TRACE("cancelling one leg leaves the others working");
+        Book b;
+        b.known();
+        b.engine.submit("ES", true, 1, 0, true, 8, 8, 0.25);
+        ASSERT_EQ(b.orders().size(), 2);
+        EXPECT_TRUE(b.engine.cancel(b.orders()[0].id));
+        EXPECT_EQ(b.orders().size(), 1);
+        EXPECT_EQ(b.engine.groups().size(), 1);
+    }
+}
+
+// ---- the state file ----------------------------------------------------------------------
+
+struct StateDir {
+    QTemporaryDir dir;
+    QString file() const { return dir.path() + QStringLiteral("/paper_state/paper.json"); }
+    void write(const QByteArray& bytes) const {
+        QDir().mkpath(dir.path() + QStringLiteral("/paper_state"));
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+QByteArray paperDoc(const QJsonObject& extra) {
+    QJsonObject o{{"fmt", "quorvane.paper.state"}, {"ver", 1}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject paperOrderRow(double id, const char* sym, const char* kind = "LMT", double px = 7480.0) {
+    return QJsonObject{{"id", id},     {"sym", sym}, {"buy", true},    {"qty", 1},    {"px", px},
+                       {"kind", kind}, {"gid", 0},   {"child", false}, {"tick", 0.25}};
+}
+
+TEST(PaperState, RoundTripKeepsTheBookAndTheFillLog) {
+    PinnedClock clock;
+    StateDir d;
+    uint64_t nextId = 0;
+    uint64_t nextGid = 0;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.known();
+        b.engine.submit("ES", true, 2, 0, true, 8, 8, 0.25); // 7500.125, legs 7502.125 / 7498.125
+        b.engine.submit("NQ", true, 1, 0, true, 4, 4, 0.25); // rests: saved with its bracket
+        nextId = b.engine.nextId();
+        nextGid = b.engine.nextGroupId();
+    }
+    const QJsonObject saved = QJsonDocument::fromJson(d.read(d.file())).object();
+    const QJsonArray positions = saved.value("positions").toArray();
+    ASSERT_EQ(positions.size(), 1);
+    EXPECT_EQ(positions[0].toObject().value("sym").toString(), "ES");
+    EXPECT_EQ(positions[0].toObject().value("qty").toInt(), 2);
+    EXPECT_DOUBLE_EQ(positions[0].toObject().value("avg").toDouble(), 7500.125);
+    EXPECT_EQ(saved.value("orders").toArray().size(), 3);
+    EXPECT_EQ(saved.value("pending").toArray().size(), 1);
+    EXPECT_EQ(saved.value("groups").toArray().size(), 1);
+
+    Book r;
+    EXPECT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_EQ(r.engine.restoredSymbols(), (QStringList{"ES", "NQ"}));
+    const PaperPosition p = r.pos();
+    EXPECT_EQ(p.quantity, 2);
+    EXPECT_DOUBLE_EQ(p.averagePrice, 7500.125);
+    EXPECT_EQ(p.markPrice, 0.0);
+    EXPECT_DOUBLE_EQ(p.realized, 0.0); // known() closed flat at the fill price
+    EXPECT_EQ(r.orders().size(), 2);
+    EXPECT_GE(r.engine.nextId(), nextId);
+    EXPECT_GE(r.engine.nextGroupId(), nextGid);
+    // known() booked 2 fills, the ES entry a third: all three come back, numbered.
+    const QList<PaperFill> log = r.engine.fillsSince(0);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[2].seq, 3u);
+    EXPECT_EQ(r.engine.fillsSince(2).size(), 1);
+    // The resting market order fills at the first print after the restore and arms its bracket.
+    r.engine.onLiveTrade("NQ", 21000.0);
+    EXPECT_EQ(r.pos("NQ").quantity, 1);
+    ASSERT_EQ(r.armed.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.armed[0].stop, 20999.0);
+    EXPECT_EQ(r.engine.fillsSince(3).size(), 1);
+    EXPECT_EQ(r.engine.fillsSince(3)[0].seq, 4u);
+}
+
+TEST(PaperState, RealisedResultSurvivesARestartOnTheSameTradeDate) {
+    PinnedClock clock;
+    StateDir d;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.known();
+        b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25); // 7500.125
+        b.engine.onLiveTrade("ES", 7502.0);
+        b.engine.submit("ES", false, 2, 0, true, 0, 0, 0.25); // 7501.875
+    }
+    Book r;
+    r.engine.enablePersistenceAt(d.file());
+    EXPECT_DOUBLE_EQ(r.pos().realized, 3.5 - 0.0);
+}
+
+TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
+    PinnedClock clock;
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        QString reasonStart;
+    };
+    const Row rows[] = {
+        {"empty", "", "not readable JSON ("},
+        {"truncated", "{\"fmt\":\"quorvane.pa", "not readable JSON ("},
+        {"array", "[]", "not readable JSON ("},
+        {"fmt", QJsonDocument(QJsonObject{{"fmt", "x"}, {"ver", 1}}).toJson(), "not a paper-state file"},
+        {"ver 2", QJsonDocument(QJsonObject{{"fmt", "quorvane.paper.state"}, {"ver", 2}}).toJson(),
+         "saved by a different version (file v2, this build reads v1)"},
+        {"position row", paperDoc({{"positions", QJsonArray{1}}}), "malformed position row"},
+        {"flat position", paperDoc({{"positions", QJsonArray{QJsonObject{{"sym", "es"}, {"qty", 0}, {"avg", 1.0}}}}}),
+         "invalid position for 'ES'"},
+        {"duplicate position",
+         paperDoc({{"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", 1}, {"avg", 1.0}},
+                                            QJsonObject{{"sym", "es"}, {"qty", 2}, {"avg", 1.0}}}}}),
+         "duplicate position for 'ES'"},
+        {"order row", paperDoc({{"orders", QJsonArray{"x"}}}), "malformed order row"},
+        {"order price", paperDoc({{"orders", QJsonArray{paperOrderRow(3, "ES", "LMT", -1)}}}),
+         "invalid working order (id 3)"},
+        {"order kind", paperDoc({{"orders", QJsonArray{paperOrderRow(4, "ES", "IOC")}}}),
+         "invalid working order (id 4)"},
+        {"duplicate id", paperDoc({{"orders", QJsonArray{paperOrderRow(7, "ES"), paperOrderRow(7, "NQ")}}}),
+         "duplicate order id 7"},
+        {"spec row", paperDoc({{"pending", QJsonArray{true}}}), "malformed bracket spec"},
+        {"spec mode",
+         paperDoc({{"pending", QJsonArray{QJsonObject{{"id", 5}, {"tp", 1}, {"sl", 1}, {"tick", 0.25}, {"mode", 3}}}}}),
+         "invalid bracket spec (order 5)"},
+        {"group row", paperDoc({{"groups", QJsonArray{QJsonArray{}}}}), "malformed bracket group"},
+        {"group entry", paperDoc({{"groups", QJsonArray{QJsonObject{{"gid", 6}, {"sym", "ES"}, {"entry", 0}}}}}),
+         "invalid bracket group 6"},
+        {"fill order",
+         paperDoc(
+             {{"fills",
+               QJsonArray{
+                   QJsonObject{{"seq", 2}, {"ms", 1.0}, {"sym", "ES"}, {"qty", 1}, {"px", 1.0}, {"kind", "MKT"}},
+                   QJsonObject{{"seq", 2}, {"ms", 1.0}, {"sym", "ES"}, {"qty", 1}, {"px", 1.0}, {"kind", "MKT"}}}}}),
+         "fill sequence out of order at 2"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        StateDir d;
+        d.write(r.bytes);
+        Book b;
+        QString rejected;
+        QObject::connect(&b.engine, &PaperTradingEngine::stateRejected, &b.engine,
+                         [&rejected](const QString& t) { rejected = t; });
+        EXPECT_FALSE(b.engine.enablePersistenceAt(d.file()));
+        EXPECT_TRUE(rejected.startsWith(QStringLiteral("Saved paper state was not restored (") + r.reasonStart))
+            << rejected.toStdString();
+        EXPECT_FALSE(QFile::exists(d.file()));
+        EXPECT_EQ(d.read(d.file() + ".rejected"), r.bytes);
+        // Saving stays on: the next change writes a new file.
+        b.engine.submit("ES", true, 1, 7480.0, false);
+        EXPECT_TRUE(QFile::exists(d.file()));
+    }
+}
+
+TEST(PaperState, ASecondRefusalReplacesTheSetAsideCopy) {
+    StateDir d;
+    d.write("first");
+    {
+        PaperTradingEngine e;
+        e.enablePersistenceAt(d.file());
+    }
+    d.write("second");
+    PaperTradingEngine e;
+    e.enablePersistenceAt(d.file());
+    EXPECT_EQ(d.read(d.file() + ".rejected"), "second");
+}
+
+TEST(PaperState, ARefusedFileThatCannotBeSetAsideIsNeverOverwritten) {
+    StateDir d;
+    d.write("{broken");
+    // A folder where the set-aside copy would go: the rename fails.
+    QDir().mkpath(d.file() + ".rejected/keep");
+    PaperTradingEngine e;
+    QString told;
+    QObject::connect(&e, &PaperTradingEngine::stateRejected, &e, [&told](const QString& t) { told = t; });
+    EXPECT_FALSE(e.enablePersistenceAt(d.file()));
+    EXPECT_TRUE(told.contains("does not save")) << told.toStdString();
+    EXPECT_TRUE(e.stateFilePath().isEmpty());
+    e.submit("ES", true, 1, 7480.0, false);
+    EXPECT_EQ(d.read(d.file()), "{broken");
+}
+
+TEST(PaperState, CountersRiseAboveEveryIdInTheFile) {
+    PinnedClock clock;
+    StateDir d;
+    QJsonObject nine = paperOrderRow(9, "ES");
+    d.write(paperDoc({{"nextId", 5}, {"orders", QJsonArray{nine}}}));
+    PaperTradingEngine e;
+    EXPECT_TRUE(e.enablePersistenceAt(d.file()));
+    EXPECT_EQ(e.nextId(), 10u);
+}
+
+TEST(PaperState, EmptyButValidFileRestoresNothingQuietly) {
+    StateDir d;
+    d.write(paperDoc({}));
+    Book b;
+    bool any = false;
+    QObject::connect(&b.engine, &PaperTradingEngine::stateRejected, &b.engine, [&any] { any = true; });
+    EXPECT_FALSE(b.engine.enablePersistenceAt(d.file()));
+    EXPECT_FALSE(any);
+    EXPECT_TRUE(QFile::exists(d.file()));
+}
+
+TEST(PaperState, PathRule) {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_EQ(PaperTradingEngine::stateFilePathFor("paper"), base + "/paper_state/paper.json");
+    EXPECT_EQ(PaperTradingEngine::stateFilePathFor("a b/c"), base + "/paper_state/a_b_c.json");
+    EXPECT_TRUE(PaperTradingEngine::stateFilePathFor("").isEmpty());
+}
+
+} // namespace

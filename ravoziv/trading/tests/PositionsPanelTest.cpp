@@ -1,0 +1,246 @@
+// The positions table model (paper fills beside broker-owned rows, revaluation, flashing),
+// the coloured value delegate (wash and text colour, checked in pixels) and the positions
+// window (empty state, status row, the scale requests carrying the row's symbol).
+#include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/Theme.h"
+
+using namespace quorvane;
+
+namespace {
+
+TEST(PositionsModel, PaperRowsBesideBrokerRows) {
+    PositionsModel m(nullptr);
+    EXPECT_EQ(m.applyFill("ES", "BUY", 1, 5000.0, 50.0), 0);
+    EXPECT_EQ(m.applyBrokerPosition("NQ", 2, 18000.0, 20.0, true, -425.0), 1);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.positionQtyFor("NQ"), 2);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), -425.0);
+    m.setLast(1, 18100.0);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 3575.0);
+    m.applyBrokerPosition("NQ", 2, 18000.0, 20.0, true, 3500.0);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 3500.0);
+    m.setLast(1, 18100.0);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 3500.0);
+    EXPECT_EQ(m.applyBrokerPosition("ES", 4, 5010.0, 50.0, true, 999.0), -2);
+    EXPECT_EQ(m.positionQtyFor("ES"), 1);
+    EXPECT_DOUBLE_EQ(m.aggregatePnlExcludingBroker(), 0.0);
+    EXPECT_EQ(m.applyBrokerPosition("NQ", 0, 0, 20.0, false, 0), -1);
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.rowForSymbol("ES"), 0);
+}
+
+TEST(PositionsModel, FillArithmetic) {
+    struct Step {
+        const char* side;
+        int qty;
+        double price;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        int qty; // 0: the row is gone
+        double avg;
+        double pnl;
+    };
+    const Row rows[] = {
+        {"adding averages", {{"BUY", 2, 100}, {"BUY", 2, 110}}, 4, 105, 4 * 5 * 50},
+        {"reducing keeps the average", {{"BUY", 3, 100}, {"SELL", 1, 120}}, 2, 100, 2000},
+        {"crossing flat re-opens at the fill", {{"BUY", 2, 100}, {"SELL", 3, 90}}, -1, 90, 0},
+        {"closing removes the row", {{"BUY", 1, 100}, {"SELL", 1, 101}}, 0, 0, 0},
+        {"lower-case sell sells", {{"BUY", 2, 100}, {"sell", 1, 100}}, 1, 100, 0},
+        {"any other side text buys", {{"BUY", 1, 100}, {"SHORT", 1, 100}}, 2, 100, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PositionsModel m(nullptr);
+        for (const Step& s : r.steps)
+            m.applyFill("ES", s.side, s.qty, s.price, 50.0);
+        if (r.qty == 0) {
+            EXPECT_EQ(m.rowCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(m.rowCount(), 1);
+        EXPECT_EQ(m.rows()[0].qty, r.qty);
+        EXPECT_DOUBLE_EQ(m.rows()[0].avgPrice, r.avg);
+        EXPECT_DOUBLE_EQ(m.rows()[0].openPnl, r.pnl);
+    }
+    PositionsModel m(nullptr);
+    EXPECT_EQ(m.applyFill("ES", "BUY", 0, 100, 50), -1);
+    EXPECT_EQ(m.applyFill("ES", "BUY", 1, 0, 50), -1);
+    EXPECT_EQ(m.applyFill("", "BUY", 1, 100, 50), -1);
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST(PositionsModel, UnpricedRowsShowADashAndAddNothing) {
+    PositionsModel m(nullptr);
+    PositionRow r;
+    r.symbol = "ES";
+    r.qty = 2;
+    r.avgPrice = 5000;
+    r.multiplier = 50;
+    m.setRows({r});
+    EXPECT_EQ(m.data(m.index(0, 4)).toString(), "—");
+    EXPECT_FALSE(m.data(m.index(0, 4), PositionsModel::kRawRole).isValid());
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 0.0);
+    m.setLast(0, 5002);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 200.0);
+    EXPECT_EQ(m.data(m.index(0, 4)).toString(), "+$200.00");
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "+2");
+    EXPECT_EQ(m.data(m.index(0, 2)).toString(), "5000.00");
+}
+
+TEST(PositionsModel, GreeksAndOptionText) {
+    PositionsModel m(nullptr);
+    PositionRow opt;
+    opt.symbol = "ES";
+    opt.qty = 3;
+    opt.optionKind = 1;
+    opt.strike = 4500;
+    opt.daysToExpiry = 30;
+    opt.impliedVol = 0.2;
+    opt.underlying = 4500;
+    PositionRow fut;
+    fut.symbol = "NQ";
+    fut.qty = -2;
+    m.setRows({opt, fut});
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), "ES 4500C");
+    EXPECT_EQ(m.rows()[0].delta, 0.0);
+    EXPECT_EQ(m.rows()[1].delta, -2.0);
+}
+
+TEST(PositionsModel, FlashStartsOnAChangeAndDecays) {
+    PositionsModel m(nullptr);
+    m.applyFill("ES", "BUY", 1, 5000, 50);
+    m.setLast(0, 5000);
+    EXPECT_EQ(m.data(m.index(0, 3), PositionsModel::kFlashRole).toLongLong(), 0);
+    m.setLast(0, 4999);
+    EXPECT_LT(m.data(m.index(0, 3), PositionsModel::kFlashRole).toLongLong(), 0);
+    EXPECT_EQ(m.data(m.index(0, 2), PositionsModel::kFlashRole).toLongLong(), 0);
+    QElapsedTimer t;
+    t.start();
+    while (m.rows()[0].flashDir != 0 && t.elapsed() < 2000)
+        QTest::qWait(20);
+    EXPECT_EQ(m.rows()[0].flashDir, 0);
+}
+
+TEST(PositionsModel, Formatters) {
+    EXPECT_EQ(PositionsModel::fmtQty(0), "0");
+    EXPECT_EQ(PositionsModel::fmtQty(3), "+3");
+    EXPECT_EQ(PositionsModel::fmtQty(-2), "-2");
+    EXPECT_EQ(PositionsModel::fmtPnlDollars(12.5), "+$12.50");
+    EXPECT_EQ(PositionsModel::fmtPnlDollars(-3.5), "-$3.50");
+    EXPECT_EQ(PositionsModel::fmtPnlDollars(0), "$0.00");
+    EXPECT_EQ(PositionsModel::fmtPnlPct(1.234), "+1.23%");
+    EXPECT_EQ(PositionsModel::fmtPnlPct(-0.5), "-0.50%");
+}
+
+TEST(ColoredPnlDelegate, WashFadesOnASquareCurve) {
+    const qint64 now = 1'700'000'000'000;
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(0, now, false), 0);
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(-now, now, false), 96);
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(-now, now + 150, false), 24);
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(-now, now + 300, false), 0);
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(now, now, true), 0);
+    EXPECT_EQ(ColoredPnlDelegate::washAlpha(now + 10, now, false), 0);
+}
+
+// The cell painted into an image: the wash shows at its colour, the text takes the sign's.
+TEST(ColoredPnlDelegate, PaintsWashAndSignColour) {
+    applyTheme(Theme::Dark);
+    PositionsModel m(nullptr);
+    m.applyFill("ES", "BUY", 1, 5000, 50);
+    m.setLast(0, 4990); // falls: red wash, negative P&L
+    QTableView view;
+    view.setModel(&m);
+    view.resize(600, 200);
+    ColoredPnlDelegate d(&view, PositionsModel::kRawRole, PositionsModel::kFlashRole);
+    QImage img(160, 30, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    QStyleOptionViewItem opt;
+    opt.rect = img.rect();
+    opt.widget = &view;
+    opt.font = QFont();
+    opt.font.setPointSize(14);
+    opt.state = QStyle::State_Enabled;
+    d.paint(&p, opt, m.index(0, 4));
+    p.end();
+    const QColor corner = img.pixelColor(1, 1);
+    EXPECT_GT(corner.red(), corner.green() + 10) << "a falling price washes the cell red";
+    int shortish = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - kShort.red()) < 40 && std::abs(c.green() - kShort.green()) < 40 &&
+                std::abs(c.blue() - kShort.blue()) < 40)
+                ++shortish;
+        }
+    EXPECT_GT(shortish, 5) << "the loss is drawn in the short colour";
+}
+
+TEST(PositionsWindow, EmptyStateStatusAndScaleRequests) {
+    applyTheme(Theme::Dark);
+    PositionsWindow w(nullptr);
+    w.resize(700, 320);
+    w.show();
+    EXPECT_FALSE(w.emptyLabel()->isHidden());
+    EXPECT_EQ(w.portfolioLabel()->text(), "Portfolio PnL: $0.00");
+    EXPECT_EQ(w.portfolioLabel()->palette().color(QPalette::WindowText), kTextMuted);
+    EXPECT_EQ(w.tickLabel()->text(), "Last tick: --   |   Ticks: 0");
+
+    w.model()->applyFill("ES", "BUY", 1, 5000, 50);
+    EXPECT_TRUE(w.emptyLabel()->isHidden());
+    EXPECT_TRUE(w.applyTick("ES", 5001));
+    EXPECT_TRUE(w.applyTick("ES", 4999.76));
+    EXPECT_FALSE(w.applyTick("NQ", 18000));
+    EXPECT_EQ(w.tickCount(), 2);
+    EXPECT_TRUE(w.tickLabel()->text().endsWith("Ticks: 2"));
+    EXPECT_EQ(w.portfolioLabel()->text(), "Portfolio PnL: $-12.00");
+    EXPECT_EQ(w.portfolioLabel()->palette().color(QPalette::WindowText), kShort);
+
+    QSignalSpy spy(&w, &PositionsWindow::scaleRequested);
+    w.onClose50();
+    EXPECT_EQ(spy.count(), 0) << "nothing selected, nothing sent";
+    w.table()->selectRow(0);
+    w.onClose50();
+    w.onReverse();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[0], (QVariantList{"ES", 50, false}));
+    EXPECT_EQ(spy[1], (QVariantList{"ES", 100, true}));
+
+    w.model()->applyFill("ES", "SELL", 1, 5000, 50);
+    EXPECT_FALSE(w.emptyLabel()->isHidden());
+}
+
+TEST(PositionsWindow, OptionRowsSendTheirSymbolNotTheirText) {
+    PositionsWindow w(nullptr);
+    PositionRow r;
+    r.symbol = "SPX_CALL_4500";
+    r.qty = 1;
+    r.optionKind = 1;
+    r.strike = 4500;
+    w.model()->setRows({r});
+    QSignalSpy spy(&w, &PositionsWindow::scaleRequested);
+    w.table()->selectRow(0);
+    w.onClose100();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "SPX_CALL_4500");
+}
+
+} // namespace
