@@ -8,6 +8,7 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -44,6 +45,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerTrading(core);
+    registerOrderflowWindows(core);
 }
 
 } // namespace quorvane
