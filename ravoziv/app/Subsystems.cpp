@@ -8,6 +8,7 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -46,6 +47,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerTrading(core);
     registerPaper(core);
+    registerOrderflowWindows(core);
 }
 
 } // namespace quorvane

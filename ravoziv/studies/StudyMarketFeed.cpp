@@ -4,6 +4,7 @@
 #include "studies/StudyMarketFeed.h"
 
 #include "market/FuturesSymbols.h"
+#include "market/GexRecords.h"
 #include "studies/StudySymbolScope.h"
 
 #include <QDateTime>
@@ -226,6 +227,28 @@ void StudyMarketFeed::publishGamma(const QString& symbol, const MarketGammaInput
     }
     e->gammaPresent.store(1, std::memory_order_release);
     m_gammaFed = true;
+}
+
+void StudyMarketFeed::publishGamma(const QString& symbol, const QList<GexStrike>& strikes,
+                                   const QList<RavozivGexLevel>& levels, const GexSummary& summary,
+                                   int64_t receivedMs) {
+    if (!gateOpen())
+        return; // nothing is converted for a feed no plug-in reads
+    MarketGammaInput in;
+    in.strikes.reserve(static_cast<size_t>(strikes.size()));
+    for (const GexStrike& s : strikes)
+        in.strikes.push_back(
+            {s.strike, s.netGex, s.callGex, s.putGex, s.callGexVol, s.putGexVol, s.netGexVol, s.zeroDteGex});
+    in.levels.reserve(static_cast<size_t>(levels.size()));
+    for (const RavozivGexLevel& l : levels)
+        in.levels.push_back({l.price, l.kind, l.label});
+    in.regime = summary.regime;
+    in.zeroDteShare = summary.zeroDtePct;
+    in.spot = summary.spot;
+    in.totalGex = summary.totalGex;
+    in.hasTotalGex = summary.hasTotalGex;
+    in.updatedAt = summary.updatedAt;
+    publishGamma(symbol, in, receivedMs);
 }
 
 std::shared_ptr<StudyMarketFeed::SymbolEntry> StudyMarketFeed::findEntry(const QString& symbol, Stream stream) {

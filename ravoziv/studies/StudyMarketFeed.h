@@ -7,6 +7,7 @@
 #include "quorvane_study_sdk.h"
 
 #include <QString>
+#include <QtCore/qcontainerfwd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +16,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace quorvane {
+struct GexStrike;
+struct GexSummary;
+struct RavozivGexLevel;
+} // namespace quorvane
 
 namespace quorvane::studies {
 
@@ -166,6 +173,9 @@ public:
     void publishDepthBook(const QString& symbol, MarketDepthBookPtr book, int64_t receivedMs);
     void publishTradeBatch(const std::vector<MarketTrade>& ticks, int64_t batchMs);
     void publishGamma(const QString& symbol, const MarketGammaInput& gamma, int64_t receivedMs);
+    // The gamma fan-out's form: the shared records of one decoded document.
+    void publishGamma(const QString& symbol, const QList<GexStrike>& strikes, const QList<RavozivGexLevel>& levels,
+                      const GexSummary& summary, int64_t receivedMs);
 
     MarketDepthRead readDepth(const QString& symbol);
     void readTape(const QString& symbol, size_t maxPrints, MarketTapeRead& out);

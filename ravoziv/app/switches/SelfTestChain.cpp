@@ -11,6 +11,7 @@
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PaperSwitches.h"
+#include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
@@ -58,6 +59,8 @@ constexpr SelfTestSwitch kChain[] = {
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
+    {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
+    {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},

@@ -1,0 +1,30 @@
+// Helpers both order-flow windows share: the data-truth pill that tells the trader whether
+// the profile on screen is current, the long and short palette colours as Skia colours, and
+// the price decimals of a symbol's tick.
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+
+class QString;
+
+namespace quorvane {
+
+// Writes the pill text (NUL-terminated UTF-8, at most bufferSize - 1 bytes) and its colour;
+// false when the data is live and fresh and no pill is shown.
+bool orderflowDataTruthPill(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs,
+                            bool pollFailed, char* buffer, unsigned long bufferSize, uint32_t* colour);
+// The same against a given wall clock (ms since the epoch).
+bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData, bool livePollEnabled,
+                              qint64 lastPollMs, bool pollFailed, char* buffer, unsigned long bufferSize,
+                              uint32_t* colour);
+
+uint32_t skShort(int alpha);
+uint32_t skLong(int alpha);
+
+// Decimals for price texts of a tick size: the fewest that show the tick exactly, at least two
+// for ticks from 0.01 up to 1.
+int orderflowPriceDecimals(double tick);
+
+} // namespace quorvane

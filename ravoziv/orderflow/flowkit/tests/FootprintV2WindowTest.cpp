@@ -1,0 +1,328 @@
+// The footprint window: the cluster rule, imbalances and stacks, the session cumulative delta,
+// per-symbol thresholds (loaded for the first symbol too), the build cycle on the pool, live
+// prints, the clipped cells under a header whose chips stay clickable, and the wheel, drag,
+// chips and menu.
+#include "orderflow/footprint/FootprintV2Window.h"
+
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/FootprintV2Workspace.h"
+#include "orderflow/flowkit/TpoFixture.h"
+
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else the sandbox's temporary
+// folder) for a look after a run.
+QString flowShotPath(const char* name) {
+    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
+                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
+                            : QDir::tempPath() + QStringLiteral("/orderflow_shots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + QLatin1String(name);
+}
+
+class FootprintWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        wasInline = WorkspaceBuildService::instance().isInline();
+        WorkspaceBuildService::instance().setInlineModeForTest(false);
+    }
+    void TearDown() override {
+        WorkspaceBuildService::instance().setInlineModeForTest(wasInline);
+        SnapshotStore::instance().clear();
+    }
+    static std::unique_ptr<FootprintV2Window> makeWindow(int w = 1100, int h = 700) {
+        auto win = std::make_unique<FootprintV2Window>(nullptr);
+        win->setLivePollEnabled(false);
+        win->resize(w, h);
+        win->show();
+        return win;
+    }
+    static bool waitBuilt(FootprintV2Window& w) {
+        return QTest::qWaitFor([&] { return w.pendingJobId() == 0 && w.hasWorkspace(); }, 5000);
+    }
+    Sandbox sandbox;
+    bool wasInline = false;
+};
+
+int fpCount(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred) {
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            n += pred(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool fpNear(QRgb p, QRgb want, int tol) {
+    return std::abs(qRed(p) - qRed(want)) <= tol && std::abs(qGreen(p) - qGreen(want)) <= tol &&
+           std::abs(qBlue(p) - qBlue(want)) <= tol;
+}
+
+void sendWheel(QWidget* w, int dy, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWheelEvent e(QPointF(300, 200), w->mapToGlobal(QPointF(300, 200)), {}, QPoint(0, dy), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(FootprintRules, ClusterMatchesTable) {
+    const struct {
+        double buy, sell, size, ratio;
+        bool want;
+    } cases[] = {{60, 50, 100, 1, true}, {30, 20, 100, 1, false}, {90, 10, 0, 3, true},    {55, 45, 0, 3, false},
+                 {80, 0, 0, 3, true},    {0, 0, 0, 3, false},     {120, 10, 100, 3, true}, {120, 60, 100, 3, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FootprintV2Window::clusterMatches(c.buy, c.sell, c.size, c.ratio), c.want)
+            << c.buy << "/" << c.sell << " size " << c.size << " ratio " << c.ratio;
+}
+
+TEST(FootprintRules, DiagonalImbalancesNeedTheirNeighbourRow) {
+    using R = FootprintV2VapRowView;
+    const struct {
+        std::vector<R> rows;
+        std::vector<int> want;
+    } cases[] = {
+        // 100.00 buys 300 against 90 sold one tick up: buy side; 100.25 is neither.
+        {{R{100.00, 300, 10, 1}, R{100.25, 5, 90, 1}}, {1, 0}},
+        // No row one tick above: no buy imbalance however large the buying.
+        {{R{100.00, 900, 0, 1}, R{100.50, 0, 0, 1}}, {0, 0}},
+        // The row above sold nothing: a one-sided diagonal counts.
+        {{R{100.00, 60, 0, 1}, R{100.25, 0, 0, 1}}, {1, 0}},
+        // Below the size floor of 50: no mark.
+        {{R{100.00, 49, 0, 1}, R{100.25, 0, 1, 1}}, {0, 0}},
+        // Sell side: 200 sold at 100.25 against 10 bought one tick below.
+        {{R{100.00, 10, 0, 1}, R{100.25, 0, 200, 1}}, {0, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FootprintV2Window::imbalanceSides(c.rows, 0.25, 3, 50), c.want);
+    EXPECT_EQ(FootprintV2Window::imbalanceSides(cases[0].rows, 0, 3, 50), (std::vector<int>{0, 0}));
+}
+
+TEST(FootprintRules, StacksNeedThreeAdjacentRowsOfOneSide) {
+    using Runs = std::vector<std::pair<int, int>>;
+    const struct {
+        std::vector<int> sides;
+        Runs want;
+    } cases[] = {{{1, 1, 1}, {{0, 2}}},
+                 {{1, 1}, {}},
+                 {{1, 1, -1, 1, 1}, {}},
+                 {{0, -1, -1, -1, -1, 0, 1, 1, 1}, {{1, 4}, {6, 8}}},
+                 {{1, 1, 1, -1, -1, -1}, {{0, 2}, {3, 5}}},
+                 {{}, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FootprintV2Window::stackedRuns(c.sides), c.want);
+}
+
+TEST(FootprintRules, CumulativeDeltaResetsAfterAGapAboveThirtyMinutes) {
+    const struct {
+        std::vector<int64_t> times;
+        std::vector<double> deltas;
+        std::vector<double> want;
+    } cases[] = {
+        {{0, 1800000, 3600000}, {1, 2, 3}, {1, 3, 6}},
+        {{0, 1800001, 1800002}, {1, 2, 3}, {1, 2, 5}},
+        {{0, 60000, 2000000, 2060000}, {5, -2, 4, 1}, {5, 3, 4, 5}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FootprintV2Window::sessionCumulativeDelta(c.times, c.deltas), c.want);
+}
+
+TEST_F(FootprintWindowTest, ThresholdsArePerSymbolAndLoadedForTheFirstSymbol) {
+    QSettings().setValue(FootprintV2Window::imbRatioKey("ES"), 4.5);
+    QSettings().setValue(FootprintV2Window::imbMinVolKey("ES"), 120);
+    FootprintV2Window win(nullptr);
+    win.setLivePollEnabled(false);
+    EXPECT_EQ(win.imbRatio(), 4.5) << "the first symbol's stored thresholds were not loaded";
+    EXPECT_EQ(win.imbMinVolume(), 120);
+
+    win.setSymbol("NQ");
+    EXPECT_EQ(win.imbRatio(), 3);
+    EXPECT_EQ(win.imbMinVolume(), 50);
+    win.setImbalanceThresholds(5, 200);
+    win.setSymbol("CL");
+    EXPECT_EQ(win.imbRatio(), 3);
+    win.setSymbol("NQ");
+    EXPECT_EQ(win.imbRatio(), 5);
+    EXPECT_EQ(win.imbMinVolume(), 200);
+
+    QSettings().setValue(FootprintV2Window::imbRatioKey("YM"), 0);
+    QSettings().setValue(FootprintV2Window::imbMinVolKey("YM"), -5);
+    win.setSymbol("YM");
+    EXPECT_EQ(win.imbRatio(), 3);
+    EXPECT_EQ(win.imbMinVolume(), 50);
+    win.setImbalanceThresholds(std::nan(""), -1);
+    EXPECT_EQ(win.imbRatio(), 3);
+    EXPECT_EQ(win.imbMinVolume(), 50);
+}
+
+TEST_F(FootprintWindowTest, BuildsOnThePoolKeepsOnlyTheLatestJobAndGrowsTheFormingBar) {
+    auto win = makeWindow();
+    SnapshotStore& store = SnapshotStore::instance();
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 5000));
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 6000));
+    ASSERT_TRUE(waitBuilt(*win));
+    QTest::qWait(50);
+    EXPECT_GT(win->workspace()->priceMin(), 5500);
+
+    // Unchanged JSON: the job in flight is dropped and nothing is rebuilt.
+    win->rebuildWorkspace(false);
+    EXPECT_EQ(win->pendingJobId(), 0u);
+
+    const struct {
+        const char* symbol;
+        double price, size;
+        double live, last;
+    } prints[] = {{"ESH6", 6001, 3, 3, 6001},
+                  {"NQ", 6002, 5, 3, 6001},
+                  {"ES", 0, 5, 3, 6001},
+                  {"ES", 6003, 0, 3, 6003},
+                  {"es", 6004, 2, 5, 6004}};
+    for (const auto& p : prints) {
+        win->setLastTrade(p.symbol, p.price, p.size, false);
+        EXPECT_EQ(win->liveVolume(), p.live) << p.symbol;
+        EXPECT_EQ(win->lastTradePrice(), p.last) << p.symbol;
+    }
+
+    // A symbol switch drops the workspace at once; a later job for the old symbol is ignored.
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 30, 7000));
+    win->setSymbol("NQ");
+    EXPECT_FALSE(win->hasWorkspace());
+    QTest::qWait(200);
+    EXPECT_FALSE(win->hasWorkspace());
+    EXPECT_EQ(win->liveVolume(), 0);
+
+    store.ingestChartJson("NQ", "tpo", R"({"ohlc":[{"time":1}]})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win->buildError().isEmpty(); }, 3000));
+    EXPECT_TRUE(win->buildError().startsWith("FootprintV2Workspace::computeFromJson"));
+}
+
+TEST_F(FootprintWindowTest, CellsStayInsideThePlotAndTheChipsStayLive) {
+    auto win = makeWindow(1100, 700);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(1, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+    win->repaint();
+    const QImage base = win->shotSurfaceImage();
+    base.save(flowShotPath("footprint_base.png"));
+    ASSERT_FALSE(base.isNull());
+    // Cells with long or short volume bars, the orange POC outlines, the statistics strip.
+    const QRect plot(8, 28, 1100 - 228, 700 - 184);
+    EXPECT_GT(fpCount(base, plot, [](QRgb p) { return fpNear(p, 0xffff9f40, 30); }), 100);
+    EXPECT_GT(fpCount(base, QRect(0, 700 - 156, 1100, 84), [](QRgb p) { return qRed(p) < 60 && qBlue(p) > 150; }), 200);
+    const QRect header(0, 0, 1100, 22);
+    const QImage headerBefore = base.copy(header);
+
+    // Zoomed so far that most rows lie above and below the plot: drawn unclipped they would
+    // run over the header. The header must stay as it was.
+    for (int i = 0; i < 10; ++i)
+        sendWheel(win.get(), 120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(win->zoomY(), 8.0f);
+    win->repaint();
+    const QImage zoomed = win->shotSurfaceImage();
+    zoomed.save(flowShotPath("footprint_zoomed.png"));
+    EXPECT_GT(fpCount(zoomed, plot, [](QRgb p) { return qBlue(p) > 150 || qRed(p) > 150; }), 5000)
+        << "the zoomed plot shows no cells";
+    EXPECT_EQ(fpCount(zoomed, QRect(8, 0, 1100 - 236, 27), [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 100; }),
+              fpCount(base, QRect(8, 0, 1100 - 236, 27), [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 100; }))
+        << "cells painted over the header";
+    // Compare the header strip pixel for pixel except the pill (clock-dependent text).
+    const QRect chips = win->numChipRect().toAlignedRect().united(win->gexChipRect().toAlignedRect());
+    ASSERT_TRUE(chips.isValid());
+    EXPECT_EQ(zoomed.copy(chips), headerBefore.copy(chips)) << "cells painted over the header chips";
+
+    // The chips still answer clicks.
+    const bool num = win->numbersOnly();
+    QTest::mouseClick(win.get(), Qt::LeftButton, {}, win->numChipRect().center().toPoint());
+    EXPECT_NE(win->numbersOnly(), num);
+    const bool gex = win->gexEnabled();
+    QTest::mouseClick(win.get(), Qt::LeftButton, {}, win->gexChipRect().center().toPoint());
+    EXPECT_NE(win->gexEnabled(), gex);
+}
+
+TEST_F(FootprintWindowTest, WheelDragMenuAndFilterChip) {
+    auto win = makeWindow(1100, 700);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(2, 50)); // 100 bars
+    ASSERT_TRUE(waitBuilt(*win));
+    win->repaint();
+    // Notches from the reset view of 40 bars: up shows fewer, down more, within 4..60.
+    const struct {
+        bool reset;
+        int dy, want;
+    } wheels[] = {{true, 120, 28}, {true, -120, 52}, {false, -120, 60}, {false, -120, 60},
+                  {true, 120, 28}, {false, 120, 20}, {false, 120, 14},  {false, 120, 10},
+                  {false, 120, 7}, {false, 120, 5},  {false, 120, 4},   {false, 120, 4}};
+    for (const auto& w : wheels) {
+        if (w.reset)
+            QTest::mouseDClick(win.get(), Qt::LeftButton, {}, QPoint(300, 300));
+        sendWheel(win.get(), w.dy);
+        EXPECT_EQ(win->visibleBars(), w.want);
+    }
+
+    // Dragging right by three steps leaves follow mode and shows older bars.
+    QTest::mouseDClick(win.get(), Qt::LeftButton, {}, QPoint(300, 300));
+    win->repaint();
+    const float step = win->columnStep();
+    QTest::mousePress(win.get(), Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(win.get(), QPoint(300 + static_cast<int>(std::ceil(3 * step)), 300));
+    EXPECT_FALSE(win->followLatest());
+    EXPECT_EQ(win->scrollStart(), 57);
+    QTest::mouseMove(win.get(), QPoint(298, 300));
+    EXPECT_TRUE(win->followLatest());
+    QTest::mouseRelease(win.get(), Qt::LeftButton, {}, QPoint(300, 300));
+
+    // Menu presets switch the filter on; the FILT chip switches it off without a drag.
+    std::unique_ptr<QMenu> menu(win->buildContextMenu());
+    QAction* big = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Big clusters (>= 100)")
+            big = a;
+    ASSERT_NE(big, nullptr);
+    big->trigger();
+    EXPECT_TRUE(win->clusterFilterOn());
+    win->repaint();
+    const QImage filtered = win->shotSurfaceImage();
+    filtered.save(flowShotPath("footprint_filter.png"));
+    EXPECT_GT(fpCount(filtered, QRect(8, 28, 872, 516), [](QRgb p) { return fpNear(p, 0xff7cffb0, 20); }), 50);
+    ASSERT_TRUE(win->filterChipRect().isValid());
+    QTest::mouseClick(win.get(), Qt::LeftButton, {}, win->filterChipRect().center().toPoint());
+    EXPECT_FALSE(win->clusterFilterOn());
+
+    QTest::keyClick(win.get(), Qt::Key_N);
+    EXPECT_TRUE(win->numbersOnly());
+    QTest::keyClick(win.get(), Qt::Key_N);
+    EXPECT_FALSE(win->numbersOnly());
+}
+
+TEST_F(FootprintWindowTest, HoverShowsTheCellReadoutAndTheGapClearsIt) {
+    auto win = makeWindow(1100, 700);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(1, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+    win->setVisibleBars(4); // columns of 218 px with cells of 90 px: a gap after each cell
+    win->repaint();
+    const float step = win->columnStep();
+    ASSERT_GT(step, 100);
+    const int y = static_cast<int>(win->plotTop() + win->plotHeight() / 2);
+    QTest::mouseMove(win.get(), QPoint(8 + 40, y));
+    EXPECT_TRUE(win->hoverValid());
+    win->repaint();
+    const QImage hover = win->shotSurfaceImage();
+    hover.save(flowShotPath("footprint_hover.png"));
+    EXPECT_GT(fpCount(hover, QRect(8 + 54, y - 80, 100, 160), [](QRgb p) { return fpNear(p, 0xFF0A0A0C, 6); }), 2000);
+
+    QTest::mouseMove(win.get(), QPoint(8 + 150, y)); // past the cell, inside the column's gap
+    EXPECT_FALSE(win->hoverValid());
+}

@@ -1,0 +1,455 @@
+// The TPO window against the local HTTP service: history through the shared fetcher and the
+// snapshot store, builds on the pool (forced on), the latest-job rule across a symbol switch,
+// the resize rule and the live-volume stash, engine errors, the pill, the merges and the
+// pixels of the painted profile.
+#include "orderflow/tpo/TpoV2Window.h"
+
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/TpoV2Workspace.h"
+#include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/flowkit/TpoFixture.h"
+
+#include "HttpService.h"
+#include "Sandbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else the sandbox's temporary
+// folder) for a look after a run.
+QString flowShotPath(const char* name) {
+    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
+                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
+                            : QDir::tempPath() + QStringLiteral("/orderflow_shots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + QLatin1String(name);
+}
+
+// Pool mode on for the whole fixture, so builds really run off the GUI thread.
+class TpoWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        wasInline = WorkspaceBuildService::instance().isInline();
+        WorkspaceBuildService::instance().setInlineModeForTest(false);
+    }
+    void TearDown() override {
+        WorkspaceBuildService::instance().setInlineModeForTest(wasInline);
+        SnapshotStore::instance().clear();
+    }
+    static std::unique_ptr<TpoV2Window> makeWindow(int w = 900, int h = 500) {
+        auto win = std::make_unique<TpoV2Window>(nullptr);
+        win->setLivePollEnabled(false);
+        win->resize(w, h);
+        win->show();
+        return win;
+    }
+    static bool waitBuilt(TpoV2Window& w, int ms = 5000) {
+        return QTest::qWaitFor([&] { return w.pendingJobId() == 0 && w.hasProfile(); }, ms);
+    }
+    Sandbox sandbox;
+    bool wasInline = false;
+};
+
+double profileLow(const TpoV2Window& w) { return w.workspace()->raw()->price_low; }
+
+int countPixels(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred) {
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            n += pred(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool near(QRgb p, QRgb want, int tol = 40) {
+    return std::abs(qRed(p) - qRed(want)) <= tol && std::abs(qGreen(p) - qGreen(want)) <= tol &&
+           std::abs(qBlue(p) - qBlue(want)) <= tol;
+}
+
+} // namespace
+
+TEST_F(TpoWindowTest, BuildsFromTheServiceThroughTheSharedFetcher) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply("/api/chart", HttpReply::json(buildOrderflowHistoryJson(5, 40)));
+
+    TpoV2Window win(nullptr);
+    win.resize(900, 500);
+    win.show();
+    ASSERT_TRUE(waitBuilt(win)) << "no profile from the service";
+    EXPECT_GE(win.workspace()->sessions().size(), 4u);
+    EXPECT_GT(win.lastPollMs(), 0);
+    bool asked = false;
+    for (const auto& r : service.requests())
+        asked = asked || (r.path == "/api/chart" && r.queryItem("bar") == "volume" && r.queryItem("n") == "500" &&
+                          r.queryItem("days") == "5");
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(TpoWindowTest, OnlyTheLatestJobInstallsAlsoAcrossASymbolSwitch) {
+    auto win = makeWindow();
+    SnapshotStore& store = SnapshotStore::instance();
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30, 5000));
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30, 6000));
+    ASSERT_TRUE(waitBuilt(*win));
+    QTest::qWait(50); // the superseded job's result has long arrived too
+    EXPECT_GT(profileLow(*win), 5500) << "an older job's profile was installed";
+
+    // A job still running for ES must never land under NQ's header.
+    store.ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30, 7000));
+    ASSERT_NE(win->pendingJobId(), 0u);
+    win->setSymbol("NQ");
+    EXPECT_EQ(win->pendingJobId(), 0u);
+    EXPECT_FALSE(win->hasProfile());
+    QTest::qWait(200);
+    EXPECT_FALSE(win->hasProfile()) << "the old symbol's job landed after the switch";
+
+    store.ingestChartJson("NQ", "tpo", buildOrderflowHistoryJson(5, 30, 20000, 0.25));
+    ASSERT_TRUE(waitBuilt(*win));
+    EXPECT_GT(profileLow(*win), 19000);
+}
+
+TEST_F(TpoWindowTest, HeightChangesRebuildOnlyPastTwentyPercentAfterTheyPause) {
+    auto win = makeWindow(900, 500);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+    QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+
+    win->resize(900, 575); // +15 %
+    QTest::qWait(450);
+    EXPECT_EQ(built.count(), 0);
+
+    win->resize(900, 625); // +25 %
+    QTest::qWait(100);
+    win->resize(900, 626); // still settling: the timer restarts
+    QTest::qWait(150);
+    EXPECT_EQ(built.count(), 0) << "rebuilt before the resize settled";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 3000));
+    QTest::qWait(400);
+    EXPECT_EQ(built.count(), 1);
+}
+
+TEST_F(TpoWindowTest, LiveVolumeSurvivesARelayoutOnlyUnderTheSameMultiplier) {
+    // Two resizes from the same history: one small enough to keep the aggregation, one that
+    // changes it; the prints since the build are carried over only in the first.
+    const QByteArray json = buildOrderflowHistoryJson(5, 78);
+    struct Case {
+        int from, to;
+    };
+    int carried = 0, dropped = 0;
+    for (const Case c : {Case{1400, 1750}, Case{400, 1400}, Case{1400, 380}}) {
+        auto win = makeWindow(900, c.from);
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", json);
+        ASSERT_TRUE(waitBuilt(*win));
+        const uint32_t before = win->workspace()->raw()->aggregation;
+        win->setLastTrade("ESH6", 5000.25, 3, true);
+        win->setLastTrade("ES", 5000.50, 2, false);
+        ASSERT_EQ(win->liveTotal(), 5);
+        QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+        win->resize(900, c.to);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1 && win->pendingJobId() == 0; }, 3000));
+        const uint32_t after = win->workspace()->raw()->aggregation;
+        if (before == after) {
+            EXPECT_EQ(win->liveTotal(), 5) << c.from << "->" << c.to;
+            ++carried;
+        } else {
+            EXPECT_EQ(win->liveTotal(), 0) << c.from << "->" << c.to;
+            ++dropped;
+        }
+        SnapshotStore::instance().clear();
+    }
+    EXPECT_GT(carried, 0);
+    EXPECT_GT(dropped, 0);
+}
+
+TEST_F(TpoWindowTest, LivePrintsFollowTheSymbolRules) {
+    auto win = makeWindow();
+    win->setLastTrade("ES", 5000, 4, true); // before the first build: price only
+    EXPECT_EQ(win->lastPrice(), 5000);
+    EXPECT_EQ(win->liveTotal(), 0);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+    const struct {
+        const char* symbol;
+        double price, size;
+        double liveTotal;
+        double lastPrice;
+    } prints[] = {
+        {"ESZ5", 5001, 2, 2, 5001}, {"NQ", 5002, 9, 2, 5001},     {"ES", 0, 9, 2, 5001},
+        {"ES", 5003, 0, 2, 5003},   {"ES", 5004, 1.5, 3.5, 5004},
+    };
+    for (const auto& p : prints) {
+        win->setLastTrade(p.symbol, p.price, p.size, true);
+        EXPECT_EQ(win->liveTotal(), p.liveTotal) << p.symbol << " " << p.price;
+        EXPECT_EQ(win->lastPrice(), p.lastPrice) << p.symbol << " " << p.price;
+    }
+}
+
+TEST_F(TpoWindowTest, AnEngineErrorKeepsTheProfileAndShowsItsText) {
+    auto win = makeWindow();
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", R"({"ohlc":[{"time":1}]})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win->buildError().isEmpty(); }, 3000));
+    EXPECT_TRUE(win->buildError().startsWith("TpoV2Workspace::computeFromJson")) << win->buildError().toStdString();
+    EXPECT_FALSE(win->hasProfile());
+    win->repaint();
+    const QImage shot = win->shotSurfaceImage();
+    ASSERT_FALSE(shot.isNull());
+    // The error line is drawn where the waiting text would be: some ink in the middle band.
+    EXPECT_GT(countPixels(shot, QRect(0, 230, 900, 30), [](QRgb p) { return qGray(p) > 80; }), 20);
+
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+    EXPECT_TRUE(win->buildError().isEmpty());
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", R"({"ohlc":[{"time":2}]})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win->buildError().isEmpty(); }, 3000));
+    EXPECT_TRUE(win->hasProfile()) << "a failed build dropped the profile";
+}
+
+TEST(OrderflowPill, TruthTableOnAnInjectedClock) {
+    SnapshotStore& store = SnapshotStore::instance();
+    store.clear();
+    store.ingestChartJson("DLY", "tpo", R"({"ohlc":[{"time":1,"close":1}],"delayed":true,"delay_seconds":900})");
+    store.ingestChartJson("DL1", "tpo", R"({"ohlc":[{"time":1,"close":1}],"delayed":true,"delay_seconds":30})");
+    store.ingestChartJson("OLD", "tpo", R"({"ohlc":[{"time":1,"close":1}],"stale_source":true})");
+    const qint64 wednesday = QDateTime(QDate(2026, 1, 14), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 saturday = QDateTime(QDate(2026, 1, 17), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 sundayEarlyUtc = QDateTime(QDate(2026, 1, 19), QTime(3, 0), Qt::UTC).toMSecsSinceEpoch();
+    const struct {
+        qint64 now;
+        const char* symbol;
+        bool hasData, poll;
+        qint64 age; // -1: never polled
+        bool failed;
+        bool shown;
+        const char* text;
+        uint32_t colour;
+    } cases[] = {
+        {wednesday, "ES", false, true, -1, false, true, "LOADING...", 0xFFFF6B35},
+        {wednesday, "ES", false, true, -1, true, true, "STALE", 0xFFFF4D6E},
+        {wednesday, "ES", true, true, 31000, false, true, "STALE", 0xFFFF4D6E},
+        {saturday, "ES", true, true, 31000, false, true, "STALE", 0xFFFF6B35},
+        // Monday 03:00 UTC is still Sunday in New York's trading day reckoning.
+        {sundayEarlyUtc, "ES", true, true, 31000, false, true, "STALE", 0xFFFF6B35},
+        {wednesday, "ES", true, true, 1000, false, false, "", 0xFFFF6B35},
+        {wednesday, "ES", true, false, 3600000, false, false, "", 0xFFFF6B35},
+        {wednesday, "ES", true, true, 1000, true, true, "STALE", 0xFFFF4D6E},
+        {wednesday, "DLY", true, true, 1000, false, true, "15 MIN DELAYED", 0xFFFF6B35},
+        {wednesday, "DL1", true, true, 1000, false, true, "1 MIN DELAYED", 0xFFFF6B35},
+        {wednesday, "OLD", true, false, 1000, false, true, "STALE", 0xFFFF4D6E},
+    };
+    for (const auto& c : cases) {
+        char text[40];
+        uint32_t colour = 0;
+        const qint64 last = c.age < 0 ? 0 : c.now - c.age;
+        const bool shown =
+            orderflowDataTruthPillAt(c.now, c.symbol, c.hasData, c.poll, last, c.failed, text, sizeof text, &colour);
+        EXPECT_EQ(shown, c.shown) << c.symbol << " " << c.text;
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(colour, c.colour) << c.text;
+    }
+    char tiny[4];
+    uint32_t colour = 0;
+    orderflowDataTruthPillAt(wednesday, "ES", false, true, 0, false, tiny, sizeof tiny, &colour);
+    EXPECT_STREQ(tiny, "LOA"); // cut to the buffer, always terminated
+    store.clear();
+}
+
+TEST(TpoMerges, MergeValueAreaTable) {
+    using Rows = std::vector<std::pair<long long, unsigned long long>>;
+    const struct {
+        Rows rows;
+        double unit, share;
+        double poc, vah, val;
+        unsigned long long total;
+    } cases[] = {
+        {{{100, 10}, {101, 20}, {102, 50}, {103, 25}, {104, 5}, {102, 10}, {101, 5}}, 1, 0.7, 102, 103, 101, 125},
+        {{}, 1, 0.7, 0, 0, 0, 0},
+        {{{1, 5}}, 0, 0.7, 0, 0, 0, 0},
+        {{{10, 5}, {11, 9}, {12, 1}}, 0.25, 0, 2.75, 2.75, 2.75, 15},
+        {{{10, 5}, {11, 9}, {12, 1}}, 1, 1.5, 11, 12, 10, 15},
+        {{{10, 7}, {14, 7}, {12, 3}}, 1, 0.1, 10, 10, 10, 17}, // ties go to the lower key
+        {{{10, 4}, {20, 9}, {30, 4}}, 1, 0.8, 20, 20, 10, 17}, // sparse keys, equal neighbours go down
+    };
+    for (const auto& c : cases) {
+        double poc = -1, vah = -1, val = -1;
+        unsigned long long total = 99;
+        TpoV2Window::mergeValueArea(c.rows, c.unit, c.share, poc, vah, val, total);
+        EXPECT_EQ(poc, c.poc);
+        EXPECT_EQ(vah, c.vah);
+        EXPECT_EQ(val, c.val);
+        EXPECT_EQ(total, c.total);
+    }
+}
+
+TEST(TpoMerges, SplitVolumeTable) {
+    using Rows = std::vector<std::pair<double, unsigned long long>>;
+    const Rows rows = {{100, 30}, {101, 40}, {102, 60}, {103, 20}, {104, 10}};
+    const struct {
+        double at;
+        unsigned long long above, below;
+        double pocAbove, pocBelow;
+    } cases[] = {{101.5, 90, 70, 102, 101}, {101, 90, 70, 102, 101}, {200, 0, 160, 0, 102}, {0, 160, 0, 102, 0}};
+    for (const auto& c : cases) {
+        unsigned long long above = 1, below = 1;
+        double pa = -1, pb = -1;
+        TpoV2Window::splitVolume(rows, c.at, above, below, pa, pb);
+        EXPECT_EQ(above, c.above) << c.at;
+        EXPECT_EQ(below, c.below) << c.at;
+        EXPECT_EQ(pa, c.pocAbove) << c.at;
+        EXPECT_EQ(pb, c.pocBelow) << c.at;
+    }
+    EXPECT_EQ(TpoV2Window::sessionDayLabelUtc(20467), "Jan 14");
+}
+
+TEST_F(TpoWindowTest, PaintsColumnsLettersValueAreaOverlaysAndHover) {
+    QSettings().setValue("tpo/compositeSessions", 1);
+    auto win = makeWindow(1000, 600);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 78));
+    ASSERT_TRUE(waitBuilt(*win));
+    win->repaint();
+    QImage base = win->shotSurfaceImage();
+    ASSERT_EQ(base.size(), QSize(1000, 600));
+    base.save(flowShotPath("tpo_window_base.png"));
+    const QRect plot(6, 36, 700, 600 - 62 - 36);
+    // Newest point of control in orange, value-area bars in blue or red, letters in grey.
+    EXPECT_GT(countPixels(base, plot, [](QRgb p) { return near(p, 0xFFF87800, 30); }), 50);
+    EXPECT_GT(countPixels(base, plot, [](QRgb p) { return near(p, 0xFF1870A0, 30) || near(p, 0xFFC83858, 30); }), 200);
+    EXPECT_GT(countPixels(base, plot, [](QRgb p) { return qGray(p) > 110 && qGray(p) < 200; }), 100);
+    // The gold last-price line crosses the plot.
+    EXPECT_GT(countPixels(base, QRect(6, 36, 900, 500), [](QRgb p) { return near(p, 0xFFFFE64D, 20); }), 300);
+
+    // Composite: the caption box at the plot's top left in orange.
+    win->setCompositeSessions(3);
+    win->repaint();
+    const QImage composite = win->shotSurfaceImage();
+    EXPECT_GT(countPixels(composite, QRect(8, 38, 300, 14), [](QRgb p) { return near(p, 0xFFF87800, 40); }), 20);
+    EXPECT_LT(countPixels(base, QRect(8, 38, 300, 14), [](QRgb p) { return near(p, 0xFFF87800, 40); }), 10);
+
+    // Split: a yellow dashed line with its two captions.
+    const double mid = (win->workspace()->raw()->price_low + win->workspace()->raw()->price_high) / 2;
+    win->setLastTrade("ES", mid, 1, true);
+    QMenu* menu = win->buildContextMenu(QPointF(300, 300));
+    QAction* split = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith("Split at live price"))
+            split = a;
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    delete menu;
+    EXPECT_EQ(win->splitPrice(), mid);
+    win->repaint();
+    const QImage withSplit = win->shotSurfaceImage();
+    withSplit.save(flowShotPath("tpo_window_split.png"));
+    EXPECT_GT(countPixels(withSplit, QRect(6, 36, 700, 500), [](QRgb p) { return near(p, 0xFFF8C850, 20); }),
+              countPixels(composite, QRect(6, 36, 700, 500), [](QRgb p) { return near(p, 0xFFF8C850, 20); }) + 100);
+
+    // Hover: a readout box in the panel colour appears beside the pointer.
+    QTest::mouseMove(win.get(), QPoint(60, 300));
+    win->repaint();
+    const QImage hover = win->shotSurfaceImage();
+    hover.save(flowShotPath("tpo_window_hover.png"));
+    EXPECT_GT(countPixels(hover, QRect(74, 200, 120, 200), [](QRgb p) { return near(p, 0xFF0A0A0C, 6); }), 2000);
+}
+
+TEST_F(TpoWindowTest, KeysWheelDragAndGammaLevels) {
+    auto win = makeWindow(900, 500);
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(5, 30));
+    ASSERT_TRUE(waitBuilt(*win));
+
+    const auto wheel = [&](int dy) {
+        QWheelEvent e(QPointF(300, 200), win->mapToGlobal(QPointF(300, 200)), {}, QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(win.get(), &e);
+    };
+    for (int i = 0; i < 12; ++i)
+        wheel(120);
+    EXPECT_FLOAT_EQ(win->zoom(), 8.0f);
+    for (int i = 0; i < 20; ++i)
+        wheel(-120);
+    EXPECT_FLOAT_EQ(win->zoom(), 0.2f);
+    QTest::mouseDClick(win.get(), Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_FLOAT_EQ(win->zoom(), 1.0f);
+
+    // A full-plot drag moves the pan by one; never past 2.
+    win->repaint();
+    QTest::mousePress(win.get(), Qt::LeftButton, {}, QPoint(300, 40));
+    QTest::mouseMove(win.get(), QPoint(300, 40 + 500 - 62 - 36));
+    EXPECT_NEAR(win->pan(), 1.0f, 1e-4);
+    QTest::mouseMove(win.get(), QPoint(300, 40));
+    QTest::mouseMove(win.get(), QPoint(300, 2000));
+    QTest::mouseMove(win.get(), QPoint(300, 40));
+    QTest::mouseMove(win.get(), QPoint(300, 4000));
+    EXPECT_FLOAT_EQ(win->pan(), 2.0f);
+    QTest::mouseRelease(win.get(), Qt::LeftButton, {}, QPoint(300, 400));
+
+    const int sessions = win->compositeSessions();
+    QTest::keyClick(win.get(), Qt::Key_C);
+    EXPECT_EQ(win->compositeSessions(), std::min(sessions + 1, 8));
+    QTest::keyClick(win.get(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(win->compositeSessions(), sessions);
+    const int mode = win->renderMode();
+    QTest::keyClick(win.get(), Qt::Key_R);
+    EXPECT_EQ(win->renderMode(), (mode + 1) % 3);
+
+    // Gamma levels: a line in the band, an edge triangle above it; G hides both.
+    QTest::mouseDClick(win.get(), Qt::LeftButton, {}, QPoint(300, 200));
+    const double lo = win->workspace()->raw()->price_low, hi = win->workspace()->raw()->price_high;
+    win->setGexLevels({RavozivGexLevel{(lo + hi) / 2, "CALL WALL", 0}, RavozivGexLevel{hi + 500, "PUT WALL", 1}});
+    win->repaint();
+    const QImage withGex = win->shotSurfaceImage();
+    withGex.save(flowShotPath("tpo_window_gex.png"));
+    EXPECT_GT(countPixels(withGex, QRect(6, 36, 700, 400), [](QRgb p) { return near(p, 0xFF4090E0, 20); }), 200);
+    EXPECT_GT(countPixels(withGex, QRect(6, 36, 14, 14), [](QRgb p) { return near(p, 0xFFE04060, 30); }), 5);
+    QTest::keyClick(win.get(), Qt::Key_G);
+    EXPECT_FALSE(win->gexEnabled());
+    win->repaint();
+    EXPECT_LT(
+        countPixels(win->shotSurfaceImage(), QRect(6, 36, 14, 14), [](QRgb p) { return near(p, 0xFFE04060, 30); }), 3);
+}
+
+TEST_F(TpoWindowTest, SettingsAreReadBackClampedAndCompositeRebuildsOnce) {
+    const struct {
+        QVariant mode, sessions;
+        int wantMode, wantSessions;
+    } cases[] = {{3, 20, 0, 8}, {-1, 0, 0, 1}, {2, 5, 2, 5}};
+    for (const auto& c : cases) {
+        QSettings().setValue("tpo/renderMode", c.mode);
+        QSettings().setValue("tpo/compositeSessions", c.sessions);
+        TpoV2Window win(nullptr);
+        EXPECT_EQ(win.renderMode(), c.wantMode);
+        EXPECT_EQ(win.compositeSessions(), c.wantSessions);
+    }
+    QSettings().setValue("tpo/compositeSessions", 1);
+    auto win = makeWindow();
+    SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(6, 20));
+    ASSERT_TRUE(waitBuilt(*win));
+    QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+    win->setCompositeSessions(3); // inside the four sessions already built
+    QTest::qWait(250);
+    EXPECT_EQ(built.count(), 0);
+    win->setCompositeSessions(12);
+    EXPECT_EQ(win->compositeSessions(), 8);
+    win->setCompositeSessions(5);
+    win->setCompositeSessions(6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 2000));
+    QTest::qWait(300);
+    EXPECT_EQ(built.count(), 1);
+    EXPECT_EQ(win->builtSessions(), 6);
+    EXPECT_EQ(QSettings().value("tpo/compositeSessions").toInt(), 6);
+}

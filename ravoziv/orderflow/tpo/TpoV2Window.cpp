@@ -1,0 +1,416 @@
+// The TPO window's state: construction and settings, the poll cycle, the rebuild rule with its
+// re-layout stash, the build job on the workspace pool, live prints and the setters.
+#include "orderflow/tpo/TpoV2Window.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "data/LiveChartFetcher.h"
+#include "data/SnapshotStore.h"
+#include "data/TpoSharedPoller.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/TpoV2Workspace.h"
+#include "market/FuturesSymbols.h"
+#include "market/Instruments.h"
+#include "market/SessionTemplate.h"
+#include "orderflow/flowkit/OrderflowPill.h"
+#include "orderflow/tpo/TpoBuildResult.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QDateTime>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+constexpr int kTpoPollMs = 5000;
+constexpr qint64 kTpoOldMs = 3999;
+constexpr int kTpoHistoryBars = 500;
+constexpr int kTpoHistoryDays = 5;
+
+int tpoCalendarFor(const QString& symbol) {
+    const SessionTemplate* t = sessionTemplateForSymbol(symbol);
+    if (t->allDay)
+        return 2;
+    return t->zone == SessionZone::CentralEurope ? 1 : 0;
+}
+
+bool tpoHeightChanged(float builtHeight, float height) {
+    return builtHeight <= 0 || std::fabs(height - builtHeight) / builtHeight > 0.2f;
+}
+
+} // namespace
+
+TpoV2Window::TpoV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setWindowTitle(tr_("TPO"));
+    setMinimumSize(480, 360);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &TpoV2Window::onWorkspaceBuilt);
+
+    QSettings settings;
+    const uint mode = settings.value(QStringLiteral("tpo/renderMode"), 0).toUInt();
+    m_renderMode = mode <= 2 ? static_cast<int>(mode) : 0;
+    m_compositeSessions = std::clamp(settings.value(QStringLiteral("tpo/compositeSessions"), 1).toInt(), 1, 8);
+
+    connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &TpoV2Window::onHistoryIngested);
+
+    auto* coalescer = new QTimer(this);
+    coalescer->setInterval(100);
+    connect(coalescer, &QTimer::timeout, this, &TpoV2Window::coalescerTick);
+    coalescer->start();
+
+    m_resizeTimer = new QTimer(this);
+    m_resizeTimer->setSingleShot(true);
+    m_resizeTimer->setInterval(300);
+    connect(m_resizeTimer, &QTimer::timeout, this, [this] {
+        rebuildWorkspace();
+        update();
+    });
+
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(kTpoPollMs);
+    connect(m_pollTimer, &QTimer::timeout, this, [this] {
+        if (m_livePollEnabled && !m_symbol.isEmpty() && isVisible() && historyIsOld())
+            requestHistory();
+    });
+    LiveChartFetcher* poller = tpoSharedPoller();
+    connect(poller, &LiveChartFetcher::historyArrived, this, &TpoV2Window::onPollHeartbeat);
+    connect(poller, &LiveChartFetcher::historyFailed, this, &TpoV2Window::onPollFailed);
+    m_pollTimer->start();
+
+    QTimer::singleShot(0, this, [this] {
+        if (m_livePollEnabled && !m_symbol.isEmpty())
+            requestHistory();
+    });
+    rebuildWorkspace();
+}
+
+TpoV2Window::~TpoV2Window() {
+    m_surface.reset();
+    m_workspace.reset();
+}
+
+bool TpoV2Window::hasProfile() const { return m_workspace && !m_workspace->isEmpty(); }
+
+void TpoV2Window::requestHistory() { tpoSharedPoller()->fetchTpoHistory(m_symbol, kTpoHistoryBars, kTpoHistoryDays); }
+
+bool TpoV2Window::historyIsOld() const {
+    return m_lastPollMs < 1 || QDateTime::currentMSecsSinceEpoch() - m_lastPollMs > kTpoOldMs;
+}
+
+void TpoV2Window::coalescerTick() {
+    if (m_tickCount > 8) {
+        m_tickCount = 0;
+        char text[40];
+        uint32_t colour = 0;
+        const bool hasData = hasProfile() && !m_workspace->sessions().empty();
+        const bool shown = orderflowDataTruthPill(m_symbol, hasData, m_livePollEnabled, m_lastPollMs, m_pollFailed,
+                                                  text, sizeof text, &colour);
+        const QString signature =
+            shown ? QStringLiteral("%1#%2").arg(QString::fromUtf8(text), QString::number(colour, 16)) : QString();
+        if (signature != m_pillSignature) {
+            m_pillSignature = signature;
+            m_dirty = true;
+        }
+    } else {
+        ++m_tickCount;
+    }
+    if (m_dirty) {
+        m_dirty = false;
+        update();
+    }
+}
+
+void TpoV2Window::coalescerTickForTest() {
+    m_tickCount = 9;
+    coalescerTick();
+}
+
+void TpoV2Window::onPollHeartbeat(const QString& symbol) {
+    if (symbol.toUpper() != m_symbol.toUpper())
+        return;
+    m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+    if (m_pollFailed) {
+        m_pollFailed = false;
+        m_dirty = true;
+    }
+}
+
+void TpoV2Window::onPollFailed(const QString& symbol, const QString& error) {
+    if (symbol.toUpper() != m_symbol.toUpper() || m_pollFailed)
+        return;
+    m_pollFailed = true;
+    logFormatted(LogLevel::Info, "TpoV2Window: (symbol,tpo) poll failed for {}: {}", m_symbol.toStdString(),
+                 error.toStdString());
+    m_dirty = true;
+}
+
+void TpoV2Window::onHistoryIngested(const QString& symbol, const QString& kind) {
+    if (symbol.toUpper() != m_symbol.toUpper() || kind != QLatin1String("tpo"))
+        return;
+    rebuildWorkspace();
+    m_dirty = true;
+}
+
+long long TpoV2Window::rowKey(double price) const {
+    const double tick = tickSizeForSymbol(m_symbol);
+    long long multiplier = 1;
+    if (hasProfile())
+        multiplier = std::max<long long>(1, m_workspace->raw()->aggregation);
+    if (!(tick > 0))
+        return 0;
+    const long long ticks = std::llround(price / tick);
+    // Floor division, so prices below zero land in the row beneath.
+    long long q = ticks / multiplier;
+    if ((ticks % multiplier != 0) && ((ticks < 0) != (multiplier < 0)))
+        --q;
+    return q;
+}
+
+void TpoV2Window::rebuildWorkspace() {
+    const QByteArray raw = SnapshotStore::instance().rawChartJson(m_symbol, QStringLiteral("tpo"));
+    const int wanted = std::clamp(m_compositeSessions, 4, 8);
+    const float height = static_cast<float>(this->height());
+
+    bool sameJson = false;
+    quint64 multiplier = 1;
+    bool stash = false;
+    QHash<long long, double> stashBuy, stashSell;
+    double stashTotal = 0, stashLow = 0, stashHigh = 0;
+    if (hasProfile() && !raw.isEmpty() && raw == m_builtJson) {
+        if (wanted == m_builtSessions && !tpoHeightChanged(m_builtHeight, height))
+            return;
+        sameJson = true;
+        multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
+        if (m_liveRangeValid) {
+            stashBuy = std::move(m_liveBuy);
+            stashSell = std::move(m_liveSell);
+            stashTotal = m_liveTotal;
+            stashLow = m_liveLow;
+            stashHigh = m_liveHigh;
+            stash = true;
+        }
+    }
+    m_liveBuy.clear();
+    m_liveSell.clear();
+    m_liveRangeValid = false;
+    m_liveTotal = 0;
+    if (raw.isEmpty())
+        return;
+
+    const int calendar = tpoCalendarFor(m_symbol);
+    m_pendingJson = raw;
+    m_pendingSessions = wanted;
+    m_pendingHeight = height;
+    m_pendingSameJson = sameJson;
+    m_pendingMultiplier = multiplier;
+    m_stashBuy = std::move(stashBuy);
+    m_stashSell = std::move(stashSell);
+    m_stashTotal = stashTotal;
+    m_stashLow = stashLow;
+    m_stashHigh = stashHigh;
+    m_stashValid = stash;
+
+    try {
+        const QString symbol = m_symbol;
+        const double tick = tickSizeForSymbol(symbol);
+        const float budget = std::max(0.78f * height, 60.0f);
+        m_pendingJobId = WorkspaceBuildService::instance().submit([symbol, raw, tick, wanted, budget, calendar] {
+            auto result = std::make_shared<FlowBuildResult<TpoV2Workspace>>();
+            try {
+                result->workspace = std::make_unique<TpoV2Workspace>(
+                    TpoV2Workspace::computeFromJson(symbol, raw, tick, wanted, budget, 8.0f, calendar));
+            } catch (const EngineError& e) {
+                result->error = e.message;
+            }
+            return std::static_pointer_cast<void>(result);
+        });
+    } catch (const EngineError& e) {
+        logFormatted(LogLevel::Info, "TpoV2Window: workspace submit failed for {}: {}", m_symbol.toStdString(),
+                     e.toString().toStdString());
+    }
+}
+
+void TpoV2Window::onWorkspaceBuilt(quint64 jobId, std::shared_ptr<void> result) {
+    if (jobId == 0 || jobId != m_pendingJobId)
+        return;
+    m_pendingJobId = 0;
+    auto* built = static_cast<FlowBuildResult<TpoV2Workspace>*>(result.get());
+    if (!built || !built->workspace || built->workspace->isEmpty()) {
+        // The profile on screen stays; the trader sees why it did not change.
+        m_buildError = built ? built->error : QString();
+        if (!m_buildError.isEmpty())
+            logFormatted(LogLevel::Info, "TpoV2Window: build failed for {}: {}", m_symbol.toStdString(),
+                         m_buildError.toStdString());
+        m_stashValid = false;
+        m_pendingJson.clear();
+        m_dirty = true;
+        return;
+    }
+    m_buildError.clear();
+    m_builtSessions = m_pendingSessions;
+    m_workspace = std::move(built->workspace);
+    m_builtHeight = m_pendingHeight;
+    m_builtJson = m_pendingJson;
+    const quint64 multiplier = std::max<quint64>(1, m_workspace->raw()->aggregation);
+    // Row keys are only comparable under the same multiplier.
+    if (m_stashValid && multiplier == m_pendingMultiplier) {
+        m_liveBuy = std::move(m_stashBuy);
+        m_liveSell = std::move(m_stashSell);
+        m_liveTotal = m_stashTotal;
+        m_liveLow = m_stashLow;
+        m_liveHigh = m_stashHigh;
+        m_liveRangeValid = true;
+    }
+    if (!m_pendingSameJson || m_lastPollMs == 0)
+        m_lastPollMs = QDateTime::currentMSecsSinceEpoch();
+    m_stashValid = false;
+    m_stashBuy.clear();
+    m_stashSell.clear();
+    m_pendingJson.clear();
+    update();
+}
+
+void TpoV2Window::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
+    if (!(price > 0) || !tradeSymbolMatches(m_symbol, symbol))
+        return;
+    if (hasProfile() && size > 0 && tickSizeForSymbol(m_symbol) > 0) {
+        const long long key = rowKey(price);
+        (isBuy ? m_liveBuy : m_liveSell)[key] += size;
+        m_liveTotal += size;
+        if (m_liveRangeValid) {
+            m_liveLow = std::min(m_liveLow, price);
+            m_liveHigh = std::max(m_liveHigh, price);
+        } else {
+            m_liveLow = m_liveHigh = price;
+            m_liveRangeValid = true;
+        }
+    }
+    m_lastPrice = price;
+    m_dirty = true;
+}
+
+void TpoV2Window::setSymbol(const QString& symbol) {
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    m_lastPrice = 0;
+    m_splitPrice = 0;
+    m_hovering = false;
+    m_hoverSession = -1;
+    m_hoverRow = 0;
+    m_lastPollMs = 0;
+    m_pollFailed = false;
+    m_buildError.clear();
+    // The old symbol's profile must not sit under the new symbol's header, and a job still
+    // running for the old symbol must never land: drop both before asking for the new one.
+    m_workspace.reset();
+    m_builtJson.clear();
+    m_builtSessions = 0;
+    m_builtHeight = 0;
+    m_pendingJobId = 0;
+    m_stashValid = false;
+    if (m_livePollEnabled)
+        requestHistory();
+    rebuildWorkspace();
+    update();
+}
+
+void TpoV2Window::setTimeframe(const QString& timeframe) {
+    if (timeframe.isEmpty() || timeframe == m_timeframe)
+        return;
+    m_timeframe = timeframe;
+    rebuildWorkspace();
+    update();
+}
+
+void TpoV2Window::setLivePollEnabled(bool enabled) {
+    m_livePollEnabled = enabled;
+    if (enabled)
+        m_pollTimer->start();
+    else
+        m_pollTimer->stop();
+}
+
+void TpoV2Window::setRenderMode(RenderMode mode) {
+    if (static_cast<int>(mode) == m_renderMode)
+        return;
+    m_renderMode = static_cast<int>(mode);
+    QSettings().setValue(QStringLiteral("tpo/renderMode"), m_renderMode);
+    update();
+}
+
+void TpoV2Window::setChartTheme(const FlowTheme& theme) {
+    if (theme.signature == m_theme.signature && theme == m_theme)
+        return;
+    m_theme = theme;
+    m_dirty = true;
+    update();
+}
+
+void TpoV2Window::setCompositeSessions(int n) {
+    n = std::clamp(n, 1, 8);
+    if (n == m_compositeSessions)
+        return;
+    m_compositeSessions = n;
+    QSettings().setValue(QStringLiteral("tpo/compositeSessions"), n);
+    if (std::max(n, 4) != m_builtSessions) {
+        const quint64 generation = ++m_compositeGeneration;
+        QTimer::singleShot(120, this, [this, generation] {
+            if (generation != m_compositeGeneration)
+                return;
+            rebuildWorkspace();
+            update();
+        });
+    }
+    update();
+}
+
+void TpoV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
+    m_gexLevels = levels;
+    update();
+}
+
+void TpoV2Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_dirty = true;
+    if (m_livePollEnabled && !m_symbol.isEmpty() && historyIsOld())
+        requestHistory();
+}
+
+void TpoV2Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize size = event->size();
+    if (size.width() == m_surfaceWidth && size.height() == m_surfaceHeight && m_surface && m_builtHeight > 0)
+        return;
+    m_surfaceWidth = size.width();
+    m_surfaceHeight = size.height();
+    if (m_surfaceWidth < 1 || m_surfaceHeight < 1) {
+        m_surface.reset();
+    } else {
+        m_surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(m_surfaceWidth, m_surfaceHeight));
+        logFormatted(LogLevel::Info, "TpoV2Window::resizeEvent {}x{} surface={}", m_surfaceWidth, m_surfaceHeight,
+                     m_surface ? "ok" : "NULL");
+    }
+    if (hasProfile() && tpoHeightChanged(m_builtHeight, static_cast<float>(size.height())))
+        m_resizeTimer->start();
+}
+
+QImage TpoV2Window::shotSurfaceImage() const {
+    if (!m_surface)
+        return {};
+    sk_sp<SkImage> snap = m_surface->makeImageSnapshot();
+    if (!snap)
+        return {};
+    return snap->qimage().convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
+}
+
+} // namespace quorvane
