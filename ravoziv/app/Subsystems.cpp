@@ -4,6 +4,8 @@
 
 #include "app/ActionTargetsRegistration.h"
 #include "app/StudyPluginWiring.h"
+#include "app/StartupRefetchWiring.h"
+#include "shell/startup/StartupKicks.h"
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -44,6 +46,8 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerTrading(core);
+    startup::registerMainWindowStartup(core);
+    registerStartupRefetch(core);
 }
 
 } // namespace quorvane
