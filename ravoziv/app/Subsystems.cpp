@@ -4,6 +4,8 @@
 
 #include "app/ActionTargetsRegistration.h"
 #include "app/StudyPluginWiring.h"
+#include "app/StartupRefetchWiring.h"
+#include "shell/startup/StartupKicks.h"
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -48,6 +50,8 @@ void installSubsystems(AppCore& core) {
     registerTrading(core);
     registerPaper(core);
     registerOrderflowWindows(core);
+    startup::registerMainWindowStartup(core);
+    registerStartupRefetch(core);
 }
 
 } // namespace quorvane

@@ -155,8 +155,44 @@ public:
     CommandPalette* commandPalette() const { return m_commandPalette; }
     KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
 
+    // Everything the terminal said this session, in a new non-modal monitor (shell/filter).
+    void showMessageMonitor();
+    // The symbol's change since the previous day's close, from the engine's recent bars.
+    bool dayChangePct(const QString& symbol, double* pctOut) const;
+
+    // Self-test hooks (shell/hooks): each answers from the surface that exists, else with
+    // the missing-surface value.
+    QString chartSymbolForTest() const;
+    QString chartTimeframeForTest() const;
+    QString activeSymbolForTest() const;
+    bool hasDockNamedForTest(const QString& name) const;
+    int extraChartCountForTest() const;
+    QString extraChartSymbolForTest(int n) const;
+    int visibleChartDockCountForTest() const;
+    QList<QString> chartV3AreaDockNamesForTest() const;
+    void setExtraChartSymbolForTest(int n, const QString& symbol);
+    void broadcastFakeTradeForTest(const QString& symbol, double price);
+    struct ChartDockState {
+        bool dockNull = true;
+        bool areaNull = true;
+        bool closed = true;
+        bool floating = false;
+        bool autoHide = false;
+        bool dockVisible = false;
+        bool currentTab = false;
+        bool areaVisible = false;
+    };
+    ChartDockState chartDockStateForTest() const;
+
 public slots:
     void refreshQuickStats();
+    // Start-up work that waits for the event loop; its body runs once per process
+    // (shell/startup).
+    void deferStartupKicks();
+    // Refetches what the surfaces on screen show once a sign-in has settled.
+    void runAuthSettledRefetch();
+    // The first-run tour's hooks and the first-launch mark, called once by the entry.
+    void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
@@ -374,6 +410,7 @@ public slots:
     void onAddAnotherGexProfile();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -6,29 +6,22 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QLabel>
+#include <QTimeZone>
 
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "market/SessionClock.h"
-#include "market/UsMarketCalendar.h"
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
 #include "shell/ShellTables.h"
+#include "shell/clocks/SessionTick.h"
+#include "shell/commands/ActionCommands.h"
+#include "shell/commands/ActionTargets.h"
 
 namespace quorvane {
 namespace {
-
-struct PhaseLook {
-    const char* text;
-    const char* colour;
-};
-
-// Indexed by SessionPhase.
-const PhaseLook kPhases[] = {
-    {"CLOSED", "#a0a5aa"}, {"PRE", "#f59e0b"}, {"RTH", "#22c55e"}, {"POST", "#f59e0b"}, {"GLOBEX", "#3b82f6"},
-};
 
 QDate toQDate(std::chrono::year_month_day d) {
     return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
@@ -75,7 +68,7 @@ void MainShellWindow::refreshQuickStats() {
     t.quickStats.fill(QuickStatsStep::Clock, [](W& w) {
         if (!w.m_clockLabel)
             return;
-        const QDateTime nowUtc = QDateTime::currentDateTimeUtc();
+        const QDateTime nowUtc = QDateTime::fromMSecsSinceEpoch(w.nowMs(), QTimeZone::utc());
         const int64_t nowSec = nowUtc.toSecsSinceEpoch();
         const QDate tradeDay = toQDate(futuresTradeDay(nowSec));
         if (w.m_tradeDay.isValid() && w.m_tradeDay != tradeDay) {
@@ -92,50 +85,34 @@ void MainShellWindow::refreshQuickStats() {
 }
 
 void MainShellWindow::refreshSessionLabel(int64_t nowSec) {
-    static QString lastArc;
+    // Process-wide like the tick's other memory: the first tick after start stays silent.
+    static clocks::SessionTickMemory memory;
     if (!m_sessionLabel)
         return;
-    // Cash clock until a chart symbol that is a futures root picks the futures clock.
-    const bool futures = false;
-    const int phase = sessionPhaseAt(nowSec, futures, isUsMarketHoliday);
-    const PhaseLook& look = kPhases[phase];
-    const int64_t offset = 60 - nowSec % 60;
-    int64_t found = -1;
-    for (int step = 0; step < 5760; ++step) {
-        const int64_t at = offset + int64_t(step) * 60;
-        if (sessionPhaseAt(nowSec + at, futures, isUsMarketHoliday) != phase) {
-            found = at;
-            break;
-        }
-    }
-    const QString phaseText = QLatin1String(look.text);
-    if (found >= 0)
-        m_sessionLabel->setToolTip(tr_("%1 — next change in %2h %3m (%4)")
-                                       .arg(phaseText)
-                                       .arg(found / 3600)
-                                       .arg((found / 60) % 60)
-                                       .arg(futures ? tr_("futures clock") : tr_("cash clock")));
-    else
-        m_sessionLabel->setToolTip(phaseText);
-    m_sessionLabel->setText(phaseText);
-    setAuthoredStyleSheet(m_sessionLabel, QStringLiteral("color:%1;font-weight:600;").arg(QLatin1String(look.colour)));
+    QString chartSymbol;
+    if (QWidget* chart = mainChartOf(*this))
+        if (ActionTargets* targets = ActionTargets::find(m_core); targets && targets->chartSymbol)
+            chartSymbol = targets->chartSymbol(chart);
+    const bool futures = clocks::usesFuturesClock(chartSymbol);
+    const clocks::SessionTickInput now = clocks::sessionTickInput(nowSec, futures);
+    const QString colour = QLatin1String(clocks::phaseColour(now.phase));
+    m_sessionLabel->setToolTip(
+        clocks::phaseToolTip(now.phase, clocks::nextPhaseChange(nowSec, futures, now.phase), futures));
+    m_sessionLabel->setText(QLatin1String(clocks::phaseText(now.phase)));
+    setAuthoredStyleSheet(m_sessionLabel, QStringLiteral("color:%1;font-weight:600;").arg(colour));
 
-    QString arc = phaseText;
-    if (phase == PhaseRegular) {
-        const int m = newYorkTime(nowSec).minute;
-        arc = m < 720   ? QStringLiteral("RTH_AM")
-              : m < 780 ? QStringLiteral("LUNCH")
-              : m < 900 ? QStringLiteral("RTH_PM")
-                        : QStringLiteral("LAST_HOUR");
-    }
-    m_core->tables().sessionArc.call(*this, phase, arc);
-    if (!lastArc.isEmpty() && lastArc != arc) {
-        m_core->tables().arcChange.call(*this, arc);
+    m_core->tables().sessionArc.call(*this, now.phase, now.arc);
+    const clocks::SessionTickDecision decision = clocks::decideSessionTick(now, memory);
+    if (!decision.cue.isEmpty())
+        clocks::playSessionCue(decision.cue);
+    for (const clocks::SessionMark& mark : decision.marks)
+        clocks::announceSessionMark(mark.mark, mark.line);
+    if (decision.arcChanged) {
+        m_core->tables().arcChange.call(*this, now.arc);
         setAuthoredStyleSheet(
-            m_sessionLabel, QStringLiteral("color:#0e1014;background:%1;font-weight:700;border-radius:0;padding:0 5px;")
-                                .arg(QLatin1String(look.colour)));
+            m_sessionLabel,
+            QStringLiteral("color:#0e1014;background:%1;font-weight:700;border-radius:0;padding:0 5px;").arg(colour));
     }
-    lastArc = arc;
 }
 
 } // namespace quorvane

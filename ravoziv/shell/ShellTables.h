@@ -53,7 +53,7 @@ enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
 enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, Count };
-enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, Count };
+enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, QueueStartupKicks, Count };
 
 // MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;
 // their steps connect them.
@@ -179,6 +179,9 @@ enum class MarqueeStep { CommandLine, IndexStrip, VolatilityFetcher, SymbolClick
 // The tray menu, above "Quit".
 enum class TrayEntry { OpenAlertsPanel, Count };
 
+// MainShellWindow::runAuthSettledRefetch, after the fetcher and bar feed are asked again.
+enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, Count };
+
 // The one-second status-bar tick.
 enum class QuickStatsStep {
     ChipSync,
@@ -226,6 +229,7 @@ struct ShellTables {
     OrderedTable<MarqueeStep, MainShellWindow&, QToolBar*> marquee{"index marquee"};
     OrderedTable<TrayEntry, MainShellWindow&, QMenu*> tray{"tray menu"};
     OrderedTable<QuickStatsStep, MainShellWindow&> quickStats{"status-bar tick"};
+    OrderedTable<AuthRefetchStep, MainShellWindow&> authRefetch{"sign-in refetch"};
     OrderedTable<TradeDayRollReceiver, MainShellWindow&, const QDate&> tradeDayRoll{"trade-day roll"};
     OrderedTable<SessionArcReceiver, MainShellWindow&, int, const QString&> sessionArc{"session arc"};
     OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};

@@ -14,7 +14,20 @@ public:
     // Event numbers are stable (settings and cue tables key on them); new events append.
     enum Event : int {
         Error = 9,
+        UiClick = 40,
+        UiTab = 41,
+        UiMenu = 42,
+        SessionPreOpen = 43,
+        SessionCashOpen = 44,
+        SessionLunch = 45,
+        SessionLastHour = 46,
+        SessionClose = 47,
+        SessionSettle = 48,
     };
+    // The cue key of an event ("ui_click", "session_close", ...), and back; false for a key
+    // this engine does not know.
+    static const char* keyOf(Event event);
+    static bool eventForKey(const QString& key, Event* out);
 
     static SoundEngine& instance();
 

@@ -12,6 +12,7 @@
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PaperSwitches.h"
 #include "app/switches/OrderflowShotSwitches.h"
+#include "app/switches/PanelShotSwitch.h"
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
@@ -38,6 +39,7 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},

@@ -92,11 +92,17 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
         return nullptr;
     const auto before = manager->dockWidgetsMap();
     const QByteArray name = slotName.toUtf8();
-    if (!QMetaObject::invokeMethod(&window, name.constData(), Qt::DirectConnection))
+    ads::CDockWidget* chosen = nullptr;
+    if (window.metaObject()->indexOfMethod(QByteArray(name + "()").constData()) < 0) {
+        // Not a slot: a panel key, opened (or found) through the key table.
+        chosen = window.dockForKey(slotName);
+        if (!chosen)
+            return nullptr;
+    } else if (!QMetaObject::invokeMethod(&window, name.constData(), Qt::DirectConnection)) {
         return nullptr;
+    }
 
     const auto after = manager->dockWidgetsMap();
-    ads::CDockWidget* chosen = nullptr;
     for (auto it = after.cbegin(); it != after.cend() && !chosen; ++it)
         if (!before.contains(it.key()))
             chosen = it.value();

@@ -24,8 +24,9 @@ namespace shots {
 QStringList panelKeys(AppCore& core);
 // The catalog panel's widget without a dock, owned by the caller; null for an unknown key.
 QWidget* buildPanel(AppCore& core, const QString& key);
-// Runs the window's slot of that name and returns the new (or, failing that, the best named)
-// dock's widget, taken out of the dock; null when there is no such slot or no dock.
+// Runs the window's slot of that name (or, for a name that is no slot, opens the panel of
+// that key) and returns the new (or, failing that, the best named) dock's widget, taken out of
+// the dock; null when there is no such slot or key, or no dock.
 QWidget* addPanel(MainShellWindow& window, const QString& slotName);
 // Writes the layout tree to QUORVANE_PRESETWS_DUMP, or to standard error.
 void dumpLayout(const ads::CDockManager* manager);

@@ -1,0 +1,21 @@
+// Every open ladder refetches its footprint history once a sign-in has settled; see
+// StartupRefetchWiring.h.
+#include "app/StartupRefetchWiring.h"
+
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+
+namespace quorvane {
+
+void registerStartupRefetch(AppCore& core) {
+    core.tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [](MainShellWindow& w) {
+        if (DomLadderList* list = domLadders(*w.core()))
+            for (DomV2Window* ladder : list->ladders())
+                ladder->backfillFootprintHistory();
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,554 @@
+// The panel screenshot switch; see PanelShotSwitch.h. The run is one pass (set-up, target,
+// preparation, settling, capture) that always ends through shotExit: the window, its stream
+// thread and the panel's fetchers are never torn down. It runs inside the harness sandbox, so
+// a shot never reads or writes the trader's settings, token or layout.
+#include "app/switches/PanelShotSwitch.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "app/Subsystems.h"
+#include "app/switches/SelfTestSwitch.h"
+#include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
+#include "data/feeds/BarFeed.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/ShotExit.h"
+#include "services/AuthToken.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuChrome.h"
+#include "ui/PendingPanelWidget.h"
+
+namespace quorvane::switches {
+
+namespace {
+
+constexpr int kPsDefaultW = 900;
+constexpr int kPsDefaultH = 520;
+constexpr double kPsInkThreshold = 0.02;
+
+QString psEnv(const char* name) { return qEnvironmentVariable(name); }
+bool psSet(const char* name) { return qEnvironmentVariableIsSet(name); }
+// An unset option is its default; a set one is parsed, and an unparsable value counts as 0.
+int64_t psNumber(const char* name, int64_t fallback) {
+    return psSet(name) ? panelShotNumber(psEnv(name), 0) : fallback;
+}
+
+struct PsTrace {
+    QString path;
+    void operator()(const QString& text) const {
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::Append))
+            return;
+        file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' + text.toUtf8() + '\n');
+    }
+};
+
+void psPump(int rounds) {
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString psClass(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
+
+QString psTreeLine(QWidget* target) {
+    QString line = QStringLiteral("w=") + psClass(target);
+    const QList<QObject*> all = target->findChildren<QObject*>();
+    int shown = 0;
+    for (QObject* o : all) {
+        if (shown == 15) {
+            line += QStringLiteral(" | ...");
+            break;
+        }
+        line += QStringLiteral(" | ") + psClass(o);
+        ++shown;
+    }
+    return line;
+}
+
+// The target first, then descendants whose class name ends with "Window", then any.
+template <typename Accepts>
+QObject* psFirstAccepting(QWidget* target, Accepts accepts) {
+    if (accepts(target))
+        return target;
+    const QList<QObject*> all = target->findChildren<QObject*>();
+    for (QObject* o : all)
+        if (psClass(o).endsWith(QLatin1String("Window")) && accepts(o))
+            return o;
+    for (QObject* o : all)
+        if (accepts(o))
+            return o;
+    return nullptr;
+}
+
+bool psInvokeString(QObject* o, const char* method, const QString& value) {
+    return QMetaObject::invokeMethod(o, method, Qt::DirectConnection, Q_ARG(QString, value));
+}
+
+QObject* psChartOf(QWidget* target) {
+    if (psClass(target).endsWith(QLatin1String("ChartCanvasV3")))
+        return target;
+    for (QObject* o : target->findChildren<QObject*>())
+        if (psClass(o).endsWith(QLatin1String("ChartCanvasV3")))
+            return o;
+    return nullptr;
+}
+
+const char* const kPsChartHookVars[] = {
+    "QUORVANE_PANELSHOT_CHART_GEX",  "QUORVANE_PANELSHOT_CHART_JUMP_DATE",    "QUORVANE_PANELSHOT_CHART_WINDOW_MS",
+    "QUORVANE_PANELSHOT_CHART_BARS", "QUORVANE_PANELSHOT_CHART_CROSSHAIR_MS", "QUORVANE_PANELSHOT_CHART_LINES",
+};
+
+bool psAnyChartHook() {
+    for (const char* name : kPsChartHookVars)
+        if (!psEnv(name).isEmpty())
+            return true;
+    return false;
+}
+
+void psApplyChartHooks(QWidget* target, const PsTrace& trace) {
+    QObject* chart = psChartOf(target);
+    if (!chart) {
+        trace(QStringLiteral("shot-chart-hooks-no-chart"));
+        return;
+    }
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_GEX"); !v.isEmpty())
+        QMetaObject::invokeMethod(chart, "setGexEnabled", Qt::DirectConnection, Q_ARG(bool, v != QLatin1String("0")));
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_JUMP_DATE"); !v.isEmpty())
+        psInvokeString(chart, "setShotJumpToDate", v);
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_WINDOW_MS"); !v.isEmpty())
+        psInvokeString(chart, "setShotFrameWindow", v);
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_BARS"); !v.isEmpty())
+        QMetaObject::invokeMethod(chart, "setShotVisibleBars", Qt::DirectConnection,
+                                  Q_ARG(int, int(panelShotNumber(v, 0))));
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_CROSSHAIR_MS"); !v.isEmpty())
+        QMetaObject::invokeMethod(chart, "setShotCrosshairTime", Qt::DirectConnection,
+                                  Q_ARG(qint64, qint64(panelShotNumber(v, 0))));
+    if (const QString v = psEnv("QUORVANE_PANELSHOT_CHART_LINES"); !v.isEmpty())
+        psInvokeString(chart, "setShotAlertLines", v);
+    trace(QStringLiteral("shot-chart-hooks-applied"));
+}
+
+void psSendMouse(QWidget* target, const PsTrace& trace) {
+    const QStringList parts = psEnv("QUORVANE_PANELSHOT_MOUSE").split(QLatin1Char(','));
+    if (parts.size() < 2)
+        return;
+    const QPointF local(panelShotNumber(parts[0].trimmed(), 0), panelShotNumber(parts[1].trimmed(), 0));
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    if (parts.size() >= 3 && parts[2] == QLatin1String("click")) {
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    psPump(4);
+    trace(QStringLiteral("shot-mouse-sent"));
+}
+
+bool psOwnPixels(QObject* o, const PsTrace& trace, QImage* out) {
+    QImage image;
+    const bool invoked =
+        QMetaObject::invokeMethod(o, "shotSurfaceImage", Qt::DirectConnection, Q_RETURN_ARG(QImage, image));
+    trace(QStringLiteral("try ") + psClass(o) +
+          (!invoked         ? QStringLiteral(" -> no-invoke")
+           : image.isNull() ? QStringLiteral(" -> null-image")
+                            : QStringLiteral(" -> ok")));
+    if (!invoked || image.isNull())
+        return false;
+    *out = image;
+    return true;
+}
+
+QImage psGrab(QWidget* target, const PsTrace& trace) {
+    trace(QStringLiteral("grab-begin"));
+    psSendMouse(target, trace);
+    QImage image;
+    bool own = psOwnPixels(target, trace, &image);
+    if (!own)
+        for (QObject* o : target->findChildren<QObject*>())
+            if (psClass(o).endsWith(QLatin1String("Window")) && psOwnPixels(o, trace, &image)) {
+                own = true;
+                break;
+            }
+    if (own) {
+        trace(QStringLiteral("own-pixels"));
+        return image;
+    }
+    const QPixmap pixmap = target->grab(QRect(QPoint(0, 0), target->size()));
+    trace(QStringLiteral("grab-done"));
+    image = pixmap.toImage();
+    trace(QStringLiteral("toimage-done"));
+    return image;
+}
+
+// Shared by the timers, signal handlers and the final capture; GUI thread only.
+struct PsRun {
+    QPointer<QWidget> target;
+    PsTrace trace;
+    int pending = 0;
+    bool settled = false;
+    bool barsDone = false;
+    int framesSaved = 0;
+    int framesInked = 0;
+    QTimer* quitPulse = nullptr;
+
+    void settleOne() {
+        if (settled)
+            return;
+        const int before = pending;
+        --pending;
+        if (before <= 1) {
+            settled = true;
+            trace(QStringLiteral("fetches-settled"));
+        }
+    }
+    void quit() {
+        QCoreApplication::quit();
+        if (quitPulse)
+            return;
+        quitPulse = new QTimer(QCoreApplication::instance());
+        QObject::connect(quitPulse, &QTimer::timeout, [] { QCoreApplication::quit(); });
+        quitPulse->start(250);
+    }
+};
+
+QString psFramePath(const QString& output, int number) {
+    const QFileInfo info(output);
+    const QString stem = info.suffix().isEmpty() ? output : output.left(output.size() - info.suffix().size() - 1);
+    return QStringLiteral("%1-%2.png").arg(stem).arg(number, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QSize panelShotSize(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return QSize(kPsDefaultW, kPsDefaultH);
+    const auto side = [](const QString& part) {
+        bool ok = false;
+        const int value = part.toInt(&ok, 10);
+        return ok ? value : 0;
+    };
+    return QSize(side(parts[0]), side(parts[1]));
+}
+
+int64_t panelShotNumber(const QString& text, int64_t fallback) {
+    if (text.isNull())
+        return fallback;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+double panelShotNonBackground(const QImage& image) {
+    if (image.isNull() || image.width() < 4 || image.height() < 4)
+        return 0.0;
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb reference = rgb.pixel(2, 2);
+    qint64 differing = 0;
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2)
+            differing += line[x] != reference ? 1 : 0;
+    }
+    qint64 cells = qint64(rgb.width() / 2) * (rgb.height() / 2);
+    if (cells < 2)
+        cells = 1;
+    return double(differing) / double(cells);
+}
+
+int panelShotRehookDelayMs(int64_t settleMs) { return settleMs <= 2000 ? 500 : int(settleMs - 1500); }
+
+int panelShotFrameIntervalMs(int64_t requested) { return int(std::max<int64_t>(40, requested)); }
+
+int panelShotWatchdogSeconds(int64_t fetchWaitMs) { return int((fetchWaitMs + 999) / 1000 + 45); }
+
+int panelShotExitCode(int64_t frames, int inkedFrames, bool finalOk) {
+    if (frames < 2)
+        return finalOk ? 0 : 1;
+    return inkedFrames > 0 && finalOk ? 0 : 1;
+}
+
+int runPanelShot(const SelfTestRun& run) {
+    const QString output = run.value;
+    // A shot never touches the trader's own settings, sign-in or layout: without its sandbox
+    // it refuses to run (enterHarnessRun says why and ends the process).
+    auto isolation = enterHarnessRun(run.app, QStringLiteral("panelshot"), HarnessIsolation::Sandbox);
+    Q_UNUSED(isolation);
+
+    auto state = std::make_shared<PsRun>();
+    state->trace.path = psEnv("QUORVANE_PANELSHOT_TRACE");
+    const PsTrace& trace = state->trace;
+
+    qputenv("QUORVANE_CAPTURE", "1");
+    const QString fixturePath = psEnv("QUORVANE_PANELSHOT_JSON");
+    if (psSet("QUORVANE_PANELSHOT_JSON"))
+        qputenv("QUORVANE_SHOT_NO_NET", "1");
+    applyDarkTheme(run.app);
+    const bool light = psEnv("QUORVANE_THEME").compare(QLatin1String("light"), Qt::CaseInsensitive) == 0;
+    if (light)
+        applyTheme(Theme::Light);
+
+    // Owned by nobody: the run ends through shotExit and nothing is torn down.
+    auto* engine = new EngineHandle;
+    auto* dispatcher = new EventDispatcher;
+    trace(QStringLiteral("engine-ctor"));
+    auto* core = new AppCore(engine, dispatcher);
+    installSubsystems(*core);
+    trace(QStringLiteral("shell-ctor-begin"));
+    auto* window = new MainShellWindow(core, nullptr, false);
+    trace(QStringLiteral("shell-ctor-end"));
+    if (light)
+        menus::setUiTheme(*window, true, false);
+
+    if (psSet("QUORVANE_PANELSHOT_LIST")) {
+        const QStringList keys = window->shotPanelKeys();
+        QFile list(psEnv("QUORVANE_PANELSHOT_LIST"));
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            shotExit(1);
+        list.write(keys.join(QLatin1Char('\n')).toUtf8() + '\n');
+        list.close();
+        shotExit(keys.isEmpty() ? 1 : 0);
+    }
+
+    const QString panelKey = psEnv("QUORVANE_PANELSHOT_PANEL");
+    const QString addKey = psEnv("QUORVANE_PANELSHOT_ADD");
+    QWidget* target = nullptr;
+    if (psSet("QUORVANE_PANELSHOT_WELCOME")) {
+        trace(QStringLiteral("welcome-begin"));
+        window->resize(1600, 900);
+        window->show();
+        psPump(8);
+        // The welcome chooser is offered here once the onboarding windows exist.
+        psPump(8);
+        if (psSet("QUORVANE_WELCOME_AUTOCONFIRM")) {
+            trace(QStringLiteral("welcome-found"));
+            target = window;
+        } else {
+            target = window->findChild<QWidget*>(QStringLiteral("welcomeChooser"));
+        }
+    } else if (psSet("QUORVANE_PANELSHOT_SHELL")) {
+        trace(QStringLiteral("shell-show-begin"));
+        window->resize(1600, 900);
+        window->show();
+        psPump(12);
+        trace(QStringLiteral("shell-show-end"));
+        target = window;
+    } else if (!addKey.isEmpty()) {
+        trace(QStringLiteral("shell-show-begin"));
+        window->resize(1600, 900);
+        window->show();
+        psPump(8);
+        trace(QStringLiteral("shell-show-end"));
+        if (const QString token = psEnv("QUORVANE_PANELSHOT_TOKEN"); !token.isEmpty()) {
+            setCurrentAuthToken(token);
+            trace(QStringLiteral("token-injected"));
+        }
+        trace(QStringLiteral("add-begin"));
+        target = window->shotAddPanel(addKey);
+        trace(QStringLiteral("add-end"));
+    } else {
+        trace(QStringLiteral("build-begin"));
+        target = window->shotBuildPanel(panelKey, engine);
+        trace(QStringLiteral("build-end"));
+    }
+    if (!target)
+        shotExit(1);
+    // A placeholder stands where a panel is not built yet: its picture would pass the ink
+    // check and tell automation the panel works.
+    if (qobject_cast<PendingPanelWidget*>(target)) {
+        std::fprintf(stderr, "panelshot: %s not built (placeholder panel)\n",
+                     (panelKey.isEmpty() ? addKey : panelKey).toUtf8().constData());
+        shotExit(1);
+    }
+    state->target = target;
+
+    trace(psTreeLine(target));
+    if (target != window) {
+        trace(QStringLiteral("detach-begin"));
+        target->setParent(nullptr);
+        trace(QStringLiteral("detach-reparented"));
+        target->setWindowFlags(Qt::Window);
+        trace(QStringLiteral("detach-end"));
+    }
+    const QSize size = psSet("QUORVANE_PANELSHOT_SIZE") ? panelShotSize(psEnv("QUORVANE_PANELSHOT_SIZE"))
+                                                        : QSize(kPsDefaultW, kPsDefaultH);
+    target->setMinimumSize(size);
+    target->resize(size);
+
+    const QString symbol = psEnv("QUORVANE_PANELSHOT_SYMBOL");
+    if (!symbol.isEmpty()) {
+        QObject* taker = psFirstAccepting(target, [&](QObject* o) {
+            return psInvokeString(o, "onSymbolChanged", symbol) || psInvokeString(o, "setSymbol", symbol);
+        });
+        trace(taker ? QStringLiteral("shot-symbol-applied") : QStringLiteral("shot-symbol-no-slot"));
+    }
+    const bool hooks = psAnyChartHook();
+    if (hooks)
+        psApplyChartHooks(target, trace);
+
+    if (!fixturePath.isEmpty()) {
+        QFile fixture(fixturePath);
+        if (!fixture.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "panelshot: cannot read %s\n", fixturePath.toUtf8().constData());
+            shotExit(1);
+        }
+        const QByteArray bytes = fixture.readAll();
+        QObject* taker = psFirstAccepting(target, [&](QObject* o) {
+            return QMetaObject::invokeMethod(o, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, bytes));
+        });
+        if (!taker)
+            shotExit(2);
+    }
+
+    const int64_t settleMs = psNumber("QUORVANE_PANELSHOT_SETTLE_MS", 4000);
+    const int64_t fetchWaitMs = psNumber("QUORVANE_PANELSHOT_FETCH_WAIT_MS", 25000);
+    const int64_t frames = psNumber("QUORVANE_PANELSHOT_FRAMES", 1);
+    const int frameMs = panelShotFrameIntervalMs(psNumber("QUORVANE_PANELSHOT_FRAME_MS", 200));
+
+    trace(QStringLiteral("panel-show-begin"));
+    target->show();
+    trace(QStringLiteral("panel-show-end"));
+    if (hooks)
+        QTimer::singleShot(panelShotRehookDelayMs(settleMs), target, [state] {
+            if (state->target)
+                psApplyChartHooks(state->target, state->trace);
+        });
+
+    const bool barWait = !symbol.isEmpty() && !psSet("QUORVANE_PANELSHOT_NO_BARS");
+    const QList<PanelDataFetcher*> fetchers = target->findChildren<PanelDataFetcher*>();
+    state->pending = int(fetchers.size()) + (barWait ? 1 : 0);
+    state->settled = state->pending == 0;
+    for (PanelDataFetcher* fetcher : fetchers) {
+        QObject::connect(fetcher, &PanelDataFetcher::fetched, target,
+                         [state](const QByteArray&) { state->settleOne(); });
+        QObject::connect(fetcher, &PanelDataFetcher::failed, target, [state](const QString&) { state->settleOne(); });
+    }
+    if (barWait) {
+        auto* feed = new BarFeed(engine, target);
+        QObject::connect(feed, &BarFeed::barsIngested, target, [state](const QString&, int count) {
+            state->trace(QStringLiteral("bars-ingested=%1").arg(count));
+            if (count > 19 && !state->barsDone) {
+                state->barsDone = true;
+                state->settleOne();
+            }
+        });
+        QObject::connect(feed, &BarFeed::fetchFailed, target, [state](const QString&, const QString&) {
+            state->trace(QStringLiteral("bars-failed"));
+            if (!state->barsDone) {
+                state->barsDone = true;
+                state->settleOne();
+            }
+        });
+        feed->setUniverse({symbol});
+        feed->start();
+        feed->ensureSymbol(symbol);
+    }
+    trace(QStringLiteral("fetchers=%1%2").arg(fetchers.size()).arg(barWait ? QStringLiteral("+bars") : QString()));
+
+    const auto capture = [state, frames, frameMs, output] {
+        if (frames < 2) {
+            state->quit();
+            return;
+        }
+        state->trace(QStringLiteral("frames-begin"));
+        auto* timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, [state, timer, frames, output] {
+            if (!state->target) {
+                timer->stop();
+                state->quit();
+                return;
+            }
+            const QImage image = psGrab(state->target, state->trace);
+            if (!image.isNull() && image.width() > 3 &&
+                image.save(psFramePath(output, state->framesSaved + 1), "PNG")) {
+                ++state->framesSaved;
+                state->framesInked += panelShotNonBackground(image) >= kPsInkThreshold ? 1 : 0;
+            }
+            if (state->framesSaved >= frames) {
+                timer->stop();
+                state->quit();
+            }
+        });
+        timer->start(frameMs);
+    };
+    QTimer::singleShot(int(std::max<int64_t>(0, settleMs)), [state, fetchWaitMs, capture] {
+        state->trace(QStringLiteral("quit-timer-fired"));
+        const int watchdog = panelShotWatchdogSeconds(fetchWaitMs);
+        std::thread([watchdog] {
+            std::this_thread::sleep_for(std::chrono::seconds(watchdog));
+            std::fprintf(stderr, "panelshot: quit swallowed >%ds — forced exit\n", watchdog);
+            shotExit(4);
+        }).detach();
+        if (state->settled) {
+            capture();
+            return;
+        }
+        state->trace(QStringLiteral("waiting-on-fetch"));
+        auto* poll = new QTimer(QCoreApplication::instance());
+        auto waited = std::make_shared<int64_t>(0);
+        QObject::connect(poll, &QTimer::timeout, [state, poll, waited, fetchWaitMs, capture] {
+            *waited += 250;
+            if (state->settled)
+                state->trace(QStringLiteral("fetch-landed"));
+            else if (*waited >= fetchWaitMs)
+                state->trace(QStringLiteral("fetch-wait-expired"));
+            else
+                return;
+            poll->stop();
+            QTimer::singleShot(600, capture);
+        });
+        poll->start(250);
+    });
+    trace(QStringLiteral("exec-enter"));
+    QCoreApplication::exec();
+    trace(QStringLiteral("exec-exit"));
+
+    if (!state->target) {
+        trace(QStringLiteral("grab-null"));
+        std::fprintf(stderr, "panelshot: grab returned a null/degenerate image\n");
+        shotExit(3);
+    }
+    const QImage image = psGrab(state->target, trace);
+    if (image.isNull() || image.width() < 4 || image.height() < 4) {
+        trace(QStringLiteral("grab-null"));
+        std::fprintf(stderr, "panelshot: grab returned a null/degenerate image\n");
+        shotExit(3);
+    }
+    const double nonBackground = panelShotNonBackground(image);
+    const bool saved = image.save(output, "PNG");
+    const bool ok = saved && nonBackground >= kPsInkThreshold;
+    std::fprintf(stderr, "panelshot: %s %s nonbg=%.4f (%dx%d) -> %s\n", panelKey.toUtf8().constData(),
+                 ok ? "OK" : "FAIL", nonBackground, image.width(), image.height(),
+                 saved ? output.toUtf8().constData() : "SAVE-FAILED");
+    if (nonBackground < kPsInkThreshold)
+        std::fprintf(stderr, "panelshot: image is BLANK (nonbg<2%%)\n");
+    if (frames >= 2)
+        std::fprintf(stderr, "panelshot: frames %d/%d saved, %d with ink\n", state->framesSaved, int(frames),
+                     state->framesInked);
+    shotExit(panelShotExitCode(frames, state->framesInked, ok));
+}
+
+} // namespace quorvane::switches

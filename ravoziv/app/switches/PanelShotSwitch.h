@@ -1,0 +1,39 @@
+// QUORVANE_PANELSHOT: any catalog panel, a panel opened in the dock layout, the welcome
+// chooser or the whole main window rendered off screen to a PNG, with the share of
+// non-background pixels as the verdict. Its small rules are exposed for the tests.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+class QImage;
+
+namespace quorvane {
+struct SelfTestRun;
+}
+
+namespace quorvane::switches {
+
+// "W" "x" "H"; anything that does not split into exactly two parts is 900 x 520, and a part
+// that is not a base-10 integer counts as 0.
+QSize panelShotSize(const QString& text);
+// A base-10 integer option, 0 when unparsable or out of range; `fallback` when unset.
+int64_t panelShotNumber(const QString& text, int64_t fallback);
+// The share of even pixels that differ from the pixel at (2, 2); 0 for images under 4 x 4.
+double panelShotNonBackground(const QImage& image);
+// When the chart hooks are applied a second time after showing.
+int panelShotRehookDelayMs(int64_t settleMs);
+// The frame interval, never below 40 ms.
+int panelShotFrameIntervalMs(int64_t requested);
+// How long the watchdog lets a quit be swallowed before it ends the run.
+int panelShotWatchdogSeconds(int64_t fetchWaitMs);
+
+// The run's exit code: a single shot passes on a good final picture; frame capture also needs
+// one inked frame, and frames never make up for a final picture that failed.
+int panelShotExitCode(int64_t frames, int inkedFrames, bool finalOk);
+
+int runPanelShot(const SelfTestRun& run);
+
+} // namespace quorvane::switches

@@ -1,0 +1,175 @@
+// Session clocks and marks; see SessionTick.h.
+#include "shell/clocks/SessionTick.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "market/FuturesSymbols.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane::clocks {
+
+namespace {
+
+struct StPhaseLook {
+    const char* text;
+    const char* colour;
+};
+
+// Indexed by SessionPhase.
+constexpr StPhaseLook kStPhases[] = {
+    {"CLOSED", "#a0a5aa"}, {"PRE", "#f59e0b"}, {"RTH", "#22c55e"}, {"POST", "#f59e0b"}, {"GLOBEX", "#3b82f6"},
+};
+
+constexpr int kStSearchSteps = 5760; // four days of minutes
+constexpr int kStPreMarketMinute = 240;
+constexpr int kStReopenMinute = 1080;
+constexpr int kStHaltMinute = 1020;
+
+struct StOvernightRow {
+    int minute;
+    const char* mark;
+    const char* line;
+};
+
+// In announcing order; several can pass in one tick after the machine slept.
+constexpr StOvernightRow kStOvernight[] = {
+    {1080, "GLOBEX_OPEN", "Globex open."},
+    {1110, "GLOBEX_RANGE", "Opening range set."},
+    {1200, "ASIA", "Asia."},
+    {180, "LONDON", "London open."},
+    {240, "US_PRE", "US pre-market."},
+};
+
+struct StArcRow {
+    const char* arc;
+    const char* cue;
+    const char* mark;
+    const char* line;
+    const char* onlyAfter; // the previous arc this change needs, or null
+};
+
+constexpr StArcRow kStArcChanges[] = {
+    {"PRE", "session_pre_open", "PRE", "Pre-market.", nullptr},
+    {"RTH_AM", "session_cash_open", "RTH_AM", "Cash open.", nullptr},
+    {"LUNCH", "session_lunch", "LUNCH", "Lunch.", nullptr},
+    {"LAST_HOUR", "session_last_hour", "LAST_HOUR", "Last hour.", nullptr},
+    {"POST", "session_close", "POST", "Cash close.", nullptr},
+    {"CLOSED", "session_settle", "SETTLEMENT", "Settlement.", "POST"},
+};
+
+SessionMarkAnnouncer& stAnnouncer() {
+    static SessionMarkAnnouncer announcer;
+    return announcer;
+}
+
+int stPhaseIndex(int phase) { return phase >= 0 && phase <= 4 ? phase : 0; }
+
+} // namespace
+
+const char* phaseText(int phase) { return kStPhases[stPhaseIndex(phase)].text; }
+const char* phaseColour(int phase) { return kStPhases[stPhaseIndex(phase)].colour; }
+
+bool usesFuturesClock(const QString& chartSymbol) { return !chartSymbol.isEmpty() && isFuturesRootSymbol(chartSymbol); }
+
+int clockPhase(int64_t utcSec, bool futures) { return sessionPhaseAt(utcSec, futures, isUsMarketHoliday); }
+
+int64_t nextPhaseChange(int64_t utcSec, bool futures, int phase) {
+    const int64_t offset = 60 - ((utcSec % 60) + 60) % 60;
+    for (int step = 0; step < kStSearchSteps; ++step) {
+        const int64_t at = offset + int64_t(step) * 60;
+        if (clockPhase(utcSec + at, futures) != phase)
+            return at;
+    }
+    return -1;
+}
+
+QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
+    const QString text = QLatin1String(phaseText(phase));
+    if (nextChangeSec < 0)
+        return text;
+    return tr_("%1 — next change in %2h %3m (%4)")
+        .arg(text)
+        .arg(nextChangeSec / 3600)
+        .arg((nextChangeSec / 60) % 60)
+        .arg(futures ? tr_("futures clock") : tr_("cash clock"));
+}
+
+QString dayArc(int phase, int minuteOfDay) {
+    if (phase != PhaseRegular)
+        return QLatin1String(phaseText(phase));
+    if (minuteOfDay < 720)
+        return QStringLiteral("RTH_AM");
+    if (minuteOfDay < 780)
+        return QStringLiteral("LUNCH");
+    if (minuteOfDay < 900)
+        return QStringLiteral("RTH_PM");
+    return QStringLiteral("LAST_HOUR");
+}
+
+SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    SessionTickInput in;
+    in.minute = t.minute;
+    in.weekday = static_cast<int>(t.weekday.c_encoding());
+    in.holiday = isUsMarketHoliday(static_cast<int>(t.date.year()), static_cast<int>(unsigned(t.date.month())),
+                                   static_cast<int>(unsigned(t.date.day())));
+    in.phase = clockPhase(utcSec, futures);
+    in.arc = dayArc(in.phase, in.minute);
+    return in;
+}
+
+SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMemory& memory) {
+    SessionTickDecision out;
+    const int prev = memory.lastMinute;
+    const int m = now.minute;
+    memory.lastMinute = m;
+
+    const bool weekendClose =
+        now.weekday == 6 || (now.weekday == 0 && m < kStReopenMinute) || (now.weekday == 5 && m >= kStHaltMinute);
+    if (prev >= 0 && prev < kStPreMarketMinute && kStPreMarketMinute <= m && now.holiday && !weekendClose)
+        out.marks.append({QStringLiteral("HOLIDAY"), QStringLiteral("US markets are closed today.")});
+
+    if (now.phase == PhaseOvernight && prev >= 0)
+        for (const StOvernightRow& row : kStOvernight) {
+            if (!(prev < row.minute && row.minute <= m))
+                continue;
+            if (row.minute == kStPreMarketMinute && now.holiday)
+                continue;
+            out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
+        }
+
+    if (!memory.lastArc.isEmpty() && memory.lastArc != now.arc) {
+        out.arcChanged = true;
+        for (const StArcRow& row : kStArcChanges) {
+            if (now.arc != QLatin1String(row.arc))
+                continue;
+            if (row.onlyAfter && memory.lastArc != QLatin1String(row.onlyAfter))
+                break;
+            out.cue = QLatin1String(row.cue);
+            out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
+            break;
+        }
+    }
+    memory.lastArc = now.arc;
+    return out;
+}
+
+void setSessionMarkAnnouncer(SessionMarkAnnouncer announcer) { stAnnouncer() = std::move(announcer); }
+
+void announceSessionMark(const QString& mark, const QString& line) {
+    if (const SessionMarkAnnouncer& announcer = stAnnouncer()) {
+        announcer(mark, line);
+        return;
+    }
+    logFormatted(LogLevel::Info, "Session mark: {} \"{}\"", mark.toStdString(), line.toStdString());
+}
+
+void playSessionCue(const QString& key) {
+    SoundEngine::Event event;
+    if (SoundEngine::eventForKey(key, &event))
+        SoundEngine::instance().play(event);
+}
+
+} // namespace quorvane::clocks

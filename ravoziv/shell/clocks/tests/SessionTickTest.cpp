@@ -1,0 +1,231 @@
+// The status bar's session clocks: phase and next change on both clocks across weekends,
+// halts, holidays and both daylight-saving days; the marks and cues of each tick decided from
+// the previous and current minute; and the window's tick showing and handing them on.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimeZone>
+
+#include "TerminalWorld.h"
+#include "shell/MainShellWindow.h"
+#include "shell/clocks/SessionTick.h"
+#include "voice/SoundEngine.h"
+
+using namespace quorvane;
+using namespace quorvane::clocks;
+
+namespace {
+
+int64_t utc(int y, int mo, int d, int h, int mi) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// New York wall time in June (UTC-4).
+int64_t nyJune(int d, int h, int mi) { return utc(2024, 6, d, h, mi) + 4 * 3600; }
+
+struct PhaseCase {
+    const char* name;
+    int64_t at;
+    bool futures;
+    int phase;
+    int64_t nextChange; // seconds, -1 for none
+};
+
+TEST(SessionTickTest, PhaseAndNextChangeOnBothClocks) {
+    const PhaseCase cases[] = {
+        // Friday 2024-06-28 17:00: the weekend close lasts until Sunday 18:00.
+        {"friday 17:00 futures", nyJune(28, 17, 0), true, 0, 49 * 3600},
+        {"friday 16:59 futures", nyJune(28, 16, 59), true, 3, 60},
+        {"sunday 17:59 futures", nyJune(30, 17, 59), true, 0, 60},
+        {"sunday 18:00 futures", nyJune(30, 18, 0), true, 4, 15 * 3600 + 30 * 60},
+        {"daily halt 17:30", nyJune(25, 17, 30), true, 0, 30 * 60},
+        {"cash rth 10:00", nyJune(25, 10, 0), false, 2, 6 * 3600},
+        {"cash pre 04:00", nyJune(25, 4, 0), false, 1, 5 * 3600 + 30 * 60},
+        {"cash post 20:00 closes", nyJune(25, 20, 0), false, 0, 8 * 3600},
+        {"cash saturday", nyJune(29, 12, 0), false, 0, 40 * 3600},
+        // Thursday 2024-07-04: cash is shut all day, futures trade overnight hours.
+        {"holiday cash 10:00", utc(2024, 7, 4, 14, 0), false, 0, 18 * 3600},
+        {"holiday futures 10:00", utc(2024, 7, 4, 14, 0), true, 4, 7 * 3600},
+        // Spring forward on Sunday 2024-03-10: Friday 17:00 EST to Sunday 18:00 EDT is 48 h.
+        {"spring friday 17:00", utc(2024, 3, 8, 22, 0), true, 0, 48 * 3600},
+        {"spring sunday 17:59", utc(2024, 3, 10, 21, 59), true, 0, 60},
+        {"spring sunday 18:00", utc(2024, 3, 10, 22, 0), true, 4, -2},
+        // Fall back on Sunday 2024-11-03: Friday 17:00 EDT to Sunday 18:00 EST is 50 h.
+        {"fall friday 17:00", utc(2024, 11, 1, 21, 0), true, 0, 50 * 3600},
+        {"fall sunday 17:59", utc(2024, 11, 3, 22, 59), true, 0, 60},
+        {"fall sunday 18:00", utc(2024, 11, 3, 23, 0), true, 4, -2},
+    };
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int phase = clockPhase(c.at, c.futures);
+        EXPECT_EQ(phase, c.phase);
+        if (c.nextChange != -2)
+            EXPECT_EQ(nextPhaseChange(c.at, c.futures, phase), c.nextChange);
+    }
+    EXPECT_EQ(phaseToolTip(0, 49 * 3600, true), QStringLiteral("CLOSED — next change in 49h 0m (futures clock)"));
+    EXPECT_EQ(phaseToolTip(0, 60, false), QStringLiteral("CLOSED — next change in 0h 1m (cash clock)"));
+    EXPECT_EQ(phaseToolTip(4, -1, true), QStringLiteral("GLOBEX"));
+}
+
+TEST(SessionTickTest, ChartSymbolChoosesTheClock) {
+    EXPECT_TRUE(usesFuturesClock(QStringLiteral("ES")));
+    EXPECT_TRUE(usesFuturesClock(QStringLiteral("NQU4")));
+    EXPECT_FALSE(usesFuturesClock(QStringLiteral("AAPL")));
+    EXPECT_FALSE(usesFuturesClock(QString()));
+}
+
+struct TickCase {
+    const char* name;
+    int64_t before; // 0: a fresh memory (the first tick)
+    int64_t at;
+    bool futures;
+    QList<SessionMark> marks;
+    const char* cue;
+    bool flash;
+};
+
+TEST(SessionTickTest, MarksAndCuesFollowThePreviousAndCurrentMinute) {
+    const auto mk = [](const char* m, const char* l) { return SessionMark{QLatin1String(m), QLatin1String(l)}; };
+    const TickCase cases[] = {
+        {"globex open at 18:00",
+         nyJune(25, 17, 59),
+         nyJune(25, 18, 0),
+         true,
+         {mk("GLOBEX_OPEN", "Globex open.")},
+         "",
+         true},
+        {"first tick is silent", 0, nyJune(25, 18, 0), true, {}, "", false},
+        {"opening range 18:30",
+         nyJune(25, 18, 29),
+         nyJune(25, 18, 30),
+         true,
+         {mk("GLOBEX_RANGE", "Opening range set.")},
+         "",
+         false},
+        {"slept through 18:00 to 20:05",
+         nyJune(25, 17, 59),
+         nyJune(25, 20, 5),
+         true,
+         {mk("GLOBEX_OPEN", "Globex open."), mk("GLOBEX_RANGE", "Opening range set."), mk("ASIA", "Asia.")},
+         "",
+         true},
+        {"london and us pre",
+         nyJune(26, 2, 59),
+         nyJune(26, 4, 0),
+         true,
+         {mk("LONDON", "London open."), mk("US_PRE", "US pre-market.")},
+         "",
+         false},
+        {"holiday at 04:00 futures",
+         utc(2024, 7, 4, 7, 59),
+         utc(2024, 7, 4, 8, 0),
+         true,
+         {mk("HOLIDAY", "US markets are closed today.")},
+         "",
+         false},
+        {"holiday at 04:00 cash",
+         utc(2024, 7, 4, 7, 59),
+         utc(2024, 7, 4, 8, 0),
+         false,
+         {mk("HOLIDAY", "US markets are closed today.")},
+         "",
+         false},
+        {"pre-market opens",
+         nyJune(25, 3, 59),
+         nyJune(25, 4, 0),
+         false,
+         {mk("PRE", "Pre-market.")},
+         "session_pre_open",
+         true},
+        {"cash open",
+         nyJune(25, 9, 29),
+         nyJune(25, 9, 30),
+         false,
+         {mk("RTH_AM", "Cash open.")},
+         "session_cash_open",
+         true},
+        {"lunch", nyJune(25, 11, 59), nyJune(25, 12, 0), false, {mk("LUNCH", "Lunch.")}, "session_lunch", true},
+        {"lunch to rth_pm is silent", nyJune(25, 12, 59), nyJune(25, 13, 0), false, {}, "", true},
+        {"last hour",
+         nyJune(25, 14, 59),
+         nyJune(25, 15, 0),
+         false,
+         {mk("LAST_HOUR", "Last hour.")},
+         "session_last_hour",
+         true},
+        {"cash close",
+         nyJune(25, 15, 59),
+         nyJune(25, 16, 0),
+         false,
+         {mk("POST", "Cash close.")},
+         "session_close",
+         true},
+        {"settlement after post",
+         nyJune(25, 19, 59),
+         nyJune(25, 20, 0),
+         false,
+         {mk("SETTLEMENT", "Settlement.")},
+         "session_settle",
+         true},
+        {"a quiet minute", nyJune(25, 10, 0), nyJune(25, 10, 1), false, {}, "", false},
+    };
+    for (const TickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionTickMemory memory;
+        if (c.before)
+            decideSessionTick(sessionTickInput(c.before, c.futures), memory);
+        const SessionTickDecision d = decideSessionTick(sessionTickInput(c.at, c.futures), memory);
+        EXPECT_EQ(d.marks, c.marks);
+        EXPECT_EQ(d.cue, QLatin1String(c.cue));
+        EXPECT_EQ(d.arcChanged, c.flash);
+    }
+}
+
+TEST(SessionTickTest, SettlementOnlyFollowsPost) {
+    SessionTickMemory memory{1019, QStringLiteral("GLOBEX")};
+    SessionTickInput closed{1020, 2, false, 0, QStringLiteral("CLOSED")};
+    SessionTickDecision d = decideSessionTick(closed, memory);
+    EXPECT_TRUE(d.marks.isEmpty());
+    EXPECT_TRUE(d.cue.isEmpty());
+    EXPECT_TRUE(d.arcChanged) << "the label still flashes";
+    EXPECT_EQ(memory.lastArc, QStringLiteral("CLOSED"));
+    EXPECT_EQ(memory.lastMinute, 1020);
+}
+
+using SessionTickWindowTest = testkit::TerminalFixture;
+
+TEST_F(SessionTickWindowTest, TheWindowsTickShowsThePhaseAndHandsOnMarksAndCues) {
+    QList<SessionMark> heard;
+    setSessionMarkAnnouncer([&](const QString& mark, const QString& line) { heard.append({mark, line}); });
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    QLabel* session = nullptr;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("CLOSED"))
+            session = label;
+    ASSERT_NE(session, nullptr);
+    const int settles = SoundEngine::instance().requestCount(SoundEngine::SessionSettle);
+
+    int64_t nowMs = nyJune(25, 19, 59) * 1000;
+    window.setClock([&] { return nowMs; });
+    window.refreshQuickStats();
+    EXPECT_EQ(session->text(), QStringLiteral("POST"));
+    EXPECT_EQ(session->toolTip(), QStringLiteral("POST — next change in 0h 1m (cash clock)"));
+
+    nowMs = nyJune(25, 20, 0) * 1000;
+    window.refreshQuickStats();
+    EXPECT_EQ(session->text(), QStringLiteral("CLOSED"));
+    EXPECT_TRUE(session->styleSheet().contains(QStringLiteral("background:#a0a5aa"))) << "flashes inverted";
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].mark, QStringLiteral("SETTLEMENT"));
+    EXPECT_EQ(SoundEngine::instance().requestCount(SoundEngine::SessionSettle), settles + 1);
+
+    nowMs += 1000;
+    window.refreshQuickStats();
+    EXPECT_FALSE(session->styleSheet().contains(QStringLiteral("background"))) << "the next tick restores the style";
+    EXPECT_EQ(heard.size(), 1);
+    setSessionMarkAnnouncer({});
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Day change over engine bars; see DayChange.h.
+#include "shell/filter/DayChange.h"
+
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+
+namespace quorvane::filter {
+
+namespace {
+
+constexpr int64_t kDcMsThreshold = 100000000000LL;
+
+int64_t dcDay(const QuorvaneBar& bar) {
+    // Bars built elsewhere may carry milliseconds; the engine's own carry seconds.
+    const int64_t sec = bar.time > kDcMsThreshold ? bar.time / 1000 : bar.time;
+    return sec >= 0 ? sec / 86400 : (sec - 86399) / 86400;
+}
+
+} // namespace
+
+bool dayChangeFromBars(const std::vector<QuorvaneBar>& bars, double* pctOut) {
+    if (!pctOut || bars.empty())
+        return false;
+    const QuorvaneBar& newest = bars.back();
+    const int64_t today = dcDay(newest);
+    double reference = bars.front().close;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it)
+        if (dcDay(*it) < today) {
+            reference = it->close;
+            break;
+        }
+    if (!(reference > 0.0))
+        return false;
+    *pctOut = (newest.close - reference) / reference * 100.0;
+    return true;
+}
+
+bool dayChangePct(EngineHandle* engine, const QString& symbol, double* pctOut) {
+    if (!pctOut || !engine)
+        return false;
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = engine->getRecentBars(5, EngineHandle::seedForKey(symbol));
+    } catch (const EngineError&) {
+        return false;
+    }
+    return dayChangeFromBars(bars, pctOut);
+}
+
+} // namespace quorvane::filter

@@ -1,0 +1,45 @@
+// The first-run tour's hooks; see FirstVoyageHooks.h.
+#include "shell/startup/FirstVoyageHooks.h"
+
+#include <QPointer>
+
+#include <DockWidget.h>
+
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/menus/MenuChrome.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+
+namespace quorvane::startup {
+
+FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window) {
+    // A tour that outlives the window finds nothing rather than a dangling window.
+    QPointer<MainShellWindow> w(&window);
+    FirstVoyageHooks hooks;
+    hooks.widgetForKey = [w](const QString& key) -> QWidget* {
+        ads::CDockWidget* dock = w ? w->dockForKey(key) : nullptr;
+        if (!dock)
+            return nullptr;
+        return dock->widget() ? dock->widget() : dock;
+    };
+    hooks.currentSymbol = [w] { return w && w->symbolBus() ? w->symbolBus()->symbol() : QString(); };
+    hooks.openSymbolSwitcher = [w] {
+        if (w)
+            w->onShowSymbolSwitcher();
+    };
+    hooks.applyPreset = [w](const QString& name) {
+        if (w)
+            workspace::applyPreset(*w, name);
+    };
+    hooks.setSymbol = [w](const QString& symbol) {
+        if (w && w->symbolBus() && !symbol.isEmpty())
+            w->symbolBus()->setSymbol(symbol);
+    };
+    hooks.setLightTheme = [w](bool light) {
+        if (w)
+            menus::setUiTheme(*w, light, true);
+    };
+    return hooks;
+}
+
+} // namespace quorvane::startup

@@ -1,0 +1,223 @@
+// The window's deferred start-up kicks and first launch: the welcome's day phase, the
+// workspace notices in their order, cached snapshots read from the application data folder
+// (never the working directory), a second run that only logs, the sign-in refetch that runs
+// once per pending sign-in, and the first-launch mark written once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <DockWidget.h>
+
+#include "TerminalWorld.h"
+#include "core/MessageLog.h"
+#include "data/SnapshotStore.h"
+#include "market/SessionClock.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/startup/FirstVoyageHooks.h"
+#include "shell/startup/StartupKicks.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+using namespace quorvane;
+using namespace quorvane::startup;
+
+namespace {
+
+int64_t nyAt(int y, int mo, int d, int h, int mi) {
+    // New York wall time to UTC; none of the cases sits within hours of a clock change.
+    const int64_t wall = QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
+    return wall - easternOffsetSec(wall + 5 * 3600);
+}
+
+TEST(StartupKicksTest, WelcomeDayPhases) {
+    struct Case {
+        const char* name;
+        int64_t at;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"saturday 10:00", nyAt(2024, 6, 29, 10, 0), "WEEKEND"},
+        {"sunday 17:59", nyAt(2024, 6, 30, 17, 59), "WEEKEND"},
+        {"sunday 18:00", nyAt(2024, 6, 30, 18, 0), "GENERIC"},
+        {"friday 16:59", nyAt(2024, 6, 28, 16, 59), "EVENING"},
+        {"friday 17:00", nyAt(2024, 6, 28, 17, 0), "WEEKEND"},
+        {"weekday 03:59", nyAt(2024, 6, 25, 3, 59), "GENERIC"},
+        {"weekday 04:00", nyAt(2024, 6, 25, 4, 0), "PRE"},
+        {"weekday 09:29", nyAt(2024, 6, 25, 9, 29), "PRE"},
+        {"weekday 09:30", nyAt(2024, 6, 25, 9, 30), "RTH"},
+        {"weekday 16:00", nyAt(2024, 6, 25, 16, 0), "EVENING"},
+        {"weekday 20:00", nyAt(2024, 6, 25, 20, 0), "GENERIC"},
+        {"weekday holiday 10:00", nyAt(2024, 7, 4, 10, 0), "HOLIDAY"},
+        {"holiday friday evening is the weekend", nyAt(2024, 3, 29, 18, 0), "WEEKEND"},
+        {"winter weekday 09:30", nyAt(2024, 1, 9, 9, 30), "RTH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(welcomePhaseLabel(welcomeDayPhase(c.at)), c.label);
+    }
+}
+
+TEST(StartupKicksTest, WorkspaceNoticesComeInOrderAndAtMostOneHealNotice) {
+    struct Case {
+        int heal;
+        int backedUp;
+        bool fixedDesk;
+        QStringList titles;
+        QList<int> severities;
+    };
+    const Case cases[] = {
+        {0, 0, false, {}, {}},
+        {2, 0, false, {"Workspace reset"}, {2}},
+        {1, 0, false, {"Workspace recovered"}, {0}},
+        {2,
+         3,
+         true,
+         {"Workspace reset", "Previous workspace backed up", "The terminal now opens on a fixed desk"},
+         {2, 0, 0}},
+        {0, 2, false, {"Previous workspace backed up"}, {0}},
+        {1, 0, true, {"Workspace recovered", "The terminal now opens on a fixed desk"}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heal << "/" << c.backedUp << "/" << c.fixedDesk);
+        const QList<StartupNotice> notices = startupNotices(c.heal, c.backedUp, c.fixedDesk);
+        QStringList titles;
+        QList<int> severities;
+        for (const StartupNotice& n : notices) {
+            titles << n.title;
+            severities << n.severity;
+            EXPECT_FALSE(n.message.isEmpty());
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(severities, c.severities);
+    }
+}
+
+QByteArray chartPayload(double close) {
+    return QStringLiteral(R"({"ohlc":[{"time":1719705600,"open":1,"high":2,"low":0.5,"close":%1,"volume":10}]})")
+        .arg(close)
+        .toUtf8();
+}
+
+class StartupKicksWindowTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        MessageLog::instance().clear();
+        SnapshotStore::instance().clear();
+    }
+    void TearDown() override {
+        window.reset();
+        core.reset();
+    }
+    MainShellWindow& launch() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerMainWindowStartup(*core);
+        core->tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [this](MainShellWindow&) { ++refetches; });
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        return *window;
+    }
+    int toastsTitled(const QString& title) const {
+        int n = 0;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            n += e.text.startsWith(title + QStringLiteral(" — ")) ? 1 : 0;
+        return n;
+    }
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+    int refetches = 0;
+};
+
+TEST_F(StartupKicksWindowTest, SnapshotsComeFromTheDataFolderAndASecondRunOnlyLogs) {
+    const QString folder = snapshotsFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray es = chartPayload(4500.25);
+    {
+        QFile file(QDir(folder).filePath(QStringLiteral("es.1d.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(es);
+        QFile bad(QDir(folder).filePath(QStringLiteral("nq.json")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not json");
+    }
+    // A folder of the same name in the working directory is not the terminal's.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.root()));
+    QDir(sandbox.root()).mkpath(QStringLiteral("snapshots"));
+    sandbox.writeFile(QStringLiteral("snapshots/cl.json"), chartPayload(80));
+
+    MainShellWindow& w = launch();
+    WorkspaceSession::of(w).backedUpWorkspaceVersion = 2;
+    WorkspaceSession::of(w).openingHandoverBackedUp = true;
+    w.deferStartupKicks();
+    QDir::setCurrent(cwd);
+
+    EXPECT_EQ(SnapshotStore::instance().rawChartJson(QStringLiteral("ES"), QStringLiteral("tpo")), es);
+    EXPECT_TRUE(SnapshotStore::instance().rawChartJson(QStringLiteral("NQ"), QStringLiteral("tpo")).isEmpty());
+    EXPECT_TRUE(SnapshotStore::instance().rawChartJson(QStringLiteral("CL"), QStringLiteral("tpo")).isEmpty());
+    EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 1);
+    EXPECT_EQ(toastsTitled(QStringLiteral("The terminal now opens on a fixed desk")), 1);
+    const auto entries = MessageLog::instance().entries();
+    ASSERT_GE(entries.size(), 2);
+
+    // The second run (a workspace import restores again) changes nothing.
+    SnapshotStore::instance().clear();
+    w.deferStartupKicks();
+    EXPECT_TRUE(SnapshotStore::instance().rawChartJson(QStringLiteral("ES"), QStringLiteral("tpo")).isEmpty());
+    EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 1);
+}
+
+TEST_F(StartupKicksWindowTest, TheRestoreQueuesTheKicksAndARestoreAgainOnlyLogs) {
+    MainShellWindow& w = launch();
+    WorkspaceSession::of(w).backedUpWorkspaceVersion = 1;
+    EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 0) << "nothing runs in the constructor";
+    QApplication::processEvents();
+    EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 1) << "the restore queued the kicks";
+    w.restoreWorkspaceSynchronous();
+    QApplication::processEvents();
+    EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 1) << "a second run only logs";
+}
+
+TEST_F(StartupKicksWindowTest, ASettledSignInRefetchesOnce) {
+    MainShellWindow& w = launch();
+    w.runAuthSettledRefetch();
+    w.runAuthSettledRefetch();
+    EXPECT_EQ(refetches, 1);
+}
+
+TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindow) {
+    MainShellWindow& w = launch();
+    QSettings settings;
+    settings.remove(QStringLiteral("prefs/has_launched_before"));
+    w.maybeGreetOnFirstLaunch();
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/has_launched_before")).toBool(), true);
+    settings.setValue(QStringLiteral("prefs/has_launched_before"), QStringLiteral("yes"));
+    w.maybeGreetOnFirstLaunch();
+    EXPECT_EQ(settings.value(QStringLiteral("prefs/has_launched_before")).toString(), QStringLiteral("yes"))
+        << "a later launch does not write it again";
+
+    FirstVoyageHooks hooks = buildFirstVoyageHooks(w);
+    EXPECT_FALSE(hooks.speak) << "no spoken call-outs yet";
+    EXPECT_FALSE(hooks.isSignedIn) << "no account service yet";
+    ASSERT_TRUE(hooks.setSymbol && hooks.currentSymbol && hooks.widgetForKey && hooks.applyPreset &&
+                hooks.openSymbolSwitcher && hooks.setLightTheme);
+    hooks.setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(hooks.currentSymbol(), QStringLiteral("NQ"));
+    hooks.setSymbol(QString());
+    EXPECT_EQ(hooks.currentSymbol(), QStringLiteral("NQ")) << "an empty symbol changes nothing";
+    QWidget* journal = hooks.widgetForKey(QStringLiteral("journal"));
+    ASSERT_NE(journal, nullptr) << "the key's dock is opened and its content handed over";
+    EXPECT_EQ(qobject_cast<ads::CDockWidget*>(journal), nullptr);
+    EXPECT_EQ(hooks.widgetForKey(QStringLiteral("no-such-panel-key")), nullptr);
+}
+
+} // namespace
