@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 #include "ChartBenchKit.h"
@@ -83,15 +84,35 @@ StudyBenchChart& studyBenchChart() {
     return b;
 }
 
+// The argument picks the studies: 1 two overlays (EMA, Bollinger), 2 two sub-panes (RSI, MACD),
+// 4 session levels, 8 the volatility cone; 15 is all of them.
 void BM_ChartStudiesColdFrame(benchmark::State& state) {
     StudyBenchChart& b = studyBenchChart();
+    const int64_t mask = state.range(0);
+    b.chart->clearStudies();
+    const auto add = [&](int64_t bit, std::initializer_list<const char*> types) {
+        if (mask & bit)
+            for (const char* t : types) {
+                const uint64_t id = b.chart->addStudy(t);
+                if (std::strcmp(t, "rsi") == 0)
+                    b.rsi = id;
+            }
+    };
+    add(1, {"ema", "bb"});
+    add(2, {"rsi", "macd"});
+    add(4, {"sessions"});
+    add(8, {"cone"});
     for (auto _ : state) {
         b.chart->invalidateData();
         b.chart->prepareFrame();
         benchmark::DoNotOptimize(b.chart->renderSceneToImage());
     }
+    b.chart->clearStudies();
+    b.rsi = b.chart->addStudy("rsi");
+    b.chart->addStudy("macd");
+    b.chart->addStudy("ema");
 }
-BENCHMARK(BM_ChartStudiesColdFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartStudiesColdFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
 
 // The same snapshot computed as a pool job (submit, compute, the queued return) and in place.
 struct StudyJobInput {

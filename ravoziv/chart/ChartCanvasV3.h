@@ -29,6 +29,7 @@
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
+#include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 #include "studies/StudyTypes.h"
@@ -997,6 +998,7 @@ private:
         sk_sp<SkPicture> picture;
         sk_sp<SkSurface> surface;
         sk_sp<SkImage> image;
+        std::vector<SkRect> regions; // what the drawing covers, in logical pixels
     };
     ImageCache m_subpaneCache, m_legendCache;
     QImage m_subpanePixels, m_legendPixels;
@@ -1004,10 +1006,11 @@ private:
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    void paintSubpanes(SkCanvas* canvas) const;
-    void paintLegends(SkCanvas* canvas, uint64_t readoutBar, float startY, bool hoverEnabled);
+    void paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const;
+    void paintLegends(SkCanvas* canvas, uint64_t readoutBar, float startY, bool hoverEnabled,
+                      std::vector<SkRect>& regions);
     bool drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,
-                         const std::function<void(SkCanvas*)>& paint);
+                         const std::function<void(SkCanvas*, std::vector<SkRect>&)>& paint);
     double spotPrice() const;
 
     // 16. Options chain and the option overlays' caches

@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartPolyline.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -208,17 +209,19 @@ void coneDrawLines(SkCanvas* canvas, const CoordinateMapper& m, uint32_t accent,
     } bands[2] = {{2, 0x70, w2}, {1, a1, w1}};
     for (const auto& band : bands)
         for (const double sign : {1.0, -1.0}) {
-            SkPath path;
-            path.moveTo(m.xForRow(double(s)), m.priceToY(anchor));
+            std::vector<SkPoint> line;
+            line.reserve(size_t(n));
+            line.push_back({m.xForRow(double(s)), m.priceToY(anchor)});
             for (int i = 1; i < n; ++i)
-                path.lineTo(m.xForRow(double(s + size_t(i))), m.priceToY(anchor * std::exp(sign * band.k * edge(i))));
+                line.push_back(
+                    {m.xForRow(double(s + size_t(i))), m.priceToY(anchor * std::exp(sign * band.k * edge(i)))});
             SkPaint p(coneAlpha(accent, band.alpha));
             p.setStyle(SkPaint::kStroke_Style);
             p.setStrokeWidth(band.width);
             p.setAntiAlias(true);
             if (dashed)
                 p.setPathEffect(dashFx33());
-            canvas->drawPath(path, p);
+            strokePolyline(canvas, line.data(), line.size(), p);
         }
     SkPaint mid(coneAlpha(accent, 0x60));
     mid.setStyle(SkPaint::kStroke_Style);

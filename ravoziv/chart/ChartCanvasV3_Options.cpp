@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartPolyline.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -412,13 +413,12 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
     const auto curve = [&](const std::vector<float>& xs, SkPaint paint) {
         if (xs.empty())
             return;
-        SkPath path;
-        path.moveTo(xs[0], T);
-        for (size_t i = 1; i < xs.size() && T + 2 * float(i) <= B; ++i)
-            path.lineTo(xs[i], T + 2 * float(i));
+        std::vector<SkPoint> line;
+        for (size_t i = 0; i < xs.size() && T + 2 * float(i) <= B; ++i)
+            line.push_back({xs[i], T + 2 * float(i)});
         paint.setStyle(SkPaint::kStroke_Style);
         paint.setAntiAlias(true);
-        canvas->drawPath(path, paint);
+        strokePolyline(canvas, line.data(), line.size(), paint);
     };
     SkPaint expiry(optAlpha(theme.accent, 0x90));
     expiry.setStrokeWidth(1.2f);
@@ -525,25 +525,19 @@ void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& 
         return 0.0;
     };
     const auto profile = [&](bool vega, SkColor color) {
-        SkPath path;
-        bool first = true;
+        std::vector<SkPoint> line;
         for (float y = T; y <= B; y += 2) {
             double g = std::abs(at(m.yToPrice(y), vega));
             if (vega)
                 g = V > 0 ? g / V : 0;
             g = std::min(g, 1.0);
-            const float x = L + float(g) * W;
-            if (first)
-                path.moveTo(x, y);
-            else
-                path.lineTo(x, y);
-            first = false;
+            line.push_back({L + float(g) * W, y});
         }
         SkPaint p(color);
         p.setStyle(SkPaint::kStroke_Style);
         p.setStrokeWidth(1.3f);
         p.setAntiAlias(true);
-        canvas->drawPath(path, p);
+        strokePolyline(canvas, line.data(), line.size(), p);
     };
     constexpr SkColor kDelta = 0xFFE0479E, kVega = 0xFF84CC16;
     if (showDelta)

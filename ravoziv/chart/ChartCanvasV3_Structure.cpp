@@ -4,6 +4,8 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartPolyline.h"
+#include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
@@ -14,6 +16,7 @@
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
 #include "studies/SwingStructureStudy.h"
+#include "studies/TrendArchitectStudy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +324,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
     const bool dragging = m_panActive || m_priceAxisDragActive;
+    m_trendPanelRect = QRectF();
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
@@ -330,6 +334,16 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         for (const StrOverlayRow& r : kStrOverlayRows)
             if (std::strcmp(r.type, st.typeId()) == 0)
                 row = &r;
+        if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
+            const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
+            if (trend && trendArchitectActive()) {
+                const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
+                                                         m_plotWidth, m_plotHeight, trend->panel);
+                if (r.fRight > r.fLeft)
+                    m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
+            }
+            continue;
+        }
         if (!row || (dragging && row->skippedWhileDragging))
             continue;
         const auto kind = PayoffKind(studies::chartStructureKind(st));
@@ -452,39 +466,35 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
                     for (uint64_t k = i; k < j; k = std::min(k + stride, j))
                         pts.push_back(k);
                     pts.push_back(j);
-                    SkPath upper;
+                    std::vector<SkPoint> upper;
+                    upper.reserve(pts.size() * 2);
                     for (size_t p = 0; p < pts.size(); ++p) {
                         const float x = X(pts[p]), y = Y(g.values[pts[p]]);
-                        if (p == 0)
-                            upper.moveTo(x, y);
-                        else if (g.style == studies::SubgraphStyle::Step)
-                            upper.lineTo(x, Y(g.values[pts[p - 1]])).lineTo(x, y);
-                        else
-                            upper.lineTo(x, y);
+                        if (p > 0 && g.style == studies::SubgraphStyle::Step)
+                            upper.push_back({x, Y(g.values[pts[p - 1]])});
+                        upper.push_back({x, y});
                     }
                     if (band) {
-                        SkPath lower, area = upper;
-                        std::vector<uint64_t> back;
+                        std::vector<SkPoint> lower;
                         for (uint64_t k = j;; k = (k > i + stride ? k - stride : i)) {
-                            back.push_back(k);
+                            lower.push_back({X(k), Y(g.values2[k])});
                             if (k == i)
                                 break;
                         }
-                        for (size_t p = 0; p < back.size(); ++p) {
-                            const float x = X(back[p]), y = Y(g.values2[back[p]]);
-                            area.lineTo(x, y);
-                            if (p == 0)
-                                lower.moveTo(x, y);
-                            else
-                                lower.lineTo(x, y);
-                        }
-                        area.close();
-                        if (!m_recordingLeanLayer)
+                        if (!m_recordingLeanLayer) {
+                            SkPath area;
+                            area.moveTo(upper[0]);
+                            for (size_t p = 1; p < upper.size(); ++p)
+                                area.lineTo(upper[p]);
+                            for (const SkPoint& q : lower)
+                                area.lineTo(q);
+                            area.close();
                             canvas->drawPath(area, fill);
-                        canvas->drawPath(upper, stroke);
-                        canvas->drawPath(lower, stroke);
+                        }
+                        strokePolyline(canvas, upper.data(), upper.size(), stroke);
+                        strokePolyline(canvas, lower.data(), lower.size(), stroke);
                     } else {
-                        canvas->drawPath(upper, stroke);
+                        strokePolyline(canvas, upper.data(), upper.size(), stroke);
                     }
                 }
                 i = j + 1;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane {
 namespace {
@@ -499,7 +500,12 @@ bool ChartCanvasV3::trendArchitectActive() {
         m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
         m_trendPanelHiddenLoaded = true;
     }
-    return !m_trendPanelHidden && hasStudyType(QStringLiteral("trendarchitect"));
+    if (m_trendPanelHidden || !m_studyManager)
+        return false;
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
+        if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "trendarchitect") == 0)
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- saved forms

@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartPolyline.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -78,15 +79,18 @@ void ChartCanvasV3::setFailSurfacesForTest(bool fail) { paneFailSurfaces() = fai
 // The shared cache step of the two passes: draw straight while interacting, reuse on a key hit,
 // otherwise record, rasterise at the canvas's device scale and draw.
 bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,
-                                    const std::function<void(SkCanvas*)>& paint) {
+                                    const std::function<void(SkCanvas*, std::vector<SkRect>&)>& paint) {
     if (m_panActive || m_kineticActive || m_zoomAnimActive) {
-        paint(canvas);
+        std::vector<SkRect> regions;
+        paint(canvas, regions);
         cache.key = ~0ull;
         return false;
     }
     // The image is made at the canvas's device scale; an export at another scale records anew.
     const float ratio = canvas->getTotalMatrix().getScaleX();
     key = paneMix(key, paneRound(ratio * 1000));
+    // Only the regions the drawing covers are copied, in bands of at most 80 device rows: a
+    // blend of more spans goes to Qt's worker pool, which costs more than the pixels.
     const auto blit = [&] {
         if (!cache.image) {
             canvas->drawPicture(cache.picture);
@@ -94,7 +98,17 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
         }
         canvas->save();
         canvas->resetMatrix();
-        canvas->drawImage(cache.image, 0, 0);
+        const float iw = float(cache.image->width()), ih = float(cache.image->height());
+        for (const SkRect& r : cache.regions) {
+            const float l = std::max(0.0f, std::floor(r.fLeft * ratio)), t = std::max(0.0f, std::floor(r.fTop * ratio));
+            const float rr = std::min(iw, std::ceil(r.fRight * ratio)), b = std::min(ih, std::ceil(r.fBottom * ratio));
+            for (float y = t; y < b; y += 80) {
+                const SkRect band = SkRect::MakeLTRB(l, y, rr, std::min(b, y + 80));
+                if (!band.isEmpty())
+                    canvas->drawImageRect(cache.image.get(), band, band, SkSamplingOptions(), nullptr,
+                                          SkCanvas::kStrict_SrcRectConstraint);
+            }
+        }
         canvas->restore();
     };
     if (key == cache.key && cache.picture) {
@@ -103,7 +117,8 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
     }
     const float W = float(std::max(width(), 1)), H = float(std::max(height(), 1));
     SkPictureRecorder recorder;
-    paint(recorder.beginRecording(SkRect::MakeWH(W, H)));
+    cache.regions.clear();
+    paint(recorder.beginRecording(SkRect::MakeWH(W, H)), cache.regions);
     cache.picture = recorder.finishRecordingAsPicture();
     cache.key = key;
     cache.image.reset();
@@ -153,11 +168,11 @@ void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
     key = paneMix(key, m_studyOutputsGeneration);
     for (const StudyPane& p : m_studyPanes)
         key = paneMix(paneMix(paneMix(key, p.studyId), paneRound(p.top)), paneRound(p.height));
-    if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key, [this](SkCanvas* c) { paintSubpanes(c); }))
+    if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key, [this](SkCanvas* c, std::vector<SkRect>& regions) { paintSubpanes(c, regions); }))
         ++m_subpaneMisses;
 }
 
-void ChartCanvasV3::paintSubpanes(SkCanvas* canvas) const {
+void ChartCanvasV3::paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const {
     const SkFont font(monoTypeface(), 9);
     const uint64_t first = m_visibleFirst, end = m_visibleFirst + m_visibleCount;
     const double fpos = m_viewport.position();
@@ -169,6 +184,7 @@ void ChartCanvasV3::paintSubpanes(SkCanvas* canvas) const {
             continue;
         const float T = pane.top, H = pane.height;
         const studies::StudyOutput& out = inst->output;
+        regions.push_back(SkRect::MakeLTRB(0, T - 3, W, T + H));
         canvas->drawRect(SkRect::MakeLTRB(0, T, W, T + H), SkPaint(m_theme.bg));
         SkPaint sep(m_theme.borderStrong);
         sep.setStyle(SkPaint::kStroke_Style);
@@ -293,16 +309,21 @@ void ChartCanvasV3::paintSubpanes(SkCanvas* canvas) const {
             p.setStyle(SkPaint::kStroke_Style);
             p.setStrokeWidth(std::max(sg.width, 1.0f));
             p.setAntiAlias(true);
-            SkPath path;
-            for (uint64_t i = first + 1; i < end; ++i) {
-                if (!std::isfinite(v[i]) || !std::isfinite(v[i - 1]))
+            std::vector<SkPoint> run;
+            const auto flushRun = [&] {
+                strokePolyline(canvas, run.data(), run.size(), p);
+                run.clear();
+            };
+            for (uint64_t i = first; i < end; ++i) {
+                if (!std::isfinite(v[i])) {
+                    flushRun();
                     continue;
-                path.moveTo(X(i - 1), Y(v[i - 1]));
-                if (sg.style == studies::SubgraphStyle::Step)
-                    path.lineTo(X(i), Y(v[i - 1]));
-                path.lineTo(X(i), Y(v[i]));
+                }
+                if (!run.empty() && sg.style == studies::SubgraphStyle::Step)
+                    run.push_back({X(i), run.back().fY});
+                run.push_back({X(i), Y(v[i])});
             }
-            canvas->drawPath(path, p);
+            flushRun();
         }
     }
 }
@@ -360,15 +381,16 @@ void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) {
     for (const StudyPane& p : m_studyPanes)
         k = paneMix(paneMix(k, p.studyId), paneRound(p.top));
     // A key hit keeps the button rows of the drawing it reuses; painting afresh refills them.
-    if (!drawCachedLayer(canvas, m_legendCache, m_legendPixels, k, [&](SkCanvas* c) {
+    if (!drawCachedLayer(canvas, m_legendCache, m_legendPixels, k, [&](SkCanvas* c, std::vector<SkRect>& regions) {
             m_legendHits.clear();
             m_paneCtrlHits.clear();
-            paintLegends(c, f, start, hover);
+            paintLegends(c, f, start, hover, regions);
         }))
         ++m_legendMisses;
 }
 
-void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool hoverEnabled) {
+void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool hoverEnabled,
+                                 std::vector<SkRect>& regions) {
     const SkFont font(monoTypeface(), 10);
     const float L = m_plotLeft, PW = m_plotWidth;
     const int mx = m_mouse.x(), my = m_mouse.y();
@@ -390,8 +412,9 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
             text.resize(95);
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
         const float tw = measure(text);
-        canvas->drawRect(SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4),
-                         back);
+        const SkRect row = SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
+        canvas->drawRect(row, back);
+        regions.push_back(SkRect::MakeLTRB(row.fLeft - 1, row.fTop - 1, row.fRight + 1, row.fBottom + 1));
         SkPaint ink(inst->output.subgraphs.empty() ? m_theme.fgSecondary : inst->output.subgraphs.front().color);
         if (!inst->visible)
             ink.setColor(m_theme.fgDimmed);
@@ -436,7 +459,9 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
         const float P = pane.top;
         const bool hovered = hoverEnabled && my >= P && my <= P + 15;
         const float tw = measure(text);
-        canvas->drawRect(SkRect::MakeLTRB(L + 2, P, L + 2 + tw + (hovered ? 38 : 0) + 8, P + 15), back);
+        const SkRect row = SkRect::MakeLTRB(L + 2, P, L + 2 + tw + (hovered ? 38 : 0) + 8, P + 15);
+        canvas->drawRect(row, back);
+        regions.push_back(SkRect::MakeLTRB(row.fLeft - 1, row.fTop - 1, row.fRight + 1, row.fBottom + 1));
         SkPaint ink(m_theme.fgSecondary);
         ink.setAntiAlias(true);
         drawCachedText(canvas, text.c_str(), L + 6, P + 11, font, ink);
@@ -471,6 +496,7 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
         const float y = m_studyPanes.empty() ? m_plotTop + m_plotHeight - 8 : m_studyPanes.back().top + 11;
         const float x = std::max(L + 6, L + PW - 6 - tw);
         canvas->drawRect(SkRect::MakeLTRB(x - 4, y - 11, x - 4 + tw + 8, y + 4), back);
+        regions.push_back(SkRect::MakeLTRB(x - 5, y - 12, x + tw + 5, y + 5));
         SkPaint ink(m_theme.fgDimmed);
         ink.setAntiAlias(true);
         drawCachedText(canvas, utf8.constData(), x, y, font, ink);

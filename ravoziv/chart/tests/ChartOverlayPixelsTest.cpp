@@ -5,6 +5,10 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartTheme.h"
+#include "chart/ChartTrendPanel.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
+#include "studies/TrendArchitectStudy.h"
 #include "core/Theme.h"
 
 #include <QDir>
@@ -231,4 +235,38 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
                 ink += (img.pixel(x, y) | 0xFF000000u) != bg;
         EXPECT_GT(ink, 200) << theme;
     }
+}
+
+TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
+    QImage img(700, 500, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    SkCanvas canvas(&img);
+    const ChartTheme& theme = ChartTheme::quorvane();
+    studies::TrendArchitectPanel panel;
+    EXPECT_TRUE(drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 400, panel).isEmpty());
+    panel.valid = true;
+    panel.delta = 79.6;
+    const SkRect full = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 400, panel);
+    EXPECT_FLOAT_EQ(full.fLeft, 14);
+    EXPECT_FLOAT_EQ(full.fTop, 56);
+    EXPECT_GE(full.width(), 206.0f);
+    EXPECT_LT(full.width(), 400.0f) << "a wide plot still caps the box at its content";
+    EXPECT_EQ(img.pixel(int(full.fLeft + 3), int(full.fTop + 40)) | 0xFF000000u, theme.bgPanel | 0xFF000000u);
+    // A short plot keeps the 60 px minimum and drops what does not fit.
+    const SkRect shortBox = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 50, panel);
+    EXPECT_LE(shortBox.height(), 60.0f);
+    EXPECT_LT(shortBox.height(), full.height());
+
+    // On a chart the panel is drawn unless the setting hides it, and the legends move aside.
+    auto chart = loadedChart(400);
+    chart->addStudy("trendarchitect");
+    frame(*chart);
+    EXPECT_TRUE(chart->trendArchitectActive());
+    EXPECT_GT(chart->trendPanelRect().width(), 150);
+    QSettings().setValue("chart/trend_panel_hidden", true);
+    auto hidden = loadedChart(400);
+    hidden->restoreStudies(R"([{"type":"trendarchitect"}])");
+    frame(*hidden);
+    EXPECT_FALSE(hidden->trendArchitectActive());
+    EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
 }
