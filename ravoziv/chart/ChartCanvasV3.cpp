@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
@@ -52,6 +53,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
 
     connect(&SnapshotStore::instance(), &SnapshotStore::historyIngested, this, &ChartCanvasV3::onHistoryIngested);
     connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this, &ChartCanvasV3::onWorkspaceBuilt);
+    connectChainFeed();
 
     rebuildWorkspace(false);
     m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
@@ -347,8 +349,12 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     // A chart never compares with itself.
     if (!m_compareSymbol.isEmpty() && m_compareSymbol == m_symbol.toUpper())
         setCompareSymbol(QString());
+    m_greekPts.clear();
+    m_chainSpot = 0;
+    ++m_chainGeneration;
     emit symbolChanged(m_symbol);
     emit historyRequested(m_symbol, m_timeframe);
+    maybeFetchChain();
 }
 
 void ChartCanvasV3::setTimeframe(const QString& timeframe) {
@@ -426,6 +432,10 @@ void ChartCanvasV3::rebuildWorkspace(bool force) {
 }
 
 void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
+    if (token != 0 && token == m_studiesJobId) {
+        onStudiesBuilt(token, std::move(result));
+        return;
+    }
     if (token == 0 || token != m_workspaceJobId)
         return;
     m_workspaceJobId = 0;
@@ -461,6 +471,12 @@ void ChartCanvasV3::finishAppliedWorkspace() {
         ++m_dataGeneration;
         dropChartLayerCaches();
     }
+    // A study job submitted over the previous bars no longer matches; the studies compute
+    // again over these.
+    const bool studiesPending = m_studiesJobId != 0;
+    m_studiesJobId = 0;
+    if (studiesPending || m_dataGeneration != m_studiesValidGeneration)
+        rebuildStudiesAsync();
     markDirty();
     tryPendingJump();
     if (m_workspaceRebuildPending) {

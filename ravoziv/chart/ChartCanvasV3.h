@@ -29,10 +29,13 @@
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
+#include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
+#include "studies/StudyTypes.h"
 
 class QTimer;
+class QJsonArray;
 class QKeyEvent;
 class QMouseEvent;
 class SkCanvas;
@@ -48,12 +51,34 @@ namespace quorvane {
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
+class PanelDataFetcher;
 struct SessionTemplate;
 
-// The result of one build job: handed across threads, never changed after the job returns.
+namespace studies {
+class StudyManager;
+struct InputRow;
+struct StudyComputed;
+struct StudyBench;
+class SwingStructureStudy;
+class SrZonesStudy;
+class SessionLevelsStudy;
+} // namespace studies
+
+// The result of one build job: handed across threads, never changed after the job returns. A
+// study job leaves the workspace empty and fills the study list.
 struct ChartComputedSnapshot {
     std::shared_ptr<ChartV2Workspace> workspace;
+    std::shared_ptr<std::vector<studies::StudyComputed>> studies;
 };
+
+// The options underlying whose chain serves a chart symbol's option studies (futures and
+// indices map to a listed fund; anything else to its upper-cased self).
+QString chainSymbolFor(const QString& chartSymbol);
+// The instant an expiry date closes: 16:00 New York time of the date given as epoch seconds at
+// 00:00 UTC; values not above 0 come back unchanged.
+int64_t chainExpiryCloseFor(int64_t expiryDateSec);
+// The service path that asks for an underlying's chain, the symbol percent-encoded.
+QString chainRequestPath(const QString& chainSymbol);
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -329,6 +354,137 @@ public:
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
     uint64_t hoverGeneration() const { return m_hoverGeneration; }
 
+    // --- studies: the chart's study list, its off-thread computation and its panes
+    // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
+    struct StudyPane {
+        uint64_t studyId = 0;
+        float top = 0;
+        float height = 0;
+    };
+    // A hovered legend row's buttons and a hovered pane row's arrows, for the pointer handlers.
+    struct LegendHit {
+        uint64_t id = 0;
+        float top = 0, bottom = 0;
+        float gearL = 0, gearR = 0, eyeL = 0, eyeR = 0, closeL = 0, closeR = 0;
+    };
+    struct PaneCtrlHit {
+        uint64_t id = 0;
+        float top = 0, bottom = 0;
+        float upL = 0, upR = -1, downL = 0, downR = -1;
+    };
+    uint64_t addStudy(const QString& typeId);
+    void removeStudy(uint64_t id);
+    bool hasStudyType(const QString& typeId) const;
+    uint64_t reloadStudyType(const QString& typeId);
+    void moveSubpane(uint64_t id, int delta);
+    int subpaneDividerAt(float x, float y) const;
+    void clearStudies();
+    int studyCount() const;
+    QList<QPair<QString, quint64>> activeStudies() const;
+    studies::StudyBench studyBench() const;
+    std::vector<studies::InputRow> studyInputs(uint64_t id) const;
+    void setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value);
+    void rebuildStudiesAsync();
+    void onStudiesBuilt(quint64 job, std::shared_ptr<void> result);
+    void rebuildStudies();
+    uint64_t computeStudyConfigHash() const;
+    // Shows or hides one study (the legend's eye button); layout and overlays follow.
+    void setStudyVisible(uint64_t id, bool visible);
+    const studies::StudyManager* studyManager() const { return m_studyManager.get(); }
+    uint64_t studiesJobId() const { return m_studiesJobId; }
+    uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
+    uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
+    bool studiesCurrent() const { return m_studiesCurrent; }
+    uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
+    const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
+    int hiddenStudyPanes() const { return m_hiddenStudyPanes; }
+    bool studyPaneOverflow() const { return m_studyPaneOverflow; }
+    const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
+    const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
+    bool trendArchitectActive();
+    QRectF trendPanelRect() const { return m_trendPanelRect; }
+    // The chart's bars as the studies read them (Heikin-Ashi family or real prices).
+    void fillStudyBars(std::vector<studies::Bar>& out) const;
+    QByteArray serializeStudies() const;
+    QByteArray exportStudyTemplate() const;
+    bool importStudyTemplate(const QByteArray& bytes, QString& error);
+    void restoreStudies(const QByteArray& bytes);
+
+    // --- options chain for the option studies (ChartCanvasV3_Chain.cpp)
+    struct GreekPt {
+        double strike = 0;
+        double callDelta = 0;
+        double callVega = 0;
+        double callMid = 0;
+        double putMid = 0;
+        double callIv = 0;
+        double putIv = 0;
+    };
+    bool chainConsumerActive() const;
+    void maybeFetchChain();
+    void onChainFetched(const QByteArray& payload);
+    void onChainFailed(const QString& reason);
+    void reparseChain();
+    const std::vector<GreekPt>& greekPts() const { return m_greekPts; }
+    double chainSpot() const { return m_chainSpot; }
+    int64_t chainExpiryCloseSec() const { return m_chainExpiryCloseSec; }
+    const QString& chainStatus() const { return m_chainStatus; }
+    uint64_t chainGeneration() const { return m_chainGeneration; }
+    QString chainSymbol() const { return m_chainSymbol; }
+    bool chainPollActive() const;
+    PanelDataFetcher* chainFetcher() const { return m_chainFetcher; }
+
+    // --- option, volatility, structure and session overlays (ChartCanvasV3_Options.cpp,
+    // _Cones.cpp, _Structure.cpp), sub-panes and legends (_StudyPanes.cpp)
+    enum PayoffKind : int32_t {
+        LongCall = 1,
+        LongPut,
+        LongStraddle,
+        LongStrangle,
+        BullCallSpread,
+        BearPutSpread,
+        IronCondor
+    };
+    struct BsConeTable {
+        bool valid = false;
+        uint64_t key = 0;
+        double maxAbs = 0;
+        std::vector<float> nowXs, expiryXs;
+    };
+    void drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
+    void drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
+    void drawVegaCone(SkCanvas* canvas, const CoordinateMapper& mapper, PayoffKind kind);
+    void drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool showDelta, bool showVega);
+    void drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& mapper, bool isLong, double ratio);
+    bool volConeStats(size_t& start, int& count, double& sigma, double& anchor);
+    void drawVolConeFill(SkCanvas* canvas, const CoordinateMapper& mapper);
+    void drawVolCone(SkCanvas* canvas, const CoordinateMapper& mapper);
+    bool algoConeStats(int model, size_t& start, int& count, double& anchor, const std::vector<double>** cumSigma);
+    void drawAlgoConeFill(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
+    void drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& mapper, int model);
+    bool sigmaStats(double& stdDev);
+    void drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& mapper);
+    void drawSwingStructure(SkCanvas* canvas, const CoordinateMapper& mapper,
+                            const studies::SwingStructureStudy& study) const;
+    void drawSrZoneBands(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
+    void drawSrZones(SkCanvas* canvas, const CoordinateMapper& mapper, const studies::SrZonesStudy& study) const;
+    void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& mapper,
+                           const studies::SessionLevelsStudy& study) const;
+    // The rows of the static overlay: every visible chart-drawn study's pass, in list order.
+    void drawStudyOverlays(SkCanvas* canvas);
+    void renderOverlayStudies(SkCanvas* canvas) const;
+    void renderSubpaneStudies(SkCanvas* canvas);
+    void renderStudyLegends(SkCanvas* canvas);
+    bool hasViewportAnchoredChromeStudy() const;
+    bool hasExpensiveFills() const;
+    // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
+    uint64_t subpaneCacheMisses() const { return m_subpaneMisses; }
+    uint64_t legendCacheMisses() const { return m_legendMisses; }
+    const QImage& subpaneRasterForTest() const { return m_subpanePixels; }
+    bool hasSubpaneImage() const { return bool(m_subpaneCache.image); }
+    // Stands in for a surface that cannot be made (tests of the picture fallback).
+    static void setFailSurfacesForTest(bool fail);
+
     // --- drawings: tools and placement, selection, drags and editors (ChartCanvasV3_Drawing.cpp)
     // and the passes that paint them (ChartCanvasV3_Levels.cpp)
     // One painted part of a drawing: part 0 the body; for a zone 1 and 2 its edges, for other
@@ -528,6 +684,7 @@ private slots:
 private:
     friend class ChartCanvasV3Access;
     friend class ChartDrawingAccess;
+    friend class ChartStudiesAccess;
 
     const QuorvaneChartV2HaBar* rows() const;
     uint64_t rowCount() const;
@@ -549,6 +706,9 @@ private:
     void rebuildChartLayer();
     const sk_sp<SkPicture>& chartLayerPicture();
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void recordPriceLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
@@ -820,6 +980,78 @@ private:
     double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
     QRectF m_liveEdgeRect;        // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
+
+    // 15. Studies
+    std::unique_ptr<studies::StudyManager> m_studyManager;
+    uint64_t m_studiesValidGeneration = 0;
+    uint64_t m_studiesJobId = 0;
+    uint64_t m_studiesJobWorkspaceGeneration = 0;
+    uint64_t m_studiesJobConfigHash = 0;
+    bool m_studiesCurrent = false;
+    uint64_t m_studyConfigGeneration = 0;
+    uint64_t m_syncStudyComputes = 0;
+    std::vector<studies::Bar> m_studyBarBuffer;
+    std::vector<StudyPane> m_studyPanes;
+    float m_studyPaneHeight = 0;
+    float m_studyPanesTotal = 0;
+    int m_hiddenStudyPanes = 0;
+    bool m_studyPaneOverflow = false;
+    std::vector<LegendHit> m_legendHits;
+    std::vector<PaneCtrlHit> m_paneCtrlHits;
+    QRectF m_trendPanelRect;
+    struct ImageCache {
+        uint64_t key = ~0ull;
+        sk_sp<SkPicture> picture;
+        sk_sp<SkSurface> surface;
+        sk_sp<SkImage> image;
+        std::vector<SkRect> regions; // what the drawing covers, in logical pixels
+    };
+    ImageCache m_subpaneCache, m_legendCache;
+    QImage m_subpanePixels, m_legendPixels;
+    uint64_t m_subpaneMisses = 0, m_legendMisses = 0;
+    void noteStudiesChanged();
+    void ensureStudyManager();
+    void layoutStudyPanes(float& remaining);
+    void paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const;
+    void paintLegends(SkCanvas* canvas, uint64_t readoutBar, float startY, bool hoverEnabled,
+                      std::vector<SkRect>& regions);
+    bool drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,
+                         const std::function<void(SkCanvas*, std::vector<SkRect>&)>& paint);
+    double spotPrice() const;
+
+    // 16. Options chain and the option overlays' caches
+    std::vector<GreekPt> m_greekPts;
+    double m_chainSpot = 0;
+    int64_t m_chainExpiryCloseSec = 0;
+    QString m_chainStatus;
+    uint64_t m_chainGeneration = 0;
+    QString m_chainSymbol;
+    PanelDataFetcher* m_chainFetcher = nullptr;
+    QTimer* m_chainPollTimer = nullptr;
+    bool m_payoffCacheValid = false;
+    uint64_t m_payoffCacheKey = 0;
+    double m_payoffMaxAbsPnl = 0;
+    BsConeTable m_deltaConeCache, m_vegaConeCache;
+    struct VolConeCache {
+        uint64_t generation = ~0ull, window = 0;
+        bool valid = false;
+        double sigma = 0, anchor = 0;
+    } m_volConeCache;
+    struct AlgoConeCache {
+        uint64_t generation = ~0ull, window = 0;
+        int32_t model = -1;
+        bool valid = false;
+        double anchor = 0;
+        std::vector<double> cumSigma;
+    } m_algoConeCache;
+    struct SigmaStatsCache {
+        uint64_t generation = ~0ull, first = 0, count = 0;
+        bool valid = false;
+        double stdDev = 0;
+    } m_sigmaStatsCache;
+    mutable bool m_recordingLeanLayer = false;
+    void connectChainFeed();
+    float optionTitleBaseline() const;
 
     // 13. GPU
     QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "studies/StudyManager.h"
 
 #include "core/Logging.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -80,6 +81,7 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotTop = topBand();
     m_plotWidth = float(width() - 72);
     m_plotHeight = float(height()) - m_plotTop - 22;
+    layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
         return false;
@@ -336,7 +338,17 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(width()));
     mix(uint64_t(height()));
-    mix(0); // study configuration generation
+    mix(m_studyConfigGeneration);
+    if (m_studyManager && !m_studyManager->instances.empty()) {
+        mix(m_dataGeneration);
+        mix(m_studyOutputsGeneration);
+        mix(m_chainGeneration);
+        // Overlays that follow the live price or the clock are redrawn with them.
+        if (hasViewportAnchoredChromeStudy())
+            mix(round(100 * m_lastTradePrice));
+        // The cones and the greeks are left out while the chart or its price axis is dragged.
+        mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
+    }
     mix(m_compareGeneration);
     mix(uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0));
     mix(round(1000 * m_percentBase));
@@ -375,6 +387,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
 
 uint64_t ChartCanvasV3::prepareFrame() {
     refreshLiveFoldGate();
+    rebuildStudies();
     const double now = frameMonotonicMs();
     double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
@@ -435,6 +448,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
     key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
     key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
     key.add(uint64_t(rowCount()));
+    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addRound(m_plotHeight, 10);
 
     if (m_layerRecorded) {
         const bool logSpan =
@@ -501,6 +515,18 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 }
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
+    const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    if (studies)
+        recordStudyBands(c, m);
+    recordPriceLayer(c, m);
+    if (studies) {
+        renderOverlayStudies(c);
+        // The cone statistics are cached in the chart; filling them in is the chart's own state.
+        const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
+    }
+}
+
+void ChartCanvasV3::recordPriceLayer(SkCanvas* c, const CoordinateMapper& m) const {
     if (m_chartType != ChartType::Candles) {
         drawPriceSeries(c, m);
         return;

@@ -573,7 +573,8 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
         drawCachedText(canvas, text.constData(), R - 30 - measureAscii(font, text.constData(), size_t(text.size())),
                        y - 11, font, ink);
     }
-    // [pass] study sub-panes, then the compare spread pane (m_compareSpreadEnabled)
+    renderSubpaneStudies(canvas);
+    // [pass] the compare spread pane (m_compareSpreadEnabled)
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
@@ -752,6 +753,7 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     }
 
     drawToolbarStrip(canvas);
+    drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
@@ -1063,7 +1065,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         }
         m_liveEdgeRect = QRectF(left, top, bw, 16);
     }
-    // Study legends come here.
+    renderStudyLegends(canvas);
 }
 
 void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {

@@ -95,7 +95,7 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
     segmented(tfs, 6, tfSelected, m_toolbar.tfL, m_toolbar.tfR);
 
     x += 12;
-    const int studies = 0; // the chart hosts no studies yet
+    const int studies = studyCount();
     const QByteArray label = (studies > 0 ? tr_("STUDIES %1").arg(studies) : tr_("+ STUDY")).toUtf8();
     const float bw = measureAscii(font, label.constData(), size_t(label.size())) + 14;
     const SkRect button = SkRect::MakeLTRB(x, 27, x + bw, 43);

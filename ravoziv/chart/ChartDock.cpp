@@ -56,7 +56,9 @@ void applyChartSettings(ChartCanvasV3* chart) {
 
 void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     QSettings s;
-    // "studies/chartV3" is restored here once the chart hosts studies.
+    // The saved list is appended to a chart that has no studies yet; a bad or old value adds
+    // nothing.
+    chart->restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)

@@ -23,6 +23,7 @@ void registerChartWorkspaceKeys(AppCore& core) {
             map.insert(QStringLiteral("chartV3/scaleInvert"), chart->isPriceScaleInverted());
             map.insert(QStringLiteral("chartV3/compareSymbol"), chart->compareSymbol());
             map.insert(QStringLiteral("chartV3/compareSpread"), chart->isCompareSpreadEnabled());
+            map.insert(QStringLiteral("studies/chartV3"), chart->serializeStudies());
         });
 }
 

@@ -380,3 +380,27 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     EXPECT_TRUE(restored->isCompareSpreadEnabled());
     delete again;
 }
+
+// The primary chart's studies travel through the saved desk under "studies/chartV3".
+TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    registerChartWorkspaceKeys(*window.core());
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    const uint64_t rsi = chart->addStudy(QStringLiteral("rsi"));
+    chart->setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
+    chart->addStudy(QStringLiteral("ema"));
+    const QByteArray saved = chart->serializeStudies();
+    QSettings().setValue(QStringLiteral("studies/chartV3"),
+                         workspace::buildWorkspaceMap(window).value(QStringLiteral("studies/chartV3")));
+    delete dock;
+    auto* again = new ads::CDockWidget(QStringLiteral("Chart"));
+    again->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* restored = buildChart(window, again);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->studyCount(), 2);
+    EXPECT_EQ(restored->serializeStudies(), saved);
+    delete again;
+}

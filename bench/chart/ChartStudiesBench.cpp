@@ -1,0 +1,228 @@
+// The chart with studies: the cold frame of the 5,000-bar chart with two overlay studies, two
+// sub-panes, session levels and a volatility cone; a study job on the build pool against
+// computing the same snapshot in place; the sub-pane and legend images hit against missed at
+// device scales 1 and 2; and the option overlays recomputed per key against a cached redraw.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ChartBenchKit.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkSurface.h"
+#include "studies/StudyManager.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kStW = 1600, kStH = 900, kStBars = 5000;
+
+QByteArray studyBenchChain() {
+    QJsonArray entries;
+    for (double k = 560; k <= 640; k += 1) {
+        const double call = std::max(600.0 - k, 0.0) + 1, put = std::max(k - 600.0, 0.0) + 1;
+        entries.append(QJsonObject{{"strike", k},
+                                   {"call_bid", call},
+                                   {"call_ask", call + 0.1},
+                                   {"call_iv", 16.0},
+                                   {"call_delta", 0.5},
+                                   {"call_vega", 0.4},
+                                   {"put_bid", put},
+                                   {"put_ask", put + 0.1},
+                                   {"put_iv", 17.0}});
+    }
+    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
+                                     {"underlying_price", 600.0},
+                                     {"entries", entries},
+                                     {"expiries", QJsonArray{"2026-06-19"}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct StudyBenchChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+    uint64_t rsi = 0;
+    StudyBenchChart() {
+        chartbench::ensureApp();
+        qputenv("QUORVANE_SHOT_NO_NET", "1");
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->resize(kStW, kStH);
+        chart->setTimeframe("1m");
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
+        SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Viewport& vp = chart->viewportForTest();
+        vp.barWidth = 1.0f;
+        vp.visibleBars = 1528;
+        chart->addStudy("ema");
+        chart->addStudy("bb");
+        rsi = chart->addStudy("rsi");
+        chart->addStudy("macd");
+        chart->addStudy("sessions");
+        chart->addStudy("cone");
+        chart->setPointerForTest(900, 300);
+        chart->prepareFrame();
+        chart->renderSceneToImage();
+    }
+};
+
+StudyBenchChart& studyBenchChart() {
+    static StudyBenchChart b;
+    return b;
+}
+
+// The argument picks the studies: 1 two overlays (EMA, Bollinger), 2 two sub-panes (RSI, MACD),
+// 4 session levels, 8 the volatility cone; 15 is all of them.
+void BM_ChartStudiesColdFrame(benchmark::State& state) {
+    StudyBenchChart& b = studyBenchChart();
+    const int64_t mask = state.range(0);
+    b.chart->clearStudies();
+    const auto add = [&](int64_t bit, std::initializer_list<const char*> types) {
+        if (mask & bit)
+            for (const char* t : types) {
+                const uint64_t id = b.chart->addStudy(t);
+                if (std::strcmp(t, "rsi") == 0)
+                    b.rsi = id;
+            }
+    };
+    add(1, {"ema", "bb"});
+    add(2, {"rsi", "macd"});
+    add(4, {"sessions"});
+    add(8, {"cone"});
+    for (auto _ : state) {
+        b.chart->invalidateData();
+        b.chart->prepareFrame();
+        benchmark::DoNotOptimize(b.chart->renderSceneToImage());
+    }
+    b.chart->clearStudies();
+    b.rsi = b.chart->addStudy("rsi");
+    b.chart->addStudy("macd");
+    b.chart->addStudy("ema");
+}
+BENCHMARK(BM_ChartStudiesColdFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// The same snapshot computed as a pool job (submit, compute, the queued return) and in place.
+struct StudyJobInput {
+    std::vector<studies::StudyConfigItem> config;
+    std::vector<studies::Bar> bars;
+};
+
+StudyJobInput& studyJobInput() {
+    static StudyJobInput in = [] {
+        StudyJobInput i;
+        StudyBenchChart& b = studyBenchChart();
+        i.config = b.chart->studyManager()->snapshotConfig();
+        b.chart->fillStudyBars(i.bars);
+        return i;
+    }();
+    return in;
+}
+
+void BM_StudyJobOnPool(benchmark::State& state) {
+    StudyJobInput& in = studyJobInput();
+    WorkspaceBuildService& service = WorkspaceBuildService::instance();
+    service.setInlineModeForTest(false);
+    uint64_t waiting = 0;
+    bool done = false;
+    const auto connection =
+        QObject::connect(&service, &WorkspaceBuildService::built, [&](quint64 id, std::shared_ptr<void>) {
+            if (id == waiting)
+                done = true;
+        });
+    for (auto _ : state) {
+        done = false;
+        waiting = service.submit([&in]() -> std::shared_ptr<void> {
+            studies::BarSeries series{in.bars.data(), in.bars.size(), 0.25, true, 0, 60, nullptr};
+            return std::make_shared<std::vector<studies::StudyComputed>>(studies::computeStudyOutputs(in.config, series));
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QObject::disconnect(connection);
+    service.setInlineModeForTest(true);
+}
+BENCHMARK(BM_StudyJobOnPool)->Unit(benchmark::kMillisecond);
+
+void BM_StudyComputeAllInPlace(benchmark::State& state) {
+    StudyJobInput& in = studyJobInput();
+    studies::StudyManager manager;
+    for (const studies::StudyConfigItem& item : in.config) {
+        const uint64_t id = manager.add(item.typeId);
+        for (const auto& [key, value] : item.inputs)
+            manager.setInput(id, key, value);
+    }
+    const studies::BarSeries series{in.bars.data(), in.bars.size(), 0.25, true, 0, 60, nullptr};
+    for (auto _ : state)
+        manager.computeAll(series, true);
+}
+BENCHMARK(BM_StudyComputeAllInPlace)->Unit(benchmark::kMillisecond);
+
+// Hit: the same key every pass. Miss: the pane order (sub-panes) or the readout bar (legends)
+// flips between two values, so every pass records and rasterises again.
+void runCachedPass(benchmark::State& state, bool legends) {
+    StudyBenchChart& b = studyBenchChart();
+    const float ratio = float(state.range(0));
+    const bool miss = state.range(1) != 0;
+    sk_sp<SkSurface> surface =
+        SkSurfaces::Raster(SkImageInfo::MakeN32Premul(int(kStW * ratio), int(kStH * ratio)));
+    SkCanvas* canvas = surface->getCanvas();
+    canvas->scale(ratio, ratio);
+    b.chart->prepareFrame();
+    int flip = 0;
+    for (auto _ : state) {
+        if (miss) {
+            if (legends)
+                b.chart->setPointerForTest(-1 + (++flip % 2) * 902, 300);
+            else
+                b.chart->moveSubpane(b.rsi, (++flip % 2) ? 1 : -1);
+        }
+        if (legends)
+            b.chart->renderStudyLegends(canvas);
+        else
+            b.chart->renderSubpaneStudies(canvas);
+    }
+    surface->endPainting();
+    b.chart->setPointerForTest(900, 300);
+}
+
+void BM_SubpaneCache(benchmark::State& state) { runCachedPass(state, false); }
+BENCHMARK(BM_SubpaneCache)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"ratio", "miss"})->Unit(benchmark::kMicrosecond);
+
+void BM_LegendCache(benchmark::State& state) { runCachedPass(state, true); }
+BENCHMARK(BM_LegendCache)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"ratio", "miss"})->Unit(benchmark::kMicrosecond);
+
+// The option overlays: a kind that alternates recomputes the scale (and the cone's curves) on
+// every draw; a steady kind draws from the cache.
+void BM_OptionOverlay(benchmark::State& state) {
+    StudyBenchChart& b = studyBenchChart();
+    const bool cone = state.range(0) != 0, recompute = state.range(1) != 0;
+    b.chart->prepareFrame();
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
+    SkCanvas* canvas = surface->getCanvas();
+    const CoordinateMapper m = b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
+    int flip = 0;
+    for (auto _ : state) {
+        const auto kind = (recompute && (++flip % 2)) ? ChartCanvasV3::LongStraddle : ChartCanvasV3::LongCall;
+        if (cone)
+            b.chart->drawDeltaCone(canvas, m, kind);
+        else
+            b.chart->drawPayoffOverlay(canvas, m, kind);
+    }
+    surface->endPainting();
+}
+BENCHMARK(BM_OptionOverlay)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cone", "recompute"})->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,605 @@
+// The option overlays of the price pane: the payoff at expiry of a strategy built around the
+// strike nearest the price, its delta and vega under a Black-Scholes model now and near expiry,
+// the chain's greeks by strike, and the risk:reward planner. They share the spot price, the
+// at-the-money strike, the strategy table, the title position and the status lines.
+#include "chart/ChartCanvasV3.h"
+
+#include "chart/ChartDashes.h"
+#include "chart/ChartPolyline.h"
+#include "core/Translation.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkPathEffect.h"
+#include "render/canvas/skia_text.h"
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace quorvane {
+namespace {
+
+constexpr uint64_t kOptPrime = 1099511628211ull;
+
+struct OptLeg {
+    int32_t strikeIndex = 0;
+    bool isCall = true;
+    double qty = 1;
+};
+
+SkColor optAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
+
+SkFont optFont(float size) { return SkFont(monoTypeface(), size); }
+
+void optText(SkCanvas* canvas, const QString& text, float x, float y, float size, SkColor color) {
+    const QByteArray utf8 = text.toUtf8();
+    SkPaint ink(color);
+    ink.setAntiAlias(true);
+    drawCachedText(canvas, utf8.constData(), x, y, optFont(size), ink);
+}
+
+float optWidth(const QString& text, float size) {
+    const QByteArray utf8 = text.toUtf8();
+    return optFont(size).measureText(utf8.constData(), size_t(utf8.size()), SkTextEncoding::kUTF8);
+}
+
+QString optTranslated(const QString& t) {
+    const QString x = trProbe(t);
+    return x.isEmpty() ? t : x;
+}
+
+const char* optKindName(int kind) {
+    static const char* const names[] = {"LONG CALL",        "LONG PUT",        "LONG STRADDLE", "LONG STRANGLE",
+                                        "BULL CALL SPREAD", "BEAR PUT SPREAD", "IRON CONDOR"};
+    return kind >= 1 && kind <= 7 ? names[kind - 1] : nullptr;
+}
+
+std::vector<OptLeg> optLegs(int kind, int n, int a) {
+    const int w = std::clamp(int(std::lround(0.08 * n)), 1, std::max(n, 1));
+    switch (kind) {
+    case ChartCanvasV3::LongCall:
+        return {{a, true, 1}};
+    case ChartCanvasV3::LongPut:
+        return {{a, false, 1}};
+    case ChartCanvasV3::LongStraddle:
+        return {{a, true, 1}, {a, false, 1}};
+    case ChartCanvasV3::LongStrangle:
+        return {{a + w, true, 1}, {a - w, false, 1}};
+    case ChartCanvasV3::BullCallSpread:
+        return {{a, true, 1}, {a + w, true, -1}};
+    case ChartCanvasV3::BearPutSpread:
+        return {{a, false, 1}, {a - w, false, -1}};
+    case ChartCanvasV3::IronCondor:
+        return {{a - w, false, -1}, {a - 2 * w, false, 1}, {a + w, true, -1}, {a + 2 * w, true, 1}};
+    default:
+        return {};
+    }
+}
+
+// Index of the strike nearest the spot (the first on a tie); -1 when farther than 15 % away.
+int optAtm(const std::vector<ChartCanvasV3::GreekPt>& pts, double spot) {
+    int best = -1;
+    double bestDistance = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const double d = std::abs(pts[i].strike - spot);
+        if (best < 0 || d < bestDistance) {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    return best >= 0 && bestDistance <= 0.15 * spot ? best : -1;
+}
+
+double optPnl(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double price) {
+    double v = 0;
+    for (const OptLeg& l : legs) {
+        const auto& p = pts[size_t(l.strikeIndex)];
+        const double intrinsic = l.isCall ? std::max(price - p.strike, 0.0) : std::max(p.strike - price, 0.0);
+        v += l.qty * (intrinsic - (l.isCall ? p.callMid : p.putMid));
+    }
+    return v;
+}
+
+struct OptGreeks {
+    double delta = 0, vega = 0;
+};
+
+OptGreeks optLegGreeks(double S, double K, double sigma, double t, bool call) {
+    if (S <= 0 || K <= 0 || sigma <= 0 || t <= 0) {
+        double d = 0;
+        if (call)
+            d = S > K ? 1 : (S == K ? 0.5 : 0);
+        else
+            d = S < K ? -1 : (S == K ? -0.5 : 0);
+        return {d, 0};
+    }
+    const double st = sigma * std::sqrt(t);
+    const double d1 = (std::log(S / K) + sigma * sigma * t / 2) / st;
+    const double nd1 = 0.5 * std::erfc(-d1 / std::sqrt(2.0));
+    const double phi = std::exp(-d1 * d1 / 2) * 0.3989422804014327;
+    return {call ? nd1 : nd1 - 1, S * std::sqrt(t) * phi};
+}
+
+OptGreeks optStrategy(const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts, double S,
+                      double t) {
+    OptGreeks g;
+    for (const OptLeg& l : legs) {
+        const auto& p = pts[size_t(l.strikeIndex)];
+        const OptGreeks leg = optLegGreeks(S, p.strike, (l.isCall ? p.callIv : p.putIv) / 100.0, t, l.isCall);
+        g.delta += l.qty * leg.delta;
+        g.vega += l.qty * leg.vega;
+    }
+    return g;
+}
+
+uint64_t optKey(uint64_t seed, std::initializer_list<uint64_t> values) {
+    uint64_t k = seed;
+    for (const uint64_t v : values)
+        k = (k ^ v) * kOptPrime;
+    return k;
+}
+
+uint64_t optRound(double v) { return uint64_t(int64_t(std::llround(v))); }
+
+} // namespace
+
+// A status line is translated in two halves, so "PAYOFF: awaiting price" reuses both.
+QString overlayEmptyText(const QString& t) {
+    const int p = t.indexOf(QStringLiteral(": "));
+    if (p < 0)
+        return optTranslated(t);
+    return optTranslated(t.left(p)) + QStringLiteral(": ") + optTranslated(t.mid(p + 2));
+}
+
+double ChartCanvasV3::spotPrice() const {
+    if (m_lastTradePrice > 0)
+        return m_lastTradePrice;
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    return r && n ? r[n - 1].ha_close : 0;
+}
+
+float ChartCanvasV3::optionTitleBaseline() const {
+    bool greeks = false;
+    if (m_studyManager)
+        for (const studies::StudyInstance& inst : m_studyManager->instances)
+            greeks = greeks || (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "greeks") == 0);
+    return m_plotTop + (greeks ? 28.0f : 14.0f);
+}
+
+void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
+    const float L = m_plotLeft, T = m_plotTop, R = m_plotLeft + m_plotWidth, B = m_plotTop + m_plotHeight;
+    const float title = optionTitleBaseline();
+    const auto status = [&](const QString& text) {
+        optText(canvas, overlayEmptyText(text), L + 6, title, 9, m_theme.fgDimmed);
+    };
+    if (m_greekPts.empty()) {
+        status(QStringLiteral("PAYOFF: ") +
+               (m_chainStatus.isEmpty() ? QStringLiteral("awaiting options chain") : m_chainStatus));
+        return;
+    }
+    const double spot = spotPrice();
+    if (!(spot > 0)) {
+        status(QStringLiteral("PAYOFF: awaiting price"));
+        return;
+    }
+    const int n = int(m_greekPts.size());
+    const int a = optAtm(m_greekPts, spot);
+    if (a < 0) {
+        status(QStringLiteral("PAYOFF: chain not aligned"));
+        return;
+    }
+    const char* name = optKindName(kind);
+    if (!name)
+        return;
+    const std::vector<OptLeg> legs = optLegs(kind, n, a);
+    for (const OptLeg& l : legs) {
+        const bool inside = l.strikeIndex >= 0 && l.strikeIndex < n;
+        if (!inside ||
+            !((l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid) > 0)) {
+            status(QString::fromLatin1(name) + QStringLiteral(": incomplete quotes"));
+            return;
+        }
+    }
+    double net = 0;
+    for (const OptLeg& l : legs)
+        net +=
+            l.qty * (l.isCall ? m_greekPts[size_t(l.strikeIndex)].callMid : m_greekPts[size_t(l.strikeIndex)].putMid);
+    const uint64_t key =
+        optKey(0x9A40FF01ull, {m_chainGeneration, uint64_t(kind), uint64_t(a), optRound(m_shownPriceLo * 1000),
+                               optRound(m_shownPriceHi * 1000),
+                               uint64_t(int(m_priceScaleMode)) * 20931 + (m_priceScaleInverted ? 1 : 0),
+                               optRound(T * 10), optRound(B * 10)});
+    if (!m_payoffCacheValid || m_payoffCacheKey != key) {
+        double M = 0;
+        for (float y = T; y <= B; y += 2)
+            M = std::max(M, std::abs(optPnl(legs, m_greekPts, m.yToPrice(y))));
+        m_payoffMaxAbsPnl = M;
+        m_payoffCacheKey = key;
+        m_payoffCacheValid = true;
+    }
+    const double M = m_payoffMaxAbsPnl;
+    if (!(M > 0)) {
+        status(QString::fromLatin1(name) + QStringLiteral(": degenerate"));
+        return;
+    }
+    const float S = 0.2f * m_plotWidth, x0 = L + 0.5f * S, H = 0.5f * S;
+    const auto xOf = [&](double v) { return x0 + float(std::clamp(v / M, -1.0, 1.0)) * H; };
+    SkPaint fillUp(optAlpha(m_theme.up, 0x22)), fillDown(optAlpha(m_theme.down, 0x22));
+    SkPaint lineUp(optAlpha(m_theme.up, 0xE6)), lineDown(optAlpha(m_theme.down, 0xE6));
+    for (SkPaint* p : {&lineUp, &lineDown}) {
+        p->setStyle(SkPaint::kStroke_Style);
+        p->setStrokeWidth(1.6f);
+        p->setAntiAlias(true);
+    }
+    float px = 0, py = 0;
+    bool first = true;
+    for (float y = T; y <= B; y += 2) {
+        const double v = optPnl(legs, m_greekPts, m.yToPrice(y));
+        const float x = xOf(v);
+        canvas->drawRect(SkRect::MakeLTRB(std::min(x, x0), y, std::max(x, x0), y + 2), v >= 0 ? fillUp : fillDown);
+        if (!first)
+            canvas->drawLine(px, py, x, y, v >= 0 ? lineUp : lineDown);
+        px = x;
+        py = y;
+        first = false;
+    }
+    SkPaint axis(optAlpha(m_theme.accent, 0x55));
+    axis.setStyle(SkPaint::kStroke_Style);
+    axis.setStrokeWidth(1);
+    canvas->drawLine(x0, T, x0, B, axis);
+    SkPaint tick(optAlpha(m_theme.accent, 0x90));
+    tick.setStyle(SkPaint::kStroke_Style);
+    tick.setStrokeWidth(1);
+    std::vector<int32_t> seen;
+    for (const OptLeg& l : legs) {
+        if (std::find(seen.begin(), seen.end(), l.strikeIndex) != seen.end())
+            continue;
+        seen.push_back(l.strikeIndex);
+        const double k = m_greekPts[size_t(l.strikeIndex)].strike;
+        if (k > m_shownPriceLo && k < m_shownPriceHi) {
+            const float y = std::round(m.priceToY(k)) + 0.5f;
+            canvas->drawLine(L, y, L + 5, y, tick);
+        }
+    }
+    const int D = spot >= 1000 ? 1 : (spot >= 1 ? 2 : 4);
+    SkPaint be(optAlpha(m_theme.accent, 0xB0));
+    be.setStyle(SkPaint::kStroke_Style);
+    be.setStrokeWidth(1);
+    be.setPathEffect(dashFx34());
+    double P0 = m.yToPrice(B), pl0 = optPnl(legs, m_greekPts, P0);
+    char buf[64];
+    for (float y = B - 2; y >= T; y -= 2) {
+        const double P1 = m.yToPrice(y), pl1 = optPnl(legs, m_greekPts, P1);
+        if ((pl0 < 0 && pl1 >= 0) || (pl0 > 0 && pl1 <= 0)) {
+            const double b = pl1 == pl0 ? P0 : P0 + (0 - pl0) / (pl1 - pl0) * (P1 - P0);
+            const float yb = std::round(m.priceToY(b)) + 0.5f;
+            canvas->drawLine(L + S, yb, R, yb, be);
+            std::snprintf(buf, sizeof buf, "BE %.*f", D, b);
+            optText(canvas, QString::fromLatin1(buf), L + S + 4, yb - 3, 8.5f, optAlpha(m_theme.accent, 0xD8));
+        }
+        P0 = P1;
+        pl0 = pl1;
+    }
+    if (spot > m_shownPriceLo && spot < m_shownPriceHi) {
+        const double v = optPnl(legs, m_greekPts, spot);
+        const float ys = std::round(m.priceToY(spot)), xs = xOf(v);
+        SkPaint guide(optAlpha(m_theme.fgMuted, 0x80));
+        guide.setStyle(SkPaint::kStroke_Style);
+        guide.setStrokeWidth(1);
+        canvas->drawLine(x0, ys, xs, ys, guide);
+        SkPaint dot(0xFF020202u);
+        dot.setAntiAlias(true);
+        canvas->drawCircle(xs, ys, 3.4f, dot);
+        dot.setColor(m_theme.accent | 0xFF000000u);
+        canvas->drawCircle(xs, ys, 2.6f, dot);
+        std::snprintf(buf, sizeof buf, "%+.*f", std::abs(v) >= 100 ? 1 : 2, v);
+        const QString t = QString::fromLatin1(buf);
+        optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, v >= 0 ? m_theme.up : m_theme.down);
+    }
+    optText(canvas, tr_(name), L, title, 9, m_theme.accent | 0xFF000000u);
+    std::snprintf(buf, sizeof buf, "%s %.*f", net >= 0 ? "DR" : "CR", std::abs(net) >= 100 ? 1 : 2, std::abs(net));
+    optText(canvas, QString::fromLatin1(buf), L, title + 12, 8.5f, m_theme.fgMuted);
+    optText(canvas, tr_("WHAT-IF / AT EXPIRY"), L, title + 23, 8.5f, optAlpha(m_theme.accent, 0x80));
+}
+
+namespace {
+
+// What the two cones differ in.
+struct OptConeStyle {
+    const char* prefix;
+    const char* flat;
+    uint64_t seed;
+    bool vega;
+};
+
+} // namespace
+
+namespace {
+void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper& m, int kind, const OptConeStyle& style,
+                 ChartCanvasV3::BsConeTable& cache, const std::function<void(const QString&)>& status,
+                 const ChartTheme& theme, float L, float T, float W, float B, double lo, double hi, int scaleMode,
+                 bool inverted, int64_t nowMsValue, float title, double spot) {
+    const auto& pts = chart.greekPts();
+    const QString prefix = QString::fromLatin1(style.prefix);
+    if (pts.empty()) {
+        status(prefix +
+               (chart.chainStatus().isEmpty() ? QStringLiteral("awaiting options chain") : chart.chainStatus()));
+        return;
+    }
+    if (!(spot > 0)) {
+        status(prefix + QStringLiteral("awaiting price"));
+        return;
+    }
+    const int n = int(pts.size());
+    const int a = optAtm(pts, spot);
+    if (a < 0) {
+        status(prefix + QStringLiteral("chain not aligned"));
+        return;
+    }
+    const char* name = optKindName(kind);
+    if (!name)
+        return;
+    const std::vector<OptLeg> legs = optLegs(kind, n, a);
+    for (const OptLeg& l : legs) {
+        if (l.strikeIndex < 0 || l.strikeIndex >= n) {
+            status(QString::fromLatin1(name) + QStringLiteral(": strikes out of range"));
+            return;
+        }
+        const auto& p = pts[size_t(l.strikeIndex)];
+        if (!((l.isCall ? p.callIv : p.putIv) > 0)) {
+            status(QString::fromLatin1(name) + QStringLiteral(": no implied vol"));
+            return;
+        }
+    }
+    const int64_t nowSec = nowMsValue / 1000;
+    const double Tyears = double(chart.chainExpiryCloseSec() - nowSec) / 31536000.0;
+    if (chart.chainExpiryCloseSec() < 1 || Tyears <= 0) {
+        status(QString::fromLatin1(name) + QStringLiteral(": expiry unknown"));
+        return;
+    }
+    const double Tn = std::max(0.05 * Tyears, 1.0 / 730);
+    const int dte = int(std::lround(Tyears * 365));
+    const float S0 = 0.2f * W, x0 = L + 0.5f * S0, H = 0.5f * S0;
+    const uint64_t key =
+        optKey(style.seed, {chart.chainGeneration(), uint64_t(kind), uint64_t(a), optRound(lo * 1000),
+                            optRound(hi * 1000), uint64_t(inverted ? 1 : 0) + uint64_t(scaleMode) * 20931,
+                            optRound(T * 10), optRound(B * 10), optRound(S0 * 10), uint64_t(nowMsValue / 60000)});
+    const auto value = [&](double price, double t) {
+        const OptGreeks g = optStrategy(legs, pts, price, t);
+        return style.vega ? g.vega : g.delta;
+    };
+    if (!cache.valid || cache.key != key) {
+        cache.valid = true;
+        cache.key = key;
+        cache.nowXs.clear();
+        cache.expiryXs.clear();
+        std::vector<double> nowV, expV;
+        double maxAbs = 0;
+        for (float y = T; y <= B; y += 2) {
+            const double p = m.yToPrice(y);
+            nowV.push_back(value(p, Tyears));
+            expV.push_back(value(p, Tn));
+            maxAbs = std::max(maxAbs, std::abs(nowV.back()));
+            if (!style.vega)
+                maxAbs = std::max(maxAbs, std::abs(expV.back()));
+        }
+        cache.maxAbs = maxAbs;
+        if (maxAbs > 0)
+            for (size_t i = 0; i < nowV.size(); ++i) {
+                cache.nowXs.push_back(x0 + H * float(std::clamp(nowV[i] / maxAbs, -1.0, 1.0)));
+                cache.expiryXs.push_back(x0 + H * float(std::clamp(expV[i] / maxAbs, -1.0, 1.0)));
+            }
+    }
+    if (!(cache.maxAbs > 0)) {
+        status(QString::fromLatin1(name) + QString::fromLatin1(style.flat));
+        return;
+    }
+    SkPaint band(optAlpha(theme.accent, 0x22));
+    for (size_t i = 0; i < cache.nowXs.size() && T + 2 * float(i) <= B; ++i) {
+        const float y = T + 2 * float(i);
+        canvas->drawRect(SkRect::MakeLTRB(std::min(cache.nowXs[i], cache.expiryXs[i]), y,
+                                          std::max(cache.nowXs[i], cache.expiryXs[i]), y + 2),
+                         band);
+    }
+    SkPaint axis(optAlpha(theme.accent, 0x55));
+    axis.setStyle(SkPaint::kStroke_Style);
+    axis.setStrokeWidth(1);
+    canvas->drawLine(x0, T, x0, B, axis);
+    const auto curve = [&](const std::vector<float>& xs, SkPaint paint) {
+        if (xs.empty())
+            return;
+        std::vector<SkPoint> line;
+        for (size_t i = 0; i < xs.size() && T + 2 * float(i) <= B; ++i)
+            line.push_back({xs[i], T + 2 * float(i)});
+        paint.setStyle(SkPaint::kStroke_Style);
+        paint.setAntiAlias(true);
+        strokePolyline(canvas, line.data(), line.size(), paint);
+    };
+    SkPaint expiry(optAlpha(theme.accent, 0x90));
+    expiry.setStrokeWidth(1.2f);
+    expiry.setPathEffect(dashFx33());
+    curve(cache.expiryXs, expiry);
+    SkPaint now(style.vega ? 0xF084CC16u : optAlpha(theme.up, 0xF0));
+    now.setStrokeWidth(1.7f);
+    curve(cache.nowXs, now);
+    SkPaint tick(optAlpha(theme.accent, 0x90));
+    tick.setStyle(SkPaint::kStroke_Style);
+    tick.setStrokeWidth(1);
+    std::vector<int32_t> seen;
+    for (const OptLeg& l : legs) {
+        if (std::find(seen.begin(), seen.end(), l.strikeIndex) != seen.end())
+            continue;
+        seen.push_back(l.strikeIndex);
+        const double k = pts[size_t(l.strikeIndex)].strike;
+        if (k > lo && k < hi) {
+            const float y = std::round(m.priceToY(k)) + 0.5f;
+            canvas->drawLine(L, y, L + 5, y, tick);
+        }
+    }
+    const double atSpot = value(spot, Tyears);
+    const bool spotShown = spot > lo && spot < hi;
+    char buf[64];
+    if (spotShown) {
+        const float ys = std::round(m.priceToY(spot));
+        const float xs = x0 + H * float(std::clamp(atSpot / cache.maxAbs, -1.0, 1.0));
+        SkPaint guide(optAlpha(theme.fgMuted, 0x80));
+        guide.setStyle(SkPaint::kStroke_Style);
+        guide.setStrokeWidth(1);
+        canvas->drawLine(x0, ys, xs, ys, guide);
+        SkPaint dot(0xFF020202u);
+        dot.setAntiAlias(true);
+        canvas->drawCircle(xs, ys, 3.4f, dot);
+        dot.setColor(style.vega ? 0xFF84CC16u : (theme.up | 0xFF000000u));
+        canvas->drawCircle(xs, ys, 2.6f, dot);
+        if (!style.vega) {
+            std::snprintf(buf, sizeof buf, "%+.2f", atSpot);
+            const QString t = QString::fromLatin1(buf);
+            optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, theme.up | 0xFF000000u);
+        }
+    }
+    optText(canvas, tr_(name), L, title, 9, theme.accent | 0xFF000000u);
+    if (style.vega)
+        std::snprintf(buf, sizeof buf, "vega %d%% pk  %dDTE",
+                      spotShown ? int(std::lround(100 * std::abs(atSpot) / cache.maxAbs)) : 0, dte);
+    else
+        std::snprintf(buf, sizeof buf, "delta %+.2f  %dDTE", atSpot, dte);
+    optText(canvas, QString::fromLatin1(buf), L, title + 12, 8.5f, theme.fgMuted);
+    optText(canvas, tr_(style.vega ? "MODEL / SHAPE, DECAYS->EXPIRY" : "MODEL / NOW vs EXPIRY"), L, title + 23, 8.5f,
+            optAlpha(theme.accent, 0x80));
+}
+
+} // namespace
+
+void ChartCanvasV3::drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
+    const float title = optionTitleBaseline();
+    const auto status = [&](const QString& text) {
+        optText(canvas, overlayEmptyText(text), m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+    };
+    static const OptConeStyle style{"DELTA CONE: ", ": flat delta", 0xD17A0C0Eull, false};
+    optDrawCone(*this, canvas, m, kind, style, m_deltaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
+                m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
+                nowMs(), title, spotPrice());
+}
+
+void ChartCanvasV3::drawVegaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
+    const float title = optionTitleBaseline();
+    const auto status = [&](const QString& text) {
+        optText(canvas, overlayEmptyText(text), m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+    };
+    static const OptConeStyle style{"VEGA CONE: ", ": flat vega", 0x7E6AC0DEull, true};
+    optDrawCone(*this, canvas, m, kind, style, m_vegaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
+                m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
+                nowMs(), title, spotPrice());
+}
+
+void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& m, bool showDelta, bool showVega) {
+    const float L = m_plotLeft, T = m_plotTop, B = m_plotTop + m_plotHeight;
+    const float W = 0.18f * m_plotWidth;
+    if (m_greekPts.empty()) {
+        optText(canvas,
+                overlayEmptyText(QStringLiteral("OPTIONS CHAIN: ") +
+                                 (m_chainStatus.isEmpty() ? QStringLiteral("awaiting") : m_chainStatus)),
+                L + 6, T + 16, 9, m_theme.fgDimmed);
+        return;
+    }
+    double V = 0;
+    for (const GreekPt& p : m_greekPts)
+        V = std::max(V, std::abs(p.callVega));
+    const auto at = [&](double P, bool vega) {
+        const auto g = [&](size_t i) { return vega ? m_greekPts[i].callVega : m_greekPts[i].callDelta; };
+        if (P <= m_greekPts.front().strike)
+            return g(0);
+        if (P >= m_greekPts.back().strike)
+            return g(m_greekPts.size() - 1);
+        for (size_t i = 1; i < m_greekPts.size(); ++i)
+            if (m_greekPts[i].strike >= P) {
+                const double s0 = m_greekPts[i - 1].strike;
+                const double w = (P - s0) / std::max(m_greekPts[i].strike - s0, 1e-9);
+                return g(i - 1) + (g(i) - g(i - 1)) * w;
+            }
+        return 0.0;
+    };
+    const auto profile = [&](bool vega, SkColor color) {
+        std::vector<SkPoint> line;
+        for (float y = T; y <= B; y += 2) {
+            double g = std::abs(at(m.yToPrice(y), vega));
+            if (vega)
+                g = V > 0 ? g / V : 0;
+            g = std::min(g, 1.0);
+            line.push_back({L + float(g) * W, y});
+        }
+        SkPaint p(color);
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(1.3f);
+        p.setAntiAlias(true);
+        strokePolyline(canvas, line.data(), line.size(), p);
+    };
+    constexpr SkColor kDelta = 0xFFE0479E, kVega = 0xFF84CC16;
+    if (showDelta)
+        profile(false, kDelta);
+    if (showVega)
+        profile(true, kVega);
+    float x = L + 6;
+    if (showDelta) {
+        const QString t = tr_("DELTA");
+        optText(canvas, t, x, T + 14, 9, kDelta);
+        const QByteArray u = t.toUtf8();
+        x += measureAscii(optFont(9), u.constData(), size_t(u.size())) + 10;
+    }
+    if (showVega)
+        optText(canvas, tr_("VEGA"), x, T + 14, 9, kVega);
+}
+
+void ChartCanvasV3::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, bool isLong, double ratio) {
+    const auto* r = rows();
+    if (!r || m_visibleCount < 3)
+        return;
+    const double a = m_lastTradePrice > 0 ? m_lastTradePrice : r[m_visibleFirst + m_visibleCount - 1].ha_close;
+    if (!(a > 0))
+        return;
+    double e = 0;
+    if (!sigmaStats(e))
+        return;
+    const double R = ratio > 0 ? ratio : 2;
+    const double t = isLong ? a + R * e : a - R * e;
+    const double b = isLong ? a - e : a + e;
+    const float L = m_plotLeft, Rt = m_plotLeft + m_plotWidth, T = m_plotTop, B = m_plotTop + m_plotHeight;
+    const float yT = std::round(m.priceToY(t)) + 0.5f, yE = std::round(m.priceToY(a)) + 0.5f,
+                yB = std::round(m.priceToY(b)) + 0.5f;
+    canvas->save();
+    canvas->clipRect(SkRect::MakeLTRB(L, T, Rt, B));
+    canvas->drawRect(SkRect::MakeLTRB(L, std::min(yE, yT), Rt, std::max(yE, yT)), SkPaint(optAlpha(m_theme.up, 0x18)));
+    canvas->drawRect(SkRect::MakeLTRB(L, std::min(yE, yB), Rt, std::max(yE, yB)),
+                     SkPaint(optAlpha(m_theme.down, 0x18)));
+    const auto line = [&](float y, SkColor c, bool dashed) {
+        SkPaint p(c);
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(1);
+        if (dashed)
+            p.setPathEffect(dashFx44());
+        canvas->drawLine(L, y, Rt, y, p);
+    };
+    line(yT, optAlpha(m_theme.up, 0xC8), true);
+    line(yB, optAlpha(m_theme.down, 0xC8), true);
+    line(yE, m_theme.accent | 0xFF000000u, false);
+    canvas->restore();
+    const int D = a >= 1000 ? 1 : (a >= 1 ? 2 : 4);
+    char buf[96];
+    const auto label = [&](float y, SkColor c) {
+        const QString text = QString::fromLatin1(buf);
+        optText(canvas, text, Rt - optWidth(text, 8.5f) - 4, std::clamp(y - 2.5f, T + 9, B - 2), 8.5f, c);
+    };
+    std::snprintf(buf, sizeof buf, "TGT %.*f  +%.*f  %.1fR", D, t, D, std::abs(t - a), R);
+    label(yT, optAlpha(m_theme.up, 0xE6));
+    std::snprintf(buf, sizeof buf, "ENTRY %.*f", D, a);
+    label(yE, m_theme.accent | 0xFF000000u);
+    std::snprintf(buf, sizeof buf, "STOP %.*f  -%.*f  1.0R", D, b, D, std::abs(a - b));
+    label(yB, optAlpha(m_theme.down, 0xE6));
+}
+
+} // namespace quorvane

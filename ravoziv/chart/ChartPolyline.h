@@ -1,0 +1,17 @@
+// Long study lines stroked in pieces: Qt hands the blend of an operation covering more than 95
+// spans to its worker pool, and on a busy machine the hand-over costs far more than the pixels,
+// so a line is drawn as paths of at most about 80 device rows each.
+#pragma once
+
+#include "render/canvas/SkRect.h"
+
+#include <cstddef>
+
+class SkCanvas;
+class SkPaint;
+
+namespace quorvane {
+
+void strokePolyline(SkCanvas* canvas, const SkPoint* points, size_t count, const SkPaint& paint);
+
+} // namespace quorvane

@@ -1,0 +1,210 @@
+// Five sections of labelled rows, each value worded and coloured by its thresholds. Rows that do
+// not fit are dropped from the end rather than squeezed, and a section title is never left last.
+#include "chart/ChartTrendPanel.h"
+
+#include "chart/ChartTheme.h"
+#include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/skia_text.h"
+#include "studies/TrendArchitectStudy.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+struct TrendRow {
+    QByteArray label;
+    QByteArray value;
+    uint32_t color = 0;
+    bool header = false;
+};
+
+uint32_t trendSoft(uint32_t panel, uint32_t color) {
+    const auto ch = [&](int shift) { return ((40 * ((panel >> shift) & 0xFF) + 60 * ((color >> shift) & 0xFF)) / 100) & 0xFF; };
+    return 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+QByteArray trendTr(const char* english) { return tr_(english).toUtf8(); }
+
+QByteArray trendNum(const char* format, double a, double b = 0, double c = 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a, b, c);
+    return QByteArray(buf);
+}
+
+QByteArray trendInts(const char* format, int a, int b = 0, int c = 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, a, b, c);
+    return QByteArray(buf);
+}
+
+std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+    const uint32_t softUp = trendSoft(t.bgPanel, t.up), softDown = trendSoft(t.bgPanel, t.down);
+    std::vector<TrendRow> rows;
+    const auto header = [&](const char* title) { rows.push_back({trendTr(title), {}, t.accent, true}); };
+    const auto row = [&](const char* label, QByteArray value, uint32_t color) {
+        rows.push_back({trendTr(label), std::move(value), color, false});
+    };
+    const auto side = [&](const char* label, bool bull) {
+        row(label, trendTr(bull ? "Bullish" : "Bearish"), bull ? t.up : t.down);
+    };
+    header("TREND STATE");
+    side("Immediate Bias", p.bias);
+    side("Short Term", p.st);
+    side("Medium Term", p.mt);
+    side("Long Term", p.lt);
+
+    header("MOMENTUM & QUALITY");
+    row("Delta Strength", trendNum("%.0f%%", p.delta),
+        p.delta >= 80 ? t.fg : p.delta >= 60 ? t.up : p.delta >= 40 ? t.fgMuted : softDown);
+    if (p.srsiK > p.srsiKPrev)
+        row("Momentum State", trendTr(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
+    else
+        row("Momentum State", trendTr(p.srsiK <= 20 ? "Falling & OS" : "Falling"), p.srsiK <= 20 ? t.up : t.down);
+    if (p.cco >= 75)
+        row("Volatility Range", trendTr("Overbought"), t.down);
+    else if (p.cco >= 60)
+        row("Volatility Range", trendTr("Near Overbought"), softDown);
+    else if (p.cco > 40)
+        row("Volatility Range", trendTr("Normal Range"), t.fgMuted);
+    else if (p.cco > 25)
+        row("Volatility Range", trendTr("Near Oversold"), softUp);
+    else
+        row("Volatility Range", trendTr("Oversold"), t.up);
+    if (p.er >= 0.6)
+        row("Trend Efficiency", trendTr("Strong Trend"), t.fg);
+    else if (p.er >= 0.45)
+        row("Trend Efficiency", trendTr("Trending"), t.up);
+    else if (p.er >= 0.3)
+        row("Trend Efficiency", trendTr("Mixed"), t.fgMuted);
+    else if (p.er >= 0.15)
+        row("Trend Efficiency", trendTr("Noisy"), softDown);
+    else
+        row("Trend Efficiency", trendTr("Very Noisy"), t.down);
+
+    header("TREND REGIME");
+    if (p.supSell)
+        row("Regime State", trendTr("Bull Regime"), t.up);
+    else if (p.supBuy)
+        row("Regime State", trendTr("Bear Regime"), t.down);
+    else
+        row("Regime State", trendTr("No Regime"), t.fgMuted);
+    const double a = std::max(p.kaBull, p.kaBear);
+    row("Trend Alignment", trendTr(a >= 0.78 ? "Strong" : a >= 0.56 ? "Moderate" : "Weak"),
+        a >= p.kaThreshold ? t.fg : t.fgMuted);
+    row("Market Character", trendTr(p.hurst > 0.55 ? "Trending" : p.hurst >= 0.45 ? "Mixed" : "Mean Reverting"),
+        p.hurst > 0.55 ? t.fg : p.hurst >= 0.45 ? t.fgMuted : t.down);
+    if (p.accel > 0.001)
+        row("Trend Momentum", trendTr("Accelerating"), p.slopeUp ? t.up : softUp);
+    else if (p.accel < -0.001)
+        row("Trend Momentum", trendTr("Decelerating"), p.slopeUp ? softDown : t.down);
+    else
+        row("Trend Momentum", trendTr("Steady"), t.fgMuted);
+
+    header("ORVIX ADAPTIVE");
+    row("Mode",
+        trendTr(p.adaptive && p.ns ? "Adaptive + NS"
+                : p.adaptive       ? "Adaptive"
+                : p.ns             ? "Noise Supp"
+                                   : "Fixed"),
+        p.adaptive || p.ns ? t.up : t.fgMuted);
+    row("Eff. Lookback", trendInts("%d", p.effLen),
+        p.effLen > p.base ? t.fg : p.effLen == p.base ? t.fgMuted : softUp);
+    row("Eff. Rails (a/s)", trendInts("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
+
+    header("AUTO-OPTIMIZER");
+    if (!p.autoOpt)
+        row("Status", trendTr("Disabled"), t.fgMuted);
+    else
+        row("Status", trendTr(p.active ? "Active" : "Warming Up"), p.active ? t.up : softUp);
+    row("Test Lengths", trendInts("%d / %d / %d", p.lens[0], p.lens[1], p.lens[2]), t.fgMuted);
+    const auto& w = p.weights;
+    row("Scores (S/M/L)", trendNum("%.2f / %.2f / %.2f", p.scores[0], p.scores[1], p.scores[2]),
+        (w[2] >= w[0] && w[2] >= w[1]) ? t.fg : (w[0] >= w[1] ? softUp : t.fgMuted));
+    const int d = p.eff - p.lens[1];
+    row("Length Adjustment", trendInts(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
+    return rows;
+}
+
+float trendWidth(const SkFont& font, const QByteArray& text) {
+    const std::string visual = skiaVisual(text.constData());
+    const SkFont f = cjkFontFor(font, visual.c_str());
+    return f.measureText(visual.data(), visual.size(), SkTextEncoding::kUTF8);
+}
+
+} // namespace
+
+SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
+                               float y, float w, float h, const studies::TrendArchitectPanel& panel) {
+    if (!canvas || !panel.valid)
+        return SkRect::MakeEmpty();
+    SkFont font(typeface, 11);
+    font.setEdging(SkFont::Edging::kAntiAlias);
+    SkFontMetrics metrics;
+    const float spacing = font.getMetrics(&metrics);
+    const float L = std::max(spacing + 3, 15.0f);
+    std::vector<TrendRow> rows = trendRows(theme, panel);
+    float content = 0;
+    for (const TrendRow& r : rows)
+        content = std::max(content, r.header ? trendWidth(font, r.label)
+                                             : trendWidth(font, r.label) + 14 + trendWidth(font, r.value));
+    const float boxW = std::min(std::max(w - 12, 120.0f), std::max(content, 190.0f) + 16);
+    const float available = std::max(h - 12, 60.0f);
+    float used = 0;
+    size_t keep = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float step = (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
+        if (used + step + 6 > available)
+            break;
+        used += step;
+        keep = i + 1;
+    }
+    rows.resize(keep);
+    while (!rows.empty() && rows.back().header)
+        rows.pop_back();
+    float boxH = 12;
+    if (!rows.empty()) {
+        boxH = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            boxH += (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
+        boxH += 6;
+    }
+    const SkRect box = SkRect::MakeXYWH(x + 6, y + 6, boxW, boxH);
+    SkPaint fill(theme.bgPanel | 0xFF000000u);
+    fill.setAntiAlias(true);
+    canvas->drawRoundRect(box, 2, 2, fill);
+    SkPaint edge(theme.borderStrong);
+    edge.setStyle(SkPaint::kStroke_Style);
+    edge.setStrokeWidth(1);
+    edge.setAntiAlias(true);
+    canvas->drawRoundRect(SkRect::MakeLTRB(box.fLeft + 0.5f, box.fTop + 0.5f, box.fRight - 0.5f, box.fBottom - 0.5f),
+                          2, 2, edge);
+    float base = box.fTop + 6 - metrics.fAscent;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TrendRow& r = rows[i];
+        if (i > 0)
+            base += L + (r.header ? 4 : 0);
+        SkPaint ink(r.color);
+        ink.setAntiAlias(true);
+        if (r.header) {
+            canvas->drawRect(SkRect::MakeXYWH(box.fLeft + 1, base + metrics.fAscent - 1, box.width() - 2, L - 1),
+                             SkPaint(SkColorSetA(theme.fg, 0x12)));
+            drawCachedText(canvas, r.label.constData(), box.fLeft + 8, base, font, ink);
+            continue;
+        }
+        SkPaint dim(theme.fgDimmed);
+        dim.setAntiAlias(true);
+        drawCachedText(canvas, r.label.constData(), box.fLeft + 8, base, font, dim);
+        drawCachedText(canvas, r.value.constData(), box.fRight - 8 - trendWidth(font, r.value), base, font, ink);
+    }
+    return box;
+}
+
+} // namespace quorvane

@@ -1,0 +1,22 @@
+// The trend architect's readings as a compact table in the top left corner of the price pane.
+#pragma once
+
+#include "render/canvas/SkRect.h"
+#include "render/canvas/SkRefCnt.h"
+
+class SkCanvas;
+class SkTypeface;
+
+namespace quorvane {
+
+struct ChartTheme;
+namespace studies {
+struct TrendArchitectPanel;
+}
+
+// Paints the panel inside the box (x, y, w, h) and returns the rectangle drawn; an empty
+// rectangle at 0, and nothing drawn, without a canvas or for a record that is not valid.
+SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
+                               float y, float w, float h, const studies::TrendArchitectPanel& panel);
+
+} // namespace quorvane

@@ -1,0 +1,272 @@
+// What the study overlays put in the pixels: the payoff strip at the mapper's positions on a
+// chart with a known chain, the status line without one, the cones and greeks left out during a
+// drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
+// crosshair, and a picture of everything together saved in dark and light.
+#include "ChartStudyFixture.h"
+
+#include "chart/ChartTheme.h"
+#include "chart/ChartTrendPanel.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
+#include "studies/TrendArchitectStudy.h"
+#include "core/Theme.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cstring>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// A chain whose fund trades at 600 with strikes every 0.5 and small premiums, so on an ES chart
+// near 5000 the strikes fall inside the shown prices.
+QByteArray fineChain() {
+    QJsonArray entries;
+    for (double k = 590; k <= 610; k += 0.5) {
+        const double call = std::max(600.0 - k, 0.0) + 0.2, put = std::max(k - 600.0, 0.0) + 0.2;
+        entries.append(QJsonObject{{"strike", k},
+                                   {"call_bid", call},
+                                   {"call_ask", call},
+                                   {"call_iv", 15.0},
+                                   {"call_delta", std::clamp(0.5 - (k - 600) / 10.0, 0.0, 1.0)},
+                                   {"call_vega", 1.0 - std::abs(k - 600) / 10.0},
+                                   {"put_bid", put},
+                                   {"put_ask", put},
+                                   {"put_iv", 16.0}});
+    }
+    return QJsonDocument(QJsonObject{{"underlying", "SPY"},
+                                     {"underlying_price", 600.0},
+                                     {"entries", entries},
+                                     {"expiries", QJsonArray{"2025-06-20"}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+int differing(const QImage& a, const QImage& b, QRect area) {
+    int n = 0;
+    area = area.intersected(a.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+class OverlayPixels : public ChartStudyTest {
+protected:
+    void SetUp() override {
+        ChartStudyTest::SetUp();
+        qputenv("QUORVANE_SHOT_NO_NET", "1");
+    }
+    void TearDown() override {
+        qunsetenv("QUORVANE_SHOT_NO_NET");
+        ChartCanvasV3::setFailSurfacesForTest(false);
+        ChartStudyTest::TearDown();
+    }
+    static QImage frame(ChartCanvasV3& chart, float scale = 1) {
+        chart.prepareFrame();
+        return chart.renderSceneToImage(scale);
+    }
+};
+
+} // namespace
+
+TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
+    auto plain = loadedChart();
+    auto chart = loadedChart();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
+    chart->addStudy("payoff");
+    ASSERT_FALSE(chart->greekPts().empty());
+    const QImage base = frame(*plain), img = frame(*chart);
+    const float L = chart->plotLeft(), W = chart->plotWidth(), T = chart->plotTop(), B = T + chart->plotHeight();
+    const int x0 = int(L + 0.1f * W);
+    // A long call loses its premium below the strike (left of the axis) and gains above the
+    // breakeven (right of it).
+    const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
+    double strike = 0;
+    for (const auto& p : chart->greekPts())
+        if (std::abs(p.strike - chart->chainSpot()) < std::abs(strike - chart->chainSpot()))
+            strike = p.strike;
+    const int yLoss = int(B) - 6;
+    ASSERT_GT(m.yToPrice(float(yLoss)), 0.0);
+    ASSERT_LT(m.yToPrice(float(yLoss)), strike);
+    EXPECT_GT(differing(base, img, QRect(x0 - 4, yLoss - 2, 3, 4)), 0);
+    EXPECT_EQ(differing(base, img, QRect(x0 + 3, yLoss - 2, 6, 4)), 0);
+    const int yGain = int(T) + 60;
+    ASSERT_GT(m.yToPrice(float(yGain)), strike + 2);
+    EXPECT_GT(differing(base, img, QRect(x0 + 2, yGain - 2, 3, 4)), 0);
+    EXPECT_EQ(differing(base, img, QRect(x0 - 9, yGain - 2, 6, 4)), 0);
+    // Nothing is drawn right of the strip below the breakeven line except that line.
+    EXPECT_EQ(differing(base, img, QRect(int(L + 0.5f * W), yLoss - 2, 40, 4)), 0);
+}
+
+TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
+    auto plain = loadedChart();
+    auto chart = loadedChart();
+    plain->setPointerForTest(850, 500);
+    chart->setPointerForTest(850, 500); // the legends move down and leave the title row free
+    chart->addStudy("payoff");
+    ASSERT_TRUE(chart->greekPts().empty());
+    const QImage base = frame(*plain), img = frame(*chart);
+    const float L = chart->plotLeft(), T = chart->plotTop(), B = T + chart->plotHeight();
+    EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
+    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->plotWidth()), int(B - T - 120))), 0)
+        << "no profile";
+}
+
+TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
+    auto chart = loadedChart();
+    auto plain = loadedChart();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", fineChain()));
+    chart->addStudy("greeks");
+    chart->addStudy("deltacone");
+    chart->setPointerForTest(850, 500);
+    plain->setPointerForTest(850, 500);
+    const QRect strip(int(chart->plotLeft()), int(chart->plotTop() + 45), int(0.2f * chart->plotWidth()),
+                      int(chart->plotHeight() - 140));
+    const QImage still = frame(*chart), base = frame(*plain);
+    EXPECT_GT(differing(base, still, strip), 50);
+    chart->setDragForTest(true);
+    plain->setDragForTest(true);
+    const QImage dragged = frame(*chart), baseDragged = frame(*plain);
+    EXPECT_EQ(differing(baseDragged, dragged, strip), 0);
+}
+
+TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
+    auto chart = loadedChart(200, QSize(800, 600));
+    chart->addStudy("rsi");
+    chart->prepareFrame();
+    ASSERT_EQ(chart->studyPanes().size(), 1u);
+    frame(*chart, 2.0f);
+    EXPECT_EQ(chart->subpaneRasterForTest().size(), QSize(1600, 1200));
+    EXPECT_TRUE(chart->hasSubpaneImage());
+    const uint64_t misses = chart->subpaneCacheMisses();
+    frame(*chart, 2.0f);
+    EXPECT_EQ(chart->subpaneCacheMisses(), misses) << "an unchanged key reuses the image";
+
+    // Without a surface the picture is drawn instead, and the pane still shows the study.
+    const auto pane = chart->studyPanes()[0];
+    const QImage withImage = frame(*chart);
+    ChartCanvasV3::setFailSurfacesForTest(true);
+    chart->addStudy("ema"); // a new configuration misses the cache
+    const QImage fallback = frame(*chart);
+    EXPECT_FALSE(chart->hasSubpaneImage());
+    const QRect paneRect(int(chart->plotLeft()), int(pane.top + 16), int(chart->plotWidth()), int(pane.height - 18));
+    const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
+    int ink = 0;
+    for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
+        for (int x = paneRect.left(); x <= paneRect.right(); ++x)
+            ink += (fallback.pixel(x, y) | 0xFF000000u) != bg;
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differing(withImage, fallback, paneRect), 0) << "the picture draws what the image showed";
+}
+
+TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
+    auto chart = loadedChart();
+    const uint64_t ema = chart->addStudy("ema");
+    chart->addStudy("sma");
+    chart->addStudy("rsi");
+    const float L = chart->plotLeft(), T = chart->plotTop();
+    chart->setPointerForTest(-1, -1);
+    frame(*chart);
+    EXPECT_TRUE(chart->legendHits().empty());
+    const uint64_t misses = chart->legendCacheMisses();
+    frame(*chart);
+    EXPECT_EQ(chart->legendCacheMisses(), misses);
+
+    // Over the plot the rows start 102 px lower, show the bar under the pointer and the hovered
+    // row grows its buttons.
+    const int y = int(T + 116);
+    chart->setPointerForTest(int(L + 40), y - 3);
+    frame(*chart);
+    EXPECT_EQ(chart->legendCacheMisses(), misses + 1);
+    ASSERT_EQ(chart->legendHits().size(), 1u);
+    const auto hit = chart->legendHits()[0];
+    EXPECT_EQ(hit.id, ema);
+    EXPECT_FLOAT_EQ(hit.top, T + 116 - 11);
+    EXPECT_FLOAT_EQ(hit.bottom, T + 116 + 4);
+    EXPECT_FLOAT_EQ(hit.eyeL - hit.gearL, 17);
+    EXPECT_FLOAT_EQ(hit.closeL - hit.eyeL, 17);
+    // Another bar under the pointer: the values change, so the rows are painted afresh.
+    chart->setPointerForTest(int(L + 300), y - 3 + 13);
+    frame(*chart);
+    EXPECT_EQ(chart->legendCacheMisses(), misses + 2);
+    ASSERT_EQ(chart->legendHits().size(), 1u);
+    EXPECT_NE(chart->legendHits()[0].id, ema);
+    // A single pane hovered shows no arrows.
+    const auto pane = chart->studyPanes().at(0);
+    chart->setPointerForTest(int(L + 40), int(pane.top + 5));
+    frame(*chart);
+    EXPECT_TRUE(chart->paneCtrlHits().empty());
+}
+
+TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
+    // QUORVANE_TEST_SHOT_DIR keeps the pictures for a look; otherwise they go to the sandbox.
+    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
+                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
+                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/chart-studies-shots";
+    QDir().mkpath(dir);
+    for (const char* theme : {"dark", "light"}) {
+        auto chart = loadedChart(240, QSize(1000, 720));
+        currentThemeRef() = std::strcmp(theme, "light") == 0 ? Theme::Light : Theme::Dark;
+        const auto preset = ChartTheme::preset("quorvane");
+        currentThemeRef() = Theme::Dark;
+        ASSERT_TRUE(preset);
+        chart->setChartTheme(*preset);
+        chart->addStudy("bb");
+        chart->addStudy("cone");
+        const uint64_t sessions = chart->addStudy("sessions");
+        chart->setStudyInput(sessions, "overnight", studies::InputValue::ofBool(true));
+        chart->addStudy("rsi");
+        chart->prepareFrame();
+        const QImage img = frame(*chart);
+        const QString path = dir + "/studies-" + theme + ".png";
+        ASSERT_TRUE(img.save(path)) << path.toStdString();
+        std::printf("saved %s\n", qPrintable(path));
+        const auto pane = chart->studyPanes().at(0);
+        const uint32_t bg = preset->bg | 0xFF000000u;
+        int ink = 0;
+        for (int x = int(chart->plotLeft()); x < int(chart->plotLeft() + chart->plotWidth()); ++x)
+            for (int y = int(pane.top + 16); y < int(pane.top + pane.height); ++y)
+                ink += (img.pixel(x, y) | 0xFF000000u) != bg;
+        EXPECT_GT(ink, 200) << theme;
+    }
+}
+
+TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
+    QImage img(700, 500, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    SkCanvas canvas(&img);
+    const ChartTheme& theme = ChartTheme::quorvane();
+    studies::TrendArchitectPanel panel;
+    EXPECT_TRUE(drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 400, panel).isEmpty());
+    panel.valid = true;
+    panel.delta = 79.6;
+    const SkRect full = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 400, panel);
+    EXPECT_FLOAT_EQ(full.fLeft, 14);
+    EXPECT_FLOAT_EQ(full.fTop, 56);
+    EXPECT_GE(full.width(), 206.0f);
+    EXPECT_LT(full.width(), 400.0f) << "a wide plot still caps the box at its content";
+    EXPECT_EQ(img.pixel(int(full.fLeft + 3), int(full.fTop + 40)) | 0xFF000000u, theme.bgPanel | 0xFF000000u);
+    // A short plot keeps the 60 px minimum and drops what does not fit.
+    const SkRect shortBox = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 50, panel);
+    EXPECT_LE(shortBox.height(), 60.0f);
+    EXPECT_LT(shortBox.height(), full.height());
+
+    // On a chart the panel is drawn unless the setting hides it, and the legends move aside.
+    auto chart = loadedChart(400);
+    chart->addStudy("trendarchitect");
+    frame(*chart);
+    EXPECT_TRUE(chart->trendArchitectActive());
+    EXPECT_GT(chart->trendPanelRect().width(), 150);
+    QSettings().setValue("chart/trend_panel_hidden", true);
+    auto hidden = loadedChart(400);
+    hidden->restoreStudies(R"([{"type":"trendarchitect"}])");
+    frame(*hidden);
+    EXPECT_FALSE(hidden->trendArchitectActive());
+    EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
+}

@@ -1,0 +1,249 @@
+// The chart's study list and its computation: which job's result is applied and which is
+// dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
+#include "ChartStudyFixture.h"
+
+#include "render/canvas/SkCanvas.h"
+
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace quorvane {
+
+class ChartStudiesAccess {
+public:
+    static void bumpWorkspaceGeneration(ChartCanvasV3& c) { ++c.m_workspaceGeneration; }
+};
+
+} // namespace quorvane
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+std::vector<uint64_t> paneOrderIds(const ChartCanvasV3& chart) {
+    std::vector<const studies::StudyInstance*> all;
+    for (const auto& inst : chart.studyManager()->instances)
+        all.push_back(&inst);
+    std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->pane < b->pane; });
+    std::vector<uint64_t> ids;
+    for (auto* inst : all)
+        ids.push_back(inst->id);
+    return ids;
+}
+
+// The last value the chart holds for a study's first line.
+double lastValue(const ChartCanvasV3& chart, uint64_t id) {
+    const auto* inst = chart.studyManager()->find(id);
+    if (!inst || inst->output.subgraphs.empty() || inst->output.subgraphs[0].values.empty())
+        return std::nan("");
+    return inst->output.subgraphs[0].values.back();
+}
+
+} // namespace
+
+TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandleFamily) {
+    ChartCanvasV3 chart(&engine);
+    chart.setCandleStyle(ChartCanvasV3::Candles);
+    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2bd473ccf799ull);
+    chart.setCandleStyle(ChartCanvasV3::HeikinAshi);
+    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
+    chart.setCandleStyle(ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(chart.computeStudyConfigHash(), 0x44bd2ad473ccf5e6ull);
+    const uint64_t empty = chart.computeStudyConfigHash();
+    const uint64_t id = chart.addStudy("rsi");
+    const uint64_t one = chart.computeStudyConfigHash();
+    EXPECT_NE(one, empty);
+    chart.setStudyInput(id, "period", studies::InputValue::ofInt(9));
+    EXPECT_NE(chart.computeStudyConfigHash(), one);
+}
+
+TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
+    auto chart = loadedChart(300);
+    const uint64_t id = chart->addStudy("rsi");
+    chart->prepareFrame(); // inline: the frame computes
+    EXPECT_EQ(chart->syncStudyComputes(), 1u);
+    WorkspaceBuildService::instance().setInlineModeForTest(false);
+
+    // Two changes in a row: the first job's number no longer matches when it returns.
+    QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+    const uint64_t outputs = chart->studyOutputsGeneration();
+    chart->setStudyInput(id, "period", studies::InputValue::ofInt(5));
+    const uint64_t first = chart->studiesJobId();
+    chart->setStudyInput(id, "period", studies::InputValue::ofInt(9));
+    const uint64_t second = chart->studiesJobId();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0 && built.size() >= 2; }));
+    EXPECT_EQ(chart->studyOutputsGeneration(), outputs + 1);
+    EXPECT_EQ(chart->studiesValidGeneration(), chart->dataGeneration());
+    EXPECT_TRUE(chart->studiesCurrent());
+
+    std::vector<studies::Bar> bars;
+    chart->fillStudyBars(bars);
+    studies::BarSeries series{bars.data(), bars.size(), chart->tickSize(), false, 0, 60, nullptr};
+    const auto expected = studies::computeStudyOutputs(chart->studyManager()->snapshotConfig(), series);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_DOUBLE_EQ(lastValue(*chart, id), expected[0].output.subgraphs[0].values.back());
+
+    // A result is dropped when its bars or its configuration changed after it was submitted:
+    // a new workspace, or the other candle family.
+    const std::function<void(ChartCanvasV3&)> changes[] = {
+        [](ChartCanvasV3& c) { ChartStudiesAccess::bumpWorkspaceGeneration(c); },
+        [](ChartCanvasV3& c) {
+            c.setCandleStyle(c.candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
+                                                                       : ChartCanvasV3::Candles);
+        },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        chart->setStudyInput(id, "period", studies::InputValue::ofInt(10 + n++));
+        const uint64_t before = chart->studyOutputsGeneration();
+        ASSERT_NE(chart->studiesJobId(), 0u);
+        change(*chart);
+        ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0; }));
+        EXPECT_EQ(chart->studyOutputsGeneration(), before) << n;
+        EXPECT_NE(chart->studiesValidGeneration(), chart->dataGeneration()) << n;
+        // Nothing in flight and out of date: the next frame computes on the spot.
+        const uint64_t sync = chart->syncStudyComputes();
+        chart->prepareFrame();
+        EXPECT_EQ(chart->syncStudyComputes(), sync + 1) << n;
+    }
+}
+
+TEST_F(ChartStudyTest, TwoChartsOnThePoolEachSeeTheirOwnSymbol) {
+    auto es = loadedChart(400, QSize(900, 600), "ES");
+    auto nq = loadedChart(400, QSize(900, 600), "NQ");
+    const uint64_t a = es->addStudy("test.boundsymbol");
+    const uint64_t b = nq->addStudy("test.boundsymbol");
+    WorkspaceBuildService::instance().setInlineModeForTest(false);
+    for (int round = 1; round <= 3; ++round) {
+        es->setStudyInput(a, "n", studies::InputValue::ofInt(round));
+        nq->setStudyInput(b, "n", studies::InputValue::ofInt(round));
+        ASSERT_TRUE(waitFor([&] { return es->studiesJobId() == 0 && nq->studiesJobId() == 0; }));
+        EXPECT_EQ(es->studyManager()->find(a)->output.subgraphs.at(0).name, "ES") << round;
+        EXPECT_EQ(nq->studyManager()->find(b)->output.subgraphs.at(0).name, "NQ") << round;
+    }
+    // The GUI thread's own binding is untouched by the jobs.
+    EXPECT_TRUE(studies::studyBoundSymbolRef().isEmpty());
+}
+
+TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
+    struct Case {
+        int delta;
+        int moved; // index of A, B, C
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {+1, 0, {1, 2, 0}}, // A passes hidden B, stops after C
+        {+2, 0, {1, 2, 0}}, // runs off the end after C
+        {-1, 0, {0, 1, 2}}, // the first pane cannot move up
+        {-1, 2, {2, 0, 1}}, // C passes hidden B, stops before A
+        {0, 0, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        ChartCanvasV3 chart(&engine);
+        const uint64_t ids[3] = {chart.addStudy("rsi"), chart.addStudy("rsi"), chart.addStudy("rsi")};
+        chart.setStudyVisible(ids[1], false);
+        const uint64_t gen = chart.dataGeneration();
+        chart.moveSubpane(ids[c.moved], c.delta);
+        std::vector<uint64_t> want;
+        for (int i : c.order)
+            want.push_back(ids[i]);
+        EXPECT_EQ(paneOrderIds(chart), want) << c.delta << " " << c.moved;
+        std::vector<int32_t> panes;
+        for (uint64_t id : want)
+            panes.push_back(chart.studyManager()->find(id)->pane);
+        EXPECT_EQ(panes, (std::vector<int32_t>{0, 1, 2}));
+        EXPECT_EQ(chart.dataGeneration(), gen) << "a move recomputes nothing";
+    }
+}
+
+TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
+    auto chart = loadedChart(120, QSize(900, 900));
+    for (int i = 0; i < 7; ++i)
+        chart->addStudy("rsi");
+    chart->prepareFrame();
+    ASSERT_EQ(chart->studyPanes().size(), 6u);
+    EXPECT_EQ(chart->hiddenStudyPanes(), 1);
+    EXPECT_TRUE(chart->studyPaneOverflow());
+    const auto& panes = chart->studyPanes();
+    for (size_t i = 1; i < panes.size(); ++i)
+        EXPECT_FLOAT_EQ(panes[i].top, panes[i - 1].top + panes[i - 1].height + 4);
+    EXPECT_LE(panes.back().top + panes.back().height, float(chart->height()) - 22 + 0.01f);
+
+    const float x = chart->plotLeft() + 10, top = panes[2].top;
+    struct Hit {
+        float x, y;
+        int expect;
+    };
+    const Hit hits[] = {{x, top - 6, 2},
+                        {x, top + 2, 2},
+                        {x, top + 3, -1},
+                        {chart->plotLeft() - 1, top, -1},
+                        {chart->plotLeft() + chart->plotWidth() + 1, top, -1}};
+    for (const Hit& h : hits)
+        EXPECT_EQ(chart->subpaneDividerAt(h.x, h.y), h.expect) << h.y - top;
+
+    uint64_t highest = 0;
+    for (const auto& inst : chart->studyManager()->instances)
+        highest = std::max(highest, inst.id);
+    chart->clearStudies();
+    EXPECT_EQ(chart->studyCount(), 0);
+    EXPECT_EQ(chart->addStudy("ema"), highest + 1);
+    EXPECT_EQ(chart->addStudy("no-such-study"), 0u);
+    EXPECT_EQ(chart->studyCount(), 1);
+}
+
+TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
+    ChartCanvasV3 chart(&engine);
+    QSignalSpy removed(&chart, &ChartCanvasV3::studyRemoved);
+    const uint64_t rsi = chart.addStudy("rsi");
+    chart.setStudyInput(rsi, "period", studies::InputValue::ofInt(21));
+    chart.moveSubpane(rsi, 0);
+    chart.setStudyVisible(rsi, false);
+    const uint64_t again = chart.reloadStudyType("rsi");
+    ASSERT_NE(again, rsi);
+    const auto* inst = chart.studyManager()->find(again);
+    ASSERT_TRUE(inst);
+    EXPECT_FALSE(inst->visible);
+    EXPECT_EQ(chart.studyInputs(again).at(0).value.intValue, 21);
+    EXPECT_EQ(chart.studyCount(), 1);
+    const uint64_t added = chart.reloadStudyType("ema");
+    EXPECT_NE(added, 0u);
+    EXPECT_EQ(chart.studyCount(), 2);
+
+    chart.removeStudy(added);
+    chart.removeStudy(9999);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.at(0).at(0).toString(), "ema");
+
+    QSettings().setValue("chart/trend_panel_hidden", true);
+    ChartCanvasV3 other(&engine);
+    EXPECT_FALSE(other.trendArchitectActive());
+    other.addStudy("trendarchitect");
+    EXPECT_TRUE(other.trendArchitectActive());
+    EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
+}
+
+TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
+    qputenv("QUORVANE_SHOT_NO_NET", "1"); // no request leaves; only the timer is watched
+    ChartCanvasV3 chart(&engine);
+    EXPECT_FALSE(chart.chainPollActive());
+    const uint64_t payoff = chart.addStudy("payoff");
+    EXPECT_TRUE(chart.chainPollActive());
+    EXPECT_EQ(chart.chainStatus(), "fetching SPY...");
+    const uint64_t greeks = chart.addStudy("greeks");
+    chart.addStudy("rsi");
+    chart.removeStudy(payoff);
+    EXPECT_TRUE(chart.chainPollActive()) << "one option study is left";
+    chart.removeStudy(greeks);
+    EXPECT_FALSE(chart.chainPollActive());
+    chart.addStudy("vegacone");
+    EXPECT_TRUE(chart.chainPollActive());
+    chart.clearStudies();
+    EXPECT_FALSE(chart.chainPollActive());
+    qunsetenv("QUORVANE_SHOT_NO_NET");
+}

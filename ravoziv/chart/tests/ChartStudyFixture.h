@@ -1,0 +1,134 @@
+// Shared set-up of the chart study tests: a sandbox, the engine, a chart of one-minute bars and
+// two test-only study types (every input kind, and one that records the symbol bound to the
+// thread that computes it).
+#pragma once
+
+#include "ChartTestBars.h"
+#include "Sandbox.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
+#include "studies/StudySymbolScope.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QThread>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace quorvane::studytest {
+
+// A Wednesday, 2025-06-11 14:00 UTC (10:00 in New York).
+constexpr int64_t kStudyLastStartSec = 1749650400;
+constexpr int64_t kStudyNowMs = kStudyLastStartSec * 1000 + 30000;
+
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone(5);
+    }
+    return done();
+}
+
+// Every input kind, so the saved forms can be checked kind by kind.
+class AllKindsStudy final : public studies::Study {
+public:
+    const char* typeId() const override { return "test.allkinds"; }
+    const char* displayName() const override { return "All Kinds"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        std::vector<studies::InputSpec> list(6);
+        const char* keys[6] = {"i", "r", "b", "c", "col", "src"};
+        for (int k = 0; k < 6; ++k)
+            list[size_t(k)].key = keys[k];
+        list[1].defaultValue = studies::InputValue::ofReal(1.5);
+        list[2].defaultValue = studies::InputValue::ofBool(true);
+        list[3].defaultValue = studies::InputValue::ofChoice(0);
+        list[4].defaultValue.kind = studies::InputKind::Color;
+        list[4].defaultValue.colorValue = 0x80112233u;
+        list[5].defaultValue = studies::InputValue::ofSource(0);
+        return list;
+    }
+    void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
+        out.subgraphs.resize(1);
+        out.subgraphs[0].name = "v";
+        out.subgraphs[0].values.assign(series.count, 1.0);
+    }
+};
+
+// Writes the thread's bound symbol into its output, slowly enough that two charts' jobs overlap.
+class BoundSymbolStudy final : public studies::Study {
+public:
+    const char* typeId() const override { return "test.boundsymbol"; }
+    const char* displayName() const override { return "Bound Symbol"; }
+    int defaultTarget() const override { return 1; }
+    std::vector<studies::InputSpec> inputs() const override {
+        studies::InputSpec s;
+        s.key = "n";
+        return {s};
+    }
+    void compute(const studies::BarSeries& series, size_t, studies::StudyOutput& out) override {
+        const QString first = studies::studyBoundSymbolRef();
+        bool steady = true;
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(2);
+            steady = steady && studies::studyBoundSymbolRef() == first;
+        }
+        out.subgraphs.resize(1);
+        out.subgraphs[0].name = (steady ? first : QStringLiteral("changed")).toStdString();
+        out.subgraphs[0].values.assign(series.count, 0.0);
+    }
+};
+
+inline void registerTestStudies() {
+    studies::StudyRegistry::instance().registerStudy(
+        {"test.allkinds", "All Kinds", "Test", [] { return std::make_unique<AllKindsStudy>(); }, false}, false);
+    studies::StudyRegistry::instance().registerStudy(
+        {"test.boundsymbol", "Bound Symbol", "Test", [] { return std::make_unique<BoundSymbolStudy>(); }, false},
+        false);
+}
+
+class ChartStudyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestStudies();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    void TearDown() override {
+        QThreadPool::globalInstance()->waitForDone();
+        waitFor([] { return false; }, 30);
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        SnapshotStore::instance().clear();
+    }
+
+    // A chart of `n` one-minute bars of `symbol`, sized and with a frame prepared.
+    std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 600),
+                                               const QString& symbol = QStringLiteral("ES")) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kStudyNowMs);
+        chart->resize(size);
+        chart->setSymbol(symbol);
+        chart->setTimeframe(QStringLiteral("1m"));
+        EXPECT_TRUE(
+            SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
+        EXPECT_TRUE(waitFor([&] { return chart->barCountForTest() == uint64_t(n); }));
+        chart->prepareFrame();
+        return chart;
+    }
+
+    testkit::Sandbox sandbox;
+    EngineHandle engine;
+};
+
+} // namespace quorvane::studytest
