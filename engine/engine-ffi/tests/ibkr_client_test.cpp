@@ -265,8 +265,17 @@ TEST(IbkrHandle, DestroyDuringBackoffReturnsAtOnceAndNothingFollows) {
     BrokerEvents events;
     QuorvaneIbkrClient* h = nullptr;
     ASSERT_EQ(quorvane_ibkr_client_new(gw.config().c_str(), &h), 0) << last_error();
-    gw.fb.drop_all();
-    ASSERT_TRUE(events.wait_for("ibkr.status", "connecting"));
+    // Dropped before the gateway holds the stream, nothing would be dropped: wait for it first.
+    // A failed wait must still destroy the handle, or its thread outlives the test's gateway.
+    const bool connected = events.wait_for("ibkr.status", R"({"status":"connected"})");
+    if (connected) {
+        events.clear();
+        gw.fb.drop_all();
+    }
+    if (!connected || !events.wait_for("ibkr.status", "connecting")) {
+        quorvane_ibkr_client_destroy(h);
+        FAIL() << "the stream never connected and dropped";
+    }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(quorvane_ibkr_client_destroy(h), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
