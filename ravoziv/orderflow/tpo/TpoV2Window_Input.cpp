@@ -300,10 +300,10 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
         rows.push_back({tr_("TPO").toUtf8(), QByteArray::number(tpoRow->tpo_count), 0xFFF0F0F0});
         QByteArray letters;
         int rest = 0;
-        const int periods = std::min<int>(static_cast<int>(s.tpo_period_count), 128);
+        // The engine's row carries a 64-period mask; its second word is reserved, never read.
+        const int periods = std::min<int>(static_cast<int>(s.tpo_period_count), 64);
         for (int p = 0; p < periods; ++p) {
-            const uint64_t word = p < 64 ? tpoRow->period_mask : tpoRow->reserved0;
-            if (!(word >> (p % 64) & 1u))
+            if (!(tpoRow->period_mask >> p & 1u))
                 continue;
             if (letters.size() < 14)
                 letters += tpoInputLetter(p);

@@ -77,22 +77,24 @@ MarketDepthBookPtr bookAt(double mid) {
 } // namespace
 
 TEST_F(StudyMarketFeedTest, TheThirtyThirdSymbolEvictsTheLeastRecentAndMarksLaterTapesWithAGap) {
-    FeedReader reader({"S0", "S32", "ES"}); // a read touches an entry too: S1 is left alone
+    // Names that are no contract of one another, so a lookup can only find the symbol itself.
+    const auto name = [](int i) { return QStringLiteral("Q%1Z").arg(i); };
+    FeedReader reader({name(0), name(32), "ES"}); // a read touches an entry too: Q1Z is left alone
     for (int i = 0; i < 32; ++i)
-        feed().publishTradeBatch({{QStringLiteral("S%1").arg(i), 1.0, 1.0, true}}, 1000 + i);
-    feed().publishTradeBatch({{QStringLiteral("S0"), 2.0, 1.0, true}}, 2000); // S0 is recent again
+        feed().publishTradeBatch({{name(i), 1.0, 1.0, true}}, 1000 + i);
+    feed().publishTradeBatch({{name(0), 2.0, 1.0, true}}, 2000); // Q0Z is recent again
     reader.waitRounds(3);
     EXPECT_EQ(feed().evictions(), 0u);
-    feed().publishTradeBatch({{QStringLiteral("S32"), 1.0, 1.0, true}}, 3000);
+    feed().publishTradeBatch({{name(32), 1.0, 1.0, true}}, 3000);
     EXPECT_EQ(feed().evictions(), 1u);
 
     MarketTapeRead tape;
-    feed().readTape("S1", 10, tape);
-    EXPECT_FALSE(tape.found) << "S1 was the least recently touched";
-    feed().readTape("S0", 10, tape);
+    feed().readTape(name(1), 10, tape);
+    EXPECT_FALSE(tape.found) << "Q1Z was the least recently touched";
+    feed().readTape(name(2), 10, tape);
     ASSERT_TRUE(tape.found);
-    EXPECT_FALSE(tape.gap);
-    feed().readTape("S32", 10, tape);
+    EXPECT_FALSE(tape.gap) << "an entry from before the eviction keeps its history";
+    feed().readTape(name(32), 10, tape);
     ASSERT_TRUE(tape.found);
     EXPECT_TRUE(tape.gap) << "a tape begun after an eviction of tape cannot claim a full history";
 }
