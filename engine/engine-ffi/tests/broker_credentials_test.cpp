@@ -48,7 +48,10 @@ void bc_expect_clean(const std::string& where, const std::string& text) {
 } // namespace
 
 TEST(BrokerCredentials, IbkrFailuresNeverCarryTheSessionCookie) {
-    ib::Timing saved = ib::timing();
+    struct BcTimingScope {
+        ib::Timing saved = ib::timing();
+        ~BcTimingScope() { ib::timing() = saved; }
+    } scope;
     ib::timing().create_deadline = std::chrono::milliseconds(3000);
     ib::timing().connect_timeout = std::chrono::milliseconds(1000);
     ib::timing().request_timeout = std::chrono::milliseconds(1500);
@@ -97,5 +100,4 @@ TEST(BrokerCredentials, IbkrFailuresNeverCarryTheSessionCookie) {
         bc_expect_clean(e.topic, e.payload);
     for (const auto& line : records.all())
         bc_expect_clean("record", line);
-    ib::timing() = saved;
 }
