@@ -62,14 +62,14 @@ PaperDesk& PaperDesk::ensure(MainShellWindow& window) {
 PaperDesk::PaperDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kPaperDeskName));
     // The feed's trade receiver finds the book through the core, whatever was made first.
-    if (AppCore* core = window.core())
-        core->setProperty(kPaperDeskProperty, QVariant::fromValue<QObject*>(this));
+    m_core = window.core();
+    if (m_core)
+        m_core->setProperty(kPaperDeskProperty, QVariant::fromValue<QObject*>(this));
 }
 
 PaperDesk::~PaperDesk() {
-    if (AppCore* core = m_window.core())
-        if (paperDeskOfCore(core) == this)
-            core->setProperty(kPaperDeskProperty, QVariant());
+    if (m_core && paperDeskOfCore(m_core) == this)
+        m_core->setProperty(kPaperDeskProperty, QVariant());
 }
 
 PaperTradingEngine& PaperDesk::ensurePaperEngine() {

@@ -75,6 +75,8 @@ private:
     bool entryGateStops(const QString& label, const QString& symbol, bool buy, int qty) const;
 
     MainShellWindow& m_window;
+    // The core may go before the window's children do; a guarded pointer knows.
+    QPointer<AppCore> m_core;
     QPointer<PaperTradingEngine> m_engine;
     QPointer<PositionsWindow> m_positions;
     QList<QPointer<QWidget>> m_ladders;
