@@ -73,7 +73,14 @@ struct StudyBenchChart {
         chart->addStudy("macd");
         chart->addStudy("sessions");
         chart->addStudy("cone");
+        chart->reparseChain();
         chart->setPointerForTest(900, 300);
+        chart->show();
+        // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
+        // caches are warm.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->repaint();
         chart->prepareFrame();
         chart->renderSceneToImage();
     }
@@ -146,7 +153,8 @@ void BM_StudyJobOnPool(benchmark::State& state) {
         done = false;
         waiting = service.submit([&in]() -> std::shared_ptr<void> {
             studies::BarSeries series{in.bars.data(), in.bars.size(), 0.25, true, 0, 60, nullptr};
-            return std::make_shared<std::vector<studies::StudyComputed>>(studies::computeStudyOutputs(in.config, series));
+            return std::make_shared<std::vector<studies::StudyComputed>>(
+                studies::computeStudyOutputs(in.config, series));
         });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -176,8 +184,7 @@ void runCachedPass(benchmark::State& state, bool legends) {
     StudyBenchChart& b = studyBenchChart();
     const float ratio = float(state.range(0));
     const bool miss = state.range(1) != 0;
-    sk_sp<SkSurface> surface =
-        SkSurfaces::Raster(SkImageInfo::MakeN32Premul(int(kStW * ratio), int(kStH * ratio)));
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(int(kStW * ratio), int(kStH * ratio)));
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(ratio, ratio);
     b.chart->prepareFrame();
@@ -212,7 +219,8 @@ void BM_OptionOverlay(benchmark::State& state) {
     b.chart->prepareFrame();
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
     SkCanvas* canvas = surface->getCanvas();
-    const CoordinateMapper m = b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
+    const CoordinateMapper m =
+        b.chart->mapperFor(b.chart->viewport(), b.chart->shownPriceLo(), b.chart->shownPriceHi());
     int flip = 0;
     for (auto _ : state) {
         const auto kind = (recompute && (++flip % 2)) ? ChartCanvasV3::LongStraddle : ChartCanvasV3::LongCall;
@@ -223,6 +231,9 @@ void BM_OptionOverlay(benchmark::State& state) {
     }
     surface->endPainting();
 }
-BENCHMARK(BM_OptionOverlay)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cone", "recompute"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OptionOverlay)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cone", "recompute"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1002,8 +1002,8 @@ private:
     struct ImageCache {
         uint64_t key = ~0ull;
         sk_sp<SkPicture> picture;
-        sk_sp<SkSurface> surface;
         sk_sp<SkImage> image;
+        QPoint origin;               // device pixel of the image's top-left corner
         std::vector<SkRect> regions; // what the drawing covers, in logical pixels
     };
     ImageCache m_subpaneCache, m_legendCache;

@@ -3,6 +3,7 @@
 // calendar day. Handlers only change view state and ask for frames; the fling and the zoom
 // animation are stepped by the frame preparation.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartStudyButtons.h"
 
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
@@ -214,7 +215,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         m_levelDragMode = 0;
         m_groupDragCopies.clear();
     }
-    if (toolbarPress(at)) {
+    if (toolbarPress(at) || chartStudyButtonPress(*this, at)) {
         event->accept();
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
+#include "chart/ChartStudyButtons.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -76,6 +77,41 @@ void paneChevron(SkCanvas* canvas, SkColor color, bool up, float x, float y) {
 
 void ChartCanvasV3::setFailSurfacesForTest(bool fail) { paneFailSurfaces() = fail; }
 
+bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
+    const float x = float(at.x()), y = float(at.y());
+    const auto in = [x](float l, float r) { return l <= x && x <= r; };
+    for (const ChartCanvasV3::LegendHit& h : chart.legendHits()) {
+        if (y < h.top || y > h.bottom)
+            continue;
+        if (in(h.gearL, h.gearR)) {
+            emit chart.studyConfigRequested(h.id, chart.mapToGlobal(at));
+            return true;
+        }
+        if (in(h.eyeL, h.eyeR)) {
+            const studies::StudyInstance* inst = chart.studyManager() ? chart.studyManager()->find(h.id) : nullptr;
+            chart.setStudyVisible(h.id, !(inst && inst->visible));
+            return true;
+        }
+        if (in(h.closeL, h.closeR)) {
+            chart.removeStudy(h.id);
+            return true;
+        }
+    }
+    for (const ChartCanvasV3::PaneCtrlHit& h : chart.paneCtrlHits()) {
+        if (y < h.top || y > h.bottom)
+            continue;
+        if (in(h.upL, h.upR)) {
+            chart.moveSubpane(h.id, -1);
+            return true;
+        }
+        if (in(h.downL, h.downR)) {
+            chart.moveSubpane(h.id, +1);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The shared cache step of the two passes: draw straight while interacting, reuse on a key hit,
 // otherwise record, rasterise at the canvas's device scale and draw.
 bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,
@@ -89,8 +125,9 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
     // The image is made at the canvas's device scale; an export at another scale records anew.
     const float ratio = canvas->getTotalMatrix().getScaleX();
     key = paneMix(key, paneRound(ratio * 1000));
-    // Only the regions the drawing covers are copied, in bands of at most 80 device rows: a
-    // blend of more spans goes to Qt's worker pool, which costs more than the pixels.
+    // The image covers only the bounding box of what was drawn, and only the regions the drawing
+    // covers are copied, in bands of at most 80 device rows: clearing and copying a whole frame,
+    // or a blend of more spans (which Qt hands to its worker pool), costs more than the pixels.
     const auto blit = [&] {
         if (!cache.image) {
             canvas->drawPicture(cache.picture);
@@ -98,15 +135,17 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
         }
         canvas->save();
         canvas->resetMatrix();
+        const float ox = float(cache.origin.x()), oy = float(cache.origin.y());
         const float iw = float(cache.image->width()), ih = float(cache.image->height());
         for (const SkRect& r : cache.regions) {
-            const float l = std::max(0.0f, std::floor(r.fLeft * ratio)), t = std::max(0.0f, std::floor(r.fTop * ratio));
-            const float rr = std::min(iw, std::ceil(r.fRight * ratio)), b = std::min(ih, std::ceil(r.fBottom * ratio));
+            const float l = std::max(ox, std::floor(r.fLeft * ratio)), t = std::max(oy, std::floor(r.fTop * ratio));
+            const float rr = std::min(ox + iw, std::ceil(r.fRight * ratio));
+            const float b = std::min(oy + ih, std::ceil(r.fBottom * ratio));
             for (float y = t; y < b; y += 80) {
-                const SkRect band = SkRect::MakeLTRB(l, y, rr, std::min(b, y + 80));
-                if (!band.isEmpty())
-                    canvas->drawImageRect(cache.image.get(), band, band, SkSamplingOptions(), nullptr,
-                                          SkCanvas::kStrict_SrcRectConstraint);
+                const SkRect dst = SkRect::MakeLTRB(l, y, rr, std::min(b, y + 80));
+                if (!dst.isEmpty())
+                    canvas->drawImageRect(cache.image.get(), dst.makeOffset(-ox, -oy), dst, SkSamplingOptions(),
+                                          nullptr, SkCanvas::kStrict_SrcRectConstraint);
             }
         }
         canvas->restore();
@@ -122,25 +161,34 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
     cache.picture = recorder.finishRecordingAsPicture();
     cache.key = key;
     cache.image.reset();
-    const int pw = std::max(1, int(std::lround(ratio * W))), ph = std::max(1, int(std::lround(ratio * H)));
-    if (!paneFailSurfaces()) {
-        if (!cache.surface || cache.surface->width() != pw || cache.surface->height() != ph) {
-            pixels = QImage(pw, ph, QImage::Format_ARGB32_Premultiplied);
-            cache.surface = pixels.isNull() ? nullptr
-                                            : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(pw, ph), pixels.bits(),
-                                                                     size_t(pixels.bytesPerLine()));
+    SkRect box = SkRect::MakeEmpty();
+    for (const SkRect& r : cache.regions)
+        box = box.isEmpty() ? r
+                            : SkRect::MakeLTRB(std::min(box.fLeft, r.fLeft), std::min(box.fTop, r.fTop),
+                                               std::max(box.fRight, r.fRight), std::max(box.fBottom, r.fBottom));
+    const int ox = std::max(0, int(std::floor(box.fLeft * ratio))), oy = std::max(0, int(std::floor(box.fTop * ratio)));
+    const int ex = std::min(int(std::lround(ratio * W)), int(std::ceil(box.fRight * ratio)));
+    const int ey = std::min(int(std::lround(ratio * H)), int(std::ceil(box.fBottom * ratio)));
+    if (ex > ox && ey > oy && !paneFailSurfaces()) {
+        // A fresh buffer per recording, handed to the image as it is: no clear of the old one
+        // and no copy of the new one.
+        QImage buffer(ex - ox, ey - oy, QImage::Format_ARGB32_Premultiplied);
+        buffer.fill(Qt::transparent);
+        sk_sp<SkSurface> surface =
+            buffer.isNull() ? nullptr
+                            : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(buffer.width(), buffer.height()),
+                                                     buffer.bits(), size_t(buffer.bytesPerLine()));
+        if (surface) {
+            SkCanvas* c = surface->getCanvas();
+            c->translate(float(-ox), float(-oy));
+            c->scale(ratio, ratio);
+            c->drawPicture(cache.picture);
+            surface->endPainting();
+            surface.reset();
+            cache.origin = QPoint(ox, oy);
+            pixels = buffer;
+            cache.image = SkImage::adopt(std::move(buffer));
         }
-    } else {
-        cache.surface.reset();
-    }
-    if (cache.surface) {
-        SkCanvas* c = cache.surface->getCanvas();
-        c->resetMatrix();
-        c->clear(SK_ColorTRANSPARENT);
-        c->scale(ratio, ratio);
-        c->drawPicture(cache.picture);
-        cache.surface->endPainting();
-        cache.image = cache.surface->makeImageSnapshot();
     }
     blit();
     return false;
@@ -168,7 +216,8 @@ void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
     key = paneMix(key, m_studyOutputsGeneration);
     for (const StudyPane& p : m_studyPanes)
         key = paneMix(paneMix(paneMix(key, p.studyId), paneRound(p.top)), paneRound(p.height));
-    if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key, [this](SkCanvas* c, std::vector<SkRect>& regions) { paintSubpanes(c, regions); }))
+    if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key,
+                         [this](SkCanvas* c, std::vector<SkRect>& regions) { paintSubpanes(c, regions); }))
         ++m_subpaneMisses;
 }
 
@@ -185,7 +234,9 @@ void ChartCanvasV3::paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions
         const float T = pane.top, H = pane.height;
         const studies::StudyOutput& out = inst->output;
         regions.push_back(SkRect::MakeLTRB(0, T - 3, W, T + H));
-        canvas->drawRect(SkRect::MakeLTRB(0, T, W, T + H), SkPaint(m_theme.bg));
+        // In bands: a fill of more spans goes to Qt's worker pool.
+        for (float y = T; y < T + H; y += 64)
+            canvas->drawRect(SkRect::MakeLTRB(0, y, W, std::min(T + H, y + 64)), SkPaint(m_theme.bg));
         SkPaint sep(m_theme.borderStrong);
         sep.setStyle(SkPaint::kStroke_Style);
         sep.setStrokeWidth(1);
@@ -412,7 +463,8 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
             text.resize(95);
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
         const float tw = measure(text);
-        const SkRect row = SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
+        const SkRect row =
+            SkRect::MakeLTRB(legendX - 4, base - 11, legendX - 4 + tw + (hovered ? 54 : 0) + 8, base + 4);
         canvas->drawRect(row, back);
         regions.push_back(SkRect::MakeLTRB(row.fLeft - 1, row.fTop - 1, row.fRight + 1, row.fBottom + 1));
         SkPaint ink(inst->output.subgraphs.empty() ? m_theme.fgSecondary : inst->output.subgraphs.front().color);

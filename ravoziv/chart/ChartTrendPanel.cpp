@@ -27,7 +27,9 @@ struct TrendRow {
 };
 
 uint32_t trendSoft(uint32_t panel, uint32_t color) {
-    const auto ch = [&](int shift) { return ((40 * ((panel >> shift) & 0xFF) + 60 * ((color >> shift) & 0xFF)) / 100) & 0xFF; };
+    const auto ch = [&](int shift) {
+        return ((40 * ((panel >> shift) & 0xFF) + 60 * ((color >> shift) & 0xFF)) / 100) & 0xFF;
+    };
     return 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
@@ -63,7 +65,10 @@ std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchite
 
     header("MOMENTUM & QUALITY");
     row("Delta Strength", trendNum("%.0f%%", p.delta),
-        p.delta >= 80 ? t.fg : p.delta >= 60 ? t.up : p.delta >= 40 ? t.fgMuted : softDown);
+        p.delta >= 80   ? t.fg
+        : p.delta >= 60 ? t.up
+        : p.delta >= 40 ? t.fgMuted
+                        : softDown);
     if (p.srsiK > p.srsiKPrev)
         row("Momentum State", trendTr(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
     else
@@ -97,10 +102,18 @@ std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchite
     else
         row("Regime State", trendTr("No Regime"), t.fgMuted);
     const double a = std::max(p.kaBull, p.kaBear);
-    row("Trend Alignment", trendTr(a >= 0.78 ? "Strong" : a >= 0.56 ? "Moderate" : "Weak"),
+    row("Trend Alignment",
+        trendTr(a >= 0.78   ? "Strong"
+                : a >= 0.56 ? "Moderate"
+                            : "Weak"),
         a >= p.kaThreshold ? t.fg : t.fgMuted);
-    row("Market Character", trendTr(p.hurst > 0.55 ? "Trending" : p.hurst >= 0.45 ? "Mixed" : "Mean Reverting"),
-        p.hurst > 0.55 ? t.fg : p.hurst >= 0.45 ? t.fgMuted : t.down);
+    row("Market Character",
+        trendTr(p.hurst > 0.55    ? "Trending"
+                : p.hurst >= 0.45 ? "Mixed"
+                                  : "Mean Reverting"),
+        p.hurst > 0.55    ? t.fg
+        : p.hurst >= 0.45 ? t.fgMuted
+                          : t.down);
     if (p.accel > 0.001)
         row("Trend Momentum", trendTr("Accelerating"), p.slopeUp ? t.up : softUp);
     else if (p.accel < -0.001)
@@ -115,8 +128,7 @@ std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchite
                 : p.ns             ? "Noise Supp"
                                    : "Fixed"),
         p.adaptive || p.ns ? t.up : t.fgMuted);
-    row("Eff. Lookback", trendInts("%d", p.effLen),
-        p.effLen > p.base ? t.fg : p.effLen == p.base ? t.fgMuted : softUp);
+    row("Eff. Lookback", trendInts("%d", p.effLen), p.effLen > p.base ? t.fg : p.effLen == p.base ? t.fgMuted : softUp);
     row("Eff. Rails (a/s)", trendInts("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
 
     header("AUTO-OPTIMIZER");
@@ -184,8 +196,8 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     edge.setStyle(SkPaint::kStroke_Style);
     edge.setStrokeWidth(1);
     edge.setAntiAlias(true);
-    canvas->drawRoundRect(SkRect::MakeLTRB(box.fLeft + 0.5f, box.fTop + 0.5f, box.fRight - 0.5f, box.fBottom - 0.5f),
-                          2, 2, edge);
+    canvas->drawRoundRect(SkRect::MakeLTRB(box.fLeft + 0.5f, box.fTop + 0.5f, box.fRight - 0.5f, box.fBottom - 0.5f), 2,
+                          2, edge);
     float base = box.fTop + 6 - metrics.fAscent;
     for (size_t i = 0; i < rows.size(); ++i) {
         const TrendRow& r = rows[i];

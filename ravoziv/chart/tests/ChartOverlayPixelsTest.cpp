@@ -12,6 +12,8 @@
 #include "core/Theme.h"
 
 #include <QDir>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,7 +144,11 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     chart->prepareFrame();
     ASSERT_EQ(chart->studyPanes().size(), 1u);
     frame(*chart, 2.0f);
-    EXPECT_EQ(chart->subpaneRasterForTest().size(), QSize(1600, 1200));
+    // At device scale 2 the image holds the pane band at twice the widget's resolution.
+    const auto band = chart->studyPanes()[0];
+    EXPECT_EQ(chart->subpaneRasterForTest().width(), 1600);
+    EXPECT_EQ(chart->subpaneRasterForTest().height(),
+              int(std::ceil(2 * (band.top + band.height))) - int(std::floor(2 * (band.top - 3))));
     EXPECT_TRUE(chart->hasSubpaneImage());
     const uint64_t misses = chart->subpaneCacheMisses();
     frame(*chart, 2.0f);
@@ -269,4 +275,41 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     frame(*hidden);
     EXPECT_FALSE(hidden->trendArchitectActive());
     EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
+}
+
+TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
+    auto chart = loadedChart();
+    const uint64_t ema = chart->addStudy("ema");
+    const uint64_t rsi = chart->addStudy("rsi");
+    const uint64_t macd = chart->addStudy("macd");
+    chart->prepareFrame();
+    const float L = chart->plotLeft(), T = chart->plotTop();
+    const auto press = [&](float x, float y) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &up);
+    };
+    // The lower pane's up arrow moves it above the other.
+    const auto lower = chart->studyPanes().at(1);
+    chart->setPointerForTest(int(L + 40), int(lower.top + 5));
+    frame(*chart);
+    ASSERT_EQ(chart->paneCtrlHits().size(), 1u);
+    const auto arrows = chart->paneCtrlHits()[0];
+    EXPECT_EQ(arrows.id, macd);
+    EXPECT_LT(arrows.downR, arrows.downL) << "the last pane has no down arrow";
+    press((arrows.upL + arrows.upR) / 2, arrows.top + 8);
+    EXPECT_LT(chart->studyManager()->find(macd)->pane, chart->studyManager()->find(rsi)->pane);
+    // The price-pane row's remove button removes its study.
+    chart->setPointerForTest(int(L + 40), int(T + 116 - 3));
+    frame(*chart);
+    ASSERT_EQ(chart->legendHits().size(), 1u);
+    const auto hit = chart->legendHits()[0];
+    EXPECT_EQ(hit.id, ema);
+    QSignalSpy removed(chart.get(), &ChartCanvasV3::studyRemoved);
+    press((hit.closeL + hit.closeR) / 2, hit.top + 8);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(chart->studyManager()->find(ema), nullptr);
 }
