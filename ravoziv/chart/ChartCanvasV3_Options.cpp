@@ -33,6 +33,25 @@ struct OptLeg {
 
 SkColor optAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
+// A short tick at the plot's left edge for each strike the legs use, once per strike.
+void optStrikeTicks(SkCanvas* canvas, const std::vector<OptLeg>& legs, const std::vector<ChartCanvasV3::GreekPt>& pts,
+                    double lo, double hi, const CoordinateMapper& m, float L, SkColor accent) {
+    SkPaint tick(optAlpha(accent, 0x90));
+    tick.setStyle(SkPaint::kStroke_Style);
+    tick.setStrokeWidth(1);
+    std::vector<int32_t> seen;
+    for (const OptLeg& l : legs) {
+        if (std::find(seen.begin(), seen.end(), l.strikeIndex) != seen.end())
+            continue;
+        seen.push_back(l.strikeIndex);
+        const double k = pts[size_t(l.strikeIndex)].strike;
+        if (k > lo && k < hi) {
+            const float y = std::round(m.priceToY(k)) + 0.5f;
+            canvas->drawLine(L, y, L + 5, y, tick);
+        }
+    }
+}
+
 SkFont optFont(float size) { return SkFont(monoTypeface(), size); }
 
 void optText(SkCanvas* canvas, const QString& text, float x, float y, float size, SkColor color) {
@@ -252,20 +271,7 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     axis.setStyle(SkPaint::kStroke_Style);
     axis.setStrokeWidth(1);
     canvas->drawLine(x0, T, x0, B, axis);
-    SkPaint tick(optAlpha(m_theme.accent, 0x90));
-    tick.setStyle(SkPaint::kStroke_Style);
-    tick.setStrokeWidth(1);
-    std::vector<int32_t> seen;
-    for (const OptLeg& l : legs) {
-        if (std::find(seen.begin(), seen.end(), l.strikeIndex) != seen.end())
-            continue;
-        seen.push_back(l.strikeIndex);
-        const double k = m_greekPts[size_t(l.strikeIndex)].strike;
-        if (k > m_shownPriceLo && k < m_shownPriceHi) {
-            const float y = std::round(m.priceToY(k)) + 0.5f;
-            canvas->drawLine(L, y, L + 5, y, tick);
-        }
-    }
+    optStrikeTicks(canvas, legs, m_greekPts, m_shownPriceLo, m_shownPriceHi, m, L, m_theme.accent);
     const int D = spot >= 1000 ? 1 : (spot >= 1 ? 2 : 4);
     SkPaint be(optAlpha(m_theme.accent, 0xB0));
     be.setStyle(SkPaint::kStroke_Style);
@@ -427,20 +433,7 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
     SkPaint now(style.vega ? 0xF084CC16u : optAlpha(theme.up, 0xF0));
     now.setStrokeWidth(1.7f);
     curve(cache.nowXs, now);
-    SkPaint tick(optAlpha(theme.accent, 0x90));
-    tick.setStyle(SkPaint::kStroke_Style);
-    tick.setStrokeWidth(1);
-    std::vector<int32_t> seen;
-    for (const OptLeg& l : legs) {
-        if (std::find(seen.begin(), seen.end(), l.strikeIndex) != seen.end())
-            continue;
-        seen.push_back(l.strikeIndex);
-        const double k = pts[size_t(l.strikeIndex)].strike;
-        if (k > lo && k < hi) {
-            const float y = std::round(m.priceToY(k)) + 0.5f;
-            canvas->drawLine(L, y, L + 5, y, tick);
-        }
-    }
+    optStrikeTicks(canvas, legs, pts, lo, hi, m, L, theme.accent);
     const double atSpot = value(spot, Tyears);
     const bool spotShown = spot > lo && spot < hi;
     char buf[64];

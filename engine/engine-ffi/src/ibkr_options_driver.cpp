@@ -61,19 +61,7 @@ std::vector<double> slice_around(const std::vector<double>& strikes, std::size_t
     if (v.empty())
         return v;
     std::sort(v.begin(), v.end());
-    std::size_t b = 0;
-    double best = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const double d = std::fabs(v[i] - centre);
-        if (std::isnan(d))
-            continue;
-        if (std::isnan(best) || d < best) {
-            best = d;
-            b = i;
-        }
-    }
-    const std::size_t lo = b > half ? b - half : 0;
-    const std::size_t hi = std::min(v.size(), b + half + 1);
+    const auto [lo, hi] = chain::strike_window(v.size(), half, centre, [&](std::size_t i) { return v[i]; });
     return std::vector<double>(v.begin() + static_cast<std::ptrdiff_t>(lo),
                                v.begin() + static_cast<std::ptrdiff_t>(hi));
 }

@@ -1,8 +1,12 @@
 // The option-chain document both broker drivers publish, and the error payload they share.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +38,24 @@ std::string write_chain(const ChainOut& c);
 void write_chain(std::string& out, const ChainOut& c);
 // {"kind":"options","error":text}
 std::string error_payload(std::string_view text);
+
+// [first, last) of the `half` strikes on either side of the one nearest `centre`, in a list of
+// `n` sorted strikes read through `strike_at(i)`. A strike at a NaN distance is never nearest.
+template <class StrikeAt>
+std::pair<std::size_t, std::size_t> strike_window(std::size_t n, std::size_t half, double centre, StrikeAt strike_at) {
+    std::size_t b = 0;
+    double best = std::nan("");
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = std::fabs(strike_at(i) - centre);
+        if (std::isnan(d))
+            continue;
+        if (std::isnan(best) || d < best) {
+            best = d;
+            b = i;
+        }
+    }
+    return {b > half ? b - half : 0, std::min(n, b + half + 1)};
+}
 
 // Volume and open interest: the value truncated toward zero when above 0 (saturating), else 0.
 std::uint64_t count_of(double v);

@@ -6,6 +6,7 @@
 #include "tastytrade_internal.h"
 
 #include "events.h"
+#include "option_chain_doc.h"
 #include "json_writer.h"
 #include "quorvane/ibkr/stream.h"
 #include "quorvane/tastytrade/dxlink.h"
@@ -42,19 +43,8 @@ tastytrade_client::ClientOptions client_options() {
 std::vector<NestedStrike> window_strikes(const std::vector<NestedStrike>& strikes, std::size_t half, double centre) {
     if (strikes.empty())
         return {};
-    std::size_t b = 0;
-    double best = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = 0; i < strikes.size(); ++i) {
-        const double d = std::fabs(strikes[i].strike - centre);
-        if (std::isnan(d))
-            continue;
-        if (std::isnan(best) || d < best) {
-            best = d;
-            b = i;
-        }
-    }
-    const std::size_t lo = b > half ? b - half : 0;
-    const std::size_t hi = std::min(strikes.size(), b + half + 1);
+    const auto [lo, hi] =
+        chain::strike_window(strikes.size(), half, centre, [&](std::size_t i) { return strikes[i].strike; });
     return std::vector<NestedStrike>(strikes.begin() + static_cast<std::ptrdiff_t>(lo),
                                      strikes.begin() + static_cast<std::ptrdiff_t>(hi));
 }

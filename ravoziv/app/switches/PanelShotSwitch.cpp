@@ -24,6 +24,7 @@
 
 #include "app/Subsystems.h"
 #include "app/switches/SelfTestSwitch.h"
+#include "selftest/TemporarySettingsStore.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "data/feeds/BarFeed.h"
