@@ -75,6 +75,19 @@ bool orderflowDataTruthPill(const QString& symbol, bool hasData, bool livePollEn
                                     pollFailed, buffer, bufferSize, colour);
 }
 
+bool orderflowPillChanged(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs, bool pollFailed,
+                          QString& signature) {
+    char text[40];
+    uint32_t colour = 0;
+    const bool shown =
+        orderflowDataTruthPill(symbol, hasData, livePollEnabled, lastPollMs, pollFailed, text, sizeof text, &colour);
+    QString now = shown ? QStringLiteral("%1#%2").arg(QString::fromUtf8(text), QString::number(colour, 16)) : QString();
+    if (now == signature)
+        return false;
+    signature = std::move(now);
+    return true;
+}
+
 uint32_t skShort(int alpha) { return skFromQColor(kShort, alpha); }
 uint32_t skLong(int alpha) { return skFromQColor(kLong, alpha); }
 

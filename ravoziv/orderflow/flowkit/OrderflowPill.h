@@ -20,6 +20,11 @@ bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData,
                               qint64 lastPollMs, bool pollFailed, char* buffer, unsigned long bufferSize,
                               uint32_t* colour);
 
+// The pill's text and colour now, as one signature: true when it differs from `signature`,
+// which then holds the new one (empty while no pill shows).
+bool orderflowPillChanged(const QString& symbol, bool hasData, bool livePollEnabled, qint64 lastPollMs, bool pollFailed,
+                          QString& signature);
+
 uint32_t skShort(int alpha);
 uint32_t skLong(int alpha);
 

@@ -89,17 +89,9 @@ void FootprintV2Window::requestHistory() { tpoSharedPoller()->fetchTpoHistory(m_
 void FootprintV2Window::refreshTick() {
     if (m_refreshTicks >= 9) {
         m_refreshTicks = 0;
-        char text[40];
-        uint32_t colour = 0xFFFF6B35;
         const bool hasBars = hasWorkspace() && !m_workspace->bars().empty();
-        const bool shown = orderflowDataTruthPill(m_symbol, hasBars, m_livePollEnabled, m_lastPollMs, m_pollFailed,
-                                                  text, sizeof text, &colour);
-        const QString signature =
-            shown ? QStringLiteral("%1#%2").arg(QString::fromUtf8(text), QString::number(colour, 16)) : QString();
-        if (signature != m_pillSignature) {
-            m_pillSignature = signature;
+        if (orderflowPillChanged(m_symbol, hasBars, m_livePollEnabled, m_lastPollMs, m_pollFailed, m_pillSignature))
             m_dirty = true;
-        }
     } else {
         ++m_refreshTicks;
     }

@@ -109,17 +109,9 @@ bool TpoV2Window::historyIsOld() const {
 void TpoV2Window::coalescerTick() {
     if (m_tickCount > 8) {
         m_tickCount = 0;
-        char text[40];
-        uint32_t colour = 0;
         const bool hasData = hasProfile() && !m_workspace->sessions().empty();
-        const bool shown = orderflowDataTruthPill(m_symbol, hasData, m_livePollEnabled, m_lastPollMs, m_pollFailed,
-                                                  text, sizeof text, &colour);
-        const QString signature =
-            shown ? QStringLiteral("%1#%2").arg(QString::fromUtf8(text), QString::number(colour, 16)) : QString();
-        if (signature != m_pillSignature) {
-            m_pillSignature = signature;
+        if (orderflowPillChanged(m_symbol, hasData, m_livePollEnabled, m_lastPollMs, m_pollFailed, m_pillSignature))
             m_dirty = true;
-        }
     } else {
         ++m_tickCount;
     }
