@@ -16,8 +16,6 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimeZone>
@@ -259,9 +257,7 @@ void FootprintV2Window::openSymbolPicker() {
     SymbolSwitcherDialog dialog(nullptr, {}, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QListWidgetItem* current = dialog.list()->currentItem();
-    const QString picked =
-        (current ? current->data(Qt::UserRole).toString() : dialog.inputField()->text()).trimmed().toUpper();
+    const QString picked = dialog.chosenSymbol();
     if (picked.isEmpty())
         return;
     setSymbol(picked);

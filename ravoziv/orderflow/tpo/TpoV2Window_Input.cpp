@@ -14,8 +14,6 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -202,9 +200,7 @@ void TpoV2Window::openSymbolPicker() {
     SymbolSwitcherDialog dialog(nullptr, {}, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QListWidgetItem* current = dialog.list()->currentItem();
-    const QString picked =
-        (current ? current->data(Qt::UserRole).toString() : dialog.inputField()->text()).trimmed().toUpper();
+    const QString picked = dialog.chosenSymbol();
     if (picked.isEmpty())
         return;
     setSymbol(picked);

@@ -94,9 +94,13 @@ void SymbolSwitcherDialog::refilter() {
         m_list->setCurrentRow(0);
 }
 
-void SymbolSwitcherDialog::onActivate() {
+QString SymbolSwitcherDialog::chosenSymbol() const {
     const QListWidgetItem* current = m_list->currentItem();
-    const QString symbol = current ? current->data(Qt::UserRole).toString() : m_input->text().trimmed().toUpper();
+    return (current ? current->data(Qt::UserRole).toString() : m_input->text()).trimmed().toUpper();
+}
+
+void SymbolSwitcherDialog::onActivate() {
+    const QString symbol = chosenSymbol();
     if (symbol.isEmpty())
         return;
     if (m_bus)

@@ -22,6 +22,8 @@ public:
 
     QLineEdit* inputField() const { return m_input; }
     QListWidget* list() const { return m_list; }
+    // The symbol the dialog stands on: the current row, else the typed text; empty for none.
+    QString chosenSymbol() const;
 
 public slots:
     void refilter();
