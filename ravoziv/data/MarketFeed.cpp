@@ -232,6 +232,13 @@ double MarketFeed::rateEstimate() { return g_feedRate; }
 int MarketFeed::idleNotifyAttempts() { return g_feedNotifyAttempts; }
 void MarketFeed::noteFlowing() { g_feedFlowedOnce = true; }
 
+void MarketFeed::resetHealth() {
+    g_feedRate = 0.0;
+    g_feedFlowedOnce = false;
+    g_lastFeedNotifyMs = -1;
+    g_feedNotifyAttempts = 0;
+}
+
 bool MarketFeed::takeIdleNotification(int64_t nowMs, bool notificationsEnabled) {
     if (!g_feedFlowedOnce || !notificationsEnabled)
         return false;

@@ -78,6 +78,8 @@ public:
     // Whether an idle report at nowMs may notify the user; when it may, the attempt is
     // counted and spaces the next one, whatever the notification then shows.
     static bool takeIdleNotification(int64_t nowMs, bool notificationsEnabled);
+    // Back to a fresh process's health: for checks that share one process.
+    static void resetHealth();
 
 private:
     void fanOutPerSymbol(const TradeTickList& trades);

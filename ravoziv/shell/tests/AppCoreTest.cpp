@@ -40,6 +40,7 @@ bool subscribed(const WsGateway& gateway, const char* channel) {
 } // namespace
 
 TEST_F(AppCoreTest, FeedWithoutAWindowDeliversAGatewayTradeToARegisteredReceiverOnTheGuiThread) {
+    const QWidgetList widgetsBefore = QApplication::topLevelWidgets();
     AppCore core(&engine, &dispatcher);
     const Qt::HANDLE guiThread = QThread::currentThreadId();
     std::vector<Qt::HANDLE> threads;
@@ -69,7 +70,8 @@ TEST_F(AppCoreTest, FeedWithoutAWindowDeliversAGatewayTradeToARegisteredReceiver
         EXPECT_EQ(id, guiThread) << "receivers run on the GUI thread";
     EXPECT_EQ(summaries, std::vector<QString>{QStringLiteral("ES")});
     EXPECT_EQ(core.feed()->lastTradePrice(QStringLiteral("es")), 5000.25);
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no widget was needed";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_TRUE(widgetsBefore.contains(w)) << "no widget was needed: " << w->metaObject()->className();
 
     core.feed()->shutdown();
     EXPECT_EQ(core.feed()->streamClient(), nullptr);

@@ -22,6 +22,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
+#include "data/MarketFeed.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -108,6 +109,7 @@ TEST_F(MainShellWindowStatusBarTest, LampsTakeTheColourOfTheirState) {
 }
 
 TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAndFeedLamps) {
+    MarketFeed::resetHealth(); // the estimate is process-wide
     MainShellWindow window(&engine, &dispatcher, nullptr, false);
     EXPECT_EQ(lampPixel(window.feedLed()), 0x555a60u);
     EXPECT_EQ(window.feedLabel()->text(), QStringLiteral("FEED"));
@@ -157,6 +159,7 @@ TEST_F(MainShellWindowStatusBarTest, MarketClosedAndSessionPhasesFollowNewYorkTi
 }
 
 TEST_F(MainShellWindowStatusBarTest, IdleFeedTurnsTheLampRedAndNotifiesAtMostEveryHalfHour) {
+    MarketFeed::resetHealth(); // the notifier's spacing is process-wide
     MainShellWindow window(&engine, &dispatcher, nullptr, false);
     int64_t now = utcSec(2026, 12, 16, 15, 0) * 1000;
     window.setClock([&] { return now; });
