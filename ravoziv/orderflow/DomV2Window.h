@@ -28,6 +28,7 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomGridTextCache.h"
+#include "orderflow/PanelHeader.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
@@ -818,6 +819,7 @@ private:
     int64_t m_lastWheelMs = 0;
     bool m_suppressDoubleClickPress = false;
     std::array<QRectF, static_cast<size_t>(Hit::Count)> m_hits{};
+    hdr::HeaderCache m_headerCache;
 
     // Display switches.
     bool m_depthProfileEnabled = true;

@@ -196,7 +196,7 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     spec.items = items;
     spec.itemCount = n;
     spec.bottomRule = 1;
-    const hdr::HeaderHits hits = hdr::paintPanelHeader(canvas, float(f.W), spec);
+    const hdr::HeaderHits hits = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, m_headerCache);
 
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
     m_hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);

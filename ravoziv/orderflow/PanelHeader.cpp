@@ -1,9 +1,12 @@
 // The shared header strip of the Skia-painted views.
 #include "orderflow/PanelHeader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
@@ -174,6 +177,73 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
         cursor = left - 4;
     }
     return out;
+}
+
+namespace {
+
+void hdrKeyBytes(std::string& key, const void* data, size_t size) { key.append(static_cast<const char*>(data), size); }
+
+template <typename T>
+void hdrKeyValue(std::string& key, const T& value) {
+    hdrKeyBytes(key, &value, sizeof value);
+}
+
+// Texts end with their terminator so "AB"+"C" and "A"+"BC" never give the same key.
+void hdrKeyText(std::string& key, const char* text) {
+    const char* t = hdrText(text);
+    hdrKeyBytes(key, t, std::strlen(t) + 1);
+}
+
+void hdrCacheKey(std::string& key, float width, const HeaderSpec& spec) {
+    key.clear();
+    hdrKeyValue(key, width);
+    hdrKeyValue(key, monoTypeface().get());
+    for (uint32_t c :
+         {kChipBg, kChipBorder, kMuted, kValue, kAccentMag, kArmRed, spec.background, spec.symbolColor, spec.pillColor})
+        hdrKeyValue(key, c);
+    hdrKeyValue(key, spec.bottomRule);
+    hdrKeyText(key, spec.symbol);
+    hdrKeyText(key, spec.subtitle);
+    hdrKeyText(key, spec.pillText);
+    for (int i = 0; i < spec.itemCount && spec.items; ++i) {
+        const HeaderItem& item = spec.items[i];
+        hdrKeyValue(key, item.id);
+        hdrKeyValue(key, item.kind);
+        hdrKeyValue(key, item.color);
+        hdrKeyValue(key, item.clickable);
+        hdrKeyValue(key, item.leftColor);
+        hdrKeyValue(key, item.rightColor);
+        hdrKeyValue(key, item.rightSelected);
+        hdrKeyText(key, item.text);
+        hdrKeyText(key, item.leftText);
+        hdrKeyText(key, item.rightText);
+    }
+}
+
+} // namespace
+
+HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache) {
+    if (!canvas)
+        return {};
+    const SkMatrix m = canvas->getTotalMatrix();
+    const QTransform& t = m.qtransform();
+    const int w = int(width);
+    // Only whole-pixel placements keep the cached pixels exactly what painting would give.
+    if (t.type() > QTransform::TxTranslate || float(w) != width || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || w < 1)
+        return paintPanelHeader(canvas, width, spec);
+    // Kept between frames so a steady header allocates nothing.
+    static thread_local std::string key;
+    hdrCacheKey(key, width, spec);
+    if (key != cache.key || cache.image.isNull()) {
+        QImage image = cache.image;
+        cache.image = QImage(); // drawn into below, so not shared with the last frame's draw
+        cache.hits = paintPanelHeaderToImage(image, w, spec);
+        cache.image = image;
+        cache.key = key;
+    }
+    canvas->drawImage(SkImage::adopt(cache.image), 0, 0);
+    return cache.hits;
 }
 
 HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec) {

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <string>
 
 class SkCanvas;
 
@@ -62,6 +63,18 @@ extern uint32_t kAccentMag;
 extern uint32_t kArmRed;
 
 HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spec);
+
+// The last header a view painted, as pixels and the hits that went with them. A header's texts
+// change a few times a second at most while the view below repaints on every book update, and
+// the strip's text is a good part of a frame.
+struct HeaderCache {
+    std::string key;
+    QImage image;
+    HeaderHits hits;
+};
+// As paintPanelHeader, drawn from `cache` while nothing it shows has changed. Painting goes
+// straight to the canvas when the canvas scales or rotates (the pixels would not be the same).
+HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache);
 HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec);
 void drawHeaderCaret(SkCanvas* canvas, float x, float width, uint32_t color);
 void applyHeaderPalette(bool light);

@@ -519,6 +519,65 @@ TEST(DomPanelHeader, ItemsFillRightToLeftAndStopWhenOneDoesNotFit) {
     EXPECT_TRUE(std::equal(dark, dark + 6, back));
 }
 
+// The cached strip must be the strip: every change of a text, a colour, the palette or the
+// width shows at once, and an unchanged header is drawn from the cache.
+TEST(DomPanelHeader, TheCachedStripEqualsAFreshPaintThroughEveryChange) {
+    hdr::HeaderItem items[3];
+    items[0] = {1, hdr::Chip, "QTY 1", 0xFFC8CCD2, 1};
+    items[1] = {2, hdr::DropdownChip, "OCO", 0xFF8A8A92, 1};
+    items[2].id = 3;
+    items[2].kind = hdr::Segmented;
+    items[2].leftText = "MAG7";
+    items[2].rightText = "EUREX";
+    items[2].leftColor = 0xFFE0479E;
+    items[2].rightColor = 0xFF3B82F6;
+    items[2].clickable = 1;
+    hdr::HeaderSpec spec;
+    spec.symbol = "ES";
+    spec.background = 0xFF101014;
+    spec.symbolColor = 0xFFE8E8EC;
+    spec.items = items;
+    spec.itemCount = 3;
+    spec.bottomRule = 1;
+
+    hdr::HeaderCache cache;
+    const auto check = [&](const char* step, int width, float dx = 0) {
+        QImage expected;
+        const hdr::HeaderHits want = hdr::paintPanelHeaderToImage(expected, width, spec);
+        QImage target(width + 10, 30, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(target.width(), 30), target.bits(),
+                                                          size_t(target.bytesPerLine()));
+        SkCanvas* canvas = surface->getCanvas();
+        canvas->translate(dx, 0);
+        const hdr::HeaderHits got = hdr::paintPanelHeaderCached(canvas, float(width), spec, cache);
+        surface->endPainting();
+        EXPECT_EQ(target.copy(int(dx), 0, width, 22), expected) << step;
+        ASSERT_EQ(got.hitCount, want.hitCount) << step;
+        for (int i = 0; i < got.hitCount; ++i)
+            EXPECT_EQ(got.hits[i].rect.x, want.hits[i].rect.x) << step;
+    };
+    check("first", 400);
+    const std::string firstKey = cache.key;
+    check("again, from the cache", 400);
+    EXPECT_EQ(cache.key, firstKey);
+    items[0].text = "QTY 12";
+    check("a longer text moves the chips", 400);
+    items[1].color = 0xFFEF4444;
+    check("a colour", 400);
+    items[2].rightSelected = 1;
+    check("the segment", 400);
+    spec.pillText = "DELAYED";
+    spec.pillColor = 0xFFF59E0B;
+    check("a pill", 400);
+    check("a narrower strip", 260);
+    check("at an offset", 260, 7);
+    hdr::applyHeaderPalette(true);
+    check("the light palette", 260);
+    hdr::applyHeaderPalette(false);
+    check("back to dark", 260);
+}
+
 TEST(DomPalette, LightSetAndBackToTheDarkSnapshot) {
     applyDomPalette(false);
     EXPECT_EQ(dom_cells::pal(7), 0xFF020202u);
