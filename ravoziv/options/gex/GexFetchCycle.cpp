@@ -96,6 +96,8 @@ void GexFetchCycle::fetchGex() {
     applySurfaces();
     for (const QString& g : wanted)
         fetchGexSessionPath(g);
+    if (m_hooks.chartFeeds)
+        m_hooks.chartFeeds();
     m_queue = wanted;
     // A symbol nothing shows any more loses every cached section at once, and its status.
     for (const QString& g : m_cache.symbols()) {

@@ -54,6 +54,8 @@ public:
         std::function<void(const QString& gammaSymbol, const QList<RavozivGexLevel>& levels)> retireVanished;
         std::function<void(const GexBookSnapshot& snapshot)> bookReply;
         std::function<void(const QString& gammaSymbol, const QList<QPointF>& path)> sessionPathReady;
+        // The charts' period levels (and, once charts take it, depth-heat history).
+        std::function<void()> chartFeeds;
         std::function<void(const QString& line)> logLine; // also written to the log
         std::function<int64_t()> clock;                   // ms since the epoch
     };

@@ -8,7 +8,10 @@
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/FeedSummaries.h"
+#include "data/PanelDataFetcher.h"
 #include "data/gamma/GexSymbol.h"
+#include "market/CryptoSymbols.h"
+#include "options/gex/ChartFeedRules.h"
 #include "options/gex/GexFanOut.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexProfileWindow.h"
@@ -26,6 +29,8 @@
 
 #include <DockWidget.h>
 
+#include <QDateTime>
+#include <QDebug>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -53,6 +58,7 @@ GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_
             if (gexSymbolFor(panel->symbol()) == g)
                 panel->setSessionPath(path);
     };
+    hooks.chartFeeds = [this] { fetchChartFeeds(); };
     m_cycle->setHooks(hooks);
     gexWiringRegistry().append(this);
 }
@@ -148,6 +154,42 @@ void GexWindowWiring::applyGexToSurfaces() {
 
 void GexWindowWiring::fetchGex() { m_cycle->fetchGex(); }
 
+void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol) {
+    if (!chart)
+        return;
+    const std::optional<QString> marker =
+        periodLevelsMarker(chart->property("_periodLvlSym").toString(), symbol, QDateTime::currentMSecsSinceEpoch());
+    if (!marker)
+        return;
+    chart->setProperty("_periodLvlSym", *marker);
+    auto* fetcher = new PanelDataFetcher(chart);
+    QPointer<ChartCanvasV3> guard(chart);
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, chart, [fetcher, guard](const QByteArray& body) {
+        fetcher->deleteLater();
+        if (!guard)
+            return;
+        if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
+            guard->setPeriodLevels(*levels);
+    });
+    QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
+        qDebug() << "period-levels fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
+        if (guard)
+            guard->setProperty("_periodLvlSym", QString());
+        fetcher->deleteLater();
+    });
+    fetcher->fetch(QStringLiteral("/api/chart/levels?symbol=%1").arg(symbol), 15000);
+}
+
+void GexWindowWiring::fetchChartFeeds() {
+    const GexSurfaceSet s = surfaces();
+    if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
+        fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+    for (const GexSurfaceSet::Extra& e : s.extras)
+        if (auto* chart = e.kind == QLatin1String("chartV3") ? qobject_cast<ChartCanvasV3*>(e.widget) : nullptr)
+            if (const QString symbol = canonicalUserSymbol(chart->symbol()); !symbol.isEmpty())
+                fetchPeriodLevels(chart, symbol);
+}
+
 void GexWindowWiring::ensureArmedLoaded() {
     if (m_armedLoaded)
         return;
@@ -220,6 +262,11 @@ void registerGammaSubsystem(AppCore& core) {
         if (SymbolBus* bus = w.symbolBus())
             QObject::connect(bus, &SymbolBus::symbolChanged, wiring, &GexWindowWiring::fetchGex);
         QTimer::singleShot(2500, Qt::CoarseTimer, wiring, &GexWindowWiring::fetchGex);
+        QTimer::singleShot(3000, Qt::CoarseTimer, wiring, [wiring] {
+            const GexSurfaceSet s = wiring->surfaces();
+            if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
+                GexWindowWiring::fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+        });
     });
     core.receivers().summaries.fill(SummaryReceiver::GexProfileWindow, [&core](const SymAgg& agg) {
         Q_UNUSED(core);

@@ -20,6 +20,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class ChartCanvasV3;
 class GexFetchCycle;
 class GexProfileWindow;
 class MainShellWindow;
@@ -50,6 +51,11 @@ public:
     // Arms or disarms an instrument's gamma symbol; the set lives in "gamma/armedSymbols".
     void setGammaAlertsArmed(const QString& symbol, bool armed);
     const QSet<QString>& armedSymbols();
+
+    // A chart's period levels, at most once per chart, symbol and ten minutes.
+    static void fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol);
+    // The primary chart's and every extra chart's feeds.
+    void fetchChartFeeds();
 
 public slots:
     void fetchGex();

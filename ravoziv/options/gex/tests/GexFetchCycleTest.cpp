@@ -24,9 +24,7 @@ QByteArray gexDoc(const char* symbol, double callWall = 4600, double flip = 4500
                           R"("regime":"positive","updatedAt":"2026-12-17T14:30:00.000Z",)"
                           R"("strikes":[{"strike":4500,"net_gex":1.5}],"topLevels":[{"price":4500,"gamma":2}],)"
                           R"("wallTrail":[{"t":1,"callWall":4600,"putWall":4400,"zeroGamma":4500}]})")
-        .arg(QLatin1String(symbol))
-        .arg(callWall)
-        .arg(flip)
+        .arg(QLatin1String(symbol), QString::number(callWall, 'g', 17), QString::number(flip, 'g', 17))
         .toUtf8();
 }
 
