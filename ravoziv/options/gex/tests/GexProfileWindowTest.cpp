@@ -3,6 +3,7 @@
 #include "options/gex/GexProfileWindow.h"
 
 #include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
 #include "orderflow/PanelHeader.h"
 #include "shell/SymbolBus.h"
 
@@ -182,4 +183,28 @@ TEST_F(GexProfileWindowTest, StrikeViewsByPixels) {
     QImage awaiting = waiting.renderContent(QSize(400, 400));
     awaiting.save(profileShotPath("gex_profile_awaiting.png"));
     EXPECT_FALSE(waiting.hoverReady()) << "nothing to plot";
+}
+
+TEST_F(GexProfileWindowTest, SessionPathFromEngineBarsStartsAfterTheLastGap) {
+    EngineHandle engine;
+    const QString symbol = QStringLiteral("GEXPATHTEST");
+    std::vector<QuorvaneBar> bars;
+    const int64_t t0 = 1'800'000'000;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(QuorvaneBar{t0 + 60 * i, 100, 101, 99, 100.0 + i, 10, 5, 5});
+    // Two hours of nothing, then the session that counts.
+    for (int i = 0; i < 60; ++i)
+        bars.push_back(QuorvaneBar{t0 + 40 * 60 + 7200 + 60 * i, 200, 201, 199, 200.0 + i, 10, 5, 5});
+    engine.ingestBars(gexprofile::hashSymbol(symbol), bars);
+    GexProfileWindow panel(&engine, nullptr);
+    panel.setPinnedSymbol(symbol);
+    ASSERT_FALSE(panel.sessionPath().isEmpty());
+    EXPECT_LE(panel.sessionPath().size(), 160);
+    EXPECT_EQ(panel.sessionPath().size(), 60) << "the bars before the gap are trimmed";
+    EXPECT_EQ(panel.sessionPath().first().y(), 200);
+    EXPECT_EQ(panel.lastPrice(), 259);
+    // A path from the service takes over from the engine's until the next symbol change.
+    panel.setSessionPath({{1000, 5000}});
+    panel.recompute();
+    EXPECT_EQ(panel.sessionPath().size(), 1);
 }
