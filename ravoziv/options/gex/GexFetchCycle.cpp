@@ -51,10 +51,7 @@ void GexFetchCycle::setRetryPolicy(const PanelDataFetcher::RetryPolicy& policy) 
     m_fallbackFetcher->setRetryPolicy(policy);
 }
 
-void GexFetchCycle::startTimer() {
-    m_timer->start(m_timing.refreshMs);
-    fetchGex();
-}
+void GexFetchCycle::startRefreshTimer() { m_timer->start(m_timing.refreshMs); }
 
 int64_t GexFetchCycle::now() const { return m_hooks.clock ? m_hooks.clock() : QDateTime::currentMSecsSinceEpoch(); }
 

@@ -67,8 +67,8 @@ public:
     void setTiming(const Timing& timing) { m_timing = timing; }
     // The retries of the three fetchers; tests shorten them.
     void setRetryPolicy(const PanelDataFetcher::RetryPolicy& policy);
-    // Starts the repeating refresh timer (60 s) and runs one refresh at once.
-    void startTimer();
+    // Starts the repeating refresh timer (60 s); the first refresh is the wiring's own.
+    void startRefreshTimer();
     QTimer* timer() const { return m_timer; }
 
     const GexCache& cache() const { return m_cache; }

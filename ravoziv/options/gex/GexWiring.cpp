@@ -258,7 +258,7 @@ void registerGammaSubsystem(AppCore& core) {
     core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         GexFetchCycle* cycle = wiring->cycle();
-        cycle->timer()->start(60000);
+        cycle->startRefreshTimer();
         if (SymbolBus* bus = w.symbolBus())
             QObject::connect(bus, &SymbolBus::symbolChanged, wiring, &GexWindowWiring::fetchGex);
         QTimer::singleShot(2500, Qt::CoarseTimer, wiring, &GexWindowWiring::fetchGex);
