@@ -25,6 +25,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/docks/PanelDocks.h"
 
 #include <DockWidget.h>
@@ -274,6 +275,22 @@ void registerGammaSubsystem(AppCore& core) {
             for (GexProfileWindow* panel : wiring->gammaPanels())
                 panel->setLastTrade(agg.symbol, agg.lastPrice, agg.lastSize, agg.lastBuy);
     });
+    // The focused gamma panel's commands.
+    const struct {
+        const char* id;
+        void (GexProfileWindow::*run)();
+    } commands[] = {{"panel.gamma.cycleView", &GexProfileWindow::cycleGammaView},
+                    {"panel.gamma.toggleZeroDteLens", &GexProfileWindow::toggleZeroDteLens},
+                    {"panel.gamma.toggleAlerts", &GexProfileWindow::toggleAlertsArmed}};
+    for (const auto& c : commands) {
+        const auto run = c.run;
+        ActionTargets::of(core).panelActions.insert(
+            QString::fromLatin1(c.id),
+            ActionTargets::PanelAction{QByteArrayLiteral("quorvane::GexProfileWindow"), [run](QWidget* w) {
+                                           if (auto* panel = qobject_cast<GexProfileWindow*>(w))
+                                               (panel->*run)();
+                                       }});
+    }
     core.tables().themeSwitch.fill(ThemeSwitchStep::GammaPanels, [](MainShellWindow& w, bool) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(w))

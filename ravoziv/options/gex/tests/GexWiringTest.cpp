@@ -12,6 +12,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/docks/PanelDocks.h"
 
 #include "HttpService.h"
@@ -99,6 +100,11 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     EXPECT_EQ(panel->feedNote(), "");
     EXPECT_EQ(extra->feedNote(), "GEX offline") << "NQ's failure marks only NQ's panel";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->sessionPath().isEmpty(); }, 3000));
+
+    // The focused panel's commands reach it.
+    const int view = panel->view();
+    ActionTargets::of(core).panelActions.value("panel.gamma.cycleView").run(panel);
+    EXPECT_NE(panel->view(), view);
 
     // Disarming persists; an instrument without gamma cannot be armed.
     wiring->setGammaAlertsArmed("MNQ", false);
