@@ -9,6 +9,7 @@
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
+#include "options/gex/GexWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
@@ -52,6 +53,7 @@ void installSubsystems(AppCore& core) {
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);
+    registerGammaSubsystem(core);
 }
 
 } // namespace quorvane

@@ -42,7 +42,24 @@ bool isEurexSymbol(const QString& symbol) {
     return false;
 }
 
-bool isFuturesRootSymbol(const QString& symbol) { return isFuturesSymbol(symbol); }
+// A listed root followed by anything of up to three characters would take HOOD, CLOV and ZMAX
+// for futures; a contract is the root plus one month code and one or two year digits, as the
+// gamma symbol table reads contracts.
+bool isFuturesRootSymbol(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    if (s.isEmpty())
+        return false;
+    if (isEurexSymbol(s))
+        return true;
+    for (const char* root : kFuturesRoots) {
+        const QLatin1String r(root);
+        if (s == r)
+            return true;
+        if (s.startsWith(r) && isContractTail(QStringView(s).mid(r.size())))
+            return true;
+    }
+    return false;
+}
 
 bool isFuturesContractSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();

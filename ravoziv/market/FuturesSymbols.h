@@ -12,7 +12,8 @@ bool isFuturesSymbol(const QString& symbol);
 // Exactly one of the Eurex index and bond roots (FDAX, FESX, FGBL, FDXM, FDXS), after trimming
 // and upper-casing.
 bool isEurexSymbol(const QString& symbol);
-// A Eurex root exactly, or a listed root alone or with up to three further characters.
+// A Eurex root exactly, or a listed root alone or followed by one month code and one or two
+// year digits (ESZ5, MNQH26, 6EU5); HOOD, CLOV and ZMAX are stocks.
 bool isFuturesRootSymbol(const QString& symbol);
 // A futures contract: a listed or Eurex root alone, or followed by a month code and one or two
 // year digits (ESZ5, ESZ25, SILH6, FDAXZ5).

@@ -352,6 +352,9 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
         feed->invokeOnStream("unsubscribeDepth", old);
     if (ads::CDockWidget* dock = domDockOf(dom); dock && !domIsPrimary(dom))
         dock->setWindowTitle(tr_("DOM · %1").arg(next));
+    // The gamma cycle lives above this floor; it is asked by name to fetch the new symbol.
+    if (QObject* gex = window.findChild<QObject*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
+        QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
 }
 
 void refreshAllDomPalettes() {

@@ -65,6 +65,10 @@ public:
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
+    // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
+    // the morning capture "/live/gamma/levels".
+    testkit::HttpReply gexReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply gammaLevelsReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {

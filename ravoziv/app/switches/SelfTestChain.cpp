@@ -8,6 +8,7 @@
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/GammaSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PaperSwitches.h"
@@ -40,6 +41,7 @@ constexpr SelfTestSwitch kChain[] = {
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
@@ -50,10 +52,12 @@ constexpr SelfTestSwitch kChain[] = {
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
+    {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},

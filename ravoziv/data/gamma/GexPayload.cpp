@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -329,6 +330,40 @@ bool GexCache::applyMorningCaptureBody(const QByteArray& body, const QString& ga
         return false;
     gexLevelCache.insert(gammaSymbol, levels);
     return true;
+}
+
+void GexCache::evict(const QString& g) {
+    gexLevelCache.remove(g);
+    gexStrikeCache.remove(g);
+    gexPriorCache.remove(g);
+    gexMaxChangeCache.remove(g);
+    gexPositioningCache.remove(g);
+    gexProjectionCache.remove(g);
+    gexWallTrailCache.remove(g);
+    gexSummaryCache.remove(g);
+    gexTopStrikeCache.remove(g);
+    gexSessionPathCache.remove(g);
+}
+
+QStringList GexCache::symbols() const {
+    QSet<QString> all;
+    const auto collect = [&all](const auto& map) {
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            all.insert(it.key());
+    };
+    collect(gexLevelCache);
+    collect(gexStrikeCache);
+    collect(gexPriorCache);
+    collect(gexMaxChangeCache);
+    collect(gexPositioningCache);
+    collect(gexProjectionCache);
+    collect(gexWallTrailCache);
+    collect(gexSummaryCache);
+    collect(gexTopStrikeCache);
+    collect(gexSessionPathCache);
+    QStringList out(all.cbegin(), all.cend());
+    out.sort();
+    return out;
 }
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -119,6 +120,11 @@ struct GexCache {
     bool applyGexBody(const QByteArray& body, QString* gammaSymbol = nullptr);
     // Decodes the morning capture for `gammaSymbol` and replaces only its levels.
     bool applyMorningCaptureBody(const QByteArray& body, const QString& gammaSymbol, QDateTime* capturedAt = nullptr);
+    // Drops every one of the ten maps' entries of the symbol together, so no surface can be
+    // handed a summary or a session path whose levels are already gone.
+    void evict(const QString& gammaSymbol);
+    // Every symbol any of the ten maps holds.
+    QStringList symbols() const;
 };
 
 } // namespace quorvane

@@ -1,0 +1,25 @@
+// The gamma, chart-shot and level-alert self-test switches: QUORVANE_GEXSHOT (a chart over fixed bars with
+// the key gamma levels, or a gamma status text instead, saved as PNG) and
+// QUORVANE_LEVELALERTTEST (the level-alert tag and the orphan rule, one line per check).
+#pragma once
+
+#include "app/switches/SelfTestSwitch.h"
+
+#include <QByteArray>
+
+namespace quorvane::switches {
+
+// 0 when the image was saved, else 1.
+int runGexShot(const SelfTestRun& run);
+// The number of failed checks.
+int runLevelAlertTest(const SelfTestRun& run);
+// QUORVANE_CHARTV3SHOT: one chart rendered off screen from fixture files (bars, chain, gamma
+// levels, strikes, top strikes, regime, priors) and saved; 0 after a plain shot. An interaction
+// gate asked for whose machinery is not built reports FAIL "not built" and the run exits 1.
+int runChartV3Shot(const SelfTestRun& run);
+
+// The fixed "ES" series of the chart render switches: 140 one-minute bars from a seeded
+// generator, as the chart's JSON payload.
+QByteArray fixedEsBarsJson(bool withBuyVolume);
+
+} // namespace quorvane::switches

@@ -1,0 +1,78 @@
+// Which price alerts the gamma book and the saved levels keep: the automatic alerts of the
+// walls, the flip and the expected move (placed, moved by more than a tolerance, retired after
+// three fresh replies without their level), the level-alert tag and its orphan test, the level
+// alert's side, and which alert lines a chart shows. Decisions only, over a plain alert list:
+// the alerts model applies them once it exists.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+#include "market/GexLevel.h"
+#include "market/LevelObject.h"
+
+namespace quorvane {
+
+// A plain price alert as this subsystem places it (the alerts model adds id and time).
+struct PriceAlert {
+    enum class Op { Above = 0, Below = 1 };
+    QString symbol;
+    Op op = Op::Above;
+    double threshold = 0;
+    bool armed = true;
+    bool fired = false;
+    QString note;
+    int cooldownSec = 0;
+    QString timeframe = QStringLiteral("1D");
+    bool hasConditions = false;
+    bool isBookAlert = false;
+    bool operator==(const PriceAlert&) const = default;
+};
+
+struct GammaArmKind {
+    int kind;
+    const char* label;
+};
+// The five armed kinds in table order: call wall, put wall, zero-gamma flip, EM+, EM-.
+const QList<GammaArmKind>& gammaArmKinds();
+// "γ-auto " followed by the kind's label.
+QString gammaAutoNote(const GammaArmKind& kind);
+
+// The per-symbol memory of the automatic alerts.
+struct GammaAlertMemory {
+    QHash<QString, QHash<int, double>> armedPrices; // symbol -> kind -> price last placed
+    QHash<QString, QHash<int, int>> missCounts;     // symbol -> kind -> replies in a row without it
+};
+
+// Places or moves the automatic alerts of an armed symbol; returns how many were added.
+int syncGammaAlerts(const QString& symbol, const QList<RavozivGexLevel>& levels, double spot, GammaAlertMemory& memory,
+                    QList<PriceAlert>& alerts);
+// Counts levels missing from a fresh reply and retires their alerts on the third reply in a
+// row; returns the labels retired.
+QStringList retireVanishedGammaAlerts(const QString& symbol, const QList<RavozivGexLevel>& levels,
+                                      GammaAlertMemory& memory, QList<PriceAlert>& alerts);
+// Removes every automatic alert of the symbol (notes starting "γ-auto") and its prices.
+int disarmGammaAlerts(const QString& symbol, GammaAlertMemory& memory, QList<PriceAlert>& alerts);
+
+// Level alerts: "level:<id>".
+QString levelAlertTag(int64_t levelId);
+int64_t levelAlertIdFromNote(const QString& note);
+bool levelAlertIsOrphaned(int64_t levelId, const QList<LevelObject>& loadedLevels, bool levelsLoaded);
+// The alert a saved level arms, or none (not a plain level, no price, not armed, muted). The side
+// follows the last price: a level under the market fires when price comes down to it, not at
+// once; without a last price it is armed above.
+std::optional<PriceAlert> levelAlertFor(const LevelObject& level, double lastPrice);
+
+// The thresholds of the alerts a chart on `chartSymbol` draws as lines: armed, not fired, no
+// conditions, no book alert, and the symbols matching as a trade of one would match the other
+// (ES and ESZ5 both ways; C matches neither CL nor COIN).
+QList<QPair<int, double>> alertLinesFor(const QString& chartSymbol, const QList<PriceAlert>& alerts);
+
+} // namespace quorvane

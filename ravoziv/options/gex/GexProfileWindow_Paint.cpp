@@ -1,0 +1,436 @@
+// The gamma profile panel's paint: header and status strip, the price window, plot frame and
+// axes, and the strike views (bars by strike, prior-window dots, top-strike diamonds). Every
+// paint is computed from the members and the clock; only the layout members are written.
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "orderflow/PanelHeader.h"
+#include "render/dense.h"
+#include "ui/graph.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+QColor gexPaintArgb(uint32_t argb) { return QColor::fromRgba(argb); }
+
+QColor gexPaintAlpha(QColor c, double a) {
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+}
+
+bool gexPaintLight() { return currentThemeRef() == Theme::Light; }
+
+void gexPaintFont(QPainter& p, double points, int weight) {
+    QFont f = p.font();
+    f.setPointSizeF(points);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    p.setFont(f);
+}
+
+QColor gexPriorColour(int windowMin, bool light) {
+    struct Row {
+        int below;
+        QRgb light, dark;
+    };
+    static const Row rows[] = {{2, 0x1d4ed8, 0xf2f7ff},
+                               {6, 0x3b6fd6, 0xc9dcf5},
+                               {11, 0x6b92e0, 0x9cbce9},
+                               {16, 0x9db8ea, 0x7099d9},
+                               {1 << 30, 0xc3d3f2, 0x4a78c4}};
+    for (const Row& r : rows)
+        if (windowMin < r.below)
+            return QColor(light ? r.light : r.dark);
+    return QColor(rows[4].dark);
+}
+
+} // namespace
+
+void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
+    using namespace gexprofile;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(rect, gexPaintArgb(m_theme.bg));
+    m_hoverRows.clear();
+    m_hoverReady = false;
+
+    const int W = rect.width();
+    const int H = rect.height();
+    const bool wide = W >= 700;
+    const bool historyShown = m_historyMode && (m_view == 0 || m_view == 1 || m_view == 4) && wide;
+    const double spotPrice = m_lastPrice > 0 ? m_lastPrice : (m_summary.spot > 0 ? m_summary.spot : 0);
+    const QColor dimmed = gexPaintArgb(m_theme.fgDimmed);
+    const bool light = gexPaintLight();
+
+    // Header.
+    const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, QDateTime::currentMSecsSinceEpoch(),
+                                 qEnvironmentVariableIsSet("QUORVANE_GEXPROFILESHOT"));
+    const QByteArray symbolUtf8 = m_symbol.toUtf8();
+    const QByteArray pillUtf8 = pill.text.toUtf8();
+    const QByteArray minusGamma = QString::fromUtf8("\u2212\u03b3").toUtf8();
+    const QByteArray plusGamma = QString::fromUtf8("+\u03b3").toUtf8();
+    const hdr::HeaderItem items[3] = {{1, hdr::Chip, "px", 0xFF45C8D8u, 0},
+                                      {2, hdr::Chip, minusGamma.constData(), kShort.rgba(), 0},
+                                      {3, hdr::Chip, plusGamma.constData(), kLong.rgba(), 0}};
+    hdr::HeaderSpec spec;
+    spec.symbol = symbolUtf8.constData();
+    spec.subtitle = "GAMMA STREAM";
+    spec.background = m_theme.bgPanel;
+    spec.symbolColor = m_theme.accent;
+    spec.pillText = pill.text.isEmpty() ? nullptr : pillUtf8.constData();
+    spec.pillColor = pill.colour.rgba();
+    spec.items = items;
+    spec.itemCount = 3;
+    spec.bottomRule = 1;
+    const hdr::HeaderHits hits = hdr::paintPanelHeaderToImage(m_headerImage, W, spec);
+    p.drawImage(QPoint(0, 0), m_headerImage);
+    m_symbolChipRect = QRectF(hits.symbolRect.x, hits.symbolRect.y, hits.symbolRect.w, hits.symbolRect.h);
+
+    // Status strip.
+    QString asOfClock;
+    int64_t updateSecs = 0;
+    if (!m_summary.updatedAt.isEmpty()) {
+        QDateTime t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODateWithMs);
+        if (!t.isValid())
+            t = QDateTime::fromString(m_summary.updatedAt, Qt::ISODate);
+        if (t.isValid()) {
+            asOfClock = displayDateTime(t).toString(QStringLiteral("HH:mm"));
+            updateSecs = t.toSecsSinceEpoch();
+        }
+    }
+    ChipInputs ci;
+    ci.historyShown = historyShown;
+    ci.historyComputedMs = m_historyComputedMs;
+    ci.view = m_view;
+    ci.symbol = m_symbol;
+    ci.spotPrice = spotPrice;
+    ci.levels = m_levels;
+    ci.summary = m_summary;
+    ci.positioning = m_positioning;
+    ci.accent = gexPaintArgb(m_theme.accent);
+    ci.dimmed = dimmed;
+    const QList<Chip> chips = statusChips(ci);
+    int stripBottom = 22;
+    if (!chips.isEmpty()) {
+        p.fillRect(QRect(0, 23, W, 18), light ? kBgInput : QColor(0x07, 0x09, 0x0d));
+        p.fillRect(QRect(0, 40, W, 1), light ? kBorder : QColor(0x1a, 0x1f, 0x27));
+        stripBottom = 40;
+        int rightLimit = W - 8;
+        if (!asOfClock.isEmpty()) {
+            gexPaintFont(p, 7.4, 400);
+            const long secs = updateSecs > 0 ? long(updateSecs) : long(QDateTime::currentSecsSinceEpoch());
+            const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
+                                        .arg(asOfClock, displaySuffixQ(secs));
+            const int tw = int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(caption)));
+            p.setPen(dimmed);
+            p.drawText(QRect(W - tw - 9, 23, tw, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
+            rightLimit = W - tw - 18;
+        }
+        int x = 9;
+        for (const Chip& c : chips) {
+            gexPaintFont(p, 7.8, 400);
+            const double lw = QFontMetricsF(p.font()).horizontalAdvance(c.label);
+            QFont bold = p.font();
+            bold.setWeight(QFont::Bold);
+            const double vw = QFontMetricsF(bold).horizontalAdvance(c.value);
+            if (x + lw + vw + 5 > rightLimit)
+                break;
+            p.setPen(QColor(0x8a, 0x92, 0x9c));
+            QRect bounds;
+            p.drawText(QRect(x, 23, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, c.label, &bounds);
+            p.setFont(bold);
+            p.setPen(c.colour);
+            QRect vb;
+            p.drawText(QRect(bounds.right() + 5, 23, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, c.value, &vb);
+            x = vb.right() + 14;
+        }
+    }
+
+    // Anything to plot?
+    const bool projectionPlot = m_view == 5 && m_projection.present && m_projection.spotAxis.size() > 1;
+    if (!historyShown && !projectionPlot && m_strikes.isEmpty() && m_sessionPath.isEmpty()) {
+        const QString text = m_feedNote.isEmpty() ? QStringLiteral("AWAITING GAMMA")
+                                                  : QStringLiteral("AWAITING GAMMA \u00b7 %1").arg(m_feedNote);
+        graph::honestEmpty(p, QRectF(0, stripBottom, W, H - stripBottom), text);
+        return;
+    }
+    QList<GexStrike> sorted = m_strikes;
+    std::sort(sorted.begin(), sorted.end(), [](const GexStrike& a, const GexStrike& b) { return a.strike < b.strike; });
+
+    bool hasVolumeLeg = false, hasOi = false, hasZeroDte = false;
+    const bool strikeFamily = m_view != 6 && m_view != 7 && m_view != 8;
+    for (const GexStrike& s : sorted) {
+        const RowValues r = rowValues(s, m_view);
+        if (strikeFamily && (r.callVol != 0 || r.putVol != 0 || (m_view == 4 ? s.netDexVol : s.netGexVol) != 0))
+            hasVolumeLeg = true;
+        if (r.call != 0 || r.put != 0 || r.net != 0)
+            hasOi = true;
+        if (s.zeroDteGex != 0)
+            hasZeroDte = true;
+        if (hasVolumeLeg && hasOi && hasZeroDte)
+            break;
+    }
+    const bool lens =
+        m_zeroDteLens && m_view != 2 && m_view != 4 && m_view != 6 && m_view != 7 && m_view != 8 && hasZeroDte;
+
+    WindowInputs wi;
+    wi.view = m_view;
+    wi.historyShown = historyShown;
+    wi.sortedStrikes = sorted;
+    wi.spotPrice = spotPrice;
+    wi.levels = m_levels;
+    wi.wallTrail = m_wallTrail;
+    wi.sessionPath = m_sessionPath;
+    wi.projection = m_projection;
+    wi.zoom = m_zoom;
+    wi.pan = m_pan;
+    double lo = 0, hi = 0;
+    if (!priceWindow(wi, &lo, &hi)) {
+        graph::honestEmpty(p, QRectF(rect),
+                           historyShown ? QStringLiteral("NO STORED LADDER") : QStringLiteral("AWAITING GAMMA"));
+        return;
+    }
+
+    // Magnitudes over the strikes inside the window.
+    double oiMax = 1e-9, volMax = 1e-9;
+    int beyond = 0;
+    for (const GexStrike& s : sorted) {
+        if (s.strike < lo || s.strike > hi) {
+            ++beyond;
+            continue;
+        }
+        const RowValues r = rowValues(s, m_view);
+        if (lens)
+            oiMax = std::max(oiMax, std::fabs(s.zeroDteGex));
+        else if (m_view == 7 || m_view == 8)
+            oiMax = std::max(oiMax, std::fabs(r.net));
+        else
+            oiMax = std::max({oiMax, std::fabs(r.call), std::fabs(r.put), std::fabs(r.net)});
+        if (strikeFamily && !lens)
+            volMax = std::max({volMax, std::fabs(r.callVol), std::fabs(r.putVol)});
+    }
+    if (!lens && (m_view <= 3 || m_view == 5)) {
+        for (const GexPriorWindow& w : m_priors)
+            for (const auto& pt : w.strikes)
+                if (pt.first >= lo && pt.first <= hi)
+                    oiMax = std::max(oiMax, std::fabs(pt.second));
+    }
+    const double volScale = volMax > 1e-9 ? oiMax / volMax : 1.0;
+
+    const PlotLayout L = plotLayout(W, H, stripBottom);
+    if (!L.usable())
+        return;
+    m_layout = L;
+    m_plotRect = QRect(L.left, L.top, L.width(), L.height());
+    m_priceLo = lo;
+    m_priceHi = hi;
+    m_hoverReady = true;
+    if (m_hoverView != m_view) {
+        m_hoverActive = false;
+        m_hoverStrike = 0;
+        m_hoverView = m_view;
+    }
+    m_historyShown = historyShown;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+
+    // Grid and price labels.
+    double minStep = m_strikeStep > 0 ? m_strikeStep : 1;
+    if (m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0)
+        minStep = 25;
+    else if (m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0)
+        minStep = 5;
+    const graph::Plot plot{double(L.left), double(L.top), double(L.width()), double(L.height()), lo, hi};
+    const QList<double> gridPrices = graph::drawGrid(p, plot, minStep);
+    const double labelStep = gridPrices.size() >= 2 ? gridPrices[1] - gridPrices[0] : minStep;
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    gexPaintFont(p, 7, 400);
+    p.setPen(dimmed);
+    for (double price : gridPrices)
+        p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   us.toString(price, 'f', labelStep < 2 ? 1 : 0));
+
+    const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
+    if (strikeView) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(
+            QPen(light ? kBorderStrong : QColor(0x2a, 0x30, 0x3a), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        double lastTick = 1e18;
+        for (const GexStrike& s : sorted) {
+            if (s.strike < lo || s.strike > hi)
+                continue;
+            const double y = yOf(s.strike);
+            if (lastTick - y >= 4 || lastTick > 1e17) {
+                p.drawLine(QPointF(L.left, y), QPointF(L.left + 3, y));
+                lastTick = y;
+            }
+        }
+        p.restore();
+    }
+
+    if (wide) {
+        gexPaintFont(p, 6.6, 400);
+        p.setPen(dimmed);
+        QString caption = m_view == 3 ? tr_("POSITIONING (DELAYED est.) \u2014 session signed option volume \u00b7 + "
+                                            "buy-pressure est. right \u00b7 \u2212 sell-pressure est. left \u00b7 "
+                                            "vwap-vs-mid heuristic \u00b7 %1")
+                                            .arg(posScaleToken(m_positioning, true))
+                                      : sectionTitle(m_view, lens, hasVolumeLeg, m_projection);
+        if (m_view != 2 && m_view != 3 && m_view != 5 && beyond >= 1)
+            caption += QStringLiteral(" \u00b7 ") + tr_("%1 strikes beyond view").arg(beyond);
+        const QString elided = QFontMetricsF(p.font()).elidedText(caption, Qt::ElideRight, L.width());
+        p.drawText(QRectF(L.left, L.top - 26, L.width(), 10), Qt::AlignLeft | Qt::AlignBottom, elided);
+        if (m_view == 1 || m_view == 4) {
+            p.setPen(light ? kBorder : QColor(0x24, 0x28, 0x30));
+            const double cx = L.left + L.width() / 2.0;
+            p.drawLine(QPointF(cx, L.top), QPointF(cx, L.bottom));
+        }
+    }
+
+    // Frame.
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(gexPaintArgb(m_theme.borderStrong), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.drawRect(QRect(L.left, L.top, L.width(), L.height()));
+    p.restore();
+
+    if (strikeView)
+        paintStrikeViews(p, sorted, oiMax, volScale, hasVolumeLeg, lens);
+
+    if (m_view == 4 && !sorted.isEmpty() && !(hasVolumeLeg || hasOi)) {
+        gexPaintFont(p, 8, 400);
+        p.setPen(kTextDimmed);
+        p.drawText(m_plotRect, Qt::AlignCenter,
+                   historyShown ? tr_("This stored cycle carries no \u0394 legs")
+                                : tr_("\u0394 legs pending \u2014 this payload carries \u03b3 only"));
+    }
+}
+
+void GexProfileWindow::paintStrikeViews(QPainter& p, const QList<GexStrike>& sorted, double oiMax, double volScale,
+                                        bool hasVolumeLeg, bool lens) {
+    using namespace gexprofile;
+    const PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const bool twoSided = m_view == 1 || m_view == 4;
+    const double centreX = L.left + L.width() / 2.0;
+
+    QList<double> inside;
+    for (const GexStrike& s : sorted)
+        if (s.strike >= lo && s.strike <= hi)
+            inside.append(s.strike);
+    const RowGeometry g = rowGeometry(inside, lo, hi, L.height());
+    for (double strike : inside)
+        m_hoverRows.append(HoverRow{QRectF(L.left, yOf(strike) - g.bandHeight / 2, L.width(), g.bandHeight), strike});
+
+    const QColor oiUp(0x1e, 0x4f, 0xa6), oiDown(0xa0, 0x2e, 0x38), volUp(0x6c, 0xb2, 0xff), volDown(0xff, 0x6c, 0x7a);
+    const auto length = [&](double v) {
+        return std::max(1.2, std::fabs(v) / oiMax * (twoSided ? 0.46 : 0.92) * L.width());
+    };
+    // A bar of value v, right of the centre (or from the left edge) unless `left`.
+    const auto bar = [&](double strike, double v, bool left, const QColor& colour, double alpha, double thickness) {
+        if (v == 0)
+            return;
+        const double len = length(v);
+        const double y = yOf(strike) - thickness / 2;
+        double x = L.left;
+        if (twoSided)
+            x = left ? centreX - len : centreX;
+        p.fillRect(QRectF(x, y, len, thickness), gexPaintAlpha(colour, alpha));
+    };
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const GexStrike& s : sorted) {
+        if (s.strike < lo || s.strike > hi)
+            continue;
+        if (lens) {
+            const double z = s.zeroDteGex;
+            bar(s.strike, z, z < 0, z >= 0 ? volUp : volDown, 0.95, g.oiThickness);
+            continue;
+        }
+        const RowValues r = rowValues(s, m_view);
+        if (twoSided) {
+            if (r.byLegs) {
+                bar(s.strike, r.call, false, oiUp, 0.85, g.oiThickness);
+                bar(s.strike, r.put, true, oiDown, 0.85, g.oiThickness);
+            } else {
+                bar(s.strike, r.net, r.net < 0, r.net >= 0 ? oiUp : oiDown, 0.85, g.oiThickness);
+            }
+        } else if (r.byLegs) {
+            const bool callFirst = std::fabs(r.call) >= std::fabs(r.put);
+            if (callFirst) {
+                bar(s.strike, r.call, false, oiUp, 0.85, g.oiThickness);
+                bar(s.strike, r.put, false, oiDown, 0.85, g.oiThickness);
+            } else {
+                bar(s.strike, r.put, false, oiDown, 0.85, g.oiThickness);
+                bar(s.strike, r.call, false, oiUp, 0.85, g.oiThickness);
+            }
+        } else {
+            bar(s.strike, r.net, false, r.net >= 0 ? oiUp : oiDown, 0.85, g.oiThickness);
+        }
+        if (hasVolumeLeg && (m_view == 0 || m_view == 1 || m_view == 4)) {
+            const double cv = r.callVol * volScale, pv = r.putVol * volScale;
+            if (twoSided) {
+                bar(s.strike, cv, false, volUp, 0.95, g.volThickness);
+                bar(s.strike, pv, true, volDown, 0.95, g.volThickness);
+            } else if (std::fabs(cv) >= std::fabs(pv)) {
+                bar(s.strike, cv, false, volUp, 0.95, g.volThickness);
+                bar(s.strike, pv, false, volDown, 0.95, g.volThickness);
+            } else {
+                bar(s.strike, pv, false, volDown, 0.95, g.volThickness);
+                bar(s.strike, cv, false, volUp, 0.95, g.volThickness);
+            }
+        }
+    }
+    p.restore();
+
+    if ((m_view == 0 || m_view == 1) && !lens && !m_historyShown) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        const bool light = gexPaintLight();
+        for (const GexPriorWindow& w : m_priors) {
+            p.setBrush(gexPaintAlpha(gexPriorColour(w.windowMin, light), 0.88));
+            for (const auto& pt : w.strikes) {
+                if (pt.first < lo || pt.first > hi || pt.second == 0)
+                    continue;
+                double x = 0;
+                if (m_view == 1)
+                    x = std::clamp(centreX + pt.second / oiMax * 0.46 * L.width(), L.left + 2.0, L.right - 2.0);
+                else
+                    x = std::min(L.left + length(pt.second), L.right - 2.0);
+                p.drawEllipse(QRectF(x - 1.5, yOf(pt.first) - 1.5, 3, 3));
+            }
+        }
+        p.restore();
+    }
+    if ((m_view == 0 || m_view == 1) && !m_historyShown) {
+        p.save();
+        p.setBrush(QColor(0xf2, 0xd4, 0x8a));
+        p.setPen(QPen(gexPaintArgb(m_theme.bgPanel), 1));
+        for (const QPointF& t : m_topStrikes) {
+            if (t.x() < lo || t.x() > hi)
+                continue;
+            const double y = yOf(t.x());
+            QPainterPath d;
+            d.moveTo(L.left + 4, y);
+            d.lineTo(L.left, y - 3.4);
+            d.lineTo(L.left - 4, y);
+            d.lineTo(L.left, y + 3.4);
+            d.closeSubpath();
+            p.drawPath(d);
+        }
+        p.restore();
+    }
+}
+
+} // namespace quorvane

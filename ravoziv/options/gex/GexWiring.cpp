@@ -1,0 +1,302 @@
+// The gamma subsystem's wiring into the window; see GexWiring.h. The window stays unaware of
+// it: everything is reached through the core's tables and the surfaces' own registries.
+#include "options/gex/GexWiring.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartTheme.h"
+#include "core/Translation.h"
+#include "data/FeedReceivers.h"
+#include "data/FeedSummaries.h"
+#include "data/PanelDataFetcher.h"
+#include "data/gamma/GexSymbol.h"
+#include "market/CryptoSymbols.h"
+#include "options/gex/ChartFeedRules.h"
+#include "options/gex/GexFanOut.h"
+#include "options/gex/GexFetchCycle.h"
+#include "options/gex/GexProfileWindow.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/flowkit/OrderflowDocks.h"
+#include "orderflow/footprint/FootprintV2Window.h"
+#include "orderflow/tpo/TpoV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/docks/PanelDocks.h"
+
+#include <DockWidget.h>
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kGexPrimaryObjectName = "gex-profile-panel";
+
+QList<QPointer<GexWindowWiring>>& gexWiringRegistry() {
+    static QList<QPointer<GexWindowWiring>> list;
+    return list;
+}
+
+} // namespace
+
+GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QStringLiteral("gexWiring"));
+    m_cycle = new GexFetchCycle(this);
+    GexFetchCycle::Hooks hooks;
+    hooks.sourceSymbols = [this] { return sourceSymbols(); };
+    hooks.applyToSurfaces = [this] { applyGexToSurfaces(); };
+    hooks.sessionPathReady = [this](const QString& g, const QList<QPointF>& path) {
+        for (GexProfileWindow* panel : gammaPanels())
+            if (gexSymbolFor(panel->symbol()) == g)
+                panel->setSessionPath(path);
+    };
+    hooks.chartFeeds = [this] { fetchChartFeeds(); };
+    m_cycle->setHooks(hooks);
+    gexWiringRegistry().append(this);
+}
+
+GexWindowWiring::~GexWindowWiring() = default;
+
+QList<GexWindowWiring*> GexWindowWiring::allWirings() {
+    QList<GexWindowWiring*> out;
+    auto& list = gexWiringRegistry();
+    for (qsizetype i = 0; i < list.size();) {
+        if (!list[i]) {
+            list.removeAt(i);
+            continue;
+        }
+        out.append(list[i]);
+        ++i;
+    }
+    return out;
+}
+
+GexWindowWiring* GexWindowWiring::of(MainShellWindow& window) {
+    if (auto* w = window.findChild<GexWindowWiring*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
+        return w;
+    return new GexWindowWiring(window);
+}
+
+GexSurfaceSet GexWindowWiring::surfaces() const {
+    GexSurfaceSet s;
+    if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(m_window))
+        s.primaryChart = reg->chart;
+    AppCore* core = m_window.core();
+    if (core) {
+        if (DomLadderList* ladders = domLadders(*core))
+            s.primaryDom = ladders->primary();
+        if (OrderflowWindowList* flow = orderflowWindows(*core)) {
+            s.footprints = flow->footprintWindows();
+            s.tpos = flow->tpoWindows();
+        }
+    }
+    if (PanelDocks* docks = m_window.panelDocks())
+        for (const ExtraPanel& r : docks->extraPanels().records())
+            s.extras.append(GexSurfaceSet::Extra{r.kind, r.widget});
+    s.primaryPanel = primaryPanel;
+    return s;
+}
+
+QList<GexProfileWindow*> GexWindowWiring::gammaPanels() const {
+    QList<GexProfileWindow*> out;
+    if (primaryPanel)
+        out.append(primaryPanel);
+    if (PanelDocks* docks = m_window.panelDocks())
+        for (const ExtraPanel& r : docks->extraPanels().records())
+            if (auto* p = qobject_cast<GexProfileWindow*>(r.widget); p && !out.contains(p))
+                out.append(p);
+    return out;
+}
+
+QStringList GexWindowWiring::sourceSymbols() {
+    QStringList out;
+    if (SymbolBus* bus = m_window.symbolBus())
+        out.append(bus->symbol());
+    const GexSurfaceSet s = surfaces();
+    if (s.primaryChart)
+        out.append(s.primaryChart->symbol());
+    if (s.primaryDom)
+        out.append(s.primaryDom->symbol());
+    if (s.primaryPanel)
+        out.append(s.primaryPanel->symbol());
+    for (FootprintV2Window* f : s.footprints)
+        out.append(f->symbol());
+    for (TpoV2Window* t : s.tpos)
+        out.append(t->symbol());
+    for (const GexSurfaceSet::Extra& e : s.extras) {
+        if (auto* p = qobject_cast<GexProfileWindow*>(e.widget))
+            out.append(p->symbol());
+        else if (auto* c = qobject_cast<ChartCanvasV3*>(e.widget))
+            out.append(c->symbol());
+        else if (auto* d = qobject_cast<DomV2Window*>(e.widget))
+            out.append(d->symbol());
+    }
+    for (const QString& armed : armedSymbols())
+        out.append(armed);
+    return out;
+}
+
+void GexWindowWiring::applyGexToSurfaces() {
+    GexFanOutHooks hooks;
+    hooks.statusFor = [this](const QString& g) { return m_cycle->statusFor(g); };
+    ::quorvane::applyGexToSurfaces(m_cycle->cache(), surfaces(), hooks);
+    // The narrator's levels and the alerts' synchronisation stay at their positions until
+    // the narrator and the alerts model exist.
+}
+
+void GexWindowWiring::fetchGex() { m_cycle->fetchGex(); }
+
+void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol) {
+    if (!chart)
+        return;
+    const std::optional<QString> marker =
+        periodLevelsMarker(chart->property("_periodLvlSym").toString(), symbol, QDateTime::currentMSecsSinceEpoch());
+    if (!marker)
+        return;
+    chart->setProperty("_periodLvlSym", *marker);
+    auto* fetcher = new PanelDataFetcher(chart);
+    QPointer<ChartCanvasV3> guard(chart);
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, chart, [fetcher, guard](const QByteArray& body) {
+        fetcher->deleteLater();
+        if (!guard)
+            return;
+        if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
+            guard->setPeriodLevels(*levels);
+    });
+    QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
+        qDebug() << "period-levels fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
+        if (guard)
+            guard->setProperty("_periodLvlSym", QString());
+        fetcher->deleteLater();
+    });
+    fetcher->fetch(QStringLiteral("/api/chart/levels?symbol=%1").arg(symbol), 15000);
+}
+
+void GexWindowWiring::fetchChartFeeds() {
+    const GexSurfaceSet s = surfaces();
+    if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
+        fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+    for (const GexSurfaceSet::Extra& e : s.extras)
+        if (auto* chart = e.kind == QLatin1String("chartV3") ? qobject_cast<ChartCanvasV3*>(e.widget) : nullptr)
+            if (const QString symbol = canonicalUserSymbol(chart->symbol()); !symbol.isEmpty())
+                fetchPeriodLevels(chart, symbol);
+}
+
+void GexWindowWiring::ensureArmedLoaded() {
+    if (m_armedLoaded)
+        return;
+    m_armedLoaded = true;
+    for (const QString& s : QSettings().value(QStringLiteral("gamma/armedSymbols")).toStringList())
+        m_armed.insert(s);
+}
+
+const QSet<QString>& GexWindowWiring::armedSymbols() {
+    ensureArmedLoaded();
+    return m_armed;
+}
+
+void GexWindowWiring::setGammaAlertsArmed(const QString& symbol, bool armed) {
+    ensureArmedLoaded();
+    const QString s = gexSymbolFor(symbol);
+    if (s.isEmpty())
+        return;
+    if (armed)
+        m_armed.insert(s);
+    else
+        m_armed.remove(s);
+    QStringList list(m_armed.cbegin(), m_armed.cend());
+    list.sort();
+    QSettings().setValue(QStringLiteral("gamma/armedSymbols"), list);
+    if (QStatusBar* bar = m_window.statusBar())
+        bar->showMessage(armed
+                             ? tr_("Gamma level alerts armed \u2014 %1 \u00b7 walls, zero-\u03b3, expected move \u00b7 "
+                                   "they follow the book")
+                                   .arg(s)
+                             : tr_("Gamma level alerts disarmed \u2014 %1").arg(s),
+                         armed ? 6000 : 4000);
+    for (GexProfileWindow* panel : gammaPanels())
+        if (gexSymbolFor(panel->symbol()) == s)
+            panel->setAlertsArmed(armed);
+}
+
+QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    GexWindowWiring* wiring = GexWindowWiring::of(window);
+    const bool primary = dock->objectName() == QLatin1String(kGexPrimaryObjectName) || dock->objectName().isEmpty();
+    AppCore* core = window.core();
+    auto* panel = new GexProfileWindow(core ? core->engine() : nullptr, primary ? window.symbolBus() : nullptr, dock);
+    dock->setWidget(panel);
+    if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(window))
+        panel->setTheme(reg->chartTheme());
+    if (primary)
+        wiring->primaryPanel = panel;
+    panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(panel->symbol())));
+    QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
+                     [wiring](const QString& symbol, bool armed) { wiring->setGammaAlertsArmed(symbol, armed); });
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [wiring, dock, panel](const QString& s) {
+        dock->setWindowTitle(QStringLiteral("Gamma Stream \u00b7 %1").arg(s));
+        panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+        wiring->fetchGex();
+        wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+    });
+    // A new surface shows what the cache holds at once and asks for its symbol.
+    QTimer::singleShot(0, wiring, &GexWindowWiring::fetchGex);
+    return panel;
+}
+
+void registerGammaSubsystem(AppCore& core) {
+    core.dockBuilders().set(QStringLiteral("gexProfile"), &buildGexProfileDock);
+    core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {
+        GexWindowWiring* wiring = GexWindowWiring::of(w);
+        GexFetchCycle* cycle = wiring->cycle();
+        cycle->startRefreshTimer();
+        if (SymbolBus* bus = w.symbolBus())
+            QObject::connect(bus, &SymbolBus::symbolChanged, wiring, &GexWindowWiring::fetchGex);
+        QTimer::singleShot(2500, Qt::CoarseTimer, wiring, &GexWindowWiring::fetchGex);
+        QTimer::singleShot(3000, Qt::CoarseTimer, wiring, [wiring] {
+            const GexSurfaceSet s = wiring->surfaces();
+            if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
+                GexWindowWiring::fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+        });
+    });
+    core.receivers().summaries.fill(SummaryReceiver::GexProfileWindow, [&core](const SymAgg& agg) {
+        Q_UNUSED(core);
+        for (GexWindowWiring* wiring : GexWindowWiring::allWirings())
+            for (GexProfileWindow* panel : wiring->gammaPanels())
+                panel->setLastTrade(agg.symbol, agg.lastPrice, agg.lastSize, agg.lastBuy);
+    });
+    // The focused gamma panel's commands.
+    const struct {
+        const char* id;
+        void (GexProfileWindow::*run)();
+    } commands[] = {{"panel.gamma.cycleView", &GexProfileWindow::cycleGammaView},
+                    {"panel.gamma.toggleZeroDteLens", &GexProfileWindow::toggleZeroDteLens},
+                    {"panel.gamma.toggleAlerts", &GexProfileWindow::toggleAlertsArmed}};
+    for (const auto& c : commands) {
+        const auto run = c.run;
+        ActionTargets::of(core).panelActions.insert(
+            QString::fromLatin1(c.id),
+            ActionTargets::PanelAction{QByteArrayLiteral("quorvane::GexProfileWindow"), [run](QWidget* w) {
+                                           if (auto* panel = qobject_cast<GexProfileWindow*>(w))
+                                               (panel->*run)();
+                                       }});
+    }
+    core.tables().themeSwitch.fill(ThemeSwitchStep::GammaPanels, [](MainShellWindow& w, bool) {
+        GexWindowWiring* wiring = GexWindowWiring::of(w);
+        if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(w))
+            for (GexProfileWindow* panel : wiring->gammaPanels())
+                panel->setTheme(reg->chartTheme());
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,76 @@
+// The gamma subsystem in the window: the "gexProfile" dock builder (the docked panel follows
+// the symbol bus, a restored extra one is pinned), the fetch cycle made at the start-up wiring
+// with its 60 s timer and 2.5 s first refresh, the per-window list of surfaces the fan-out
+// reaches, the armed gamma-alert symbols ("gamma/armedSymbols"), the prints to every gamma panel
+// and the gamma panels' share of a theme switch.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AppCore;
+class ChartCanvasV3;
+class GexFetchCycle;
+class GexProfileWindow;
+class MainShellWindow;
+struct GexSurfaceSet;
+
+// Per-window gamma state, a child of the window named "gexWiring".
+class GexWindowWiring : public QObject {
+    Q_OBJECT
+public:
+    explicit GexWindowWiring(MainShellWindow& window);
+    ~GexWindowWiring() override;
+    // The window's wiring, made on first use.
+    static GexWindowWiring* of(MainShellWindow& window);
+    // The wirings of every window alive (the per-symbol prints reach no window).
+    static QList<GexWindowWiring*> allWirings();
+
+    GexFetchCycle* cycle() const { return m_cycle; }
+    MainShellWindow& window() const { return m_window; }
+    QPointer<GexProfileWindow> primaryPanel;
+
+    // Every surface of the window that draws gamma, and the symbols they show.
+    GexSurfaceSet surfaces() const;
+    QStringList sourceSymbols();
+    void applyGexToSurfaces();
+    // Every gamma panel of the window (primary first).
+    QList<GexProfileWindow*> gammaPanels() const;
+
+    // Arms or disarms an instrument's gamma symbol; the set lives in "gamma/armedSymbols".
+    void setGammaAlertsArmed(const QString& symbol, bool armed);
+    const QSet<QString>& armedSymbols();
+
+    // A chart's period levels, at most once per chart, symbol and ten minutes.
+    static void fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol);
+    // The primary chart's and every extra chart's feeds.
+    void fetchChartFeeds();
+
+public slots:
+    void fetchGex();
+
+private:
+    void ensureArmedLoaded();
+
+    MainShellWindow& m_window;
+    GexFetchCycle* m_cycle = nullptr;
+    QSet<QString> m_armed;
+    bool m_armedLoaded = false;
+};
+
+// Builds the docked or extra gamma panel into the dock and wires it.
+QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock);
+void registerGammaSubsystem(AppCore& core);
+
+} // namespace quorvane

@@ -1,0 +1,125 @@
+// The narrator's feed decisions; see MarketFeedRules.h.
+#include "options/gex/MarketFeedRules.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace quorvane {
+
+ShipWatchPollPlan shipWatchPollPlan(bool narrationOn, bool kelvoxOn, int64_t nowMs, int64_t lastCalendarMs) {
+    ShipWatchPollPlan plan;
+    if (!narrationOn) {
+        plan.deactivateCrossMarket = true;
+        return plan;
+    }
+    plan.news = true;
+    plan.kelvox = kelvoxOn;
+    plan.calendar = lastCalendarMs == 0 || nowMs - lastCalendarMs >= 3600001;
+    return plan;
+}
+
+bool quietLineClockAllows(int minute, int weekday) {
+    if (weekday == 6)
+        return false;
+    if (minute >= 1020 && minute <= 1079)
+        return false;
+    if (weekday == 0 && minute < 1080)
+        return false;
+    if (weekday == 5 && minute >= 1020)
+        return false;
+    return true;
+}
+
+bool quietLineDue(const QuietLineInputs& in) {
+    if (!quietLineClockAllows(in.minuteOfDay, in.weekday) || !in.squawkEnabled)
+        return false;
+    const bool rth = in.weekday >= 1 && in.weekday <= 5 && in.minuteOfDay >= 570 && in.minuteOfDay <= 959;
+    const int64_t k = rth ? 600000 : 1800000;
+    return in.nowMs - std::max(in.lastSpokenMs, in.firstQuietCheckMs) > k && in.nowMs - in.lastQuietLineMs > k;
+}
+
+QTime econReleaseTime(const QString& name) {
+    if (name.contains(QLatin1String("FOMC")))
+        return QTime(14, 0);
+    for (const char* word : {"Michigan", "Sentiment", "Confidence", "Home Sales", "ISM", "Existing"})
+        if (name.contains(QLatin1String(word)))
+            return QTime(10, 0);
+    return QTime(8, 30);
+}
+
+QString econSpokenName(const QString& name) {
+    const struct {
+        const char* word;
+        const char* spoken;
+    } rows[] = {{"Payroll", "payrolls"},
+                {"CPI", "the C P I"},
+                {"PCE", "the P C E"},
+                {"FOMC", "the Fed decision"},
+                {"GDP", "G D P"},
+                {"ISM", "the I S M"},
+                {"Jobless", "jobless claims"},
+                {"Unemployment", "jobless claims"},
+                {"Retail Sales", "retail sales"}};
+    for (const auto& r : rows)
+        if (name.contains(QLatin1String(r.word)))
+            return QString::fromLatin1(r.spoken);
+    return name;
+}
+
+std::optional<QList<EconRelease>> parseEconCalendar(const QByteArray& body, const QDate& today) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QTimeZone ny("America/New_York");
+    if (!ny.isValid())
+        ny = QTimeZone::systemTimeZone();
+    QList<EconRelease> out;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString name = e.value(QLatin1String("name")).toString();
+        if (name.isEmpty() || e.value(QLatin1String("importance")).toString() != QLatin1String("high"))
+            continue;
+        const QString dateText = e.value(QLatin1String("date")).toString();
+        const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid() || date != today)
+            continue;
+        const QDateTime at(today, econReleaseTime(name), ny);
+        out.append(EconRelease{dateText + QLatin1Char('|') + name, econSpokenName(name), at.toMSecsSinceEpoch()});
+    }
+    return out;
+}
+
+QList<TrackedLevel> narratorGammaLevels(const QList<RavozivGexLevel>& levels) {
+    QList<TrackedLevel> out;
+    for (const RavozivGexLevel& l : levels) {
+        if (!(l.price > 0))
+            continue;
+        const char* spoken = nullptr;
+        switch (l.kind) {
+        case 0:
+            spoken = "the call wall";
+            break;
+        case 1:
+            spoken = "the put wall";
+            break;
+        case 2:
+            spoken = "the gamma flip";
+            break;
+        case 4:
+            spoken = "the volatility trigger";
+            break;
+        default:
+            break;
+        }
+        if (spoken)
+            out.append(TrackedLevel{l.price, QString::fromLatin1(spoken)});
+    }
+    return out;
+}
+
+} // namespace quorvane

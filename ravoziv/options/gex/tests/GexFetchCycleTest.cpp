@@ -1,0 +1,314 @@
+// The gamma fetch cycle against a scripted local service: one request at a time, failures
+// that still pump the queue, the per-symbol status, the token refresh and morning capture
+// after an authorisation failure, eviction and the session-path spacing.
+#include "options/gex/GexFetchCycle.h"
+
+#include "services/AuthToken.h"
+
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "SanitizerSkips.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+QByteArray gexDoc(const char* symbol, double callWall = 4600, double flip = 4500) {
+    return QStringLiteral(R"({"symbol":"%1","callWall":%2,"putWall":4400,"gexFlip":%3,"spot":4480,)"
+                          R"("regime":"positive","updatedAt":"2026-12-17T14:30:00.000Z",)"
+                          R"("strikes":[{"strike":4500,"net_gex":1.5}],"topLevels":[{"price":4500,"gamma":2}],)"
+                          R"("wallTrail":[{"t":1,"callWall":4600,"putWall":4400,"zeroGamma":4500}]})")
+        .arg(QLatin1String(symbol), QString::number(callWall, 'g', 17), QString::number(flip, 'g', 17))
+        .toUtf8();
+}
+
+class GexFetchCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        setCurrentAuthToken({});
+        PanelDataFetcher::RetryPolicy fast;
+        fast.maxTransientRetries = 0;
+        fast.authDelayMs = 20;
+        cycle.setRetryPolicy(fast);
+        GexFetchCycle::Timing timing;
+        timing.gexTimeoutMs = 400;
+        cycle.setTiming(timing);
+        // Session paths are answered empty unless a test scripts them.
+        service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[]})"));
+        GexFetchCycle::Hooks hooks;
+        hooks.sourceSymbols = [this] { return sources; };
+        hooks.applyToSurfaces = [this] { ++applies; };
+        hooks.refreshToken = [this] { ++tokenRefreshes; };
+        hooks.logLine = [this](const QString& l) { logLines.append(l); };
+        hooks.clock = [this] { return nowMs; };
+        hooks.sessionPathReady = [this](const QString& g, const QList<QPointF>& p) { paths.insert(g, p); };
+        cycle.setHooks(hooks);
+    }
+
+    QList<testkit::HttpRequestRecord> gexRequests() const { return service.requestsFor("/api/gex/public"); }
+    bool waitIdle(int ms = 4000) {
+        return QTest::qWaitFor([this] { return !cycle.inFlight(); }, ms);
+    }
+    int countLog(const QString& needle) const {
+        int n = 0;
+        for (const QString& l : logLines)
+            n += l.contains(needle) ? 1 : 0;
+        return n;
+    }
+
+    Sandbox sandbox;
+    HttpService service;
+    GexFetchCycle cycle;
+    QStringList sources;
+    int applies = 0;
+    int tokenRefreshes = 0;
+    QStringList logLines;
+    int64_t nowMs = 1'800'000'000'000;
+    QHash<QString, QList<QPointF>> paths;
+};
+
+} // namespace
+
+TEST_F(GexFetchCycleTest, WantedSetMapsEverySurfaceToOneGammaSymbol) {
+    EXPECT_EQ(GexFetchCycle::wantedGammaSymbols({"ESZ5", "MES", "ES", "CL", "", "nq"}), QStringList({"ES", "NQ"}));
+    EXPECT_TRUE(GexFetchCycle::wantedGammaSymbols({"CL", "HOOD"}).isEmpty());
+}
+
+TEST_F(GexFetchCycleTest, RefreshWhileInFlightSendsNoSecondRequestAndTheReplyPumpsTheNewQueue) {
+    HttpReply slow = HttpReply::json(gexDoc("ES"));
+    slow.delayMs = 200;
+    service.setReply("/api/gex/public", slow);
+    sources = {"ESZ5", "MES"};
+    cycle.fetchGex();
+    ASSERT_TRUE(service.waitForRequests(1));
+    EXPECT_TRUE(cycle.inFlight());
+    EXPECT_EQ(cycle.inFlightSymbol(), "ES");
+    sources = {"NQ"};
+    cycle.fetchGex();
+    QTest::qWait(60);
+    EXPECT_EQ(gexRequests().size(), 1);
+    EXPECT_EQ(cycle.queue(), QStringList({"NQ"}));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(gexRequests().size(), 2);
+    EXPECT_EQ(gexRequests().at(0).queryItem("symbol"), "ES");
+    EXPECT_EQ(gexRequests().at(1).queryItem("symbol"), "NQ");
+}
+
+TEST_F(GexFetchCycleTest, FailureStillPumpsAndStatusStaysWithTheFailedSymbol) {
+    service.setReply("/api/gex/public?symbol=ES", HttpReply::withStatus(502));
+    service.setReply("/api/gex/public?symbol=NQ", HttpReply::json(gexDoc("NQ")));
+    sources = {"ES", "NQ"};
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gexRequests().size(), 2);
+    EXPECT_EQ(cycle.statusFor("ES"), "GEX offline");
+    EXPECT_EQ(cycle.statusFor("NQ"), "") << "another symbol's reply must not clear ES's status, nor ES mark NQ";
+    EXPECT_EQ(cycle.cache().gexLevelCache.value("NQ").size(), 3);
+    EXPECT_TRUE(cycle.streamLive());
+    EXPECT_GE(applies, 3);
+}
+
+TEST_F(GexFetchCycleTest, StatusByHttpOutcome) {
+    struct Row {
+        const char* name;
+        HttpReply reply;
+        QString expected;
+    };
+    HttpReply dropped;
+    dropped.dropConnection = true;
+    HttpReply late = HttpReply::json(gexDoc("ES"));
+    late.delayMs = 1500; // past the shortened time-out
+    const Row rows[] = {{"404 keeps", HttpReply::withStatus(404), "GEX offline"},
+                        {"502", HttpReply::withStatus(502), "GEX offline"},
+                        {"dropped", dropped, "GEX offline"},
+                        {"time-out", late, "GEX offline"},
+                        {"403", HttpReply::withStatus(403), "Sign in for GEX"},
+                        {"404 keeps sign-in", HttpReply::withStatus(404), "Sign in for GEX"}};
+    sources = {"ES"};
+    // Start offline, so that the 404 rows show they keep what was there.
+    service.setReply("/api/gex/public", HttpReply::withStatus(500));
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(cycle.statusFor("ES"), "GEX offline");
+    for (const Row& row : rows) {
+        service.setReply("/api/gex/public", row.reply);
+        cycle.fetchGex();
+        ASSERT_TRUE(waitIdle()) << row.name;
+        EXPECT_EQ(cycle.statusFor("ES"), row.expected) << row.name;
+    }
+}
+
+TEST_F(GexFetchCycleTest, TwoForbiddenAskOneTokenRefreshAndTheCaptureOfTheFailedSymbol) {
+    HttpReply slowCapture = HttpReply::json(
+        R"({"ok":true,"capturedAt":"2026-12-17T13:30:00.000Z","symbols":[{"symbol":"ES","levels":[{"label":"Call Wall","price":4610}]}]})");
+    slowCapture.delayMs = 300;
+    service.setReply("/live/gamma/levels", slowCapture);
+    service.setReply("/api/gex/public", HttpReply::withStatus(403));
+    nowMs = QDateTime::fromString("2026-12-17T15:05:00.000Z", Qt::ISODateWithMs).toMSecsSinceEpoch();
+    sources = {"ES"};
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(tokenRefreshes, 1);
+    EXPECT_TRUE(cycle.authRefreshAsked());
+    // The second failure came while the first capture was outstanding: one request only.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return cycle.fallbackSymbol().isEmpty(); }, 3000));
+    const auto captures = service.requestsFor("/live/gamma/levels");
+    ASSERT_EQ(captures.size(), 1);
+    EXPECT_EQ(captures.at(0).queryItem("symbols"), "ES");
+    EXPECT_EQ(cycle.cache().gexLevelCache.value("ES").size(), 1);
+    EXPECT_TRUE(cycle.statusFor("ES").contains("08:30 capture"));
+    EXPECT_TRUE(cycle.statusFor("ES").contains("1h35m")) << cycle.statusFor("ES").toStdString();
+    // A fresh token lets the next failure ask again.
+    cycle.onTokenChanged();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(tokenRefreshes, 2);
+}
+
+TEST_F(GexFetchCycleTest, CaptureAfterItsFailureWasHandledIsIgnored) {
+    cycle.onFreeGexFetched(R"({"ok":true,"symbols":[{"symbol":"ES","levels":[{"label":"Call Wall","price":4610}]}]})");
+    EXPECT_TRUE(cycle.cache().gexLevelCache.isEmpty());
+    EXPECT_EQ(GexFetchCycle::morningCaptureStatus(QDateTime(), 0), "GEX from 08:30 capture");
+}
+
+TEST_F(GexFetchCycleTest, AReplyNamingAnotherSymbolKeepsTheAskedSymbolsFailCount) {
+    sources = {"ES"};
+    service.setReply("/api/gex/public", HttpReply::withStatus(502));
+    for (int i = 0; i < 3; ++i) {
+        cycle.fetchGex();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(cycle.failCount("ES"), 3);
+    service.setReply("/api/gex/public", HttpReply::json(gexDoc("NQ")));
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(cycle.failCount("ES"), 3);
+    EXPECT_EQ(countLog("recovered"), 0);
+    service.setReply("/api/gex/public", HttpReply::json(gexDoc("ES")));
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(cycle.failCount("ES"), 0);
+    EXPECT_EQ(countLog("gex ES: fetch recovered after 3 failure(s)"), 1);
+    EXPECT_EQ(cycle.statusFor("ES"), "");
+}
+
+TEST_F(GexFetchCycleTest, ElevenFailuresLogTwiceAndSayHowOldTheLevelsAre) {
+    sources = {"ES"};
+    service.setReply("/api/gex/public", HttpReply::json(gexDoc("ES")));
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    service.setReply("/api/gex/public", HttpReply::withStatus(500));
+    nowMs += 5 * 60000;
+    for (int i = 0; i < 11; ++i) {
+        cycle.fetchGex();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(countLog("fetch failed"), 2);
+    EXPECT_EQ(countLog("gex ES: fetch failed (status 500, cap 45 s, 1 in a row) — keeping the levels from 5 min ago"),
+              1);
+    EXPECT_EQ(countLog("10 in a row"), 1);
+    EXPECT_EQ(cycle.cache().gexLevelCache.value("ES").size(), 3) << "the last good reply survives failures";
+}
+
+TEST_F(GexFetchCycleTest, FlipIsLoggedOnlyWhenItMoves) {
+    sources = {"ES"};
+    service.queueReplies("/api/gex/public", {HttpReply::json(gexDoc("ES", 4600, 4500)),
+                                             HttpReply::json(gexDoc("ES", 4600, 4500.0000000005)),
+                                             HttpReply::json(R"({"symbol":"ES","callWall":4600})"),
+                                             HttpReply::json(R"({"symbol":"ES","callWall":4601})")});
+    for (int i = 0; i < 4; ++i) {
+        cycle.fetchGex();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(countLog("gex ES: flip 4500.00 · regime positive · walls 4600.00/4400.00 · updatedAt 2026-12-17T14:30"),
+              1);
+    EXPECT_EQ(countLog("gex ES: flip null · regime  · walls 4600.00/null"), 1);
+    EXPECT_EQ(countLog("flip"), 2);
+}
+
+TEST_F(GexFetchCycleTest, UndecodableReplyPumpsAndChangesNothing) {
+    service.setReply("/api/gex/public?symbol=ES", HttpReply::json(R"({"callWall":4600})"));
+    service.setReply("/api/gex/public?symbol=NQ", HttpReply::json(gexDoc("NQ")));
+    sources = {"ES", "NQ"};
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gexRequests().size(), 2);
+    EXPECT_FALSE(cycle.cache().gexLevelCache.contains("ES"));
+    EXPECT_TRUE(cycle.cache().gexLevelCache.contains("NQ"));
+}
+
+TEST_F(GexFetchCycleTest, EvictionDropsAllTenMapsAndTheStatusTogether) {
+    service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[{"time":1800000060,"close":4481},)"
+                                                   R"({"time":0,"close":4400},{"time":1800000000,"close":4480},)"
+                                                   R"({"time":1800000120,"close":0}]})"));
+    service.setReply(
+        "/api/gex/public?symbol=ES",
+        HttpReply::json(
+            QByteArray(gexDoc("ES"))
+                .replace(
+                    "\"spot\"",
+                    R"("maxChange":[{"windowMin":5,"strike":4500,"delta":2}],"strikesPrior":[{"windowMin":5,"t":1,"strikes":[{"strike":4500,"net_gex":1}]}],"spot")")));
+    service.setReply("/api/gex/public?symbol=NQ", HttpReply::withStatus(502));
+    sources = {"ES", "NQ"};
+    cycle.fetchGex();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paths.contains("ES"); }, 3000));
+    const QList<QPointF> expected = {{1800000000000.0, 4480}, {1800000060000.0, 4481}};
+    EXPECT_EQ(paths.value("ES"), expected) << "zero rows skipped, rows sorted by time";
+    const GexCache& c = cycle.cache();
+    ASSERT_TRUE(c.gexPriorCache.contains("ES") && c.gexMaxChangeCache.contains("ES") &&
+                c.gexTopStrikeCache.contains("ES"));
+    EXPECT_EQ(cycle.statusFor("NQ"), "GEX offline");
+
+    sources = {"NQ"};
+    service.setReply("/api/gex/public?symbol=NQ", HttpReply::json(gexDoc("NQ")));
+    cycle.fetchGex();
+    EXPECT_FALSE(c.symbols().contains("ES")) << "every map of ES goes at once";
+    ASSERT_TRUE(waitIdle());
+
+    sources = {};
+    cycle.fetchGex();
+    EXPECT_TRUE(c.symbols().isEmpty());
+    EXPECT_FALSE(cycle.inFlight());
+}
+
+TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {
+    service.setReply("/api/chart", HttpReply::withStatus(404));
+    cycle.fetchGexSessionPath("ES");
+    ASSERT_TRUE(service.waitForRequests(1));
+    QTest::qWait(100); // the failure arrives and resets the spacing
+    cycle.fetchGexSessionPath("ES");
+    ASSERT_TRUE(service.waitForRequests(2)) << "after a failure the next call asks at once";
+    service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[{"time":1800000000,"close":4480}]})"));
+    QTest::qWait(100);
+    service.clearRequests();
+    nowMs += 1000;
+    cycle.fetchGexSessionPath("ES");
+    ASSERT_TRUE(service.waitForRequests(1));
+    QTest::qWait(100);
+    nowMs += 30000;
+    cycle.fetchGexSessionPath("ES");
+    nowMs += 24999;
+    cycle.fetchGexSessionPath("ES");
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 1);
+    nowMs += 1;
+    cycle.fetchGexSessionPath("ES");
+    ASSERT_TRUE(service.waitForRequests(2));
+    EXPECT_EQ(service.requests().last().target, "/api/chart?symbol=ES&resolution=1m&days=1");
+    cycle.fetchGexSessionPath("");
+    QTest::qWait(50);
+    EXPECT_EQ(service.requestCount(), 2);
+}

@@ -1,0 +1,210 @@
+// The gamma profile panel: following the bus and pinning, the persisted view and lens, the
+// setters' rules, prints and their volatility samples, and the strike views by pixels.
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "orderflow/PanelHeader.h"
+#include "shell/SymbolBus.h"
+
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+QString profileShotPath(const char* name) {
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("gex_shots"));
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + QLatin1String(name);
+}
+
+GexStrike profileStrike(double strike, double call, double put) {
+    GexStrike s;
+    s.strike = strike;
+    s.callGex = call;
+    s.putGex = put;
+    return s;
+}
+
+bool profileBlue(QRgb c) { return qBlue(c) > qRed(c) + 60; }
+bool profileRed(QRgb c) { return qRed(c) > qBlue(c) + 40 && qRed(c) > 90; }
+
+class GexProfileWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyTheme(Theme::Dark);
+        hdr::applyHeaderPalette(false);
+        sandbox.setEnv("QUORVANE_GEXPROFILESHOT", "1");
+    }
+    testkit::Sandbox sandbox;
+};
+
+} // namespace
+
+TEST_F(GexProfileWindowTest, FollowsTheBusUntilPinned) {
+    SymbolBus bus;
+    {
+        GexProfileWindow empty(nullptr, &bus);
+        EXPECT_EQ(empty.symbol(), "ES") << "an empty bus starts the panel on ES";
+    }
+    bus.setSymbol("NQ");
+    GexProfileWindow panel(nullptr, &bus);
+    EXPECT_EQ(panel.symbol(), "NQ");
+    EXPECT_TRUE(panel.followsBus());
+    panel.setProfile({profileStrike(21000, 1, -1)}, {{21100, "CALL WALL", 0}}, "");
+    bus.setSymbol("ES");
+    EXPECT_EQ(panel.symbol(), "ES");
+    EXPECT_TRUE(panel.strikes().isEmpty()) << "a symbol switch drops the old book";
+    EXPECT_EQ(panel.feedNote(), QString::fromUtf8("Loading\u2026"));
+    panel.setPinnedSymbol(" rty ");
+    EXPECT_EQ(panel.symbol(), "RTY");
+    EXPECT_FALSE(panel.followsBus());
+    bus.setSymbol("YM");
+    EXPECT_EQ(panel.symbol(), "RTY") << "a pinned panel no longer follows";
+    GexProfileWindow extra(nullptr, nullptr);
+    EXPECT_FALSE(extra.followsBus());
+}
+
+TEST_F(GexProfileWindowTest, ViewAndLensArePersisted) {
+    struct Row {
+        QVariant stored;
+        int view;
+    };
+    const Row rows[] = {{9, 0}, {-1, 0}, {8, 8}, {QStringLiteral("x"), 0}};
+    for (const Row& r : rows) {
+        QSettings().setValue("gamma/view", r.stored);
+        GexProfileWindow panel(nullptr, nullptr);
+        EXPECT_EQ(panel.view(), r.view) << r.stored.toString().toStdString();
+    }
+    QSettings().setValue("gamma/view", 0);
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.cycleGammaView();
+    EXPECT_EQ(QSettings().value("gamma/view").toInt(), 1);
+    panel.cycleGammaView();
+    EXPECT_EQ(QSettings().value("gamma/view").toInt(), 4);
+    panel.toggleZeroDteLens();
+    EXPECT_TRUE(QSettings().value("gamma/zeroDteLens").toBool());
+    GexProfileWindow again(nullptr, nullptr);
+    EXPECT_EQ(again.view(), 4);
+    EXPECT_TRUE(again.zeroDteLens());
+}
+
+TEST_F(GexProfileWindowTest, SettersKeepTheirRules) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setProfile(
+        {profileStrike(100, 1, 0), profileStrike(105, 1, 0), profileStrike(105, 1, 0), profileStrike(115, 1, 0)}, {},
+        "GEX offline");
+    EXPECT_EQ(panel.strikeStep(), 10);
+    EXPECT_EQ(panel.feedNote(), "GEX offline");
+
+    panel.setSessionPath({});
+    EXPECT_FALSE(panel.sessionPathExternal()) << "an empty path changes nothing";
+    panel.setSessionPath({{1000, 4990}, {2000, 4995}});
+    EXPECT_TRUE(panel.sessionPathExternal());
+    EXPECT_EQ(panel.lastPrice(), 4995);
+    panel.injectShotPath({});
+    EXPECT_TRUE(panel.sessionPath().isEmpty());
+
+    int64_t now = 1'800'000'000'000;
+    panel.setClock([&now] { return now; });
+    panel.setLastTrade("NQ", 21000, 1, true);
+    EXPECT_EQ(panel.lastTrade(), 0) << "another symbol's print";
+    panel.setLastTrade("ESZ5", 5000, 1, true);
+    now += 300;
+    panel.setLastTrade("ES", 5001, 1, false);
+    EXPECT_EQ(panel.lastPrice(), 5001);
+    ASSERT_EQ(panel.rvSamples().size(), 1) << "one sample per second";
+    EXPECT_EQ(panel.rvSamples().first().price, 5001);
+    panel.setLastTrade("ES", -1, 1, false);
+    EXPECT_EQ(panel.lastTrade(), 5001);
+    panel.updateThrottle();
+    EXPECT_FALSE(panel.rvThrottle().valid);
+    EXPECT_EQ(panel.rvThrottle().note, "1 of 120 price samples in 15m");
+
+    GexProjection malformed;
+    malformed.present = true;
+    malformed.horizonsMin = {30, 60};
+    malformed.spotAxis = {1, 2};
+    malformed.netGex = {{1, 2}, {1, 2}, {1, 2}};
+    panel.setProjection(malformed);
+    EXPECT_FALSE(panel.projection().present);
+    EXPECT_EQ(panel.projection().note, "the projection in this payload is malformed and was not drawn");
+
+    QSignalSpy toggled(&panel, &GexProfileWindow::gammaAlertsToggled);
+    panel.toggleAlertsArmed();
+    ASSERT_EQ(toggled.size(), 1);
+    EXPECT_EQ(toggled.first().at(0).toString(), "ES");
+    EXPECT_TRUE(toggled.first().at(1).toBool());
+}
+
+TEST_F(GexProfileWindowTest, StrikeViewsByPixels) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setProfile({profileStrike(4995, 1, 0), profileStrike(5000, 2, -5), profileStrike(5005, 3, 0)},
+                     {{5100, "CALL WALL", 0}}, "");
+    GexSummary summary;
+    summary.spot = 5000;
+    summary.regime = "positive";
+    summary.updatedAt = "2020-01-01T00:00:00.000Z"; // old, but the shot switch leaves out STALE
+    panel.setSummary(summary);
+    panel.setTopStrikes({{5005, 3}});
+
+    // 900 x 500 with chips: plot 54..810 x 68..456; the window 4894..5106 (the call wall widens
+    // it), so 5000 lies at y 68 + 106 / 212 * 388 = 262.
+    QImage spot = panel.renderContent(QSize(900, 500));
+    spot.save(profileShotPath("gex_profile_spot.png"));
+    EXPECT_EQ(panel.plotRect(), QRect(54, 68, 756, 388));
+    EXPECT_NEAR(panel.priceLo(), 4894, 1e-9);
+    EXPECT_TRUE(panel.hoverReady());
+    EXPECT_EQ(panel.hoverRows().size(), 3);
+    // One-sided: the put leg (longer) from the left edge, the call leg over it.
+    EXPECT_TRUE(profileBlue(spot.pixel(200, 262))) << "the call leg covers the first 0.368 of the width";
+    EXPECT_TRUE(profileRed(spot.pixel(500, 262))) << "the put leg runs to 0.92 of the width";
+    EXPECT_FALSE(profileRed(spot.pixel(790, 262))) << "and stops there";
+    const QRgb strip = spot.pixel(3, 30);
+    EXPECT_LT(qRed(strip) + qGreen(strip) + qBlue(strip), 60) << "the dark status strip";
+
+    panel.setView(1);
+    QImage full = panel.renderContent(QSize(900, 500));
+    full.save(profileShotPath("gex_profile_full.png"));
+    // Two-sided about the centre 432: the call to the right, the put to the left.
+    const int y = panel.plotRect().top() +
+                  int((panel.priceHi() - 5000) / (panel.priceHi() - panel.priceLo()) * panel.plotRect().height());
+    EXPECT_TRUE(profileBlue(full.pixel(470, y)));
+    EXPECT_TRUE(profileRed(full.pixel(400, y)));
+    EXPECT_FALSE(profileBlue(full.pixel(400, y)));
+
+    GexProfileWindow waiting(nullptr, nullptr);
+    QImage awaiting = waiting.renderContent(QSize(400, 400));
+    awaiting.save(profileShotPath("gex_profile_awaiting.png"));
+    EXPECT_FALSE(waiting.hoverReady()) << "nothing to plot";
+}
+
+TEST_F(GexProfileWindowTest, SessionPathFromEngineBarsStartsAfterTheLastGap) {
+    EngineHandle engine;
+    const QString symbol = QStringLiteral("GEXPATHTEST");
+    std::vector<QuorvaneBar> bars;
+    const int64_t t0 = 1'800'000'000;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(QuorvaneBar{t0 + 60 * i, 100, 101, 99, 100.0 + i, 10, 5, 5});
+    // Two hours of nothing, then the session that counts.
+    for (int i = 0; i < 60; ++i)
+        bars.push_back(QuorvaneBar{t0 + 40 * 60 + 7200 + 60 * i, 200, 201, 199, 200.0 + i, 10, 5, 5});
+    engine.ingestBars(gexprofile::hashSymbol(symbol), bars);
+    GexProfileWindow panel(&engine, nullptr);
+    panel.setPinnedSymbol(symbol);
+    ASSERT_FALSE(panel.sessionPath().isEmpty());
+    EXPECT_LE(panel.sessionPath().size(), 160);
+    EXPECT_EQ(panel.sessionPath().size(), 60) << "the bars before the gap are trimmed";
+    EXPECT_EQ(panel.sessionPath().first().y(), 200);
+    EXPECT_EQ(panel.lastPrice(), 259);
+    // A path from the service takes over from the engine's until the next symbol change.
+    panel.setSessionPath({{1000, 5000}});
+    panel.recompute();
+    EXPECT_EQ(panel.sessionPath().size(), 1);
+}
