@@ -211,18 +211,22 @@ void ChartCanvasV3::setPriceScaleInverted(bool on) {
         markDirty();                                                                                                   \
         update();                                                                                                      \
     }
-QUORVANE_CHART_LAYER_SWITCH(setVolumeProfileEnabled, m_volumeProfileEnabled)
 QUORVANE_CHART_LAYER_SWITCH(setSessionVolumeProfileEnabled, m_sessionVolumeProfileEnabled)
 QUORVANE_CHART_LAYER_SWITCH(setNakedPocEnabled, m_nakedPocEnabled)
 QUORVANE_CHART_LAYER_SWITCH(setDevelopingVaEnabled, m_developingVaEnabled)
 QUORVANE_CHART_LAYER_SWITCH(setClusterBubblesEnabled, m_clusterBubblesEnabled)
 #undef QUORVANE_CHART_LAYER_SWITCH
 
-void ChartCanvasV3::setHeatmapEnabled(bool on) {
-    if (on == m_heatmapEnabled)
+// The point of control belongs to the profile pass; without the pass there is none to show.
+void ChartCanvasV3::setVolumeProfileEnabled(bool on) {
+    if (on == m_volumeProfileEnabled)
         return;
-    m_heatmapEnabled = on;
+    m_volumeProfileEnabled = on;
+    if (!on)
+        m_visiblePocPrice = 0;
+    dropChartLayerCaches();
     markDirty();
+    update();
 }
 
 void ChartCanvasV3::setGexEnabled(bool on) {
@@ -244,6 +248,7 @@ void ChartCanvasV3::setGammaLadderEnabled(bool on) {
 }
 
 void ChartCanvasV3::setGammaLadderPos(int pos) {
+    pos = std::clamp(pos, 0, 2);
     if (pos == m_gammaLadderPos)
         return;
     m_gammaLadderPos = pos;
@@ -263,6 +268,8 @@ void ChartCanvasV3::setPriceLimitsEnabled(bool on) {
     if (on == m_priceLimitsEnabled)
         return;
     m_priceLimitsEnabled = on;
+    m_priceLimitKey = 0;
+    markDirty();
     update();
 }
 
@@ -334,7 +341,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     m_displaySymbol.clear();
     resetViewState();
     clearFormingBar();
-    ++m_heatGeneration;
+    clearHeatHistory();
     m_tapePrints.clear();
     m_tapeHead = 0;
     m_tapeWrapped = false;
@@ -385,6 +392,8 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
 void ChartCanvasV3::onHistoryIngested(const QString& symbol, const QString& timeframe) {
     if (timeframe != historyKey())
         return;
+    if (!m_compareSymbol.isEmpty() && symbol.compare(m_compareSymbol, Qt::CaseInsensitive) == 0)
+        rebuildCompareSeries();
     if (symbol.toUpper() != m_symbol.toUpper())
         return;
     m_loading = false;
@@ -434,6 +443,10 @@ void ChartCanvasV3::rebuildWorkspace(bool force) {
 void ChartCanvasV3::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
     if (token != 0 && token == m_studiesJobId) {
         onStudiesBuilt(token, std::move(result));
+        return;
+    }
+    if (token != 0 && token == m_compareJobId) {
+        onCompareBuilt(std::move(result));
         return;
     }
     if (token == 0 || token != m_workspaceJobId)
@@ -765,15 +778,6 @@ void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_liveFoldGate = gate;
     }
-}
-
-void ChartCanvasV3::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
-    if (!book || !tradeSymbolMatches(m_symbol, symbol))
-        return;
-    m_depthBook = std::move(book);
-    ++m_heatGeneration;
-    if (m_heatmapEnabled)
-        markDirty();
 }
 
 void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, bool isBuy) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QPointF>
 #include <QSet>
@@ -29,6 +30,7 @@
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
+#include "market/PaperTypes.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -36,6 +38,7 @@
 
 class QTimer;
 class QJsonArray;
+class QJsonObject;
 class QKeyEvent;
 class QMouseEvent;
 class SkCanvas;
@@ -79,6 +82,8 @@ QString chainSymbolFor(const QString& chartSymbol);
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
+// Whether a symbol is an equity-index future under the daily limit rule the chart can name.
+bool priceLimitRuleForSymbol(const QString& symbol);
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -167,6 +172,212 @@ public:
     int tradesSincePoll() const { return m_tradesSincePoll; }
     const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
     uint64_t heatGeneration() const { return m_heatGeneration; }
+
+    // --- depth heat history (ChartCanvasV3_Heat.cpp): per price, where size rested and how big
+    // it got. Prices are keyed at one millionth; times are wall-clock milliseconds.
+    struct HeatEpisode {
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        uint32_t size = 0;
+    };
+    struct HeatLevel {
+        int64_t runStartMs = 0; // 0: no open run
+        int64_t runLastMs = 0;
+        uint32_t runSize = 0;
+        uint32_t peakSize = 0;
+        uint8_t episodeCount = 0;
+        HeatEpisode episodes[3];
+    };
+    static constexpr int kHeatLevelCap = 2048;
+    static int64_t heatPriceKey(double price);
+    const QHash<int64_t, HeatLevel>& heatLevels() const { return m_heatLevels; }
+    QByteArray heatFingerprintForTest() const;
+    void accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t nowMs, bool& changed);
+    void finishHeatIngest(bool changed);
+    // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
+    float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
+    void drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const;
+    bool hasHeatPicture() const { return bool(m_heatPicture); }
+    uint64_t heatLayerKey() const { return m_heatLayerKey; }
+    // Where the right-edge overlays sit: the gamma ladder's lane, the visible profile's lane and
+    // the rightmost x that right-edge labels may use.
+    struct EdgeLanes {
+        float ladderRect[4] = {0, 0, 0, 0}; // left, top, right, bottom
+        float profileRect[4] = {0, 0, 0, 0};
+        float anchorX = 0;
+        bool growsRight = true;
+        int mode = 0; // 0 no ladder, 1 full, 2 compact
+        float separatorX = 0;
+        float secondSeparatorX = 0;
+        float rightLimitX = 0;
+    };
+    EdgeLanes arbitrateEdgeLanes() const;
+    bool gammaLadderRenderable() const;
+
+    // --- volume profiles and area fill (ChartCanvasV3_Profiles.cpp)
+    struct VisibleProfile {
+        int rows = 0; // 0: no profile
+        double lowPrice = 0;
+        double rowHeight = 0;
+        double pocVolume = 0;
+        std::vector<double> volume, buyVolume, sellVolume;
+        int pocRow = -1, valRow = -1, vahRow = -1;
+    };
+    // A naked point of control the last session pass drew: where its line starts and its price.
+    struct NakedPocRay {
+        float y = 0;
+        float startX = 0;
+        double price = 0;
+    };
+    VisibleProfile computeVisibleProfile() const;
+    // The 70 % value area around `poc` over `volume` (ties grow upward); `lo` and `hi` the bounds.
+    static void valueAreaOf(const std::vector<double>& volume, int poc, double total, int& lo, int& hi);
+    // Rows of one session's point-of-control profile: one per tick, at least 32, at most 2,048.
+    static int sessionPocRowCount(double range, double tick);
+    void drawVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void drawSessionVolumeProfile(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void drawSessionPocOverlays(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void drawAreaFill(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    const std::vector<NakedPocRay>& nakedPocRays() const { return m_nakedPocRays; }
+
+    // --- gamma ladder, markers, levels and their confluence (ChartCanvasV3_Gamma.cpp) and the
+    // cluster bubbles (ChartCanvasV3_Bubbles.cpp)
+    using RestingLevel = QPair<double, uint32_t>; // (price, size)
+    struct Confluence {
+        int agree = 1;
+        QString text;
+    };
+    double gammaFrameMaxAbs() const;
+    // The strength tier (0..2) of a strike against the frame's normaliser.
+    int gammaStrikeTier(const GexStrike& strike, double normaliser) const;
+    void drawGammaLadder(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    void gammaMagnetStrikes(const GexStrike** above, const GexStrike** below) const;
+    void drawGammaMagnetChevrons(SkCanvas* canvas) const;
+    void drawGammaTopDiamonds(SkCanvas* canvas) const;
+    // Liquidity resting in the book now (an open heat run seen within 5 s) within [lo, hi].
+    QList<RestingLevel> restingNow(double lo, double hi, int64_t nowMs) const;
+    static QList<RestingLevel> shelvesFrom(const QList<RestingLevel>& resting);
+    static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
+                                    const QList<RestingLevel>& shelves);
+    int gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& profile,
+                      const QList<RestingLevel>& shelves) const;
+    void drawGexLevels(SkCanvas* canvas) const;
+    QStringList gammaAlertEntriesForTest() const;
+    // One painted level plate of the last frame (y of its label, its box, whether it was shown).
+    struct GexPlateHit {
+        float lineY = 0, labelY = 0, left = 0, right = 0;
+        bool shown = false;
+        int agree = 1;
+    };
+    const std::vector<GexPlateHit>& gexPlatesForTest() const { return m_gexPlates; }
+    void drawClusterBubbles(SkCanvas* canvas, const CoordinateMapper& mapper) const;
+    static QByteArray clusterBubbleLabel(double volume);
+    // The session statistics box of the last frame: left, top, right, bottom (all 0 when none).
+    const float* sessionStatsBox() const { return m_sessionStatsBox; }
+
+    // --- session statistics box and price-limit notice (ChartCanvasV3_SessionBox.cpp)
+    struct SessionFigures {
+        double relativeVolume = -1; // percent; -1 not available
+        double averageRangeTicks = -1;
+        double volatilityPct = -1;
+    };
+    // The session day of a bar start (seconds): days that begin at 18:00 New York time.
+    static int64_t sessionDayOf(int64_t startSec);
+    static SessionFigures computeSessionFigures(const QuorvaneChartV2HaBar* rows, uint64_t count, double tickSize);
+    // The four rows' values as shown ("—" where a figure is not available); vix <= 0 is none.
+    static QStringList sessionStatsValues(const SessionFigures& figures, double vix);
+    void drawSessionStats(SkCanvas* canvas) const;
+    // The notice's four versions, longest first, for a symbol at an instant.
+    static QList<QByteArray> priceLimitTexts(const QString& symbol, int64_t utcSec);
+    void refreshPriceLimitMemo() const;
+    void drawPriceLimits(SkCanvas* canvas) const;
+    const QList<QByteArray>& priceLimitMemo() const { return m_priceLimitTexts; }
+
+    // --- paper-trading overlay (ChartCanvasV3_Paper.cpp): the working paper orders and the
+    // position of the chart's symbol, pushed by the paper book's owner
+    void setPaperOrders(const QList<quorvane::PaperOrder>& orders);
+    void setPaperPosition(const quorvane::PaperPosition& position);
+    const QList<PaperOrder>& paperOrders() const { return m_paperOrders; }
+    void drawPaperTrading(SkCanvas* canvas);
+    const QList<std::pair<QRectF, quint64>>& orderRowHits() const { return m_orderRowHits; }
+    // The price tags of the last frame: (top, bottom) each, in drawing order.
+    const QList<std::pair<float, float>>& paperTagSpansForTest() const { return m_paperTagSpans; }
+    bool isOrderDragActive() const { return m_orderDragActive; }
+    double orderDragPrice() const { return m_orderDragPrice; }
+
+    // --- trade overlay (ChartCanvasV3_TradeMark.cpp): one reviewed journal round trip
+    struct TradeMarkFill {
+        int64_t timeMs = 0;
+        double price = 0;
+        int quantity = 0;
+        bool buy = true;
+        bool entry = true;
+    };
+    struct TradeMark {
+        qint64 tradeId = 0;
+        int64_t openMs = 0, closeMs = 0;
+        double favourablePrice = 0, adversePrice = 0; // 0: not available
+        int64_t favourableMs = 0, adverseMs = 0;
+        double netPnl = 0;
+        bool active = false;
+        QList<TradeMarkFill> fills;
+    };
+    // Journal excursions are money; the chart needs prices. False (outputs untouched) without an
+    // entry, a size or any excursion.
+    static bool excursionToPrices(double entryPrice, double favourable, double adverse, double quantity,
+                                  double multiplier, int direction, double* favourablePrice, double* adversePrice);
+    void setTradeMark(const TradeMark& mark);
+    void clearTradeMark();
+    const TradeMark& tradeMark() const { return m_tradeMark; }
+    // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
+    float tradeTimeToX(int64_t timeMs) const;
+    void drawTradeOverlay(SkCanvas* canvas) const;
+
+    // --- compare series, overlay and spread pane (ChartCanvasV3_Compare.cpp)
+    // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of
+    // the same time wins; rows without a positive time or close are skipped).
+    static QHash<qint64, double> parseCompareCloses(const QByteArray& payload);
+    void rebuildCompareSeries();
+    void onCompareBuilt(std::shared_ptr<void> result);
+    const QHash<qint64, double>& compareCloses() const { return m_compareCloses; }
+    uint64_t compareJobId() const { return m_compareJobId; }
+    float spreadPaneTop() const { return m_spreadPaneTop; }
+    float spreadPaneHeight() const { return m_spreadPaneHeight; }
+    void drawCompareOverlay(SkCanvas* canvas) const;
+    void drawCompareSpreadPane(SkCanvas* canvas) const;
+
+    // --- ghost fills and events of a replayed session, filing marks (ChartCanvasV3_Marks.cpp)
+    struct GhostFillMark {
+        int64_t timeMs = 0;
+        double price = 0;
+        int quantity = 0;
+        bool buy = true;
+    };
+    struct GhostEventMark {
+        int64_t timeMs = 0;
+        int kind = 0; // 1 submit or fill, 2 cancel or flatten, 3 a switch or quantity change, 0 other
+    };
+    struct FilingEventMark {
+        int64_t startMs = 0;
+        int64_t endMs = 0; // a span when later than the start, else an instant at the start
+        int kind = 0;      // 0 insider buy, 1 insider sale, 2 buyback, 3 and 4 holdings up and down
+    };
+    void setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events);
+    void setGhostReplayClock(int64_t ms);
+    void drawGhostFills(SkCanvas* canvas) const;
+    void drawGhostEvents(SkCanvas* canvas) const;
+    void setFilingEvents(const QString& key, const QList<FilingEventMark>& marks);
+    const QList<FilingEventMark>& filingEvents() const { return m_filingFlat; }
+    void drawFilingEvents(SkCanvas* canvas) const;
+    // The loaded bar holding a wall-clock time (the last one starting at or before it), -1 before all.
+    int64_t barIndexAt(int64_t timeMs) const;
+
+    // --- economic event flags (ChartCanvasV3_EconFlags.cpp)
+    static QByteArray econChipTag(const QString& title);
+    int64_t nextRedTierEconMs() const;
+    // The countdown chip's text in the last half hour before the next high-impact event, else empty.
+    QByteArray econCountdownText() const;
+    void drawEconFlags(SkCanvas* canvas) const;
     bool isGpuActive() const { return m_gpuActive; }
     // The GL canvas over the chart while the GPU path runs (a stand-in widget in tests).
     QWidget* gpuHost() const { return m_gpuHost; }
@@ -592,6 +803,8 @@ public slots:
     void setLastTrades(const quorvane::TradeTickList& batch);
     // The newest depth book of the chart's symbol; the depth heat history is built from it.
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const quorvane::DepthBook> book);
+    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
+    void seedHeatHistory(const QJsonArray& episodes);
     void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
@@ -685,6 +898,7 @@ private:
     friend class ChartCanvasV3Access;
     friend class ChartDrawingAccess;
     friend class ChartStudiesAccess;
+    friend class ChartOverlayAccess;
 
     const QuorvaneChartV2HaBar* rows() const;
     uint64_t rowCount() const;
@@ -807,8 +1021,21 @@ private:
     QHash<qint64, double> m_compareCloses;
     QByteArray m_compareAppliedJson, m_comparePendingJson;
     uint64_t m_compareJobId = 0;
+    float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
     uint64_t m_heatGeneration = 0;
     std::shared_ptr<const DepthBook> m_depthBook;
+    QHash<int64_t, HeatLevel> m_heatLevels;
+    int64_t m_lastHeatBumpMs = 0;
+    sk_sp<SkPicture> m_heatPicture;
+    sk_sp<SkImage> m_heatImage;
+    QImage m_heatPixels;
+    uint64_t m_heatLayerKey = 0;
+    void clearHeatHistory();
+    void trimHeatTable();
+    void rebuildHeatLayer();
+    void rasterizeHeatLayer();
+    void refreshHeatLayer(bool busy);
+    void drawHeatLayer(SkCanvas* canvas, bool gpu);
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_econGeneration = 0;
     uint64_t m_drawGeneration = 0;
@@ -977,8 +1204,32 @@ private:
     float m_hintLeftEdge = 1e9f;
     QRectF m_symbolHitRect;
     QList<QPair<float, float>> m_timeLabelSpans;
-    double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
-    QRectF m_liveEdgeRect;        // the live-edge button of the last frame; empty when not shown
+    mutable double m_visiblePocPrice = 0; // written by the volume profile pass while the layer is drawn
+    mutable std::vector<NakedPocRay> m_nakedPocRays;
+    mutable std::vector<GexPlateHit> m_gexPlates;
+    mutable float m_sessionStatsBox[4] = {0, 0, 0, 0};
+    mutable uint64_t m_sessionStatsKey = 0;
+    mutable SessionFigures m_sessionFigures;
+    mutable uint64_t m_priceLimitKey = 0;
+    mutable QList<QByteArray> m_priceLimitTexts;
+    QList<PaperOrder> m_paperOrders;
+    TradeMark m_tradeMark;
+    QList<GhostFillMark> m_ghostFills;
+    QList<GhostEventMark> m_ghostEvents;
+    int64_t m_ghostClockMs = 0;
+    QMap<QString, QList<FilingEventMark>> m_filingBySource;
+    QList<FilingEventMark> m_filingFlat;
+    PaperPosition m_paperPosition;
+    QList<std::pair<QRectF, quint64>> m_orderRowHits;
+    QList<std::pair<float, float>> m_paperTagSpans;
+    bool m_orderPressed = false, m_orderDragActive = false;
+    quint64 m_orderDragId = 0;
+    double m_orderDragPrice = 0;
+    QPoint m_orderPressPoint;
+    bool paperOrderPress(const QPoint& at);
+    bool paperOrderMove(const QPoint& at);
+    bool paperOrderRelease(const QPoint& at);
+    QRectF m_liveEdgeRect; // the live-edge button of the last frame; empty when not shown
     bool m_firstCandleLogged = false;
 
     // 15. Studies

@@ -81,6 +81,13 @@ bool ChartCanvasV3::computeGeometry() {
     m_plotTop = topBand();
     m_plotWidth = float(width() - 72);
     m_plotHeight = float(height()) - m_plotTop - 22;
+    // The spread pane takes the bottom of the area under the plot top when there is room.
+    m_spreadPaneTop = m_spreadPaneHeight = 0;
+    if (m_compareSpreadEnabled && !m_compareSymbol.isEmpty() && m_plotHeight > 160) {
+        m_spreadPaneHeight = std::clamp(std::floor(0.18f * m_plotHeight), 28.0f, 96.0f);
+        m_spreadPaneTop = m_plotTop + m_plotHeight - m_spreadPaneHeight;
+        m_plotHeight -= m_spreadPaneHeight + 4;
+    }
     layoutStudyPanes(m_plotHeight);
     const uint64_t count = rowCount();
     if (count == 0)
@@ -469,6 +476,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
         rebuildChartLayer();
         m_chartLayerKey = key.h;
     }
+    refreshHeatLayer(m_panActive || m_priceAxisDragActive || flinging || zooming);
     return computeFrameHash();
 }
 
@@ -516,11 +524,25 @@ const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
 
 void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const bool studies = m_studyManager && !m_studyManager->instances.empty();
+    if (m_areaFillEnabled && m_chartType == ChartType::Candles)
+        drawAreaFill(c, m);
     if (studies)
         recordStudyBands(c, m);
+    if (m_volumeProfileEnabled) {
+        m_visiblePocPrice = 0;
+        drawVolumeProfile(c, m);
+    }
+    if (m_sessionVolumeProfileEnabled)
+        drawSessionVolumeProfile(c, m);
+    if (m_nakedPocEnabled || m_developingVaEnabled)
+        drawSessionPocOverlays(c, m);
+    drawGammaLadder(c, m);
     recordPriceLayer(c, m);
-    if (studies) {
+    if (studies)
         renderOverlayStudies(c);
+    if (m_clusterBubblesEnabled)
+        drawClusterBubbles(c, m);
+    if (studies) {
         // The cone statistics are cached in the chart; filling them in is the chart's own state.
         const_cast<ChartCanvasV3*>(this)->recordConeFills(c, m);
     }
@@ -695,6 +717,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
+    drawHeatLayer(canvas, gpu);
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
     if (useImage && m_layerRecorded && !m_chartLayerImage)
         rasterizeChartLayer();

@@ -215,7 +215,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         m_levelDragMode = 0;
         m_groupDragCopies.clear();
     }
-    if (toolbarPress(at) || chartStudyButtonPress(*this, at)) {
+    if (toolbarPress(at) || chartStudyButtonPress(*this, at) || paperOrderPress(at)) {
         event->accept();
         return;
     }
@@ -259,6 +259,10 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const uint64_t count = rowCount();
     const int W = width();
+    if (paperOrderMove(at)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
     if (drawingMove(event, at)) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -352,7 +356,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    if (drawingRelease(at)) {
+    if (paperOrderRelease(at) || drawingRelease(at)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }

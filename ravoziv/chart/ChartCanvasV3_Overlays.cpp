@@ -7,6 +7,8 @@
 namespace quorvane {
 
 void ChartCanvasV3::setGexLevels(const QList<RavozivGexLevel>& g) {
+    if (g == m_gexLevels)
+        return;
     m_gexLevels = g;
     ++m_gexGeneration;
     markDirty();
@@ -170,9 +172,12 @@ void ChartCanvasV3::setCompareSymbol(const QString& symbol) {
         return;
     m_compareSymbol = s;
     resetCompareData();
-    if (!s.isEmpty())
+    if (!s.isEmpty()) {
         emit historyRequested(m_compareSymbol, m_timeframe);
+        rebuildCompareSeries(); // the store may hold the history already
+    }
     invalidateLayer();
+    markDirty();
     update();
 }
 

@@ -488,7 +488,11 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         drawFormingCandle(canvas);
         canvas->restore();
     }
-    // [pass] paper-trading position, ghost fills, ghost events, filing events, trade overlay
+    drawPaperTrading(canvas);
+    drawGhostFills(canvas);
+    drawGhostEvents(canvas);
+    drawFilingEvents(canvas);
+    drawTradeOverlay(canvas);
     if (m_levels.isEmpty()) {
         m_drawingsLayer.reset();
         drawLevels(canvas);
@@ -545,10 +549,19 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
     // [pass] gamma-lane caption over the edge lanes (m_gexStrikes, m_gammaLadderPos)
-    // [pass] gamma top diamonds (m_gexTopStrikes), then magnet chevrons (m_gexSummary)
-    // [pass] gamma levels (m_gexLevels, m_gexStatus), only while m_gexEnabled
-    // [pass] session statistics, only while m_sessionStatsEnabled
-    // [pass] price limits, compare overlay (m_compareSymbol), economic flags (m_econEvents)
+    if (m_visibleCount > 0 && m_plotWidth > 1) {
+        drawGammaTopDiamonds(canvas);
+        drawGammaMagnetChevrons(canvas);
+    }
+    if (m_gexEnabled)
+        drawGexLevels(canvas);
+    if (m_sessionStatsEnabled)
+        drawSessionStats(canvas);
+    else
+        std::fill(std::begin(m_sessionStatsBox), std::end(m_sessionStatsBox), 0.0f);
+    drawPriceLimits(canvas);
+    drawCompareOverlay(canvas);
+    drawEconFlags(canvas);
 
     // Tape-ahead notice: prints have moved past the last loaded bar.
     const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
@@ -574,7 +587,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
                        y - 11, font, ink);
     }
     renderSubpaneStudies(canvas);
-    // [pass] the compare spread pane (m_compareSpreadEnabled)
+    drawCompareSpreadPane(canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);

@@ -32,6 +32,14 @@ const sk_sp<SkPathEffect>& dashFx44() {
     static const sk_sp<SkPathEffect> e = chartDash({4, 4});
     return e;
 }
+const sk_sp<SkPathEffect>& dashFx64() {
+    static const sk_sp<SkPathEffect> e = chartDash({6, 4});
+    return e;
+}
+const sk_sp<SkPathEffect>& dashFx54() {
+    static const sk_sp<SkPathEffect> e = chartDash({5, 4});
+    return e;
+}
 const sk_sp<SkPathEffect>& dashFx84() {
     static const sk_sp<SkPathEffect> e = chartDash({8, 4});
     return e;

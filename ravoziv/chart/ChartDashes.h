@@ -13,6 +13,8 @@ const sk_sp<SkPathEffect>& dashFx24();
 const sk_sp<SkPathEffect>& dashFx33();
 const sk_sp<SkPathEffect>& dashFx34();
 const sk_sp<SkPathEffect>& dashFx44();
+const sk_sp<SkPathEffect>& dashFx54();
+const sk_sp<SkPathEffect>& dashFx64();
 const sk_sp<SkPathEffect>& dashFx84();
 // 8 on, 3 off, 2 on, 3 off.
 const sk_sp<SkPathEffect>& dashFxDashDot();

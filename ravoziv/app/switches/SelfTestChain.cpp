@@ -6,6 +6,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/ChartSwitches.h"
+#include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/GammaSwitches.h"
@@ -40,11 +41,13 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
+    {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
+    {50, "QUORVANE_HEATPODTEST", &switches::runHeatPodTest},
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
     {52, "QUORVANE_PLUGINTEST", &switches::runPluginTest},
     {53, "QUORVANE_STUDYMKTTEST", &switches::runStudyMktTest},
@@ -62,6 +65,7 @@ constexpr SelfTestSwitch kChain[] = {
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},
     {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
+    {101, "QUORVANE_TRADEMARKTEST", &switches::runTradeMarkTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},

@@ -1174,13 +1174,12 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](ChartCanvasV3& c) {
              c.setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.gexLevelCountForTest() == 1 && c.gexLevels()[0].price == 5005; }, true,
-         false},
+         [](const ChartCanvasV3& c) { return c.gexLevelCountForTest() == 1 && c.gexLevels()[0].price == 5005; }, false,
+         true},
         {"gamma status", [](ChartCanvasV3& c) { c.setGexStatus(QStringLiteral("GEX: sign in")); },
          [](const ChartCanvasV3& c) { return c.gexStatus() == QLatin1String("GEX: sign in"); }, false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.setGexStrikes(twoStrikes()); },
-         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !c.hasChartLayerImage(); }, false,
-         false},
+         [](const ChartCanvasV3& c) { return c.gexStrikes() == twoStrikes() && !c.hasChartLayerImage(); }, false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.setGexPriors({prior}); },
          [prior](const ChartCanvasV3& c) { return c.gexPriors() == QList<GexPriorWindow>{prior}; }, false, false},
         {"gamma top strikes",
@@ -1218,6 +1217,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
         {"point of control",
          [](ChartCanvasV3& c) {
+             c.setVolumeProfileEnabled(false); // the profile pass would put its own point of control
              c.setVisiblePocPriceForTest(0.5 * (c.shownPriceLo() + c.shownPriceHi()));
              c.invalidateLayer();
          },
@@ -1251,6 +1251,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
 // one close below the other is pushed down so they never overlap.
 TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     auto chart = loadedChart(150);
+    chart->setVolumeProfileEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
     const QImage one = chart->renderSceneToImage();

@@ -1,0 +1,190 @@
+// The chart with its market overlays against the same chart bare: a full frame of 5,000 candles
+// with the depth heat (2,048 prices with three episodes each), the visible and session profiles,
+// the gamma ladder and levels, the cluster bubbles and the session box; the live path of 50
+// prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
+// eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "ChartBenchKit.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/DepthBook.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPicture.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kOvW = 1600, kOvH = 900, kOvBars = 5000;
+constexpr int64_t kOvNowMs = chartbench::kLastStartSec * 1000 + 30000;
+
+// 2,048 prices around the visible range, each with three closed episodes and an open run.
+QJsonArray heatSeeds(double lo, double hi) {
+    QJsonArray seeds;
+    for (int i = 0; i < 2048; ++i) {
+        const double p = lo + (hi - lo) * (double(i) + 0.5) / 2048.0;
+        for (int e = 0; e < 4; ++e) {
+            const int64_t t0 = kOvNowMs - int64_t(4 - e) * 1200000 - (i % 7) * 60000;
+            const int64_t t1 = e == 3 ? kOvNowMs - 2000 : t0 + 600000;
+            seeds.append(
+                QJsonObject{{"p", p}, {"s", 10.0 + (i * 37 + e * 11) % 400}, {"t0", double(t0)}, {"t1", double(t1)}});
+        }
+    }
+    return seeds;
+}
+
+struct OverlayChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+    explicit OverlayChart(bool overlays) {
+        chartbench::ensureApp();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kOvNowMs);
+        chart->resize(kOvW, kOvH);
+        chart->setTimeframe("1m");
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Viewport& vp = chart->viewportForTest();
+        vp.barWidth = 1.0f;
+        vp.visibleBars = 1528;
+        chart->setPointerForTest(900, 400);
+        chart->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->prepareFrame();
+        if (overlays)
+            addOverlays();
+        else
+            removeOverlays();
+        chart->repaint();
+        chart->renderSceneToImage();
+    }
+    void removeOverlays() {
+        chart->setVolumeProfileEnabled(false);
+        chart->setClusterBubblesEnabled(false);
+        chart->setSessionStatsEnabled(false);
+        chart->setGammaLadderEnabled(false);
+        chart->setHeatmapEnabled(false);
+    }
+    void addOverlays() {
+        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+        chart->seedHeatHistory(heatSeeds(lo, hi));
+        chart->setSessionVolumeProfileEnabled(true);
+        QList<GexStrike> strikes;
+        const double step = std::max(1.0, std::round((hi - lo) / 60));
+        for (double k = std::floor(lo / step) * step; k <= hi; k += step)
+            strikes.append(GexStrike{.strike = k,
+                                     .netGex = 1e8 * std::sin(k),
+                                     .callGex = 2e8 * std::abs(std::cos(k)),
+                                     .putGex = -1.5e8 * std::abs(std::sin(k * 0.7)),
+                                     .callGexVol = 5e7,
+                                     .putGexVol = -4e7});
+        chart->setGexStrikes(strikes);
+        const double mid = (lo + hi) / 2;
+        chart->setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
+                             RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1}, RavozivGexLevel{mid, "GEX FLIP", 2},
+                             RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+        chart->prepareFrame();
+    }
+};
+
+OverlayChart& overlayChart() {
+    static OverlayChart c(true);
+    return c;
+}
+
+OverlayChart& bareChart() {
+    static OverlayChart c(false);
+    return c;
+}
+
+void BM_OverlayFullFrame(benchmark::State& state) {
+    OverlayChart& c = overlayChart();
+    for (auto _ : state) {
+        c.chart->invalidateData();
+        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+    }
+}
+BENCHMARK(BM_OverlayFullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_OverlayPeerBareFrame(benchmark::State& state) {
+    OverlayChart& c = bareChart();
+    for (auto _ : state) {
+        c.chart->invalidateData();
+        benchmark::DoNotOptimize(c.chart->renderSceneToImage());
+    }
+}
+BENCHMARK(BM_OverlayPeerBareFrame)->Unit(benchmark::kMillisecond);
+
+void liveUpdate(benchmark::State& state, OverlayChart& c) {
+    TradeTickList batch;
+    for (int i = 0; i < 50; ++i)
+        batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
+    const double price = c.chart->formingBar().realClose;
+    int step = 0;
+    for (auto _ : state) {
+        for (TradeTick& t : batch)
+            t.price = price + 0.25 * ((step++ % 8) - 4);
+        c.chart->setLastTrades(batch);
+        c.chart->repaint();
+    }
+}
+
+void BM_OverlayLiveUpdate(benchmark::State& state) { liveUpdate(state, overlayChart()); }
+BENCHMARK(BM_OverlayLiveUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlayPeerBareLiveUpdate(benchmark::State& state) { liveUpdate(state, bareChart()); }
+BENCHMARK(BM_OverlayPeerBareLiveUpdate)->Unit(benchmark::kMicrosecond);
+
+// A full table, then books whose prices are all new: every ingest inserts and evicts.
+void BM_HeatIngest(benchmark::State& state) {
+    chartbench::ensureApp();
+    EngineHandle engine;
+    ChartCanvasV3 chart(&engine);
+    chart.setSymbol("ES");
+    chart.setNowForTest(kOvNowMs);
+    const int levels = int(state.range(0));
+    auto fill = std::make_shared<DepthBook>();
+    for (int i = 0; i < 2048; ++i)
+        fill->bids.append({1000.0 + 0.25 * i, uint32_t(50 + i % 100)});
+    chart.ingestDepthBook("ES", fill);
+    double base = 2000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_shared<DepthBook>();
+        for (int i = 0; i < levels; ++i)
+            (i % 2 ? book->asks : book->bids).append({base + 0.25 * i, uint32_t(10 + (i * 13) % 500)});
+        base += 0.25 * levels;
+        state.ResumeTiming();
+        chart.ingestDepthBook("ES", book);
+    }
+    state.counters["levels"] = double(chart.heatLevels().size());
+}
+BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_HeatPictureRecord(benchmark::State& state) {
+    OverlayChart& c = overlayChart();
+    const CoordinateMapper m =
+        c.chart->mapperFor(c.chart->viewport(), c.chart->shownPriceLo(), c.chart->shownPriceHi());
+    for (auto _ : state) {
+        SkPictureRecorder recorder;
+        SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
+        c.chart->drawHeatmap(canvas, m, c.chart->shownPriceLo(), c.chart->shownPriceHi());
+        benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
+    }
+    state.counters["levels"] = double(c.chart->heatLevels().size());
+}
+BENCHMARK(BM_HeatPictureRecord)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,295 @@
+// The paper book of the chart's symbol over the price pane: one chip row per working order with
+// its line and right-edge price tag, the connectors of bracket groups, and the open position's
+// line with its own chips. A press on a row and a release without moving asks to cancel the
+// order; a drag of 4 px or more asks to move it. (Alert lines are the drawn-level pass's.)
+#include "chart/ChartCanvasV3.h"
+
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRRect.h"
+#include "render/canvas/skia_text.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvane {
+
+namespace {
+
+constexpr float kPaperDragPx = 4.0f;
+
+struct PaperCell {
+    char text[24] = {};
+    uint32_t bg = 0, ink = 0;
+    bool bold = false;
+    float width = 0;
+};
+
+struct PaperRowPainter {
+    SkCanvas* canvas;
+    SkFont regular, bold;
+
+    float widthOf(PaperCell* cells, int n) {
+        float w = float(n - 1);
+        for (int i = 0; i < n; ++i) {
+            cells[i].width = measureAscii(cells[i].bold ? bold : regular, cells[i].text, std::strlen(cells[i].text));
+            w += cells[i].width + 10;
+        }
+        return w;
+    }
+    void draw(const PaperCell* cells, int n, float x, float y, float W) {
+        SkPaint back(0xe0020202);
+        back.setAntiAlias(true);
+        canvas->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(x - 1, y - 8.5f, x + W + 1, y + 8.5f), 3.5f, 3.5f),
+                          back);
+        float cx = x;
+        for (int i = 0; i < n; ++i) {
+            const PaperCell& c = cells[i];
+            SkPaint bg(c.bg);
+            bg.setAntiAlias(true);
+            canvas->drawRRect(
+                SkRRect::MakeRectXY(SkRect::MakeLTRB(cx, y - 7.5f, cx + c.width + 10, y + 7.5f), 2.5f, 2.5f), bg);
+            SkPaint ink(c.ink);
+            ink.setAntiAlias(true);
+            drawCachedText(canvas, c.text, cx + 5, y + 3.5f, c.bold ? bold : regular, ink);
+            cx += c.width + 11;
+        }
+    }
+};
+
+void paperCell(PaperCell& c, const char* text, uint32_t bg, uint32_t ink, bool bold = false) {
+    std::snprintf(c.text, sizeof c.text, "%s", text);
+    c.bg = bg;
+    c.ink = ink;
+    c.bold = bold;
+}
+
+} // namespace
+
+void ChartCanvasV3::setPaperOrders(const QList<PaperOrder>& orders) {
+    const auto same = [](const PaperOrder& a, const PaperOrder& b) {
+        return a.id == b.id && a.buy == b.buy && a.quantity == b.quantity && a.price == b.price && a.kind == b.kind &&
+               a.bracketGroupId == b.bracketGroupId && a.bracketChild == b.bracketChild;
+    };
+    if (orders.size() == m_paperOrders.size() && std::equal(orders.begin(), orders.end(), m_paperOrders.begin(), same))
+        return;
+    m_paperOrders = orders;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::setPaperPosition(const PaperPosition& p) {
+    const PaperPosition& q = m_paperPosition;
+    if (p.quantity == q.quantity && p.averagePrice == q.averagePrice && p.markPrice == q.markPrice)
+        return;
+    m_paperPosition = p;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+}
+
+void ChartCanvasV3::drawPaperTrading(SkCanvas* c) {
+    m_orderRowHits.clear();
+    m_paperTagSpans.clear();
+    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
+    const PaperPosition& pos = m_paperPosition;
+    if ((m_paperOrders.isEmpty() && pos.quantity == 0) || m_visibleCount == 0 || !(m_plotHeight > 0) || !(lo < hi))
+        return;
+    const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
+    const auto yOf = [&](double price) { return std::round(m.priceToY(price)) + 0.5f; };
+    const auto visible = [&](double price) { return lo < price && price < hi; };
+    const int d = decimalsForTick(m_tickSize);
+    const float L = m_plotLeft, R = m_plotLeft + m_plotWidth;
+    SkFont bold(monoTypeface(), 9.5f);
+    bold.setEmbolden(true);
+    PaperRowPainter rows{c, SkFont(monoTypeface(), 9.5f), bold};
+    const SkFont tagFont(monoTypeface(), 8.5f);
+    float tagLimit = -1e9f;
+    const auto priceTag = [&](double price, float y, uint32_t color) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%.*f", d, price);
+        const float tw = measureAscii(tagFont, text, std::strlen(text));
+        const float top = std::max(y - 6.5f, tagLimit);
+        const float left = R - tw - 10;
+        SkPaint fill(color);
+        fill.setAntiAlias(false);
+        c->drawRect(SkRect::MakeLTRB(left, top, R, top + 13), fill);
+        SkPaint ink(m_theme.bgPanel);
+        ink.setAntiAlias(true);
+        drawCachedText(c, text, left + 5, top + 9.5f, tagFont, ink);
+        tagLimit = top + 13 + 1;
+        m_paperTagSpans.append({top, top + 13});
+    };
+    const auto hline = [&](float x0, float x1, float y, uint32_t color, float width) {
+        SkPaint p(color);
+        p.setStyle(SkPaint::kStroke_Style);
+        p.setStrokeWidth(width);
+        p.setAntiAlias(false);
+        c->drawLine(x0, y, x1, y, p);
+    };
+
+    const bool hasPosition = pos.quantity != 0 && visible(pos.averagePrice);
+    const float posY = hasPosition ? yOf(pos.averagePrice) : 0;
+
+    // Bracket connectors at the stored prices, one per group, left of the plot edge.
+    {
+        SkPaint stroke(0x66ffffff);
+        stroke.setStyle(SkPaint::kStroke_Style);
+        stroke.setStrokeWidth(1);
+        stroke.setAntiAlias(false);
+        const float x = L - 2;
+        for (qsizetype i = 0; i < m_paperOrders.size(); ++i) {
+            const uint64_t group = m_paperOrders[i].bracketGroupId;
+            if (group == 0)
+                continue;
+            bool seen = false;
+            for (qsizetype k = 0; k < i && !seen; ++k)
+                seen = m_paperOrders[k].bracketGroupId == group;
+            if (seen)
+                continue;
+            std::vector<float> ys;
+            bool allChildren = true;
+            for (qsizetype k = i; k < m_paperOrders.size(); ++k) {
+                const PaperOrder& o = m_paperOrders[k];
+                if (o.bracketGroupId != group)
+                    continue;
+                allChildren = allChildren && o.bracketChild;
+                if (visible(o.price))
+                    ys.push_back(yOf(o.price));
+            }
+            const size_t members = ys.size();
+            bool joined = false;
+            if (allChildren && members >= 1 && hasPosition) {
+                ys.push_back(posY);
+                joined = true;
+            } else if (members < 2) {
+                continue;
+            }
+            const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+            if (*maxY - *minY < 1)
+                continue;
+            c->drawLine(x, *minY, x, *maxY, stroke);
+            for (size_t k = 0; k < members; ++k)
+                c->drawLine(L - 2, ys[k], L + 2, ys[k], stroke);
+            if (joined)
+                c->drawLine(L - 2, posY, L + 2, posY, stroke);
+        }
+    }
+
+    // Working orders.
+    for (const PaperOrder& o : m_paperOrders) {
+        const uint32_t side = o.buy ? m_theme.up : m_theme.down;
+        double price = o.price;
+        if (m_orderDragActive && m_orderDragId == o.id && m_orderDragPrice > 0) {
+            if (visible(o.price))
+                hline(L, R, yOf(o.price), SkColorSetA(side, 0x40), 1);
+            price = m_orderDragPrice;
+        }
+        if (!visible(price))
+            continue;
+        const float y = yOf(price);
+        PaperCell cells[5];
+        int n = 0;
+        paperCell(cells[n++], o.buy ? "B" : "S", side, m_theme.fg, true);
+        const bool stop = o.kind == QLatin1String("STP");
+        const QByteArray kind = o.bracketChild ? QByteArray(stop ? "SL" : "TP") : o.kind.toUtf8();
+        paperCell(cells[n++], kind.constData(), o.buy ? 0xf00c1c36 : 0xf0360c0c, side);
+        double reference = 0;
+        uint32_t refInk = 0xffb8c0cc;
+        if (!o.bracketChild) {
+            reference = m_lastTradePrice;
+        } else if (pos.quantity != 0) {
+            reference = pos.averagePrice;
+            refInk = stop ? 0xffff7a9a : 0xff3b82f6;
+        }
+        if (reference > 0) {
+            char text[24];
+            std::snprintf(text, sizeof text, "%+*.*f", d < 5 ? 8 : d + 4, d, price - reference);
+            paperCell(cells[n++], text, 0xf0061418, refInk);
+        }
+        char qty[24];
+        std::snprintf(qty, sizeof qty, "%d", o.quantity);
+        paperCell(cells[n++], qty, 0xf0061418, 0xffb8c0cc);
+        paperCell(cells[n++], "\xc3\x97", 0xf0061418, 0xffff7a9a);
+        const float W = rows.widthOf(cells, n);
+        const float x = L + 4;
+        rows.draw(cells, n, x, y, W);
+        hline(x + W + 1, R, y, SkColorSetA(side, 0x90), 1);
+        priceTag(price, y, side);
+        m_orderRowHits.append({QRectF(x, y - 7.5f, W, 15), o.id});
+    }
+
+    // The position.
+    if (hasPosition) {
+        const uint32_t side = pos.quantity > 0 ? m_theme.up : m_theme.down;
+        hline(L, R, posY, SkColorSetA(side, 0xd0), 1.5f);
+        PaperCell cells[3];
+        paperCell(cells[0], pos.quantity > 0 ? "L" : "S", side, m_theme.fg, true);
+        char text[24];
+        std::snprintf(text, sizeof text, "%d @ %.*f", std::abs(pos.quantity), d, pos.averagePrice);
+        paperCell(cells[1], text, 0xf0061418, 0xffb8c0cc);
+        const double pnl = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
+        std::snprintf(text, sizeof text, "%+.*fpt", d, pnl);
+        paperCell(cells[2], text, 0xf0061418, pnl >= 0 ? 0xff3b82f6 : 0xffff7a9a);
+        const float W = rows.widthOf(cells, 3);
+        rows.draw(cells, 3, L + m_plotWidth / 2 - W / 2, posY - 9.5f, W);
+        priceTag(pos.averagePrice, posY, side);
+    }
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool ChartCanvasV3::paperOrderPress(const QPoint& at) {
+    for (const auto& [rect, id] : m_orderRowHits)
+        if (rect.contains(at)) {
+            m_orderPressed = true;
+            m_orderDragActive = false;
+            m_orderDragId = id;
+            m_orderDragPrice = 0;
+            m_orderPressPoint = at;
+            return true;
+        }
+    return false;
+}
+
+bool ChartCanvasV3::paperOrderMove(const QPoint& at) {
+    if (!m_orderPressed)
+        return false;
+    if (!m_orderDragActive && std::abs(at.y() - m_orderPressPoint.y()) < kPaperDragPx &&
+        std::abs(at.x() - m_orderPressPoint.x()) < kPaperDragPx)
+        return true;
+    m_orderDragActive = true;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    double price = m.yToPrice(float(at.y()));
+    if (m_tickSize > 0)
+        price = std::round(price / m_tickSize) * m_tickSize;
+    m_orderDragPrice = price;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+    return true;
+}
+
+// A release that never moved 4 px is a click on the row: cancel. Otherwise the order moves.
+bool ChartCanvasV3::paperOrderRelease(const QPoint& at) {
+    if (!m_orderPressed)
+        return false;
+    paperOrderMove(at);
+    const quint64 id = m_orderDragId;
+    const bool dragged = m_orderDragActive;
+    const double price = m_orderDragPrice;
+    m_orderPressed = m_orderDragActive = false;
+    m_orderDragId = 0;
+    m_orderDragPrice = 0;
+    ++m_sceneObjectsGeneration;
+    markDirty();
+    if (!dragged)
+        emit cancelOrderRequested(id);
+    else if (price > 0)
+        emit modifyOrderRequested(id, price);
+    return true;
+}
+
+} // namespace quorvane

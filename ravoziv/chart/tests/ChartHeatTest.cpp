@@ -1,0 +1,292 @@
+// The depth heat history as a table of sightings and seeds, the symbol rule of the books it takes,
+// the edge lanes the right-edge passes share, and what the heat layer puts in the pixels.
+#include "ChartOverlayAccess.h"
+#include "ChartStudyFixture.h"
+
+#include "data/DepthBook.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+constexpr int64_t kT0 = kStudyNowMs;
+constexpr double kPrice = 5000.25;
+
+std::shared_ptr<const DepthBook> bookOf(std::initializer_list<DepthBook::Level> bids,
+                                        std::initializer_list<DepthBook::Level> asks = {}) {
+    auto b = std::make_shared<DepthBook>();
+    b->bids = QVector<DepthBook::Level>(bids);
+    b->asks = QVector<DepthBook::Level>(asks);
+    return b;
+}
+
+QJsonObject episode(double p, double s, int64_t t0, int64_t t1) {
+    return QJsonObject{{"p", p}, {"s", s}, {"t0", double(t0)}, {"t1", double(t1)}};
+}
+
+class HeatTable : public ChartStudyTest {
+protected:
+    std::unique_ptr<ChartCanvasV3> bareChart(const QString& symbol = QStringLiteral("ES")) {
+        auto c = std::make_unique<ChartCanvasV3>(&engine);
+        c->setSymbol(symbol);
+        c->setNowForTest(kT0);
+        return c;
+    }
+    // One sighting of `size` at `price` at `atMs`.
+    static void see(ChartCanvasV3& c, int64_t atMs, double price, uint32_t size) {
+        c.setNowForTest(atMs);
+        c.ingestDepthBook(c.symbol(), bookOf({{price, size}}));
+    }
+    static const ChartCanvasV3::HeatLevel& level(const ChartCanvasV3& c, double price) {
+        static const ChartCanvasV3::HeatLevel none;
+        auto it = c.heatLevels().find(ChartCanvasV3::heatPriceKey(price));
+        return it == c.heatLevels().end() ? none : *it;
+    }
+};
+
+} // namespace
+
+TEST_F(HeatTable, LiveSightingsMakeRunsAndKeepTheThreeNewestEpisodes) {
+    auto c = bareChart();
+    for (int s = 0; s <= 60; ++s)
+        see(*c, kT0 + s * 1000, kPrice, 10 + uint32_t(s % 3));
+    const auto& l = level(*c, kPrice);
+    EXPECT_EQ(l.runStartMs, kT0);
+    EXPECT_EQ(l.runLastMs, kT0 + 60000);
+    EXPECT_EQ(l.runSize, 12u);
+    EXPECT_EQ(l.episodeCount, 0);
+
+    // Seen again 6 s after the last sighting: the run closes as an episode and a new one opens.
+    see(*c, kT0 + 66000, kPrice, 7);
+    EXPECT_EQ(level(*c, kPrice).episodeCount, 1);
+    EXPECT_EQ(level(*c, kPrice).episodes[0].endMs, kT0 + 60000);
+    EXPECT_EQ(level(*c, kPrice).runStartMs, kT0 + 66000);
+    EXPECT_EQ(level(*c, kPrice).runSize, 7u);
+
+    // A gap of exactly 5 s still extends the run.
+    see(*c, kT0 + 71000, kPrice, 7);
+    EXPECT_EQ(level(*c, kPrice).episodeCount, 1);
+
+    // Four more returns after a gap: five closed runs (12, 7, 20, 30, 40) leave the newest three
+    // in order.
+    int64_t t = kT0 + 71000;
+    for (uint32_t size : {20u, 30u, 40u, 50u}) {
+        t += 6000;
+        see(*c, t, kPrice, size);
+    }
+    const auto& after = level(*c, kPrice);
+    ASSERT_EQ(after.episodeCount, 3);
+    EXPECT_EQ(after.episodes[0].size, 20u);
+    EXPECT_EQ(after.episodes[1].size, 30u);
+    EXPECT_EQ(after.episodes[2].size, 40u);
+    EXPECT_EQ(after.runSize, 50u);
+    EXPECT_EQ(after.peakSize, 50u);
+}
+
+TEST_F(HeatTable, SeedingKeepsTheLargestThreeAndAbsorbsTouchingEpisodes) {
+    struct Case {
+        const char* name;
+        QList<std::array<int64_t, 3>> seeds; // start offset, end offset (from now, ms), size
+        bool openRunFirst;                   // a live sighting at now before seeding
+        QByteArray sizes;                    // the stored episodes' sizes in start order
+        int64_t runStartOffset;              // expected runStartMs - now, or 1 for "no run"
+    };
+    const int64_t m = 60000;
+    const QList<Case> cases = {
+        {"largest three in start order",
+         {{-9 * m, -8 * m, 10}, {-7 * m, -6 * m, 40}, {-5 * m, -4 * m, 20}, {-3 * m, -2 * m, 30}},
+         false,
+         "40,20,30,",
+         1},
+        {"a fifth smaller one is dropped",
+         {{-9 * m, -8 * m, 10},
+          {-7 * m, -6 * m, 40},
+          {-5 * m, -4 * m, 20},
+          {-3 * m, -2 * m, 30},
+          {-11 * m, -10 * m, 15}},
+         false,
+         "40,20,30,",
+         1},
+        {"ending 3 s before the run merges into it", {{-60000, -3000}}, true, "", -60000},
+        {"ending 6 s before the run stays closed", {{-60000, -6000, 9}}, true, "9,", 0},
+        {"the newest, ended 10 s ago, is live", {{-90000, -10000, 9}}, false, "", -90000},
+        {"the newest, ended 20 s ago, stays closed", {{-90000, -20000, 9}}, false, "9,", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = bareChart();
+        if (k.openRunFirst)
+            see(*c, kT0, kPrice, 5);
+        QJsonArray arr;
+        for (const auto& s : k.seeds)
+            arr.append(episode(kPrice, s[2] == 0 ? 8 : double(s[2]), kT0 + s[0], kT0 + s[1]));
+        c->seedHeatHistory(arr);
+        const auto& l = level(*c, kPrice);
+        QByteArray sizes;
+        for (int i = 0; i < l.episodeCount; ++i)
+            sizes += QByteArray::number(l.episodes[i].size) + ',';
+        EXPECT_EQ(sizes, k.sizes);
+        if (k.runStartOffset == 1)
+            EXPECT_EQ(l.runStartMs, 0);
+        else
+            EXPECT_EQ(l.runStartMs, kT0 + k.runStartOffset);
+    }
+}
+
+TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
+    auto c = bareChart();
+    const uint64_t g = c->heatGeneration();
+    c->seedHeatHistory(QJsonArray{episode(0, 5, kT0 - 9000, kT0 - 8000), episode(kPrice, 0, kT0 - 9000, kT0 - 8000),
+                                  episode(kPrice, 5, 0, kT0), episode(kPrice, 5, kT0 - 8000, kT0 - 9000),
+                                  episode(kPrice, 5, kT0 + 16000, kT0 + 17000),
+                                  QJsonObject{{"p", "x"}, {"s", 5}, {"t0", 1}, {"t1", 2}}});
+    c->ingestDepthSnapshot("ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 0}, {"size", 5}}}},
+                                             {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
+    c->ingestDepthBook("ES", bookOf({{0.0, 5}, {5000.0, 0}}));
+    c->ingestDepthBook("ES", nullptr);
+    EXPECT_TRUE(c->heatLevels().isEmpty());
+    EXPECT_EQ(c->heatGeneration(), g);
+
+    // A snapshot's sizes are rounded halves away from zero.
+    c->ingestDepthSnapshot("ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
+    EXPECT_EQ(level(*c, 5000.5).runSize, 3u);
+}
+
+TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
+    auto c = bareChart();
+    auto b = std::make_shared<DepthBook>();
+    for (int i = 0; i < 2049; ++i)
+        b->bids.append({4000.0 + 0.25 * i, uint32_t(i == 700 ? 1 : 10 + i)});
+    c->ingestDepthBook("ES", b);
+    EXPECT_EQ(c->heatLevels().size(), 2048);
+    EXPECT_FALSE(c->heatLevels().contains(ChartCanvasV3::heatPriceKey(4000.0 + 0.25 * 700)));
+}
+
+TEST_F(HeatTable, OnlyBooksOfTheChartsInstrumentAreTaken) {
+    struct Case {
+        const char* chart;
+        const char* book;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ES", "ES", true},   {"ES", "ESZ5", true}, {"ES", "esz25", true}, {"ES", "NQ", false},
+        {"A", "AAPL", false}, {"S", "SI", false},   {"ES", "", false},     {"BTC-USD", "BTCUSDT", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(k.chart, k.book).toStdString());
+        auto c = bareChart(k.chart);
+        c->ingestDepthBook(k.book, bookOf({{kPrice, 4}}));
+        c->ingestDepthSnapshot(k.book, QJsonObject{{"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 3}}}}});
+        EXPECT_EQ(c->heatLevels().size(), k.taken ? 2 : 0);
+    }
+    // A chart that has no symbol yet takes nothing either.
+    auto c = std::make_unique<ChartCanvasV3>(&engine);
+    ChartOverlayAccess::clearSymbol(*c);
+    c->ingestDepthBook("ES", bookOf({{kPrice, 4}}));
+    EXPECT_TRUE(c->heatLevels().isEmpty());
+}
+
+TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce) {
+    auto c = bareChart();
+    const uint64_t g0 = c->heatGeneration();
+    see(*c, kT0, kPrice, 5);
+    const uint64_t g1 = c->heatGeneration();
+    EXPECT_EQ(g1, g0 + 1);
+    see(*c, kT0 + 1000, kPrice + 1, 5); // a new price, within 5 s of the last bump
+    EXPECT_EQ(c->heatGeneration(), g1);
+    see(*c, kT0 + 5000, kPrice + 2, 5);
+    EXPECT_EQ(c->heatGeneration(), g1 + 1);
+    see(*c, kT0 + 10000, kPrice + 2, 5); // an extension without a larger size changes nothing
+    EXPECT_EQ(c->heatGeneration(), g1 + 1);
+
+    c->setHeatmapEnabled(false);
+    c->setHeatmapEnabled(false);
+    EXPECT_EQ(c->heatGeneration(), g1 + 2);
+    see(*c, kT0 + 40000, kPrice + 3, 5); // hidden: the table grows, nothing is scheduled
+    EXPECT_EQ(c->heatGeneration(), g1 + 2);
+    EXPECT_EQ(c->heatLevels().size(), 4);
+
+    // The fingerprint lists the levels by key.
+    c->seedHeatHistory(QJsonArray{episode(kPrice, 55, kT0 - 600000, kT0 - 500000)});
+    EXPECT_TRUE(c->heatFingerprintForTest().startsWith(QByteArray::number(qint64(ChartCanvasV3::heatPriceKey(kPrice))) +
+                                                       ":5/55/1[55,];"));
+    // A symbol switch clears the table.
+    c->setSymbol("NQ");
+    EXPECT_TRUE(c->heatLevels().isEmpty());
+}
+
+TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
+    c->prepareFrame();
+    ASSERT_TRUE(c->gammaLadderRenderable());
+    struct Case {
+        const char* name;
+        float width;
+        bool profile;
+        int pos;
+        int mode;
+        float ladderLeft, ladderRight; // from the plot's left edge
+        float profileLeft;             // from the plot's left edge, -1 none
+        float rightLimit;              // from the plot's left edge
+    };
+    const Case cases[] = {
+        {"profile and ladder on the right", 1000, true, 0, 1, 660, 1000, 414, 410},
+        {"narrow: compact lane", 360, false, 2, 2, 0, 22, -1, 356},
+        {"centre without profile", 800, false, 1, 1, 400 - 368, 400 + 368, -1, 796},
+        {"left with profile", 1000, true, 2, 1, 0, 340, 760, 756},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ChartOverlayAccess::setPlot(*c, 10, 40, k.width, 400);
+        c->setVolumeProfileEnabled(k.profile);
+        c->setGammaLadderPos(k.pos);
+        const ChartCanvasV3::EdgeLanes e = c->arbitrateEdgeLanes();
+        EXPECT_EQ(e.mode, k.mode);
+        EXPECT_FLOAT_EQ(e.ladderRect[0], 10 + k.ladderLeft);
+        EXPECT_FLOAT_EQ(e.ladderRect[2], 10 + k.ladderRight);
+        if (k.profileLeft < 0)
+            EXPECT_FLOAT_EQ(e.profileRect[2], 0);
+        else
+            EXPECT_FLOAT_EQ(e.profileRect[0], 10 + k.profileLeft);
+        EXPECT_FLOAT_EQ(e.rightLimitX, 10 + k.rightLimit);
+    }
+    c->setGammaLadderPos(7);
+    EXPECT_EQ(c->gammaLadderPos(), 2);
+    c->setGammaLadderPos(-1);
+    EXPECT_EQ(c->gammaLadderPos(), 0);
+}
+
+TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->setVolumeProfileEnabled(false);
+    const QImage before = (c->prepareFrame(), c->renderSceneToImage());
+    // A band resting for the last hour at a price in view, the largest in the table.
+    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const double price = lo + 0.9 * (hi - lo);
+    c->seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
+                                  episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
+    c->prepareFrame();
+    ASSERT_TRUE(c->hasHeatPicture());
+    const QImage after = c->renderSceneToImage();
+    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const int y = int(std::lround(m.priceToY(price)));
+    const float x1 = c->heatTimeToX(kT0 - 60000, m);
+    int changed = 0;
+    for (int x = int(c->plotLeft()) + 5; x < int(x1) - 5; ++x)
+        changed += after.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(changed, int(x1 - c->plotLeft()) / 3); // the candles lie over part of it
+    // Well away from the band, beyond its end, nothing changed at its height but the reference line.
+    EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
+    // The layer is not re-recorded while nothing it depends on changes.
+    const uint64_t key = c->heatLayerKey();
+    c->prepareFrame();
+    EXPECT_EQ(c->heatLayerKey(), key);
+    c->setHeatmapEnabled(false);
+    c->prepareFrame();
+    EXPECT_FALSE(c->hasHeatPicture());
+}

@@ -1,0 +1,333 @@
+// What the market overlays put on a real chart: the paper book's rows, tags and bracket
+// connectors and its click-or-drag rule, the gamma plates kept clear of the session box, the
+// magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
+// and one picture of everything together in dark and light.
+#include "ChartOverlayAccess.h"
+#include "ChartStudyFixture.h"
+
+#include "core/Theme.h"
+#include "data/DepthBook.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <cstring>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+int differingPx(const QImage& a, const QImage& b, QRect area) {
+    int n = 0;
+    area = area.intersected(a.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+PaperOrder paperOrder(uint64_t id, bool buy, double price, const char* kind, uint64_t group = 0, bool child = false) {
+    PaperOrder o;
+    o.id = id;
+    o.buy = buy;
+    o.quantity = 2;
+    o.price = price;
+    o.kind = QString::fromLatin1(kind);
+    o.bracketGroupId = group;
+    o.bracketChild = child;
+    return o;
+}
+
+void sendMouse(QWidget& w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(w.mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+// Two regular sessions of five-minute bars: the first trades heavily around `firstLevel` and
+// drifts lightly 3 points up late in the day (so the smoothed bars that bridge to the next day
+// stay clear of its point of control), the second trades around `secondLevel`, with one bar
+// reaching down to `touch` when it is above 0.
+QByteArray twoSessions(double firstLevel, double secondLevel, double touch) {
+    QJsonArray bars;
+    const int64_t open1 = 1749562200; // 2025-06-10 09:30 New York
+    for (int day = 0; day < 2; ++day)
+        for (int i = 0; i < 78; ++i) {
+            const int64_t t = open1 + day * 86400 + i * 300;
+            const double wave = 0.5 * std::sin(i * 0.4);
+            double mid = day == 0 ? firstLevel + wave + (i >= 60 ? 3.0 : 0.0) : secondLevel + wave;
+            double low = mid - 0.5, high = mid + 0.5;
+            if (day == 1 && i == 40 && touch > 0)
+                low = touch;
+            bars.append(QJsonObject{{"time", qint64(t)},
+                                    {"open", mid},
+                                    {"high", high},
+                                    {"low", low},
+                                    {"close", mid},
+                                    {"volume", day == 0 && std::abs(mid - firstLevel) < 0.2 ? 900.0
+                                               : day == 0 && i >= 60                        ? 20.0
+                                                                                            : 100.0},
+                                    {"buy_volume", 50.0},
+                                    {"sell_volume", 50.0}});
+        }
+    return QJsonDocument(QJsonObject{{"symbol", "AAPL"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+class MarketOverlays : public ChartStudyTest {
+protected:
+    static QImage frame(ChartCanvasV3& c) {
+        c.prepareFrame();
+        return c.renderSceneToImage();
+    }
+    std::unique_ptr<ChartCanvasV3> sessionChart(const QByteArray& payload) {
+        auto c = std::make_unique<ChartCanvasV3>(&engine);
+        c->setNowForTest(int64_t(1749562200 + 86400 + 78 * 300 + 600) * 1000);
+        c->resize(1000, 600);
+        c->setSymbol("AAPL");
+        c->setTimeframe("5m");
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("AAPL", "5m", payload));
+        EXPECT_TRUE(waitFor([&] { return c->barCountForTest() == 156; }));
+        c->resetView();
+        c->prepareFrame();
+        c->frameTimeWindow(int64_t(1749562200) * 1000, int64_t(1749562200 + 86400 + 78 * 300) * 1000);
+        c->prepareFrame();
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
+    auto c = loadedChart(200, QSize(1000, 640));
+    c->setVolumeProfileEnabled(false);
+    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const double mid = std::round((lo + hi) / 2 * 4) / 4;
+    const QImage plain = frame(*c);
+    // A working limit one tick from a stop, then a filled bracket: position long 1 with its
+    // stop and target legs left.
+    PaperPosition pos;
+    pos.quantity = 1;
+    pos.averagePrice = mid;
+    pos.markPrice = mid + 1;
+    c->setPaperPosition(pos);
+    c->setPaperOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
+                       paperOrder(3, false, mid + 4, "LMT", 9, true), paperOrder(4, false, mid - 4, "STP", 9, true)});
+    const QImage img = frame(*c);
+    ASSERT_EQ(c->orderRowHits().size(), 4);
+    // The tags of orders one tick apart do not overlap: the second starts below the first.
+    const auto& tags = c->paperTagSpansForTest();
+    ASSERT_EQ(tags.size(), 5);
+    for (qsizetype i = 1; i < tags.size(); ++i)
+        for (qsizetype k = 0; k < i; ++k)
+            EXPECT_TRUE(tags[i].first >= tags[k].second || tags[i].second <= tags[k].first) << i << " over " << k;
+    // The connector runs left of the plot from the target through the position to the stop.
+    const CoordinateMapper m = c->mapperFor(c->viewport(), lo, hi);
+    const int x = int(c->plotLeft() - 2);
+    const int yTarget = int(m.priceToY(mid + 4)), yStop = int(m.priceToY(mid - 4));
+    int connector = 0;
+    for (int y = yTarget + 2; y < yStop - 2; ++y)
+        connector += img.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GT(connector, (yStop - yTarget) / 2);
+    // A lone child leg with no position draws no connector.
+    c->setPaperPosition(PaperPosition{});
+    c->setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
+    const QImage lone = frame(*c);
+    EXPECT_EQ(differingPx(plain, lone, QRect(x, int(m.priceToY(mid + 2)) + 3, 1, yStop - int(m.priceToY(mid + 2)) - 6)),
+              0);
+    // Equal pushes change nothing.
+    const uint64_t key = c->computeBaseKey();
+    c->setPaperOrders({paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
+    EXPECT_EQ(c->computeBaseKey(), key);
+}
+
+TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
+    auto c = loadedChart(200, QSize(1000, 640));
+    const double mid = std::round((c->shownPriceLo() + c->shownPriceHi()) / 2 * 4) / 4;
+    c->setPaperOrders({paperOrder(7, true, mid, "LMT")});
+    frame(*c);
+    ASSERT_EQ(c->orderRowHits().size(), 1);
+    const QPoint at = c->orderRowHits()[0].first.center().toPoint();
+    QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
+    QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
+
+    sendMouse(*c, QEvent::MouseButtonPress, at);
+    sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 3));
+    sendMouse(*c, QEvent::MouseButtonRelease, at + QPoint(0, 3));
+    ASSERT_EQ(cancels.size(), 1);
+    EXPECT_EQ(cancels[0][0].toULongLong(), 7u);
+    EXPECT_EQ(moves.size(), 0);
+
+    sendMouse(*c, QEvent::MouseButtonPress, at);
+    sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 40));
+    EXPECT_TRUE(c->isOrderDragActive());
+    sendMouse(*c, QEvent::MouseButtonRelease, at + QPoint(0, 40));
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0][0].toULongLong(), 7u);
+    const double moved = moves[0][1].toDouble();
+    EXPECT_LT(moved, mid);
+    EXPECT_DOUBLE_EQ(std::round(moved / 0.25) * 0.25, moved); // on the tick grid
+    EXPECT_EQ(cancels.size(), 1);
+}
+
+TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRegime) {
+    auto c = loadedChart(200, QSize(1000, 640));
+    const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+    const CoordinateMapper m = c->mapperFor(c->viewport(), lo, hi);
+    // A level at the session box's height, and two levels 4 pixels apart lower down.
+    const double atBox = m.yToPrice(c->plotTop() + 40);
+    const double a = m.yToPrice(c->plotTop() + 200), b = m.yToPrice(c->plotTop() + 204);
+    c->setGexLevels({RavozivGexLevel{atBox, "CALL WALL", 0}, RavozivGexLevel{a, "PUT WALL", 1},
+                     RavozivGexLevel{b, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+    frame(*c);
+    frame(*c); // the second frame knows where the first put the box
+    const float* box = c->sessionStatsBox();
+    ASSERT_LT(box[0], box[2]);
+    const auto& plates = c->gexPlatesForTest();
+    ASSERT_EQ(plates.size(), 3u);
+    EXPECT_LE(plates[0].right, box[0] - 4 + 0.01f);
+    EXPECT_NEAR(plates[2].labelY - plates[1].labelY, 11.0f, 0.01f);
+    EXPECT_NEAR(plates[2].lineY - plates[1].lineY, 4.0f, 0.5f);
+
+    // Magnets: strong strikes above and below the last price; chevrons only for an exact regime.
+    c->setLastTrade("ES", std::round((lo + hi) / 2), 1, true);
+    const double p = c->lastTradePrice();
+    c->setGexStrikes({GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
+                      GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
+    for (auto [regime, expected] : {std::pair{"positive", true}, std::pair{"negative", true},
+                                    std::pair{"Positive", false}, std::pair{"", false}}) {
+        GexSummary s;
+        s.regime = regime;
+        c->setGexSummary(s);
+        c->prepareFrame();
+        const GexStrike *above = nullptr, *below = nullptr;
+        c->gammaMagnetStrikes(&above, &below);
+        EXPECT_EQ(above != nullptr, expected) << regime;
+        EXPECT_EQ(below != nullptr, expected) << regime;
+        if (above && below) {
+            EXPECT_DOUBLE_EQ(above->strike, p + 2);
+            EXPECT_DOUBLE_EQ(below->strike, p - 3);
+        }
+    }
+    // In a positive regime the chevron above points down toward the price: its widest row is
+    // above its apex.
+    GexSummary positive;
+    positive.regime = "positive";
+    c->setGexSummary(positive);
+    const QImage img = frame(*c);
+    const ChartCanvasV3::EdgeLanes e = c->arbitrateEdgeLanes();
+    const CoordinateMapper now = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
+    // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
+    const auto width = [&](const QImage& im, int y) {
+        int n = 0;
+        for (int x = std::max(cx - 5, 0); x < cx; ++x)
+            n += (im.pixel(x, y) & 0xFFFFFF) == 0x2559ad;
+        return n;
+    };
+    EXPECT_GT(width(img, cy - 2), width(img, cy + 2));
+    GexSummary negative;
+    negative.regime = "negative";
+    c->setGexSummary(negative);
+    const QImage away = frame(*c);
+    EXPECT_GT(width(away, cy + 2), width(away, cy - 2));
+}
+
+TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
+    struct Case {
+        const char* what;
+        double touch;
+        size_t rays;
+    };
+    const Case cases[] = {{"never revisited", 0, 1}, {"a later bar reaches it", 99.0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SnapshotStore::instance().clear();
+        auto c = sessionChart(twoSessions(100, 106, k.touch));
+        c->setNakedPocEnabled(true);
+        frame(*c);
+        ASSERT_LT(c->shownPriceLo(), 99.5);
+        // The newest session is historical here (the chart's clock is past its last bar), so
+        // it keeps its own naked line at 106; the first session's at 100 is the one in question.
+        int atHundred = 0;
+        for (const auto& ray : c->nakedPocRays())
+            atHundred += std::abs(ray.price - 100) < 0.3;
+        EXPECT_EQ(size_t(atHundred), k.rays);
+    }
+}
+
+TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->setPointerForTest(-1, -1);
+    c->show();
+    QCoreApplication::processEvents();
+    const QImage on = c->grab().toImage();
+    c->setVolumeProfileEnabled(false);
+    const QImage off = c->grab().toImage();
+    const QRect lane(int(c->plotLeft() + 0.76f * c->plotWidth()), int(c->plotTop()), int(0.24f * c->plotWidth()),
+                     int(c->plotHeight()));
+    EXPECT_GT(differingPx(on, off, lane), 200);
+}
+
+TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
+    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
+                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
+                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/chart-market-shots";
+    QDir().mkpath(dir);
+    for (const char* theme : {"dark", "light"}) {
+        auto c = loadedChart(240, QSize(1100, 720));
+        currentThemeRef() = std::strcmp(theme, "light") == 0 ? Theme::Light : Theme::Dark;
+        const auto preset = ChartTheme::preset("quorvane");
+        currentThemeRef() = Theme::Dark;
+        ASSERT_TRUE(preset);
+        c->setChartTheme(*preset);
+        const double lo = c->shownPriceLo(), hi = c->shownPriceHi();
+        const double mid = std::round((lo + hi) / 2 * 4) / 4;
+        // Resting liquidity seeded over the last hours at a few prices.
+        QJsonArray seeds;
+        for (int i = 0; i < 24; ++i) {
+            const double price = std::round((lo + (hi - lo) * (0.1 + 0.035 * i)) * 4) / 4;
+            seeds.append(QJsonObject{{"p", price},
+                                     {"s", 20.0 + 30 * ((i * 7) % 11)},
+                                     {"t0", double(kStudyNowMs - 3 * 3600000 + i * 120000)},
+                                     {"t1", double(kStudyNowMs - 600000 - (i % 5) * 900000)}});
+        }
+        c->seedHeatHistory(seeds);
+        QList<GexStrike> strikes;
+        for (int k = -6; k <= 6; ++k)
+            strikes.append(GexStrike{.strike = mid + 2.5 * k,
+                                     .netGex = 1e8 * (k % 3 + 0.5),
+                                     .callGex = 2e8 * std::abs(k % 4),
+                                     .putGex = -1.5e8 * std::abs(k % 3)});
+        c->setGexStrikes(strikes);
+        c->setGexTopStrikes({QPointF(mid + 5, 1)});
+        c->setGexLevels({RavozivGexLevel{mid + 7.5, "CALL WALL", 0}, RavozivGexLevel{mid - 7.5, "PUT WALL", 1},
+                         RavozivGexLevel{mid + 0.5, "GEX FLIP", 2}, RavozivGexLevel{hi + 30, "MAX PAIN", 3}});
+        GexSummary s;
+        s.regime = "positive";
+        c->setGexSummary(s);
+        c->setLastTrade("ES", mid + 1, 1, true);
+        c->setSessionVolumeProfileEnabled(true);
+        c->setNakedPocEnabled(true);
+        c->setPriceLimitsEnabled(true);
+        PaperPosition pos;
+        pos.quantity = 2;
+        pos.averagePrice = mid - 1;
+        pos.markPrice = mid + 1;
+        c->setPaperPosition(pos);
+        c->setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true), paperOrder(2, false, mid - 6, "STP", 4, true),
+                           paperOrder(3, true, mid - 9, "LMT")});
+        const QImage img = frame(*c);
+        const QString path = dir + "/market-overlays-" + theme + ".png";
+        ASSERT_TRUE(img.save(path)) << path.toStdString();
+        std::printf("saved %s\n", qPrintable(path));
+        EXPECT_TRUE(c->hasHeatPicture());
+        EXPECT_EQ(c->orderRowHits().size(), 3);
+        EXPECT_LT(c->sessionStatsBox()[0], c->sessionStatsBox()[2]);
+    }
+}
