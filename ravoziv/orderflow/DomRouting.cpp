@@ -51,9 +51,32 @@ QObject* domPaperDesk(MainShellWindow& window) {
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
 
+int deliverBrokerDepth(MainShellWindow& window, const QString& symbol, const QJsonObject& book) {
+    if (symbol.isEmpty())
+        return 0;
+    int taken = 0;
+    for (DomV2Window* dom : window.findChildren<DomV2Window*>()) {
+        if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
+            continue;
+        dom->ingestDepthSnapshot(symbol, book, true);
+        ++taken;
+    }
+    return taken;
+}
+
+DomBrokerDepthSink::DomBrokerDepthSink(MainShellWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("domBrokerDepth"));
+}
+
+int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) {
+    return deliverBrokerDepth(window_, symbol, book);
+}
+
 void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
     if (!dom)
         return;
+    if (!window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly))
+        new DomBrokerDepthSink(window);
     dom->setTradeModeLabel(tr_("NO BROKER"));
     QObject* desk = window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
     dom->setRiskLockout(desk && desk->property("riskLocked").toBool());

@@ -10,7 +10,11 @@
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
 #include "shell/windows/RiskLockoutCard.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
+#include "trading/sessions/BrokerSessions.h"
+#include "shell/commands/ActionTargets.h"
 #include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
@@ -259,15 +263,40 @@ void TradingDesk::restoreRiskLockout() {
 }
 
 int TradingDesk::flattenAllPositions() {
-    // No paper book exists in this build; live positions are never closed from here.
+    // Only the paper book is flattened here; live broker positions are never closed by it.
     const bool brokerLive = liveBrokerRoutingOnline();
+    int closes = 0;
+    int cancelOnly = 0;
+    if (PaperDesk* paper = PaperDesk::of(window_); paper && paper->engine()) {
+        PaperTradingEngine& engine = *paper->engine();
+        for (const QString& symbol : engine.symbolsWithExposure()) {
+            if (engine.positionFor(symbol).quantity != 0)
+                ++closes;
+            else
+                ++cancelOnly;
+            engine.flatten(symbol, tickSizeForSymbol(symbol));
+        }
+    }
     const QString suffix =
         brokerLive
             ? QStringLiteral(" ") + tr_("— LIVE broker positions NOT touched (live flatten routing is not wired; use "
                                         "the broker)")
             : QString();
-    statusMessage(tr_("Flatten All — paper book already clean%1").arg(suffix), brokerLive ? 8000 : 3000);
-    return 0;
+    if (closes + cancelOnly == 0) {
+        statusMessage(tr_("Flatten All — paper book already clean%1").arg(suffix), brokerLive ? 8000 : 3000);
+        return 0;
+    }
+    const QString body =
+        closes == 0
+            ? tr_("working orders cancelled on %1 symbol(s) — no open positions").arg(cancelOnly)
+            : tr_("close orders submitted for %1 position(s)%2; fills confirm on tape")
+                  .arg(closes)
+                  .arg(cancelOnly >= 1 ? tr_(", working orders cancelled on %1 more").arg(cancelOnly) : QString());
+    statusMessage(tr_("Flatten All — %1%2").arg(body, suffix), brokerLive ? 8000 : 5000);
+    logFormatted(LogLevel::Info,
+                 "Flatten All — {} position close(s), {} cancel-only symbol(s) off the engine book (brokerLive={})",
+                 closes, cancelOnly, brokerLive);
+    return closes + cancelOnly;
 }
 
 void TradingDesk::applyRiskLockoutToLadders(bool locked) {
@@ -356,6 +385,8 @@ void registerTrading(AppCore& core) {
     t.finalize.fill(FinalizeStep::FixSession, [](MainShellWindow& w) {
         TradingDesk& desk = TradingDesk::ensure(w);
         desk.setupFixSessionFromFile();
+        // The broker sessions' home; no session is made until the trader asks for one.
+        ensureBrokerSessions(w);
         // The restore waits for the start-up to settle, as the other deferred kicks do.
         QPointer<TradingDesk> guard(&desk);
         QTimer::singleShot(0, &desk, [guard] {
@@ -363,6 +394,9 @@ void registerTrading(AppCore& core) {
                 guard->restoreRiskLockout();
         });
     });
+    // F2: the emergency close of the paper book.
+    ActionTargets::of(core).windowActions.insert(
+        QStringLiteral("trade.flattenAll"), [](MainShellWindow& w) { TradingDesk::ensure(w).flattenAllPositions(); });
     t.quickStats.fill(QuickStatsStep::RiskLockout, [](MainShellWindow& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->evaluateRiskLockout();

@@ -16,11 +16,12 @@ Runtime::Runtime(std::string thread_name) {
     // Asio resolves names on a helper thread of its own, started by the first resolve and
     // named after the thread that started it. Starting it here keeps the two worker threads
     // the only ones that carry the handle's name.
+    // The resolver stays alive until its lookup has completed: its handler owns it.
     {
-        asio::ip::tcp::resolver warm(io_);
-        warm.async_resolve("127.0.0.1", "0",
-                           asio::ip::resolver_base::numeric_host | asio::ip::resolver_base::numeric_service,
-                           [](const boost::system::error_code&, const asio::ip::tcp::resolver::results_type&) {});
+        auto warm = std::make_shared<asio::ip::tcp::resolver>(io_);
+        warm->async_resolve("127.0.0.1", "0",
+                            asio::ip::resolver_base::numeric_host | asio::ip::resolver_base::numeric_service,
+                            [warm](const boost::system::error_code&, const asio::ip::tcp::resolver::results_type&) {});
     }
     // Linux keeps at most 15 characters of a thread name.
     thread_name.resize(std::min<std::size_t>(thread_name.size(), 15));

@@ -126,23 +126,71 @@ NetDeadlines net_deadlines(const Timeouts& t) {
     return d;
 }
 
-// Resolves and connects the lowest layer by the connect deadline.
-awaitable<std::optional<NetError>> net_connect(beast::tcp_stream& s, const UrlParts& u, Clock::time_point deadline) {
-    tcp::resolver resolver(s.get_executor());
-    asio::steady_timer guard(s.get_executor());
-    if (deadline != Clock::time_point::max()) {
-        guard.expires_at(deadline);
-        guard.async_wait([&resolver](boost::system::error_code ec) {
-            if (!ec)
-                resolver.cancel();
-        });
+// A port as the URL gave it; nullopt for anything that is not 1..65535.
+std::optional<unsigned short> net_port(const std::string& text) {
+    unsigned value = 0;
+    if (text.empty() || text.size() > 5)
+        return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    auto [rec, results] = co_await resolver.async_resolve(u.host, u.port, net_tuple);
-    guard.cancel();
-    if (rec)
-        co_return NetError{
-            "resolve " + u.host + ": " +
-            (rec == asio::error::operation_aborted ? std::string("operation timed out") : rec.message())};
+    if (value == 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<unsigned short>(value);
+}
+
+// One name lookup shared by the waiting coroutine and the resolver's completion. Asio's
+// resolver cannot abort a lookup that is under way, and its completion handler may be
+// destroyed rather than called when the context goes down; so the handler holds only this
+// record (never the coroutine or its socket), and the coroutine waits on a timer, which an
+// abort or the deadline ends at once.
+struct NetLookup {
+    explicit NetLookup(const asio::any_io_executor& ex) : resolver(ex), wake(ex) {}
+    tcp::resolver resolver;
+    asio::steady_timer wake;
+    bool done = false;
+    boost::system::error_code ec;
+    tcp::resolver::results_type results;
+};
+
+// Connects the lowest layer by the connect deadline. An address literal is connected as it
+// stands; only a name goes through the resolver.
+awaitable<std::optional<NetError>> net_connect(beast::tcp_stream& s, const UrlParts& u, Clock::time_point deadline) {
+    const auto port = net_port(u.port);
+    if (!port)
+        co_return NetError{"invalid port " + u.port};
+    boost::system::error_code aec;
+    const auto address = asio::ip::make_address(u.host, aec);
+    if (!aec) {
+        s.expires_at(deadline);
+        auto [cec] = co_await s.async_connect(tcp::endpoint(address, *port), net_tuple);
+        if (cec)
+            co_return NetError{"connect: " + net_describe(cec)};
+        co_return std::nullopt;
+    }
+    auto lookup = std::make_shared<NetLookup>(s.get_executor());
+    lookup->wake.expires_at(deadline);
+    // Runs on the stream's strand like the coroutine, so `done` needs no lock.
+    lookup->resolver.async_resolve(u.host, u.port,
+                                   [lookup](const boost::system::error_code& ec, tcp::resolver::results_type r) {
+                                       lookup->done = true;
+                                       lookup->ec = ec;
+                                       lookup->results = std::move(r);
+                                       lookup->wake.cancel();
+                                   });
+    auto [wec] = co_await lookup->wake.async_wait(net_tuple);
+    if (!lookup->done) {
+        // The deadline passed or the task was aborted: the lookup is dropped; its handler
+        // still owns the record and ends it when the resolver lets go.
+        lookup->resolver.cancel();
+        co_return NetError{"resolve " + u.host + ": " +
+                           (wec == asio::error::operation_aborted ? "interrupted" : "operation timed out")};
+    }
+    if (lookup->ec)
+        co_return NetError{"resolve " + u.host + ": " + lookup->ec.message()};
+    const auto results = std::move(lookup->results);
     s.expires_at(deadline);
     auto [cec, ep] = co_await s.async_connect(results, net_tuple);
     if (cec)

@@ -1,0 +1,278 @@
+#include "trading/sessions/BrokerSessions.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "services/keychain.h"
+#include "trading/sessions/AlpacaSession.h"
+#include "trading/sessions/IronbeamSession.h"
+#include "trading/sessions/MtBridgeSession.h"
+#include "trading/sessions/OandaSession.h"
+#include "trading/sessions/TastytradeSession.h"
+
+namespace quorvane {
+
+namespace {
+
+const QString kBsConnecting = QStringLiteral("Connecting\u2026");
+
+} // namespace
+
+BrokerSessions::BrokerSessions(EventDispatcher* dispatcher, Hooks hooks, QObject* parent)
+    : QObject(parent), dispatcher_(dispatcher), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("brokerSessions"));
+}
+
+void BrokerSessions::say(const QString& text, int ms) const {
+    if (hooks_.message)
+        hooks_.message(text, ms);
+}
+
+void BrokerSessions::squawkFeedState(const QString& key, const QString& label, const QString& state) {
+    const FeedStateMemory::CallOut out = feeds_.observe(key, state);
+    if (out != FeedStateMemory::CallOut::None && hooks_.announce)
+        hooks_.announce(label, static_cast<int>(out));
+}
+
+void BrokerSessions::announceStart(const QString& key, const QString& label, const QString& state) {
+    if (hooks_.led)
+        hooks_.led(key, label, state);
+    squawkFeedState(key, label, state);
+}
+
+void BrokerSessions::onState(const QString& key, const QString& label, const char* format, const QString& state) {
+    if (hooks_.led)
+        hooks_.led(key, label, state);
+    squawkFeedState(key, label, state);
+    const QString translated = trProbe(state);
+    say(tr_(format).arg(translated.isEmpty() ? state : translated), 4000);
+}
+
+void BrokerSessions::onError(const QString& key, const QString& label, const char* format, const QString& error) {
+    const QString offline = QStringLiteral("Offline");
+    if (hooks_.led)
+        hooks_.led(key, label, offline);
+    squawkFeedState(key, label, offline);
+    say(tr_(format).arg(error), 6000);
+}
+
+void BrokerSessions::onIbkrError(const QString& error) {
+    // A still-connected feed stays green: an error event is not a drop by itself.
+    QString state = QStringLiteral("Offline");
+    if (ibkr_ && ibkr_->clientHealth() == 1)
+        state = kBsConnecting;
+    else if (ibkr_ && ibkr_->clientHealth() == 2)
+        state = QStringLiteral("Connected");
+    if (hooks_.led)
+        hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
+    squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), state);
+    say(tr_("Market depth error — %1").arg(error), 6000);
+}
+
+void BrokerSessions::onDepth(const QString& symbol, const QJsonObject& book) {
+    if (hooks_.depth && !symbol.isEmpty())
+        hooks_.depth(symbol, book);
+}
+
+void BrokerSessions::onChain(const QString& underlying, const QByteArray& bytes) {
+    if (hooks_.chain && !underlying.isEmpty())
+        hooks_.chain(underlying, bytes);
+}
+
+IronbeamSession* BrokerSessions::ensureIronbeamSession() {
+    if (ironbeam_)
+        return ironbeam_;
+    ironbeam_ = new IronbeamSession(parent());
+    const QString key = QStringLiteral("ironbeam"), label = QStringLiteral("IRONBEAM");
+    announceStart(key, label, kBsConnecting);
+    connect(ironbeam_, &IronbeamSession::marketDepthReceived, this, &BrokerSessions::onDepth);
+    connect(ironbeam_, &IronbeamSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "Futures data: %1", s); });
+    connect(ironbeam_, &IronbeamSession::errorOccurred, this,
+            [this, key, label](const QString& e) { onError(key, label, "Futures data error — %1", e); });
+    return ironbeam_;
+}
+
+IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) {
+    if (ibkr_) {
+        if (ibkr_->accountId() == config.accountId)
+            return ibkr_;
+        ibkr_->deleteLater();
+        ibkr_ = nullptr;
+    }
+    ibkr_ = new IbkrSession(config, dispatcher_, parent());
+    const QString key = QStringLiteral("ibkr"), label = QStringLiteral("IBKR");
+    announceStart(key, label, kBsConnecting);
+    connect(ibkr_, &IbkrSession::marketDepthReceived, this, &BrokerSessions::onDepth);
+    connect(ibkr_, &IbkrSession::optionChainReceived, this, &BrokerSessions::onChain);
+    connect(ibkr_, &IbkrSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "Market depth: %1", s); });
+    connect(ibkr_, &IbkrSession::errorOccurred, this, &BrokerSessions::onIbkrError);
+    return ibkr_;
+}
+
+TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login, const QString& password) {
+    if (tastytrade_) {
+        if (tastytrade_->login() == login.trimmed())
+            return tastytrade_;
+        tastytrade_->deleteLater();
+        tastytrade_ = nullptr;
+    }
+    tastytrade_ = new TastytradeSession(login.trimmed(), password, QString(), dispatcher_, parent());
+    const QString key = QStringLiteral("tastytrade"), label = QStringLiteral("TASTY");
+    announceStart(key, label, kBsConnecting);
+    connect(tastytrade_, &TastytradeSession::optionChainReceived, this, &BrokerSessions::onChain);
+    connect(tastytrade_, &TastytradeSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "Options data: %1", s); });
+    connect(tastytrade_, &TastytradeSession::errorOccurred, this,
+            [this, key, label](const QString& e) { onError(key, label, "Options data error — %1", e); });
+    return tastytrade_;
+}
+
+MtBridgeSession* BrokerSessions::ensureMtBridgeSession() {
+    if (mt_)
+        return mt_;
+    mt_ = new MtBridgeSession(parent());
+    const QString key = QStringLiteral("mt"), label = QStringLiteral("MT");
+    announceStart(key, label, QStringLiteral("Listening"));
+    connect(mt_, &MtBridgeSession::marketDepthReceived, this, &BrokerSessions::onDepth);
+    connect(mt_, &MtBridgeSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "MetaTrader: %1", s); });
+    connect(mt_, &MtBridgeSession::errorOccurred, this,
+            [this, key, label](const QString& e) { onError(key, label, "MetaTrader bridge error — %1", e); });
+    connect(mt_, &MtBridgeSession::accountUpdate, this, [this](const QJsonObject& a) {
+        const double equity = a.value(QStringLiteral("equity")).toDouble();
+        if (equity > 0)
+            say(tr_("MetaTrader equity: %1 %2")
+                    .arg(QString::number(equity, 'f', 2), a.value(QStringLiteral("currency")).toString()),
+                5000);
+    });
+    return mt_;
+}
+
+OandaSession* BrokerSessions::ensureOandaSession() {
+    if (oanda_)
+        return oanda_;
+    oanda_ = new OandaSession(parent());
+    const QString key = QStringLiteral("oanda"), label = QStringLiteral("OANDA");
+    announceStart(key, label, kBsConnecting);
+    connect(oanda_, &OandaSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "OANDA: %1", s); });
+    connect(oanda_, &OandaSession::errorOccurred, this,
+            [this, key, label](const QString& e) { onError(key, label, "OANDA error — %1", e); });
+    connect(oanda_, &OandaSession::accountUpdate, this, [this](const QJsonObject& a) {
+        const QJsonValue nav = a.value(QStringLiteral("NAV"));
+        const QString amount = nav.isString() ? nav.toString() : a.value(QStringLiteral("balance")).toString();
+        if (!amount.isEmpty())
+            say(tr_("OANDA NAV: %1 %2").arg(amount, a.value(QStringLiteral("currency")).toString()), 5000);
+    });
+    return oanda_;
+}
+
+AlpacaSession* BrokerSessions::ensureAlpacaSession() {
+    if (alpaca_)
+        return alpaca_;
+    alpaca_ = new AlpacaSession(parent());
+    const QString key = QStringLiteral("alpaca"), label = QStringLiteral("ALPACA");
+    announceStart(key, label, kBsConnecting);
+    connect(alpaca_, &AlpacaSession::statusChanged, this,
+            [this, key, label](const QString& s) { onState(key, label, "Alpaca: %1", s); });
+    connect(alpaca_, &AlpacaSession::errorOccurred, this,
+            [this, key, label](const QString& e) { onError(key, label, "Alpaca error — %1", e); });
+    connect(alpaca_, &AlpacaSession::accountUpdate, this, [this](const QJsonObject& a) {
+        const QString equity = a.value(QStringLiteral("equity")).toString();
+        const QJsonValue currency = a.value(QStringLiteral("currency"));
+        if (!equity.isEmpty())
+            say(tr_("Alpaca equity: %1 %2")
+                    .arg(equity, currency.isString() ? currency.toString() : QStringLiteral("USD")),
+                5000);
+    });
+    return alpaca_;
+}
+
+QString BrokerSessions::secret(const QString& key, const QString& what) {
+    QString error;
+    const std::optional<QString> s = keychain::readPassword(key, &error);
+    if (s && !s->isEmpty())
+        return *s;
+    say(tr_("%1 not connected — store the %2 in the keychain first").arg(what, key), 6000);
+    return {};
+}
+
+bool BrokerSessions::requestIronbeam(const QString& userName, bool demo, const QStringList& symbols) {
+    const QString password = secret(QStringLiteral("ironbeam-password"), QStringLiteral("Ironbeam"));
+    if (password.isEmpty())
+        return false;
+    const QString apiKey = secret(QStringLiteral("ironbeam-api-key"), QStringLiteral("Ironbeam"));
+    if (apiKey.isEmpty())
+        return false;
+    IronbeamSession* s = ensureIronbeamSession();
+    s->subscribeDepth(symbols);
+    s->connectBroker(userName, password, apiKey, demo);
+    return true;
+}
+
+bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewayUrl, const QString& symbol,
+                                 qint64 conid, const QString& exchange) {
+    IbkrSessionConfig config{gatewayUrl.trimmed().isEmpty() ? defaultIbkrGateway() : gatewayUrl, accountId,
+                             exchange.trimmed().isEmpty() ? QStringLiteral("NASDAQ") : exchange};
+    IbkrSession* s = ensureIbkrSession(config);
+    if (!s->connectToBroker()) {
+        const QString offline = QStringLiteral("Offline");
+        if (hooks_.led)
+            hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
+        squawkFeedState(QStringLiteral("ibkr"), QStringLiteral("IBKR"), offline);
+        say(tr_("IBKR connect failed — %1").arg(s->lastError), 6000);
+        return false;
+    }
+    s->subscribeDepth(symbol, conid, exchange);
+    if (s->isOnline()) {
+        const QString chainSymbol = hooks_.optionsSymbol ? hooks_.optionsSymbol() : QString();
+        s->subscribeOptionChain(chainSymbol.isEmpty() ? symbol : chainSymbol);
+    }
+    return true;
+}
+
+bool BrokerSessions::requestTastytrade(const QString& login, const QString& underlying) {
+    const QString password = secret(QStringLiteral("tastytrade-password"), QStringLiteral("tastytrade"));
+    if (password.isEmpty())
+        return false;
+    TastytradeSession* s = ensureTastytradeSession(login, password);
+    if (!s->connectToBroker()) {
+        say(tr_("Options data error — %1").arg(s->lastError), 6000);
+        return false;
+    }
+    if (s->isOnline()) {
+        const QString chainSymbol =
+            underlying.trimmed().isEmpty() && hooks_.optionsSymbol ? hooks_.optionsSymbol() : underlying;
+        if (!chainSymbol.trimmed().isEmpty())
+            s->subscribeOptionChain(chainSymbol);
+    }
+    return true;
+}
+
+bool BrokerSessions::requestMtBridge(quint16 port, const QString& token, const QStringList& symbols) {
+    return ensureMtBridgeSession()->listen(port, token, symbols);
+}
+
+bool BrokerSessions::requestOanda(const QString& accountId, bool practice, const QStringList& symbols) {
+    const QString token = secret(practice ? QStringLiteral("oanda-practice-token") : QStringLiteral("oanda-token"),
+                                 QStringLiteral("OANDA"));
+    if (token.isEmpty())
+        return false;
+    ensureOandaSession()->connectAccount(token, accountId, practice, symbols);
+    return true;
+}
+
+bool BrokerSessions::requestAlpaca(bool paper, const QStringList& symbols) {
+    const QString base = paper ? QStringLiteral("alpaca-paper") : QStringLiteral("alpaca");
+    const QString keyId = secret(base + QStringLiteral("-api-key"), QStringLiteral("Alpaca"));
+    if (keyId.isEmpty())
+        return false;
+    const QString secretText = secret(base + QStringLiteral("-api-secret"), QStringLiteral("Alpaca"));
+    if (secretText.isEmpty())
+        return false;
+    ensureAlpacaSession()->connectAccount(keyId, secretText.toUtf8(), paper, symbols);
+    return true;
+}
+
+} // namespace quorvane

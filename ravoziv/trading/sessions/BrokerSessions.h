@@ -1,0 +1,93 @@
+// The window's broker and venue sessions: at most one of each kind, made the first time the
+// trader asks to connect it, wired to the connection row's LEDs, the message line, the feed
+// call-outs, the ladders (depth) and the snapshot store (chains). The request handlers read
+// every credential from the keychain, never from a file or a setting. The window's side of
+// each consumer is a hook, so the sessions reach no panel group directly.
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "trading/sessions/FeedStateMemory.h"
+#include "trading/sessions/IbkrSession.h"
+
+namespace quorvane {
+
+class AlpacaSession;
+class EventDispatcher;
+class IronbeamSession;
+class MainShellWindow;
+class MtBridgeSession;
+class OandaSession;
+class TastytradeSession;
+
+class BrokerSessions : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(const QString& key, const QString& label, const QString& state)> led;
+        std::function<void(const QString& text, int ms)> message;
+        // Hands a broker book to the ladders showing that instrument; how many took it.
+        std::function<int(const QString& symbol, const QJsonObject& book)> depth;
+        std::function<void(const QString& underlying, const QByteArray& chain)> chain;
+        // A feed call-out: 0 connected, 1 dropped, 2 reconnected.
+        std::function<void(const QString& label, int callOut)> announce;
+        // The options chain window's symbol, empty when there is none.
+        std::function<QString()> optionsSymbol;
+    };
+
+    BrokerSessions(EventDispatcher* dispatcher, Hooks hooks, QObject* parent);
+
+    IronbeamSession* ensureIronbeamSession();
+    IbkrSession* ensureIbkrSession(const IbkrSessionConfig& config);
+    TastytradeSession* ensureTastytradeSession(const QString& login, const QString& password);
+    MtBridgeSession* ensureMtBridgeSession();
+    OandaSession* ensureOandaSession();
+    AlpacaSession* ensureAlpacaSession();
+    void squawkFeedState(const QString& key, const QString& label, const QString& state);
+    const FeedStateMemory& feedMemory() const { return feeds_; }
+
+    // The connections window's requests. False (with a message) when a needed keychain entry
+    // is missing, in which case no session is made.
+    bool requestIronbeam(const QString& userName, bool demo, const QStringList& symbols);
+    bool requestIbkr(const QString& accountId, const QString& gatewayUrl, const QString& symbol, qint64 conid,
+                     const QString& exchange);
+    bool requestTastytrade(const QString& login, const QString& underlying);
+    bool requestMtBridge(quint16 port, const QString& token, const QStringList& symbols);
+    bool requestOanda(const QString& accountId, bool practice, const QStringList& symbols);
+    bool requestAlpaca(bool paper, const QStringList& symbols);
+
+    static QString defaultIbkrGateway() { return QStringLiteral("https://127.0.0.1:5000/v1/api"); }
+
+private:
+    void announceStart(const QString& key, const QString& label, const QString& state);
+    void onState(const QString& key, const QString& label, const char* format, const QString& state);
+    void onError(const QString& key, const QString& label, const char* format, const QString& error);
+    void onIbkrError(const QString& error);
+    void onDepth(const QString& symbol, const QJsonObject& book);
+    void onChain(const QString& underlying, const QByteArray& bytes);
+    void say(const QString& text, int ms) const;
+    QString secret(const QString& key, const QString& what);
+
+    QPointer<EventDispatcher> dispatcher_;
+    Hooks hooks_;
+    FeedStateMemory feeds_;
+    QPointer<IronbeamSession> ironbeam_;
+    QPointer<IbkrSession> ibkr_;
+    QPointer<TastytradeSession> tastytrade_;
+    QPointer<MtBridgeSession> mt_;
+    QPointer<OandaSession> oanda_;
+    QPointer<AlpacaSession> alpaca_;
+};
+
+// The window's sessions (a child named "brokerSessions"), made on first use and wired to the
+// connection row, the status bar, the ladders by name and the snapshot store.
+BrokerSessions& ensureBrokerSessions(MainShellWindow& window);
+
+} // namespace quorvane

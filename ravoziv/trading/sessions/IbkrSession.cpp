@@ -1,0 +1,164 @@
+#include "trading/sessions/IbkrSession.h"
+
+#include "core/Logging.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "trading/sessions/BrokerEventIntake.h"
+
+#include "quorvane_engine.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace quorvane {
+
+namespace {
+
+QByteArray ibkrCompact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+} // namespace
+
+bool IbkrSessionConfig::isLoopbackGateway() const {
+    const QUrl url(gatewayUrl, QUrl::TolerantMode);
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+}
+
+IbkrSession::IbkrSession(IbkrSessionConfig config, EventDispatcher* dispatcher, QObject* parent)
+    : QObject(parent), config_(std::move(config)), dispatcher_(dispatcher) {
+    qRegisterMetaType<QJsonObject>();
+    if (dispatcher_)
+        connect(dispatcher_, &EventDispatcher::unknownEvent, this, &IbkrSession::onUnknownEvent);
+    else
+        logFormatted(LogLevel::Warn, "IbkrSession constructed without an EventDispatcher — no depth or status "
+                                     "signals will be delivered until a dispatcher is wired in.");
+}
+
+IbkrSession::~IbkrSession() { disconnectFromBroker(); }
+
+bool IbkrSession::connectToBroker() {
+    const QString account = config_.accountId.trimmed();
+    if (account.isEmpty()) {
+        lastError = QStringLiteral("Account id is required to connect");
+        return false;
+    }
+    if (client_)
+        return true;
+    QJsonObject request{{QStringLiteral("gateway_url"), config_.gatewayUrl}, {QStringLiteral("account_id"), account}};
+    // A gateway on this machine presents its own self-signed certificate; one anywhere else is
+    // always verified. The flag travels in the request, never through the process environment.
+    if (config_.isLoopbackGateway())
+        request.insert(QStringLiteral("accept_invalid_certs"), true);
+    QuorvaneIbkrClient* client = nullptr;
+    if (quorvane_ibkr_client_new(ibkrCompact(request).constData(), &client) != 0 || !client) {
+        captureLastError("quorvane_ibkr_client_new");
+        return false;
+    }
+    client_ = client;
+    emit statusChanged(QStringLiteral("connected"));
+    return true;
+}
+
+void IbkrSession::disconnectFromBroker() {
+    if (!client_)
+        return;
+    quorvane_ibkr_client_destroy(client_);
+    client_ = nullptr;
+    emit statusChanged(QStringLiteral("disconnected"));
+}
+
+bool IbkrSession::isOnline() const { return client_ && quorvane_ibkr_client_health(client_) == 2; }
+
+qint8 IbkrSession::clientHealth() const {
+    if (!client_)
+        return 0;
+    const int32_t h = quorvane_ibkr_client_health(client_);
+    return h >= 0 && h <= 2 ? static_cast<qint8>(h) : qint8(-1);
+}
+
+bool IbkrSession::subscribeDepth(const QString& symbol, qint64 conid, const QString& exchange) {
+    if (!client_) {
+        lastError = QStringLiteral("Broker session offline");
+        return false;
+    }
+    const QString sym = symbol.trimmed();
+    if (sym.isEmpty()) {
+        lastError = QStringLiteral("Symbol is required");
+        return false;
+    }
+    QJsonObject request{{QStringLiteral("symbol"), sym}};
+    if (conid > 0)
+        request.insert(QStringLiteral("conid"), conid);
+    const QString ex = exchange.trimmed();
+    if (!ex.isEmpty())
+        request.insert(QStringLiteral("exchange"), ex);
+    else if (!config_.exchange.isEmpty())
+        request.insert(QStringLiteral("exchange"), config_.exchange);
+    if (quorvane_ibkr_subscribe_depth(client_, ibkrCompact(request).constData()) != 0) {
+        captureLastError("quorvane_ibkr_subscribe_depth");
+        return false;
+    }
+    return true;
+}
+
+bool IbkrSession::unsubscribeDepth() {
+    if (!client_)
+        return false;
+    if (quorvane_ibkr_unsubscribe_depth(client_) != 0) {
+        captureLastError("quorvane_ibkr_unsubscribe_depth");
+        return false;
+    }
+    return true;
+}
+
+bool IbkrSession::subscribeOptionChain(const QString& symbol) {
+    if (!client_) {
+        lastError = QStringLiteral("Broker session offline");
+        return false;
+    }
+    const QString sym = symbol.trimmed().toUpper();
+    if (sym.isEmpty()) {
+        lastError = QStringLiteral("Symbol is required");
+        return false;
+    }
+    if (quorvane_ibkr_subscribe_options(client_,
+                                        ibkrCompact(QJsonObject{{QStringLiteral("symbol"), sym}}).constData()) != 0) {
+        captureLastError("quorvane_ibkr_subscribe_options");
+        return false;
+    }
+    return true;
+}
+
+bool IbkrSession::unsubscribeOptionChain() {
+    if (!client_)
+        return false;
+    if (quorvane_ibkr_unsubscribe_options(client_) != 0) {
+        captureLastError("quorvane_ibkr_unsubscribe_options");
+        return false;
+    }
+    return true;
+}
+
+void IbkrSession::captureLastError(const char* function) {
+    lastError = brokerEngineFailureText(function);
+    logFormatted(LogLevel::Warn, "IBKR FFI failure — {}", lastError.toStdString());
+}
+
+void IbkrSession::onUnknownEvent(const QString& topic, const QByteArray& payload) {
+    static const QString prefix = QStringLiteral("ibkr.");
+    if (!topic.startsWith(prefix))
+        return;
+    const QString kind = topic.mid(prefix.size());
+    const QJsonObject event = brokerEventObject(payload);
+    if (kind == QLatin1String("error"))
+        emit errorOccurred(brokerEventErrorText(event));
+    else if (kind == QLatin1String("status"))
+        emit statusChanged(event.value(QStringLiteral("status")).toString());
+    else if (kind == QLatin1String("market_depth"))
+        emit marketDepthReceived(event.value(QStringLiteral("symbol")).toString(), event);
+    else if (kind == QLatin1String("option_chain"))
+        emit optionChainReceived(event.value(QStringLiteral("underlying")).toString(), payload);
+    else
+        logFormatted(LogLevel::Warn, "Unrecognized ibkr event type: {}", topic.toStdString());
+}
+
+} // namespace quorvane

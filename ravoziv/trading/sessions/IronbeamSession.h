@@ -1,0 +1,78 @@
+// Level-2 futures depth from the trader's own Ironbeam account: sign in over REST, ask for a
+// stream, open it as a WebSocket, subscribe the wanted symbols' depth and hand every depth
+// entry on as a book of "bids" and "asks" under the symbol's root. It places no orders.
+// The stream address carries the token, so it is never logged; a new connect ends the chain
+// that was under way (its replies, its socket and its pending reconnect), so only one chain
+// ever runs.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class QWebSocket;
+
+namespace quorvane {
+
+class IronbeamSession : public QObject {
+    Q_OBJECT
+public:
+    explicit IronbeamSession(QObject* parent = nullptr);
+    ~IronbeamSession() override;
+
+    void connectBroker(const QString& userName, const QString& password, const QString& apiKey, bool demo);
+    void subscribeDepth(const QStringList& symbols);
+    static QString mapSymbol(const QString& serviceSymbol);
+
+    bool streamConnected() const { return streamConnected_; }
+    int reconnectDelayMs() const { return reconnectDelayMs_; }
+    // Tests shorten the back-off; the waits stay 1, 2, 4 ... times this unit, capped at 30.
+    void setBackoffUnitMsForTest(int ms) { backoffUnitMs_ = ms; }
+
+signals:
+    void statusChanged(const QString& state);
+    void marketDepthReceived(const QString& symbol, const QJsonObject& depth);
+    void errorOccurred(const QString& reason);
+
+private slots:
+    void onWsConnected();
+    void onWsTextMessage(const QString& message);
+    void onWsDisconnected();
+
+private:
+    void onAuthReply(QNetworkReply* reply, quint64 chain);
+    void onStreamCreateReply(QNetworkReply* reply, quint64 chain);
+    void onSubscribeReply(QNetworkReply* reply);
+    void createStream();
+    void doDepthSubscribe();
+    void scheduleReconnect();
+    void handleDepthArray(const QJsonArray& entries);
+    void dropSocket();
+    QUrl restBase(QString* why) const;
+    QUrl streamBase(QString* why) const;
+    void failChain(const QString& reason, bool retry);
+
+    QNetworkAccessManager* network_ = nullptr;
+    QWebSocket* socket_ = nullptr;
+    QTimer* keepAliveTimer_ = nullptr;
+    QTimer* reconnectTimer_ = nullptr;
+    QString userName_;
+    QString password_;
+    QString apiKey_;
+    QString authToken_;
+    QString streamId_;
+    bool demo_ = false;
+    bool streamConnected_ = false;
+    int reconnectDelayMs_ = 1000;
+    int backoffUnitMs_ = 1000;
+    QStringList depthSymbols_;
+    quint64 chain_ = 0; // the connect chain that replies must belong to
+};
+
+} // namespace quorvane

@@ -1,0 +1,120 @@
+// The window's broker sessions behind the connections requests: one session per kind, the
+// LED and the feed memory set once at creation, IBKR and tastytrade replaced only for another
+// account or login, the feed call-outs, the state and error texts, and requests that make no
+// session while a keychain entry is missing.
+#include "Sandbox.h"
+#include "services/keychain.h"
+#include "trading/sessions/BrokerSessions.h"
+#include "trading/sessions/IronbeamSession.h"
+#include "trading/sessions/OandaSession.h"
+#include "trading/sessions/TastytradeSession.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace quorvane;
+
+namespace {
+
+struct BsKeychain : keychain::Store {
+    std::map<QString, QString> entries;
+    std::optional<QString> read(const QString& key, QString*) override {
+        const auto it = entries.find(key);
+        return it == entries.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    bool write(const QString& key, const QString& secret, QString*) override {
+        entries[key] = secret;
+        return true;
+    }
+    BsKeychain() { keychain::setStoreForTesting(this); }
+    ~BsKeychain() override { keychain::setStoreForTesting(nullptr); }
+};
+
+struct BsWorld {
+    testkit::Sandbox box;
+    BsKeychain keys;
+    QObject window;
+    QStringList leds, messages, callOuts;
+    BrokerSessions* sessions = nullptr;
+    BsWorld() {
+        BrokerSessions::Hooks h;
+        h.led = [this](const QString& k, const QString& l, const QString& s) { leds << k + "|" + l + "|" + s; };
+        h.message = [this](const QString& t, int ms) { messages << QStringLiteral("%1 (%2)").arg(t).arg(ms); };
+        h.announce = [this](const QString& l, int c) { callOuts << QStringLiteral("%1:%2").arg(l).arg(c); };
+        sessions = new BrokerSessions(nullptr, std::move(h), &window);
+    }
+};
+
+} // namespace
+
+TEST(BrokerSessions, OneSessionPerKindAndReplacementRules) {
+    BsWorld w;
+    IronbeamSession* ib = w.sessions->ensureIronbeamSession();
+    EXPECT_EQ(w.sessions->ensureIronbeamSession(), ib);
+    EXPECT_EQ(w.leds, QStringList{"ironbeam|IRONBEAM|Connecting\u2026"}) << "the LED is set once, at creation";
+    EXPECT_EQ(ib->parent(), &w.window);
+
+    IbkrSession* a = w.sessions->ensureIbkrSession({"https://127.0.0.1:5000/v1/api", "DU1", "NASDAQ"});
+    EXPECT_EQ(w.sessions->ensureIbkrSession({"https://127.0.0.1:6000/x", "DU1", "ARCA"}), a)
+        << "same account: the held session, whatever the gateway";
+    QPointer<IbkrSession> old(a);
+    IbkrSession* b = w.sessions->ensureIbkrSession({"https://127.0.0.1:5000/v1/api", "DU2", "NASDAQ"});
+    EXPECT_NE(b, a);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull()) << "the replaced session goes after the event loop";
+
+    TastytradeSession* t = w.sessions->ensureTastytradeSession(" me ", "pw1");
+    EXPECT_EQ(w.sessions->ensureTastytradeSession("me", "other"), t);
+    EXPECT_NE(w.sessions->ensureTastytradeSession("you", "pw1"), t);
+    EXPECT_EQ(w.leds.count("ibkr|IBKR|Connecting\u2026"), 2);
+}
+
+TEST(BrokerSessions, StatesErrorsAndCallOuts) {
+    BsWorld w;
+    IronbeamSession* ib = w.sessions->ensureIronbeamSession();
+    for (const char* s : {"Connecting\u2026", "Live", "Offline", "Live", "Reconnecting\u2026", "Live", "gibberish"})
+        emit ib->statusChanged(QString::fromUtf8(s));
+    EXPECT_EQ(w.callOuts, (QStringList{"IRONBEAM:0", "IRONBEAM:1", "IRONBEAM:2", "IRONBEAM:1"}));
+    EXPECT_EQ(w.messages.value(0), QStringLiteral("Futures data: Connecting\u2026 (4000)"));
+    emit ib->errorOccurred("no streamId");
+    EXPECT_EQ(w.leds.last(), QStringLiteral("ironbeam|IRONBEAM|Offline"));
+    EXPECT_EQ(w.messages.last(), QStringLiteral("Futures data error — no streamId (6000)"));
+
+    // Without a client the IBKR error handler reads the feed as offline.
+    IbkrSession* k = w.sessions->ensureIbkrSession({"https://127.0.0.1:5000/v1/api", "DU1", ""});
+    emit k->errorOccurred("ws_recv_error: peer closed");
+    EXPECT_EQ(w.leds.last(), QStringLiteral("ibkr|IBKR|Offline"));
+    EXPECT_EQ(w.messages.last(), QStringLiteral("Market depth error — ws_recv_error: peer closed (6000)"));
+
+    OandaSession* o = w.sessions->ensureOandaSession();
+    emit o->accountUpdate(QJsonObject{{"balance", "1000.5"}, {"currency", "EUR"}});
+    EXPECT_EQ(w.messages.last(), QStringLiteral("OANDA NAV: 1000.5 EUR (5000)"));
+    const int before = w.messages.size();
+    emit o->accountUpdate(QJsonObject{{"currency", "EUR"}});
+    EXPECT_EQ(w.messages.size(), before) << "no amount, no message";
+}
+
+TEST(BrokerSessions, RequestsNeedTheirKeychainEntries) {
+    BsWorld w;
+    EXPECT_FALSE(w.sessions->requestOanda("7", true, {}));
+    EXPECT_FALSE(w.sessions->requestTastytrade("me", "SPY"));
+    EXPECT_FALSE(w.sessions->requestAlpaca(true, {}));
+    EXPECT_FALSE(w.sessions->requestIronbeam("trader", true, {}));
+    EXPECT_TRUE(w.leds.isEmpty()) << "no session was made";
+    EXPECT_TRUE(w.window.findChildren<OandaSession*>().isEmpty());
+    w.keys.entries["ironbeam-password"] = "pw";
+    EXPECT_FALSE(w.sessions->requestIronbeam("trader", true, {})) << "the API key is needed too";
+    EXPECT_TRUE(w.window.findChildren<IronbeamSession*>().isEmpty());
+
+    // With the entry the session is made and connects (to a host that is refused at once).
+    QSettings().setValue("brokerHosts/oanda_practice", "http://127.0.0.1:9");
+    w.keys.entries["oanda-practice-token"] = "tok";
+    EXPECT_TRUE(w.sessions->requestOanda("7", true, {}));
+    EXPECT_EQ(w.window.findChildren<OandaSession*>().size(), 1);
+}

@@ -1,0 +1,175 @@
+// The Ironbeam session against the kit's HTTP service and stream gateway on 127.0.0.1: the
+// whole chain to a live stream and its depth, the ten-symbol limit, refused and failed
+// sign-ins, the back-off over stream drops, one chain at a time, and a token that never
+// reaches the log or the settings.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "core/Logging.h"
+#include "trading/sessions/IronbeamSession.h"
+
+#include <QJsonArray>
+#include <QSettings>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+using testkit::WsGateway;
+
+namespace {
+
+struct IronbeamWorld {
+    static constexpr const char* kToken = "tok-Secret-8812";
+    IronbeamWorld() {
+        http.start();
+        gateway.listen();
+        QSettings().setValue("brokerHosts/ironbeam_demo", http.baseUrl());
+        QSettings().setValue("brokerHosts/ironbeam_demo_stream", gateway.baseUrl());
+        http.setReply("/v2/auth", HttpReply::json(QByteArray(R"({"token":")") + kToken + R"("})"));
+        http.setReply("/v2/stream/create", HttpReply::json(R"({"streamId":"st-1"})"));
+        http.setDefaultReply(HttpReply::json("{}"));
+        session.setBackoffUnitMsForTest(20);
+        QObject::connect(&session, &IronbeamSession::statusChanged, [this](const QString& s) { states << s; });
+        QObject::connect(&session, &IronbeamSession::errorOccurred, [this](const QString& s) { errors << s; });
+        QObject::connect(&session, &IronbeamSession::marketDepthReceived,
+                         [this](const QString& sym, const QJsonObject& o) {
+                             symbols << sym;
+                             books << o;
+                         });
+    }
+    int signIns() const { return http.requestsFor("/v2/auth").size(); }
+    testkit::Sandbox box;
+    testkit::HttpService http;
+    WsGateway gateway;
+    IronbeamSession session;
+    QStringList states, errors, symbols;
+    QList<QJsonObject> books;
+};
+
+} // namespace
+
+TEST(IronbeamSession, SignsInOpensTheStreamAndHandsOnDepth) {
+    qputenv("QUORVANE_LOG_LEVEL", "debug");
+    initLogging();
+    IronbeamWorld w;
+    QStringList eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven << QStringLiteral("XCME:S%1.Z25").arg(i);
+    w.session.subscribeDepth(eleven);
+    w.session.connectBroker("trader", "pw-Secret-1", "key-Secret-2", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000)) << w.errors.join(";").toStdString();
+    EXPECT_EQ(w.states, (QStringList{"Connecting\u2026", "Live"}));
+    const auto auth = w.http.requestsFor("/v2/auth");
+    ASSERT_EQ(auth.size(), 1);
+    EXPECT_EQ(auth[0].body, QByteArray(R"({"apikey":"key-Secret-2","password":"pw-Secret-1","username":"trader"})"));
+    EXPECT_EQ(w.http.requestsFor("/v2/stream/create").value(0).header("Authorization"),
+              QByteArray("Bearer ") + IronbeamWorld::kToken);
+    EXPECT_EQ(w.gateway.requestUrl(0).path(), QStringLiteral("/v2/stream/st-1"));
+    EXPECT_EQ(QUrlQuery(w.gateway.requestUrl(0)).queryItemValue("token"), QString(IronbeamWorld::kToken));
+
+    // Subscribed right after the stream opened, the first ten symbols only.
+    ASSERT_TRUE(w.http.waitForRequests(3, 3000));
+    const auto sub = w.http.requestsFor("/v2/market/depths/subscribe/st-1");
+    ASSERT_EQ(sub.size(), 1);
+    const QStringList subscribed = QUrlQuery(QUrl(sub[0].target)).queryItemValue("symbols").split(',');
+    EXPECT_EQ(subscribed, eleven.mid(0, 10));
+
+    w.gateway.sendToAll(R"({"d":{"s":"XCME:ES.Z25"}})");
+    w.gateway.sendToAll(R"({"d":[{"s":""},7,{"s":"XCME:ES.Z25","b":[{"p":5001.25,"sz":4},"x",{"p":"bad"}]},)"
+                        R"({"s":"NQ.Z25","a":[{"p":18000.5,"sz":2}]}]})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.books.size() == 2; }, 3000));
+    EXPECT_EQ(w.symbols, (QStringList{"ES", "NQ"}));
+    const QJsonArray bids = w.books[0].value("bids").toArray();
+    ASSERT_EQ(bids.size(), 3);
+    EXPECT_EQ(bids[0].toObject().value("price").toDouble(), 5001.25);
+    EXPECT_EQ(bids[0].toObject().value("size").toDouble(), 4);
+    EXPECT_EQ(bids[1].toObject(), (QJsonObject{{"price", 0}, {"size", 0}}));
+    EXPECT_EQ(bids[2].toObject(), (QJsonObject{{"price", 0}, {"size", 0}}));
+    EXPECT_TRUE(w.books[0].value("asks").toArray().isEmpty()) << "a missing side is an empty array";
+    EXPECT_TRUE(w.books[1].value("bids").toArray().isEmpty());
+
+    const struct {
+        const char* in;
+        const char* out;
+    } maps[] = {{"XCME:ES.Z25", "ES"}, {"XCME:NQ.Z25", "NQ"}, {"ES.Z25", "ES"}, {"CL", "CL"}, {"A:B:C.D.E", "B:C"}};
+    for (const auto& m : maps)
+        EXPECT_EQ(IronbeamSession::mapSymbol(m.in), QString(m.out)) << m.in;
+
+    shutdownLogging();
+    const QByteArray log = testkit::Sandbox::readFile(QString::fromStdString(logFilePath()));
+    EXPECT_FALSE(log.contains(IronbeamWorld::kToken)) << "the stream address is never logged";
+    EXPECT_FALSE(log.contains("pw-Secret-1"));
+    for (const QString& key : QSettings().allKeys())
+        EXPECT_FALSE(QSettings().value(key).toString().contains("Secret")) << key.toStdString();
+}
+
+TEST(IronbeamSession, RefusalsFailuresAndTheBackOff) {
+    {
+        // A sign-in answered without a token stops: no retry until the trader connects again.
+        IronbeamWorld w;
+        w.http.setReply("/v2/auth", HttpReply::json(R"({"message":"bad credentials"})"));
+        w.session.connectBroker("trader", "pw", "key", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }, 3000));
+        QTest::qWait(300);
+        EXPECT_EQ(w.errors, QStringList{"bad credentials"});
+        EXPECT_EQ(w.states, (QStringList{"Connecting\u2026", "Offline"}));
+        EXPECT_EQ(w.signIns(), 1);
+    }
+    {
+        // An HTTP failure of the sign-in and a stream reply without id are retried with the
+        // back-off; a stream that connects resets it.
+        IronbeamWorld w;
+        w.http.queueReplies("/v2/auth", {HttpReply::withStatus(503), HttpReply::json(QByteArray(R"({"token":"t"})"))});
+        w.http.queueReplies("/v2/stream/create",
+                            {HttpReply::json(R"({"nothing":1})"), HttpReply::json(R"({"streamId":"st-2"})")});
+        w.session.connectBroker("trader", "pw", "key", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000))
+            << w.states.join(",").toStdString();
+        EXPECT_EQ(w.errors.size(), 2);
+        EXPECT_EQ(w.errors.value(1), QStringLiteral("no streamId"));
+        EXPECT_EQ(w.signIns(), 3);
+        EXPECT_EQ(w.session.reconnectDelayMs(), 1000);
+
+        // Stream drops: Offline, then a full new chain after the wait, five times over.
+        for (int drop = 0; drop < 5; ++drop) {
+            const int live = w.states.count("Live");
+            w.gateway.dropAll();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.count("Live") == live + 1; }, 5000)) << drop;
+        }
+        EXPECT_EQ(w.session.reconnectDelayMs(), 1000) << "each live stream resets the wait";
+    }
+    {
+        // The waits double up to 30 units and stay there.
+        IronbeamWorld w;
+        w.http.setReply("/v2/auth", HttpReply::withStatus(500));
+        w.session.setBackoffUnitMsForTest(1);
+        w.session.connectBroker("trader", "pw", "key", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.signIns() >= 8; }, 5000));
+        EXPECT_EQ(w.session.reconnectDelayMs(), 30000);
+    }
+}
+
+TEST(IronbeamSession, OneConnectChainAtATime) {
+    IronbeamWorld w;
+    HttpReply slow = HttpReply::json(QByteArray(R"({"token":"t"})"));
+    slow.delayMs = 300;
+    w.http.setReply("/v2/auth", slow);
+    // Three connects in a row while the first sign-in is still out: only the last chain
+    // goes on to a stream, so exactly one stream connection is ever opened.
+    for (int i = 0; i < 3; ++i)
+        w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.contains("Live"); }, 5000));
+    QTest::qWait(400);
+    EXPECT_EQ(w.gateway.connectionCount(), 1);
+    EXPECT_EQ(w.http.requestsFor("/v2/stream/create").size(), 1);
+    EXPECT_EQ(w.states.count("Live"), 1);
+
+    // A connect while live replaces the stream rather than adding one.
+    w.session.connectBroker("trader", "pw", "key", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.states.count("Live") == 2; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(w.gateway.openConnections(), 1);
+}
