@@ -20,6 +20,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 
 namespace quorvane {
@@ -52,6 +53,7 @@ void installSubsystems(AppCore& core) {
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);
+    registerAutoDesk(core);
 }
 
 } // namespace quorvane
