@@ -21,6 +21,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 
 namespace quorvane {
@@ -54,6 +55,7 @@ void installSubsystems(AppCore& core) {
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);
     registerGammaSubsystem(core);
+    registerAutoDesk(core);
 }
 
 } // namespace quorvane

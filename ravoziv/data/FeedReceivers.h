@@ -39,6 +39,7 @@ enum class TradeReceiver {
     LevelTouches,
     Ladders,
     PaperBook,
+    AutoDesk,
     Count
 };
 

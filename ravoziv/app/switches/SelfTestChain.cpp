@@ -3,6 +3,7 @@
 // start-up look. A new switch is one row here and one CTest line in app/tests.
 #include "app/switches/SelfTestSwitch.h"
 
+#include "app/switches/AutoDeskSwitch.h"
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/ChartSwitches.h"
@@ -63,6 +64,7 @@ constexpr SelfTestSwitch kChain[] = {
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
+    {98, "QUORVANE_AUTODESKTEST", &switches::runAutoDeskTest},
     {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},
     {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
     {101, "QUORVANE_TRADEMARKTEST", &switches::runTradeMarkTest},

@@ -1,0 +1,511 @@
+// The desk's driver: rules from the settings, the New York clock, prints in, orders out on the
+// desk's paper book, fills back, arming, the status line and what it says. The state file and
+// the track record are in AutoDesk_State.cpp, the start of each session in AutoDesk_Session.cpp.
+#include "trading/autodesk/AutoDesk.h"
+
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+
+#include "market/SessionClock.h"
+#include "selftest/FixedClock.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "voice/SquawkEngine.h"
+
+namespace quorvane {
+
+namespace {
+
+QString deskPx(double x) { return QString::number(x, 'f', 2); }
+
+QString deskUsd(double usd) {
+    return (usd < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(usd), 'f', 0);
+}
+
+} // namespace
+
+AutoDesk::AutoDesk(QObject* parent, const AutoDeskHooks& hooks)
+    : QObject(parent), m_clock(hooks.clock), m_stateFileOverride(hooks.stateFile) {
+    core.setConfig(DeskConfig::defaults());
+    reloadSettings();
+    restore();
+    core.armed = QSettings().value(QStringLiteral("autodesk/armed"), false).toBool();
+    connect(&timer, &QTimer::timeout, this, &AutoDesk::tick);
+    timer.start(1000);
+}
+
+AutoDesk::~AutoDesk() = default;
+
+PaperTradingEngine* AutoDesk::engine() const { return m_engine.data(); }
+
+int64_t AutoDesk::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(); }
+
+void AutoDesk::say(const QString& text) { emit logLine(text); }
+
+void AutoDesk::reloadSettings() {
+    DeskConfig rules = DeskConfig::defaults();
+    QSettings settings;
+    const QString text = settings.value(QStringLiteral("autodesk/rules")).toString().trimmed();
+    if (!text.isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        bool ok = true;
+        rules = DeskConfig::fromJson(doc.isObject() ? doc.object() : QJsonObject(), &ok);
+        if (!ok)
+            say(QStringLiteral(
+                "autodesk/rules had a field out of range; the researched defaults stand for that field."));
+    }
+    const QString list = qEnvironmentVariable("QUORVANE_AUTODESK_SESSIONS").trimmed();
+    if (!list.isEmpty()) {
+        rules = applySessionAllowList(rules, list);
+        QStringList open;
+        for (const DeskSession& s : rules.sessions) {
+            if (s.from >= s.armUntil)
+                continue;
+            QStringList legs;
+            for (const DeskLeg& l : s.legs)
+                legs << l.id;
+            open << QStringLiteral("%1 (%2)").arg(s.id, legs.join(QStringLiteral(", ")));
+        }
+        say(QStringLiteral("QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.")
+                .arg(list, open.isEmpty() ? QStringLiteral("nothing") : open.join(QStringLiteral("; "))));
+    }
+    core.setConfig(rules);
+    exportPath = settings.value(QStringLiteral("autodesk/export_path")).toString().trimmed();
+}
+
+DeskConfig AutoDesk::applySessionAllowList(DeskConfig rules, const QString& list) {
+    QStringList parts;
+    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed().toLower();
+        if (!t.isEmpty())
+            parts << t;
+    }
+    if (parts.isEmpty())
+        return rules;
+    for (DeskSession& s : rules.sessions) {
+        const QString id = s.id.trimmed().toLower();
+        if (parts.contains(id))
+            continue;
+        QStringList names;
+        const QString prefix = id + QLatin1Char('.');
+        for (const QString& p : parts)
+            if (p.startsWith(prefix))
+                names << p.mid(prefix.size());
+        QList<DeskLeg> kept;
+        for (const DeskLeg& l : s.legs)
+            if (names.contains(l.id.trimmed().toLower()))
+                kept << l;
+        if (!kept.isEmpty())
+            s.legs = kept;
+        else
+            s.armUntil = s.from;
+    }
+    return rules;
+}
+
+int AutoDesk::etMinuteNow(qint64 ms, QString* date, int* weekday) {
+    using namespace std::chrono;
+    const int64_t s = ms / 1000;
+    const int64_t t = s + easternOffsetSec(s);
+    const sys_days day = floor<days>(sys_seconds(seconds(t)));
+    const year_month_day ymd(day);
+    const int64_t secOfDay = t - duration_cast<seconds>(day.time_since_epoch()).count();
+    if (date)
+        *date = QStringLiteral("%1-%2-%3")
+                    .arg(static_cast<int>(ymd.year()), 4, 10, QLatin1Char('0'))
+                    .arg(static_cast<unsigned>(ymd.month()), 2, 10, QLatin1Char('0'))
+                    .arg(static_cast<unsigned>(ymd.day()), 2, 10, QLatin1Char('0'));
+    if (weekday)
+        *weekday = static_cast<int>(std::chrono::weekday(day).c_encoding());
+    return static_cast<int>(secOfDay / 60);
+}
+
+void AutoDesk::tradeDateFor(const DeskSession& session, int minute, const QString& date, int weekday,
+                            QString* tradeDate, int* tradeWeekday) {
+    if (session.to > 1440 && minute >= session.from) {
+        *tradeDate = QDate::fromString(date, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        *tradeWeekday = (weekday + 1) % 7;
+    } else {
+        *tradeDate = date;
+        *tradeWeekday = weekday;
+    }
+}
+
+bool AutoDesk::symbolIsDesks(const QString& symbol) {
+    const QString key = core.config.symbol.toUpper();
+    const QString s = symbol.toUpper();
+    if (!PaperTradingEngine::symbolMatches(key, s))
+        return false;
+    if (s == key || s.size() <= key.size() || !s.startsWith(key))
+        return true;
+    // One dated contract per root, the one the book follows; until the book has seen one, the
+    // first the desk sees.
+    const QString bound = m_engine ? m_engine->boundContract(key) : QString();
+    if (!bound.isEmpty())
+        m_boundContract = bound;
+    if (m_boundContract.isEmpty())
+        m_boundContract = s;
+    return m_boundContract == s;
+}
+
+void AutoDesk::tick() {
+    const int64_t now = nowMs();
+    const int minute = etMinuteNow(now, nullptr, nullptr);
+    if (core.armed)
+        maybeBeginSessions(minute, now);
+    const QList<AutoDeskCore::Order> orders = core.onClock(minute, now);
+    if (!orders.isEmpty()) {
+        const int si = orders.front().sessionIdx;
+        const QString id = si >= 0 && si < core.config.sessions.size() ? core.config.sessions[si].id : QString();
+        if (si >= 0 && si < core.states.size() && core.states[si].closed) {
+            bool flatten = false;
+            for (const AutoDeskCore::Order& o : orders)
+                flatten = flatten || o.kind == AutoDeskCore::Order::Flatten;
+            say(QStringLiteral("%1 — the %2 session is done: resting orders cancelled%3.")
+                    .arg(desk::hhmm(minute), id, flatten ? QStringLiteral(", the open trade flattened") : QString()));
+        } else {
+            say(QStringLiteral("%1 — %2 cutoff: %3 resting entr%4 pulled, no new entries today.")
+                    .arg(desk::hhmm(minute), id, QString::number(orders.size()),
+                         orders.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+        }
+        applyOrders(orders);
+        persist();
+        exportDirty = true;
+        emit changed();
+    }
+    QString print;
+    for (const AutoDeskCore::SessionState& st : core.states)
+        for (const AutoDeskCore::LevelState& ls : st.levelStates) {
+            const QString state = ls.inTrade   ? QStringLiteral("t")
+                                  : ls.resting ? QStringLiteral("a")
+                                  : ls.done    ? QStringLiteral("d")
+                                               : ls.reason;
+            print += ls.level.key + QLatin1Char('|') + QString::number(ls.touches) + QLatin1Char('|') + state +
+                     QLatin1Char(';');
+        }
+    if (print != levelFingerprint) {
+        levelFingerprint = print;
+        exportDirty = true;
+    }
+    if (exportDirty && now - lastExportMs > 1999)
+        exportNow();
+}
+
+void AutoDesk::onPrint(const QString& symbol, double price) {
+    if (!core.armed || !(price > 0) || !m_engine || !symbolIsDesks(symbol))
+        return;
+    const int64_t now = nowMs();
+    const int minute = etMinuteNow(now, nullptr, nullptr);
+    const int si = core.activeSession(minute);
+    const bool active = si >= 0 && si < core.states.size();
+    const qsizetype before = active ? core.states[si].levelStates.size() : 0;
+    const bool ibBefore = active && core.states[si].ibDone;
+    const QList<AutoDeskCore::Order> orders = core.onPrint(price, minute, now);
+    if (active) {
+        const AutoDeskCore::SessionState& st = core.states[si];
+        const QString id = core.config.sessions[si].id;
+        if (!ibBefore && st.ibDone && st.ibLate)
+            say(QStringLiteral("%1 — the desk saw its first %2 print at %3, after the opening half hour began: no "
+                               "opening-range levels this session, those legs sit out.")
+                    .arg(desk::hhmm(minute), id, desk::hhmm(st.ibFirstMinute % 1440)));
+        if (st.levelStates.size() > before) {
+            QStringList added;
+            for (qsizetype i = before; i < st.levelStates.size(); ++i)
+                added << QStringLiteral("%1 %2").arg(st.levelStates[i].level.label,
+                                                     deskPx(st.levelStates[i].level.price));
+            say(QStringLiteral("%1 levels in: %2.").arg(id, added.join(QStringLiteral(" · "))));
+            persist();
+            exportDirty = true;
+            emit changed();
+        }
+    }
+    if (!orders.isEmpty()) {
+        applyOrders(orders);
+        persist();
+        exportDirty = true;
+        emit changed();
+    }
+}
+
+void AutoDesk::applyOrders(const QList<AutoDeskCore::Order>& orders) {
+    if (!m_engine)
+        return;
+    // A flatten may fill at once and book its fill before the rest of the list runs; the core
+    // settled its states for the whole list before this started.
+    const QPointer<PaperTradingEngine> engine = m_engine;
+    for (const AutoDeskCore::Order& o : orders) {
+        if (!engine)
+            return;
+        switch (o.kind) {
+        case AutoDeskCore::Order::Flatten:
+            engine->flatten(core.config.symbol, core.config.tick);
+            break;
+        case AutoDeskCore::Order::Cancel:
+            engine->cancel(o.orderId);
+            break;
+        default: {
+            const uint64_t id = engine->submitAbs(core.config.symbol, o.buy, o.qty, o.price, false, false, o.target,
+                                                  o.stop, core.config.tick);
+            core.orderPlaced(o.sessionIdx, o.levelIdx, id);
+            const QString side = o.buy ? QStringLiteral("buy") : QStringLiteral("sell");
+            if (id == 0) {
+                say(QStringLiteral("The paper engine refused a %1 at %2.").arg(side, deskPx(o.price)));
+            } else {
+                QString label;
+                if (o.sessionIdx >= 0 && o.sessionIdx < core.states.size() && o.levelIdx >= 0 &&
+                    o.levelIdx < core.states[o.sessionIdx].levelStates.size())
+                    label = core.states[o.sessionIdx].levelStates[o.levelIdx].level.label;
+                say(QStringLiteral("Resting: %1 %2 %3 at %4, in front of %5 · target %6 · stop %7.")
+                        .arg(side, QString::number(o.qty), core.config.symbol, deskPx(o.price), label, deskPx(o.target),
+                             deskPx(o.stop)));
+            }
+            break;
+        }
+        }
+    }
+}
+
+void AutoDesk::onEngineFill(const QString& symbol, bool buy, int qty, double price, const QString& kind,
+                            bool wasBracketChild) {
+    if (!m_engine || !symbolIsDesks(symbol))
+        return;
+    bookFill(symbol, buy, qty, price, kind, wasBracketChild, m_engine->positionFor(symbol).quantity, nowMs());
+}
+
+void AutoDesk::onBookFill(const PaperFill& fill) {
+    if (fill.seq > lastFillSeq)
+        lastFillSeq = fill.seq;
+    if (!m_engine || !symbolIsDesks(fill.symbol))
+        return;
+    // The position this fill left, counted fill by fill: when one print fills an entry and its
+    // bracket, the book's position is already past both by the time the first is heard.
+    m_position += fill.buy ? fill.qty : -fill.qty;
+    bookFill(fill.symbol, fill.buy, fill.qty, fill.price, fill.kind, fill.child, m_position, fill.ms);
+}
+
+void AutoDesk::bookFill(const QString&, bool buy, int qty, double price, const QString& kind, bool child,
+                        int positionAfter, int64_t timeMs) {
+    const qsizetype before = core.trades.size();
+    if (!core.onFill(buy, qty, price, kind, child, positionAfter, timeMs))
+        return;
+    const double tick = core.config.tick;
+    if (core.trades.size() > before) {
+        const int idx = static_cast<int>(core.trades.size() - 1);
+        const DeskTrade& t = core.trades[idx];
+        const double target = t.targetPx;
+        const double stop = t.stopPx;
+        say(QStringLiteral("Filled: %1 %2 %3 at %4, %5 · target %6 · stop %7.")
+                .arg(t.isLong ? QStringLiteral("long") : QStringLiteral("short"), QString::number(t.qty),
+                     core.config.symbol, deskPx(t.entryPx), t.label, deskPx(target), deskPx(stop)));
+        emit speak(QStringLiteral("Target — %1. Stop — %2.")
+                       .arg(SquawkEngine::spokenPrice(target, tick), SquawkEngine::spokenPrice(stop, tick)));
+    } else {
+        const int64_t exitAt = timeMs != 0 ? timeMs : 1;
+        for (qsizetype i = core.trades.size() - 1; i >= 0; --i) {
+            const DeskTrade t = core.trades[i];
+            if (t.exitAt != exitAt)
+                continue;
+            double sum = 0.0;
+            int wins = 0;
+            int losses = 0;
+            for (const DeskTrade& x : core.trades) {
+                if (x.date != t.date || x.exitAt == 0)
+                    continue;
+                sum += x.pts;
+                wins += x.pts > 0 ? 1 : 0;
+                losses += x.pts < 0 ? 1 : 0;
+            }
+            const QString how = t.result == QLatin1String("stop")     ? QStringLiteral("Stopped")
+                                : t.result == QLatin1String("target") ? QStringLiteral("Target")
+                                                                      : QStringLiteral("Flat");
+            say(QStringLiteral("%1 at %2: %3 pts (%4) · today %5 pts, %6W %7L.")
+                    .arg(how, deskPx(t.exitPx), desk::pts(t.pts), deskUsd(t.usd), desk::pts(sum), QString::number(wins),
+                         QString::number(losses)));
+            emit tradeClosed(t);
+        }
+    }
+    persist();
+    exportDirty = true;
+    emit changed();
+}
+
+void AutoDesk::attach(PaperTradingEngine* engine) {
+    if (engine == m_engine)
+        return;
+    m_engine = engine;
+    if (!engine)
+        return;
+    connect(engine, &PaperTradingEngine::fillRecorded, this, &AutoDesk::onBookFill);
+    const QString sym = core.config.symbol;
+
+    // Fills the book saved after the last one the desk booked (a kill between the two writes)
+    // are booked now, each once, at the position each left behind.
+    const QList<PaperFill> missed = engine->fillsSince(lastFillSeq);
+    int position = engine->positionFor(sym).quantity;
+    for (const PaperFill& f : missed)
+        if (PaperTradingEngine::symbolMatches(sym, f.symbol))
+            position -= f.buy ? f.qty : -f.qty;
+    bool changedNow = false;
+    for (const PaperFill& f : missed) {
+        lastFillSeq = std::max(lastFillSeq, f.seq);
+        if (!PaperTradingEngine::symbolMatches(sym, f.symbol))
+            continue;
+        position += f.buy ? f.qty : -f.qty;
+        const qsizetype n = core.trades.size();
+        const int open = core.openTradeIdx();
+        if (core.onFill(f.buy, f.qty, f.price, f.kind, f.child, position, f.ms) || n != core.trades.size() ||
+            open != core.openTradeIdx())
+            changedNow = true;
+    }
+
+    // Entries of an earlier run: while armed they are pulled; otherwise the desk keeps those
+    // still working at the book.
+    const QList<PaperOrder> working = engine->ordersFor(sym);
+    int cancelled = 0;
+    for (const PaperOrder& o : working) {
+        if (o.bracketChild)
+            continue;
+        bool ours = false;
+        for (const AutoDeskCore::SessionState& st : core.states)
+            for (const AutoDeskCore::LevelState& ls : st.levelStates)
+                ours = ours || (ls.level.buy == o.buy && std::abs(ls.entryPx - o.price) <= 0.51 * core.config.tick);
+        if (ours && core.armed && engine->cancel(o.id))
+            ++cancelled;
+    }
+    for (AutoDeskCore::SessionState& st : core.states)
+        for (AutoDeskCore::LevelState& ls : st.levelStates) {
+            bool stillWorking = false;
+            if (!core.armed)
+                for (const PaperOrder& o : engine->ordersFor(sym))
+                    stillWorking = stillWorking || (ls.orderId != 0 && o.id == ls.orderId);
+            if (!stillWorking) {
+                ls.resting = false;
+                ls.orderId = 0;
+            }
+        }
+    if (cancelled > 0)
+        say(QStringLiteral("Restart: %1 resting order(s) at the desk's entries cancelled before re-arming.")
+                .arg(cancelled));
+
+    if (engine->positionFor(sym).quantity == 0) {
+        bool zeroed = false;
+        for (int i = 0; i < core.trades.size(); ++i) {
+            DeskTrade& t = core.trades[i];
+            if (t.exitAt != 0)
+                continue;
+            t.exitPx = t.entryPx;
+            t.exitAt = nowMs();
+            t.pts = 0;
+            t.usd = 0;
+            t.result = QStringLiteral("restart");
+            t.note = AutoDeskCore::noteFor(t, QString()) +
+                     QStringLiteral(" The terminal restarted with this trade open and the paper book came back flat; "
+                                    "counted as zero.");
+            for (AutoDeskCore::SessionState& st : core.states)
+                for (AutoDeskCore::LevelState& ls : st.levelStates)
+                    if (ls.inTrade && ls.tradeIdx == i) {
+                        ls.inTrade = false;
+                        ls.tradeIdx = -1;
+                        ls.needAway = true;
+                        ls.awayMinute = -1;
+                    }
+            zeroed = true;
+        }
+        if (zeroed) {
+            say(QStringLiteral("Restart: the open trade came back flat; recorded as zero."));
+            changedNow = true;
+        }
+    }
+    m_position = engine->positionFor(sym).quantity;
+    if (changedNow || cancelled > 0 || !missed.isEmpty()) {
+        persist();
+        exportDirty = true;
+    }
+}
+
+void AutoDesk::setArmed(bool on) {
+    if (on == core.armed)
+        return;
+    core.armed = on;
+    QSettings().setValue(QStringLiteral("autodesk/armed"), on);
+    if (!on) {
+        for (AutoDeskCore::SessionState& st : core.states)
+            for (AutoDeskCore::LevelState& ls : st.levelStates) {
+                if (!ls.resting)
+                    continue;
+                if (ls.orderId != 0 && m_engine)
+                    m_engine->cancel(ls.orderId);
+                ls.resting = false;
+                ls.orderId = 0;
+            }
+        say(QStringLiteral("Desk disarmed — resting orders cancelled; an open trade keeps its bracket."));
+    } else {
+        QStringList sessions;
+        for (const DeskSession& s : core.config.sessions)
+            sessions << QStringLiteral("%1 %2–%3").arg(s.id, desk::hhmm(s.from), desk::hhmm(s.to));
+        say(QStringLiteral("Desk armed — paper, %1 contract: %2.")
+                .arg(QString::number(core.config.qty), sessions.join(QStringLiteral(", "))));
+        emit speak(QStringLiteral("I've got your levels. I'll call the crosses."));
+    }
+    persist();
+    exportDirty = true;
+    emit changed();
+}
+
+QString AutoDesk::statusLine() const {
+    if (!core.armed)
+        return QStringLiteral("SIM · disarmed");
+    const int64_t now = nowMs();
+    QString date;
+    int weekday = 0;
+    const int minute = etMinuteNow(now, &date, &weekday);
+    const int si = core.activeSession(minute);
+    if (si >= 0 && si < core.states.size()) {
+        QString t;
+        int tw = 0;
+        tradeDateFor(core.config.sessions[si], minute, date, weekday, &t, &tw);
+        if (core.sessionBegun(si, t)) {
+            double sum = 0;
+            int wins = 0;
+            int losses = 0;
+            for (const DeskTrade& x : core.trades) {
+                if (x.date != t || x.exitAt == 0)
+                    continue;
+                sum += x.pts;
+                wins += x.pts > 0 ? 1 : 0;
+                losses += x.pts < 0 ? 1 : 0;
+            }
+            QString regime = core.states[si].day.regime;
+            if (regime.isEmpty() && snapshotProvider)
+                regime = snapshotProvider(core.config.symbol).regime;
+            const QString id = core.config.sessions[si].id;
+            QString line = regime.isEmpty()
+                               ? QStringLiteral("SIM · armed · %1 · today %2 pts · %3W %4L")
+                                     .arg(id, desk::pts(sum), QString::number(wins), QString::number(losses))
+                               : QStringLiteral("SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L")
+                                     .arg(id, regime, desk::pts(sum), QString::number(wins), QString::number(losses));
+            if (core.openTradeIdx() >= 0)
+                line += QStringLiteral(" · in a trade");
+            return line;
+        }
+    }
+    int best = -1;
+    int bestDistance = 0;
+    for (int i = 0; i < core.config.sessions.size(); ++i) {
+        const int from = core.config.sessions[i].from;
+        const int d = from > minute ? from - minute : from + 1440 - minute;
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (best < 0)
+        return QStringLiteral("SIM · armed · %1 opens at %2 ET").arg(QStringLiteral("the desk"), QString());
+    return QStringLiteral("SIM · armed · %1 opens at %2 ET")
+        .arg(core.config.sessions[best].id, desk::hhmm(core.config.sessions[best].from));
+}
+
+} // namespace quorvane

@@ -1,0 +1,118 @@
+// The automated paper level-trading desk: runs its decision core on the New York clock, feeds
+// it the desk instrument's tape, carries its orders out on the desk's own paper book, books
+// that book's fills back, keeps a crash-safe state file and exports a track record. It speaks
+// and logs through its signals; it never talks to the network or to a live route.
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+#include "trading/autodesk/AutoDeskCore.h"
+
+namespace quorvane {
+
+class PaperTradingEngine;
+struct PaperFill;
+
+// What a test or a child process changes about a desk before it reads its state.
+struct AutoDeskHooks {
+    std::function<int64_t()> clock; // ms since the epoch; empty: the pinned or wall clock
+    QString stateFile;              // empty: "autodesk.json" in the application data folder
+};
+
+class AutoDesk : public QObject {
+    Q_OBJECT
+public:
+    struct Ranges {
+        double overnightHigh = 0.0;
+        double overnightLow = 0.0;
+        double asiaHigh = 0.0;
+        double asiaLow = 0.0;
+        double yesterdayHigh = 0.0;
+        double yesterdayLow = 0.0;
+        double yesterdayClose = 0.0;
+    };
+
+    explicit AutoDesk(QObject* parent = nullptr, const AutoDeskHooks& hooks = {});
+    ~AutoDesk() override;
+
+    int diskTradeCount = -1;
+    bool allowEmptyWrite = false;
+    AutoDeskCore core;
+    std::function<DaySnapshot(const QString& symbol)> snapshotProvider;
+    std::function<void(const QString& symbol, const QString& tradeDate)> rangeRequester;
+    int lastSnapshotMinute = -1;
+    QTimer timer;
+    QString exportPath;
+    QString rangeAskedFor;
+    bool rangeReady = false;
+    Ranges ranges;
+    int64_t lastExportMs = 0;
+    bool exportDirty = false;
+    QString levelFingerprint;
+    int waitTicks = 0;
+    // The book's number of the last fill the desk booked; fills after it are booked at attach.
+    uint64_t lastFillSeq = 0;
+
+    void attach(PaperTradingEngine* engine);
+    PaperTradingEngine* engine() const;
+    void setArmed(bool on);
+    void onPrint(const QString& symbol, double price);
+    void supplyRange(const QString& date, const Ranges& ranges);
+    QString statusLine() const;
+
+    bool resetRecord();
+    void exportNow();
+    QJsonObject recordJson() const;
+    QString stateFile() const;
+    void persist();
+    void restore();
+    bool stateWritesBlocked() const { return m_noStateWrites; }
+
+    static int etMinuteNow(qint64 ms, QString* date, int* weekday);
+    static void tradeDateFor(const DeskSession& session, int minute, const QString& date, int weekday,
+                             QString* tradeDate, int* tradeWeekday);
+    static DeskConfig applySessionAllowList(DeskConfig rules, const QString& list);
+    // Whether a print or fill symbol is the desk's instrument: the book's rule, one dated
+    // contract per root.
+    bool symbolIsDesks(const QString& symbol);
+
+    void reloadSettings();
+    void tick();
+    void applyOrders(const QList<AutoDeskCore::Order>& orders);
+    void onEngineFill(const QString& symbol, bool buy, int qty, double price, const QString& kind,
+                      bool wasBracketChild);
+    void maybeBeginSessions(int minute, qint64 ms);
+    DaySnapshot rangeLevelsFor(const DeskSession& session, const QString& tradeDate) const;
+
+    int64_t nowMs() const;
+
+signals:
+    void changed();
+    void logLine(const QString& text);
+    void speak(const QString& text);
+    void tradeClosed(const quorvane::DeskTrade& trade);
+
+private:
+    void say(const QString& text);
+    void onBookFill(const PaperFill& fill);
+    void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
+                  int positionAfter, int64_t timeMs);
+    void reconcileOpenTrades();
+    DaySnapshot wallSnapshot(const DeskSession& session) const;
+
+    QPointer<PaperTradingEngine> m_engine;
+    std::function<int64_t()> m_clock;
+    QString m_stateFileOverride;
+    QString m_boundContract;
+    bool m_noStateWrites = false;
+    int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
+};
+
+} // namespace quorvane

@@ -1,0 +1,266 @@
+#include "trading/autodesk/AutoDeskWindow.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cmath>
+
+#include "core/Translation.h"
+#include "market/SessionClock.h"
+#include "selftest/FixedClock.h"
+#include "trading/autodesk/AutoDesk.h"
+
+namespace quorvane {
+
+namespace {
+
+QString etClockText(int64_t ms, bool withSeconds) {
+    const int64_t s = ms / 1000;
+    const int64_t t = s + easternOffsetSec(s);
+    int64_t secOfDay = t % 86400;
+    if (secOfDay < 0)
+        secOfDay += 86400;
+    QString text = QStringLiteral("%1:%2")
+                       .arg(secOfDay / 3600, 2, 10, QLatin1Char('0'))
+                       .arg((secOfDay / 60) % 60, 2, 10, QLatin1Char('0'));
+    if (withSeconds) {
+        int64_t sec = s % 60;
+        if (sec < 0)
+            sec += 60;
+        text += QStringLiteral(":%1").arg(sec, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString ptsStr(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + QString::number(x, 'f', 2); }
+
+QString usdStr(double x) {
+    return (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(x), 'f', 0);
+}
+
+QLabel* figureColumn(QHBoxLayout* row, const QString& caption, const QFont& big) {
+    auto* col = new QVBoxLayout;
+    auto* value = new QLabel(QStringLiteral("—"));
+    value->setFont(big);
+    auto* cap = new QLabel(caption);
+    cap->setObjectName(QStringLiteral("auto-desk-caption"));
+    col->addWidget(value);
+    col->addWidget(cap);
+    row->addLayout(col, 1);
+    return value;
+}
+
+} // namespace
+
+AutoDeskWindow::AutoDeskWindow(AutoDesk* desk, QWidget* parent) : QWidget(parent), m_desk(desk) {
+    setObjectName(QStringLiteral("auto-desk-body"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(10, 8, 10, 8);
+    box->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("auto-desk-status"));
+    m_arm = new QPushButton(this);
+    m_arm->setObjectName(QStringLiteral("auto-desk-arm"));
+    m_arm->setCursor(Qt::PointingHandCursor);
+    m_reset = new QPushButton(tr_("RESET THE RECORD"), this);
+    m_reset->setObjectName(QStringLiteral("auto-desk-reset"));
+    m_reset->setCursor(Qt::PointingHandCursor);
+    top->addWidget(m_status, 1);
+    top->addWidget(m_arm, 0);
+    top->addWidget(m_reset, 0);
+    box->addLayout(top);
+
+    QFont big = font();
+    big.setPointSizeF(big.pointSizeF() + 12);
+    big.setWeight(QFont::Bold);
+    auto* figures = new QHBoxLayout;
+    m_todayPts = figureColumn(figures, tr_("Today, points"), big);
+    m_todayWl = figureColumn(figures, tr_("Wins · losses"), big);
+    m_todayUsd = figureColumn(figures, tr_("Today, 1 contract"), big);
+    box->addLayout(figures);
+
+    m_record = new QLabel(this);
+    m_record->setWordWrap(true);
+    m_open = new QLabel(this);
+    m_open->setWordWrap(true);
+    m_levels = new QLabel(this);
+    m_levels->setWordWrap(true);
+    m_levels->setObjectName(QStringLiteral("auto-desk-levels"));
+    m_log = new QTextBrowser(this);
+    m_log->setObjectName(QStringLiteral("auto-desk-log"));
+    m_log->setReadOnly(true);
+    m_log->setOpenLinks(false);
+    m_log->setFrameShape(QFrame::NoFrame);
+    auto* foot = new QLabel(tr_("Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not "
+                                "advice.")
+                                .arg(desk ? desk->core.config.costsText() : tr_("no commissions")),
+                            this);
+    foot->setWordWrap(true);
+    foot->setObjectName(QStringLiteral("auto-desk-foot"));
+    box->addWidget(m_record);
+    box->addWidget(m_open);
+    box->addWidget(m_levels);
+    box->addWidget(m_log, 1);
+    box->addWidget(foot);
+
+    connect(m_arm, &QPushButton::clicked, this, [this] {
+        if (m_desk)
+            m_desk->setArmed(!m_desk->core.armed);
+    });
+    connect(m_reset, &QPushButton::clicked, this, &AutoDeskWindow::onReset);
+    if (desk) {
+        connect(desk, &AutoDesk::changed, this, &AutoDeskWindow::refresh);
+        connect(desk, &AutoDesk::logLine, this, &AutoDeskWindow::appendLog);
+        appendLog(desk->core.config.describe());
+    }
+    refresh();
+}
+
+void AutoDeskWindow::onReset() {
+    if (!m_desk)
+        return;
+    bool yes = false;
+    if (confirmReset) {
+        yes = confirmReset();
+    } else {
+        yes = QMessageBox::question(this, tr_("Reset the record"),
+                                    tr_("Clear every desk trade from the record and start the count again from now? "
+                                        "The journal keeps its entries. An open trade blocks this until it closes."),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    }
+    if (yes)
+        m_desk->resetRecord();
+}
+
+void AutoDeskWindow::refresh() {
+    if (!m_desk)
+        return;
+    const AutoDeskCore& core = m_desk->core;
+    m_status->setText(m_desk->statusLine());
+    m_arm->setText(core.armed ? tr_("DISARM") : tr_("ARM THE DESK"));
+
+    QString today;
+    for (const AutoDeskCore::SessionState& st : core.states)
+        if (!st.day.date.isEmpty() && st.day.date > today)
+            today = st.day.date;
+    if (today.isEmpty()) {
+        m_todayPts->setText(QStringLiteral("—"));
+        m_todayWl->setText(QStringLiteral("—"));
+        m_todayUsd->setText(QStringLiteral("—"));
+    } else {
+        double p = 0;
+        double u = 0;
+        int w = 0;
+        int l = 0;
+        for (const DeskTrade& t : core.trades) {
+            if (t.date != today || t.exitAt == 0)
+                continue;
+            p += t.pts;
+            u += t.usd;
+            w += t.pts > 0 ? 1 : 0;
+            l += t.pts < 0 ? 1 : 0;
+        }
+        m_todayPts->setText(ptsStr(p));
+        m_todayWl->setText(QStringLiteral("%1 · %2").arg(w).arg(l));
+        m_todayUsd->setText(usdStr(u));
+    }
+
+    int n = 0;
+    int wins = 0;
+    double sum = 0;
+    double peak = 0;
+    double drawdown = 0;
+    QStringList dates;
+    QHash<QString, double> perDate;
+    for (const DeskTrade& t : core.trades) {
+        if (t.exitAt == 0)
+            continue;
+        ++n;
+        wins += t.pts > 0 ? 1 : 0;
+        sum += t.pts;
+        peak = std::max(peak, sum);
+        drawdown = std::min(drawdown, sum - peak);
+        auto it = perDate.find(t.date);
+        if (it == perDate.end()) {
+            dates << t.date;
+            perDate.insert(t.date, t.pts);
+        } else {
+            *it += t.pts;
+        }
+    }
+    if (n == 0) {
+        m_record->setText(tr_("The record starts with the first closed trade."));
+    } else {
+        int green = 0;
+        for (const QString& d : dates)
+            green += perDate.value(d) > 0 ? 1 : 0;
+        const long long rate = std::llround(wins * 100.0 / n);
+        m_record->setText(tr_("%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11")
+                              .arg(tr_("Record"), QString::number(dates.size()), tr_("days"), QString::number(green),
+                                   tr_("green"), QString::number(rate), tr_("wins"), ptsStr(sum),
+                                   usdStr(sum * core.config.qty * core.config.pointValue))
+                              .arg(tr_("max drawdown"), ptsStr(drawdown)));
+    }
+
+    const int open = core.openTradeIdx();
+    if (open >= 0)
+        m_open->setText(QStringLiteral("Open: %1").arg(tradeLine(core.trades[open])));
+    else
+        m_open->setText(core.armed ? tr_("Flat.") : QString());
+
+    QStringList lines;
+    for (const AutoDeskCore::SessionState& st : core.states) {
+        if (today.isEmpty() || st.day.date != today)
+            continue;
+        const DeskSession session = st.sessionIdx >= 0 && st.sessionIdx < core.config.sessions.size()
+                                        ? core.config.sessions[st.sessionIdx]
+                                        : DeskSession();
+        for (const AutoDeskCore::LevelState& ls : st.levelStates) {
+            const DeskLeg leg = ls.legIdx >= 0 && ls.legIdx < session.legs.size() ? session.legs[ls.legIdx] : DeskLeg();
+            const QString state = st.closed    ? QStringLiteral("session closed")
+                                  : ls.inTrade ? QStringLiteral("in trade")
+                                  : ls.resting ? QStringLiteral("resting")
+                                  : ls.done    ? QStringLiteral("done")
+                                               : ls.reason;
+            lines << QStringLiteral("%1 · %2 %3 · %4/%5 · %6")
+                         .arg(session.id, ls.level.label, QString::number(ls.level.price, 'f', 2),
+                              QString::number(ls.touches), QString::number(leg.maxTouches), state);
+        }
+    }
+    if (!lines.isEmpty())
+        m_levels->setText(lines.join(QLatin1Char('\n')));
+    else
+        m_levels->setText(core.armed ? tr_("No levels yet today.") : QString());
+}
+
+void AutoDeskWindow::appendLog(const QString& text) {
+    if (text.isEmpty() || !m_log)
+        return;
+    const int64_t now = m_desk ? m_desk->nowMs() : fixedOrWallNowMs();
+    const QString line = QStringLiteral("%1  %2").arg(etClockText(now, true), text);
+    // Always markup around escaped text: the desk's words show as written, never as tags.
+    m_log->append(QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(line.toHtmlEscaped()));
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+QString AutoDeskWindow::tradeLine(const DeskTrade& t) {
+    const QString time = t.entryAt >= 1 ? etClockText(t.entryAt, false) : QString();
+    const QString side = t.isLong ? QStringLiteral("long") : QStringLiteral("short");
+    if (t.exitAt != 0)
+        return QStringLiteral("%1  %2 %3 @ %4 → %5 · %6 · %7 pts (%8)")
+            .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2),
+                 QString::number(t.exitPx, 'f', 2), t.result, ptsStr(t.pts), usdStr(t.usd));
+    return QStringLiteral("%1  %2 %3 @ %4 · %5 · open")
+        .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2), t.label);
+}
+
+} // namespace quorvane

@@ -1,0 +1,199 @@
+// Beginning each session's day: the gamma walls and regime from the snapshot provider, the
+// tape's ranges from the range requester, bounded waits for what the legs need, and the late
+// merges of what arrives after the session began.
+#include <QStringList>
+
+#include "trading/autodesk/AutoDesk.h"
+
+namespace quorvane {
+
+namespace {
+
+bool sessionNamesAny(const DeskSession& s, std::initializer_list<const char*> keys) {
+    for (const DeskLeg& l : s.legs)
+        for (const char* k : keys)
+            if (l.levels.contains(QLatin1String(k)))
+                return true;
+    return false;
+}
+
+bool sessionNamesKey(const DeskSession& s, const QString& key) {
+    for (const DeskLeg& l : s.legs)
+        if (l.levels.contains(key))
+            return true;
+    return false;
+}
+
+QString levelsText(const QList<DeskLevel>& levels) {
+    QStringList parts;
+    for (const DeskLevel& l : levels)
+        parts << QStringLiteral("%1 %2").arg(l.label, QString::number(l.price, 'f', 2));
+    return parts.join(QStringLiteral(" · "));
+}
+
+bool dayKnowsKey(const DaySnapshot& day, const QString& key) {
+    for (const DeskLevel& l : day.levels)
+        if (l.key == key)
+            return true;
+    return false;
+}
+
+} // namespace
+
+DaySnapshot AutoDesk::wallSnapshot(const DeskSession& session) const {
+    DaySnapshot snap;
+    if (!snapshotProvider)
+        return snap;
+    const DaySnapshot given = snapshotProvider(core.config.symbol);
+    snap.regime = given.regime;
+    for (const DeskLevel& l : given.levels)
+        if (sessionNamesKey(session, l.key))
+            snap.levels << l;
+    return snap;
+}
+
+void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
+    QString date;
+    int weekday = 0;
+    etMinuteNow(ms, &date, &weekday);
+    const int si = core.activeSession(minute);
+    if (core.config.sessions.isEmpty() || si < 0 || si >= core.states.size())
+        return;
+    const DeskSession& session = core.config.sessions[si];
+    QString T;
+    int W = 0;
+    tradeDateFor(session, minute, date, weekday, &T, &W);
+    if (W < 1 || W > 5)
+        return;
+    const int m = AutoDeskCore::sessMinute(session, minute);
+
+    bool needsRanges = sessionNamesAny(session, {"on_high", "on_low", "asia_high", "asia_low", "yd_high", "yd_low",
+                                                 "prev_close_buy", "prev_close_sell"});
+    for (const DeskLeg& l : session.legs)
+        needsRanges = needsRanges || l.insideRange;
+    const bool needsWalls = sessionNamesAny(session, {"call_wall", "put_wall", "gex_flip_buy", "gex_flip_sell"});
+    bool needsRegime = false;
+    for (const DeskLeg& l : session.legs)
+        needsRegime = needsRegime || l.regime != QLatin1String("any");
+
+    const QString key = QStringLiteral("%1:%2").arg(T, session.id);
+    if (needsRanges && key != rangeAskedFor && rangeRequester) {
+        rangeAskedFor = key;
+        rangeReady = false;
+        ranges = Ranges();
+        rangeRequester(core.config.symbol, T);
+    }
+
+    AutoDeskCore::SessionState& st = core.states[si];
+    if (st.day.date.isEmpty() || st.day.date != T) {
+        DaySnapshot snap;
+        if ((needsWalls || needsRegime) && snapshotProvider)
+            snap = wallSnapshot(session);
+        if (needsWalls && snap.levels.isEmpty()) {
+            ++waitTicks;
+            if (waitTicks % 60 == 1)
+                say(QStringLiteral("Waiting for the morning walls (%1)…").arg(core.config.symbol));
+            if (m < session.from + 90)
+                return;
+            say(QStringLiteral("No walls by %1; the %2 session trades its other levels only.")
+                    .arg(desk::hhmm(minute), session.id));
+        }
+        if (needsRanges && !needsWalls && !rangeReady) {
+            ++waitTicks;
+            if (waitTicks % 60 == 1)
+                say(QStringLiteral("Waiting for the %1 levels (the tape's ranges)…").arg(session.id));
+            if (m < session.from + 20)
+                return;
+        }
+        snap.date = T;
+        if (needsRanges && rangeReady) {
+            const DaySnapshot rl = rangeLevelsFor(session, T);
+            snap.levels << rl.levels;
+            snap.rangeHigh = rl.rangeHigh;
+            snap.rangeLow = rl.rangeLow;
+        }
+        core.beginSession(si, snap);
+        waitTicks = 0;
+        say(QStringLiteral("%1 session open for %2 · %3 gamma · %4.")
+                .arg(session.id, T, snap.regime.isEmpty() ? QStringLiteral("unknown") : snap.regime,
+                     snap.levels.isEmpty() ? QStringLiteral("no levels yet") : levelsText(snap.levels)));
+        persist();
+        exportDirty = true;
+        emit changed();
+        return;
+    }
+
+    if ((needsWalls || needsRegime) && snapshotProvider && m < session.armUntil && minute != lastSnapshotMinute) {
+        lastSnapshotMinute = minute;
+        DaySnapshot snap = wallSnapshot(session);
+        snap.date = T;
+        QList<DeskLevel> fresh;
+        for (const DeskLevel& l : snap.levels)
+            if (!dayKnowsKey(st.day, l.key))
+                fresh << l;
+        const bool newRegime = st.day.regime.isEmpty() && !snap.regime.isEmpty();
+        if (!fresh.isEmpty() || newRegime) {
+            core.beginSession(si, snap);
+            if (!fresh.isEmpty())
+                say(QStringLiteral("%1 levels in: %2.").arg(session.id, levelsText(fresh)));
+            if (newRegime)
+                say(QStringLiteral("%1 regime in: %2 gamma.").arg(session.id, snap.regime));
+            persist();
+            exportDirty = true;
+            emit changed();
+        }
+    }
+    if (needsRanges && rangeReady) {
+        const DaySnapshot rl = rangeLevelsFor(session, T);
+        const AutoDeskCore::SessionState& now = core.states[si];
+        bool merge = false;
+        bool allKnown = true;
+        for (const DeskLevel& l : rl.levels)
+            allKnown = allKnown && dayKnowsKey(now.day, l.key);
+        if (!allKnown)
+            merge = true;
+        else if (rl.rangeHigh > 0 && now.day.rangeHigh <= 0)
+            merge = true;
+        if (merge) {
+            core.beginSession(si, rl);
+            say(QStringLiteral("%1 levels in: %2.").arg(session.id, levelsText(rl.levels)));
+            persist();
+            exportDirty = true;
+            emit changed();
+        }
+    }
+}
+
+DaySnapshot AutoDesk::rangeLevelsFor(const DeskSession& session, const QString& tradeDate) const {
+    DaySnapshot d;
+    d.date = tradeDate;
+    if (ranges.overnightHigh > 0 && ranges.overnightLow > 0) {
+        d.rangeHigh = ranges.overnightHigh;
+        d.rangeLow = ranges.overnightLow;
+    }
+    const Ranges& r = ranges;
+    if (sessionNamesKey(session, QStringLiteral("on_high")) && r.overnightHigh > 0 && r.overnightLow > 0)
+        d.levels << DeskLevel{QStringLiteral("on_high"), QStringLiteral("the overnight high"), r.overnightHigh, false}
+                 << DeskLevel{QStringLiteral("on_low"), QStringLiteral("the overnight low"), r.overnightLow, true};
+    if (sessionNamesKey(session, QStringLiteral("asia_high")) && r.asiaHigh > 0 && r.asiaLow > 0)
+        d.levels << DeskLevel{QStringLiteral("asia_high"), QStringLiteral("the Asia high"), r.asiaHigh, false}
+                 << DeskLevel{QStringLiteral("asia_low"), QStringLiteral("the Asia low"), r.asiaLow, true};
+    if (sessionNamesKey(session, QStringLiteral("yd_high")) && r.yesterdayHigh > 0 && r.yesterdayLow > 0)
+        d.levels << DeskLevel{QStringLiteral("yd_high"), QStringLiteral("yesterday's high"), r.yesterdayHigh, false}
+                 << DeskLevel{QStringLiteral("yd_low"), QStringLiteral("yesterday's low"), r.yesterdayLow, true};
+    if (sessionNamesKey(session, QStringLiteral("prev_close_buy")) && r.yesterdayClose > 0)
+        d.levels << DeskLevel{QStringLiteral("prev_close_buy"), QStringLiteral("yesterday's close"), r.yesterdayClose,
+                              true}
+                 << DeskLevel{QStringLiteral("prev_close_sell"), QStringLiteral("yesterday's close"), r.yesterdayClose,
+                              false};
+    return d;
+}
+
+void AutoDesk::supplyRange(const QString& date, const Ranges& given) {
+    if (date.isEmpty() || !rangeAskedFor.startsWith(date + QLatin1Char(':')))
+        return;
+    rangeReady = true;
+    ranges = given;
+}
+
+} // namespace quorvane

@@ -1,0 +1,433 @@
+// The desk's state file ("autodesk.json": the trade record, today's session and level states
+// and the last book fill booked) and its track record export.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include "trading/autodesk/AutoDesk.h"
+
+namespace quorvane {
+
+namespace {
+
+QString stateSessionId(const DeskConfig& c, int idx) {
+    return idx >= 0 && idx < c.sessions.size() ? c.sessions[idx].id : QString();
+}
+
+QString stateLegId(const DeskConfig& c, int sessionIdx, int legIdx) {
+    if (sessionIdx < 0 || sessionIdx >= c.sessions.size())
+        return QString();
+    const DeskSession& s = c.sessions[sessionIdx];
+    return legIdx >= 0 && legIdx < s.legs.size() ? s.legs[legIdx].id : QString();
+}
+
+QString stateLevelText(const DeskConfig& c, const AutoDeskCore::SessionState& st, const AutoDeskCore::LevelState& ls) {
+    if (st.closed)
+        return QStringLiteral("session closed");
+    if (ls.inTrade)
+        return QStringLiteral("in trade");
+    if (ls.resting)
+        return QStringLiteral("resting");
+    if (ls.done)
+        return QStringLiteral("done");
+    Q_UNUSED(c);
+    return ls.reason;
+}
+
+} // namespace
+
+QString AutoDesk::stateFile() const {
+    if (!m_stateFileOverride.isEmpty())
+        return m_stateFileOverride;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/autodesk.json");
+}
+
+void AutoDesk::restore() {
+    const QString path = stateFile();
+    QFile file(path);
+    if (!file.exists()) {
+        diskTradeCount = 0;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "autodesk: the state file exists but could not be opened —" << path
+                   << "— starting with an empty ledger and NOT writing over it";
+        m_noStateWrites = true;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (!doc.isObject()) {
+        const QString copy =
+            path + QStringLiteral(".unreadable-") +
+            QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const bool copied = QFile::copy(path, copy);
+        qWarning() << "autodesk: the state file did not parse —"
+                   << (err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an object"))
+                   << "— a copy is at" << copy << "and the ledger starts empty";
+        // The unreadable file is the only copy of the ledger while no copy could be made: it
+        // stays untouched for this run.
+        if (!copied)
+            m_noStateWrites = true;
+        return;
+    }
+    const QJsonObject root = doc.object();
+    QList<DeskTrade> trades;
+    for (const QJsonValue& v : root.value(QLatin1String("trades")).toArray())
+        if (v.isObject())
+            trades << DeskTrade::fromJson(v.toObject());
+    core.trades = trades;
+    diskTradeCount = static_cast<int>(trades.size());
+    lastFillSeq = static_cast<uint64_t>(root.value(QLatin1String("fillSeq")).toDouble());
+
+    QString date;
+    int weekday = 0;
+    const int minute = etMinuteNow(nowMs(), &date, &weekday);
+
+    QJsonArray sessions = root.value(QLatin1String("sessions")).toArray();
+    if (sessions.isEmpty() && root.value(QLatin1String("day")).isObject()) {
+        QJsonObject day = root.value(QLatin1String("day")).toObject();
+        day.insert(QStringLiteral("id"), QStringLiteral("cash"));
+        day.insert(QStringLiteral("levelStates"), root.value(QLatin1String("levelStates")));
+        sessions.append(day);
+    }
+    for (const QJsonValue& v : sessions) {
+        const QJsonObject so = v.toObject();
+        const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
+        if (si < 0)
+            continue;
+        QString tradeDate;
+        int tradeWeekday = 0;
+        tradeDateFor(core.config.sessions[si], minute, date, weekday, &tradeDate, &tradeWeekday);
+        if (so.value(QLatin1String("date")).toString() != tradeDate)
+            continue;
+        DaySnapshot snap;
+        snap.date = tradeDate;
+        snap.regime = so.value(QLatin1String("regime")).toString();
+        for (const QJsonValue& lv : so.value(QLatin1String("levels")).toArray()) {
+            const QJsonObject lo = lv.toObject();
+            snap.levels << DeskLevel{
+                lo.value(QLatin1String("key")).toString(), lo.value(QLatin1String("label")).toString(),
+                lo.value(QLatin1String("price")).toDouble(), lo.value(QLatin1String("buy")).toBool(false)};
+        }
+        core.beginSession(si, snap);
+        AutoDeskCore::SessionState& st = core.states[si];
+        st.closed = so.value(QLatin1String("closed")).toBool(false);
+        // The session's first print was seen last run: no opening range is built from a
+        // restart's later prints.
+        st.ibDone = so.value(QLatin1String("ibDone")).toBool(false);
+        for (const QJsonValue& ev : so.value(QLatin1String("levelStates")).toArray()) {
+            const QJsonObject eo = ev.toObject();
+            const QString key = eo.value(QLatin1String("key")).toString();
+            const QJsonValue legValue = eo.value(QLatin1String("leg"));
+            for (AutoDeskCore::LevelState& ls : st.levelStates) {
+                if (ls.level.key != key)
+                    continue;
+                // Saved states name their leg: two legs on one level each get their own.
+                if (legValue.isString() && legValue.toString() != stateLegId(core.config, si, ls.legIdx))
+                    continue;
+                ls.touches = eo.value(QLatin1String("touches")).toInt(0);
+                ls.inTrade = eo.value(QLatin1String("inTrade")).toBool(false);
+                ls.tradeIdx = eo.value(QLatin1String("tradeIdx")).toInt(-1);
+                ls.needAway = eo.value(QLatin1String("needAway")).toBool(false);
+                ls.done = eo.value(QLatin1String("done")).toBool(false);
+                ls.awayMinute = -1;
+                // The entry resting at the book when the state was written; attach decides
+                // whether it still is.
+                ls.orderId = static_cast<uint64_t>(eo.value(QLatin1String("orderId")).toDouble());
+                ls.resting = ls.orderId != 0 && eo.value(QLatin1String("resting")).toBool(false);
+                if (!ls.resting)
+                    ls.orderId = 0;
+                ls.placedTarget = eo.value(QLatin1String("target")).toDouble();
+                ls.placedStop = eo.value(QLatin1String("stop")).toDouble();
+                if (ls.inTrade &&
+                    (ls.tradeIdx < 0 || ls.tradeIdx >= core.trades.size() || core.trades[ls.tradeIdx].exitAt != 0)) {
+                    ls.inTrade = false;
+                    ls.tradeIdx = -1;
+                }
+            }
+        }
+    }
+    rangeAskedFor.clear();
+}
+
+void AutoDesk::persist() {
+    if (m_noStateWrites)
+        return;
+    if (core.trades.isEmpty() && diskTradeCount > 0 && !allowEmptyWrite) {
+        qWarning() << "autodesk: refusing to write an empty record over" << diskTradeCount << "trade(s) on disk";
+        say(QStringLiteral("Refusing to write an empty record over %1 trade(s) on disk — the ledger is not in memory. "
+                           "The state file is untouched; the journal holds every trade regardless.")
+                .arg(diskTradeCount));
+        return;
+    }
+    QJsonArray sessions;
+    for (const AutoDeskCore::SessionState& st : core.states) {
+        QJsonArray levels;
+        for (const DeskLevel& l : st.day.levels) {
+            QJsonObject lo;
+            lo.insert(QStringLiteral("key"), l.key);
+            lo.insert(QStringLiteral("label"), l.label);
+            lo.insert(QStringLiteral("price"), l.price);
+            lo.insert(QStringLiteral("buy"), l.buy);
+            levels.append(lo);
+        }
+        QJsonArray states;
+        for (const AutoDeskCore::LevelState& ls : st.levelStates) {
+            QJsonObject eo;
+            eo.insert(QStringLiteral("key"), ls.level.key);
+            eo.insert(QStringLiteral("leg"), stateLegId(core.config, st.sessionIdx, ls.legIdx));
+            eo.insert(QStringLiteral("touches"), ls.touches);
+            eo.insert(QStringLiteral("inTrade"), ls.inTrade);
+            eo.insert(QStringLiteral("tradeIdx"), ls.tradeIdx);
+            eo.insert(QStringLiteral("needAway"), ls.needAway);
+            eo.insert(QStringLiteral("done"), ls.done);
+            eo.insert(QStringLiteral("resting"), ls.resting);
+            eo.insert(QStringLiteral("orderId"), static_cast<double>(ls.orderId));
+            eo.insert(QStringLiteral("target"), ls.placedTarget);
+            eo.insert(QStringLiteral("stop"), ls.placedStop);
+            states.append(eo);
+        }
+        QJsonObject so;
+        so.insert(QStringLiteral("id"), stateSessionId(core.config, st.sessionIdx));
+        so.insert(QStringLiteral("date"), st.day.date);
+        so.insert(QStringLiteral("regime"), st.day.regime);
+        so.insert(QStringLiteral("closed"), st.closed);
+        so.insert(QStringLiteral("ibDone"), st.ibDone);
+        so.insert(QStringLiteral("levels"), levels);
+        so.insert(QStringLiteral("levelStates"), states);
+        sessions.append(so);
+    }
+    QJsonArray trades;
+    for (const DeskTrade& t : core.trades)
+        trades.append(t.toJson());
+    QJsonObject root;
+    root.insert(QStringLiteral("v"), 2);
+    root.insert(QStringLiteral("sessions"), sessions);
+    root.insert(QStringLiteral("rangeAskedFor"), rangeAskedFor);
+    root.insert(QStringLiteral("fillSeq"), static_cast<double>(lastFillSeq));
+    root.insert(QStringLiteral("trades"), trades);
+
+    const QString path = stateFile();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        say(QStringLiteral("Could not write the desk state to %1 — the record on disk is now behind.").arg(path));
+        return;
+    }
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        say(QStringLiteral("The desk state write did not commit (%1) — the record on disk is now behind.").arg(path));
+        return;
+    }
+    diskTradeCount = static_cast<int>(core.trades.size());
+}
+
+bool AutoDesk::resetRecord() {
+    if (core.openTradeIdx() >= 0) {
+        say(QStringLiteral("The record is not reset while a trade is open."));
+        return false;
+    }
+    const qsizetype n = core.trades.size();
+    core.trades.clear();
+    // Level states that pointed into the old record point nowhere now.
+    for (AutoDeskCore::SessionState& st : core.states)
+        for (AutoDeskCore::LevelState& ls : st.levelStates)
+            ls.tradeIdx = ls.inTrade ? ls.tradeIdx : -1;
+    allowEmptyWrite = true;
+    persist();
+    allowEmptyWrite = false;
+    exportDirty = true;
+    exportNow();
+    say(QStringLiteral("Record reset: %1 trade(s) cleared; the count starts again from here.").arg(n));
+    emit changed();
+    return true;
+}
+
+void AutoDesk::exportNow() {
+    exportDirty = false;
+    lastExportMs = nowMs();
+    if (exportPath.isEmpty())
+        return;
+    QSaveFile file(exportPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        say(QStringLiteral("Could not write the record to %1.").arg(exportPath));
+        exportPath.clear();
+        return;
+    }
+    file.write(QJsonDocument(recordJson()).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+QJsonObject AutoDesk::recordJson() const {
+    const int64_t now = nowMs();
+    QString date;
+    int weekday = 0;
+    const int minute = etMinuteNow(now, &date, &weekday);
+    const int si = core.activeSession(minute);
+    QString today = date;
+    if (si >= 0) {
+        int tw = 0;
+        tradeDateFor(core.config.sessions[si], minute, date, weekday, &today, &tw);
+    }
+
+    QJsonArray levels;
+    QString regime;
+    for (const AutoDeskCore::SessionState& st : core.states) {
+        if (st.day.date != today)
+            continue;
+        if (regime.isEmpty())
+            regime = st.day.regime;
+        const QString sid = stateSessionId(core.config, st.sessionIdx);
+        for (const AutoDeskCore::LevelState& ls : st.levelStates) {
+            QJsonObject lo;
+            lo.insert(QStringLiteral("session"), sid);
+            lo.insert(QStringLiteral("key"), ls.level.key);
+            lo.insert(QStringLiteral("label"), ls.level.label);
+            lo.insert(QStringLiteral("price"), ls.level.price);
+            lo.insert(QStringLiteral("side"), ls.level.buy ? QStringLiteral("buy") : QStringLiteral("sell"));
+            lo.insert(QStringLiteral("entry"), ls.entryPx);
+            lo.insert(QStringLiteral("touches"), ls.touches);
+            lo.insert(QStringLiteral("leg"), stateLegId(core.config, st.sessionIdx, ls.legIdx));
+            lo.insert(QStringLiteral("state"), stateLevelText(core.config, st, ls));
+            levels.append(lo);
+        }
+    }
+    QJsonArray todayTrades;
+    double todayPts = 0;
+    double todayUsd = 0;
+    int todayWins = 0;
+    int todayLosses = 0;
+    for (const DeskTrade& t : core.trades) {
+        if (t.date != today)
+            continue;
+        todayTrades.append(t.toJson());
+        if (t.exitAt == 0)
+            continue;
+        todayPts += t.pts;
+        todayUsd += t.usd;
+        todayWins += t.pts > 0 ? 1 : 0;
+        todayLosses += t.pts < 0 ? 1 : 0;
+    }
+    QJsonObject todayObj;
+    todayObj.insert(QStringLiteral("date"), today);
+    todayObj.insert(QStringLiteral("session"), si >= 0 ? core.config.sessions[si].id : QString());
+    todayObj.insert(QStringLiteral("levels"), levels);
+    todayObj.insert(QStringLiteral("regime"), regime);
+    todayObj.insert(QStringLiteral("trades"), todayTrades);
+    todayObj.insert(QStringLiteral("pts"), todayPts);
+    todayObj.insert(QStringLiteral("usd"), todayUsd);
+    todayObj.insert(QStringLiteral("wins"), todayWins);
+    todayObj.insert(QStringLiteral("losses"), todayLosses);
+
+    // One pass over the closed trades.
+    int n = 0;
+    int wins = 0;
+    int losses = 0;
+    double sum = 0;
+    double usd = 0;
+    double peak = 0;
+    double drawdown = 0;
+    QStringList dates;
+    QHash<QString, double> byDate;
+    QStringList sessionIds;
+    struct SessionStats {
+        int trades = 0;
+        int wins = 0;
+        double pts = 0;
+    };
+    QHash<QString, SessionStats> bySession;
+    for (const DeskTrade& t : core.trades) {
+        if (t.exitAt == 0)
+            continue;
+        ++n;
+        wins += t.pts > 0 ? 1 : 0;
+        losses += t.pts < 0 ? 1 : 0;
+        sum += t.pts;
+        usd += t.usd;
+        peak = std::max(peak, sum);
+        drawdown = std::min(drawdown, sum - peak);
+        if (!byDate.contains(t.date))
+            dates << t.date;
+        byDate[t.date] += t.pts;
+        const QString sid = t.session.isEmpty() ? QStringLiteral("cash") : t.session;
+        SessionStats& ss = bySession[sid];
+        ++ss.trades;
+        ss.wins += t.pts > 0 ? 1 : 0;
+        ss.pts += t.pts;
+    }
+    int green = 0;
+    double best = 0;
+    double worst = 0;
+    QJsonArray byDay;
+    for (const QString& d : dates) {
+        const double p = byDate.value(d);
+        green += p > 0 ? 1 : 0;
+        best = std::max(best, p);
+        worst = std::min(worst, p);
+        QJsonObject o;
+        o.insert(QStringLiteral("date"), d);
+        o.insert(QStringLiteral("pts"), p);
+        o.insert(QStringLiteral("usd"), core.config.pointValue * p * core.config.qty);
+        byDay.append(o);
+    }
+    QJsonObject sessionsObj;
+    for (auto it = bySession.cbegin(); it != bySession.cend(); ++it) {
+        QJsonObject o;
+        o.insert(QStringLiteral("trades"), it->trades);
+        o.insert(QStringLiteral("wins"), it->wins);
+        o.insert(QStringLiteral("pts"), it->pts);
+        o.insert(QStringLiteral("winRate"), it->trades > 0 ? double(it->wins) / it->trades : 0.0);
+        sessionsObj.insert(it.key(), o);
+    }
+    QJsonObject record;
+    record.insert(QStringLiteral("days"), static_cast<int>(dates.size()));
+    record.insert(QStringLiteral("greenDays"), green);
+    record.insert(QStringLiteral("trades"), n);
+    record.insert(QStringLiteral("wins"), wins);
+    record.insert(QStringLiteral("losses"), losses);
+    record.insert(QStringLiteral("winRate"), n > 0 ? double(wins) / n : 0.0);
+    record.insert(QStringLiteral("pts"), sum);
+    record.insert(QStringLiteral("usd"), usd);
+    record.insert(QStringLiteral("maxDrawdownPts"), drawdown);
+    record.insert(QStringLiteral("bestDayPts"), best);
+    record.insert(QStringLiteral("worstDayPts"), worst);
+    record.insert(QStringLiteral("byDay"), byDay);
+    record.insert(QStringLiteral("bySession"), sessionsObj);
+
+    QJsonArray recent;
+    for (qsizetype i = std::max<qsizetype>(0, core.trades.size() - 60); i < core.trades.size(); ++i)
+        recent.append(core.trades[i].toJson());
+
+    const int open = core.openTradeIdx();
+    QJsonObject o;
+    o.insert(QStringLiteral("v"), 1);
+    o.insert(QStringLiteral("book"), QStringLiteral("SIM"));
+    o.insert(QStringLiteral("symbol"), core.config.symbol);
+    o.insert(QStringLiteral("updatedAt"),
+             QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                 QLatin1Char('Z'));
+    o.insert(QStringLiteral("armed"), core.armed);
+    o.insert(QStringLiteral("status"), statusLine());
+    o.insert(QStringLiteral("costs"), core.config.costPts > 0
+                                          ? QStringLiteral("%1 pt per round trip").arg(core.config.costPts, 0, 'g', 6)
+                                          : QStringLiteral("none"));
+    o.insert(QStringLiteral("config"), core.config.toJson());
+    o.insert(QStringLiteral("today"), todayObj);
+    o.insert(QStringLiteral("open"), open >= 0 ? QJsonValue(core.trades[open].toJson()) : QJsonValue());
+    o.insert(QStringLiteral("record"), record);
+    o.insert(QStringLiteral("recent"), recent);
+    return o;
+}
+
+} // namespace quorvane

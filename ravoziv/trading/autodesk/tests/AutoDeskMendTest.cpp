@@ -1,0 +1,134 @@
+// What the desk does that a careless desk would not: it trades its own book and leaves the
+// trader's alone, exits by the bracket it armed, and books each fill of its book exactly once
+// across a kill between the book's write and its own.
+#include "AutoDeskTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::autodesktest;
+
+namespace {
+
+DaySnapshot putWallDay() {
+    DaySnapshot d;
+    d.regime = QStringLiteral("positive");
+    d.levels << level("put_wall", "the put wall", 6500, true);
+    return d;
+}
+
+class DeskMendTest : public DeskFixture {
+protected:
+    AutoDesk& armedDesk() {
+        AutoDesk& d = makeDesk();
+        d.attach(book ? book.get() : &makeBook());
+        d.snapshotProvider = [](const QString&) { return putWallDay(); };
+        d.setArmed(true);
+        d.tick();
+        setNow(nyMs(2026, 9, 8, 9, 41));
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(DeskMendTest, TheTradersBookIsNeverTouched) {
+    PaperTradingEngine trader;
+    trader.enablePersistenceAt(sandbox.path("paper_state/paper.json"));
+    trader.submit("ES", true, 2, 6520, false); // the trader's own long of 2
+
+    AutoDesk& d = armedDesk();
+    const auto both = [&](double px) {
+        trader.onLiveTrade("ES", px);
+        print(px);
+    };
+    both(6520);
+    ASSERT_EQ(trader.positionFor("ES").quantity, 2);
+    both(6501);
+    ASSERT_EQ(d.core.openTradeIdx(), 0);
+    // A manual sell in the trader's book closes no desk trade.
+    trader.submit("ES", false, 1, 0, true);
+    EXPECT_EQ(d.core.openTradeIdx(), 0);
+    // The session's close flattens the desk's book only.
+    setNow(nyMs(2026, 9, 8, 15, 55));
+    both(6502);
+    d.tick();
+    EXPECT_EQ(book->positionFor("ES").quantity, 0);
+    EXPECT_EQ(trader.positionFor("ES").quantity, 1);
+    EXPECT_EQ(d.core.trades[0].result, "flat");
+    EXPECT_EQ(d.core.trades.size(), 1);
+}
+
+TEST_F(DeskMendTest, ExitsByTheBracketArmedAtEntry) {
+    // The overnight leg scales its stop by the range: a range that arrives after the entry was
+    // placed must not move the stop the trade is judged by.
+    AutoDeskCore c;
+    c.setConfig(DeskConfig::defaults());
+    c.armed = true;
+    DaySnapshot d;
+    d.date = "2026-09-08";
+    d.regime = "positive";
+    d.levels << level("on_high", "the overnight high", 6530, false);
+    c.beginSession(2, d);
+    const QList<AutoDeskCore::Order> o = c.onPrint(6520, 581, 0);
+    ASSERT_EQ(o.size(), 1);
+    EXPECT_DOUBLE_EQ(o[0].stop, 6542);
+    c.orderPlaced(2, 0, 7);
+    DaySnapshot late;
+    late.date = "2026-09-08";
+    late.rangeHigh = 6530;
+    late.rangeLow = 6470;
+    c.beginSession(2, late);
+    ASSERT_TRUE(c.onFill(false, 1, 6529, "LMT", false, -1, 1000));
+    EXPECT_DOUBLE_EQ(c.trades[0].stopPx, 6542);
+    EXPECT_DOUBLE_EQ(c.trades[0].targetPx, 6524);
+    ASSERT_TRUE(c.onFill(true, 1, 6542, "STP", true, 0, 2000));
+    EXPECT_DOUBLE_EQ(c.trades[0].slipPts, 0);
+    EXPECT_DOUBLE_EQ(c.trades[0].stopPx, 6542);
+}
+
+TEST_F(DeskMendTest, AnOpenTradeWithoutItsLevelStateStillExits) {
+    // Saved yesterday with its level state dropped: the trade exits by its own bracket.
+    AutoDesk& d = armedDesk();
+    DeskTrade t;
+    t.seq = 1;
+    t.date = "2026-09-07";
+    t.isLong = true;
+    t.entryPx = 6501;
+    t.entryAt = now - 3600000;
+    t.targetPx = 6507;
+    t.stopPx = 6488;
+    t.label = "the put wall";
+    d.core.trades = {t};
+    ASSERT_TRUE(d.core.onFill(false, 1, 6507, "LMT", true, 0, now));
+    EXPECT_EQ(d.core.trades[0].result, "target");
+    EXPECT_EQ(d.core.openTradeIdx(), -1);
+    EXPECT_TRUE(d.resetRecord());
+}
+
+TEST_F(DeskMendTest, FillsBookedWhileTheDeskWasDownAreBookedOnceAtAttach) {
+    AutoDesk& d = armedDesk();
+    print(6520);
+    ASSERT_EQ(book->ordersFor("ES").size(), 1);
+    // The desk dies here; the book goes on filling the entry and its target.
+    desk.reset();
+    book->onLiveTrade("ES", 6501);
+    book->onLiveTrade("ES", 6507);
+    ASSERT_EQ(book->positionFor("ES").quantity, 0);
+    ASSERT_EQ(book->fillsSince(0).size(), 2);
+
+    AutoDesk& again = makeDesk();
+    again.attach(book.get());
+    ASSERT_EQ(again.core.trades.size(), 1);
+    const DeskTrade& t = again.core.trades[0];
+    EXPECT_EQ(t.result, "target");
+    EXPECT_DOUBLE_EQ(t.entryPx, 6501);
+    EXPECT_DOUBLE_EQ(t.exitPx, 6507);
+    EXPECT_EQ(t.entryAt, book->fillsSince(0)[0].ms);
+    EXPECT_EQ(again.lastFillSeq, book->lastFillSeq());
+    // A second start books nothing again.
+    desk.reset();
+    AutoDesk& third = makeDesk();
+    third.attach(book.get());
+    EXPECT_EQ(third.core.trades.size(), 1);
+    EXPECT_EQ(third.core.trades[0].result, "target");
+    Q_UNUSED(d);
+}
