@@ -21,6 +21,7 @@
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
+#include "trading/panels/TradingPanels.h"
 
 namespace quorvane {
 
@@ -49,6 +50,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerTrading(core);
     registerPaper(core);
+    registerTradingPanels(core);
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);
