@@ -83,6 +83,27 @@ void BM_PaperIngestPrint(benchmark::State& state) {
 }
 BENCHMARK(BM_PaperIngestPrint)->ArgsProduct({{1, 10, 100}, {0, 10, 100}});
 
+// One symbol's print while the book knows 1 to 1000 other symbols: the pass visits only the
+// books the print reaches, so the figure stays flat as the known symbols grow.
+void BM_PaperIngestPrintKnownSymbols(benchmark::State& state) {
+    const int keys = int(state.range(0));
+    PaperTradingEngine engine;
+    for (int k = 0; k < keys; ++k) {
+        const QString s = QStringLiteral("SYM%1").arg(k);
+        engine.submit(s, false, 1, 9000.0, false, 0, 0, 0.25);
+        engine.cancelAll(s);
+    }
+    const QString es = QStringLiteral("ES");
+    engine.submit(es, true, 1, 1000.0, false, 0, 0, 0.25);
+    double px = 5000.0;
+    for (auto _ : state) {
+        px = px == 5000.0 ? 5000.25 : 5000.0;
+        engine.ingestPrint(es, px, 1.0, true, false);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PaperIngestPrintKnownSymbols)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+
 } // namespace
 
 int main(int argc, char** argv) {

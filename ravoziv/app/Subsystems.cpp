@@ -23,6 +23,7 @@
 #include "trading/TradingDesk.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
+#include "trading/panels/TradingPanels.h"
 
 namespace quorvane {
 
@@ -51,6 +52,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerTrading(core);
     registerPaper(core);
+    registerTradingPanels(core);
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);

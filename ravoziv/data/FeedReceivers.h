@@ -38,6 +38,7 @@ enum class TradeReceiver {
     AlertsWindow,
     LevelTouches,
     Ladders,
+    TimeSales,
     PaperBook,
     AutoDesk,
     Count

@@ -192,6 +192,32 @@ bool SnapshotStore::ingestScannerJson(const QByteArray& bytes) {
     return true;
 }
 
+bool SnapshotStore::ingestPositionsJson(const QByteArray& bytes) {
+    if (!ingestListDocument(m_positions, bytes, "positions"))
+        return false;
+    emit positionsIngested();
+    return true;
+}
+
+bool SnapshotStore::ingestOrdersJson(const QByteArray& bytes) {
+    if (!ingestListDocument(m_orders, bytes, "orders"))
+        return false;
+    emit ordersIngested();
+    return true;
+}
+
+bool SnapshotStore::ingestAccountJson(const QByteArray& bytes) {
+    QJsonObject root;
+    if (bytes.isEmpty() || !parseSnapshotObject(bytes, &root) || !root.value(QLatin1String("account")).isObject())
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_account = bytes;
+    }
+    emit accountIngested();
+    return true;
+}
+
 QByteArray SnapshotStore::rawPositionsJson() const {
     QMutexLocker lock(&m_mutex);
     return m_positions;

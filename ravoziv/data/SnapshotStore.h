@@ -49,6 +49,11 @@ public:
     bool ingestTimeSalesJson(const QString& symbol, const QByteArray& bytes);
     QByteArray rawTimeSalesJson(const QString& symbol);
 
+    // The account documents a local book publishes (the paper book): {"positions": [...]},
+    // {"orders": [...]} and {"account": {...}}. A document of another shape is refused.
+    bool ingestPositionsJson(const QByteArray& bytes);
+    bool ingestOrdersJson(const QByteArray& bytes);
+    bool ingestAccountJson(const QByteArray& bytes);
     QByteArray rawPositionsJson() const;
     QByteArray rawOrdersJson() const;
     QByteArray rawAccountJson() const;

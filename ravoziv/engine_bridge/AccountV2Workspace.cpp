@@ -3,6 +3,8 @@
 
 #include "engine_bridge/EngineError.h"
 
+#include <cstring>
+
 namespace quorvane {
 
 AccountV2Workspace AccountV2Workspace::computeFromJson(const QByteArray& json) {
@@ -12,6 +14,17 @@ AccountV2Workspace AccountV2Workspace::computeFromJson(const QByteArray& json) {
     AccountV2Workspace handle;
     handle.adopt(result, kWhere);
     return handle;
+}
+
+QString AccountV2Workspace::id() const {
+    const QuorvaneAccountV2Workspace* r = record();
+    return r ? QString::fromUtf8(r->id, qsizetype(strnlen(r->id, sizeof r->id))) : QString();
+}
+
+QString AccountV2Workspace::accountType() const {
+    const QuorvaneAccountV2Workspace* r = record();
+    return r ? QString::fromUtf8(r->account_type, qsizetype(strnlen(r->account_type, sizeof r->account_type)))
+             : QString();
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include "quorvane_engine.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 
@@ -20,6 +21,11 @@ public:
 
     const QuorvaneAccountV2Workspace* get() const noexcept { return record(); }
     explicit operator bool() const noexcept { return !isEmpty(); }
+
+    // The account id (its 32 bytes up to the first NUL, as UTF-8) and the account type (the
+    // 16 bytes after it, read the same way); empty when the handle is empty.
+    QString id() const;
+    QString accountType() const;
 };
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinMarketStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,11 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/gex/public"), delayed(&StandinServer::gexReply));
     m_http->setHandler(QStringLiteral("/live/gamma/levels"), delayed(&StandinServer::gammaLevelsReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+    m_http->setHandler(QStringLiteral("/api/panels/market-status"), [this](const HttpRequestRecord&) {
+        HttpReply reply = HttpReply::json(standin::marketStatusJson(wallNowNs() / 1000000));
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
 
     connect(m_gateway, &testkit::WsGateway::frameReceived, this, &StandinServer::onFrame);
     connect(m_gateway, &testkit::WsGateway::connectionOpened, this, [this](int c) {

@@ -1,11 +1,56 @@
 #include "trading/panels/OrdersModel.h"
 
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QTimeZone>
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/OrdersV2Workspace.h"
+#include "market/PriceText.h"
+
 namespace quorvane {
+
+namespace {
+
+const char* const kOrdersTypeTexts[] = {"MKT", "LMT", "STP", "STP LMT"};
+const char* const kOrdersTifTexts[] = {"DAY", "GTC", "IOC", "FOK"};
+const char* const kOrdersStatusTexts[] = {"WORKING",  "PARTIAL",     "FILLED",      "CANCELLED",
+                                          "REJECTED", "PENDING NEW", "PENDING CXL", "PENDING MOD"};
+const char* const kOrdersHeaders[] = {"Time",  "Symbol", "Side",   "Type", "Qty",    "Filled",
+                                      "Limit", "Stop",   "Status", "TIF",  "Actions"};
+
+QString ordersPriceText(double price, const QString& symbol) {
+    return price > 0 ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
+}
+
+QFont ordersBold() {
+    QFont f;
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QString ordersTableText(const char* const* table, int size, int code) {
+    return code >= 0 && code < size ? QString::fromLatin1(table[code]) : QString();
+}
+
+} // namespace
 
 OrdersModel::OrdersModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int OrdersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int OrdersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColCount; }
+
+Qt::ItemFlags OrdersModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (index.column() == ColActions)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
 
 QString OrdersModel::sideText(int side) {
     switch (side) {
@@ -20,35 +65,142 @@ QString OrdersModel::sideText(int side) {
     }
 }
 
+QString OrdersModel::statusText(OrderStatus status) {
+    return ordersTableText(kOrdersStatusTexts, int(std::size(kOrdersStatusTexts)), int(status));
+}
+
+bool OrdersModel::canCancel(OrderStatus s) {
+    return s == OrderStatus::Working || s == OrderStatus::PartiallyFilled || s == OrderStatus::PendingNew;
+}
+
+bool OrdersModel::canModify(OrderStatus s) { return s == OrderStatus::Working || s == OrderStatus::PartiallyFilled; }
+
 QVariant OrdersModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= rows_.size())
         return {};
     const OrderRow& r = rows_.at(index.row());
-    switch (index.column()) {
-    case ColId:
+    const int col = index.column();
+    switch (role) {
+    case kCanCancelRole:
+        return canCancel(r.status);
+    case kOrderIdRole:
         return r.orderId;
-    case ColSymbol:
-        return r.symbol;
-    case ColSide:
-        return sideText(r.side);
-    case ColQty:
-        return r.qty;
-    case ColFilled:
-        return r.filledQty;
-    case ColPrice:
-        return r.limitPrice > 0 ? QVariant(r.limitPrice) : QVariant(r.stopPrice);
-    case ColStatus:
-        return orderStatusText(r.status);
+    case kCanModifyRole:
+        return canModify(r.status);
+    case Qt::TextAlignmentRole: {
+        Qt::Alignment h = Qt::AlignHCenter;
+        if (col == ColTime)
+            h = Qt::AlignLeft;
+        else if (col >= ColQty && col <= ColStop)
+            h = Qt::AlignRight;
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    case Qt::FontRole:
+        if (col == ColSymbol || col == ColSide || col == ColStatus)
+            return ordersBold();
+        return {};
+    case Qt::ForegroundRole:
+        if (col == ColSide)
+            return r.side == 0 ? kLong : (r.side == 1 || r.side == 2 ? kShort : kTextMuted);
+        if (col == ColStatus) {
+            switch (r.status) {
+            case OrderStatus::PartiallyFilled:
+            case OrderStatus::Filled:
+                return kLong;
+            case OrderStatus::Cancelled:
+                return kTextDimmed;
+            case OrderStatus::Rejected:
+                return kShort;
+            default:
+                return kTextMuted;
+            }
+        }
+        return {};
+    case kRawRole:
+        switch (col) {
+        case ColTime:
+            return qint64(r.placedMs);
+        case ColQty:
+            return r.qty;
+        case ColFilled:
+            return r.filledQty;
+        case ColLimit:
+            return r.limitPrice;
+        case ColStop:
+            return r.stopPrice;
+        case ColStatus:
+            return int(r.status);
+        default:
+            return {};
+        }
+    case Qt::DisplayRole:
+        switch (col) {
+        case ColTime:
+            return r.placedMs < 1 ? QStringLiteral("\u2014")
+                                  : displayDateTime(QDateTime::fromMSecsSinceEpoch(r.placedMs, Qt::UTC))
+                                        .toString(QStringLiteral("HH:mm:ss"));
+        case ColSymbol:
+            return r.symbol;
+        case ColSide:
+            return sideText(r.side);
+        case ColType:
+            return ordersTableText(kOrdersTypeTexts, 4, r.type);
+        case ColQty:
+            return QString::number(r.qty, 'f', 0);
+        case ColFilled:
+            return QString::number(r.filledQty, 'f', 0);
+        case ColLimit:
+            return ordersPriceText(r.limitPrice, r.symbol);
+        case ColStop:
+            return ordersPriceText(r.stopPrice, r.symbol);
+        case ColStatus:
+            return statusText(r.status);
+        case ColTif:
+            return ordersTableText(kOrdersTifTexts, 4, r.tif);
+        default:
+            return {};
+        }
     default:
         return {};
     }
 }
 
 QVariant OrdersModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColCount)
         return {};
-    static const char* const names[] = {"Order", "Symbol", "Side", "Qty", "Filled", "Price", "Status"};
-    return section >= 0 && section < ColCount ? QString::fromLatin1(names[section]) : QVariant();
+    return tr_(kOrdersHeaders[section]);
+}
+
+void OrdersModel::setRows(QList<OrderRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void OrdersModel::setRowsFromWorkspace(const OrdersV2Workspace& ws) {
+    QList<OrderRow> rows;
+    const QuorvaneOrdersV2Workspace* w = ws.get();
+    if (w) {
+        rows.reserve(qsizetype(w->row_count));
+        for (std::size_t i = 0; i < w->row_count; ++i) {
+            const QuorvaneOrdersV2Row& in = w->rows[i];
+            OrderRow r;
+            r.orderId = QString::fromUtf8(in.id, qsizetype(strnlen(in.id, sizeof in.id)));
+            r.symbol = QString::fromUtf8(in.symbol, qsizetype(strnlen(in.symbol, sizeof in.symbol)));
+            r.side = in.side == 1 || in.side == 2 ? in.side : 0;
+            r.status = in.status < 8 ? OrderStatus(in.status) : OrderStatus::Working;
+            r.type = in.type < 4 ? in.type : 1;
+            r.tif = in.tif < 4 ? in.tif : 0;
+            r.qty = in.qty;
+            r.filledQty = in.filled;
+            r.limitPrice = in.limit;
+            r.stopPrice = in.stop;
+            r.avgPrice = in.avg_fill;
+            r.placedMs = in.placed_ms;
+            rows.append(r);
+        }
+    }
+    setRows(std::move(rows));
 }
 
 int OrdersModel::indexOf(const QString& id) const {
@@ -58,22 +210,24 @@ int OrdersModel::indexOf(const QString& id) const {
     return -1;
 }
 
-void OrdersModel::upsert(const OrderRow& row) {
-    const int i = indexOf(row.orderId);
+void OrdersModel::applyOrderAdd(OrderRow row) {
+    const int i = row.orderId.isEmpty() ? -1 : indexOf(row.orderId);
     if (i >= 0) {
-        rows_[i] = row;
+        rows_[i] = std::move(row);
         emit dataChanged(index(i, 0), index(i, ColCount - 1));
         return;
     }
     beginInsertRows({}, int(rows_.size()), int(rows_.size()));
-    rows_.append(row);
+    rows_.append(std::move(row));
     endInsertRows();
 }
 
-void OrdersModel::applyModifyAck(const QString& id, double qty, double limit, double stop) {
+void OrdersModel::upsert(const OrderRow& row) { applyOrderAdd(row); }
+
+int OrdersModel::applyModifyAck(const QString& id, double qty, double limit, double stop) {
     const int i = indexOf(id);
     if (i < 0)
-        return;
+        return -1;
     OrderRow& r = rows_[i];
     if (qty >= 0)
         r.qty = qty;
@@ -81,18 +235,19 @@ void OrdersModel::applyModifyAck(const QString& id, double qty, double limit, do
         r.limitPrice = limit;
     if (stop >= 0)
         r.stopPrice = stop;
-    emit dataChanged(index(i, 0), index(i, ColCount - 1));
+    emit dataChanged(index(i, ColQty), index(i, ColStop), {Qt::DisplayRole, kRawRole});
+    return i;
 }
 
-void OrdersModel::applyStatusUpdate(const QString& id, OrderStatus status, double filled, double avgPx) {
+int OrdersModel::applyStatusUpdate(const QString& id, OrderStatus status, double filled, double avgPx) {
     const int i = indexOf(id);
     if (i < 0)
-        return;
+        return -1;
     if (status == OrderStatus::Filled || status == OrderStatus::Cancelled || status == OrderStatus::Rejected) {
         beginRemoveRows({}, i, i);
         rows_.removeAt(i);
         endRemoveRows();
-        return;
+        return -1;
     }
     OrderRow& r = rows_[i];
     r.status = status;
@@ -100,7 +255,9 @@ void OrdersModel::applyStatusUpdate(const QString& id, OrderStatus status, doubl
         r.filledQty = filled;
     if (avgPx > 0)
         r.avgPrice = avgPx;
-    emit dataChanged(index(i, 0), index(i, ColCount - 1));
+    emit dataChanged(index(i, ColFilled), index(i, ColActions),
+                     {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kCanCancelRole});
+    return i;
 }
 
 const OrderRow* OrdersModel::rowByOrderId(const QString& id) const {

@@ -24,6 +24,7 @@
 #include "trading/TradingDesk.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
+#include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/store/TradeStore.h"
 
@@ -94,7 +95,10 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     connect(engine, &PaperTradingEngine::stateRejected, this, [](const QString& text) {
         ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), text);
     });
+    // The book is the "PAPER" account of the orders, account and positions panels.
+    m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);
+    m_publisher->schedule();
     // Fills the journal has not booked yet (a crash between the book's write and the
     // journal's) go in now; the import key keeps every one to a single booking.
     for (const PaperFill& f : engine->fillsSince(0))
@@ -105,6 +109,8 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
 void PaperDesk::setPositionsWindow(PositionsWindow* window) { m_positions = window; }
 
 PaperTradingEngine* PaperDesk::engine() const { return m_engine.data(); }
+
+PaperBookPublisher* PaperDesk::publisher() const { return m_publisher.data(); }
 
 PositionsWindow* PaperDesk::positionsWindow() const { return m_positions.data(); }
 

@@ -15,6 +15,7 @@ namespace quorvane {
 
 class AppCore;
 class MainShellWindow;
+class PaperBookPublisher;
 class PaperTradingEngine;
 class PositionsWindow;
 struct PaperFill;
@@ -35,6 +36,8 @@ public:
     // (tests give their own id).
     PaperTradingEngine& ensurePaperEngine();
     PaperTradingEngine* engine() const;
+    // What publishes the book as the "PAPER" account (made with the book).
+    PaperBookPublisher* publisher() const;
     void setStateId(const QString& id) { m_stateId = id; }
 
     void setPositionsWindow(PositionsWindow* window);
@@ -78,6 +81,7 @@ private:
     // The core may go before the window's children do; a guarded pointer knows.
     QPointer<AppCore> m_core;
     QPointer<PaperTradingEngine> m_engine;
+    QPointer<PaperBookPublisher> m_publisher;
     QPointer<PositionsWindow> m_positions;
     QList<QPointer<QWidget>> m_ladders;
     QString m_stateId = QStringLiteral("paper");

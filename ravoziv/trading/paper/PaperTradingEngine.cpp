@@ -260,22 +260,48 @@ void PaperTradingEngine::onReplayTrade(const QString& symbol, double price, doub
     ingestPrint(symbol, price, size, isBuy, m_queueAwareFills);
 }
 
+// The book keys a print symbol can reach, worked out once per symbol and key set, so a print
+// visits only its own books however many symbols the book has seen. A new key (positions and
+// orders only ever gain keys, a restore replaces them and clears this) starts afresh.
+QStringList PaperTradingEngine::routeKeys(const QString& printSymbol) {
+    if (m_routePositions != m_positions.size() || m_routeOrders != m_orders.size()) {
+        m_routes.clear();
+        m_routePositions = m_positions.size();
+        m_routeOrders = m_orders.size();
+    }
+    auto it = m_routes.constFind(printSymbol);
+    if (it != m_routes.cend())
+        return it.value();
+    constexpr qsizetype kPaperRouteCap = 4096; // a stream of many symbols stays bounded
+    if (m_routes.size() >= kPaperRouteCap)
+        m_routes.clear();
+    QStringList keys;
+    for (auto p = m_positions.cbegin(); p != m_positions.cend(); ++p)
+        if (symbolMatches(p.key(), printSymbol))
+            keys.append(p.key());
+    for (auto o = m_orders.cbegin(); o != m_orders.cend(); ++o)
+        if (!m_positions.contains(o.key()) && symbolMatches(o.key(), printSymbol))
+            keys.append(o.key());
+    m_routes.insert(printSymbol, keys);
+    return keys;
+}
+
 void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double size, bool, bool queueAware) {
     const QString s = symbol.toUpper();
     if (!(price > 0) || !std::isfinite(price) || s.isEmpty())
         return;
     const int64_t now = nowMs();
-    for (auto it = m_positions.begin(); it != m_positions.end(); ++it) {
-        if (!printReaches(it.key(), s))
+    const QStringList reached = routeKeys(s);
+    for (const QString& key : reached) {
+        auto it = m_positions.find(key);
+        if (it == m_positions.end() || !printReaches(key, s))
             continue;
         PaperPosition& pos = it.value();
         pos.lastMs = now;
         if (pos.markPrice != price) {
             pos.markPrice = price;
-            if (pos.quantity != 0) {
-                const QString key = it.key();
+            if (pos.quantity != 0)
                 m_notes.append([this, key] { emit positionChanged(key); });
-            }
         }
     }
 
@@ -284,9 +310,8 @@ void PaperTradingEngine::ingestPrint(const QString& symbol, double price, double
         bool firstLook;
     };
     bool anyFill = false;
-    const QStringList keys = m_orders.keys();
-    for (const QString& k : keys) {
-        if (!printReaches(k, s))
+    for (const QString& k : reached) {
+        if (!m_orders.contains(k) || !printReaches(k, s))
             continue;
         QList<Triggered> triggered;
         for (PaperOrder& o : m_orders[k]) {
@@ -467,6 +492,15 @@ QStringList PaperTradingEngine::symbolsWithExposure() const {
     for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it)
         if (!it.value().isEmpty() && !out.contains(it.key()))
             out.append(it.key());
+    return out;
+}
+
+QStringList PaperTradingEngine::bookKeys() const {
+    QStringList out = m_positions.keys();
+    for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it)
+        if (!m_positions.contains(it.key()))
+            out.append(it.key());
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -71,6 +71,8 @@ public:
     QList<PaperOrder> ordersFor(const QString& symbol) const;
     PaperPosition positionFor(const QString& symbol) const;
     QStringList symbolsWithExposure() const;
+    // Every book key the book knows (flat ones too), sorted.
+    QStringList bookKeys() const;
     // The dated contract a bare-root book has bound to (empty until its first dated print).
     QString boundContract(const QString& symbol) const;
 
@@ -128,6 +130,7 @@ private:
     double tickFor(const QString& key, double given) const;
     bool tapeFresh(const PaperPosition& pos) const;
     bool printReaches(const QString& key, const QString& printSymbol);
+    QStringList routeKeys(const QString& printSymbol);
     uint64_t placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop, double tick,
                         const BracketSpec* bracket, bool logAbs);
     // Books one fill (position, realised result, fill log, netting) without saving or
@@ -147,6 +150,10 @@ private:
     QHash<uint64_t, BracketSpec> m_pendingBrackets;
     QHash<uint64_t, BracketGroup> m_groups;
     QHash<QString, QString> m_boundContract;
+    // Print symbol -> the book keys it can reach, valid for the key counts beside it.
+    QHash<QString, QStringList> m_routes;
+    qsizetype m_routePositions = -1;
+    qsizetype m_routeOrders = -1;
     QList<PaperFill> m_fills; // the trade date's fills, oldest first
     int64_t m_fillDay = 0;    // that trade date as days since the epoch
     // Notifications of the change under way, sent only once the book and its file agree.

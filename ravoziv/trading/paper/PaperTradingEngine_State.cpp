@@ -350,6 +350,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     m_pendingBrackets = pending;
     m_groups = groups;
     m_boundContract = bound;
+    m_routes.clear(); // the key set was replaced, whatever its size
     m_fills = fills;
     m_fillDay = today;
     const auto counter = [&root](const char* name) { return paperId(root.value(QLatin1String(name))); };
@@ -444,6 +445,7 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
     if (!ok) {
         m_orders.clear();
         m_positions.clear();
+        m_routes.clear();
         m_pendingBrackets.clear();
         m_groups.clear();
         return setAsideRefusedFile(reason);

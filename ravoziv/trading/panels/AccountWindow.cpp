@@ -1,0 +1,156 @@
+#include "trading/panels/AccountWindow.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/style.h"
+#include "data/SnapshotStore.h"
+#include "engine_bridge/AccountV2Workspace.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/OrdersV2Workspace.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kAccountFonts = "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;";
+
+QString accountLightStyle() {
+    return QStringLiteral("QLabel { color: #f0f0f0; font-weight: 600; %1 font-size: 11pt; }")
+        .arg(QLatin1String(kAccountFonts));
+}
+
+QString accountMoneyStyle() {
+    return QStringLiteral("QLabel { color: #3b82f6; font-weight: 700; %1 font-size: 11pt; }")
+        .arg(QLatin1String(kAccountFonts));
+}
+
+void accountRecolour(QLabel* label, double x) {
+    const QColor c = x > 0 ? kLong : (x < 0 ? kShort : kTextMuted);
+    QString sheet = accountMoneyStyle();
+    sheet.replace(QStringLiteral("color: #3b82f6"), QStringLiteral("color: ") + c.name(QColor::HexRgb).toLower());
+    label->setStyleSheet(sheet);
+}
+
+struct AccountRowDesc {
+    const char* caption;
+    bool money;
+};
+
+constexpr AccountRowDesc kAccountRows[] = {
+    {"Account ID", false}, {"Account Type", false}, {"Cash Balance", true},    {"Buying Power", true}, {"Equity", true},
+    {"Day P&L ($)", true}, {"Day P&L (%)", true},   {"Open Positions", false}, {"Open Orders", false},
+};
+
+} // namespace
+
+AccountWindow::AccountWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setWindowTitle(QStringLiteral("Account"));
+    setMinimumSize(380, 360);
+    buildUi();
+    connect(&SnapshotStore::instance(), &SnapshotStore::accountIngested, this, &AccountWindow::onAccountIngested);
+    // The account document has no order count; the open orders come from the orders document.
+    connect(&SnapshotStore::instance(), &SnapshotStore::ordersIngested, this, &AccountWindow::onOrdersIngested);
+    rebuildFromWorkspace();
+    onOrdersIngested();
+}
+
+void AccountWindow::buildUi() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(18, 14, 18, 14);
+    root->setSpacing(8);
+    root->addWidget(style::makeSectionHeader(QStringLiteral("Account")));
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(14);
+    form->setVerticalSpacing(8);
+    for (int i = 0; i < kRows; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(kAccountRows[i].caption), this);
+        caption->setStyleSheet(
+            QStringLiteral("QLabel { color: #a0a5aa; %1 font-size: 10pt; }").arg(QLatin1String(kAccountFonts)));
+        auto* value = new QLabel(QStringLiteral("\u2014"), this);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setStyleSheet(kAccountRows[i].money ? accountMoneyStyle() : accountLightStyle());
+        value->setObjectName(QStringLiteral("accountValue%1").arg(i));
+        m_values[i] = value;
+        form->addRow(caption, value);
+    }
+    root->addLayout(form);
+    root->addStretch();
+    m_note = new QLabel(QStringLiteral("\u2014"), this);
+    m_note->setStyleSheet(QStringLiteral("color: #a0a5aa; font-size: 9pt;"));
+    root->addWidget(m_note);
+}
+
+void AccountWindow::onAccountIngested() { rebuildFromWorkspace(); }
+
+void AccountWindow::onOrdersIngested() {
+    const QByteArray json = SnapshotStore::instance().rawOrdersJson();
+    if (json.isEmpty())
+        return;
+    try {
+        OrdersV2Workspace ws = OrdersV2Workspace::computeFromJson(json);
+        m_values[8]->setText(QString::number(ws.get() ? qulonglong(ws.get()->working_count) : 0ull));
+    } catch (const EngineError&) {
+        // An unreadable orders document leaves the count as it was.
+    }
+}
+
+void AccountWindow::rebuildFromWorkspace() {
+    const QByteArray json = SnapshotStore::instance().rawAccountJson();
+    if (json.isEmpty())
+        return;
+    try {
+        AccountV2Workspace ws = AccountV2Workspace::computeFromJson(json);
+        setFromWorkspace(ws);
+        ws.release();
+    } catch (const EngineError&) {
+        // A refused document leaves the last good values and their time in place.
+    }
+}
+
+void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
+    const QuorvaneAccountV2Workspace* r = ws.get();
+    if (!r)
+        return;
+    m_values[0]->setText(ws.id());
+    m_values[1]->setText(ws.accountType());
+    setMoneyText(m_values[2], r->cash_balance);
+    setMoneyText(m_values[3], r->buying_power);
+    setMoneyText(m_values[4], r->equity);
+    setPnlDollarsText(m_values[5], r->day_pnl_dollars);
+    setPnlPctText(m_values[6], r->day_pnl_pct);
+    m_values[7]->setText(QString::number(r->open_positions));
+    m_note->setText(
+        tr_("as of %1").arg(displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss"))));
+}
+
+QString AccountWindow::groupedF2(double x) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(x, 'f', 2);
+}
+
+void AccountWindow::setMoneyText(QLabel* label, double x) {
+    label->setText(x >= 0 ? QStringLiteral("$%1").arg(groupedF2(x)) : QStringLiteral("-$%1").arg(groupedF2(-x)));
+}
+
+void AccountWindow::setPnlDollarsText(QLabel* label, double x) {
+    const QString sign = x > 0 ? QStringLiteral("+") : (x < 0 ? QStringLiteral("-") : QString());
+    label->setText(QStringLiteral("%1$%2").arg(sign, groupedF2(std::fabs(x))));
+    accountRecolour(label, x);
+}
+
+void AccountWindow::setPnlPctText(QLabel* label, double x) {
+    const double p = x * 100.0;
+    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), QString::number(p, 'f', 3)));
+    accountRecolour(label, x);
+}
+
+} // namespace quorvane

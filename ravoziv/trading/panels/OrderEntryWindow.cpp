@@ -1,0 +1,547 @@
+#include "trading/panels/OrderEntryWindow.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "core/style.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "market/Instruments.h"
+#include "trading/panels/EntryClips.h"
+#include "trading/store/TradingDatabase.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kTicketSymbols[] = {"ES",   "NQ",   "RTY",  "YM",   "CL",  "GC",  "ZB",
+                                      "AAPL", "MSFT", "NVDA", "TSLA", "SPY", "QQQ", "IWM"};
+constexpr double kTicketFarPct = 5.0;
+constexpr int kTicketMedianMultiple = 5;
+constexpr int kTicketEdgeMinTrades = 5;
+
+OrderEntryWindow::Confirm& ticketConfirmHook() {
+    static OrderEntryWindow::Confirm hook;
+    return hook;
+}
+
+QString ticketPriceText(double p, int decimals) { return QString::number(p, 'f', decimals); }
+
+QString ticketPlaceQss(bool buy) {
+    const char* bg = buy ? "#3b82f6" : "#ef4444";
+    const char* hover = buy ? "#9ec1ff" : "#ff9e9e";
+    const char* pressed = buy ? "#2563eb" : "#d63636";
+    return QStringLiteral("QPushButton { background: %1; color: #020202; border: none; border-radius: 0px; "
+                          "padding: 10px 24px; font-family: 'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
+                          "font-weight: 700; font-size: 11pt; letter-spacing: 0.08em; }"
+                          "QPushButton:hover { background: %2; } QPushButton:pressed { background: %3; }")
+        .arg(QLatin1String(bg), QLatin1String(hover), QLatin1String(pressed));
+}
+
+struct TicketEdge {
+    int trades = 0;
+    int wins = 0;
+    int losses = 0;
+    double net = 0.0;
+    int paper = 0;
+    int live = 0;
+};
+
+// The closed trades of one symbol and side in the journal. No levels are scored yet, so the
+// edge is always measured over all closed fills.
+TicketEdge ticketEdgeFor(TradingDatabase& db, const QString& symbol, int direction) {
+    TicketEdge e;
+    if (!db.isOpen())
+        return e;
+    QSqlQuery q(db.database());
+    q.prepare(QStringLiteral(
+        "SELECT t.gross - t.fees, UPPER(t.account) FROM trips t WHERE t.closed = 1 AND UPPER(t.symbol) = UPPER(?) "
+        "AND UPPER(t.account) <> 'SIM' AND ((? > 0 AND t.direction > 0) OR (? < 0 AND t.direction < 0)) "
+        "AND NOT EXISTS (SELECT 1 FROM fills s WHERE s.trip_id = t.id AND UPPER(IFNULL(s.source, '')) = 'SIM_THEO')"));
+    q.addBindValue(symbol);
+    q.addBindValue(direction);
+    q.addBindValue(direction);
+    if (!q.exec())
+        return e;
+    while (q.next()) {
+        const double net = q.value(0).toDouble();
+        ++e.trades;
+        e.net += net;
+        e.wins += net > 0;
+        e.losses += net < 0;
+        (q.value(1).toString() == QLatin1String("LIVE") ? e.live : e.paper) += 1;
+    }
+    return e;
+}
+
+} // namespace
+
+void OrderEntryWindow::setConfirmHook(Confirm confirm) { ticketConfirmHook() = std::move(confirm); }
+
+OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setWindowTitle(QStringLiteral("Order Entry"));
+    setMinimumSize(420, 540);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 14, 14, 14);
+    root->setSpacing(8);
+    root->addWidget(style::makeSectionHeader(QStringLiteral("Order Entry")));
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(7);
+    m_symbolBox = new QComboBox(this);
+    m_symbolBox->setEditable(true);
+    for (const char* s : kTicketSymbols)
+        m_symbolBox->addItem(QString::fromLatin1(s));
+    m_symbolBox->setMinimumWidth(140);
+    form->addRow(QStringLiteral("Symbol:"), m_symbolBox);
+
+    auto* sideRow = new QHBoxLayout;
+    m_sideGroup = new QButtonGroup(this);
+    m_buy = new QRadioButton(QStringLiteral("Buy"), this);
+    m_sell = new QRadioButton(QStringLiteral("Sell"), this);
+    m_buy->setChecked(true);
+    m_sideGroup->addButton(m_buy, 0);
+    m_sideGroup->addButton(m_sell, 1);
+    sideRow->addWidget(m_buy);
+    sideRow->addWidget(m_sell);
+    sideRow->addStretch();
+    form->addRow(QStringLiteral("Side:"), sideRow);
+
+    m_typeBox = new QComboBox(this);
+    m_typeBox->addItems(
+        {QStringLiteral("Market"), QStringLiteral("Limit"), QStringLiteral("Stop"), QStringLiteral("Stop Limit")});
+    form->addRow(QStringLiteral("Order Type:"), m_typeBox);
+    m_qtyBox = new QSpinBox(this);
+    m_qtyBox->setRange(1, 9999);
+    m_qtyBox->setValue(1);
+    form->addRow(QStringLiteral("Quantity:"), m_qtyBox);
+    const auto priceBox = [this](bool noneAtZero) {
+        auto* b = new QDoubleSpinBox(this);
+        b->setRange(0, 999999.99);
+        b->setValue(0);
+        if (noneAtZero)
+            b->setSpecialValueText(tr_("(none)"));
+        return b;
+    };
+    m_limitBox = priceBox(false);
+    m_stopBox = priceBox(false);
+    m_tpBox = priceBox(true);
+    m_slBox = priceBox(true);
+    form->addRow(QStringLiteral("Limit Price:"), m_limitBox);
+    form->addRow(QStringLiteral("Stop Price:"), m_stopBox);
+    form->addRow(QStringLiteral("Take Profit:"), m_tpBox);
+    form->addRow(QStringLiteral("Stop Loss:"), m_slBox);
+    m_tifBox = new QComboBox(this);
+    m_tifBox->addItems({QStringLiteral("DAY"), QStringLiteral("GTC"), QStringLiteral("IOC"), QStringLiteral("FOK")});
+    form->addRow(QStringLiteral("Time in Force:"), m_tifBox);
+    root->addLayout(form);
+
+    m_edgeChip = new QLabel(this);
+    m_edgeChip->setWordWrap(true);
+    m_edgeChip->setContentsMargins(2, 6, 2, 0);
+    m_edgeChip->setFont(monoFont(9, true));
+    m_edgeChip->setStyleSheet(QStringLiteral("color: %1;").arg(kTextMuted.name()));
+    m_edgeChip->hide();
+    root->addWidget(m_edgeChip);
+    m_edgeDetail = new QLabel(this);
+    m_edgeDetail->setWordWrap(true);
+    m_edgeDetail->setContentsMargins(2, 0, 2, 2);
+    m_edgeDetail->setFont(monoFont(9, false));
+    m_edgeDetail->hide();
+    root->addWidget(m_edgeDetail);
+    m_routeNotice = new QLabel(this);
+    m_routeNotice->setWordWrap(true);
+    m_routeNotice->setContentsMargins(2, 6, 2, 2);
+    m_routeNotice->setStyleSheet(QStringLiteral("color: %1;").arg(kAccentDim.name()));
+    m_routeNotice->hide();
+    root->addWidget(m_routeNotice);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_place = new QPushButton(QStringLiteral("Place Order"), this);
+    m_cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    for (QPushButton* b : {m_place, m_cancel}) {
+        b->setMinimumHeight(40);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    buttons->addWidget(m_place, 2);
+    buttons->addWidget(m_cancel, 1);
+    root->addLayout(buttons);
+
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    m_log->setMaximumBlockCount(50);
+    m_log->setMinimumHeight(120);
+    m_log->setPlaceholderText(tr_("Order spec preview appears here after Place Order. Real submission is not wired "
+                                  "up yet — for now the spec is built + logged."));
+    root->addWidget(m_log, 1);
+
+    m_edgeTimer = new QTimer(this);
+    m_edgeTimer->setSingleShot(true);
+    m_edgeTimer->setInterval(400);
+    connect(m_edgeTimer, &QTimer::timeout, this, &OrderEntryWindow::refreshEdgeChip);
+
+    applyPricePrecision(m_symbolBox->currentText());
+    connect(m_symbolBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        applyPricePrecision(text);
+        m_edgeTimer->start();
+    });
+    connect(m_buy, &QRadioButton::toggled, this, &OrderEntryWindow::onSideChanged);
+    connect(m_typeBox, &QComboBox::currentIndexChanged, this, &OrderEntryWindow::onOrderTypeChanged);
+    connect(m_limitBox, &QDoubleSpinBox::valueChanged, this, [this] { m_edgeTimer->start(); });
+    connect(m_stopBox, &QDoubleSpinBox::valueChanged, this, [this] { m_edgeTimer->start(); });
+    connect(m_place, &QPushButton::clicked, this, &OrderEntryWindow::onPlaceOrder);
+    connect(m_cancel, &QPushButton::clicked, this, &OrderEntryWindow::onCancel);
+
+    onOrderTypeChanged(m_typeBox->currentIndex());
+    m_edgeTimer->start();
+    refreshPlaceButtonStyle();
+}
+
+QString OrderEntryWindow::currentSymbol() const {
+    return m_symbolBox ? m_symbolBox->currentText().trimmed() : QString();
+}
+
+QString OrderEntryWindow::logText() const { return m_log->toPlainText(); }
+
+void OrderEntryWindow::log(const QString& line) { m_log->appendPlainText(line); }
+
+bool OrderEntryWindow::ask(const QString& title, const QString& text) {
+    if (const Confirm& hook = ticketConfirmHook())
+        return hook(this, title, text);
+    return prompt::confirm(this, title, text);
+}
+
+void OrderEntryWindow::setMarketPrice(double price) {
+    if (price < 0)
+        price = 0;
+    if (price == m_marketPrice)
+        return;
+    m_marketPrice = price;
+    if (m_edgeTracksMarket && price != m_edgeRefPrice && !m_edgeTimer->isActive())
+        m_edgeTimer->start();
+}
+
+void OrderEntryWindow::scheduleEdgeRefresh() {
+    if (!m_edgeTimer->isActive())
+        m_edgeTimer->start();
+}
+
+int OrderEntryWindow::priceDecimalsForTick(double tick) {
+    if (!(tick > 0))
+        return 2;
+    int decimals = 2;
+    for (int k = 0; k <= 8; ++k) {
+        const double scaled = tick * std::pow(10.0, k);
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-9) {
+            decimals = k;
+            break;
+        }
+    }
+    if (tick >= 0.01 && tick < 1)
+        decimals = std::max(decimals, 2);
+    return decimals;
+}
+
+bool OrderEntryWindow::farFromMarket(double p, double market) {
+    return p > 0 && market > 0 && std::fabs(p - market) / market * 100.0 > kTicketFarPct;
+}
+
+void OrderEntryWindow::applyPricePrecision(const QString& symbol) {
+    const double tick = tickSizeForSymbol(symbol);
+    const int decimals = priceDecimalsForTick(tick);
+    for (QDoubleSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
+        b->setDecimals(decimals);
+        b->setSingleStep(tick > 0 ? tick : 0.01);
+    }
+}
+
+void OrderEntryWindow::onOrderTypeChanged(int idx) {
+    m_limitBox->setEnabled(idx == 1 || idx == 3);
+    m_stopBox->setEnabled(idx == 2 || idx == 3);
+    m_edgeTimer->start();
+}
+
+void OrderEntryWindow::onSideChanged() {
+    refreshPlaceButtonStyle();
+    refreshEdgeChip();
+}
+
+void OrderEntryWindow::refreshPlaceButtonStyle() {
+    if (m_liveRoutingUnavailable) {
+        m_place->setEnabled(false);
+        m_place->setStyleSheet(QString());
+        m_place->setText(tr_("LIVE ROUTING UNAVAILABLE"));
+        m_place->setToolTip(
+            m_routeReason.isEmpty()
+                ? QStringLiteral("A live account is attached — Order Entry does not route live entries.")
+                : m_routeReason);
+        return;
+    }
+    const bool buy = m_buy->isChecked();
+    m_place->setEnabled(true);
+    m_place->setToolTip(QString());
+    m_place->setText(buy ? QStringLiteral("PLACE BUY ORDER") : QStringLiteral("PLACE SELL ORDER"));
+    m_place->setStyleSheet(ticketPlaceQss(buy));
+}
+
+void OrderEntryWindow::refreshRouteNotice() {
+    if (!m_routeNotice)
+        return;
+    QString text = m_liveRoutingUnavailable ? m_routeReason : QString();
+    if (text.isEmpty() && !m_bracketSupported)
+        text = m_bracketNote;
+    m_routeNotice->setText(text);
+    m_routeNotice->setVisible(!text.isEmpty());
+}
+
+void OrderEntryWindow::setLiveRoutingUnavailable(bool unavailable, const QString& reason) {
+    if (unavailable == m_liveRoutingUnavailable && reason == m_routeReason)
+        return;
+    m_liveRoutingUnavailable = unavailable;
+    m_routeReason = reason;
+    refreshPlaceButtonStyle();
+    refreshRouteNotice();
+}
+
+void OrderEntryWindow::setBracketSupport(bool supported, const QString& note) {
+    if (supported == m_bracketSupported && note == m_bracketNote)
+        return;
+    m_bracketSupported = supported;
+    m_bracketNote = note;
+    for (QDoubleSpinBox* b : {m_tpBox, m_slBox}) {
+        if (supported) {
+            b->setEnabled(true);
+            b->setToolTip(QString());
+        } else {
+            b->setValue(0);
+            b->setEnabled(false);
+            b->setToolTip(note);
+        }
+    }
+    refreshRouteNotice();
+}
+
+bool OrderEntryWindow::bracketFieldsEnabled() const { return m_tpBox->isEnabled() && m_slBox->isEnabled(); }
+
+double OrderEntryWindow::medianClip(const QList<int>& clips) { return medianOfClips(clips); }
+
+QByteArray OrderEntryWindow::buildOrderSpecJson() const {
+    const int type = m_typeBox->currentIndex();
+    QJsonObject o;
+    o.insert(QStringLiteral("clientTimestampMs"),
+             m_engine ? m_engine->wallClockMs() : double(QDateTime::currentMSecsSinceEpoch()));
+    if (type == 1 || type == 3)
+        o.insert(QStringLiteral("limitPrice"), m_limitBox->value());
+    o.insert(QStringLiteral("orderType"),
+             m_typeBox->currentText().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
+    o.insert(QStringLiteral("quantity"), m_qtyBox->value());
+    o.insert(QStringLiteral("side"), m_buy->isChecked() ? QStringLiteral("BUY") : QStringLiteral("SELL"));
+    if (m_slBox->value() > 0)
+        o.insert(QStringLiteral("stopLoss"), m_slBox->value());
+    if (type == 2 || type == 3)
+        o.insert(QStringLiteral("stopPrice"), m_stopBox->value());
+    o.insert(QStringLiteral("symbol"), currentSymbol().toUpper());
+    if (m_tpBox->value() > 0)
+        o.insert(QStringLiteral("takeProfit"), m_tpBox->value());
+    o.insert(QStringLiteral("timeInForce"), m_tifBox->currentText());
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void OrderEntryWindow::onPlaceOrder() {
+    const QString trimmed = currentSymbol();
+    if (trimmed.isEmpty()) {
+        log(QStringLiteral("[ERR] Symbol is required"));
+        return;
+    }
+    const QByteArray spec = buildOrderSpecJson();
+    ++m_submitSeq;
+    const QString symbol = trimmed.toUpper();
+    const int type = m_typeBox->currentIndex();
+    const QString side = m_buy->isChecked() ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    const double limit = type == 1 || type == 3 ? m_limitBox->value() : 0.0;
+    const double stop = type == 2 || type == 3 ? m_stopBox->value() : 0.0;
+    const int qty = m_qtyBox->value();
+    const int decimals = priceDecimalsForTick(tickSizeForSymbol(symbol));
+
+    const bool limitFar = farFromMarket(limit, m_marketPrice);
+    if (limitFar || farFromMarket(stop, m_marketPrice)) {
+        const double quoted = limitFar ? limit : stop;
+        const QString pct = QString::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
+        const QString text =
+            QStringLiteral("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
+                .arg(side, symbol, ticketPriceText(quoted, decimals), pct, ticketPriceText(m_marketPrice, decimals));
+        if (!ask(QStringLiteral("Price is far from the market"), text)) {
+            log(QStringLiteral("[HELD] %1 %2 — %3 is %4% from the market; not sent.")
+                    .arg(side, symbol, ticketPriceText(quoted, decimals), pct));
+            return;
+        }
+    }
+
+    TradingDatabase& journal = m_journal ? *m_journal : TradingDatabase::instance();
+    const double median = medianClip(entryClipsFor(journal, trimmed));
+    if (qty >= 1 && median > 0 && median * kTicketMedianMultiple <= qty) {
+        const QString ratio = QString::number(qty / median, 'f', 1);
+        const QString med = QString::number(median, 'f', median == std::floor(median) ? 0 : 1);
+        const QString text =
+            QStringLiteral("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
+                .arg(side, symbol, QString::number(qty), ratio, med);
+        if (!ask(QStringLiteral("Size is far from your normal clip"), text)) {
+            log(QStringLiteral("[HELD] %1 %2 — qty %3 is %4x the median clip (%5); not sent.")
+                    .arg(side, symbol, QString::number(qty), ratio, med));
+            return;
+        }
+    }
+
+    const QString orderType = m_typeBox->currentText().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
+    emit orderSubmitted(symbol, side, qty, limit, stop, orderType, m_tifBox->currentText(), m_tpBox->value(),
+                        m_slBox->value());
+    log(QStringLiteral("[%1] #%2 WOULD SUBMIT: %3")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")))
+            .arg(m_submitSeq)
+            .arg(QString::fromUtf8(spec)));
+
+    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"));
+    const QString clOrdId = QStringLiteral("quorvane-%1").arg(m_submitSeq, 6, 10, QLatin1Char('0'));
+    const char ordType = char('1' + std::clamp(type, 0, 3));
+    const QString tifText = m_tifBox->currentText();
+    const char tif = tifText == QLatin1String("DAY")   ? '0'
+                     : tifText == QLatin1String("GTC") ? '1'
+                     : tifText == QLatin1String("IOC") ? '3'
+                                                       : '4';
+    if (!m_engine) {
+        log(QStringLiteral("    FIX encode error: no engine"));
+    } else {
+        try {
+            const QByteArray fix = m_engine->fixEncodeNewOrderSingle(
+                QStringLiteral("QUORVANE"), QStringLiteral("BROKER"), std::uint64_t(m_submitSeq), now, clOrdId, symbol,
+                side == QLatin1String("BUY") ? '1' : '2', std::uint64_t(qty), ordType, limit, stop, tif, now);
+            QString shown = QString::fromLatin1(fix);
+            shown.replace(QChar(1), QLatin1Char('|'));
+            log(QStringLiteral("    FIX 4.4 (%1 bytes): %2").arg(fix.size()).arg(shown));
+        } catch (const EngineError& e) {
+            log(QStringLiteral("    FIX encode error: %1").arg(e.toString()));
+        }
+    }
+    m_log->moveCursor(QTextCursor::End);
+    m_edgeTimer->start();
+}
+
+void OrderEntryWindow::applySizedQuantity(int quantity, const QString& source) {
+    if (quantity < 1) {
+        log(QStringLiteral("[SIZED] %1 sent 0 — not applied").arg(source));
+        return;
+    }
+    const int max = m_qtyBox->maximum();
+    const int applied = std::min(quantity, max);
+    m_qtyBox->setValue(applied);
+    m_qtyBox->setFocus();
+    m_qtyBox->selectAll();
+    if (applied < quantity)
+        log(QStringLiteral("[SIZED] qty -> %1 (%2 sized %3; box caps at %4)")
+                .arg(applied)
+                .arg(source)
+                .arg(quantity)
+                .arg(max));
+    else
+        log(QStringLiteral("[SIZED] qty -> %1 (%2)").arg(applied).arg(source));
+}
+
+void OrderEntryWindow::onCancel() {
+    m_symbolBox->setCurrentIndex(0);
+    m_buy->setChecked(true);
+    m_typeBox->setCurrentIndex(0);
+    m_qtyBox->setValue(1);
+    for (QDoubleSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox})
+        b->setValue(0);
+    m_tifBox->setCurrentIndex(0);
+    log(QStringLiteral("[reset] form cleared"));
+}
+
+void OrderEntryWindow::refreshEdgeChip() {
+    if (!m_edgeChip || !m_edgeDetail)
+        return;
+    const QString symbol = currentSymbol();
+    if (symbol.isEmpty()) {
+        m_edgeChip->clear();
+        m_edgeDetail->clear();
+        m_edgeChip->hide();
+        m_edgeDetail->hide();
+        m_edgeRefPrice = 0.0;
+        m_edgeTracksMarket = false;
+        return;
+    }
+    const int direction = m_sell->isChecked() ? -1 : 1;
+    const int type = m_typeBox->currentIndex();
+    double ref = m_marketPrice;
+    if ((type == 1 || type == 3) && m_limitBox->value() > 0)
+        ref = m_limitBox->value();
+    else if ((type == 2 || type == 3) && m_stopBox->value() > 0)
+        ref = m_stopBox->value();
+    m_edgeRefPrice = ref;
+    // No scored levels exist yet, so the measurement is never tied to the market price.
+    m_edgeTracksMarket = false;
+    const QString sideWord = direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT");
+    m_edgeChip->setText(
+        tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, QStringLiteral("ALL MY CLOSED FILLS")));
+    TradingDatabase& journal = m_journal ? *m_journal : TradingDatabase::instance();
+    const TicketEdge e = ticketEdgeFor(journal, symbol, direction);
+    QString detail;
+    QColor colour = kTextDimmed;
+    if (e.trades < 1) {
+        detail =
+            QStringLiteral("nothing closed on %1 %2 yet — no edge to show").arg(symbol.toUpper(), sideWord.toLower());
+    } else if (e.trades < kTicketEdgeMinTrades) {
+        detail = QStringLiteral("not enough trades — n=%1; I don't quote an edge under %2")
+                     .arg(e.trades)
+                     .arg(kTicketEdgeMinTrades);
+    } else {
+        const double expectancy = e.net / e.trades;
+        const QString sign = expectancy > 0 ? QStringLiteral("+") : (expectancy < 0 ? QStringLiteral("-") : QString());
+        const int decided = e.wins + e.losses;
+        const QString won = decided >= 1
+                                ? QStringLiteral("%1% won").arg(QString::number(e.wins * 100.0 / decided, 'f', 0))
+                                : QStringLiteral("win rate —");
+        const QString mix = e.live > 0 && e.paper == 0 ? QStringLiteral("live fills")
+                            : e.live == 0              ? QStringLiteral("paper only")
+                                                       : QStringLiteral("includes simulated (paper)");
+        detail = QStringLiteral("%1 per trade · %2 · n=%3 · %4")
+                     .arg(QStringLiteral("%1$%2").arg(sign, QString::number(std::fabs(expectancy), 'f', 2)), won)
+                     .arg(e.trades)
+                     .arg(mix);
+        colour = expectancy > 0 ? kLong : (expectancy < 0 ? kShort : kTextMuted);
+    }
+    m_edgeDetail->setText(detail);
+    QPalette pal = m_edgeDetail->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    m_edgeDetail->setPalette(pal);
+    m_edgeDetail->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    m_edgeChip->show();
+    m_edgeDetail->show();
+}
+
+} // namespace quorvane

@@ -1,0 +1,117 @@
+// The order ticket. It holds back two likely mistakes behind a question (a limit or stop more
+// than 5 % from the last trade, a quantity of five times the trader's median entry clip or
+// more), emits what passes as `orderSubmitted` and logs the order's specification and a FIX
+// preview. It routes nothing itself: the window's routes take the signal.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+class TradingDatabase;
+
+class OrderEntryWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The question asked before a held-back order goes: true sends it. The default asks in a
+    // dialog; tests answer themselves.
+    using Confirm = std::function<bool(QWidget* parent, const QString& title, const QString& text)>;
+    static void setConfirmHook(Confirm confirm);
+
+    explicit OrderEntryWindow(EngineHandle* engine, QWidget* parent = nullptr);
+
+    QString currentSymbol() const;
+    void setMarketPrice(double price);
+    double marketPrice() const { return m_marketPrice; }
+    void scheduleEdgeRefresh();
+    void applySizedQuantity(int quantity, const QString& source);
+    void setLiveRoutingUnavailable(bool unavailable, const QString& reason);
+    void setBracketSupport(bool supported, const QString& note);
+    bool bracketFieldsEnabled() const;
+    static double medianClip(const QList<int>& clips);
+    QByteArray buildOrderSpecJson() const;
+    // The journal the median clip reads (the application's when none is set).
+    void setJournal(TradingDatabase* db) { m_journal = db; }
+
+    // Price decimals for a tick (2 when the tick is not above 0).
+    static int priceDecimalsForTick(double tick);
+    // True when p lies more than 5 % from the market (no verdict without both prices).
+    static bool farFromMarket(double p, double market);
+
+    int submitSeq() const { return m_submitSeq; }
+    QComboBox* symbolBox() const { return m_symbolBox; }
+    QComboBox* typeBox() const { return m_typeBox; }
+    QComboBox* tifBox() const { return m_tifBox; }
+    QSpinBox* qtyBox() const { return m_qtyBox; }
+    QDoubleSpinBox* limitBox() const { return m_limitBox; }
+    QDoubleSpinBox* stopBox() const { return m_stopBox; }
+    QDoubleSpinBox* takeProfitBox() const { return m_tpBox; }
+    QDoubleSpinBox* stopLossBox() const { return m_slBox; }
+    QRadioButton* buyRadio() const { return m_buy; }
+    QRadioButton* sellRadio() const { return m_sell; }
+    QPushButton* placeButton() const { return m_place; }
+    QLabel* routeNotice() const { return m_routeNotice; }
+    QString logText() const;
+
+signals:
+    void orderSubmitted(const QString& symbol, const QString& side, int qty, double limitPrice, double stopPrice,
+                        const QString& orderType, const QString& tif, double tpPrice, double slPrice);
+
+public slots:
+    void onOrderTypeChanged(int idx);
+    void onSideChanged();
+    void onPlaceOrder();
+    void onCancel();
+
+private:
+    void refreshPlaceButtonStyle();
+    void refreshRouteNotice();
+    void applyPricePrecision(const QString& symbol);
+    void refreshEdgeChip();
+    void log(const QString& line);
+    bool ask(const QString& title, const QString& text);
+
+    EngineHandle* m_engine = nullptr;
+    TradingDatabase* m_journal = nullptr;
+    QComboBox* m_symbolBox = nullptr;
+    QButtonGroup* m_sideGroup = nullptr;
+    QRadioButton* m_buy = nullptr;
+    QRadioButton* m_sell = nullptr;
+    QComboBox* m_typeBox = nullptr;
+    QSpinBox* m_qtyBox = nullptr;
+    QDoubleSpinBox* m_limitBox = nullptr;
+    QDoubleSpinBox* m_stopBox = nullptr;
+    QDoubleSpinBox* m_tpBox = nullptr;
+    QDoubleSpinBox* m_slBox = nullptr;
+    QComboBox* m_tifBox = nullptr;
+    QPushButton* m_place = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPlainTextEdit* m_log = nullptr;
+    bool m_liveRoutingUnavailable = false;
+    QString m_routeReason;
+    bool m_bracketSupported = true;
+    QString m_bracketNote;
+    QLabel* m_routeNotice = nullptr;
+    QLabel* m_edgeChip = nullptr;
+    QLabel* m_edgeDetail = nullptr;
+    QTimer* m_edgeTimer = nullptr;
+    double m_edgeRefPrice = 0.0;
+    bool m_edgeTracksMarket = false;
+    int m_submitSeq = 0;
+    double m_marketPrice = 0.0;
+};
+
+} // namespace quorvane

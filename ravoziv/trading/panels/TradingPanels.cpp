@@ -1,0 +1,242 @@
+#include "trading/panels/TradingPanels.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <cmath>
+
+#include <DockWidget.h>
+
+#include "core/Logging.h"
+#include "core/prompt.h"
+#include "data/FeedReceivers.h"
+#include "market/Instruments.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/ToastManager.h"
+#include "trading/panels/AccountWindow.h"
+#include "trading/panels/MarketClockWindow.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/OrdersModel.h"
+#include "trading/panels/OrdersWindow.h"
+#include "trading/panels/TimeSalesWindow.h"
+#include "trading/panels/WatchlistWindow.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kPanelsTape = "quorvaneTimeSales";
+constexpr const char* kPanelsTicket = "quorvaneOrderEntry";
+constexpr const char* kPanelsOrders = "quorvaneOrdersPanel";
+constexpr const char* kPanelsWatchlist = "quorvaneWatchlist";
+
+ModifyPriceAsker& tradingPanelsAsker() {
+    static ModifyPriceAsker asker;
+    return asker;
+}
+
+// The core remembers the one panel of a kind; the slot empties when the panel goes.
+void tradingPanelsKeep(AppCore* core, const char* name, QObject* panel) {
+    core->setProperty(name, QVariant::fromValue<QObject*>(panel));
+    QObject::connect(panel, &QObject::destroyed, core, [core, name, panel] {
+        if (core->property(name).value<QObject*>() == panel)
+            core->setProperty(name, QVariant());
+    });
+}
+
+template <typename T>
+T* tradingPanelsFind(AppCore* core, const char* name) {
+    return core ? qobject_cast<T*>(core->property(name).value<QObject*>()) : nullptr;
+}
+
+bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) {
+    if (const ModifyPriceAsker& asker = tradingPanelsAsker())
+        return asker(parent, row, price);
+    const double tick = tickSizeForSymbol(row.symbol);
+    bool ok = false;
+    const double current = row.limitPrice > 0 ? row.limitPrice : row.stopPrice;
+    const double v =
+        prompt::getDouble(parent, QStringLiteral("Modify order"),
+                          QStringLiteral("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0, 999999.99,
+                          OrderEntryWindow::priceDecimalsForTick(tick), &ok, Qt::WindowFlags(), tick > 0 ? tick : 0.01);
+    if (!ok)
+        return false;
+    *price = v;
+    return true;
+}
+
+uint64_t tradingPanelsPaperId(const QString& id) {
+    bool ok = false;
+    const qulonglong v = id.toULongLong(&ok);
+    return ok ? uint64_t(v) : 0;
+}
+
+} // namespace
+
+void setModifyPriceAsker(ModifyPriceAsker asker) { tradingPanelsAsker() = std::move(asker); }
+
+void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book) {
+    QPointer<PaperTradingEngine> guard(&book);
+    QPointer<OrdersWindow> panel(&orders);
+    QObject::connect(&orders, &OrdersWindow::cancelRequested, &book, [guard](const QString& id) {
+        const uint64_t n = tradingPanelsPaperId(id);
+        if (!guard || n == 0 || !guard->cancel(n))
+            logFormatted(LogLevel::Info, "paper: cancel of {} found no working order", id.toStdString());
+    });
+    QObject::connect(&orders, &OrdersWindow::modifyRequested, &book, [guard, panel](const QString& id) {
+        if (!guard || !panel)
+            return;
+        const OrderRow* row = panel->model()->rowByOrderId(id);
+        const uint64_t n = tradingPanelsPaperId(id);
+        if (!row || n == 0)
+            return;
+        const OrderRow copy = *row;
+        double price = 0.0;
+        if (!tradingPanelsAskPrice(panel, copy, &price))
+            return;
+        // Pending while the book answers; the book's next publication states where it stands.
+        panel->model()->applyStatusUpdate(id, OrderStatus::PendingModify, -1, 0);
+        if (!guard->modify(n, price))
+            panel->model()->applyStatusUpdate(id, copy.status, -1, 0);
+    });
+}
+
+uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
+                                 const QString& side, int qty, double limitPrice, double stopPrice,
+                                 const QString& orderType, double tpPrice, double slPrice, QString* refusal) {
+    const bool buy = side == QLatin1String("BUY");
+    const bool market = orderType == QLatin1String("MARKET");
+    // The paper book keeps no stop-limit order: it would rest as a plain stop, which may fill
+    // worse than the limit the trader set, so it is refused rather than changed.
+    if (orderType == QLatin1String("STOP_LIMIT")) {
+        if (refusal)
+            *refusal = QStringLiteral("The paper book takes no stop-limit orders — send a stop or a limit");
+        return 0;
+    }
+    const bool stop = orderType == QLatin1String("STOP");
+    const double price = market ? 0.0 : (stop ? stopPrice : limitPrice);
+    const uint64_t id = book.submitAbs(symbol, buy, qty, price, market, stop, tpPrice, slPrice);
+    if (id != 0 && orders) {
+        OrderRow row;
+        row.orderId = QString::number(id);
+        row.symbol = symbol.toUpper();
+        row.side = buy ? 0 : 1;
+        row.status = OrderStatus::PendingNew;
+        row.type = market ? 0 : (stop ? 2 : 1);
+        row.qty = qty;
+        row.limitPrice = market || stop ? 0.0 : limitPrice;
+        row.stopPrice = stop ? stopPrice : 0.0;
+        row.placedMs = fixedOrWallNowMs();
+        orders->model()->applyOrderAdd(row);
+    }
+    return id;
+}
+
+void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
+                              std::function<OrdersWindow*()> ordersPanel) {
+    QPointer<PaperTradingEngine> guard(&book);
+    QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
+                     [guard, ordersPanel](const QString& symbol, const QString& side, int qty, double limit,
+                                          double stop, const QString& type, const QString&, double tp, double sl) {
+                         if (!guard)
+                             return;
+                         QString refusal;
+                         routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
+                                                 limit, stop, type, tp, sl, &refusal);
+                         if (!refusal.isEmpty())
+                             ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), refusal);
+                     });
+}
+
+void registerTradingPanels(AppCore& core) {
+    AppCore* owner = &core;
+    // Every print of a batch reaches the tape with its own time (the stream's microseconds).
+    core.receivers().trades.fill(TradeReceiver::TimeSales, [owner](const TradeTickList& batch) {
+        TimeSalesWindow* tape = tradingPanelsFind<TimeSalesWindow>(owner, kPanelsTape);
+        if (!tape)
+            return;
+        for (const TradeTick& t : batch)
+            tape->addTrade(t.symbol, t.price, t.size, t.buy ? TradeSide::Buy : TradeSide::Sell, t.timeUs / 1000);
+    });
+    core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [owner](const SymAgg& a) {
+        OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
+        if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
+            ticket->setMarketPrice(a.lastPrice);
+    });
+    core.receivers().ticks.fill(TickReceiver::Watchlist, [owner](const QString& symbol, double price) {
+        if (WatchlistWindow* w = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
+            w->applyTick(symbol, price);
+    });
+    core.dockBuilders().set(QStringLiteral("watchlist"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* list = new WatchlistWindow(owner->engine(), dock);
+        dock->setWidget(list);
+        tradingPanelsKeep(owner, kPanelsWatchlist, list);
+        // The row under the cursor is the symbol the window follows.
+        if (SymbolBus* bus = owner->symbolBus())
+            QObject::connect(list, &WatchlistWindow::currentSymbolChanged, bus, &SymbolBus::setSymbol);
+        return list;
+    });
+    core.dockBuilders().set(QStringLiteral("timeSales"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* tape = new TimeSalesWindow(dock);
+        dock->setWidget(tape);
+        tradingPanelsKeep(owner, kPanelsTape, tape);
+        if (SymbolBus* bus = owner->symbolBus()) {
+            tape->setSymbol(bus->symbol());
+            QObject::connect(bus, &SymbolBus::symbolChanged, tape, &TimeSalesWindow::setSymbol);
+        }
+        return tape;
+    });
+    core.dockBuilders().set(
+        QStringLiteral("orderEntry"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* ticket = new OrderEntryWindow(owner->engine(), dock);
+            dock->setWidget(ticket);
+            tradingPanelsKeep(owner, kPanelsTicket, ticket);
+            PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+            connectTicketToPaperBook(*ticket, book,
+                                     [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); });
+            return ticket;
+        });
+    core.dockBuilders().set(QStringLiteral("orders"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* orders = new OrdersWindow(dock);
+                                dock->setWidget(orders);
+                                tradingPanelsKeep(owner, kPanelsOrders, orders);
+                                PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+                                connectOrdersToPaperBook(*orders, book);
+                                return orders;
+                            });
+    core.dockBuilders().set(QStringLiteral("account"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* account = new AccountWindow(window.core() ? window.core()->engine() : nullptr, dock);
+        dock->setWidget(account);
+        // The book publishes the account it is made with; make it now if
+        // nothing has.
+        PaperDesk::ensure(window).ensurePaperEngine();
+        return account;
+    });
+    core.dockBuilders().set(
+        QStringLiteral("marketClock"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* clock = new MarketClockWindow(window.core() ? window.core()->engine() : nullptr, dock);
+            dock->setWidget(clock);
+            return clock;
+        });
+}
+
+} // namespace quorvane

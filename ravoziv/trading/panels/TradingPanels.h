@@ -1,0 +1,41 @@
+// The trading panels' docks and their wiring: the order ticket's orders and the orders
+// panel's cancel and modify requests go to the window's paper book; the account, orders and
+// positions panels show the "PAPER" account the book publishes; the tape takes every print.
+// One line in app/Subsystems.cpp.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvane {
+
+class AppCore;
+class OrderEntryWindow;
+class OrdersWindow;
+class PaperTradingEngine;
+struct OrderRow;
+
+// Asks the trader for the new price of an order being modified; false when declined. The
+// window asks in a dialog; tests answer themselves.
+using ModifyPriceAsker = std::function<bool(QWidget* parent, const OrderRow& row, double* price)>;
+void setModifyPriceAsker(ModifyPriceAsker asker);
+
+// Cancel and modify requests of the panel, for orders the paper book holds.
+void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book);
+
+// One ticket order into the paper book. The order id left resting (0 when it filled at once or
+// was refused); a resting order is listed at once as pending in `orders` (when given) under
+// the id the book's own row replaces.
+uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
+                                 const QString& side, int qty, double limitPrice, double stopPrice,
+                                 const QString& orderType, double tpPrice, double slPrice, QString* refusal = nullptr);
+// The orders panel is looked up at each order: it may be opened after the ticket.
+void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
+                              std::function<OrdersWindow*()> ordersPanel);
+
+void registerTradingPanels(AppCore& core);
+
+} // namespace quorvane

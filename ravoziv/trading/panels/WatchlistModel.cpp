@@ -1,0 +1,345 @@
+#include "trading/panels/WatchlistModel.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/PriceText.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kWatchColumns = 9;
+constexpr int64_t kWatchFlashMs = 320;
+const char* const kWatchHeaders[] = {"Symbol", "Last", "Chg", "%Chg", "Open", "High", "Low", "Volm", "Delta"};
+
+void watchRecompute(WatchlistRow& r) {
+    r.change = r.last - r.basis;
+    r.changePct = r.basis != 0 ? r.change / r.basis * 100.0 : 0.0;
+}
+
+QString watchPrice(double v, const QString& symbol) {
+    return v > 0 ? priceStrForSymbol(v, symbol) : QStringLiteral("\u2014");
+}
+
+QVariant watchBySign(double v) { return v > 0 ? kLong : (v < 0 ? kShort : kTextSecondary); }
+
+// Keeps a second view over the first column in step with the table under it.
+class FrozenColumn : public QObject {
+public:
+    FrozenColumn(QTableView* view) : QObject(view), m_view(view), m_overlay(new QTableView(view)) {
+        m_overlay->setObjectName(QStringLiteral("frozenColumnView"));
+        m_overlay->setModel(view->model());
+        m_overlay->setSelectionModel(view->selectionModel());
+        m_overlay->setFocusPolicy(Qt::NoFocus);
+        m_overlay->setFrameShape(QFrame::NoFrame);
+        m_overlay->verticalHeader()->hide();
+        m_overlay->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_overlay->setSelectionBehavior(view->selectionBehavior());
+        m_overlay->setSelectionMode(view->selectionMode());
+        m_overlay->setShowGrid(view->showGrid());
+        m_overlay->setAlternatingRowColors(view->alternatingRowColors());
+        m_overlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_overlay->setItemDelegateForColumn(0, view->itemDelegateForColumn(0));
+        m_overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_overlay->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        for (int c = 1; c < view->model()->columnCount(); ++c)
+            m_overlay->setColumnHidden(c, true);
+        m_overlay->setColumnWidth(0, view->columnWidth(0));
+        view->viewport()->stackUnder(m_overlay);
+        m_overlay->show();
+        place();
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (section != 0)
+                return;
+            m_overlay->setColumnWidth(0, size);
+            place();
+        });
+        connect(view->verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int size) { m_overlay->setRowHeight(section, size); });
+        connect(m_overlay->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, m_overlay->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(m_overlay->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
+            if (!m_view->isSortingEnabled())
+                return;
+            QHeaderView* h = m_view->horizontalHeader();
+            const Qt::SortOrder order = h->sortIndicatorSection() != 0                  ? Qt::AscendingOrder
+                                        : h->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                        : Qt::AscendingOrder;
+            m_view->sortByColumn(0, order);
+        });
+        view->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        const int f = m_view->frameWidth();
+        m_overlay->setGeometry(f, f, m_view->columnWidth(0),
+                               m_view->viewport()->height() + m_view->horizontalHeader()->height());
+    }
+    QTableView* m_view;
+    QTableView* m_overlay;
+};
+
+} // namespace
+
+WatchlistModel::WatchlistModel(QObject* parent) : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)) {
+    m_flashTimer->setInterval(33);
+    connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);
+}
+
+int WatchlistModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int WatchlistModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kWatchColumns; }
+
+Qt::ItemFlags WatchlistModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+const WatchlistRow* WatchlistModel::rowAt(int row) const {
+    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+}
+
+bool WatchlistModel::flashTimerActive() const { return m_flashTimer->isActive(); }
+
+void WatchlistModel::setRows(QVector<WatchlistRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (WatchlistRow& r : m_rows)
+        watchRecompute(r);
+    endResetModel();
+}
+
+void WatchlistModel::appendRow(WatchlistRow row) {
+    watchRecompute(row);
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+    m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+void WatchlistModel::removeRow(int32_t row) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+QStringList WatchlistModel::symbols() const {
+    QStringList out;
+    for (const WatchlistRow& r : m_rows)
+        out.append(r.symbol);
+    return out;
+}
+
+int WatchlistModel::rowForSymbol(const QString& symbol) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].symbol == symbol)
+            return i;
+    return -1;
+}
+
+void WatchlistModel::reportRow(int row, int first, int last, const QList<int>& roles) {
+    emit dataChanged(index(row, first), index(row, last), roles);
+}
+
+void WatchlistModel::setLast(int32_t row, double price) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    WatchlistRow& r = m_rows[row];
+    if (r.basis <= 0)
+        r.basis = price;
+    const double previous = r.last;
+    r.hasLast = true;
+    r.last = price;
+    watchRecompute(r);
+    if (price != previous) {
+        r.flashStartMs = QDateTime::currentMSecsSinceEpoch();
+        r.flashDir = price > previous ? 1 : -1;
+        if (!m_flashTimer->isActive())
+            m_flashTimer->start();
+    }
+    reportRow(row, 1, 3, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
+}
+
+void WatchlistModel::setBasis(int32_t row, double price) {
+    if (row < 0 || row >= m_rows.size() || !(price > 0) || price == m_rows[row].basis)
+        return;
+    WatchlistRow& r = m_rows[row];
+    r.basis = price;
+    r.change = r.last - price;
+    r.changePct = r.change / price * 100.0;
+    reportRow(row, 1, 3, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
+}
+
+void WatchlistModel::setBar(int32_t row, double open, double high, double low, double volume, double delta) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    WatchlistRow& r = m_rows[row];
+    if (r.hasBar && r.open == open && r.high == high && r.low == low && r.volume == volume && r.delta == delta)
+        return;
+    r.open = open;
+    r.high = high;
+    r.low = low;
+    r.volume = volume;
+    r.delta = delta;
+    r.hasBar = true;
+    reportRow(row, 4, 8, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
+}
+
+void WatchlistModel::onFlashDecay() {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    bool any = false;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        WatchlistRow& r = m_rows[i];
+        if (r.flashDir == 0)
+            continue;
+        if (now - r.flashStartMs < kWatchFlashMs) {
+            any = true;
+        } else {
+            r.flashDir = 0;
+            r.flashStartMs = 0;
+        }
+        reportRow(i, 1, 3, {kFlashRole});
+    }
+    if (!any)
+        m_flashTimer->stop();
+}
+
+QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
+    const WatchlistRow* r = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!r)
+        return {};
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (col) {
+        case 0:
+            return r->symbol;
+        case 1:
+            return watchPrice(r->last, r->symbol);
+        case 2:
+            if (!r->hasLast)
+                return QStringLiteral("\u2014");
+            return (r->change > 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(r->change, r->symbol);
+        case 3:
+            if (!r->hasLast)
+                return QStringLiteral("\u2014");
+            return QStringLiteral("%1%2%").arg(r->changePct > 0 ? QStringLiteral("+") : QString(),
+                                               QString::number(r->changePct, 'f', 2));
+        case 4:
+            return watchPrice(r->open, r->symbol);
+        case 5:
+            return watchPrice(r->high, r->symbol);
+        case 6:
+            return watchPrice(r->low, r->symbol);
+        case 7:
+            return r->volume < 0 || !r->hasBar ? QStringLiteral("\u2014") : dense::fmtCompactCount(r->volume);
+        case 8:
+            if (!r->hasBar)
+                return QStringLiteral("\u2014");
+            return (r->delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r->delta);
+        default:
+            return {};
+        }
+    case kRawRole:
+        switch (col) {
+        case 1:
+            return r->last;
+        case 2:
+            return r->change;
+        case 3:
+            return r->changePct;
+        case 4:
+            return r->open;
+        case 5:
+            return r->high;
+        case 6:
+            return r->low;
+        case 7:
+            return r->volume;
+        case 8:
+            return r->delta;
+        default:
+            return {};
+        }
+    case kFlashRole:
+        if (col >= 1 && col <= 3)
+            return qint64(r->flashDir > 0 ? r->flashStartMs : (r->flashDir < 0 ? -r->flashStartMs : 0));
+        return qint64(0);
+    case Qt::ForegroundRole:
+        if (col == 2)
+            return watchBySign(r->change);
+        if (col == 3)
+            return watchBySign(r->changePct);
+        if (col == 8)
+            return watchBySign(r->delta);
+        return {};
+    case Qt::FontRole:
+        if (col == 0) {
+            QFont f;
+            f.setWeight(QFont::Bold);
+            return f;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const double a = std::fabs(r->changePct);
+        if (a < 0.05)
+            return {};
+        QColor c = r->changePct > 0 ? kLong : kShort;
+        c.setAlpha(int(std::min(a / 5.0, 1.0) * 68 + 20));
+        return QBrush(c);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kWatchColumns)
+        return {};
+    if (section == 1)
+        return QStringLiteral("Last");
+    return tr_(kWatchHeaders[section]);
+}
+
+bool WatchlistSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (left.column() != 0 && sourceModel()) {
+        bool okL = false, okR = false;
+        const double l = sourceModel()->data(left, WatchlistModel::kRawRole).toDouble(&okL);
+        const double r = sourceModel()->data(right, WatchlistModel::kRawRole).toDouble(&okR);
+        if (okL && okR)
+            return l < r;
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
+void installFrozenColumn(QTableView* view) {
+    if (!view || !view->model())
+        return;
+    new FrozenColumn(view);
+}
+
+} // namespace quorvane

@@ -1,0 +1,549 @@
+#include "trading/panels/WatchlistWindow.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "data/PanelDataFetcher.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "market/CryptoSymbols.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/WatchlistModel.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kWatchQuoteMs = 20000;
+const char* const kWatchNames = "watchlist/list_names";
+const char* const kWatchActive = "watchlist/active_list";
+const char* const kWatchOld = "watchlist/symbols";
+
+QString watchListKey(const QString& name) { return QStringLiteral("watchlist/list/%1").arg(name); }
+
+QStringList watchNames() { return QSettings().value(QLatin1String(kWatchNames)).toStringList(); }
+
+int watchRank(freshness::Source s) {
+    switch (s) {
+    case freshness::Source::Stream:
+        return 4;
+    case freshness::Source::Book:
+        return 3;
+    case freshness::Source::Snapshot:
+        return 2;
+    case freshness::Source::Bar:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int64_t watchBarMs(int64_t t) { return t <= 100000000000LL ? t * 1000 : t; }
+
+} // namespace
+
+const QStringList& WatchlistWindow::defaultSeedSymbols() {
+    static const QStringList seed = {QStringLiteral("ES"),       QStringLiteral("NQ"),       QStringLiteral("YM"),
+                                     QStringLiteral("RTY"),      QStringLiteral("CL"),       QStringLiteral("GC"),
+                                     QStringLiteral("NG"),       QStringLiteral("SI"),       QStringLiteral("BTC-PERP"),
+                                     QStringLiteral("ETH-PERP"), QStringLiteral("SOL-PERP"), QStringLiteral("AAPL"),
+                                     QStringLiteral("MSFT"),     QStringLiteral("NVDA"),     QStringLiteral("AMZN"),
+                                     QStringLiteral("GOOGL"),    QStringLiteral("META"),     QStringLiteral("TSLA"),
+                                     QStringLiteral("SPY"),      QStringLiteral("QQQ"),      QStringLiteral("IWM")};
+    return seed;
+}
+
+WatchlistWindow::WatchlistWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setWindowTitle(QStringLiteral("Watchlist"));
+    setMinimumSize(440, 340);
+    buildUi();
+    loadLists();
+    m_fetcher = new PanelDataFetcher(this);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &WatchlistWindow::onQuotes);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, [this](const QString& why) {
+        m_quoteError = why;
+        updateStatus();
+    });
+    m_quoteTimer = new QTimer(this);
+    connect(m_quoteTimer, &QTimer::timeout, this, &WatchlistWindow::refreshQuotes);
+    m_quoteTimer->start(kWatchQuoteMs);
+    refreshQuotes();
+    m_statusTimer = new QTimer(this);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            updateStatus();
+    });
+    m_statusTimer->start(1000);
+    updateStatus();
+}
+
+void WatchlistWindow::buildUi() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(4);
+    auto* title = new QLabel(QStringLiteral("Watchlist"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: 600; color: #a0a5aa;"));
+    head->addWidget(title);
+    head->addStretch();
+    m_listCombo = new QComboBox(this);
+    m_listCombo->setToolTip(QStringLiteral("Switch watchlist"));
+    m_listCombo->setMinimumWidth(110);
+    connect(m_listCombo, &QComboBox::currentTextChanged, this, &WatchlistWindow::switchToList);
+    head->addWidget(m_listCombo);
+    auto* newList = new QPushButton(QStringLiteral("+"), this);
+    newList->setToolTip(QStringLiteral("New list"));
+    newList->setFixedWidth(28);
+    connect(newList, &QPushButton::clicked, this, &WatchlistWindow::onAddList);
+    head->addWidget(newList);
+    auto* manage = new QPushButton(QStringLiteral("\u2026"), this);
+    manage->setToolTip(QStringLiteral("Rename or delete this list"));
+    manage->setFixedWidth(28);
+    connect(manage, &QPushButton::clicked, this, &WatchlistWindow::onManageList);
+    head->addWidget(manage);
+    root->addLayout(head);
+
+    m_model = new WatchlistModel(this);
+    m_proxy = new WatchlistSortProxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(false);
+    m_view = new QTableView(this);
+    m_view->setModel(m_proxy);
+    m_view->setSortingEnabled(true);
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setShowGrid(false);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setMinimumSectionSize(40);
+    auto* byValue = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
+    m_view->setItemDelegateForColumn(2, byValue);
+    m_view->setItemDelegateForColumn(3, byValue);
+    auto* lastCol = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
+    lastCol->colourByValue = false;
+    m_view->setItemDelegateForColumn(1, lastCol);
+    installFrozenColumn(m_view);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WatchlistWindow::showContextMenu);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (!cur.isValid())
+            return;
+        const QVariant v = cur.siblingAtColumn(0).data();
+        if (v.isValid())
+            emit currentSymbolChanged(v.toString());
+    });
+    root->addWidget(m_view, 1);
+
+    auto* addRow = new QHBoxLayout;
+    addRow->setSpacing(4);
+    m_addEdit = new QLineEdit(this);
+    m_addEdit->setPlaceholderText(QStringLiteral("Add symbol  (e.g. AAPL)"));
+    m_addEdit->setMaxLength(16);
+    connect(m_addEdit, &QLineEdit::returnPressed, this, &WatchlistWindow::onAddClicked);
+    addRow->addWidget(m_addEdit, 1);
+    auto* add = new QPushButton(QStringLiteral("+ Add"), this);
+    add->setMinimumWidth(60);
+    connect(add, &QPushButton::clicked, this, &WatchlistWindow::onAddClicked);
+    addRow->addWidget(add);
+    root->addLayout(addRow);
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    m_status = new QLabel(QStringLiteral("\u2014"), this);
+    m_status->setStyleSheet(QStringLiteral(
+        "color: #a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 9pt;"));
+    statusRow->addWidget(m_status, 1);
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    refresh->setMinimumWidth(90);
+    connect(refresh, &QPushButton::clicked, this, &WatchlistWindow::onRefreshClicked);
+    statusRow->addWidget(refresh);
+    root->addLayout(statusRow);
+}
+
+void WatchlistWindow::loadLists() {
+    QSettings s;
+    QStringList names = watchNames();
+    if (names.isEmpty()) {
+        names = {QStringLiteral("Default")};
+        QStringList symbols = s.value(QLatin1String(kWatchOld)).toStringList();
+        if (symbols.isEmpty())
+            symbols = defaultSeedSymbols();
+        s.setValue(watchListKey(names.front()), symbols);
+        s.setValue(QLatin1String(kWatchNames), names);
+        s.setValue(QLatin1String(kWatchActive), names.front());
+    }
+    m_activeList = s.value(QLatin1String(kWatchActive)).toString();
+    if (!names.contains(m_activeList))
+        m_activeList = names.front();
+    const QStringList stored = s.value(watchListKey(m_activeList)).toStringList();
+    m_startupList = seedRows(stored);
+    if (m_startupList != stored)
+        s.setValue(watchListKey(m_activeList), m_startupList);
+    rebuildListCombo();
+}
+
+QStringList WatchlistWindow::seedRows(const QStringList& stored) {
+    QStringList result;
+    QVector<WatchlistRow> rows;
+    for (const QString& entry : stored) {
+        const QString s = canonicalUserSymbol(entry);
+        if (s.isEmpty() || result.contains(s))
+            continue;
+        result.append(s);
+        WatchlistRow r;
+        r.symbol = s;
+        rows.append(r);
+    }
+    m_model->setRows(rows);
+    return result;
+}
+
+void WatchlistWindow::rebuildListCombo() {
+    const QSignalBlocker block(m_listCombo);
+    m_listCombo->clear();
+    m_listCombo->addItems(watchNames());
+    const int i = m_listCombo->findText(m_activeList);
+    if (i >= 0)
+        m_listCombo->setCurrentIndex(i);
+}
+
+void WatchlistWindow::switchToList(const QString& name) {
+    if (name.isEmpty() || name == m_activeList || !watchNames().contains(name))
+        return;
+    m_activeList = name;
+    QSettings().setValue(QLatin1String(kWatchActive), name);
+    m_lastMarks.clear();
+    const QStringList symbols = seedRows(QSettings().value(watchListKey(name)).toStringList());
+    for (const QString& s : symbols) {
+        emit symbolAdded(s);
+        applyBars(s);
+    }
+    refreshQuotes();
+    updateStatus();
+}
+
+void WatchlistWindow::onAddList() {
+    bool ok = false;
+    const QString name = prompt::getText(this, QStringLiteral("New watchlist"), QStringLiteral("List name:"),
+                                         QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        addList(name);
+}
+
+void WatchlistWindow::addList(const QString& raw) {
+    const QString name = raw.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return;
+    QStringList names = watchNames();
+    if (names.contains(name)) {
+        switchToList(name);
+        rebuildListCombo();
+        return;
+    }
+    QSettings s;
+    names.append(name);
+    s.setValue(QLatin1String(kWatchNames), names);
+    s.setValue(watchListKey(name), QStringList());
+    m_activeList = name;
+    s.setValue(QLatin1String(kWatchActive), name);
+    m_lastMarks.clear();
+    m_model->setRows({});
+    rebuildListCombo();
+    updateStatus();
+}
+
+void WatchlistWindow::onManageList() {
+    QMenu menu(this);
+    QAction* rename = menu.addAction(tr_("Rename \"%1\"\u2026").arg(m_activeList));
+    QAction* del = menu.addAction(tr_("Delete \"%1\"").arg(m_activeList));
+    del->setEnabled(watchNames().size() >= 2);
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen == rename) {
+        bool ok = false;
+        const QString name = prompt::getText(this, QStringLiteral("Rename watchlist"), QStringLiteral("New name:"),
+                                             QLineEdit::Normal, m_activeList, &ok);
+        if (ok)
+            renameActiveList(name);
+    } else if (chosen == del) {
+        deleteActiveList();
+    }
+}
+
+void WatchlistWindow::renameActiveList(const QString& raw) {
+    const QString name = raw.trimmed();
+    QStringList names = watchNames();
+    if (name.isEmpty() || name == m_activeList || name.contains(QLatin1Char('/')) || names.contains(name) ||
+        !names.contains(m_activeList))
+        return;
+    QSettings s;
+    const QStringList symbols = s.value(watchListKey(m_activeList)).toStringList();
+    s.remove(watchListKey(m_activeList));
+    s.setValue(watchListKey(name), symbols);
+    names[names.indexOf(m_activeList)] = name;
+    s.setValue(QLatin1String(kWatchNames), names);
+    m_activeList = name;
+    s.setValue(QLatin1String(kWatchActive), name);
+    rebuildListCombo();
+}
+
+void WatchlistWindow::deleteActiveList() {
+    QStringList names = watchNames();
+    if (names.size() < 2)
+        return;
+    QSettings s;
+    s.remove(watchListKey(m_activeList));
+    names.removeAll(m_activeList);
+    s.setValue(QLatin1String(kWatchNames), names);
+    m_activeList.clear();
+    if (!names.isEmpty())
+        switchToList(names.front());
+    rebuildListCombo();
+}
+
+void WatchlistWindow::onAddClicked() {
+    addSymbol(m_addEdit->text());
+    m_addEdit->clear();
+    m_addEdit->setFocus();
+}
+
+void WatchlistWindow::addSymbol(const QString& text) {
+    const QString s = canonicalUserSymbol(text);
+    if (s.isEmpty() || m_model->rowForSymbol(s) >= 0)
+        return;
+    m_lastMarks.remove(s);
+    WatchlistRow r;
+    r.symbol = s;
+    m_model->appendRow(r);
+    saveSymbols();
+    emit symbolAdded(s);
+    applyBars(s);
+}
+
+void WatchlistWindow::saveSymbols() {
+    if (m_model && !m_activeList.isEmpty())
+        QSettings().setValue(watchListKey(m_activeList), m_model->symbols());
+}
+
+void WatchlistWindow::removeRowAt(int sourceRow) {
+    const WatchlistRow* r = m_model->rowAt(sourceRow);
+    if (!r)
+        return;
+    m_lastMarks.remove(r->symbol.trimmed().toUpper());
+    m_model->removeRow(sourceRow);
+    saveSymbols();
+}
+
+void WatchlistWindow::showContextMenu(const QPoint& pos) {
+    const QModelIndex at = m_view->indexAt(pos);
+    if (!at.isValid())
+        return;
+    const int row = m_proxy->mapToSource(at).row();
+    const WatchlistRow* r = m_model->rowAt(row);
+    if (!r)
+        return;
+    QMenu menu(this);
+    QAction* remove = menu.addAction(tr_("Remove %1").arg(r->symbol));
+    if (menu.exec(m_view->viewport()->mapToGlobal(pos)) == remove)
+        removeRowAt(row);
+}
+
+void WatchlistWindow::onRemoveSelected() {
+    const QModelIndex cur = m_view->currentIndex();
+    if (cur.isValid())
+        removeRowAt(m_proxy->mapToSource(cur).row());
+}
+
+void WatchlistWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_view->hasFocus() &&
+        m_view->currentIndex().isValid()) {
+        onRemoveSelected();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QStringList WatchlistWindow::currentSymbols() const { return m_model ? m_model->symbols() : QStringList(); }
+
+void WatchlistWindow::refreshQuotes() {
+    if (!m_model || !m_fetcher || m_model->rowCount() == 0)
+        return;
+    QStringList parts;
+    for (const QString& s : m_model->symbols())
+        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(s)));
+    m_fetcher->fetch(QStringLiteral("/api/panels/batch-quote?symbols=%1").arg(parts.join(QLatin1Char(','))), 9000);
+}
+
+void WatchlistWindow::onQuotes(const QByteArray& reply) {
+    const QJsonDocument doc = QJsonDocument::fromJson(reply);
+    if (!doc.isObject()) {
+        m_quoteError = QStringLiteral("bad json");
+        updateStatus();
+        return;
+    }
+    m_quoteError.clear();
+    const QJsonArray quotes = doc.object().value(QStringLiteral("quotes")).toArray();
+    const int64_t now = fixedOrWallNowMs();
+    if (!quotes.isEmpty())
+        m_lastUpdateMs = now;
+    for (const QJsonValue& v : quotes) {
+        const QJsonObject q = v.toObject();
+        const QString symbol = q.value(QStringLiteral("symbol")).toString();
+        const int row = m_model->rowForSymbol(symbol);
+        if (row < 0)
+            continue;
+        const double last = q.value(QStringLiteral("last")).toDouble();
+        const double prev = q.value(QStringLiteral("prev_close")).toDouble();
+        const bool barFed = m_barSymbols.contains(symbol);
+        if (prev > 0 && !barFed)
+            m_model->setBasis(row, prev);
+        if (last > 0) {
+            const int64_t cadence = m_quoteTimer ? m_quoteTimer->interval() : kWatchQuoteMs;
+            if (adoptsLast(symbol, freshness::Source::Snapshot, now)) {
+                m_model->setLast(row, last);
+                markLast(symbol, freshness::Source::Snapshot, now, cadence);
+            } else {
+                freshness::Registry::instance().record(symbol, freshness::Source::Snapshot, now, cadence);
+            }
+        }
+        if (!barFed)
+            m_model->setBar(row, q.value(QStringLiteral("open")).toDouble(), q.value(QStringLiteral("high")).toDouble(),
+                            q.value(QStringLiteral("low")).toDouble(), q.value(QStringLiteral("volume")).toDouble(),
+                            0.0);
+    }
+    updateStatus();
+}
+
+bool WatchlistWindow::applyTick(const QString& symbol, double price) {
+    const int row = m_model->rowForSymbol(symbol);
+    if (row < 0)
+        return false;
+    if (!(price > 0))
+        return true;
+    m_model->setLast(row, price);
+    m_lastUpdateMs = fixedOrWallNowMs();
+    markLast(symbol, freshness::Source::Stream, m_lastUpdateMs, 0);
+    ++m_tickCount;
+    return true;
+}
+
+void WatchlistWindow::applyBars(const QString& symbol) {
+    const int row = m_model->rowForSymbol(symbol);
+    if (!m_engine || row < 0)
+        return;
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = m_engine->getRecentBars(8, EngineHandle::seedForKey(symbol));
+    } catch (const EngineError&) {
+        return;
+    }
+    if (bars.empty())
+        return;
+    m_barSymbols.insert(symbol);
+    const QuorvaneBar& newest = bars.back();
+    m_model->setBar(row, newest.open, newest.high, newest.low, newest.volume, newest.buy_volume - newest.sell_volume);
+    const int64_t newestMs = watchBarMs(newest.time);
+    const QDate newestDate = QDateTime::fromMSecsSinceEpoch(newestMs, Qt::UTC).date();
+    double reference = newest.open;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        if (QDateTime::fromMSecsSinceEpoch(watchBarMs(it->time), Qt::UTC).date() < newestDate) {
+            if (it->close > 0)
+                reference = it->close;
+            break;
+        }
+    }
+    m_model->setBasis(row, reference);
+    const int64_t cadence =
+        bars.size() >= 2 ? std::max<int64_t>(0, newestMs - watchBarMs(bars[bars.size() - 2].time)) : 0;
+    if (newest.close > 0 && adoptsLast(symbol, freshness::Source::Bar, newestMs)) {
+        m_model->setLast(row, newest.close);
+        markLast(symbol, freshness::Source::Bar, newestMs, cadence);
+    } else {
+        freshness::Registry::instance().record(symbol, freshness::Source::Bar, newestMs, cadence);
+    }
+}
+
+bool WatchlistWindow::adoptsLast(const QString& symbol, freshness::Source source, int64_t stampMs) const {
+    if (source == freshness::Source::None || stampMs < 1)
+        return false;
+    const auto it = m_lastMarks.constFind(symbol.trimmed().toUpper());
+    if (it == m_lastMarks.cend() || it->source == freshness::Source::None || it->stampMs < 1)
+        return true;
+    const int have = watchRank(it->source);
+    const int want = watchRank(source);
+    if (want != have)
+        return want > have;
+    return stampMs > it->stampMs;
+}
+
+void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs) {
+    const QString key = symbol.trimmed().toUpper();
+    if (stampMs <= 0 || source == freshness::Source::None || key.isEmpty())
+        return;
+    m_lastMarks[key] = {stampMs, source, freshness::isLive(source) ? 0 : std::max<int64_t>(cadenceMs, 0)};
+    freshness::Registry::instance().record(symbol, source, stampMs, cadenceMs);
+}
+
+void WatchlistWindow::updateStatus() {
+    const int n = m_model->rowCount();
+    QString count =
+        n == 0 ? QStringLiteral("No symbols")
+               : QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"));
+    bool live = false;
+    for (const QString& s : m_model->symbols()) {
+        const auto it = m_lastMarks.constFind(s.trimmed().toUpper());
+        if (it != m_lastMarks.cend() && freshness::isLive(it->source))
+            live = true;
+    }
+    if (n > 0 && !live)
+        count += QStringLiteral(" — sign in for futures, crypto streams free");
+    const QString when = m_lastUpdateMs < 1
+                             ? QStringLiteral("\u2014")
+                             : displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastUpdateMs, Qt::UTC))
+                                   .toString(QStringLiteral("HH:mm:ss.zzz"));
+    QString text = QStringLiteral("%1   |   as of %2   |   Ticks: %3").arg(count, when).arg(m_tickCount);
+    if (!m_quoteError.isEmpty())
+        text += QStringLiteral("   |   Quotes STALE — %1").arg(m_quoteError);
+    m_status->setText(text);
+}
+
+void WatchlistWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    for (const QString& s : m_model->symbols())
+        applyBars(s);
+    updateStatus();
+}
+
+void WatchlistWindow::onRefreshClicked() {
+    refreshQuotes();
+    for (const QString& s : m_model->symbols())
+        applyBars(s);
+    updateStatus();
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+// The docked watchlist: named lists of symbols kept in the settings, one shown as a table
+// with prices from three sources (quote snapshots polled every 20 s, live prints, the engine's
+// newest bars), a freshness rule deciding which source may set a row's last price, and a
+// status line.
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "trading/panels/Freshness.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+class PanelDataFetcher;
+class WatchlistModel;
+class WatchlistSortProxy;
+
+class WatchlistWindow : public QWidget {
+    Q_OBJECT
+public:
+    static const QStringList& defaultSeedSymbols();
+
+    explicit WatchlistWindow(EngineHandle* engine, QWidget* parent = nullptr);
+
+    bool applyTick(const QString& symbol, double price);
+    void applyBars(const QString& symbol);
+    QStringList currentSymbols() const;
+    QStringList symbolsToSubscribe() const { return m_startupList; }
+    void addSymbol(const QString& text);
+    void switchToList(const QString& name);
+    // The list dialogs' outcomes without the dialogs (the "+" and "…" buttons ask first).
+    void addList(const QString& name);
+    void renameActiveList(const QString& name);
+    void deleteActiveList();
+
+    QString activeList() const { return m_activeList; }
+    WatchlistModel* model() const { return m_model; }
+    QTableView* table() const { return m_view; }
+    QLabel* statusLabel() const { return m_status; }
+    QLineEdit* addEdit() const { return m_addEdit; }
+    int tickCount() const { return m_tickCount; }
+    QString quoteError() const { return m_quoteError; }
+
+signals:
+    void currentSymbolChanged(const QString& symbol);
+    void symbolAdded(const QString& symbol);
+
+public slots:
+    void onRefreshClicked();
+    void onAddClicked();
+    void onRemoveSelected();
+    void refreshQuotes();
+    void onQuotes(const QByteArray& reply);
+    void updateStatus();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildUi();
+    void loadLists();
+    QStringList seedRows(const QStringList& stored);
+    void rebuildListCombo();
+    void saveSymbols();
+    void removeRowAt(int sourceRow);
+    void showContextMenu(const QPoint& pos);
+    void onAddList();
+    void onManageList();
+    bool adoptsLast(const QString& symbol, freshness::Source source, int64_t stampMs) const;
+    void markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs);
+
+    EngineHandle* m_engine = nullptr;
+    WatchlistModel* m_model = nullptr;
+    WatchlistSortProxy* m_proxy = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_status = nullptr;
+    QLineEdit* m_addEdit = nullptr;
+    QComboBox* m_listCombo = nullptr;
+    QString m_activeList;
+    PanelDataFetcher* m_fetcher = nullptr;
+    QTimer* m_quoteTimer = nullptr;
+    QTimer* m_statusTimer = nullptr;
+    QStringList m_startupList;
+    QHash<QString, freshness::Mark> m_lastMarks;
+    int m_tickCount = 0;
+    int64_t m_lastUpdateMs = 0;
+    QString m_quoteError;
+    QSet<QString> m_barSymbols;
+};
+
+} // namespace quorvane

@@ -1,0 +1,101 @@
+#include "trading/paper/OptionsPaperBook.h"
+
+#include "core/Logging.h"
+#include "core/UiPreferences.h"
+#include "market/Instruments.h"
+#include "selftest/FixedClock.h"
+#include "shell/ToastManager.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/store/TradeStore.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kOptionsLegTick = 0.05;
+constexpr int kOptionsFeeUnknown = 0;
+
+} // namespace
+
+OptionsPaperBook::OptionsPaperBook(QObject* parent, const QString& stateId) : QObject(parent), m_stateId(stateId) {}
+
+PaperTradingEngine& OptionsPaperBook::ensureEngine() {
+    if (m_engine)
+        return *m_engine;
+    auto* engine = new PaperTradingEngine(this);
+    engine->setObjectName(QStringLiteral("optionsPaperEngine"));
+    m_engine = engine;
+    engine->setHedgingAllowed(paperHedgingAllowed());
+    connect(engine, &PaperTradingEngine::fillRecorded, this, &OptionsPaperBook::onFillRecorded);
+    engine->enablePersistence(m_stateId);
+    // Fills the journal has not booked yet (a crash between the two writes) go in now.
+    for (const PaperFill& f : engine->fillsSince(0))
+        journal(f);
+    return *engine;
+}
+
+void OptionsPaperBook::setPositionsModel(PositionsModel* model) { m_positions = model; }
+
+QString OptionsPaperBook::submitLeg(const QString& legSymbol, const QString& side, int qty, double limitPrice,
+                                    double tpPrice, double slPrice) {
+    QString refusal;
+    if (tpPrice > 0 || slPrice > 0)
+        refusal = QStringLiteral("Option legs take no take-profit or stop-loss — %1 was not placed").arg(legSymbol);
+    const bool buy = side.compare(QLatin1String("BUY"), Qt::CaseInsensitive) == 0;
+    if (refusal.isEmpty() &&
+        ensureEngine().submitAbs(legSymbol, buy, qty, limitPrice, false, false, 0.0, 0.0, kOptionsLegTick) == 0) {
+        // A leg that filled on entry is no refusal; one the book would not take is.
+        if (m_engine->ordersFor(legSymbol).isEmpty() && m_engine->positionFor(legSymbol).quantity == 0)
+            refusal = QStringLiteral("The options book refused %1").arg(legSymbol);
+    }
+    if (!refusal.isEmpty()) {
+        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Options leg"), refusal);
+        logFormatted(LogLevel::Info, "paper: {}", refusal.toStdString());
+        return refusal;
+    }
+    m_working.insert(legSymbol.toUpper());
+    evaluateLegFills();
+    return QString();
+}
+
+void OptionsPaperBook::evaluateLegFills() {
+    if (!m_engine || !m_mid)
+        return;
+    // A fill may retire a leg during the walk.
+    const QSet<QString> legs = m_working;
+    for (const QString& leg : legs) {
+        const double mid = m_mid(leg);
+        if (mid > 0)
+            m_engine->onLiveTrade(leg, mid);
+    }
+}
+
+void OptionsPaperBook::journal(const PaperFill& f) {
+    // One import key per fill number, so a restart never books a fill twice.
+    TradeStore& store = m_journal ? *m_journal : TradeStore::instance();
+    const QString key = QStringLiteral("paper:%1:%2:%3").arg(m_stateId).arg(f.seq).arg(f.ms);
+    if (store.hasImportKey(key))
+        return;
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0, QString(),
+                       f.price, QStringLiteral("PAPER"), f.ms > 0 ? f.ms : fixedOrWallNowMs(),
+                       QStringLiteral("SIM_THEO"), key, kOptionsFeeUnknown, QString());
+}
+
+void OptionsPaperBook::onFillRecorded(const PaperFill& f) {
+    const QString side = f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    if (m_positions)
+        m_positions->applyFill(f.symbol, side, f.qty, f.price, contractMultiplier(f.symbol));
+    journal(f);
+    const bool hide = hideTradeModeLabels();
+    ToastManager::instance().push(
+        ToastManager::Fill, hide ? QStringLiteral("Fill") : QStringLiteral("Paper fill"),
+        QStringLiteral("%1 %2 %3 @ %4").arg(side).arg(f.qty).arg(f.symbol).arg(QString::number(f.price, 'f', 2)));
+    const QString key2 = f.symbol.toUpper();
+    if (m_engine && m_engine->ordersFor(key2).isEmpty() && m_engine->positionFor(key2).quantity == 0)
+        m_working.remove(key2);
+    emit legFilled(f.symbol, f.buy, f.qty, f.price);
+}
+
+} // namespace quorvane

@@ -1,0 +1,93 @@
+// The options paper book: a leg with a bracket is refused with its toast; a leg rests at its
+// limit and fills when the chain mid touches it, journaled on "PAPER" as "SIM_THEO" and
+// retired once flat; the book and its resting legs survive a restart.
+#include "trading/paper/OptionsPaperBook.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+using namespace quorvane;
+
+namespace {
+
+TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
+    testkit::Sandbox box;
+    fixedNowMsRef() = 1765900800000;
+    TradingDatabase db(box.path(QStringLiteral("journal.sqlite")));
+    TradeStore store(db);
+    const QString stateId = QStringLiteral("options-test");
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    const QString call = QStringLiteral("SPX_CALL_6000.0");
+    const QString put = QStringLiteral("SPX_PUT_5900.0");
+    QHash<QString, double> mids;
+    {
+        OptionsPaperBook book(nullptr, stateId);
+        book.setJournal(&store);
+        book.setMidProvider([&mids](const QString& s) { return mids.value(s); });
+        PositionsModel positions(nullptr);
+        book.setPositionsModel(&positions);
+
+        const QString refusal = book.submitLeg(call, QStringLiteral("buy"), 1, 12.5, 20.0, 0.0);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("take-profit or stop-loss"))) << refusal.toStdString();
+        EXPECT_TRUE(book.engine() == nullptr || book.engine()->ordersFor(call).isEmpty());
+
+        mids[call] = 13.0;
+        EXPECT_TRUE(book.submitLeg(call, QStringLiteral("buy"), 2, 12.5, 0, 0).isEmpty());
+        ASSERT_EQ(book.engine()->ordersFor(call).size(), 1) << "the mid is above the buy limit: it rests";
+        EXPECT_TRUE(book.workingLegs().contains(call));
+        EXPECT_TRUE(book.submitLeg(put, QStringLiteral("SELL"), 1, 8.0, 0, 0).isEmpty());
+
+        mids[call] = 12.5; // the mid touches the limit
+        book.evaluateLegFills();
+        EXPECT_TRUE(book.engine()->ordersFor(call).isEmpty());
+        EXPECT_EQ(book.engine()->positionFor(call).quantity, 2);
+        EXPECT_DOUBLE_EQ(book.engine()->positionFor(call).averagePrice, 12.5);
+        EXPECT_EQ(positions.positionQtyFor(call), 2);
+        EXPECT_TRUE(book.workingLegs().contains(call)) << "an open leg stays working";
+        TradeFilter all;
+        const QList<RoundTripTrade> trips = store.trades(all);
+        ASSERT_EQ(trips.size(), 1);
+        EXPECT_EQ(trips[0].account, QStringLiteral("PAPER"));
+        EXPECT_EQ(trips[0].symbol, call);
+        QSqlQuery q(db.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT source FROM fills")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("SIM_THEO"));
+
+        // Closing the leg at the mid retires it.
+        mids[call] = 14.0;
+        EXPECT_TRUE(book.submitLeg(call, QStringLiteral("SELL"), 2, 14.0, 0, 0).isEmpty());
+        EXPECT_EQ(book.engine()->positionFor(call).quantity, 0);
+        EXPECT_FALSE(book.workingLegs().contains(call));
+    }
+    // A new run: the resting put is restored from the file, and the journal books nothing twice.
+    {
+        OptionsPaperBook book(nullptr, stateId);
+        book.setJournal(&store);
+        ASSERT_EQ(book.ensureEngine().ordersFor(put).size(), 1);
+        EXPECT_DOUBLE_EQ(book.engine()->ordersFor(put).front().price, 8.0);
+        QSqlQuery q(db.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fills")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2);
+        // Restored legs wait until submitted again; a mid through the limit then fills them.
+        mids[put] = 8.5;
+        book.setMidProvider([&mids](const QString& s) { return mids.value(s); });
+        book.evaluateLegFills();
+        EXPECT_EQ(book.engine()->ordersFor(put).size(), 1);
+    }
+    QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+    fixedNowMsRef() = 0;
+}
+
+} // namespace

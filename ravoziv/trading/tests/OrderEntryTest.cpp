@@ -1,0 +1,358 @@
+// The order ticket: the far-from-market question (a table around 5000 and near 1.08), the
+// median-clip question over a real journal file (simulated trades left out, one clip per
+// order), what `orderSubmitted` carries, the specification, the FIX preview read back by the
+// FIX session's own reader, price decimals, bracket support and sizing; the edge chip over
+// the journal; and the ticket through the paper route into the orders panel: a buy limit
+// WORKING, modified, cancelled; the pending row never listed twice.
+#include "trading/panels/OrderEntryWindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+#include "selftest/FixedClock.h"
+#include "trading/fix/FixFrame.h"
+#include "trading/panels/EntryClips.h"
+#include "trading/panels/OrdersModel.h"
+#include "trading/panels/OrdersWindow.h"
+#include "trading/panels/TradingPanels.h"
+#include "trading/paper/PaperBookPublisher.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
+
+using namespace quorvane;
+
+namespace {
+
+class OrderEntryTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("journal/trading.sqlite")));
+        store = std::make_unique<TradeStore>(*db);
+        OrderEntryWindow::setConfirmHook([this](QWidget*, const QString& title, const QString& text) {
+            questions.append({title, text});
+            return answer;
+        });
+    }
+    void TearDown() override { OrderEntryWindow::setConfirmHook({}); }
+
+    std::unique_ptr<OrderEntryWindow> ticket() {
+        auto t = std::make_unique<OrderEntryWindow>(&engine);
+        t->setJournal(db.get());
+        return t;
+    }
+    // One closed round trip of `qty` on a symbol, entered in `parts` fills of one order.
+    void trip(const char* account, const char* symbol, int qty, int parts = 1, const char* orderId = "O",
+              const char* source = nullptr, double exitPx = 5001.0) {
+        const QString acct = QString::fromLatin1(account);
+        const QString src = source ? QString::fromLatin1(source) : acct;
+        const QString oid = QStringLiteral("%1-%2").arg(QLatin1String(orderId)).arg(++n);
+        for (int i = 0; i < parts; ++i)
+            ASSERT_TRUE(store->recordFillAt(symbol, "BUY", qty / parts, 5000, 0, orderId ? oid : QString(), 0, acct,
+                                            1000 + n * 10 + i, src, QStringLiteral("k%1-%2").arg(n).arg(i), 1, {}));
+        ASSERT_TRUE(store->recordFillAt(symbol, "SELL", qty, exitPx, 0, QString(), 0, acct, 2000 + n * 10, src,
+                                        QStringLiteral("x%1").arg(n), 1, {}));
+    }
+
+    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<TradeStore> store;
+    QList<QPair<QString, QString>> questions;
+    bool answer = false;
+    int n = 0;
+};
+
+TEST_F(OrderEntryTest, FarFromMarketTable) {
+    const struct {
+        double market;
+        double price;
+        bool far;
+    } cases[] = {
+        {5000, 5000, false},   {5000, 4800, false},   {5000, 5200, false}, {5000, 5250, false}, {5000, 4750, false},
+        {5000, 5250.25, true}, {5000, 4749.75, true}, {5000, 500, true},   {5000, 50000, true}, {1.08, 1.08005, false},
+        {1.08, 1.2, true},     {1.08, 0.96, true},    {0, 5000, false},    {5000, 0, false},    {5000, -3, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OrderEntryWindow::farFromMarket(c.price, c.market), c.far) << c.market << " " << c.price;
+
+    auto t = ticket();
+    t->setMarketPrice(5000);
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(500);
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    answer = false;
+    t->onPlaceOrder();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].first, QStringLiteral("Price is far from the market"));
+    EXPECT_EQ(questions[0].second,
+              QStringLiteral("BUY ES at 500.00 is 90.0% away from the last trade (5000.00).\n\nSend it anyway?"));
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_TRUE(t->logText().contains(QStringLiteral("[HELD] BUY ES — 500.00 is 90.0% from the market; not sent.")));
+    EXPECT_EQ(t->submitSeq(), 1) << "a held order uses up its number";
+
+    // Stop limit: one question, quoting the limit.
+    questions.clear();
+    t->setMarketPrice(100);
+    t->symbolBox()->setEditText(QStringLiteral("AAPL"));
+    t->typeBox()->setCurrentIndex(3);
+    t->limitBox()->setValue(110);
+    t->stopBox()->setValue(104);
+    answer = true;
+    t->onPlaceOrder();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].second.contains(QStringLiteral("at 110.00 is 10.0% away")))
+        << questions[0].second.toStdString();
+    ASSERT_EQ(sent.count(), 1);
+    const QList<QVariant> args = sent.takeFirst();
+    EXPECT_EQ(args.at(0).toString(), QStringLiteral("AAPL"));
+    EXPECT_EQ(args.at(1).toString(), QStringLiteral("BUY"));
+    EXPECT_DOUBLE_EQ(args.at(3).toDouble(), 110.0);
+    EXPECT_DOUBLE_EQ(args.at(4).toDouble(), 104.0);
+    EXPECT_EQ(args.at(5).toString(), QStringLiteral("STOP_LIMIT"));
+    EXPECT_EQ(args.at(6).toString(), QStringLiteral("DAY"));
+}
+
+TEST_F(OrderEntryTest, MedianClipTableOverTheJournal) {
+    const struct {
+        QList<int> clips;
+        double median;
+    } medians[] = {{{}, 0}, {{2, 2, 3, 2}, 0}, {{2, 2, 3, 2, 50}, 2}, {{1, 2, 3, 4, 5, 6}, 3.5}};
+    for (const auto& c : medians)
+        EXPECT_DOUBLE_EQ(OrderEntryWindow::medianClip(c.clips), c.median);
+
+    // Four real trades of 2 and 3, one order in three fills of 1 (one clip of 3), and trades
+    // that never count: the SIM account in any case, a SIM_THEO fill, another symbol.
+    trip("PAPER", "ES", 2);
+    trip("LIVE", "ES", 2);
+    trip("PAPER", "ES", 3, 3);
+    trip("PAPER", "es", 2);
+    trip("sim", "ES", 400);
+    trip("PAPER", "ES", 300, 1, "O", "SIM_THEO");
+    trip("PAPER", "NQ", 100);
+    EXPECT_EQ(entryClipsFor(*db, QStringLiteral("ES")).size(), 4) << "under 5 clips: no verdict";
+    auto t = ticket();
+    t->qtyBox()->setValue(50);
+    t->onPlaceOrder();
+    EXPECT_TRUE(questions.isEmpty());
+
+    trip("PAPER", "ES", 2);
+    QList<int> clips = entryClipsFor(*db, QStringLiteral("ES"));
+    std::sort(clips.begin(), clips.end());
+    EXPECT_EQ(clips, (QList<int>{2, 2, 2, 2, 3}));
+    // Fills without an order id are one clip each.
+    trip("PAPER", "CL", 3, 3, nullptr);
+    EXPECT_EQ(entryClipsFor(*db, QStringLiteral("CL")), (QList<int>{1, 1, 1}));
+
+    t->qtyBox()->setValue(9);
+    t->onPlaceOrder();
+    EXPECT_TRUE(questions.isEmpty()) << "9 is under five times 2";
+    t->qtyBox()->setValue(10);
+    answer = false;
+    t->onPlaceOrder();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].first, QStringLiteral("Size is far from your normal clip"));
+    EXPECT_EQ(questions[0].second,
+              QStringLiteral("BUY ES for 10 is 5.0x your median entry clip on this symbol (2).\n\nSend it anyway?"));
+    EXPECT_TRUE(t->logText().contains(QStringLiteral("[HELD] BUY ES — qty 10 is 5.0x the median clip (2); not sent.")));
+}
+
+TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
+    auto t = ticket();
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    t->symbolBox()->setEditText(QStringLiteral("   "));
+    t->onPlaceOrder();
+    EXPECT_TRUE(t->logText().contains(QStringLiteral("[ERR] Symbol is required")));
+    EXPECT_EQ(t->submitSeq(), 0);
+
+    t->symbolBox()->setEditText(QStringLiteral(" es "));
+    t->sellRadio()->setChecked(true);
+    t->qtyBox()->setValue(3);
+    t->tifBox()->setCurrentIndex(3); // FOK
+    const QJsonObject market = QJsonDocument::fromJson(t->buildOrderSpecJson()).object();
+    EXPECT_FALSE(market.contains(QStringLiteral("limitPrice")));
+    EXPECT_FALSE(market.contains(QStringLiteral("stopPrice")));
+    EXPECT_FALSE(market.contains(QStringLiteral("takeProfit")));
+    EXPECT_EQ(market.value(QStringLiteral("symbol")).toString(), QStringLiteral("ES"));
+    EXPECT_EQ(market.value(QStringLiteral("orderType")).toString(), QStringLiteral("MARKET"));
+
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(5001.25);
+    t->takeProfitBox()->setValue(4990);
+    t->onPlaceOrder();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(5).toString(), QStringLiteral("LIMIT"));
+    EXPECT_DOUBLE_EQ(sent.at(0).at(7).toDouble(), 4990.0);
+    EXPECT_DOUBLE_EQ(sent.at(0).at(8).toDouble(), 0.0);
+
+    // The preview, read back by the FIX session's own frame reader.
+    const QString logText = t->logText();
+    const qsizetype at = logText.indexOf(QStringLiteral("FIX 4.4 ("));
+    ASSERT_GE(at, 0) << logText.toStdString();
+    QString shown = logText.mid(logText.indexOf(QStringLiteral("): "), at) + 3).section(QLatin1Char('\n'), 0, 0);
+    QByteArray wire = shown.toLatin1();
+    wire.replace('|', fix::kSoh);
+    fix::FixFrameReader reader;
+    reader.append(wire);
+    QByteArray frame;
+    ASSERT_EQ(reader.next(&frame), fix::FixFrameReader::Status::Frame);
+    const fix::FieldTable f = fix::parseFixFields(frame);
+    EXPECT_EQ(f.value(35), QByteArray("D"));
+    EXPECT_EQ(f.value(49), QByteArray("QUORVANE"));
+    EXPECT_EQ(f.value(56), QByteArray("BROKER"));
+    EXPECT_EQ(f.value(11), QByteArray("quorvane-000001"));
+    EXPECT_EQ(f.value(55), QByteArray("ES"));
+    EXPECT_EQ(f.value(54), QByteArray("2"));
+    EXPECT_EQ(f.value(40), QByteArray("2"));
+    EXPECT_EQ(f.value(59), QByteArray("4")) << "FOK";
+    double px = 0;
+    ASSERT_TRUE(fix::fieldAsDouble(f, 44, &px));
+    EXPECT_DOUBLE_EQ(px, 5001.25);
+
+    // Decimals by tick.
+    const struct {
+        double tick;
+        int decimals;
+    } ticks[] = {{0.25, 2},     {1, 0},       {5, 0},         {0.1, 2},  {0.001, 3}, {1.0 / 32, 5},
+                 {1.0 / 64, 6}, {0.00005, 5}, {0.0000005, 7}, {0.01, 2}, {0, 2}};
+    for (const auto& c : ticks)
+        EXPECT_EQ(OrderEntryWindow::priceDecimalsForTick(c.tick), c.decimals) << c.tick;
+    t->symbolBox()->setEditText(QStringLiteral("ZB"));
+    EXPECT_EQ(t->limitBox()->decimals(), 5);
+
+    // Brackets the route cannot carry, then can again; a repeat changes nothing.
+    EXPECT_TRUE(t->bracketFieldsEnabled());
+    t->setBracketSupport(false, QStringLiteral("FIX carries no bracket"));
+    EXPECT_FALSE(t->bracketFieldsEnabled());
+    EXPECT_DOUBLE_EQ(t->takeProfitBox()->value(), 0.0);
+    EXPECT_EQ(t->stopLossBox()->toolTip(), QStringLiteral("FIX carries no bracket"));
+    EXPECT_FALSE(t->routeNotice()->isHidden());
+    t->setBracketSupport(true, QString());
+    EXPECT_TRUE(t->bracketFieldsEnabled());
+    EXPECT_TRUE(t->stopLossBox()->toolTip().isEmpty());
+    t->setLiveRoutingUnavailable(true, QString());
+    EXPECT_FALSE(t->placeButton()->isEnabled());
+    EXPECT_EQ(t->placeButton()->text(), QStringLiteral("LIVE ROUTING UNAVAILABLE"));
+    t->setLiveRoutingUnavailable(false, QString());
+    EXPECT_EQ(t->placeButton()->text(), QStringLiteral("PLACE SELL ORDER"));
+
+    t->applySizedQuantity(12000, QStringLiteral("Sizing"));
+    EXPECT_EQ(t->qtyBox()->value(), 9999);
+    EXPECT_TRUE(t->logText().contains(QStringLiteral("[SIZED] qty -> 9999 (Sizing sized 12000; box caps at 9999)")));
+    t->applySizedQuantity(0, QStringLiteral("Position Calc"));
+    EXPECT_EQ(t->qtyBox()->value(), 9999);
+    t->setMarketPrice(-5);
+    EXPECT_DOUBLE_EQ(t->marketPrice(), 0.0);
+}
+
+TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
+    auto t = ticket();
+    QCoreApplication::processEvents();
+    QTest::qWait(450);
+    const auto chipTexts = [&] {
+        QStringList texts;
+        for (QLabel* l : t->findChildren<QLabel*>())
+            if (!l->isHidden() || !l->text().isEmpty())
+                texts << l->text();
+        return texts.join('\n');
+    };
+    EXPECT_TRUE(chipTexts().contains(QStringLiteral("EDGE · ES LONG · ALL MY CLOSED FILLS")));
+    EXPECT_TRUE(chipTexts().contains(QStringLiteral("nothing closed on ES long yet — no edge to show")));
+    for (int i = 0; i < 3; ++i)
+        trip("PAPER", "ES", 1);
+    t->scheduleEdgeRefresh();
+    QTest::qWait(450);
+    EXPECT_TRUE(chipTexts().contains(QStringLiteral("not enough trades — n=3; I don't quote an edge under 5")));
+    trip("LIVE", "ES", 1, 1, "O", nullptr, 4990.0);
+    trip("LIVE", "ES", 1);
+    t->scheduleEdgeRefresh();
+    QTest::qWait(450);
+    // Four winners and one larger loser: the expectancy is the journal's mean net result.
+    TradeFilter all;
+    all.includeOpen = false;
+    double net = 0;
+    for (const RoundTripTrade& r : store->trades(all))
+        net += r.netPnl;
+    ASSERT_LT(net, 0.0);
+    const QString want = QStringLiteral("-$%1 per trade · 80% won · n=5 · includes simulated (paper)")
+                             .arg(QString::number(std::fabs(net) / 5, 'f', 2));
+    EXPECT_TRUE(chipTexts().contains(want)) << chipTexts().toStdString();
+}
+
+// The ticket through the paper route: a buy limit rests and is listed once (pending, then the
+// book's WORKING row under the same id), "Modify..." moves it in the book, Cancel removes it.
+TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
+    fixedNowMsRef() = 1765900800000;
+    SnapshotStore::instance().clear();
+    PaperTradingEngine book;
+    PaperBookPublisher pub(book, true);
+    OrdersWindow orders;
+    connectOrdersToPaperBook(orders, book);
+    auto t = ticket();
+    connectTicketToPaperBook(*t, book, [&orders] { return &orders; });
+    setModifyPriceAsker([](QWidget*, const OrderRow&, double* price) {
+        *price = 4995.0;
+        return true;
+    });
+    book.onLiveTrade(QStringLiteral("ES"), 5000.0);
+    t->setMarketPrice(5000.0);
+    t->typeBox()->setCurrentIndex(1);
+    t->limitBox()->setValue(4990.0);
+    t->qtyBox()->setValue(2);
+    t->onPlaceOrder();
+    ASSERT_EQ(book.ordersFor(QStringLiteral("ES")).size(), 1);
+    const QString id = QString::number(book.ordersFor(QStringLiteral("ES")).front().id);
+    ASSERT_EQ(orders.model()->rowCount(), 1);
+    EXPECT_EQ(orders.model()->rowByOrderId(id)->status, OrderStatus::PendingNew);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(orders.model()->rowCount(), 1) << "the book's row replaced the pending one";
+    EXPECT_EQ(orders.model()->rowByOrderId(id)->status, OrderStatus::Working);
+    EXPECT_EQ(orders.model()->index(0, OrdersModel::ColStatus).data().toString(), QStringLiteral("WORKING"));
+
+    emit orders.modifyRequested(id);
+    EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("ES")).front().price, 4995.0);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(orders.model()->rowByOrderId(id)->limitPrice, 4995.0);
+
+    emit orders.cancelRequested(id);
+    EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(orders.model()->rowByOrderId(id)->status, OrderStatus::Cancelled);
+
+    // A stop limit is refused by the paper route rather than changed into a plain stop.
+    QString refusal;
+    EXPECT_EQ(routeTicketOrderToPaper(book, &orders, QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5010, 5005,
+                                      QStringLiteral("STOP_LIMIT"), 0, 0, &refusal),
+              0u);
+    EXPECT_FALSE(refusal.isEmpty());
+
+    t->resize(460, 640);
+    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
+    QDir().mkpath(dir);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        t->grab().save(
+            dir + (theme == Theme::Dark ? QStringLiteral("/ticket-dark.png") : QStringLiteral("/ticket-light.png")));
+    }
+    applyTheme(Theme::Dark);
+    setModifyPriceAsker({});
+    SnapshotStore::instance().clear();
+    fixedNowMsRef() = 0;
+}
+
+} // namespace

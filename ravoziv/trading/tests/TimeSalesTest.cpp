@@ -1,0 +1,177 @@
+// The tape: prints batched into one insertion per 50 ms, the cap, each print's own time (a
+// backlog keeps when it traded), sides and tiers, fractional sizes and the size filter,
+// prints per second, symbol switches, keys, seeding from a stored snapshot; a picture in both
+// themes.
+#include "trading/panels/TimeSalesWindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+
+using namespace quorvane;
+
+namespace {
+
+TEST(TimeSalesModel, BatchesPrintsIntoOneInsertionNewestOnTop) {
+    TimeSalesModel m(1000);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    m.addTrade("ES", 5000.00, 1, TradeSide::Buy);
+    m.addTrade("ES", 5000.25, 2, TradeSide::Sell);
+    m.addTrade("ES", 5000.50, 3, TradeSide::Buy);
+    EXPECT_EQ(m.rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.rowCount() == 3; }, 2000));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_DOUBLE_EQ(m.rowAt(0)->price, 5000.50) << "the last print received is on top";
+}
+
+TEST(TimeSalesModel, CapKeepsTheNewestThousand) {
+    TimeSalesModel m(1000);
+    for (int i = 0; i < 1001; ++i)
+        m.addTrade("ES", 5000.0 + i * 0.25, 1, TradeSide::Buy);
+    m.flushPending();
+    EXPECT_EQ(m.rowCount(), 1000);
+    EXPECT_DOUBLE_EQ(m.rowAt(999)->price, 5000.25) << "the oldest print is gone";
+}
+
+// A print carries its own time: a reconnect backlog is not stamped with the moment it arrived.
+TEST(TimeSalesModel, EachPrintKeepsItsOwnTime) {
+    TimeSalesModel m(10);
+    const int64_t traded = QDateTime::currentMSecsSinceEpoch() - 90000;
+    m.addTrade("ES", 5000.0, 1, TradeSide::Buy, traded);
+    m.addTrade("ES", 5000.0, 1, TradeSide::Buy, 0);
+    m.flushPending();
+    EXPECT_EQ(m.rowAt(1)->time.toMSecsSinceEpoch(), traded);
+    EXPECT_LE(std::abs(m.rowAt(0)->time.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()), 5000)
+        << "a print without a time is stamped on arrival";
+}
+
+TEST(TimeSalesModel, SidesTiersAndFractionalSizes) {
+    applyTheme(Theme::Dark);
+    TimeSalesModel m(10);
+    const struct {
+        double size;
+        TradeSide side;
+        const char* sideText;
+        TimeSalesModel::SizeTier tier;
+        bool bold;
+        const char* sizeText;
+    } cases[] = {
+        {1, TradeSide::Buy, "Lift", TimeSalesModel::SizeTier::Small, false, "1"},
+        {10, TradeSide::Sell, "Hit", TimeSalesModel::SizeTier::Medium, false, "10"},
+        {30, TradeSide::Unknown, "\u2014", TimeSalesModel::SizeTier::Large, true, "30"},
+        {500, TradeSide::Buy, "Lift", TimeSalesModel::SizeTier::Huge, true, "500"},
+        {0.4, TradeSide::Sell, "Hit", TimeSalesModel::SizeTier::Small, false, "0.4"},
+    };
+    for (const auto& c : cases) {
+        m.clear();
+        m.addTrade("ES", 5000, c.size, c.side);
+        m.flushPending();
+        EXPECT_EQ(TimeSalesModel::tierFor(c.size), c.tier) << c.size;
+        EXPECT_EQ(m.index(0, 4).data().toString(), QString::fromUtf8(c.sideText));
+        EXPECT_EQ(m.index(0, 3).data().toString(), QString::fromLatin1(c.sizeText));
+        EXPECT_DOUBLE_EQ(m.index(0, 0).data(TimeSalesModel::kSizeRole).toDouble(), c.size);
+        EXPECT_EQ(m.index(0, 3).data(Qt::FontRole).isValid(), c.bold) << c.size;
+        EXPECT_EQ(m.index(0, 0).data(Qt::BackgroundRole).isValid(), c.bold) << "tinted from 25 up";
+    }
+    const QColor unknown = TimeSalesModel::sideColor(TradeSide::Unknown);
+    EXPECT_TRUE(unknown.red() == unknown.green() && unknown.green() == unknown.blue()) << "neutral grey";
+    EXPECT_EQ(TimeSalesModel::sideColor(TradeSide::Buy), QColor(0x3b, 0x82, 0xf6));
+}
+
+TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {
+    SnapshotStore::instance().clear();
+    TimeSalesWindow w;
+    EXPECT_FALSE(w.overlayLabel()->isHidden());
+    const int64_t t0 = QDateTime::currentMSecsSinceEpoch();
+    for (double s : {2.0, 50.0, 1.0, 120.0})
+        w.addTradeAtForTest(5000.0, s, TradeSide::Buy, t0);
+    EXPECT_EQ(w.visibleRowCountForTest(), 4);
+    w.setMinSizeFilter(25);
+    EXPECT_EQ(w.visibleRowCountForTest(), 2);
+    w.setMinSizeFilter(0);
+    EXPECT_EQ(w.visibleRowCountForTest(), 4);
+    w.addTradeAtForTest(5000.0, 0.4, TradeSide::Sell, t0);
+    w.addTradeAtForTest(5000.0, 2.5, TradeSide::Sell, t0);
+    w.setMinSizeFilter(1);
+    EXPECT_EQ(w.visibleRowCountForTest(), 5) << "0.4 hidden, 2.5 kept";
+    w.setMinSizeFilter(-7);
+    EXPECT_EQ(w.minSizeFilter(), 0);
+
+    // Keys: "+" from 0 gives 5, "-" at 3 gives 0, "C" clears and keeps the live count.
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(&w, &plus);
+    EXPECT_EQ(w.minSizeFilter(), 5);
+    w.setMinSizeFilter(3);
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+    QCoreApplication::sendEvent(&w, &minus);
+    EXPECT_EQ(w.minSizeFilter(), 0);
+
+    // Prints per second over the trailing three seconds.
+    TimeSalesWindow meter;
+    for (int64_t d : {0, 200, 400, 600})
+        meter.addTradeAtForTest(5000.0, 1, TradeSide::Buy, t0 + d);
+    EXPECT_NEAR(meter.printsPerSecond(), 4.0 / 3.0, 1e-9);
+    EXPECT_TRUE(meter.statsLabel()->text().contains(QStringLiteral("pps 1.3")));
+
+    // Live prints: other symbols change nothing; case does not matter; a switch resets the count.
+    w.addTrade("NQ", 21000.0, 1, TradeSide::Buy);
+    EXPECT_EQ(w.livePrints(), 0);
+    w.addTrade("es", 5001.0, 1, TradeSide::Buy);
+    EXPECT_EQ(w.livePrints(), 1);
+    w.setSymbol(QStringLiteral("es"));
+    EXPECT_EQ(w.livePrints(), 1) << "the same symbol in another case is no switch";
+    w.setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(w.livePrints(), 0);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+
+    w.setSymbol(QStringLiteral("ES"));
+    for (int i = 0; i < 30; ++i)
+        w.addTradeAtForTest(5000.0 + (i % 7) * 0.25, i % 5 == 0 ? 40 : 1 + i % 3,
+                            i % 2 ? TradeSide::Sell : TradeSide::Buy, t0 + i * 100);
+    w.resize(420, 360);
+    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
+    QDir().mkpath(dir);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        w.grab().save(dir + (theme == Theme::Dark ? QStringLiteral("/timesales-dark.png")
+                                                  : QStringLiteral("/timesales-light.png")));
+    }
+    applyTheme(Theme::Dark);
+
+    QKeyEvent clear(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(&w, &clear);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    EXPECT_FALSE(w.overlayLabel()->isHidden());
+}
+
+TEST(TimeSalesWindow, SeedsFromAStoredSnapshot) {
+    SnapshotStore::instance().clear();
+    QByteArray tape = "{\"symbol\":\"ES\",\"prints\":[";
+    for (int i = 0; i < 1200; ++i) {
+        if (i)
+            tape += ',';
+        tape += QStringLiteral(R"({"ts":%1,"p":%2,"s":1,"side":"%3"})")
+                    .arg(1765900800000LL + i)
+                    .arg(5000.0 + i * 0.25)
+                    .arg(i % 2 ? QStringLiteral("S") : QStringLiteral("B"))
+                    .toUtf8();
+    }
+    tape += "]}";
+    TimeSalesWindow w;
+    ASSERT_TRUE(SnapshotStore::instance().ingestTimeSalesJson(QStringLiteral("ES"), tape));
+    EXPECT_EQ(w.model()->rowCount(), 1000);
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->price, 5000.0 + 1199 * 0.25) << "the payload's last print on top";
+    EXPECT_TRUE(w.statsLabel()->text().contains(QStringLiteral("n 1200")));
+    SnapshotStore::instance().clear();
+}
+
+} // namespace

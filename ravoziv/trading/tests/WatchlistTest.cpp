@@ -1,0 +1,183 @@
+// The watchlist: its model (texts, tint, flash, raw-value sort), named lists in sandboxed
+// settings (first start, migration, add, rename, delete), "btc" adding BTC-PERP, prints beating
+// polled quotes, quotes from a loopback service, and the status line; a picture in both themes.
+#include "trading/panels/WatchlistWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/WatchlistModel.h"
+
+using namespace quorvane;
+using testkit::HttpReply;
+
+namespace {
+
+void watchClearSettings() {
+    QSettings s;
+    s.remove(QStringLiteral("watchlist"));
+}
+
+TEST(WatchlistModel, TextsTintFlashAndSort) {
+    WatchlistModel m;
+    WatchlistRow es;
+    es.symbol = QStringLiteral("ES");
+    WatchlistRow zb;
+    zb.symbol = QStringLiteral("ZB");
+    m.setRows({es, zb});
+    EXPECT_EQ(m.index(0, 1).data().toString(), QStringLiteral("\u2014"));
+    EXPECT_EQ(m.index(0, 2).data().toString(), QStringLiteral("\u2014"));
+    m.setLast(0, 5000.0);
+    EXPECT_EQ(m.index(0, 2).data().toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(m.index(0, 3).data().toString(), QStringLiteral("0.00%"));
+    EXPECT_FALSE(m.index(0, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_GT(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0) << "the first price flashes up";
+    EXPECT_TRUE(m.flashTimerActive());
+    m.setBasis(0, 0.0);
+    m.setBasis(0, -3.0);
+    EXPECT_DOUBLE_EQ(m.rowAt(0)->basis, 5000.0);
+    m.setBasis(0, 100.0);
+    m.setLast(0, 103.0);
+    EXPECT_EQ(m.index(0, 3).data().toString(), QStringLiteral("+3.00%"));
+    EXPECT_EQ(m.index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color().alpha(), 60);
+    m.setLast(0, 110.0);
+    EXPECT_EQ(m.index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color().alpha(), 88);
+    m.setLast(1, 110.0 + 16.0 / 32.0);
+    m.setBasis(1, 110.0);
+    EXPECT_EQ(m.index(1, 2).data().toString(), QStringLiteral("+0'16"));
+    m.setBar(1, 1, 2, 0.5, 0, -350);
+    EXPECT_EQ(m.index(1, 7).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(m.index(1, 8).data().toString(), QStringLiteral("-350"));
+    m.setBar(1, 1, 2, 0.5, -1, 1234);
+    EXPECT_EQ(m.index(1, 7).data().toString(), QStringLiteral("\u2014"));
+    EXPECT_EQ(m.index(1, 8).data().toString(), QStringLiteral("+1.2K"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.flashTimerActive(); }, 2000)) << "the flash ends by itself";
+    EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
+
+    // Sorting the Last column by raw value puts an unpriced row first.
+    WatchlistRow empty;
+    empty.symbol = QStringLiteral("AAPL");
+    m.appendRow(empty);
+    WatchlistSortProxy proxy;
+    proxy.setSourceModel(&m);
+    proxy.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("AAPL"));
+    EXPECT_EQ(proxy.index(1, 0).data().toString(), QStringLiteral("ES"));
+    EXPECT_EQ(proxy.index(2, 0).data().toString(), QStringLiteral("ZB"));
+}
+
+class WatchlistWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::withStatus(503));
+        watchClearSettings();
+    }
+    void TearDown() override {
+        watchClearSettings();
+        fixedNowMsRef() = 0;
+    }
+    testkit::Sandbox sandbox;
+    testkit::HttpService service;
+};
+
+TEST_F(WatchlistWindowTest, FirstStartMigrationAndNamedLists) {
+    {
+        WatchlistWindow w(nullptr);
+        EXPECT_EQ(w.currentSymbols(), WatchlistWindow::defaultSeedSymbols());
+        QSettings s;
+        EXPECT_EQ(s.value("watchlist/list_names").toStringList(), QStringList{QStringLiteral("Default")});
+        EXPECT_EQ(s.value("watchlist/active_list").toString(), QStringLiteral("Default"));
+        EXPECT_EQ(s.value("watchlist/list/Default").toStringList().size(), 21);
+    }
+    watchClearSettings();
+    QSettings().setValue("watchlist/symbols", QStringList{"es", "ES", " aapl"});
+    WatchlistWindow w(nullptr);
+    EXPECT_EQ(w.currentSymbols(), (QStringList{"ES", "AAPL"}));
+    EXPECT_EQ(QSettings().value("watchlist/list/Default").toStringList(), (QStringList{"ES", "AAPL"}));
+    EXPECT_EQ(QSettings().value("watchlist/symbols").toStringList().size(), 3) << "the old key stays";
+
+    w.addEdit()->setText(QStringLiteral("btc"));
+    w.onAddClicked();
+    EXPECT_EQ(w.currentSymbols().last(), QStringLiteral("BTC-PERP"));
+    EXPECT_TRUE(w.addEdit()->text().isEmpty());
+    w.addEdit()->setText(QStringLiteral("es"));
+    w.onAddClicked();
+    EXPECT_EQ(w.currentSymbols().size(), 3) << "a listed symbol is not added twice";
+    EXPECT_TRUE(w.addEdit()->text().isEmpty());
+
+    w.addList(QStringLiteral("Metals"));
+    EXPECT_EQ(w.activeList(), QStringLiteral("Metals"));
+    EXPECT_TRUE(w.currentSymbols().isEmpty());
+    w.addSymbol(QStringLiteral("gc"));
+    w.renameActiveList(QStringLiteral("a/b"));
+    w.renameActiveList(QStringLiteral("Default"));
+    EXPECT_EQ(w.activeList(), QStringLiteral("Metals"));
+    w.renameActiveList(QStringLiteral("Gold"));
+    EXPECT_EQ(QSettings().value("watchlist/list/Gold").toStringList(), QStringList{"GC"});
+    EXPECT_FALSE(QSettings().contains("watchlist/list/Metals"));
+    w.deleteActiveList();
+    EXPECT_EQ(w.activeList(), QStringLiteral("Default"));
+    EXPECT_EQ(w.currentSymbols(), (QStringList{"ES", "AAPL", "BTC-PERP"}));
+    w.deleteActiveList();
+    EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the last list is never deleted";
+}
+
+TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
+    fixedNowMsRef() = 1765900800000;
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ"});
+    service.setReply(QStringLiteral("/api/panels/batch-quote"),
+                     HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5001.25,"prev_close":4990,"open":4995,)"
+                                     R"("high":5005,"low":4988,"volume":120000},{"symbol":"NQ","last":21010,)"
+                                     R"("prev_close":21000},{"symbol":"CL","last":70}]})"));
+    WatchlistWindow w(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.model()->rowAt(0)->hasLast; }, 5000)) << "quotes from the service";
+    const auto reqs = service.requestsFor(QStringLiteral("/api/panels/batch-quote"));
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(reqs.front().queryItem(QStringLiteral("symbols")), QStringLiteral("ES,NQ"));
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->last, 5001.25);
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->basis, 4990.0);
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(
+        QStringLiteral("2 symbols — sign in for futures, crypto streams free   |   as of ")));
+
+    EXPECT_FALSE(w.applyTick(QStringLiteral("CL"), 70.0));
+    EXPECT_TRUE(w.applyTick(QStringLiteral("ES"), 0.0));
+    EXPECT_EQ(w.tickCount(), 0);
+    EXPECT_TRUE(w.applyTick(QStringLiteral("ES"), 5002.0));
+    EXPECT_EQ(w.tickCount(), 1);
+    // The next poll's last no longer replaces the printed one.
+    w.onQuotes(R"({"quotes":[{"symbol":"ES","last":4000,"prev_close":4980}]})");
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->last, 5002.0);
+    EXPECT_DOUBLE_EQ(w.model()->rowAt(0)->basis, 4980.0) << "the reference price still is";
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("2 symbols   |   as of ")));
+    EXPECT_TRUE(w.statusLabel()->text().endsWith(QStringLiteral("   |   Ticks: 1")));
+    w.onQuotes("[1]");
+    EXPECT_TRUE(w.statusLabel()->text().endsWith(QStringLiteral("   |   Quotes STALE — bad json")));
+
+    w.resize(520, 360);
+    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
+    QDir().mkpath(dir);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        w.grab().save(dir + (theme == Theme::Dark ? QStringLiteral("/watchlist-dark.png")
+                                                  : QStringLiteral("/watchlist-light.png")));
+    }
+    applyTheme(Theme::Dark);
+}
+
+} // namespace
