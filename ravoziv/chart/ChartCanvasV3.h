@@ -254,6 +254,10 @@ public:
     void gammaMagnetStrikes(const GexStrike** above, const GexStrike** below) const;
     void drawGammaMagnetChevrons(SkCanvas* canvas) const;
     void drawGammaTopDiamonds(SkCanvas* canvas) const;
+    // The caption over the gamma lane ("GAMMA OI+VOL", "GAMMA WALLS" and the strikes beyond view);
+    // empty without a ladder lane.
+    QByteArray gammaLaneCaption() const;
+    void drawGammaLaneCaption(SkCanvas* canvas) const;
     // Liquidity resting in the book now (an open heat run seen within 5 s) within [lo, hi].
     QList<RestingLevel> restingNow(double lo, double hi, int64_t nowMs) const;
     static QList<RestingLevel> shelvesFrom(const QList<RestingLevel>& resting);

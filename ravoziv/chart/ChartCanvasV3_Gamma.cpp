@@ -319,6 +319,37 @@ void ChartCanvasV3::drawGammaTopDiamonds(SkCanvas* c) const {
     }
 }
 
+QByteArray ChartCanvasV3::gammaLaneCaption() const {
+    const EdgeLanes e = arbitrateEdgeLanes();
+    if (e.mode == 0)
+        return {};
+    int beyond = 0;
+    for (const GexStrike& s : m_gexStrikes)
+        beyond += s.strike < m_shownPriceLo || s.strike > m_shownPriceHi;
+    char text[56];
+    if (e.mode == 2 && beyond > 0)
+        std::snprintf(text, sizeof text, "GAMMA WALLS \xc2\xb7 %d strikes beyond view", beyond);
+    else if (e.mode == 2)
+        std::snprintf(text, sizeof text, "GAMMA WALLS");
+    else if (beyond > 0)
+        std::snprintf(text, sizeof text, "GAMMA OI+VOL \xc2\xb7 %d beyond view", beyond);
+    else
+        std::snprintf(text, sizeof text, "GAMMA OI+VOL");
+    return QByteArray(text);
+}
+
+void ChartCanvasV3::drawGammaLaneCaption(SkCanvas* c) const {
+    const QByteArray text = gammaLaneCaption();
+    if (text.isEmpty())
+        return;
+    const SkFont font(monoTypeface(), 7.5f);
+    const float w = measureAscii(font, text.constData(), size_t(text.size()));
+    const float x = std::clamp(m_gammaLadderPos, 0, 2) == 2 ? m_plotLeft + 4 : m_plotLeft + m_plotWidth - w - 4;
+    SkPaint ink(SkColorSetA(m_theme.fgMuted, 0xb4));
+    ink.setAntiAlias(true);
+    drawCachedText(c, text.constData(), x, m_plotTop + 10, font, ink);
+}
+
 // ---------------------------------------------------------------- confluence
 
 QList<ChartCanvasV3::RestingLevel> ChartCanvasV3::restingNow(double lo, double hi, int64_t now) const {

@@ -548,7 +548,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // order; the data they draw is already held and keyed here (the setters of
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
-    // [pass] gamma-lane caption over the edge lanes (m_gexStrikes, m_gammaLadderPos)
+    drawGammaLaneCaption(canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
         drawGammaTopDiamonds(canvas);
         drawGammaMagnetChevrons(canvas);

@@ -255,6 +255,17 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
             EXPECT_FLOAT_EQ(e.profileRect[0], 10 + k.profileLeft);
         EXPECT_FLOAT_EQ(e.rightLimitX, 10 + k.rightLimit);
     }
+    // The caption over the lane counts the strikes beyond the visible prices.
+    ChartOverlayAccess::setPlot(*c, 10, 40, 360, 400);
+    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA WALLS"));
+    const double hi = c->shownPriceHi();
+    c->setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
+                      GexStrike{.strike = hi + 20, .netGex = 1e9}});
+    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
+    ChartOverlayAccess::setPlot(*c, 10, 40, 1000, 400);
+    EXPECT_EQ(c->gammaLaneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
+    c->setGammaLadderEnabled(false);
+    EXPECT_TRUE(c->gammaLaneCaption().isEmpty());
     c->setGammaLadderPos(7);
     EXPECT_EQ(c->gammaLadderPos(), 2);
     c->setGammaLadderPos(-1);

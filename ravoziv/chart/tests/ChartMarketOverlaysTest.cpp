@@ -331,3 +331,35 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         EXPECT_LT(c->sessionStatsBox()[0], c->sessionStatsBox()[2]);
     }
 }
+
+TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
+    auto c = loadedChart(200, QSize(1000, 640));
+    c->setVolumeProfileEnabled(false);
+    const QImage plain = frame(*c);
+    const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000 + 30000; // inside a visible bar
+    const double price = (c->shownPriceLo() + c->shownPriceHi()) / 2;
+    c->setGhostMarks({ChartCanvasV3::GhostFillMark{t, price, 2, true}}, {ChartCanvasV3::GhostEventMark{t, 7}});
+    const float x = c->tradeTimeToX(t);
+    ASSERT_FALSE(std::isnan(x));
+    const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+    const int y = int(m.priceToY(price));
+    const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->plotTop()) + 5, 7, 17);
+    c->setGhostReplayClock(t - 1);
+    const QImage before = frame(*c);
+    EXPECT_EQ(differingPx(plain, before, fillArea), 0);
+    EXPECT_EQ(differingPx(plain, before, eventArea), 0);
+    c->setGhostReplayClock(t);
+    const QImage at = frame(*c);
+    EXPECT_GT(differingPx(plain, at, fillArea), 10);
+    EXPECT_GT(differingPx(plain, at, eventArea), 5);
+    // An event of an unlisted kind takes the accent colour: its dot's centre is the accent at
+    // alpha 0xcc over what lay there.
+    const int dx = int(std::round(x)), dy = int(c->plotTop()) + 9;
+    const QColor dot = at.pixelColor(dx, dy), under = plain.pixelColor(dx, dy);
+    const QColor accent = QColor::fromRgba(c->chartTheme().accent);
+    const auto blend = [](int a, int b) { return (a * 0xcc + b * (255 - 0xcc)) / 255; };
+    EXPECT_LT(std::abs(dot.red() - blend(accent.red(), under.red())) +
+                  std::abs(dot.green() - blend(accent.green(), under.green())) +
+                  std::abs(dot.blue() - blend(accent.blue(), under.blue())),
+              40);
+}
