@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "app/ActionTargetsRegistration.h"
+#include "app/OrderflowThemeWiring.h"
 #include "app/StudyPluginWiring.h"
 #include "app/StartupRefetchWiring.h"
 #include "shell/startup/StartupKicks.h"
@@ -52,6 +53,7 @@ void installSubsystems(AppCore& core) {
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);
+    registerOrderflowTheme(core);
 }
 
 } // namespace quorvane

@@ -18,6 +18,7 @@
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
+#include "app/switches/OrderflowLazyDockSwitch.h"
 #include "app/switches/TradingSwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
 
@@ -40,6 +41,8 @@ constexpr SelfTestSwitch kChain[] = {
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
+    {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
@@ -49,7 +52,9 @@ constexpr SelfTestSwitch kChain[] = {
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
+    {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
+    {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
