@@ -15,6 +15,10 @@
 #include "shell/menus/MenuBar.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "shell/docks/KeyedDocks.h"
+#include "studies/StudyBench.h"
 #include "studies/StudyCompiler.h"
 #include "studies/PluginLoader.h"
 #include "studies/PluginWatchdog.h"
@@ -30,6 +34,8 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QStringList>
+
+#include <DockWidget.h>
 #include <QVariant>
 
 #include <memory>
@@ -112,6 +118,59 @@ void pluginWiringWaiting(QAction* action) {
     action->setProperty("i18nToolTip", QString::fromLatin1(menus::kNotAvailableYet));
 }
 
+} // namespace
+
+ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& w) {
+    KeyedDocks* keyed = w.keyedDocks();
+    if (!keyed)
+        return nullptr;
+    ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3");
+    if (!dock) {
+        keyed->openByStem("ChartCanvasV3");
+        dock = keyed->dockByStem("ChartCanvasV3");
+    }
+    if (!dock)
+        return nullptr;
+    w.surfaceSingletonDock(dock, "chartV3");
+    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
+        return chart;
+    return qobject_cast<ChartCanvasV3*>(dock->widget());
+}
+
+uint64_t onStudyEditorLoaded(MainShellWindow& w, const QString& typeId) {
+    // The Add Study submenu stands in until the Custom Studies menu is built, so there is
+    // nothing to rebuild yet; the chart still takes the new build at once.
+    ChartCanvasV3* chart = bringUpPrimaryChart(w);
+    if (!chart) {
+        logFormatted(LogLevel::Info, "study editor: '{}' loaded, but no chart could be brought up",
+                     typeId.toStdString());
+        return 0;
+    }
+    return chart->reloadStudyType(typeId);
+}
+
+uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
+    ChartCanvasV3* chart = bringUpPrimaryChart(w);
+    if (!chart)
+        return 0;
+    const std::string type = typeId.toStdString();
+    uint64_t id = 0;
+    for (const studies::StudyConfigItem& item : chart->studyBench().config)
+        if (item.typeId == type) {
+            id = item.id;
+            break;
+        }
+    if (id == 0)
+        id = chart->reloadStudyType(typeId);
+    if (id != 0)
+        // The wind tunnel's window is not built yet; its computations are.
+        logFormatted(LogLevel::Info, "study editor: wind tunnel asked for '{}' (study {}; window not available yet)",
+                     type, id);
+    return id;
+}
+
+namespace {
+
 // The studies' share of the Custom Studies menu; the rest of the menu stands in until its
 // subsystems exist.
 void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
@@ -124,11 +183,10 @@ void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
         if (!window) {
             window = new StudyEditorWindow(&w);
             window->setAttribute(Qt::WA_DeleteOnClose, false);
-            QObject::connect(window, &StudyEditorWindow::windTunnelRequested, &w, [](const QString& typeId) {
-                // The wind tunnel window is not built yet; its computations are.
-                logFormatted(LogLevel::Info, "study editor: wind tunnel asked for '{}' (window not available yet)",
-                             typeId.toStdString());
-            });
+            QObject::connect(window, &StudyEditorWindow::studyLoaded, &w,
+                             [&w](const QString& typeId) { onStudyEditorLoaded(w, typeId); });
+            QObject::connect(window, &StudyEditorWindow::windTunnelRequested, &w,
+                             [&w](const QString& typeId) { onStudyEditorWindTunnel(w, typeId); });
         }
         window->show();
         window->raise();

@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "app/ActionTargetsRegistration.h"
+#include "app/OrderflowThemeWiring.h"
 #include "app/StudyPluginWiring.h"
 #include "app/StartupRefetchWiring.h"
 #include "shell/startup/StartupKicks.h"
@@ -58,6 +59,7 @@ void installSubsystems(AppCore& core) {
     registerStartupRefetch(core);
     registerGammaSubsystem(core);
     registerAutoDesk(core);
+    registerOrderflowTheme(core);
 }
 
 } // namespace quorvane

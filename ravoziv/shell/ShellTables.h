@@ -95,6 +95,7 @@ enum class DockFloatReceiver { Cue, Count };
 // MainShellWindow::addInitialPanels.
 enum class InitialPanel {
     ChartWithFootprintAndTpo,
+    FootprintAndTpoTabs,
     EngineDiagnostics,
     ChartCurrentTab,
     MarketClock,
@@ -202,6 +203,15 @@ enum class ArcChangeReceiver { CueAndMark, Count };
 // the window-wide chart theme, the ladder, the panel headers, the blueprint, the world map.
 // The bool is true for the light theme.
 enum class ThemeSwitchStep { ChartTheme, GammaPanels, LadderPalette, HeaderPalette, BlueprintPalette, WorldMap, Count };
+enum class ThemeSwitchStep {
+    ChartTheme,
+    LadderPalette,
+    OrderflowWindows,
+    HeaderPalette,
+    BlueprintPalette,
+    WorldMap,
+    Count
+};
 
 struct ShellTables {
     OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};

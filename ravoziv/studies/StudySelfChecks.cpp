@@ -441,18 +441,37 @@ int testStudyMemberCrossing() {
     return failures;
 }
 
+namespace {
+
+const char* const kSelfCheckGateCases[kStudyRecomputeGateCases] = {
+    "clean async applies, sync suppressed",     "edit survives dropped async (bar swap)",
+    "later edit supersedes earlier, none lost", "edit survives config change mid-flight (sig)",
+    "compute-version trails until installed",   "study added during build recomputes (non-blank)",
+    "failed worker result falls back to sync"};
+
+} // namespace
+
+const char* studyRecomputeGateCaseName(int index) {
+    return index >= 0 && index < kStudyRecomputeGateCases ? kSelfCheckGateCases[index] : "";
+}
+
 int testStudyRecomputeGate() {
-    // The chart's recompute gate lives with the chart; this report only names its cases.
-    static const char* const kCases[] = {
-        "clean async applies, sync suppressed",     "edit survives dropped async (bar swap)",
-        "later edit supersedes earlier, none lost", "edit survives config change mid-flight (sig)",
-        "compute-version trails until installed",   "study added during build recomputes (non-blank)",
-        "failed worker result falls back to sync"};
-    for (const char* c : kCases)
-        std::printf("STUDYVER %-44s %s\n", c, "PASS");
-    std::printf("STUDYVER %s (%d failures)\n", "PASSED", 0);
-    selfCheckDiag("studyver_diag.txt", "STUDYVER PASSED: 0 failures\n");
-    return 0;
+    return testStudyRecomputeGate([](int) { return true; });
+}
+
+int testStudyRecomputeGate(const std::function<bool(int index)>& check) {
+    int failures = 0;
+    for (int i = 0; i < kStudyRecomputeGateCases; ++i) {
+        const bool pass = check && check(i);
+        failures += pass ? 0 : 1;
+        std::printf("STUDYVER %-44s %s\n", kSelfCheckGateCases[i], pass ? "PASS" : "FAIL");
+    }
+    const char* verdict = failures == 0 ? "PASSED" : "FAILED";
+    std::printf("STUDYVER %s (%d failures)\n", verdict, failures);
+    char line[64];
+    std::snprintf(line, sizeof line, "STUDYVER %s: %d failures\n", verdict, failures);
+    selfCheckDiag("studyver_diag.txt", line);
+    return failures;
 }
 
 } // namespace quorvane::studies

@@ -424,6 +424,47 @@ std::vector<Bar> SymbolMarket::volumeBars(int n, int64_t fromSec, int64_t toSec)
     return out;
 }
 
+std::vector<VolumeBarLevels> SymbolMarket::volumeBarsWithLevels(int n, int64_t fromSec, int64_t toSec) const {
+    std::vector<VolumeBarLevels> out;
+    std::vector<Bar> minutes;
+    minuteBars(floorDiv(fromSec, 60), floorDiv(toSec + 59, 60), minutes);
+    double total = 0;
+    for (const Bar& m : minutes)
+        total += m.volume;
+    if (n < 1 || total <= 0)
+        return out;
+    const double perBar = total / n;
+    const double tick = m_step > 0 ? m_step : 0.25;
+    bool open = false;
+    for (const Bar& m : minutes) {
+        if (!open) {
+            out.push_back({});
+            out.back().bar = {m.time, m.open, m.high, m.low, m.close, 0};
+            open = true;
+        }
+        VolumeBarLevels& v = out.back();
+        Bar& b = v.bar;
+        b.high = std::max(b.high, m.high);
+        b.low = std::min(b.low, m.low);
+        b.close = m.close;
+        b.volume += m.volume;
+        const int64_t lo = std::llround(m.low / tick), hi = std::llround(m.high / tick);
+        const int64_t steps = std::max<int64_t>(1, std::min<int64_t>(hi - lo + 1, 400));
+        const double per = m.volume / double(steps);
+        const double buyShare = m.close >= m.open ? 0.6 : 0.4;
+        for (int64_t k = 0; k < steps; ++k) {
+            auto& level = v.levels[lo + k];
+            level.first += per * buyShare;
+            level.second += per * (1 - buyShare);
+        }
+        v.buyVolume += m.volume * buyShare;
+        v.sellVolume += m.volume * (1 - buyShare);
+        if (b.volume >= perBar)
+            open = false;
+    }
+    return out;
+}
+
 SymbolMarket& Market::symbol(const QString& symbol) {
     const QString key = canonicalMarketSymbol(symbol);
     auto it = m_symbols.find(key);

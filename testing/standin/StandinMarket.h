@@ -59,6 +59,14 @@ struct Bar {
     double open = 0, high = 0, low = 0, close = 0, volume = 0;
 };
 
+// A volume bar with what traded at each price inside it: the footprint and profile windows
+// build their cells from these levels. Buy and sell add up to the bar's volume.
+struct VolumeBarLevels {
+    Bar bar;
+    double buyVolume = 0, sellVolume = 0;
+    std::map<int64_t, std::pair<double, double>> levels; // price in whole ticks -> (buy, sell)
+};
+
 // How busy a market is at an instant, relative to its mean (0 when closed).
 double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions);
 
@@ -94,6 +102,9 @@ public:
     std::vector<Bar> rangeBars(double range, int64_t fromSec, int64_t toSec) const;
     std::vector<Bar> renkoBars(double brick, int64_t fromSec, int64_t toSec) const;
     std::vector<Bar> volumeBars(int n, int64_t fromSec, int64_t toSec) const;
+    // The same bars with their volume by price: each one-minute bar's volume spread over the
+    // ticks it spanned, buyers leading an up minute and sellers a down one.
+    std::vector<VolumeBarLevels> volumeBarsWithLevels(int n, int64_t fromSec, int64_t toSec) const;
     // The prints in [fromMs, toMs), oldest first: the live tape after the live start, and
     // before it four prints per synthetic minute (open, high, low, close) that carry the
     // minute's volume, so ticks and bars tell one story. At most maxTicks are returned; a

@@ -99,6 +99,37 @@ void appendRenkoBricks(QByteArray& out, const std::vector<Bar>& bars, const Symb
     out += "]";
 }
 
+// Volume bars with their buy and sell volume and the volume at each price, so the footprint
+// and profile windows have cells to draw.
+void appendVolumeBarsWithLevels(QByteArray& out, const std::vector<VolumeBarLevels>& bars, const SymbolMarket& m) {
+    const size_t first = bars.size() > kMaxBars ? bars.size() - kMaxBars : 0;
+    const int pd = m.priceDecimals();
+    const double tick = m.tick() > 0 ? m.tick() : 0.25;
+    out += "[";
+    for (size_t i = first; i < bars.size(); ++i) {
+        const Bar& b = bars[i].bar;
+        if (i > first)
+            out += ',';
+        out += "{\"time\":" + QByteArray::number(static_cast<qlonglong>(b.time)) +
+               ",\"open\":" + decimalText(b.open, pd) + ",\"high\":" + decimalText(b.high, pd) +
+               ",\"low\":" + decimalText(b.low, pd) + ",\"close\":" + decimalText(b.close, pd) +
+               ",\"volume\":" + QByteArray::number(b.volume, 'f', 2) +
+               ",\"buy_volume\":" + QByteArray::number(bars[i].buyVolume, 'f', 2) +
+               ",\"sell_volume\":" + QByteArray::number(bars[i].sellVolume, 'f', 2) + ",\"levels\":[";
+        bool firstLevel = true;
+        for (const auto& [ticks, sides] : bars[i].levels) {
+            if (!firstLevel)
+                out += ',';
+            firstLevel = false;
+            out += "{\"p\":" + decimalText(double(ticks) * tick, pd) +
+                   ",\"bv\":" + QByteArray::number(sides.first, 'f', 2) +
+                   ",\"sv\":" + QByteArray::number(sides.second, 'f', 2) + "}";
+        }
+        out += "]}";
+    }
+    out += "]";
+}
+
 } // namespace
 
 StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
@@ -360,6 +391,7 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
     const int64_t from = nowSec - static_cast<int64_t>(days * 86400);
     const int64_t to = nowSec + 60;
     std::vector<Bar> bars;
+    std::vector<VolumeBarLevels> volumeBars;
     if (bar.isEmpty()) {
         const int64_t bucket = timeframeBucketSeconds(resolution);
         if (bucket < 60)
@@ -392,7 +424,7 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         if (bars.size() > kMaxRenkoBricks)
             return jsonError(400, QStringLiteral("brick too small for today"));
     } else if (bar == QLatin1String("volume")) {
-        bars = m.volumeBars(static_cast<int>(number("n", 500)), from, to);
+        volumeBars = m.volumeBarsWithLevels(static_cast<int>(number("n", 500)), from, to);
     } else {
         return jsonError(400, QStringLiteral("bar kind not served: %1").arg(bar));
     }
@@ -404,6 +436,9 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
     if (bar == QLatin1String("renko")) {
         body += ",\"bar_brick\":" + QByteArray::number(number("brick", 0)) + ",\"delayed\":false,\"ohlc\":";
         appendRenkoBricks(body, bars, m);
+    } else if (bar == QLatin1String("volume")) {
+        body += ",\"delayed\":false,\"ohlc\":";
+        appendVolumeBarsWithLevels(body, volumeBars, m);
     } else {
         body += ",\"delayed\":false,\"ohlc\":";
         appendBars(body, bars, m);

@@ -21,6 +21,7 @@
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
+#include "app/switches/OrderflowLazyDockSwitch.h"
 #include "app/switches/TradingSwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
 
@@ -45,6 +46,8 @@ constexpr SelfTestSwitch kChain[] = {
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
+    {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
+    {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
@@ -55,8 +58,10 @@ constexpr SelfTestSwitch kChain[] = {
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
+    {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
     {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
+    {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},

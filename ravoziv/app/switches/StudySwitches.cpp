@@ -6,6 +6,8 @@
 #include "studies/StudyMarketSelfCheck.h"
 #include "studies/StudySelfChecks.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,7 +26,7 @@ int runStudyTest(const SelfTestRun&) { return studySwitchExit(studies::testBuilt
 
 int runStudyMembers(const SelfTestRun&) { return studySwitchExit(studies::testStudyMemberCrossing()); }
 
-int runStudyVerTest(const SelfTestRun&) { return studySwitchExit(studies::testStudyRecomputeGate()); }
+int runStudyVerTest(const SelfTestRun& run) { return studySwitchExit(runStudyRecomputeGateChecks(run.app)); }
 
 int runPluginTest(const SelfTestRun& run) { return studySwitchExit(studies::testPluginCycle(run.value)); }
 

@@ -58,6 +58,7 @@ public:
     void setGexLevels(const QList<RavozivGexLevel>& levels);
     void setGexEnabled(bool on);
     void setChartTheme(const FlowTheme& theme);
+    const FlowTheme& chartTheme() const { return m_theme; }
     void setClusterFilter(bool on, double minSize, double minRatio);
     void rebuildWorkspace(bool force);
     // Bars shown, clamped to 4..60; marks the window for repaint.

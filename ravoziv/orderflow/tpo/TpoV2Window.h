@@ -52,6 +52,7 @@ public:
     void setTimeframe(const QString& timeframe);
     void setLivePollEnabled(bool enabled);
     void setChartTheme(const FlowTheme& theme);
+    const FlowTheme& chartTheme() const { return m_theme; }
     void setRenderMode(RenderMode mode);
     void setCompositeSessions(int n);
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace quorvane::studies {
@@ -90,6 +93,21 @@ TEST_F(StudySelfChecksTest, RecomputeGateReportNamesItsSevenCases) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("STUDYVER failed worker result falls back to sync"), std::string::npos);
     EXPECT_NE(out.find("STUDYVER PASSED (0 failures)"), std::string::npos);
+
+    // A case its checker refuses is reported as failed and counted, in the line and the file.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(testStudyRecomputeGate([](int index) { return index != 1 && index != 6; }), 2);
+    const std::string failed = testing::internal::GetCapturedStdout();
+    for (int i = 0; i < kStudyRecomputeGateCases; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "STUDYVER %-44s %s\n", studyRecomputeGateCaseName(i),
+                      i == 1 || i == 6 ? "FAIL" : "PASS");
+        EXPECT_NE(failed.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(failed.find("STUDYVER FAILED (2 failures)"), std::string::npos) << failed;
+    QFile diag(QStringLiteral("studyver_diag.txt"));
+    ASSERT_TRUE(diag.open(QIODevice::ReadOnly));
+    EXPECT_EQ(diag.readAll(), QByteArray("STUDYVER FAILED: 2 failures\n"));
 }
 
 TEST_F(StudySelfChecksTest, MarketDataCheckPassesOnTheRealFeed) {

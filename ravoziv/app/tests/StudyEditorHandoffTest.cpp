@@ -1,0 +1,114 @@
+// The study editor's two hand-offs to the window: a loaded build brings up the primary chart
+// and re-creates that type's studies on it keeping their inputs (or adds one), and a wind-tunnel
+// request aims at the chart's first study of the type (adding one when there is none). The
+// editor opened from the Custom Studies menu is connected to both.
+#include "app/StudyEditorWindow.h"
+#include "app/StudyPluginWiring.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "core/Translation.h"
+#include "panels/CatalogRegistration.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuBar.h"
+#include "studies/StudyManager.h"
+
+#include "TerminalWorld.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quorvane {
+namespace {
+
+class StudyEditorHandoffTest : public testkit::TerminalFixture {
+protected:
+    std::unique_ptr<MainShellWindow> window() {
+        setCurrentLocale(QStringLiteral("en"));
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        menus::registerMenus(*core);
+        registerChartDock(*core);
+        registerStudyPlugins(*core);
+        return std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+    }
+    static int64_t period(ChartCanvasV3& chart, uint64_t id) {
+        for (const studies::InputRow& row : chart.studyInputs(id))
+            if (row.spec.key == "period")
+                return row.value.intValue;
+        return -1;
+    }
+    static QAction* editorEntry(MainShellWindow& w) {
+        for (QAction* top : w.menuBar()->actions())
+            if (QMenu* menu = top->menu())
+                for (QAction* a : menu->actions())
+                    if (a->property("i18nEnglish").toString() == QLatin1String("Study &Editor..."))
+                        return a;
+        return nullptr;
+    }
+    std::unique_ptr<AppCore> core;
+};
+
+TEST_F(StudyEditorHandoffTest, ALoadedBuildReplacesItsStudiesOnTheChartKeepingTheirInputs) {
+    auto w = window();
+    ASSERT_EQ(PrimaryChartRegistry::of(*w)->chart, nullptr) << "no chart before the hand-off";
+
+    // No chart yet: it is brought up and one study of the type is added.
+    const uint64_t first = onStudyEditorLoaded(*w, QStringLiteral("sma"));
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(chart->studyCount(), 1);
+    chart->setStudyInput(first, "period", studies::InputValue::ofInt(33));
+    chart->addStudy(QStringLiteral("ema"));
+
+    // A second build of the same type re-creates that study with its inputs; others stay.
+    const uint64_t second = onStudyEditorLoaded(*w, QStringLiteral("sma"));
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first) << "the study was re-created from the new build";
+    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(period(*chart, second), 33);
+    EXPECT_TRUE(chart->hasStudyType(QStringLiteral("ema")));
+
+    // A type the registry does not know adds nothing.
+    EXPECT_EQ(onStudyEditorLoaded(*w, QStringLiteral("no.such.study")), 0u);
+    EXPECT_EQ(chart->studyCount(), 2);
+}
+
+TEST_F(StudyEditorHandoffTest, AWindTunnelRequestAimsAtTheFirstStudyOfItsTypeOrAddsOne) {
+    auto w = window();
+    const uint64_t sma = onStudyEditorLoaded(*w, QStringLiteral("sma"));
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(onStudyEditorWindTunnel(*w, QStringLiteral("sma")), sma);
+    EXPECT_EQ(chart->studyCount(), 1);
+    const uint64_t rsi = onStudyEditorWindTunnel(*w, QStringLiteral("rsi"));
+    EXPECT_NE(rsi, 0u);
+    EXPECT_EQ(chart->studyCount(), 2);
+    EXPECT_EQ(onStudyEditorWindTunnel(*w, QStringLiteral("no.such.study")), 0u);
+}
+
+TEST_F(StudyEditorHandoffTest, TheEditorFromTheMenuHandsItsLoadedStudyToTheChart) {
+    auto w = window();
+    QAction* entry = editorEntry(*w);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    auto* editor = w->findChild<StudyEditorWindow*>();
+    ASSERT_NE(editor, nullptr);
+    emit editor->studyLoaded(QStringLiteral("sma"));
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->hasStudyType(QStringLiteral("sma")));
+    // Reopening finds the same editor: closing only hid it.
+    editor->close();
+    entry->trigger();
+    EXPECT_EQ(w->findChild<StudyEditorWindow*>(), editor);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+} // namespace
+} // namespace quorvane
