@@ -1,6 +1,7 @@
 #include "trading/panels/AccountWindow.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
@@ -23,9 +24,12 @@ namespace {
 
 const char* const kAccountFonts = "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;";
 
+// The near-white text of the dark theme would vanish on the light theme's background; there it
+// takes the theme's primary text colour.
 QString accountLightStyle() {
-    return QStringLiteral("QLabel { color: #f0f0f0; font-weight: 600; %1 font-size: 11pt; }")
-        .arg(QLatin1String(kAccountFonts));
+    const QString colour = currentThemeRef() == Theme::Dark ? QStringLiteral("#f0f0f0") : kTextPrimary.name();
+    return QStringLiteral("QLabel { color: %1; font-weight: 600; %2 font-size: 11pt; }")
+        .arg(colour, QLatin1String(kAccountFonts));
 }
 
 QString accountMoneyStyle() {
@@ -91,6 +95,17 @@ void AccountWindow::buildUi() {
 }
 
 void AccountWindow::onAccountIngested() { rebuildFromWorkspace(); }
+
+void AccountWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A theme switch reseeds the application palette: the plain values follow the theme.
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::ApplicationPaletteChange)
+        return;
+    const QString light = accountLightStyle();
+    for (int i = 0; i < kRows; ++i)
+        if (!kAccountRows[i].money && m_values[i] && m_values[i]->styleSheet() != light)
+            m_values[i]->setStyleSheet(light);
+}
 
 void AccountWindow::onOrdersIngested() {
     const QByteArray json = SnapshotStore::instance().rawOrdersJson();

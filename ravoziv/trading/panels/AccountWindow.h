@@ -32,6 +32,9 @@ public slots:
     void onAccountIngested();
     void onOrdersIngested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     static constexpr int kRows = 9;
     void buildUi();

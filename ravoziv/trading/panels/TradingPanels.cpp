@@ -16,6 +16,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/ToastManager.h"
 #include "trading/panels/AccountWindow.h"
 #include "trading/panels/MarketClockWindow.h"
@@ -154,8 +155,35 @@ void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book
                      });
 }
 
+void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape) {
+    if (tape)
+        tradingPanelsKeep(&core, kPanelsTape, tape);
+    else
+        core.setProperty(kPanelsTape, QVariant());
+}
+
 void registerTradingPanels(AppCore& core) {
     AppCore* owner = &core;
+    // The "panel.timesales." commands act on the focused tape.
+    ActionTargets& targets = ActionTargets::of(core);
+    const QByteArray tapeClass = QByteArrayLiteral("quorvane::TimeSalesWindow");
+    const auto onTape = [](void (*run)(TimeSalesWindow&)) {
+        return [run](QWidget* w) {
+            if (auto* tape = qobject_cast<TimeSalesWindow*>(w))
+                run(*tape);
+        };
+    };
+    targets.panelActions.insert(QStringLiteral("panel.timesales.filterUp"),
+                                ActionTargets::PanelAction{tapeClass, onTape([](TimeSalesWindow& t) {
+                                                               t.setMinSizeFilter(t.minSizeFilter() + 5);
+                                                           })});
+    targets.panelActions.insert(QStringLiteral("panel.timesales.filterDown"),
+                                ActionTargets::PanelAction{tapeClass, onTape([](TimeSalesWindow& t) {
+                                                               t.setMinSizeFilter(t.minSizeFilter() - 5);
+                                                           })});
+    targets.panelActions.insert(
+        QStringLiteral("panel.timesales.clear"),
+        ActionTargets::PanelAction{tapeClass, onTape([](TimeSalesWindow& t) { t.clearTape(); })});
     // Every print of a batch reaches the tape with its own time (the stream's microseconds).
     core.receivers().trades.fill(TradeReceiver::TimeSales, [owner](const TradeTickList& batch) {
         TimeSalesWindow* tape = tradingPanelsFind<TimeSalesWindow>(owner, kPanelsTape);
@@ -189,7 +217,7 @@ void registerTradingPanels(AppCore& core) {
             return nullptr;
         auto* tape = new TimeSalesWindow(dock);
         dock->setWidget(tape);
-        tradingPanelsKeep(owner, kPanelsTape, tape);
+        setTimeSalesWindow(*owner, tape);
         if (SymbolBus* bus = owner->symbolBus()) {
             tape->setSymbol(bus->symbol());
             QObject::connect(bus, &SymbolBus::symbolChanged, tape, &TimeSalesWindow::setSymbol);

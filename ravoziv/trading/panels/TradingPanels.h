@@ -16,6 +16,7 @@ class AppCore;
 class OrderEntryWindow;
 class OrdersWindow;
 class PaperTradingEngine;
+class TimeSalesWindow;
 struct OrderRow;
 
 // Asks the trader for the new price of an order being modified; false when declined. The
@@ -35,6 +36,9 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 // The orders panel is looked up at each order: it may be opened after the ticket.
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
                               std::function<OrdersWindow*()> ordersPanel);
+
+// The tape the core's trade receiver feeds (the "timeSales" dock's; null for none).
+void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape);
 
 void registerTradingPanels(AppCore& core);
 

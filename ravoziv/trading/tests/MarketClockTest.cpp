@@ -13,6 +13,7 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
+#include "PanelShots.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
 
@@ -121,8 +122,7 @@ TEST_F(MarketClockService, CountdownAcrossASessionChangeAndPictures) {
     EXPECT_EQ(cd.text, QStringLiteral("00:59:59"));
     EXPECT_EQ(cd.colour, kTextPrimary);
 
-    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
-    QDir().mkpath(dir);
+    const QString dir = panelshots::dir();
     clock.resize(320, 200);
     for (Theme theme : {Theme::Dark, Theme::Light}) {
         applyTheme(theme);

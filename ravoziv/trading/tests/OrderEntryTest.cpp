@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "PanelShots.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
@@ -250,6 +252,15 @@ TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
     EXPECT_EQ(t->placeButton()->text(), QStringLiteral("LIVE ROUTING UNAVAILABLE"));
     t->setLiveRoutingUnavailable(false, QString());
     EXPECT_EQ(t->placeButton()->text(), QStringLiteral("PLACE SELL ORDER"));
+    // The place button wears the side's colour: red for a sell, blue for a buy (pixels).
+    const auto buttonColour = [&] {
+        t->placeButton()->resize(240, 44);
+        const QImage img = t->placeButton()->grab().toImage();
+        return img.pixelColor(6, img.height() / 2);
+    };
+    EXPECT_EQ(buttonColour(), QColor(0xef, 0x44, 0x44));
+    t->buyRadio()->setChecked(true);
+    EXPECT_EQ(buttonColour(), QColor(0x3b, 0x82, 0xf6));
 
     t->applySizedQuantity(12000, QStringLiteral("Sizing"));
     EXPECT_EQ(t->qtyBox()->value(), 9999);
@@ -342,14 +353,7 @@ TEST_F(OrderEntryTest, TicketLimitThroughThePaperBookIntoTheOrdersPanel) {
     EXPECT_FALSE(refusal.isEmpty());
 
     t->resize(460, 640);
-    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
-    QDir().mkpath(dir);
-    for (Theme theme : {Theme::Dark, Theme::Light}) {
-        applyTheme(theme);
-        t->grab().save(
-            dir + (theme == Theme::Dark ? QStringLiteral("/ticket-dark.png") : QStringLiteral("/ticket-light.png")));
-    }
-    applyTheme(Theme::Dark);
+    panelshots::saveBoth(*t, QStringLiteral("ticket"));
     setModifyPriceAsker({});
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;

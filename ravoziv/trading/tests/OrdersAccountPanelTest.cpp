@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PanelShots.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AccountV2Workspace.h"
@@ -26,6 +27,8 @@
 #include "trading/panels/AccountWindow.h"
 #include "trading/panels/OrdersModel.h"
 #include "trading/panels/OrdersWindow.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
 #include "trading/panels/TradingPanels.h"
 #include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -42,12 +45,6 @@ OrderRow oapRow(const char* id, OrderStatus status, double limit = 100.0) {
     r.qty = 2;
     r.limitPrice = limit;
     return r;
-}
-
-QString oapShotDir() {
-    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 bool oapNear(const QColor& a, const QColor& b, int tol = 24) {
@@ -241,6 +238,7 @@ TEST(TradingPanelsOnPaperBook, WorkingModifyCancelFilledAndDayPnl) {
     PaperBookPublisher pub(book, true);
     OrdersWindow orders;
     AccountWindow account(nullptr);
+    PositionsWindow positions(nullptr);
     connectOrdersToPaperBook(orders, book);
     double asked = 0.0;
     setModifyPriceAsker([&asked](QWidget*, const OrderRow& row, double* price) {
@@ -296,17 +294,15 @@ TEST(TradingPanelsOnPaperBook, WorkingModifyCancelFilledAndDayPnl) {
     ASSERT_GT(open, 0.0);
     EXPECT_EQ(account.valueLabel(5)->text(), QStringLiteral("+$%1").arg(AccountWindow::groupedF2(open)));
     EXPECT_EQ(account.valueLabel(7)->text(), QStringLiteral("1"));
+    // The positions panel rebuilds from the same publication.
+    EXPECT_EQ(positions.model()->positionQtyFor(QStringLiteral("ES")), 2);
+    EXPECT_DOUBLE_EQ(positions.model()->aggregatePnl(), open);
 
     // Both panels in both themes.
     orders.resize(900, 300);
     account.resize(420, 400);
-    for (Theme theme : {Theme::Dark, Theme::Light}) {
-        applyTheme(theme);
-        const QString suffix = theme == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        orders.grab().save(oapShotDir() + QStringLiteral("/orders-%1.png").arg(suffix));
-        account.grab().save(oapShotDir() + QStringLiteral("/account-%1.png").arg(suffix));
-    }
-    applyTheme(Theme::Dark);
+    panelshots::saveBoth(orders, QStringLiteral("orders"));
+    panelshots::saveBoth(account, QStringLiteral("account"));
     setModifyPriceAsker({});
     SnapshotStore::instance().clear();
     fixedNowMsRef() = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PanelShots.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 
@@ -138,14 +139,7 @@ TEST(TimeSalesWindow, FilterMeterSymbolSwitchKeysAndPictures) {
         w.addTradeAtForTest(5000.0 + (i % 7) * 0.25, i % 5 == 0 ? 40 : 1 + i % 3,
                             i % 2 ? TradeSide::Sell : TradeSide::Buy, t0 + i * 100);
     w.resize(420, 360);
-    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
-    QDir().mkpath(dir);
-    for (Theme theme : {Theme::Dark, Theme::Light}) {
-        applyTheme(theme);
-        w.grab().save(dir + (theme == Theme::Dark ? QStringLiteral("/timesales-dark.png")
-                                                  : QStringLiteral("/timesales-light.png")));
-    }
-    applyTheme(Theme::Dark);
+    panelshots::saveBoth(w, QStringLiteral("timesales"));
 
     QKeyEvent clear(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     QCoreApplication::sendEvent(&w, &clear);

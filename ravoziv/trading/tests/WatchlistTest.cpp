@@ -14,6 +14,7 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
+#include "PanelShots.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/WatchlistModel.h"
@@ -170,14 +171,7 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
     EXPECT_TRUE(w.statusLabel()->text().endsWith(QStringLiteral("   |   Quotes STALE — bad json")));
 
     w.resize(520, 360);
-    const QString dir = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
-    QDir().mkpath(dir);
-    for (Theme theme : {Theme::Dark, Theme::Light}) {
-        applyTheme(theme);
-        w.grab().save(dir + (theme == Theme::Dark ? QStringLiteral("/watchlist-dark.png")
-                                                  : QStringLiteral("/watchlist-light.png")));
-    }
-    applyTheme(Theme::Dark);
+    panelshots::saveBoth(w, QStringLiteral("watchlist"));
 }
 
 } // namespace
