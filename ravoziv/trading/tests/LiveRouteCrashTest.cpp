@@ -1,6 +1,7 @@
 // A terminal killed with SIGKILL right after its order went out, while the broker fills it:
 // after the restart the fill arrives by resend and is booked once, the order shows filled,
-// the broker saw one NewOrderSingle and nothing was sent again. The child is this test
+// the broker saw one NewOrderSingle and nothing was sent again, and the book check after the
+// logon finds the local book and the broker's the same. The child is this test
 // program run again with the crash child selected.
 #include "FixTestWorld.h"
 
@@ -9,6 +10,7 @@
 #include "trading/store/TradingDatabase.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -19,6 +21,10 @@ using namespace quorvane;
 using namespace quorvane::fixtest;
 
 namespace {
+
+QByteArray lrcTodayUtc() {
+    return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
 
 QProcess* startRouteChild(const FixWorld& w, const QString& dbPath) {
     auto* p = new QProcess;
@@ -89,11 +95,46 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     fill.append({6, "5000.25"});
     w.acceptor.send("8", fill);
 
+    // After the logon the session checks the local book against the broker's: the broker
+    // reports the order filled (no longer working) and a long position of 2.
+    w.config.reconcileOnLogon = true;
+    w.config.brokerAccount = QStringLiteral("ACC1");
+    w.config.positionsClearingDate = QString::fromLatin1(lrcTodayUtc());
+    w.config.reconcileTimeoutSecs = 5;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "AF") {
+            w.acceptor.send("8", {{584, m.value(584)},
+                                  {11, id},
+                                  {37, "B-1"},
+                                  {17, "S-1"},
+                                  {150, "I"},
+                                  {39, "2"},
+                                  {55, "ESZ6"},
+                                  {54, "1"},
+                                  {38, "2"},
+                                  {911, "1"},
+                                  {912, "Y"}});
+        } else if (m.type() == "AN") {
+            w.acceptor.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "1"}});
+            w.acceptor.send("AP", {{710, m.value(710)},
+                                   {715, lrcTodayUtc()},
+                                   {55, "ESZ6"},
+                                   {702, "1"},
+                                   {703, "TQ"},
+                                   {704, "2"},
+                                   {705, "0"},
+                                   {730, "5000.25"}});
+        }
+    };
+    QList<FixSession::ReconcileReport> checks;
+
     TradingDatabase db(dbPath);
     TradeStore store(db);
     LiveRoute route(db, store);
     EXPECT_EQ(route.unknownAtStart(), 1) << "the unanswered order is unknown, not working";
     auto s = w.make();
+    QObject::connect(s.get(), &FixSession::reconciliationCompleted,
+                     [&](const FixSession::ReconcileReport& r) { checks << r; });
     route.attach(s.get());
     ASSERT_TRUE(w.online(*s));
     ASSERT_TRUE(w.waitFor([&] {
@@ -113,5 +154,11 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     ASSERT_EQ(local.size(), 1);
     EXPECT_EQ(local[0].qty, 2.0);
     EXPECT_TRUE(route.localWorkingOrders().isEmpty());
+    ASSERT_TRUE(w.waitFor([&] { return !checks.isEmpty(); })) << w.wire();
+    const FixSession::ReconcileReport& check = checks.first();
+    EXPECT_TRUE(check.verifiedClean()) << "orders compared " << check.ordersCompared << ", positions compared "
+                                       << check.positionsCompared << ", broker-only " << check.brokerOnly.size()
+                                       << ", local-only " << check.localOnly.size() << ", position mismatches "
+                                       << check.posMismatch.size() << ", unknown " << check.unackedUnknown.size();
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }

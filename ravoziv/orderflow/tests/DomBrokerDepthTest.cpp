@@ -1,0 +1,72 @@
+// A broker's own book reaches only the ladders that show its instrument: on each of them it
+// holds back the gateway's depth, while a ladder on another symbol keeps
+// taking the gateway's books. The broker sessions reach the ladders by the window's child
+// "domBrokerDepth".
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "TerminalWorld.h"
+#include "orderflow/DomRouting.h"
+#include "orderflow/DomV2Window.h"
+#include "selftest/FixedClock.h"
+#include "shell/MainShellWindow.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kBdT0 = 1765000000000;
+
+QJsonObject bdBook(double bidTop) {
+    QJsonArray b, a;
+    for (int i = 0; i < 5; ++i) {
+        b.append(QJsonObject{{"price", bidTop - 0.25 * i}, {"size", 10 + i}});
+        a.append(QJsonObject{{"price", bidTop + 0.25 * (i + 1)}, {"size", 10 + i}});
+    }
+    return QJsonObject{{"bids", b}, {"asks", a}};
+}
+
+class DomBrokerDepthTest : public testkit::TerminalFixture {};
+
+} // namespace
+
+TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
+    fixedNowMsRef() = kBdT0;
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    auto* es = new DomV2Window(nullptr, &window);
+    auto* nq = new DomV2Window(nullptr, &window);
+    auto* esToo = new DomV2Window(nullptr, &window); // a new ladder starts on ES
+    es->setSymbol("ES");
+    nq->setSymbol("NQ");
+    wireDomTrading(window, es);
+    wireDomTrading(window, nq);
+    QObject* sink = window.findChild<QObject*>("domBrokerDepth", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(sink, nullptr);
+
+    // The broker's book for a dated ES contract: the ES ladder only.
+    int taken = -1;
+    ASSERT_TRUE(QMetaObject::invokeMethod(sink, "deliver", Qt::DirectConnection, Q_RETURN_ARG(int, taken),
+                                          Q_ARG(QString, "ESZ6"), Q_ARG(QJsonObject, bdBook(5000.0))));
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(es->bestBid(), 5000.0);
+    EXPECT_EQ(nq->bestBid(), 0.0);
+    EXPECT_EQ(esToo->bestBid(), 5000.0) << "every ladder on the instrument takes it";
+
+    // The gateway's books a second later: held back on ES, taken on NQ.
+    fixedNowMsRef() += 1000;
+    es->ingestDepthSnapshot("ES", bdBook(4990.0));
+    nq->ingestDepthSnapshot("NQ", bdBook(18000.0));
+    EXPECT_EQ(es->bestBid(), 5000.0) << "the broker's book holds the gateway's ES depth off";
+    EXPECT_EQ(nq->bestBid(), 18000.0) << "the hold is for that instrument only";
+
+    // After the hold the gateway's depth flows again.
+    fixedNowMsRef() += 6000;
+    es->ingestDepthSnapshot("ES", bdBook(4990.0));
+    EXPECT_EQ(es->bestBid(), 4990.0);
+
+    EXPECT_EQ(deliverBrokerDepth(window, "CL", bdBook(70.0)), 0);
+    EXPECT_EQ(deliverBrokerDepth(window, "", bdBook(70.0)), 0);
+    fixedNowMsRef() = 0;
+}
