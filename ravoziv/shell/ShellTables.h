@@ -202,9 +202,9 @@ enum class ArcChangeReceiver { CueAndMark, Count };
 // An interface theme switch, between the style kit's palette and the application palette:
 // the window-wide chart theme, the ladder, the panel headers, the blueprint, the world map.
 // The bool is true for the light theme.
-enum class ThemeSwitchStep { ChartTheme, GammaPanels, LadderPalette, HeaderPalette, BlueprintPalette, WorldMap, Count };
 enum class ThemeSwitchStep {
     ChartTheme,
+    GammaPanels,
     LadderPalette,
     OrderflowWindows,
     HeaderPalette,
