@@ -120,6 +120,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
     m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
+    m_http->setHandler(QStringLiteral("/api/live/session-range"), delayed(&StandinServer::sessionRangeReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
 
     connect(m_gateway, &testkit::WsGateway::frameReceived, this, &StandinServer::onFrame);

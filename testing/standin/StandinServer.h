@@ -65,6 +65,8 @@ public:
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
+    // "/api/live/session-range": overnight, Asia and yesterday's range of a trade date.
+    testkit::HttpReply sessionRangeReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
