@@ -69,6 +69,8 @@ public:
     // the morning capture "/live/gamma/levels".
     testkit::HttpReply gexReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply gammaLevelsReply(const testkit::HttpRequestRecord& request);
+    // "/api/live/session-range": overnight, Asia and yesterday's range of a trade date.
+    testkit::HttpReply sessionRangeReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {

@@ -45,7 +45,7 @@ QString usdStr(double x) {
     return (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(x), 'f', 0);
 }
 
-QLabel* figureColumn(QHBoxLayout* row, const QString& caption, const QFont& big) {
+QLabel* deskFigureColumn(QHBoxLayout* row, const QString& caption, const QFont& big) {
     auto* col = new QVBoxLayout;
     auto* value = new QLabel(QStringLiteral("—"));
     value->setFont(big);
@@ -83,9 +83,9 @@ AutoDeskWindow::AutoDeskWindow(AutoDesk* desk, QWidget* parent) : QWidget(parent
     big.setPointSizeF(big.pointSizeF() + 12);
     big.setWeight(QFont::Bold);
     auto* figures = new QHBoxLayout;
-    m_todayPts = figureColumn(figures, tr_("Today, points"), big);
-    m_todayWl = figureColumn(figures, tr_("Wins · losses"), big);
-    m_todayUsd = figureColumn(figures, tr_("Today, 1 contract"), big);
+    m_todayPts = deskFigureColumn(figures, tr_("Today, points"), big);
+    m_todayWl = deskFigureColumn(figures, tr_("Wins · losses"), big);
+    m_todayUsd = deskFigureColumn(figures, tr_("Today, 1 contract"), big);
     box->addLayout(figures);
 
     m_record = new QLabel(this);

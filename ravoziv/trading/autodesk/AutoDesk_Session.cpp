@@ -9,7 +9,7 @@ namespace quorvane {
 
 namespace {
 
-bool sessionNamesAny(const DeskSession& s, std::initializer_list<const char*> keys) {
+bool deskSessionNamesAny(const DeskSession& s, std::initializer_list<const char*> keys) {
     for (const DeskLeg& l : s.legs)
         for (const char* k : keys)
             if (l.levels.contains(QLatin1String(k)))
@@ -17,21 +17,21 @@ bool sessionNamesAny(const DeskSession& s, std::initializer_list<const char*> ke
     return false;
 }
 
-bool sessionNamesKey(const DeskSession& s, const QString& key) {
+bool deskSessionNamesKey(const DeskSession& s, const QString& key) {
     for (const DeskLeg& l : s.legs)
         if (l.levels.contains(key))
             return true;
     return false;
 }
 
-QString levelsText(const QList<DeskLevel>& levels) {
+QString deskLevelsText(const QList<DeskLevel>& levels) {
     QStringList parts;
     for (const DeskLevel& l : levels)
         parts << QStringLiteral("%1 %2").arg(l.label, QString::number(l.price, 'f', 2));
     return parts.join(QStringLiteral(" · "));
 }
 
-bool dayKnowsKey(const DaySnapshot& day, const QString& key) {
+bool deskDayKnowsKey(const DaySnapshot& day, const QString& key) {
     for (const DeskLevel& l : day.levels)
         if (l.key == key)
             return true;
@@ -47,7 +47,7 @@ DaySnapshot AutoDesk::wallSnapshot(const DeskSession& session) const {
     const DaySnapshot given = snapshotProvider(core.config.symbol);
     snap.regime = given.regime;
     for (const DeskLevel& l : given.levels)
-        if (sessionNamesKey(session, l.key))
+        if (deskSessionNamesKey(session, l.key))
             snap.levels << l;
     return snap;
 }
@@ -67,11 +67,11 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         return;
     const int m = AutoDeskCore::sessMinute(session, minute);
 
-    bool needsRanges = sessionNamesAny(session, {"on_high", "on_low", "asia_high", "asia_low", "yd_high", "yd_low",
-                                                 "prev_close_buy", "prev_close_sell"});
+    bool needsRanges = deskSessionNamesAny(session, {"on_high", "on_low", "asia_high", "asia_low", "yd_high", "yd_low",
+                                                     "prev_close_buy", "prev_close_sell"});
     for (const DeskLeg& l : session.legs)
         needsRanges = needsRanges || l.insideRange;
-    const bool needsWalls = sessionNamesAny(session, {"call_wall", "put_wall", "gex_flip_buy", "gex_flip_sell"});
+    const bool needsWalls = deskSessionNamesAny(session, {"call_wall", "put_wall", "gex_flip_buy", "gex_flip_sell"});
     bool needsRegime = false;
     for (const DeskLeg& l : session.legs)
         needsRegime = needsRegime || l.regime != QLatin1String("any");
@@ -116,7 +116,7 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         waitTicks = 0;
         say(QStringLiteral("%1 session open for %2 · %3 gamma · %4.")
                 .arg(session.id, T, snap.regime.isEmpty() ? QStringLiteral("unknown") : snap.regime,
-                     snap.levels.isEmpty() ? QStringLiteral("no levels yet") : levelsText(snap.levels)));
+                     snap.levels.isEmpty() ? QStringLiteral("no levels yet") : deskLevelsText(snap.levels)));
         persist();
         exportDirty = true;
         emit changed();
@@ -129,13 +129,13 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         snap.date = T;
         QList<DeskLevel> fresh;
         for (const DeskLevel& l : snap.levels)
-            if (!dayKnowsKey(st.day, l.key))
+            if (!deskDayKnowsKey(st.day, l.key))
                 fresh << l;
         const bool newRegime = st.day.regime.isEmpty() && !snap.regime.isEmpty();
         if (!fresh.isEmpty() || newRegime) {
             core.beginSession(si, snap);
             if (!fresh.isEmpty())
-                say(QStringLiteral("%1 levels in: %2.").arg(session.id, levelsText(fresh)));
+                say(QStringLiteral("%1 levels in: %2.").arg(session.id, deskLevelsText(fresh)));
             if (newRegime)
                 say(QStringLiteral("%1 regime in: %2 gamma.").arg(session.id, snap.regime));
             persist();
@@ -149,14 +149,14 @@ void AutoDesk::maybeBeginSessions(int minute, qint64 ms) {
         bool merge = false;
         bool allKnown = true;
         for (const DeskLevel& l : rl.levels)
-            allKnown = allKnown && dayKnowsKey(now.day, l.key);
+            allKnown = allKnown && deskDayKnowsKey(now.day, l.key);
         if (!allKnown)
             merge = true;
         else if (rl.rangeHigh > 0 && now.day.rangeHigh <= 0)
             merge = true;
         if (merge) {
             core.beginSession(si, rl);
-            say(QStringLiteral("%1 levels in: %2.").arg(session.id, levelsText(rl.levels)));
+            say(QStringLiteral("%1 levels in: %2.").arg(session.id, deskLevelsText(rl.levels)));
             persist();
             exportDirty = true;
             emit changed();
@@ -172,16 +172,16 @@ DaySnapshot AutoDesk::rangeLevelsFor(const DeskSession& session, const QString& 
         d.rangeLow = ranges.overnightLow;
     }
     const Ranges& r = ranges;
-    if (sessionNamesKey(session, QStringLiteral("on_high")) && r.overnightHigh > 0 && r.overnightLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("on_high")) && r.overnightHigh > 0 && r.overnightLow > 0)
         d.levels << DeskLevel{QStringLiteral("on_high"), QStringLiteral("the overnight high"), r.overnightHigh, false}
                  << DeskLevel{QStringLiteral("on_low"), QStringLiteral("the overnight low"), r.overnightLow, true};
-    if (sessionNamesKey(session, QStringLiteral("asia_high")) && r.asiaHigh > 0 && r.asiaLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("asia_high")) && r.asiaHigh > 0 && r.asiaLow > 0)
         d.levels << DeskLevel{QStringLiteral("asia_high"), QStringLiteral("the Asia high"), r.asiaHigh, false}
                  << DeskLevel{QStringLiteral("asia_low"), QStringLiteral("the Asia low"), r.asiaLow, true};
-    if (sessionNamesKey(session, QStringLiteral("yd_high")) && r.yesterdayHigh > 0 && r.yesterdayLow > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("yd_high")) && r.yesterdayHigh > 0 && r.yesterdayLow > 0)
         d.levels << DeskLevel{QStringLiteral("yd_high"), QStringLiteral("yesterday's high"), r.yesterdayHigh, false}
                  << DeskLevel{QStringLiteral("yd_low"), QStringLiteral("yesterday's low"), r.yesterdayLow, true};
-    if (sessionNamesKey(session, QStringLiteral("prev_close_buy")) && r.yesterdayClose > 0)
+    if (deskSessionNamesKey(session, QStringLiteral("prev_close_buy")) && r.yesterdayClose > 0)
         d.levels << DeskLevel{QStringLiteral("prev_close_buy"), QStringLiteral("yesterday's close"), r.yesterdayClose,
                               true}
                  << DeskLevel{QStringLiteral("prev_close_sell"), QStringLiteral("yesterday's close"), r.yesterdayClose,

@@ -1,0 +1,114 @@
+// The desk in the window under the loopback gateway: left armed, it comes back 4 s after the
+// start-up wiring; its cash session begins on the stored walls, an entry rests on the desk's
+// own book, fills from the tape and its target closes it; the desk window shows the day.
+#include "TerminalWorld.h"
+
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "data/gamma/GexPayload.h"
+#include "data/gamma/GexSymbol.h"
+#include "market/SessionClock.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/PanelDocks.h"
+#include "trading/autodesk/AutoDeskWindow.h"
+#include "trading/autodesk/AutoDeskWiring.h"
+#include "trading/paper/PaperTradingEngine.h"
+
+using namespace quorvane;
+using namespace quorvane::testkit;
+
+namespace {
+
+class AutoDeskEndToEndTest : public TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
+    }
+    void TearDown() override {
+        autoDeskGammaSource() = nullptr;
+        fixedNowMsRef() = 0;
+    }
+    void print(double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    }
+};
+
+} // namespace
+
+TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
+    QSettings().setValue(QStringLiteral("autodesk/armed"), true);
+    static GexCache gamma;
+    GexSummary summary;
+    summary.regime = QStringLiteral("positive");
+    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
+    gamma.gexLevelCache.insert(
+        gexSymbolFor(QStringLiteral("ES")),
+        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
+    autoDeskGammaSource() = [](MainShellWindow&) { return &gamma; };
+
+    AppCore core(&engine, &dispatcher);
+    registerAutoDesk(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
+    EXPECT_EQ(autoDeskOf(window), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";
+    AutoDesk& desk = *autoDeskOf(window);
+    ASSERT_TRUE(desk.core.armed);
+    PaperTradingEngine* book = autoDeskBookOf(window);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(desk.engine(), book);
+
+    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("autoDesk"));
+    const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("autoDesk"));
+    ASSERT_NE(builder, nullptr);
+    auto* view = qobject_cast<AutoDeskWindow*>((*builder)(window, dock));
+    ASSERT_NE(view, nullptr);
+
+    desk.tick();
+    ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+
+    print(6520);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
+    print(6501);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.openTradeIdx() == 0; }, 5000));
+    print(6507);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.trades.value(0).exitAt != 0; }, 5000));
+    EXPECT_EQ(desk.core.trades[0].result, QStringLiteral("target"));
+    EXPECT_DOUBLE_EQ(desk.core.trades[0].pts, 6);
+
+    view->setParent(nullptr);
+    view->resize(720, 560);
+    view->show();
+    view->refresh();
+    QCoreApplication::processEvents();
+    QImage shot(view->size(), QImage::Format_ARGB32);
+    view->render(&shot);
+    ASSERT_TRUE(shot.save(sandbox.path(QStringLiteral("autodesk-e2e.png"))));
+    if (qEnvironmentVariableIsSet("QUORVANE_AUTODESK_SHOT"))
+        shot.save(qEnvironmentVariable("QUORVANE_AUTODESK_SHOT"));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 100; y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 3);
+    view->setParent(dock);
+}
