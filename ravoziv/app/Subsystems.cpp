@@ -3,6 +3,7 @@
 #include "app/Subsystems.h"
 
 #include "app/ActionTargetsRegistration.h"
+#include "app/DeskGammaWiring.h"
 #include "app/OrderflowThemeWiring.h"
 #include "app/StudyPluginWiring.h"
 #include "app/StartupRefetchWiring.h"
@@ -59,6 +60,7 @@ void installSubsystems(AppCore& core) {
     registerStartupRefetch(core);
     registerGammaSubsystem(core);
     registerAutoDesk(core);
+    registerDeskGammaSource(core);
     registerOrderflowTheme(core);
 }
 
