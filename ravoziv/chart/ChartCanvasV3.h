@@ -928,6 +928,10 @@ private:
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
+    // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
+    // without a copy. The pixels are drawn into again only once nothing holds the last image;
+    // otherwise a new buffer is taken. Null when no surface could be made.
+    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint);
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;

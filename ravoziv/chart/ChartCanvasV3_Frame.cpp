@@ -653,34 +653,38 @@ void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generat
     update();
 }
 
-void ChartCanvasV3::rasterizeChartLayer() {
-    m_chartLayerImage.reset();
-    if (!m_layerRecorded)
-        return;
+sk_sp<SkImage> ChartCanvasV3::rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint) {
     const int w = std::max(1, int(std::lround(m_rasterScale * width())));
     const int h = std::max(1, int(std::lround(m_rasterScale * height())));
-    // The layer's pixels become the image without a copy; they are drawn into again only once
-    // nothing holds that image any more, otherwise a new buffer is taken.
-    if (m_layerPixels.width() != w || m_layerPixels.height() != h || !m_layerPixels.isDetached())
-        m_layerPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    sk_sp<SkSurface> surface = m_layerPixels.isNull()
-                                   ? nullptr
-                                   : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_layerPixels.bits(),
-                                                            size_t(m_layerPixels.bytesPerLine()));
+    if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
+        pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
+                                               : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(),
+                                                                        size_t(pixels.bytesPerLine()));
     if (!surface)
-        return;
+        return nullptr;
     SkCanvas* c = surface->getCanvas();
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(m_rasterScale, m_rasterScale);
-    // The passes draw straight into the raster (the same calls the picture holds, from the same
-    // state): replaying a recorded picture costs more than drawing it again.
-    if (m_visibleCount > 0)
-        recordChartLayer(c, m_layerMapper);
+    paint(c);
     surface->endPainting();
     surface.reset();
-    m_chartLayerImage = SkImage::adopt(m_layerPixels);
-    m_rasterGeomSig = currentRasterGeomSig();
+    return SkImage::adopt(pixels);
+}
+
+void ChartCanvasV3::rasterizeChartLayer() {
+    m_chartLayerImage.reset();
+    if (!m_layerRecorded)
+        return;
+    m_chartLayerImage = rasterizeLayerInto(m_layerPixels, [this](SkCanvas* c) {
+        // The passes draw straight into the raster (the same calls the picture holds, from the
+        // same state): replaying a recorded picture costs more than drawing it again.
+        if (m_visibleCount > 0)
+            recordChartLayer(c, m_layerMapper);
+    });
+    if (m_chartLayerImage)
+        m_rasterGeomSig = currentRasterGeomSig();
 }
 
 // ---------------------------------------------------------------- composition

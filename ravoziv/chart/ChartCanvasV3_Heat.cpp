@@ -374,25 +374,10 @@ void ChartCanvasV3::rasterizeHeatLayer() {
     m_heatImage.reset();
     if (!m_heatPicture)
         return;
-    const int w = std::max(1, int(std::lround(m_rasterScale * width())));
-    const int h = std::max(1, int(std::lround(m_rasterScale * height())));
-    if (m_heatPixels.width() != w || m_heatPixels.height() != h || !m_heatPixels.isDetached())
-        m_heatPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    sk_sp<SkSurface> surface = m_heatPixels.isNull()
-                                   ? nullptr
-                                   : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_heatPixels.bits(),
-                                                            size_t(m_heatPixels.bytesPerLine()));
-    if (!surface)
-        return;
-    SkCanvas* c = surface->getCanvas();
-    c->resetMatrix();
-    c->clear(SK_ColorTRANSPARENT);
-    c->scale(m_rasterScale, m_rasterScale);
-    // Many short bands: one hand-off to a pool thread instead of Qt's fan-out per long band.
-    runOnOnePoolThread(c->qpainter(), [c, this] { c->drawPicture(m_heatPicture); });
-    surface->endPainting();
-    surface.reset();
-    m_heatImage = SkImage::adopt(m_heatPixels);
+    m_heatImage = rasterizeLayerInto(m_heatPixels, [this](SkCanvas* c) {
+        // Many short bands: one hand-off to a pool thread instead of Qt's fan-out per long band.
+        runOnOnePoolThread(c->qpainter(), [c, this] { c->drawPicture(m_heatPicture); });
+    });
 }
 
 // Called inside the plot clip, under the layer's vertical transform.
