@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "engine_bridge/EventDispatcher.h"
 #include "services/keychain.h"
 #include "trading/sessions/AlpacaSession.h"
 #include "trading/sessions/IronbeamSession.h"
