@@ -71,16 +71,32 @@ void ChartCanvasV3::accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t no
     level.peakSize = std::max(level.peakSize, size);
 }
 
-// One linear scan per evicted level: eviction runs only while a burst of new prices pushed the
-// table over its cap, and a scan of 2,048 small records is cheaper than keeping a heap in step.
+// The smallest peaks go. A book of thousands of new prices over a full table evicts thousands
+// of levels at once: one partial sort of the table, not a scan of it per evicted level (a 5,000
+// price book took 150 ms that way). Equal peaks go in table order.
 void ChartCanvasV3::trimHeatTable() {
-    while (m_heatLevels.size() > kHeatLevelCap) {
-        auto smallest = m_heatLevels.begin();
-        for (auto it = m_heatLevels.begin(); it != m_heatLevels.end(); ++it)
-            if (it->peakSize < smallest->peakSize)
-                smallest = it;
-        m_heatLevels.erase(smallest);
-    }
+    const qsizetype cap = kHeatLevelCap;
+    if (m_heatLevels.size() <= cap)
+        return;
+    const size_t excess = size_t(m_heatLevels.size() - cap);
+    struct Candidate {
+        uint32_t peak;
+        uint32_t order;
+        int64_t key;
+    };
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    candidates.reserve(size_t(m_heatLevels.size()));
+    uint32_t order = 0;
+    for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it)
+        candidates.push_back({it->peakSize, order++, it.key()});
+    const auto smaller = [](const Candidate& a, const Candidate& b) {
+        return a.peak != b.peak ? a.peak < b.peak : a.order < b.order;
+    };
+    if (excess < candidates.size())
+        std::nth_element(candidates.begin(), candidates.begin() + std::ptrdiff_t(excess), candidates.end(), smaller);
+    for (size_t i = 0; i < excess; ++i)
+        m_heatLevels.remove(candidates[i].key);
 }
 
 // Live depth moves many times a second; the picture follows it at most once every 5 s.

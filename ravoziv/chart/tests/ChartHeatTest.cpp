@@ -8,6 +8,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 using namespace quorvane;
 using namespace quorvane::studytest;
 
@@ -164,6 +168,29 @@ TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
     c->ingestDepthBook("ES", b);
     EXPECT_EQ(c->heatLevels().size(), 2048);
     EXPECT_FALSE(c->heatLevels().contains(ChartCanvasV3::heatPriceKey(4000.0 + 0.25 * 700)));
+}
+
+// A burst of new prices over a full table keeps exactly the largest peaks of old and new alike.
+TEST_F(HeatTable, ABurstOfNewPricesKeepsTheLargestPeaksOfOldAndNew) {
+    auto c = bareChart();
+    auto full = std::make_shared<DepthBook>();
+    for (int i = 0; i < 2048; ++i) // peaks 1, 3, 5, ...
+        full->bids.append({4000.0 + 0.25 * i, uint32_t(1 + 2 * i)});
+    c->ingestDepthBook("ES", full);
+    auto burst = std::make_shared<DepthBook>();
+    for (int i = 0; i < 3000; ++i) // peaks 2, 4, 6, ... at prices the table does not hold
+        burst->asks.append({5000.0 + 0.25 * i, uint32_t(2 + 2 * i)});
+    c->ingestDepthBook("ES", burst);
+    ASSERT_EQ(c->heatLevels().size(), 2048);
+    std::vector<uint32_t> all;
+    for (int i = 0; i < 2048; ++i)
+        all.push_back(uint32_t(1 + 2 * i));
+    for (int i = 0; i < 3000; ++i)
+        all.push_back(uint32_t(2 + 2 * i));
+    std::sort(all.begin(), all.end(), std::greater<>());
+    const uint32_t smallestKept = all[2047];
+    for (const auto& level : c->heatLevels())
+        EXPECT_GE(level.peakSize, smallestKept);
 }
 
 TEST_F(HeatTable, OnlyBooksOfTheChartsInstrumentAreTaken) {
