@@ -1,6 +1,6 @@
 // The order ticket: the far-from-market question (a table around 5000 and near 1.08), the
 // median-clip question over a real journal file (simulated trades left out, one clip per
-// order), what `orderSubmitted` carries, the specification, the FIX preview read back by the
+// order), what `orderSubmitted` carries, the order it describes, the FIX preview read back by the
 // FIX session's own reader, price decimals, bracket support and sizing; the edge chip over
 // the journal; and the ticket through the paper route into the orders panel: a buy limit
 // WORKING, modified, cancelled; the pending row never listed twice.
