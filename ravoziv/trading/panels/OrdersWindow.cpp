@@ -1,4 +1,5 @@
 #include "trading/panels/OrdersWindow.h"
+#include "trading/panels/PanelTable.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -93,12 +94,8 @@ OrdersWindow::OrdersWindow(QWidget* parent) : QWidget(parent), m_model(new Order
     m_table->setObjectName(QStringLiteral("ordersTable"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
+    stylePanelTable(m_table);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->verticalHeader()->hide();
     QHeaderView* h = m_table->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Stretch);
     for (int c : {int(OrdersModel::ColTime), int(OrdersModel::ColSymbol), int(OrdersModel::ColActions)})
@@ -115,13 +112,7 @@ OrdersWindow::OrdersWindow(QWidget* parent) : QWidget(parent), m_model(new Order
     connect(m_table, &QWidget::customContextMenuRequested, this, &OrdersWindow::onContextMenuRequested);
     m_stack->addWidget(m_table);
 
-    m_empty = new QLabel(QStringLiteral("NO WORKING ORDERS"), holder);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("QLabel { color: #a0a5aa; font-size: 11px; letter-spacing: 1px; "
-                                          "background: rgba(10, 10, 14, 200); }"));
-    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_empty->hide();
-    m_stack->addWidget(m_empty);
+    m_empty = addEmptyStateLabel(m_stack, holder, QStringLiteral("NO WORKING ORDERS"));
     root->addWidget(holder, 1);
 
     m_summary = new QLabel(QStringLiteral("\u2014"), this);

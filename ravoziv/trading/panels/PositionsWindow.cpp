@@ -1,4 +1,5 @@
 #include "trading/panels/PositionsWindow.h"
+#include "trading/panels/PanelTable.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -71,11 +72,7 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     m_table = new QTableView(holder);
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
-    m_table->verticalHeader()->hide();
+    stylePanelTable(m_table);
     QHeaderView* h = m_table->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Stretch);
     h->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -89,13 +86,7 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     m_table->setItemDelegateForColumn(3, lastCol);
     m_stack->addWidget(m_table);
 
-    m_empty = new QLabel(QStringLiteral("NO OPEN POSITIONS"), holder);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("QLabel { color: #a0a5aa; font-size: 11px; letter-spacing: 1px; "
-                                          "background: rgba(10, 10, 14, 200); }"));
-    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_empty->hide();
-    m_stack->addWidget(m_empty);
+    m_empty = addEmptyStateLabel(m_stack, holder, QStringLiteral("NO OPEN POSITIONS"));
     root->addWidget(holder, 1);
 
     auto* actions = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "trading/panels/TimeSalesWindow.h"
+#include "trading/panels/PanelTable.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -96,12 +97,8 @@ void TimeSalesWindow::buildUi() {
     m_proxy = proxy;
     m_table = new QTableView(host);
     m_table->setModel(m_proxy);
-    m_table->verticalHeader()->hide();
+    stylePanelTable(m_table);
     m_table->verticalHeader()->setDefaultSectionSize(18);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setColumnHidden(1, true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -116,14 +113,7 @@ void TimeSalesWindow::buildUi() {
     m_table->setItemDelegateForColumn(2, new TabularNumericDelegate(2, m_table));
     m_table->setItemDelegateForColumn(3, new TabularNumericDelegate(0, m_table));
     m_stack->addWidget(m_table);
-    m_overlay = new QLabel(QStringLiteral("AWAITING TAPE DATA"), host);
-    m_overlay->setAlignment(Qt::AlignCenter);
-    m_overlay->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 11px; letter-spacing: 1px; "
-                                            "background: rgba(10, 10, 14, 200); }")
-                                 .arg(kTextDimmed.name()));
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->hide();
-    m_stack->addWidget(m_overlay);
+    m_overlay = addEmptyStateLabel(m_stack, host, QStringLiteral("AWAITING TAPE DATA"), kTextDimmed);
     root->addWidget(host, 1);
 }
 
