@@ -1,6 +1,7 @@
 #include "trading/TradingDesk.h"
 
 #include "core/Logging.h"
+#include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/Instruments.h"
@@ -265,6 +266,9 @@ void TradingDesk::restoreRiskLockout() {
 int TradingDesk::flattenAllPositions() {
     // Only the paper book is flattened here; live broker positions are never closed by it.
     const bool brokerLive = liveBrokerRoutingOnline();
+    // As the window records its own session events: only once start-up is over.
+    if (window_.isStartupComplete())
+        SessionEventLog::instance().record(SessionEventKind::Flatten, QString(), QStringLiteral("flatten all"));
     int closes = 0;
     int cancelOnly = 0;
     if (PaperDesk* paper = PaperDesk::of(window_); paper && paper->engine()) {

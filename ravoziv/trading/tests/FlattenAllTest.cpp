@@ -1,9 +1,11 @@
 // Flatten All on F2 ("trade.flattenAll"): the paper book's open positions get their closing
 // orders and the symbols with only working orders are cancelled, each counted once; a clean
 // book says so; live broker positions are never touched.
+#include "core/SessionEventLog.h"
 #include "TerminalWorld.h"
 
 #include "shell/AppCore.h"
+#include "shell/ShellTables.h"
 #include "shell/MainShellWindow.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
@@ -13,6 +15,8 @@
 #include "trading/store/TradingDatabase.h"
 
 #include <QSettings>
+
+#include <limits>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -52,7 +56,20 @@ TEST_F(FlattenAllTest, ClosesPaperPositionsCancelsWorkingOrdersAndCountsEachSymb
     book.ingestPrint(QStringLiteral("NQ"), 18000.0, 1, true, false);
     ASSERT_NE(book.submit(QStringLiteral("NQ"), true, 1, 17900.0, false, 0, 0, 0.25), 0u);
 
+    // A skeleton window stops before its start-up is complete, and before that nothing goes to
+    // the session's log; finish it here.
+    core.tables().construction.callRange(ConstructionStep::MarkStartupComplete, ConstructionStep::RearmWallScreens,
+                                         window);
+    ASSERT_TRUE(window.isStartupComplete());
+    const int64_t eventsBefore = SessionEventLog::instance().eventCount();
     EXPECT_EQ(TradingDesk::of(window)->flattenAllPositions(), 2);
+    ASSERT_EQ(SessionEventLog::instance().eventCount(), eventsBefore + 1) << "the flatten is in the session's log";
+    const QVector<SessionEvent> events =
+        SessionEventLog::instance().eventsInRange(0, std::numeric_limits<int64_t>::max());
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().kind, SessionEventKind::Flatten);
+    EXPECT_TRUE(events.last().sym.isEmpty());
+    EXPECT_EQ(events.last().detail, QStringLiteral("flatten all"));
     EXPECT_TRUE(faLastShown(window).contains(
         QStringLiteral("close orders submitted for 1 position(s), working orders cancelled on 1 more")))
         << faLastShown(window).toStdString();
