@@ -196,8 +196,8 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(50);
     m_log->setMinimumHeight(120);
-    m_log->setPlaceholderText(tr_("Order spec preview appears here after Place Order. Real submission is not wired "
-                                  "up yet — for now the spec is built + logged."));
+    // The ticket's orders reach the paper book, so the placeholder must not say nothing is sent.
+    m_log->setPlaceholderText(tr_("The order and its FIX preview appear here after Place Order."));
     root->addWidget(m_log, 1);
 
     m_edgeTimer = new QTimer(this);
