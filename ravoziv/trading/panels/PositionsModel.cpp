@@ -157,12 +157,7 @@ int PositionsModel::applyFill(const QString& symbol, const QString& side, int32_
         r.last = price;
         r.multiplier = multiplier;
         r.underlying = price;
-        revalue(r);
-        const int at = static_cast<int>(m_rows.size());
-        beginInsertRows({}, at, at);
-        m_rows.append(r);
-        endInsertRows();
-        return at;
+        return appendRow(r);
     }
     PositionRow& r = m_rows[idx];
     const int32_t o = r.qty;
@@ -248,10 +243,14 @@ int PositionsModel::applyBrokerPosition(const QString& symbol, int32_t q, double
     r.brokerOwned = true;
     r.brokerPnlKnown = pnlKnown;
     r.brokerUnrealizedPnl = unrealized;
-    revalue(r);
+    return appendRow(r);
+}
+
+int PositionsModel::appendRow(PositionRow row) {
+    revalue(row);
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at);
-    m_rows.append(r);
+    m_rows.append(row);
     endInsertRows();
     return at;
 }

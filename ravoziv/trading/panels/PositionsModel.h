@@ -110,6 +110,8 @@ private slots:
 
 private:
     void revalue(PositionRow& row) const;
+    // Values the row and appends it; returns its index.
+    int appendRow(PositionRow row);
     void recomputeGreeks(PositionRow& row) const;
     void reportRow(int row, int firstCol, int lastCol, const QList<int>& roles);
 
