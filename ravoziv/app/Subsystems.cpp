@@ -12,6 +12,7 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "options/gex/GexWiring.h"
+#include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
@@ -62,6 +63,7 @@ void installSubsystems(AppCore& core) {
     registerAutoDesk(core);
     registerDeskGammaSource(core);
     registerOrderflowTheme(core);
+    registerOptionsWindows(core);
 }
 
 } // namespace quorvane

@@ -1,0 +1,77 @@
+// The docked greeks panel: for the bus symbol's nearest chain, one line per strike with the
+// near-money leg (the call at and above the at-the-money strike, the put below it), its mark,
+// volatility and greeks. The chain is fetched into the shared snapshot store, so every greeks
+// window of a symbol recomputes from one fetch.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+class PanelDataFetcher;
+class SymbolBus;
+
+class OptionsGreeksWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct GreekRow {
+        double strike = 0;
+        bool isCall = false;
+        double mark = 0;
+        double iv = 0; // a fraction
+        double delta = 0, gamma = 0, theta = 0, vega = 0;
+        bool isAtm = false;
+    };
+
+    static constexpr int kRefreshMs = 30000;
+
+    OptionsGreeksWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
+    ~OptionsGreeksWindow() override;
+
+    void recompute();
+    void fetchChain();
+
+    QString symbol() const { return m_symbol; }
+    double spot() const { return m_spot; }
+    double daysToExpiry() const { return m_daysToExpiry; }
+    bool hasData() const { return m_hasData; }
+    const QList<GreekRow>& rows() const { return m_rows; }
+    QString lastFetchSymbol() const { return m_lastFetchSymbol; }
+    // The engine's refusal of the stored chain, shown in the empty state; empty otherwise.
+    QString engineError() const { return m_engineError; }
+    // The title line as painted.
+    QString titleText() const;
+
+public slots:
+    void onSymbolChanged(const QString& symbol);
+    void onChainIngested(const QString& symbol);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onFetched(const QByteArray& bytes);
+    void onFetchFailed(const QString& error);
+
+    EngineHandle* m_engine = nullptr;
+    SymbolBus* m_bus = nullptr;
+    QString m_symbol;
+    double m_spot = 0;
+    double m_daysToExpiry = 0;
+    PanelDataFetcher* m_fetcher = nullptr;
+    QString m_lastFetchSymbol;
+    QTimer* m_timer = nullptr;
+    bool m_hasData = false;
+    QList<GreekRow> m_rows;
+    QString m_engineError;
+};
+
+} // namespace quorvane

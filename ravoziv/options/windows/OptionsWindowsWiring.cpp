@@ -1,0 +1,116 @@
+// The options windows' dock builders; see OptionsWindowsWiring.h. The window stays unaware of
+// them: each is registered under its panel key in the core's dock builders.
+#include "options/windows/OptionsWindowsWiring.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "options/windows/OptionsChainWindow.h"
+#include "options/windows/OptionsGreeksWindow.h"
+#include "options/windows/StrategyBuilderWindow.h"
+#include "options/windows/VolConeWindow.h"
+#include "options/windows/VolSurfaceWindow.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ToastManager.h"
+
+#include <DockWidget.h>
+
+#include <QAction>
+#include <QPointer>
+
+namespace quorvane {
+namespace {
+
+// The main window's broker connections action, when its menus have one.
+QAction* optionsConnectionsAction(MainShellWindow& window) {
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == QLatin1String("&Connections..."))
+            return a;
+    return nullptr;
+}
+
+QWidget* buildOptionsChainDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* chain = new OptionsChainWindow(core ? core->engine() : nullptr, dock);
+    QPointer<MainShellWindow> owner(&window);
+    QObject::connect(chain, &OptionsChainWindow::openBrokerConnectionsRequested, &window, [owner] {
+        if (!owner)
+            return;
+        if (QAction* a = optionsConnectionsAction(*owner))
+            a->activate(QAction::Trigger);
+    });
+    dock->setWidget(chain, ads::CDockWidget::AutoScrollArea);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    LinkGroupManager* groups = core ? core->linkGroups() : nullptr;
+    QPointer<OptionsChainWindow> guard(chain);
+    // The broker sessions' own chain subscriptions join here once the sessions exist.
+    relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
+        if (guard)
+            guard->setSymbol(symbol);
+    });
+    installLinkGroupSelector(groups, dock);
+    return chain;
+}
+
+QWidget* buildStrategyBuilderDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* builder = new StrategyBuilderWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    dock->setWidget(builder);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    QObject::connect(builder, &StrategyBuilderWindow::legSubmitted, &window, &handleStrategyLeg);
+    // chainMidsRefreshed reaches the leg fills once the options paper book is the route.
+    return builder;
+}
+
+// The greeks, surface and cone windows follow the symbol bus themselves; nothing else is tied
+// to them.
+template <typename Window>
+QWidget* buildBusPanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+} // namespace
+
+void handleStrategyLeg(const QString& symbol, const QString& side, int qty, double price, const QString& orderType,
+                       const QString& tif, double tpPrice, double slPrice) {
+    Q_UNUSED(side);
+    Q_UNUSED(qty);
+    Q_UNUSED(price);
+    Q_UNUSED(orderType);
+    Q_UNUSED(tif);
+    if (tpPrice > 0 || slPrice > 0) {
+        logFormatted(LogLevel::Warn,
+                     "Options combo leg REFUSED: {} carries a bracket (tp={} sl={}) and the options paper book has no "
+                     "bracket route",
+                     symbol.toStdString(), tpPrice, slPrice);
+        ToastManager::instance().push(
+            ToastManager::Warn, QStringLiteral("LEG NOT SENT"),
+            QStringLiteral("%1 carries a take-profit/stop-loss leg that option combos cannot place. Nothing was sent.")
+                .arg(symbol));
+        return;
+    }
+    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("LEG NOT SENT"),
+                                  QStringLiteral("No paper or broker route yet \u2014 nothing was sent."));
+}
+
+void registerOptionsWindows(AppCore& core) {
+    core.dockBuilders().set(QStringLiteral("optionsChain"), &buildOptionsChainDock);
+    core.dockBuilders().set(QStringLiteral("strategyBuilder"), &buildStrategyBuilderDock);
+    core.dockBuilders().set(QStringLiteral("optionsGreeks"), &buildBusPanelDock<OptionsGreeksWindow>);
+    core.dockBuilders().set(QStringLiteral("volSurface"), &buildBusPanelDock<VolSurfaceWindow>);
+    core.dockBuilders().set(QStringLiteral("volCone"), &buildBusPanelDock<VolConeWindow>);
+}
+
+} // namespace quorvane

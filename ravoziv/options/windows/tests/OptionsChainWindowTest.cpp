@@ -1,0 +1,270 @@
+// The options chain panel: rows built on the workspace-build pool with only the latest result
+// applied, the expiry pick kept per symbol against a loopback service, a malformed chain
+// reported while the last good rows stay, and the table's columns, colours and overlays.
+#include "options/windows/OptionsChainWindow.h"
+
+#include "OptionsWindowsTestKit.h"
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "options/windows/OptionsChainModel.h"
+
+#include "HttpService.h"
+#include "SanitizerSkips.h"
+#include "TerminalWorld.h"
+
+#include <QBrush>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::optwintest;
+using testkit::HttpReply;
+
+namespace {
+
+const QStringList kExpiries = {QStringLiteral("2099-01-16"), QStringLiteral("2099-02-20"),
+                               QStringLiteral("2099-03-20")};
+
+ChainDoc aaplChain(int strikes, int selected = 0) {
+    ChainDoc d;
+    d.underlying = QStringLiteral("AAPL");
+    d.price = 201;
+    for (int i = 0; i < strikes; ++i)
+        d.strikes.push_back({190.0 + 5 * i, 12.0 - i, 1.0 + i, 20.0 + i, 22.0 + i});
+    d.expiries = kExpiries;
+    d.selected = selected;
+    d.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    return d;
+}
+
+class OptionsChainWindowTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+    }
+    void TearDown() override {
+        WorkspaceBuildService::instance().setInlineModeForTest(m_wasInline);
+        SnapshotStore::instance().clear();
+    }
+    void startService() {
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    }
+    static bool waitRows(OptionsChainWindow& w, int rows) {
+        return QTest::qWaitFor([&] { return w.model()->rowCount() == rows; }, 5000);
+    }
+
+    testkit::HttpService service;
+    bool m_wasInline = WorkspaceBuildService::instance().isInline();
+};
+
+} // namespace
+
+TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsApplied) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    WorkspaceBuildService::instance().setInlineModeForTest(false);
+    OptionsChainWindow w(&engine);
+    w.resize(900, 500);
+    w.setSymbol("AAPL");
+    w.show();
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed) << "nothing cached yet";
+
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(9))));
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(5))));
+    EXPECT_EQ(w.model()->rowCount(), 0) << "the rows come back through the pool, not inline";
+    EXPECT_NE(w.latestComputeId(), 0u);
+    ASSERT_TRUE(waitRows(w, 5)) << "the second chain is the one on display";
+    QTest::qWait(100);
+    EXPECT_EQ(w.model()->rowCount(), 5) << "the first, superseded computation never replaces it";
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNone);
+    EXPECT_EQ(w.spotText(), "201.00");
+    EXPECT_EQ(w.model()->atmRow(), 2) << "the 200 strike is nearest 201";
+
+    // A symbol switch drops the computation still running for the old one.
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(7))));
+    w.setSymbol("MSFT");
+    QTest::qWait(200);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed);
+    EXPECT_EQ(w.windowTitle(), "Options Chain - MSFT");
+}
+
+TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOffered) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    startService();
+    QStringList offered = kExpiries;
+    service.setHandler("/api/panels/options-chain", [&offered](const testkit::HttpRequestRecord& r) {
+        const QString symbol = r.queryItem("symbol");
+        const int selected = std::max(0, int(offered.indexOf(r.queryItem("expiry"))));
+        ChainDoc d = aaplChain(symbol == QLatin1String("AAPL") ? 6 : 3, selected);
+        d.underlying = symbol;
+        d.expiries = offered;
+        // Each expiry's chain is told apart by its number of rows.
+        d.strikes.resize(d.strikes.size() + size_t(selected));
+        for (size_t i = 0; i < d.strikes.size(); ++i)
+            d.strikes[i] = {190.0 + 5 * double(i), 5, 5};
+        return HttpReply::json(chainJson(d));
+    });
+    OptionsChainWindow w(&engine);
+    w.setSymbol("AAPL");
+    EXPECT_EQ(service.requestCount(), 0) << "hidden, the window does not fetch";
+    EXPECT_TRUE(w.rebuildPending());
+    w.show();
+    ASSERT_TRUE(waitRows(w, 6));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/options-chain?symbol=AAPL");
+    EXPECT_EQ(w.selectedExpiry(), "2099-01-16");
+    EXPECT_TRUE(w.expiryLabelText().startsWith("2099-01-16 (")) << w.expiryLabelText().toStdString();
+    EXPECT_TRUE(w.expiryLabelText().endsWith(QString::fromUtf8("d)  \u25be"))) << "three expiries offer a picker";
+
+    w.chooseExpiry("2099-02-20");
+    EXPECT_TRUE(w.isSwitching());
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayLoading);
+    EXPECT_EQ(w.overlayBody(), "Fetching AAPL for the 2099-02-20 expiration.");
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    ASSERT_TRUE(waitRows(w, 7));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/options-chain?symbol=AAPL&expiry=2099-02-20");
+    EXPECT_EQ(w.selectedExpiry(), "2099-02-20");
+    EXPECT_FALSE(w.isSwitching());
+    EXPECT_TRUE(SnapshotStore::instance().rawOptionsChainJson("AAPL").contains("\"selected_expiry\":0"))
+        << "the shared store keeps the default expiry's chain";
+
+    w.setSymbol("MSFT");
+    ASSERT_TRUE(waitRows(w, 3));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/options-chain?symbol=MSFT");
+    w.setSymbol("AAPL");
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayLoading) << "back on AAPL its pick is asked for at once";
+    ASSERT_TRUE(waitRows(w, 7));
+    EXPECT_EQ(service.requests().back().target, "/api/panels/options-chain?symbol=AAPL&expiry=2099-02-20");
+
+    // A reply for another expiry while the pick is still offered is not displayed.
+    ChainDoc other = aaplChain(6, 0);
+    EXPECT_FALSE(w.applyChainPayload("AAPL", chainJson(other)));
+    EXPECT_EQ(w.chosenExpiry("aapl"), "2099-02-20");
+
+    // The backend stops offering the pick: the server's own expiry is shown and asked for.
+    offered = {QStringLiteral("2099-01-16"), QStringLiteral("2099-03-20")};
+    w.fetchChain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.chosenExpiry("AAPL").isEmpty(); }, 5000));
+    ASSERT_TRUE(waitRows(w, 6));
+    EXPECT_EQ(w.selectedExpiry(), "2099-01-16");
+    w.fetchChain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
+}
+
+TEST_F(OptionsChainWindowTest, MalformedChainIsReportedWithoutClearingTheLastGoodRows) {
+    OptionsChainWindow w(&engine);
+    w.setSymbol("AAPL");
+    w.show();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(6))));
+    ASSERT_TRUE(waitRows(w, 6));
+
+    const QByteArray unreadable = R"({"underlying":"AAPL","entries":[{"strike":"not a number"}]})";
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", unreadable)) << "the store takes any entries";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.lastError().isEmpty(); }, 5000));
+    EXPECT_EQ(w.model()->rowCount(), 6);
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNone);
+    EXPECT_TRUE(w.lastError().startsWith("EngineError(")) << w.lastError().toStdString();
+    auto* notice = w.findChild<QWidget*>("chainErrorNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(4))));
+    ASSERT_TRUE(waitRows(w, 4));
+    EXPECT_TRUE(w.lastError().isEmpty());
+    EXPECT_FALSE(notice->isVisible());
+
+    // A payload that is not even JSON never reaches the store; the rows stay as they were.
+    EXPECT_FALSE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", "<html>"));
+    w.rebuildWorkspace();
+    QTest::qWait(50);
+    EXPECT_EQ(w.model()->rowCount(), 4);
+}
+
+TEST_F(OptionsChainWindowTest, TableColumnsColoursAndHeader) {
+    OptionsChainModel model;
+    ChainDoc d = aaplChain(5);
+    model.setWorkspace(std::make_unique<OptionsChainV2Workspace>(
+        OptionsChainV2Workspace::computeFromJson("AAPL", chainJson(d))));
+    ASSERT_EQ(model.columnCount(), 19);
+    ASSERT_EQ(model.rowCount(), 5);
+    const char* headers[] = {"Volm", "OI", "Bid", "Ask", "IV", "\u0394", "\u0393", "\u0398", "V", "Strike",
+                             "V", "\u0398", "\u0393", "\u0394", "IV", "Ask", "Bid", "OI", "Volm"};
+    for (int c = 0; c < 19; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c])) << c;
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    const int atm = model.atmRow();
+    ASSERT_EQ(atm, 2);
+    struct Cell {
+        int column;
+        const char* text;
+    } cells[] = {{0, "300"}, {2, "9.50"}, {4, "22.0%"}, {5, "0.500"}, {6, "0.0100"}, {9, "200.00"},
+                 {13, "-0.500"}, {14, "24.0%"}, {16, "2.50"}, {17, "900"}};
+    for (const Cell& c : cells)
+        EXPECT_EQ(model.data(model.index(atm, c.column)).toString(), QString::fromUtf8(c.text)) << c.column;
+    for (int r = 0; r < 5; ++r) {
+        const QVariant bg = model.data(model.index(r, 0), Qt::BackgroundRole);
+        EXPECT_EQ(bg.isValid(), r == atm) << "only the at-the-money row has a background";
+        EXPECT_EQ(model.data(model.index(r, 3), OptionsChainModel::AtmDistanceRole).toInt(), r - atm);
+    }
+    EXPECT_EQ(model.data(model.index(atm, 0), Qt::BackgroundRole).value<QBrush>().color(), QColor(46, 40, 22));
+    EXPECT_EQ(model.data(model.index(0, 9), Qt::ForegroundRole).value<QBrush>().color(), kTextPrimary);
+    EXPECT_EQ(model.data(model.index(0, 3), Qt::ForegroundRole).value<QBrush>().color(), kLong);
+    EXPECT_EQ(model.data(model.index(0, 15), Qt::ForegroundRole).value<QBrush>().color(), kShort);
+    EXPECT_EQ(model.data(model.index(0, 17), OptionsChainModel::RawValueRole).toUInt(), 900u);
+    EXPECT_FALSE(model.data(model.index(7, 0)).isValid());
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
+
+    // The window: one expiry offers no picker; a missing "selected_expiry" picks the first,
+    // one out of range picks none and the label falls back to the chain's own expiry time.
+    OptionsChainWindow w(&engine);
+    w.setSymbol("AAPL");
+    w.show();
+    ChainDoc single = aaplChain(3);
+    single.expiries = {QStringLiteral("2099-01-16")};
+    single.hasSelected = false;
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(single)));
+    ASSERT_TRUE(waitRows(w, 3));
+    EXPECT_EQ(w.selectedExpiry(), "2099-01-16");
+    EXPECT_FALSE(w.expiryLabelText().contains(QString::fromUtf8("\u25be")));
+    EXPECT_EQ(w.atmIvText(), "23.0%") << "the 200 strike's call and put volatility, averaged";
+    ChainDoc outside = aaplChain(3);
+    outside.selected = 7;
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(outside)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.selectedExpiry().isEmpty(); }, 5000));
+    EXPECT_EQ(w.expiryLabelText(), QString::fromUtf8("--  \u25be")) << "no expiry time without a selected expiry";
+    EXPECT_EQ(w.expiryPickerText("not a date"), QString::fromUtf8("--  \u25be"));
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    w.render(&shot);
+    shot.save(shotPath("options_chain_dark.png"));
+}
+
+TEST_F(OptionsChainWindowTest, NoChainShowsTheNoFeedOverlayAndItsButtonAsksForConnections) {
+    OptionsChainWindow w(&engine);
+    w.resize(700, 400);
+    w.setSymbol("QQQ");
+    w.show();
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed);
+    EXPECT_EQ(w.overlayTitle(), "No live options feed");
+    EXPECT_EQ(w.spotText(), "--");
+    QSignalSpy asked(&w, &OptionsChainWindow::openBrokerConnectionsRequested);
+    auto* button = w.findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    button->click();
+    EXPECT_EQ(asked.count(), 1);
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    w.render(&shot);
+    shot.save(shotPath("options_chain_nofeed.png"));
+}

@@ -1,0 +1,166 @@
+// The greeks panel: its 30 s refresh fetches only while visible and leaves the chain in the
+// shared snapshot store under the chain's own underlying; the near-money leg per strike
+// around the engine's at-the-money row, the mark rule, and an engine error shown as text.
+#include "options/windows/OptionsGreeksWindow.h"
+
+#include "OptionsWindowsTestKit.h"
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+#include "shell/SymbolBus.h"
+
+#include "HttpService.h"
+#include "SanitizerSkips.h"
+#include "TerminalWorld.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::optwintest;
+using testkit::HttpReply;
+
+namespace {
+
+// Strikes 95 to 110 around 101; the 100 put has bid 0 and ask 2, the 95 put only a last price.
+QByteArray nearMoneyChain(const char* underlying) {
+    return QByteArray(R"({"underlying":")") + underlying + R"(","underlying_price":101,"expiries":["2099-01-16"],)"
+           R"("selected_expiry":0,"entries":[)"
+           R"({"strike":95,"put_bid":0,"put_ask":0,"put_last":1.5,"put_iv":25,"put_delta":-0.2,"put_gamma":0.01,)"
+           R"("put_theta":-0.1,"put_vega":0.2,"call_bid":6,"call_ask":7},)"
+           R"({"strike":100,"call_bid":2,"call_ask":3,"call_iv":21,"call_delta":0.55,"call_gamma":0.04,)"
+           R"("call_theta":-0.3,"call_vega":0.4,"put_bid":0,"put_ask":2},)"
+           R"({"strike":105,"call_bid":0.5,"call_ask":1.5,"call_iv":19,"call_delta":0.3,"call_gamma":0.03,)"
+           R"("call_theta":-0.2,"call_vega":0.3},)"
+           R"({"strike":110,"call_bid":0.1,"call_ask":0.3,"call_iv":18,"call_delta":0.1,"call_gamma":0.01,)"
+           R"("call_theta":-0.05,"call_vega":0.1}]})";
+}
+
+class OptionsGreeksWindowTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+    }
+    void TearDown() override {
+        SnapshotStore::instance().clear();
+        applyTheme(Theme::Dark);
+    }
+};
+
+QImage renderGreeks(OptionsGreeksWindow& w) {
+    QImage img(w.size(), QImage::Format_ARGB32);
+    w.render(&img);
+    return img;
+}
+
+} // namespace
+
+TEST_F(OptionsGreeksWindowTest, RefreshesEveryThirtySecondsOnlyWhileVisibleAndKeepsThePayloadInTheStore) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply("/api/panels/options-chain", HttpReply::json(nearMoneyChain("spx")));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("SPX"));
+    OptionsGreeksWindow w(&engine, &bus);
+    ASSERT_TRUE(service.waitForRequests(1, 5000)) << "the window fetches once when it is made";
+    EXPECT_EQ(service.requests().front().target, "/api/panels/options-chain?symbol=SPX");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hasData(); }, 5000));
+    EXPECT_FALSE(SnapshotStore::instance().rawOptionsChainJson("SPX").isEmpty())
+        << "a lower-case underlying is stored under its upper-case name";
+    EXPECT_EQ(w.rows().size(), 4);
+
+    auto* timer = w.findChild<QTimer*>("greeksTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 30000);
+    EXPECT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+    QTest::qWait(150);
+    EXPECT_EQ(service.requestCount(), 1) << "hidden: the timer does not fetch";
+
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(2, 5000)) << "showing fetches";
+    QMetaObject::invokeMethod(timer, "timeout");
+    ASSERT_TRUE(service.waitForRequests(3, 5000)) << "visible: the timer fetches";
+
+    // A second window on the same symbol reads the stored chain without a fetch of its own.
+    OptionsGreeksWindow second(nullptr, &bus);
+    EXPECT_TRUE(second.hasData());
+}
+
+TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    OptionsGreeksWindow w(&engine, &bus);
+    EXPECT_FALSE(w.hasData());
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+    ASSERT_EQ(w.rows().size(), 4);
+    struct Expect {
+        double strike;
+        bool isCall;
+        double mark;
+        double iv;
+        bool isAtm;
+    } expected[] = {{95, false, 1.5, 0.25, false}, {100, true, 2.5, 0.21, true}, {105, true, 1.0, 0.19, false},
+                    {110, true, 0.2, 0.18, false}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& r = w.rows()[i];
+        EXPECT_EQ(r.strike, expected[i].strike) << i;
+        EXPECT_EQ(r.isCall, expected[i].isCall) << i;
+        EXPECT_NEAR(r.mark, expected[i].mark, 1e-12) << i;
+        EXPECT_NEAR(r.iv, expected[i].iv, 1e-12) << i;
+        EXPECT_EQ(r.isAtm, expected[i].isAtm) << i;
+    }
+    EXPECT_DOUBLE_EQ(w.rows()[1].delta, 0.55);
+    EXPECT_DOUBLE_EQ(w.rows()[0].delta, -0.2);
+    EXPECT_DOUBLE_EQ(w.spot(), 101);
+    EXPECT_GT(w.daysToExpiry(), 1000);
+    EXPECT_TRUE(w.titleText().startsWith(QString::fromUtf8("GREEKS  ABC   \u00b7   S=101.00   \u00b7   ")));
+    EXPECT_TRUE(w.titleText().endsWith(" DTE"));
+
+    // The put with bid 0 and ask 2 marks at 1.00 once 100 is no longer the reference.
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(
+        "ABC", QByteArray(nearMoneyChain("ABC")).replace("\"underlying_price\":101", "\"underlying_price\":104")));
+    EXPECT_EQ(w.rows()[1].isCall, false);
+    EXPECT_NEAR(w.rows()[1].mark, 1.0, 1e-12);
+
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+    w.resize(640, 320);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        const QImage img = renderGreeks(w);
+        img.save(shotPath(theme == Theme::Dark ? "options_greeks_dark.png" : "options_greeks_light.png"));
+        const int c = (640 - 20) / 8;
+        // The at-the-money row (k = 1) has its band; the put row above it is painted in the short colour.
+        const QColor band = theme == Theme::Light ? kBorder : QColor(0x1e, 0x2a, 0x34);
+        EXPECT_TRUE(colourNear(img.pixel(10 + 8 * c - 3, 66 + 22 + 2), band, 6)) << int(theme);
+        EXPECT_GT(countNear(img, QRect(10 + c, 68, c, 21), kShort, 60), 5) << "95 shows the put";
+        EXPECT_GT(countNear(img, QRect(10 + c, 68 + 22, c, 21), kLong, 60), 5) << "100 shows the call";
+        EXPECT_GT(countNear(img, QRect(10, 68 + 22, c, 21), kAccent, 60), 5) << "the starred ATM strike";
+    }
+}
+
+TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("BAD"));
+    OptionsGreeksWindow w(&engine, &bus);
+    w.resize(640, 320);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("BAD", nearMoneyChain("BAD")));
+    ASSERT_EQ(w.rows().size(), 4);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(
+        "BAD", R"({"underlying":"BAD","entries":[{"strike":"not a number"}]})"));
+    EXPECT_TRUE(w.rows().isEmpty()) << "an engine error clears the table";
+    EXPECT_FALSE(w.hasData());
+    EXPECT_TRUE(w.engineError().startsWith("EngineError(")) << w.engineError().toStdString();
+    const QImage img = renderGreeks(w);
+    img.save(shotPath("options_greeks_engine_error.png"));
+    const int u = (320 - 1 - 35) / 2;
+    EXPECT_GT(countNear(img, QRect(20, u + 80, 600, 40), kShort, 60), 10) << "the engine's words under the empty state";
+    EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
+}

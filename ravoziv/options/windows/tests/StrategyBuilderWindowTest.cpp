@@ -1,0 +1,341 @@
+// The strategy builder as tables: every strategy's legs, premiums, extremes and breakevens
+// against hand-computed values; live chain mids (a fund's chain scaled for a future) against
+// the Black-Scholes fallback; which states may submit and what a submission sends; the
+// hidden re-fetch while legs are tracked, against a loopback service.
+#include "options/windows/StrategyBuilderWindow.h"
+
+#include "OptionsWindowsTestKit.h"
+#include "core/MessageLog.h"
+#include "data/SnapshotStore.h"
+#include "options/windows/OptionsWindowsWiring.h"
+#include "options/windows/PnlCurveWidget.h"
+#include "shell/SymbolBus.h"
+
+#include "HttpService.h"
+#include "SanitizerSkips.h"
+#include "TerminalWorld.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::optwintest;
+using testkit::HttpReply;
+
+namespace {
+
+struct LegRow {
+    const char* side;
+    const char* type;
+    double strike;
+    double premium;
+};
+
+// Strikes every 5 around 100, mids half a point apart at the money's wings.
+ChainDoc hundredChain(qint64 updatedMs) {
+    ChainDoc d;
+    d.underlying = QStringLiteral("AAPL");
+    d.price = 100;
+    d.strikes = {{85, 16, 0.5}, {90, 11, 1}, {95, 7, 2}, {100, 4, 4}, {105, 2, 7}, {110, 1, 11}, {115, 0.5, 16}};
+    d.expiries = {QStringLiteral("2027-01-15")};
+    d.lastUpdatedMs = updatedMs;
+    return d;
+}
+
+QLabel* statValue(StrategyBuilderWindow& w, const char* name) {
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->property("statName").toString() == QLatin1String(name))
+            return l;
+    return nullptr;
+}
+
+class StrategyBuilderWindowTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        StrategyBuilderWindow::resetCentreSnapForTest();
+    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    static void setInputs(StrategyBuilderWindow& w, int strategy, double centre, double width) {
+        w.findChild<QDoubleSpinBox*>("centerStrike")->setValue(centre);
+        w.findChild<QDoubleSpinBox*>("width")->setValue(width);
+        w.findChild<QComboBox*>("strategy")->setCurrentIndex(strategy);
+        w.onStrategyChanged();
+    }
+};
+
+} // namespace
+
+TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    StrategyBuilderWindow w(nullptr, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson(
+        "AAPL", chainJson(hundredChain(QDateTime::currentMSecsSinceEpoch()))));
+    const double straddleLow = -8 + 15.0 / 119; // the grid never lands on the centre itself
+    const struct Case {
+        int strategy;
+        std::vector<LegRow> legs;
+        double netDebit, maxProfit, maxLoss;
+        std::vector<double> breakevens;
+        const char* profitText;
+        const char* lossText;
+        const char* breakevenText;
+    } cases[] = {
+        {0, {{"Long", "Call", 100, 4}, {"Short", "Call", 105, 2}}, 2, 3, -2, {102}, "$3.00", "-$2.00", "102.00"},
+        {1, {{"Long", "Put", 100, 4}, {"Short", "Put", 95, 2}}, 2, 3, -2, {98}, "$3.00", "-$2.00", "98.00"},
+        {2,
+         {{"Long", "Put", 90, 1}, {"Short", "Put", 95, 2}, {"Short", "Call", 105, 2}, {"Long", "Call", 110, 1}},
+         -2, 2, -3, {93, 107}, "$2.00", "-$3.00", "93.00 / 107.00"},
+        {3, {{"Long", "Call", 100, 4}, {"Long", "Put", 100, 4}}, 8, 7, straddleLow, {92, 108}, "$7.00", "-$7.87",
+         "92.00 / 108.00"},
+        {4, {{"Long", "Call", 105, 2}, {"Long", "Put", 95, 2}}, 4, 6, -4, {91, 109}, "$6.00", "-$4.00",
+         "91.00 / 109.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strategy);
+        setInputs(w, c.strategy, 100, 5);
+        ASSERT_TRUE(w.livePricing());
+        ASSERT_EQ(w.legs().size(), c.legs.size());
+        for (size_t i = 0; i < c.legs.size(); ++i) {
+            const auto& leg = w.legs()[i];
+            EXPECT_EQ(leg.side, QLatin1String(c.legs[i].side)) << i;
+            EXPECT_EQ(leg.type, QLatin1String(c.legs[i].type)) << i;
+            EXPECT_DOUBLE_EQ(leg.strike, c.legs[i].strike) << i;
+            EXPECT_DOUBLE_EQ(leg.chainStrike, c.legs[i].strike) << i;
+            EXPECT_DOUBLE_EQ(leg.premium, c.legs[i].premium) << i;
+            EXPECT_EQ(leg.qty, 1);
+        }
+        EXPECT_NEAR(w.netDebit(), c.netDebit, 1e-9);
+        EXPECT_NEAR(w.maxProfit(), c.maxProfit, 1e-6);
+        EXPECT_NEAR(w.maxLoss(), c.maxLoss, 1e-6);
+        ASSERT_EQ(w.breakevens().size(), c.breakevens.size());
+        for (size_t i = 0; i < c.breakevens.size(); ++i)
+            EXPECT_NEAR(w.breakevens()[i], c.breakevens[i], 1e-6);
+        EXPECT_EQ(statValue(w, "Max Profit")->text(), QLatin1String(c.profitText));
+        EXPECT_EQ(statValue(w, "Max Loss")->text(), QLatin1String(c.lossText));
+        EXPECT_EQ(statValue(w, "Breakeven")->text(), QLatin1String(c.breakevenText));
+        EXPECT_EQ(statValue(w, "Max Loss")->objectName(), "statValNeg");
+        EXPECT_EQ(w.curve()->prices.size(), 120u);
+        auto* table = w.findChild<QTableWidget*>("legs");
+        EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Premium (MID)");
+        EXPECT_EQ(table->rowCount(), int(c.legs.size()));
+        EXPECT_EQ(table->item(0, 2)->text(), QString::number(c.legs[0].strike, 'f', 1));
+    }
+    EXPECT_EQ(statValue(w, "Net Debit")->text(), "$4.00");
+    EXPECT_EQ(statValue(w, "Net Debit")->objectName(), "statValPos");
+    EXPECT_TRUE(w.findChild<QPushButton*>("submit")->isEnabled());
+    EXPECT_FALSE(w.findChild<QDoubleSpinBox*>("ivTheo")->isEnabled()) << "the volatility input is for THEO only";
+    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>("ivTheo")->value(), 20) << "seeded from the chain's ATM IV";
+}
+
+TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCannotBeSent) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("XTHEO"));
+    StrategyBuilderWindow w(&engine, &bus);
+    QSignalSpy sent(&w, &StrategyBuilderWindow::legSubmitted);
+    ASSERT_EQ(w.legs().size(), 2u);
+    EXPECT_EQ(w.legs()[0].strike, 5825);
+    EXPECT_EQ(w.legs()[1].strike, 5835);
+    EXPECT_EQ(w.legs()[0].premium, 0) << "no spot yet";
+    auto* table = w.findChild<QTableWidget*>("legs");
+    EXPECT_EQ(table->horizontalHeaderItem(4)->text(), "Premium (THEO)");
+    EXPECT_EQ(table->item(0, 2)->text(), "5825");
+    auto* status = w.findChild<QLabel*>("pricingStatus");
+    EXPECT_TRUE(status->text().startsWith("PRICING: THEO")) << status->text().toStdString();
+    EXPECT_FALSE(w.findChild<QPushButton*>("submit")->isEnabled());
+
+    ingestCloses(engine, "XTHEO", {5831.4});
+    w.onTick();
+    EXPECT_DOUBLE_EQ(w.spot(), 5831.4);
+    EXPECT_EQ(w.findChild<QDoubleSpinBox*>("centerStrike")->value(), 5830) << "the first spot of the run snaps the centre";
+    EXPECT_EQ(w.findChild<QLabel*>("symbolLabel")->text(), "XTHEO   S=5831.40");
+    ASSERT_EQ(w.legs().size(), 2u);
+    EXPECT_NEAR(w.legs()[0].premium, 146.120981, 1e-5) << "call 5830 at 20 % and 30 days";
+    EXPECT_NEAR(w.legs()[1].premium, 141.013413, 1e-5) << "call 5840";
+    EXPECT_NEAR(w.premiumBS(false, 5830, 5831.4, 30 / 365.0, 0.2), 120.811240, 1e-5);
+    EXPECT_EQ(w.premiumBS(true, 5830, 0, 0.1, 0.2), 0) << "no spot, no price";
+
+    // Later spots and a second window leave a hand-set centre alone.
+    w.findChild<QDoubleSpinBox*>("centerStrike")->setValue(6000);
+    ingestCloses(engine, "XTHEO", {5901.2});
+    w.onTick();
+    StrategyBuilderWindow second(&engine, &bus);
+    EXPECT_EQ(w.findChild<QDoubleSpinBox*>("centerStrike")->value(), 6000);
+    EXPECT_EQ(second.findChild<QDoubleSpinBox*>("centerStrike")->value(), 5825);
+
+    w.onSubmitClicked();
+    EXPECT_EQ(sent.count(), 0) << "theoretical premiums are never sent";
+}
+
+TEST_F(StrategyBuilderWindowTest, FutureIsPricedFromItsFundChainScaledToItsOwnPrice) {
+    ingestCloses(engine, "ES", {5830});
+    ChainDoc spy;
+    spy.underlying = QStringLiteral("SPY");
+    spy.price = 583;
+    for (int k = 575; k <= 591; ++k)
+        spy.strikes.push_back({double(k), 10.0 - (k - 575) * 0.5, 2.0 + (k - 575) * 0.5});
+    spy.expiries = {QStringLiteral("2099-01-16")};
+    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
+
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    StrategyBuilderWindow w(&engine, &bus);
+    QSignalSpy sent(&w, &StrategyBuilderWindow::legSubmitted);
+    QSignalSpy refreshed(&w, &StrategyBuilderWindow::chainMidsRefreshed);
+    EXPECT_EQ(StrategyBuilderWindow::chainProxyFor("ES"), "SPY");
+    EXPECT_EQ(StrategyBuilderWindow::chainProxyFor("aapl"), "AAPL");
+    ASSERT_FALSE(w.chainRows().empty());
+    EXPECT_DOUBLE_EQ(w.chainRows().front().strike, 5750) << "strikes in ES points";
+    ASSERT_TRUE(w.livePricing());
+    ASSERT_EQ(w.legs().size(), 2u);
+    EXPECT_DOUBLE_EQ(w.legs()[0].strike, 5830);
+    EXPECT_DOUBLE_EQ(w.legs()[0].chainStrike, 583);
+    EXPECT_DOUBLE_EQ(w.legs()[0].premium, (10.0 - 8 * 0.5) * 10) << "the SPY mid times ten";
+    EXPECT_DOUBLE_EQ(w.legs()[1].premium, (10.0 - 9 * 0.5) * 10);
+    const QString status = w.findChild<QLabel*>("pricingStatus")->text();
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8("PRICING: LIVE CHAIN MID \u00b7 SPY \u00b7 "))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QString::fromUtf8(" \u00b7 0s"))) << status.toStdString();
+
+    w.onSubmitClicked();
+    ASSERT_EQ(sent.count(), 2);
+    const QList<QVariant> first = sent.at(0), second = sent.at(1);
+    EXPECT_EQ(first.at(0).toString(), "ES_CALL_5830.0");
+    EXPECT_EQ(first.at(1).toString(), "BUY");
+    EXPECT_EQ(first.at(2).toInt(), 1);
+    EXPECT_DOUBLE_EQ(first.at(3).toDouble(), 60);
+    EXPECT_EQ(first.at(4).toString(), "LIMIT");
+    EXPECT_EQ(first.at(5).toString(), "DAY");
+    EXPECT_EQ(first.at(6).toDouble(), 0);
+    EXPECT_EQ(first.at(7).toDouble(), 0);
+    EXPECT_EQ(second.at(0).toString(), "ES_CALL_5840.0");
+    EXPECT_EQ(second.at(1).toString(), "SELL");
+    EXPECT_DOUBLE_EQ(w.liveMidForLegSymbol("es_call_5830.0"), 60);
+    EXPECT_EQ(w.liveMidForLegSymbol("ES_PUT_5830.0"), 0) << "never submitted";
+
+    // The same fund's next chain for another expiry does not price a leg of the first one.
+    spy.expiries = {QStringLiteral("2099-01-16"), QStringLiteral("2099-02-20")};
+    spy.selected = 1;
+    const int refreshesBefore = refreshed.count();
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
+    EXPECT_EQ(refreshed.count(), refreshesBefore + 1);
+    EXPECT_EQ(w.liveMidForLegSymbol("ES_CALL_5830.0"), 0);
+    spy.selected = 0;
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
+    EXPECT_DOUBLE_EQ(w.liveMidForLegSymbol("ES_CALL_5830.0"), 60);
+
+    bus.setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(w.liveMidForLegSymbol("ES_CALL_5830.0"), 0) << "the window follows another underlying now";
+    w.forgetLeg("es_call_5840.0");
+    EXPECT_EQ(w.legRefs().size(), 1);
+}
+
+TEST_F(StrategyBuilderWindowTest, StatesThatMustNotSubmit) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const struct Case {
+        const char* name;
+        ChainDoc chain;
+        double width;
+        bool live;
+        bool collision;
+        const char* statusStart;
+    } cases[] = {
+        {"a leg without a quoted mid", [&] {
+             ChainDoc d = hundredChain(now);
+             d.strikes[4].callMid = 0; // 105 call unquoted
+             return d;
+         }(), 5, false, false, "PRICING: THEO"},
+        {"width below the strike spacing", hundredChain(now), 1, true, true, "PRICING: LIVE CHAIN MID"},
+        {"a chain quoted 301 s ago", hundredChain(now - 301000), 5, true, false, "PRICING: STALE CHAIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotStore::instance().clear();
+        StrategyBuilderWindow w(nullptr, &bus);
+        QSignalSpy sent(&w, &StrategyBuilderWindow::legSubmitted);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(c.chain)));
+        setInputs(w, 0, 100, c.width);
+        EXPECT_EQ(w.livePricing(), c.live);
+        EXPECT_EQ(w.strikeCollision(), c.collision);
+        const QString status = w.findChild<QLabel*>("pricingStatus")->text();
+        EXPECT_TRUE(status.startsWith(QLatin1String(c.statusStart))) << status.toStdString();
+        EXPECT_FALSE(w.findChild<QPushButton*>("submit")->isEnabled());
+        w.onSubmitClicked();
+        EXPECT_EQ(sent.count(), 0);
+    }
+}
+
+TEST_F(StrategyBuilderWindowTest, ChainIsRefetchedEveryThirtySecondsWhileLegsAreTracked) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
+    service.setHandler("/api/panels/options-chain", [](const testkit::HttpRequestRecord&) {
+        return HttpReply::json(chainJson(hundredChain(QDateTime::currentMSecsSinceEpoch())));
+    });
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    StrategyBuilderWindow w(nullptr, &bus);
+    auto* timer = w.findChild<QTimer*>("chainTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 30000);
+
+    w.fetchChain();
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 0) << "hidden and tracking nothing: no request";
+
+    setInputs(w, 0, 100, 5);
+    w.show();
+    ASSERT_TRUE(service.waitForRequests(1, 5000)) << "showing without a chain fetches at once";
+    EXPECT_EQ(service.requests().front().target, "/api/panels/options-chain?symbol=AAPL");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.livePricing(); }, 5000))
+        << w.chainRows().size() << " rows, stored: "
+        << SnapshotStore::instance().rawOptionsChainJson("AAPL").size();
+    w.onSubmitClicked();
+    ASSERT_EQ(w.legRefs().size(), 2);
+    w.hide();
+    service.clearRequests();
+    QMetaObject::invokeMethod(timer, "timeout");
+    ASSERT_TRUE(service.waitForRequests(1, 5000)) << "hidden, the tracked legs keep the chain fresh";
+    EXPECT_EQ(w.requestedChain(), "AAPL");
+}
+
+TEST(StrategyLegHandlerTest, EveryLegIsAnsweredWithOneNotSentToast) {
+    struct Case {
+        const char* name;
+        double tp, sl;
+        const char* text;
+    } cases[] = {
+        {"plain leg", 0, 0, "LEG NOT SENT \u2014 No paper or broker route yet \u2014 nothing was sent."},
+        {"leg with a stop-loss", 0, 12.5,
+         "LEG NOT SENT \u2014 ES_PUT_5800.0 carries a take-profit/stop-loss leg that option combos cannot place. "
+         "Nothing was sent."},
+    };
+    for (const Case& c : cases) {
+        MessageLog::instance().clear();
+        handleStrategyLeg("ES_PUT_5800.0", "BUY", 1, 12.0, "LIMIT", "DAY", c.tp, c.sl);
+        const QList<MessageLog::Entry> entries = MessageLog::instance().entries();
+        ASSERT_EQ(entries.size(), 1) << c.name;
+        EXPECT_EQ(entries.front().kind, MessageLog::Kind::Warn) << c.name;
+        EXPECT_EQ(entries.front().text, QString::fromUtf8(c.text)) << c.name;
+    }
+}

@@ -1,0 +1,131 @@
+// The volatility cone: five lookbacks from the engine's bars, the percentile of the current
+// volatility and its pin colour, and too little history shown as missing rather than zero.
+#include "options/windows/VolConeWindow.h"
+
+#include "OptionsWindowsTestKit.h"
+#include "core/Theme.h"
+#include "shell/SymbolBus.h"
+
+#include "TerminalWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvane;
+using namespace quorvane::optwintest;
+
+namespace {
+
+// Closes moving by +a and -a in turn: every window has the same realised volatility.
+std::vector<double> zigzag(int n, double a) {
+    std::vector<double> c;
+    for (int i = 0; i < n; ++i)
+        c.push_back(i % 2 ? 100 * std::exp(a) : 100.0);
+    return c;
+}
+
+// Small uneven moves, then one jump of 20 % on the last bar: no history window holds it.
+std::vector<double> jumpAtEnd(int n) {
+    std::vector<double> c{100};
+    for (int i = 1; i < n; ++i)
+        c.push_back(c.back() * std::exp(i == n - 1 ? 0.2 : 0.002 * ((i * 7) % 5 - 2)));
+    return c;
+}
+
+// Swings of several percent, then the last five returns barely move.
+std::vector<double> calmAtEnd(int n) {
+    std::vector<double> c{100};
+    for (int i = 1; i < n; ++i)
+        c.push_back(c.back() * std::exp((i >= n - 5 ? 0.0001 : 0.03) * ((i * 7) % 5 - 2)));
+    return c;
+}
+
+class VolConeWindowTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override { applyTheme(Theme::Dark); }
+};
+
+} // namespace
+
+TEST_F(VolConeWindowTest, LookbacksAppearOnlyWithEnoughHistory) {
+    const struct {
+        int bars;
+        std::vector<int> lookbacks;
+    } cases[] = {{29, {}}, {34, {}}, {35, {5}}, {50, {5, 10, 20}}, {90, {5, 10, 20, 40}}, {129, {5, 10, 20, 40}}, {130, {5, 10, 20, 40, 60}}, {240, {5, 10, 20, 40, 60}}};
+    for (const auto& c : cases) {
+        const auto rows = VolConeWindow::coneRowsFor(zigzag(c.bars, 0.01));
+        std::vector<int> got;
+        for (const auto& r : rows)
+            got.push_back(r.lookback);
+        EXPECT_EQ(got, c.lookbacks) << c.bars << " bars";
+    }
+    // Alternating moves of 1 %: an odd window's mean is a/5, an even one's 0.
+    const auto rows = VolConeWindow::coneRowsFor(zigzag(240, 0.01));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_NEAR(rows[0].currentVol, 0.01 * std::sqrt(1.2 * 252), 1e-9);
+    EXPECT_NEAR(rows[1].currentVol, 0.01 * std::sqrt(10.0 / 9 * 252), 1e-9);
+    for (const auto& r : rows) {
+        EXPECT_NEAR(r.minVol, r.maxVol, 1e-9) << r.lookback;
+        EXPECT_NEAR(r.p50, r.currentVol, 1e-9) << r.lookback;
+    }
+    // Non-positive closes remove only the returns that touch them.
+    std::vector<double> gaps = zigzag(240, 0.01);
+    gaps[100] = 0;
+    EXPECT_EQ(VolConeWindow::coneRowsFor(gaps).size(), 5u);
+}
+
+TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
+    ingestCloses(engine, "CONEHI", jumpAtEnd(240));
+    ingestCloses(engine, "CONELO", calmAtEnd(240));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEHI"));
+    VolConeWindow w(&engine, &bus);
+    ASSERT_EQ(w.coneRows().size(), 5u) << "240 engine bars give all five lookbacks";
+    EXPECT_EQ(w.coneRows()[0].pctRank, 1.0) << "the 5-bar volatility is above its whole history";
+    EXPECT_TRUE(w.statusText().contains(QString::fromUtf8("CONEHI \u00b7 STRETCHED \u00b7 "))) << w.statusText().toStdString();
+    EXPECT_TRUE(w.statusText().endsWith("P100 \u00b7 5 lookbacks")) << w.statusText().toStdString();
+    w.resize(700, 320);
+    w.ensureContentCache(1.0);
+    QImage img = w.contentCache().toImage();
+    img.save(shotPath("vol_cone_dark.png"));
+    // Rows start at 30 (22 + 8) and are 38 high; the 5-bar pin is red, right of the box.
+    EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kShort, 40), 20) << "the stretched pin";
+    EXPECT_GT(countNear(img, QRect(700 - 72, 30, 72, 38), kShort, 80), 5) << "its percentile text";
+
+    bus.setSymbol(QStringLiteral("CONELO"));
+    ASSERT_FALSE(w.coneRows().empty());
+    EXPECT_EQ(w.coneRows()[0].pctRank, 0.0) << "calm now after a loud history";
+    w.ensureContentCache(1.0);
+    img = w.contentCache().toImage();
+    EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kLong, 40), 20) << "the compressed pin";
+    applyTheme(Theme::Light);
+    w.markContentDirty();
+    w.ensureContentCache(1.0);
+    w.contentCache().toImage().save(shotPath("vol_cone_light.png"));
+}
+
+TEST_F(VolConeWindowTest, TooFewBarsAreShownAsMissingNotZero) {
+    ingestCloses(engine, "CONESHORT", zigzag(29, 0.01));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONESHORT"));
+    VolConeWindow w(&engine, &bus);
+    EXPECT_TRUE(w.coneRows().empty());
+    EXPECT_EQ(w.statusText(), QString::fromUtf8("CONESHORT \u00b7 \u2014"));
+    w.resize(700, 320);
+    w.ensureContentCache(1.0);
+    const QImage img = w.contentCache().toImage();
+    img.save(shotPath("vol_cone_awaiting.png"));
+    EXPECT_EQ(countNear(img, QRect(80, 30, 700 - 156, 200), kAccentMag, 30), 0) << "no cone drawn at zero";
+    EXPECT_GT(countNear(img, QRect(0, 100, 700, 120), kTextMuted, 40), 10) << "the awaiting-history note";
+
+    ingestCloses(engine, "CONESHORT", zigzag(35, 0.01));
+    w.recompute();
+    ASSERT_EQ(w.coneRows().size(), 1u) << "only the 5-bar lookback has history; the rest stay absent";
+    EXPECT_EQ(w.coneRows()[0].lookback, 5);
+
+    // Same text or an empty one changes nothing.
+    w.onSymbolChanged(QString());
+    w.onSymbolChanged(QStringLiteral("CONESHORT"));
+    EXPECT_EQ(w.symbol(), "CONESHORT");
+}
