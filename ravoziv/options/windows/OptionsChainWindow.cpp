@@ -21,12 +21,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvane {
 namespace {
@@ -66,6 +70,19 @@ QString formatExpiry(int64_t seconds) {
 // Symbol and expiry come from outside (link groups, the backend's list): encoded, so that "&"
 // or "#" in one cannot add parameters or cut the request short.
 QString chainQueryValue(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+// The application's style sheet gives table items a rule of their own, under which the view
+// no longer paints the model's row background; the at-the-money band is painted here first.
+class ChainRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant bg = index.data(Qt::BackgroundRole);
+        if (bg.canConvert<QBrush>())
+            painter->fillRect(option.rect, bg.value<QBrush>());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
 
 } // namespace
 
@@ -133,6 +150,7 @@ void OptionsChainWindow::buildUi() {
     m_model = new OptionsChainModel(this);
     m_table = new QTableView(area);
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new ChainRowDelegate(m_table));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(18);
     m_table->setShowGrid(false);
@@ -432,6 +450,10 @@ void OptionsChainWindow::showOverlay(int kind) {
         m_overlayBody->setText(tr_("Connect an options broker \u2014 IBKR or Tastytrade \u2014 to stream live options "
                                    "chains, greeks and IV."));
     }
+    // A wrapped label in a centred column is only as tall as the layout guesses; give it the
+    // height its text needs at the width it may take.
+    const int bodyWidth = std::max(120, std::min(360, m_overlay->width() - 24));
+    m_overlayBody->setMinimumSize(bodyWidth, m_overlayBody->heightForWidth(bodyWidth));
     m_overlayButton->setVisible(kind != OverlayLoading);
     m_overlay->show();
     m_overlay->raise();

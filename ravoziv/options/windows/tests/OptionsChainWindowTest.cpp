@@ -13,6 +13,7 @@
 #include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QDateTime>
 #include <QHeaderView>
@@ -44,6 +45,20 @@ ChainDoc aaplChain(int strikes, int selected = 0) {
     d.selected = selected;
     d.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
     return d;
+}
+
+// The picture as the terminal shows it: the application's style sheet on the panel.
+QImage saveChainShot(OptionsChainWindow& w, const char* name) {
+    const QPalette before = QApplication::palette();
+    seedAppPalette(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    w.setStyleSheet(globalStyleSheet());
+    w.resize(960, 420);
+    QApplication::processEvents();
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    w.render(&shot);
+    shot.save(shotPath(name));
+    QApplication::setPalette(before);
+    return shot;
 }
 
 class OptionsChainWindowTest : public testkit::TerminalFixture {
@@ -245,9 +260,20 @@ TEST_F(OptionsChainWindowTest, TableColumnsColoursAndHeader) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.selectedExpiry().isEmpty(); }, 5000));
     EXPECT_EQ(w.expiryLabelText(), QString::fromUtf8("--  \u25be")) << "no expiry time without a selected expiry";
     EXPECT_EQ(w.expiryPickerText("not a date"), QString::fromUtf8("--  \u25be"));
-    QImage shot(w.size(), QImage::Format_ARGB32);
-    w.render(&shot);
-    shot.save(shotPath("options_chain_dark.png"));
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(aaplChain(12, 1))));
+    ASSERT_TRUE(waitRows(w, 12));
+    const QImage dark = saveChainShot(w, "options_chain_dark.png");
+    // The at-the-money band survives the application's style sheet.
+    const QRect atmCell = w.table()->visualRect(w.model()->index(w.model()->atmRow(), 9));
+    const QPoint inShot = w.table()->viewport()->mapTo(&w, atmCell.topLeft() + QPoint(2, 2));
+    EXPECT_TRUE(colourNear(dark.pixel(inShot), QColor(46, 40, 22), 8)) << inShot.x() << "," << inShot.y();
+    applyTheme(Theme::Light);
+    OptionsChainWindow light(&engine);
+    light.setSymbol("AAPL");
+    light.show();
+    ASSERT_TRUE(waitRows(light, 12));
+    saveChainShot(light, "options_chain_light.png");
+    applyTheme(Theme::Dark);
 }
 
 TEST_F(OptionsChainWindowTest, NoChainShowsTheNoFeedOverlayAndItsButtonAsksForConnections) {
@@ -264,7 +290,5 @@ TEST_F(OptionsChainWindowTest, NoChainShowsTheNoFeedOverlayAndItsButtonAsksForCo
     EXPECT_TRUE(button->isVisible());
     button->click();
     EXPECT_EQ(asked.count(), 1);
-    QImage shot(w.size(), QImage::Format_ARGB32);
-    w.render(&shot);
-    shot.save(shotPath("options_chain_nofeed.png"));
+    saveChainShot(w, "options_chain_nofeed.png");
 }

@@ -6,6 +6,7 @@
 
 #include "OptionsWindowsTestKit.h"
 #include "core/MessageLog.h"
+#include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "options/windows/PnlCurveWidget.h"
@@ -15,6 +16,7 @@
 #include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -140,6 +142,20 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
     EXPECT_TRUE(w.findChild<QPushButton*>("submit")->isEnabled());
     EXPECT_FALSE(w.findChild<QDoubleSpinBox*>("ivTheo")->isEnabled()) << "the volatility input is for THEO only";
     EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>("ivTheo")->value(), 20) << "seeded from the chain's ATM IV";
+
+    setInputs(w, 2, 100, 5);
+    w.resize(900, 640);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        w.show();
+        QApplication::processEvents();
+        QImage shot(w.size(), QImage::Format_ARGB32);
+        w.render(&shot);
+        shot.save(shotPath(theme == Theme::Dark ? "strategy_builder_dark.png" : "strategy_builder_light.png"));
+        // The condor's profit plateau is shaded blue in the curve at the bottom.
+        EXPECT_GT(countNear(shot, QRect(0, 400, 900, 240), QColor(0x55, 0xC0, 0xE8), 60), 10) << "breakeven marks";
+    }
+    applyTheme(Theme::Dark);
 }
 
 TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCannotBeSent) {

@@ -88,7 +88,7 @@ TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
     w.resize(700, 320);
     w.ensureContentCache(1.0);
     QImage img = w.contentCache().toImage();
-    img.save(shotPath("vol_cone_dark.png"));
+    img.save(shotPath("vol_cone_stretched.png"));
     // Rows start at 30 (22 + 8) and are 38 high; the 5-bar pin is red, right of the box.
     EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kShort, 40), 20) << "the stretched pin";
     EXPECT_GT(countNear(img, QRect(700 - 72, 30, 72, 38), kShort, 80), 5) << "its percentile text";
@@ -99,10 +99,24 @@ TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
     w.ensureContentCache(1.0);
     img = w.contentCache().toImage();
     EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kLong, 40), 20) << "the compressed pin";
-    applyTheme(Theme::Light);
-    w.markContentDirty();
-    w.ensureContentCache(1.0);
-    w.contentCache().toImage().save(shotPath("vol_cone_light.png"));
+
+    // A market-like walk for the pictures.
+    std::vector<double> walk{5800};
+    uint32_t seed = 12345;
+    for (int i = 1; i < 240; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double u = double(seed >> 8) / double(1u << 24) - 0.5;
+        walk.push_back(walk.back() * std::exp(u * (i > 200 ? 0.012 : 0.006)));
+    }
+    ingestCloses(engine, "CONEWALK", walk);
+    bus.setSymbol(QStringLiteral("CONEWALK"));
+    ASSERT_EQ(w.coneRows().size(), 5u);
+    for (Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        w.markContentDirty();
+        w.ensureContentCache(1.0);
+        w.contentCache().toImage().save(shotPath(theme == Theme::Dark ? "vol_cone_dark.png" : "vol_cone_light.png"));
+    }
 }
 
 TEST_F(VolConeWindowTest, TooFewBarsAreShownAsMissingNotZero) {
