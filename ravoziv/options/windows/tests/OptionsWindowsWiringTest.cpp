@@ -1,0 +1,106 @@
+// The options windows in a main window: each keyed dock gets its real window through the
+// core's builders; the chain follows its link group and asks the window's connections action;
+// a strategy leg is answered with the no-route toast and reaches no book.
+#include "options/windows/OptionsWindowsWiring.h"
+
+#include "core/MessageLog.h"
+#include "options/windows/OptionsChainWindow.h"
+#include "options/windows/OptionsGreeksWindow.h"
+#include "options/windows/StrategyBuilderWindow.h"
+#include "options/windows/VolConeWindow.h"
+#include "options/windows/VolSurfaceWindow.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
+
+#include "TerminalWorld.h"
+
+#include <DockWidget.h>
+
+#include <QAction>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+class OptionsWindowsWiringTest : public testkit::TerminalFixture {};
+
+template <typename Window>
+Window* windowOf(ads::CDockWidget* dock) {
+    return dock ? dock->findChild<Window*>() : nullptr;
+}
+
+} // namespace
+
+TEST_F(OptionsWindowsWiringTest, KeyedDocksGetTheirWindows) {
+    AppCore core(&engine, &dispatcher);
+    registerOptionsWindows(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
+    KeyedDocks* docks = window.keyedDocks();
+    ASSERT_NE(docks, nullptr);
+
+    ads::CDockWidget* chainDock = docks->createDockByStem("OptionsChain");
+    ASSERT_NE(chainDock, nullptr);
+    EXPECT_EQ(chainDock->objectName(), "options-chain-panel");
+    EXPECT_FALSE(chainDock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+    auto* chain = windowOf<OptionsChainWindow>(chainDock);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->symbol(), "ESZ5") << "the dock's group symbol reaches the chain at once";
+    core.linkGroups()->publish(1, QStringLiteral("NQ"));
+    EXPECT_EQ(chain->symbol(), "NQ");
+
+    struct Row {
+        const char* stem;
+        const char* objectName;
+        bool (*isRight)(ads::CDockWidget*);
+    } rows[] = {
+        {"OptionsGreeks", "options-greeks-panel", [](ads::CDockWidget* d) { return windowOf<OptionsGreeksWindow>(d) != nullptr; }},
+        {"StrategyBuilder", "strategy-builder-panel",
+         [](ads::CDockWidget* d) { return windowOf<StrategyBuilderWindow>(d) != nullptr; }},
+        {"VolSurface", "vol-surface-panel", [](ads::CDockWidget* d) { return windowOf<VolSurfaceWindow>(d) != nullptr; }},
+        {"VolCone", "vol-cone-panel", [](ads::CDockWidget* d) { return windowOf<VolConeWindow>(d) != nullptr; }},
+    };
+    for (const Row& r : rows) {
+        ads::CDockWidget* dock = docks->createDockByStem(r.stem);
+        ASSERT_NE(dock, nullptr) << r.stem;
+        EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
+        EXPECT_TRUE(r.isRight(dock)) << r.stem;
+    }
+    auto* greeks = windowOf<OptionsGreeksWindow>(docks->createDockByStem("OptionsGreeks"));
+    ASSERT_NE(greeks, nullptr);
+    EXPECT_EQ(greeks->symbol(), "NQ") << "the greeks follow the bus";
+}
+
+TEST_F(OptionsWindowsWiringTest, ChainAsksForTheConnectionsActionOnlyWhenThereIsOne) {
+    AppCore core(&engine, &dispatcher);
+    registerOptionsWindows(core);
+    MainShellWindow window(&core, nullptr, true);
+    auto* chain = windowOf<OptionsChainWindow>(window.keyedDocks()->createDockByStem("OptionsChain"));
+    ASSERT_NE(chain, nullptr);
+    emit chain->openBrokerConnectionsRequested(); // no action yet: nothing happens
+
+    auto* connections = new QAction(QStringLiteral("&Connections..."), &window);
+    QSignalSpy triggered(connections, &QAction::triggered);
+    emit chain->openBrokerConnectionsRequested();
+    EXPECT_EQ(triggered.count(), 1);
+}
+
+TEST_F(OptionsWindowsWiringTest, BuilderLegsReachTheNoRouteHandler) {
+    AppCore core(&engine, &dispatcher);
+    registerOptionsWindows(core);
+    MainShellWindow window(&core, nullptr, true);
+    auto* builder = windowOf<StrategyBuilderWindow>(window.keyedDocks()->createDockByStem("StrategyBuilder"));
+    ASSERT_NE(builder, nullptr);
+    MessageLog::instance().clear();
+    emit builder->legSubmitted("ES_CALL_5830.0", "BUY", 1, 60.0, "LIMIT", "DAY", 0, 0);
+    const QList<MessageLog::Entry> entries = MessageLog::instance().entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front().text,
+              QString::fromUtf8("LEG NOT SENT \u2014 No paper or broker route yet \u2014 nothing was sent."));
+}
