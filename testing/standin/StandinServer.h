@@ -71,6 +71,10 @@ public:
     testkit::HttpReply gammaLevelsReply(const testkit::HttpRequestRecord& request);
     // "/api/live/session-range": overnight, Asia and yesterday's range of a trade date.
     testkit::HttpReply sessionRangeReply(const testkit::HttpRequestRecord& request);
+    // Options around the symbol's live price (StandinOptions.cpp): "/api/panels/options-chain"
+    // and "/api/panels/vol-surface".
+    testkit::HttpReply optionsChainReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
