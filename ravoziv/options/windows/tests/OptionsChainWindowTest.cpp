@@ -178,6 +178,21 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
 }
 
+TEST_F(OptionsChainWindowTest, SymbolAndExpiryCannotAddParametersToTheRequest) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    startService();
+    service.setDefaultReply(HttpReply::json(R"({"entries":[]})"));
+    OptionsChainWindow w(&engine);
+    w.show();
+    w.setSymbol("BRK&token=1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestCount() > 0 &&
+                                             service.requests().back().target.contains("BRK"); }, 5000));
+    const testkit::HttpRequestRecord r = service.requests().back();
+    EXPECT_EQ(r.target, "/api/panels/options-chain?symbol=BRK%26TOKEN%3D1");
+    EXPECT_EQ(r.queryItem("symbol"), "BRK&TOKEN=1");
+    EXPECT_TRUE(r.queryItem("token").isEmpty());
+}
+
 TEST_F(OptionsChainWindowTest, MalformedChainIsReportedWithoutClearingTheLastGoodRows) {
     OptionsChainWindow w(&engine);
     w.setSymbol("AAPL");
