@@ -19,7 +19,7 @@
 namespace quorvane {
 namespace {
 
-uint64_t hashSymbol(const QString& symbol) {
+uint64_t coneHashSymbol(const QString& symbol) {
     const QByteArray utf8 = symbol.toUtf8();
     return fnv1a64(utf8.constData(), std::size_t(utf8.size()));
 }
@@ -74,7 +74,7 @@ VolConeWindow::VolConeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* pare
     }
     if (m_symbol.isEmpty())
         m_symbol = QStringLiteral("ES");
-    m_symbolKey = hashSymbol(m_symbol);
+    m_symbolKey = coneHashSymbol(m_symbol);
     startGatedRecompute(1500, [this] {
         recompute();
         markContentDirty();
@@ -88,7 +88,7 @@ void VolConeWindow::onSymbolChanged(const QString& symbol) {
     if (symbol.isEmpty() || symbol == m_symbol)
         return;
     m_symbol = symbol;
-    m_symbolKey = hashSymbol(symbol);
+    m_symbolKey = coneHashSymbol(symbol);
     recompute();
     markContentDirty();
 }
