@@ -3,6 +3,7 @@
 // model reset on the GUI thread), with the engine's computation alone as its peer; the greeks
 // panel recomputes a 2,000-row chain on the GUI thread, where one frame is 16 ms.
 #include <QApplication>
+#include <QTableView>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ void BM_ChainRowsOffGuiThread(benchmark::State& state) {
     for (auto _ : state) {
         window.rebuildWorkspace();
         while (window.latestComputeId() != 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         benchmark::DoNotOptimize(window.model()->rowCount());
     }
     if (window.model()->rowCount() != strikes)
@@ -80,6 +81,32 @@ void BM_ChainRowsOffGuiThread(benchmark::State& state) {
     SnapshotStore::instance().clear();
 }
 BENCHMARK(BM_ChainRowsOffGuiThread)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The GUI thread's share of the above: the model takes a finished workspace, the shown table
+// sizes its columns from 20 rows and paints the rows in view.
+void BM_ChainModelApplyOnGuiThread(benchmark::State& state) {
+    ensureOptionsApp();
+    const int strikes = int(state.range(0));
+    const QByteArray doc = optionsChainDocument("BENCHCHAIN", strikes);
+    OptionsChainWindow window(nullptr);
+    window.resize(960, 500);
+    window.show();
+    // With the table hidden only the model's reset is left: the rest is the table's paint.
+    if (state.range(1) == 1)
+        window.table()->hide();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ws = std::make_unique<OptionsChainV2Workspace>(OptionsChainV2Workspace::computeFromJson("BENCHCHAIN", doc));
+        state.ResumeTiming();
+        window.model()->setWorkspace(std::move(ws));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        benchmark::DoNotOptimize(window.model()->rowCount());
+    }
+}
+BENCHMARK(BM_ChainModelApplyOnGuiThread)
+    ->ArgNames({"strikes", "table_hidden"})
+    ->Args({200, 0})
+    ->Args({200, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ChainEngineComputeAlone(benchmark::State& state) {
     ensureOptionsApp();
