@@ -178,6 +178,35 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().back().target.endsWith("symbol=AAPL"); }, 5000));
 }
 
+TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEnds) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    startService();
+    bool refuse = false;
+    service.setHandler("/api/panels/options-chain", [&refuse](const testkit::HttpRequestRecord& r) {
+        if (refuse)
+            return HttpReply::withStatus(404);
+        ChainDoc d = aaplChain(4);
+        d.underlying = r.queryItem("symbol") == QLatin1String("ES") ? QStringLiteral("spx") : r.queryItem("symbol");
+        return HttpReply::json(chainJson(d));
+    });
+    OptionsChainWindow w(&engine);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SnapshotStore::instance().rawOptionsChainJson("SPX").isEmpty(); }, 5000))
+        << "a reply about another underlying is stored under that underlying";
+    QTest::qWait(50);
+    EXPECT_EQ(w.model()->rowCount(), 0) << "and leaves the ES table alone";
+    EXPECT_TRUE(SnapshotStore::instance().rawOptionsChainJson("ES").isEmpty());
+
+    w.setSymbol("AAPL");
+    ASSERT_TRUE(waitRows(w, 4));
+    refuse = true;
+    w.chooseExpiry("2099-03-20");
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayLoading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isSwitching(); }, 5000)) << "a failed fetch ends the switch";
+    EXPECT_EQ(w.overlay(), OptionsChainWindow::OverlayNoFeed) << "no rows: the no-feed overlay";
+    EXPECT_EQ(w.overlayTitle(), "No live options feed");
+}
+
 TEST_F(OptionsChainWindowTest, SymbolAndExpiryCannotAddParametersToTheRequest) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     startService();

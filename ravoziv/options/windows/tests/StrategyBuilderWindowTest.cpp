@@ -260,6 +260,27 @@ TEST_F(StrategyBuilderWindowTest, FutureIsPricedFromItsFundChainScaledToItsOwnPr
     EXPECT_EQ(w.legRefs().size(), 1);
 }
 
+TEST_F(StrategyBuilderWindowTest, FundChainWaitsForTheFuturesPriceBeforeScaling) {
+    ChainDoc spy;
+    spy.underlying = QStringLiteral("SPY");
+    spy.price = 583;
+    for (int k = 575; k <= 591; ++k)
+        spy.strikes.push_back({double(k), 5, 5});
+    spy.lastUpdatedMs = QDateTime::currentMSecsSinceEpoch();
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("MES"));
+    StrategyBuilderWindow w(&engine, &bus);
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("SPY", chainJson(spy)));
+    EXPECT_TRUE(w.chainRows().empty()) << "no MES price yet: nothing to scale by";
+    EXPECT_FALSE(w.livePricing());
+
+    ingestCloses(engine, "MES", {5830});
+    w.onTick();
+    ASSERT_FALSE(w.chainRows().empty()) << "the next tick with a price parses the chain again";
+    EXPECT_DOUBLE_EQ(w.chainRows().front().strike, 5750);
+    EXPECT_DOUBLE_EQ(w.chainRows().front().callMid, 50);
+}
+
 TEST_F(StrategyBuilderWindowTest, StatesThatMustNotSubmit) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("AAPL"));
