@@ -93,6 +93,14 @@ TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
     EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kShort, 40), 20) << "the stretched pin";
     EXPECT_GT(countNear(img, QRect(700 - 72, 30, 72, 38), kShort, 80), 5) << "its percentile text";
 
+    w.setMinimumSize(0, 0);
+    w.resize(200, 320);
+    ASSERT_EQ(w.width(), 200);
+    w.ensureContentCache(1.0);
+    EXPECT_EQ(countNear(w.contentCache().toImage(), QRect(0, 24, 200, 296), kShort, 40), 0)
+        << "narrower than 206 px: the header only";
+    w.resize(700, 320);
+
     bus.setSymbol(QStringLiteral("CONELO"));
     ASSERT_FALSE(w.coneRows().empty());
     EXPECT_EQ(w.coneRows()[0].pctRank, 0.0) << "calm now after a loud history";
