@@ -146,6 +146,25 @@ TEST_F(OptionsGreeksWindowTest, NearMoneyLegPerStrikeAroundTheAtmRow) {
     }
 }
 
+TEST_F(OptionsGreeksWindowTest, RowsThatDoNotFitAreNotDrawn) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("TALL"));
+    OptionsGreeksWindow w(&engine, &bus);
+    ChainDoc d;
+    d.underlying = QStringLiteral("TALL");
+    d.price = 100;
+    for (int i = 0; i < 15; ++i)
+        d.strikes.push_back({100.0 + i, 3, 3});
+    ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("TALL", chainJson(d)));
+    ASSERT_EQ(w.rows().size(), 15);
+    w.resize(640, 320);
+    const QImage img = renderGreeks(w);
+    const int c = (640 - 20) / 8;
+    // Every row shows a call; the type column is painted in the long colour down to row 10.
+    EXPECT_GT(countNear(img, QRect(10 + c, 68 + 22 * 10, c, 21), kLong, 60), 5) << "row 10 starts at 288 <= 298";
+    EXPECT_EQ(countNear(img, QRect(10 + c, 68 + 22 * 11, c, 10), kLong, 60), 0) << "row 11 would start at 310";
+}
+
 TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("BAD"));
