@@ -27,7 +27,11 @@
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
 
+#include <DockAreaWidget.h>
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QDateTime>
@@ -254,7 +258,95 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     return panel;
 }
 
+namespace {
+
+void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
+    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+        feeds->barFeed()->ensureSymbol(symbol);
+}
+
+} // namespace
+
+ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
+    PanelDocks* docks = window.panelDocks();
+    if (!docks)
+        return nullptr;
+    const int n = docks->extraPanels().takeNumber();
+    QString pinned = canonicalUserSymbol(symbol);
+    if (pinned.isEmpty())
+        pinned = QStringLiteral("ES");
+    const QString name = objectName.isEmpty() ? QStringLiteral("gexExtra#%1").arg(n) : objectName;
+    auto* dock = new ads::CDockWidget(tr_("Gamma Stream \u00b7 %1").arg(pinned));
+    dock->setObjectName(name);
+    GexWindowWiring* wiring = GexWindowWiring::of(window);
+    AppCore* core = window.core();
+    auto* panel = new GexProfileWindow(core ? core->engine() : nullptr, nullptr, dock);
+    if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(window))
+        panel->setTheme(reg->chartTheme());
+    panel->setPinnedSymbol(pinned);
+    dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+    ExtraPanel record;
+    record.dock = dock;
+    record.widget = panel;
+    record.kind = QStringLiteral("gexProfile");
+    record.symbol = pinned;
+    record.seq = n;
+    docks->extraPanels().add(record);
+    gexEnsureBars(window, pinned);
+    QPointer<ads::CDockWidget> guard(dock);
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [&window, wiring, guard, panel](const QString& s) {
+        if (!guard)
+            return;
+        if (PanelDocks* d = window.panelDocks())
+            if (ExtraPanel* r = d->extraPanels().find(guard))
+                r->symbol = s;
+        guard->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+        gexEnsureBars(window, s);
+        wiring->fetchGex();
+        wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+        panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+        panel->markContentDirty();
+    });
+    QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
+                     [wiring](const QString& s, bool armed) { wiring->setGammaAlertsArmed(s, armed); });
+    panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(pinned)));
+    panel->markContentDirty();
+    wiring->fetchGex();
+    QTimer::singleShot(1200, wiring, &GexWindowWiring::fetchGex);
+    return dock;
+}
+
+void addAnotherGexProfile(MainShellWindow& window) {
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager)
+        return;
+    ads::CDockWidget* main = manager->findDockWidget(QLatin1String(kGexPrimaryObjectName));
+    if (!main) {
+        window.onAddGexProfilePanel();
+        return;
+    }
+    if (main->isClosed()) {
+        window.surfaceSingletonDock(main, "gexProfile");
+        return;
+    }
+    QString symbol = gexSymbolFor(window.symbolBus() ? window.symbolBus()->symbol() : QString());
+    if (symbol.isEmpty())
+        symbol = QStringLiteral("ES");
+    ads::CDockWidget* dock = makeGexProfileInstance(window, symbol, QString());
+    if (!dock)
+        return;
+    if (main->dockAreaWidget() && main->dockAreaWidget()->isVisible())
+        manager->addDockWidgetTabToArea(dock, main->dockAreaWidget());
+    else
+        manager->addDockWidget(ads::RightDockWidgetArea, dock);
+    dock->toggleView(true);
+    dock->raise();
+    dock->setAsCurrentTab();
+}
+
 void registerGammaSubsystem(AppCore& core) {
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("panel.gamma.addAnother"), &addAnotherGexProfile);
     core.dockBuilders().set(QStringLiteral("gexProfile"), &buildGexProfileDock);
     core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
