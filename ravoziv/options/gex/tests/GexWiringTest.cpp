@@ -12,7 +12,9 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
 
 #include "HttpService.h"
@@ -23,6 +25,7 @@
 #include <DockWidget.h>
 
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -176,4 +179,51 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     window.onAddAnotherGexProfile();
     EXPECT_FALSE(main->isClosed());
     EXPECT_EQ(gammaExtras().size(), 1);
+}
+
+TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
+    service.setReply("/api/gex/public", HttpReply::withStatus(503));
+
+    AppCore core(&engine, &dispatcher);
+    registerGammaSubsystem(core);
+    MainShellWindow window(&core, nullptr, true);
+    registerActionCommands(window);
+    window.show();
+    window.onAddAnotherGexProfile();
+    window.onAddAnotherGexProfile();
+    ads::CDockManager* manager = window.dockManager();
+    ads::CDockWidget* mainDock = manager->findDockWidget("gex-profile-panel");
+    ASSERT_NE(mainDock, nullptr);
+    auto* mainPanel = qobject_cast<GexProfileWindow*>(mainDock->widget());
+    GexProfileWindow* extra = nullptr;
+    ads::CDockWidget* extraDock = nullptr;
+    for (const ExtraPanel& r : window.panelDocks()->extraPanels().records())
+        if ((extra = qobject_cast<GexProfileWindow*>(r.widget)))
+            extraDock = r.dock;
+    ASSERT_NE(mainPanel, nullptr);
+    ASSERT_NE(extra, nullptr);
+
+    manager->setDockWidgetFocused(extraDock);
+    QTest::qWait(20);
+    ASSERT_EQ(manager->focusedDockWidget(), extraDock);
+    const int mainView = mainPanel->view(), extraView = extra->view();
+    const bool mainLens = mainPanel->zeroDteLens();
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.cycleView")));
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.toggleZeroDteLens")));
+    EXPECT_EQ(extra->view(), gexprofile::nextView(extraView));
+    EXPECT_EQ(mainPanel->view(), mainView);
+    EXPECT_NE(extra->zeroDteLens(), mainLens);
+    EXPECT_EQ(mainPanel->zeroDteLens(), mainLens);
+
+    // The alerts command says alerts are not available and arms nothing.
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.toggleAlerts")));
+    EXPECT_FALSE(extra->alertsArmed());
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Alerts are not available yet");
+    EXPECT_TRUE(GexWindowWiring::of(window)->armedSymbols().isEmpty());
 }
