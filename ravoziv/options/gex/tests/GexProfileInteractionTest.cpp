@@ -9,7 +9,10 @@
 
 #include "Sandbox.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -215,4 +218,36 @@ TEST_F(GexProfileInteractionTest, KeysTipsAndTheHoverOverTheCachedPicture) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(panel.get(), &leave);
     EXPECT_FALSE(panel->hoverActive());
+}
+
+TEST_F(GexProfileInteractionTest, ContextMenuEntries) {
+    panel->setView(0);
+    QStringList seen;
+    bool resetEnabled = true;
+    QStringList viewTexts;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions()) {
+            seen.append(a->isSeparator() ? QStringLiteral("|") : a->text());
+            if (a->text() == "Reset view")
+                resetEnabled = a->isEnabled();
+            if (a->text() == "View")
+                for (QAction* v : a->menu()->actions())
+                    viewTexts.append(v->text() + (v->isChecked() ? "*" : ""));
+        }
+        for (QAction* a : menu->actions())
+            if (a->text() == "0DTE lens")
+                a->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 100), panel->mapToGlobal(QPoint(100, 100)));
+    QApplication::sendEvent(panel.get(), &event);
+    EXPECT_EQ(seen, QStringList({"View", "0DTE lens", "Arm gamma alerts", "Reset view", "|", "Symbol"}));
+    EXPECT_FALSE(resetEnabled) << "nothing to reset before a zoom";
+    EXPECT_EQ(viewTexts, QStringList({"Spot*", "Full", "Delta", "Open Interest (EOD)", "Vanna (vol-shift hedge)",
+                                      "Charm (time-decay hedge)", "Levels", "Positioning (Delayed est.)",
+                                      "Projection (model)"}));
+    EXPECT_TRUE(panel->zeroDteLens()) << "the lens entry toggled the lens";
 }
