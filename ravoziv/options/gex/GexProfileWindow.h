@@ -94,8 +94,6 @@ public:
     int64_t posHistFetchedAtMs() const { return m_posHistFetchedAtMs; }
     // The shot switch hands a stored reply in as if this panel had asked for it.
     void notePosHistRequestSymbol(const QString& symbol) { m_posHistSymbol = symbol; }
-    // Fetchers are made on first use; tests shorten their retries through this.
-    PanelDataFetcher* scrubFetcherForTest() const { return m_scrubFetcher; }
 
     // Zoom, pan and the hover readout.
     double zoom() const { return m_zoom; }

@@ -195,6 +195,9 @@ TEST_F(GexProfileInteractionTest, KeysTipsAndTheHoverOverTheCachedPicture) {
     EXPECT_TRUE(jargonTip(QString::fromUtf8("0\u0393")).startsWith("Gamma flip"));
 
     panel->setView(0);
+    // The one-second tick repaints a visible panel; stop it so that only the hover can.
+    for (QTimer* timer : panel->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     const QImage before = panel->grab().toImage();
