@@ -26,6 +26,7 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/docks/DockGeometry.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
@@ -232,6 +233,15 @@ void GexWindowWiring::setGammaAlertsArmed(const QString& symbol, bool armed) {
             panel->setAlertsArmed(armed);
 }
 
+namespace {
+
+void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
+    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+        feeds->barFeed()->ensureSymbol(symbol);
+}
+
+} // namespace
+
 QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
@@ -247,8 +257,18 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(panel->symbol())));
     QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
                      [wiring](const QString& symbol, bool armed) { wiring->setGammaAlertsArmed(symbol, armed); });
-    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [wiring, dock, panel](const QString& s) {
-        dock->setWindowTitle(QStringLiteral("Gamma Stream \u00b7 %1").arg(s));
+    if (primary) {
+        // The title follows the panel while the panel follows the bus.
+        dock->setWindowTitle(panelSymTitle(QStringLiteral("Gamma Stream"), panel->symbol()));
+        if (SymbolBus* bus = window.symbolBus())
+            QObject::connect(bus, &SymbolBus::symbolChanged, dock, [dock, panel] {
+                if (panel->followsBus())
+                    dock->setWindowTitle(panelSymTitle(QStringLiteral("Gamma Stream"), panel->symbol()));
+            });
+    }
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [&window, wiring, dock, panel](const QString& s) {
+        dock->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+        gexEnsureBars(window, s);
         panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
         wiring->fetchGex();
         wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
@@ -257,15 +277,6 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     QTimer::singleShot(0, wiring, &GexWindowWiring::fetchGex);
     return panel;
 }
-
-namespace {
-
-void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
-    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
-        feeds->barFeed()->ensureSymbol(symbol);
-}
-
-} // namespace
 
 ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
     PanelDocks* docks = window.panelDocks();

@@ -146,6 +146,10 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(main->isClosed());
     EXPECT_TRUE(gammaExtras().isEmpty());
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 MESZ5")) << "the title follows the panel";
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 NQ"));
+    core.symbolBus()->setSymbol(QStringLiteral("MESZ5"));
 
     // Second and third: extras pinned to the bus's gamma symbol (the full-size root), each with
     // its own object name, as tabs of the main profile's area.
