@@ -65,7 +65,8 @@ public:
     void cycleGammaView();
     void toggleZeroDteLens();
     void toggleAlertsArmed();
-    void setAlertsArmed(bool armed) { m_alertsArmed = armed; }
+    // The window's armed set; a stored arm shows only once something evaluates gamma alerts.
+    void setAlertsArmed(bool armed) { m_alertsArmed = armed && gammaAlertsAvailable(); }
     // Until the alerts subsystem says it evaluates gamma alerts, the toggle arms nothing and
     // says so ("Alerts are not available yet").
     static void setGammaAlertsAvailable(bool available);

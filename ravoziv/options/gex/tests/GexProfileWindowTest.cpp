@@ -150,6 +150,8 @@ TEST_F(GexProfileWindowTest, SettersKeepTheirRules) {
     EXPECT_EQ(toggled.size(), 0);
     EXPECT_FALSE(panel.alertsArmed());
     EXPECT_EQ(panel.lastNotice(), "Alerts are not available yet");
+    panel.setAlertsArmed(true);
+    EXPECT_FALSE(panel.alertsArmed()) << "a stored arm is not shown while nothing would evaluate it";
     // Once the alerts subsystem evaluates them, the toggle arms and signals.
     GexProfileWindow::setGammaAlertsAvailable(true);
     panel.toggleAlertsArmed();
