@@ -53,9 +53,8 @@ std::unique_ptr<GexProfileWindow> fullBookPanel(int view) {
         strikes.append(s);
         pos.strikes.append(GexPositioningStrike{k, 0, 0, 400 * std::sin(i * 1.3), 900});
     }
-    panel->setProfile(strikes,
-                      {{5060, "CALL WALL", 0}, {4930, "PUT WALL", 1}, {4995, "GEX FLIP", 2}, {5000, "MAX PAIN", 3}},
-                      {});
+    panel->setProfile(
+        strikes, {{5060, "CALL WALL", 0}, {4930, "PUT WALL", 1}, {4995, "GEX FLIP", 2}, {5000, "MAX PAIN", 3}}, {});
     GexSummary summary;
     summary.spot = 5002;
     summary.hasTotalGex = true;

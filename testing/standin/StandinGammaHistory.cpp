@@ -46,7 +46,8 @@ HttpReply StandinServer::gexHistoryReply(const HttpRequestRecord& request) {
     const int64_t now = standinHistoryNowMs();
     // Nothing is stored for the future, nor for more than a day back.
     if (atMs > now || now - atMs > 86400000LL)
-        return HttpReply::json(QJsonDocument(QJsonObject{{"symbol", symbol}, {"found", false}}).toJson(QJsonDocument::Compact));
+        return HttpReply::json(
+            QJsonDocument(QJsonObject{{"symbol", symbol}, {"found", false}}).toJson(QJsonDocument::Compact));
     SymbolMarket& m = m_market->symbol(symbol);
     m.advanceTo(now * 1000000LL, nullptr);
     const double step = standinHistoryStep(m.lastPrice());
@@ -95,9 +96,9 @@ HttpReply StandinServer::gexPositioningStatsReply(const HttpRequestRecord& reque
         }
         horizons.append(h);
     }
-    const QJsonObject doc{{"symbol", symbol},          {"found", true},     {"computedMs", double(now / 60000 * 60000)},
-                          {"lookbackDays", 20},        {"bandPct", 0.5},    {"minSamples", 20},
-                          {"minEpisodes", 3},          {"horizons", horizons}};
+    const QJsonObject doc{{"symbol", symbol},   {"found", true},       {"computedMs", double(now / 60000 * 60000)},
+                          {"lookbackDays", 20}, {"bandPct", 0.5},      {"minSamples", 20},
+                          {"minEpisodes", 3},   {"horizons", horizons}};
     return HttpReply::json(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 

@@ -84,14 +84,24 @@ ProfileShotBook profileShotSyntheticBook() {
         GexPriorWindow w;
         w.windowMin = m;
         for (const GexStrike& g : b.strikes)
-            w.strikes.append({g.strike, g.netGex * (1 - m * (0.006 + 0.028 * std::exp(-std::pow((g.strike - 7589) / 30, 2))))});
+            w.strikes.append(
+                {g.strike, g.netGex * (1 - m * (0.006 + 0.028 * std::exp(-std::pow((g.strike - 7589) / 30, 2))))});
         b.priors.append(w);
     }
-    b.changes = {{1, 7589, 420000, "oi"}, {5, 7589, 1150000, "oi"}, {10, 7589, 1900000, "oi"},
-                 {15, 7528, -1360000, "oi"}, {30, 7528, -2600000, "oi"}};
-    b.levels = {{7589, "Call Wall", 0}, {7528, "Put Wall", 1}, {7541, "Gamma Flip", 2},
-                {7550, "Max Pain", 3},  {7565, "Vol Trigger", 4}, {7573, "EM+", 5},
-                {7497, QString::fromUtf8("EM\u2212"), 6}, {7561, "Vanna", 7}, {7517, "Charm", 8}};
+    b.changes = {{1, 7589, 420000, "oi"},
+                 {5, 7589, 1150000, "oi"},
+                 {10, 7589, 1900000, "oi"},
+                 {15, 7528, -1360000, "oi"},
+                 {30, 7528, -2600000, "oi"}};
+    b.levels = {{7589, "Call Wall", 0},
+                {7528, "Put Wall", 1},
+                {7541, "Gamma Flip", 2},
+                {7550, "Max Pain", 3},
+                {7565, "Vol Trigger", 4},
+                {7573, "EM+", 5},
+                {7497, QString::fromUtf8("EM\u2212"), 6},
+                {7561, "Vanna", 7},
+                {7517, "Charm", 8}};
     const double T0 = double(gexprofile::newYorkEightAmOf(QDateTime::currentMSecsSinceEpoch()));
     std::mt19937 rng(1234);
     std::uniform_real_distribution<double> U(-1.0, 1.0);
@@ -102,15 +112,21 @@ ProfileShotBook profileShotSyntheticBook() {
     }
     b.path.append(QPointF(T0 + 9540000.0, 7535));
     for (int i = 0; i < 160; ++i)
-        b.trail.append(GexWallPoint{T0 + 60000.0 * i, i < 55 ? 7580.0 : i < 110 ? 7589.0 : 7595.0,
-                                    i < 40 ? 7532.0 : i < 100 ? 7528.0 : 7522.0, 7536 + 0.05 * i,
-                                    i < 70 ? 7568.0 : 7583.0, i < 50 ? 7538.0 : 7530.0});
+        b.trail.append(GexWallPoint{T0 + 60000.0 * i,
+                                    i < 55    ? 7580.0
+                                    : i < 110 ? 7589.0
+                                              : 7595.0,
+                                    i < 40    ? 7532.0
+                                    : i < 100 ? 7528.0
+                                              : 7522.0,
+                                    7536 + 0.05 * i, i < 70 ? 7568.0 : 7583.0, i < 50 ? 7538.0 : 7530.0});
     for (GexPriorWindow& w : b.priors)
         w.t = b.path.last().x() - w.windowMin * 60000.0;
     b.summary.regime = "negative";
     b.summary.zeroDtePct = 42;
     b.summary.spot = 7535;
-    b.summary.updatedAt = QDateTime::fromMSecsSinceEpoch(qint64(b.path.last().x()), Qt::UTC).toString(Qt::ISODateWithMs);
+    b.summary.updatedAt =
+        QDateTime::fromMSecsSinceEpoch(qint64(b.path.last().x()), Qt::UTC).toString(Qt::ISODateWithMs);
     return b;
 }
 
@@ -137,9 +153,8 @@ bool profileShotApplyLive(ProfileShotBook& b, const QByteArray& bytes) {
     static const struct {
         const char* type;
         int kind;
-    } kinds[] = {{"call_wall", 0},   {"put_wall", 1},           {"flip", 2},
-                 {"max_pain", 3},    {"vol_trigger", 4},        {"expected_move_high", 5},
-                 {"expected_move_low", 6}};
+    } kinds[] = {{"call_wall", 0},          {"put_wall", 1},         {"flip", 2}, {"max_pain", 3}, {"vol_trigger", 4},
+                 {"expected_move_high", 5}, {"expected_move_low", 6}};
     QList<RavozivGexLevel> levels;
     for (const QJsonValue& v : o.value("levels").toArray()) {
         const QJsonObject l = v.toObject();
@@ -221,7 +236,8 @@ int runGexProfileShot(const SelfTestRun& run) {
     for (qsizetype j = 0; j < b.strikes.size(); ++j) {
         const double u = std::sin(1.3 * double(j));
         const double w = j % 3 == 0 ? -400 - 260 * u : 400 + 260 * u;
-        pos.strikes.append(GexPositioningStrike{b.strikes[j].strike, 0.6 * w, 0.4 * w, w, 2.4 * std::fabs(400 + 260 * u)});
+        pos.strikes.append(
+            GexPositioningStrike{b.strikes[j].strike, 0.6 * w, 0.4 * w, w, 2.4 * std::fabs(400 + 260 * u)});
     }
 
     panel.setProfile(b.strikes, b.levels, QString());
@@ -248,8 +264,8 @@ int runGexProfileShot(const SelfTestRun& run) {
     panel.show();
     profileShotPump(10);
     const bool saved = !out.isEmpty() && panel.grab().toImage().save(out);
-    std::fprintf(stderr, "gexprofileshot: %s -> %s (%d strikes, %d path)\n", saved ? "saved" : "FAILED", qPrintable(out),
-                 int(b.strikes.size()), int(b.path.size()));
+    std::fprintf(stderr, "gexprofileshot: %s -> %s (%d strikes, %d path)\n", saved ? "saved" : "FAILED",
+                 qPrintable(out), int(b.strikes.size()), int(b.path.size()));
     if (qEnvironmentVariable("QUORVANE_GEXPROFILESHOT_INTERACT") != QLatin1String("1"))
         return saved ? 0 : 1;
 

@@ -95,7 +95,7 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
                            ? QStringLiteral("IV held constant")
                            : QStringLiteral("IV basis: %1").arg(p.ivSource);
     const QString oi = p.oiBasis == QLatin1String("frozen_at_cycle") ? QStringLiteral("OI frozen")
-                                                                      : QStringLiteral("OI basis: %1").arg(p.oiBasis);
+                                                                     : QStringLiteral("OI basis: %1").arg(p.oiBasis);
     const QString basis = QStringLiteral("%1 \u00b7 %2").arg(iv, oi);
     QString caption = tr_(QString::fromUtf8("\u03b3 PROJECTION (MODEL, not a forecast) \u2014 net \u03b3 recomputed on "
                                             "the HELD book at each spot \u00d7 horizon \u00b7 %1 \u00b7 %2 \u00b7 %3 "
@@ -111,7 +111,8 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
                                   gexBoxesLocale().toString(p.spotRef, 'f', decimals));
     if (p.stale)
         caption += sep + tr_("rate assumptions unreviewed");
-    caption += sep + tr_(QString::fromUtf8("+\u03b3 blue \u00b7 \u2212\u03b3 red \u00b7 amber = projected zero-\u03b3"));
+    caption +=
+        sep + tr_(QString::fromUtf8("+\u03b3 blue \u00b7 \u2212\u03b3 red \u00b7 amber = projected zero-\u03b3"));
     return caption;
 }
 
@@ -227,7 +228,8 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
         int kind;
         const char* label;
         QColor colour;
-    } levelRows[] = {{0, "major +\u03b3 OI", callWall}, {1, "major \u2212\u03b3 OI", putWall}, {2, "zero \u03b3", zero}};
+    } levelRows[] = {
+        {0, "major +\u03b3 OI", callWall}, {1, "major \u2212\u03b3 OI", putWall}, {2, "zero \u03b3", zero}};
     for (const auto& lr : levelRows)
         if (const double p = levelPrice(in.levels, lr.kind); p > 0)
             rows.append({QString::fromUtf8(lr.label), price(p), lr.colour});
@@ -236,12 +238,12 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     *levelHistory = !h.horizons.isEmpty() || !h.status.isEmpty();
     if (!*levelHistory)
         return rows;
-    rows.append({QString::fromUtf8("\u03b3 level history"),
-                 h.lookbackDays >= 1 ? QString::fromUtf8("%1d \u00b7 \u00b1%2%")
-                                           .arg(h.lookbackDays)
-                                           .arg(QString::asprintf("%.0f", h.bandPct))
-                                     : QString::fromUtf8("\u2014"),
-                 neutral});
+    rows.append(
+        {QString::fromUtf8("\u03b3 level history"),
+         h.lookbackDays >= 1
+             ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(QString::asprintf("%.0f", h.bandPct))
+             : QString::fromUtf8("\u2014"),
+         neutral});
     if (h.computedMs >= 1)
         rows.append({QStringLiteral("conditioned on"), tr_("%1 cycle").arg(gexBoxesClock(h.computedMs)), neutral});
     if (!h.status.isEmpty())
@@ -261,10 +263,10 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
                          neutral});
         } else {
             const bool fewVisits = h.minEpisodes >= 1 && z.n >= h.minSamples && z.episodes < h.minEpisodes;
-            rows.append({label,
-                          fewVisits ? tr_("only %1 separate visits").arg(z.episodes)
-                                    : QStringLiteral("not enough history"),
-                          in.fgDimmed});
+            rows.append(
+                {label,
+                 fewVisits ? tr_("only %1 separate visits").arg(z.episodes) : QStringLiteral("not enough history"),
+                 in.fgDimmed});
         }
     }
     return rows;
@@ -280,8 +282,8 @@ QList<StatRow> measuredRows(const RvThrottle& v, int readings, int64_t sinceMs, 
         rows.append({QString::fromUtf8("\u03b3 / RV"), signedCompact(v.ratio), v.ratio >= 0 ? positive : negative});
         rows.append({QString::fromUtf8("net \u03b3 \u03a3"), signedCompact(v.bookGamma),
                      v.bookGamma >= 0 ? positive : negative});
-        rows.append({QStringLiteral("RV ann."), QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)),
-                     rv});
+        rows.append({QStringLiteral("RV ann."),
+                     QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
     } else {
         rows.append({QString::fromUtf8("\u03b3 / RV"), QStringLiteral("withheld"), fgDimmed});
         rows.append({QStringLiteral("reason"), v.note.isEmpty() ? QStringLiteral("no local tape samples yet") : v.note,

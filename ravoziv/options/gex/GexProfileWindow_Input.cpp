@@ -32,8 +32,8 @@ bool gAlertsAvailable = false;
 // The View menu in the order of the cycle.
 const int kViews[] = {0, 1, 4, 6, 7, 8, 2, 3, 5};
 
-const char* const kLevelKindNames[] = {"Call Wall", "Put Wall", "Gamma Flip", "Max Pain", "Vol Trigger",
-                                       "Exp Move +", "Exp Move -", "Vanna", "Charm"};
+const char* const kLevelKindNames[] = {"Call Wall",  "Put Wall",   "Gamma Flip", "Max Pain", "Vol Trigger",
+                                       "Exp Move +", "Exp Move -", "Vanna",      "Charm"};
 
 void gexInputFont(QPainter& p, double points, int weight) {
     QFont f = p.font();
@@ -298,8 +298,8 @@ void GexProfileWindow::leaveEvent(QEvent* event) {
 bool GexProfileWindow::updateHover(const QPointF& pos) {
     const QPoint pt = pos.toPoint();
     if (m_hoverReady && m_plotRect.contains(pt) && m_priceHi > m_priceLo) {
-        bool changed = !m_hoverActive || std::fabs(pos.x() - m_hoverPos.x()) >= 3 ||
-                       std::fabs(pos.y() - m_hoverPos.y()) >= 3;
+        bool changed =
+            !m_hoverActive || std::fabs(pos.x() - m_hoverPos.x()) >= 3 || std::fabs(pos.y() - m_hoverPos.y()) >= 3;
         if (m_hoverView == 2) {
             m_hoverStrike = 0;
             m_hoverPos = pos;
@@ -344,9 +344,9 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
     const double step = m_strikeStep > 0 ? m_strikeStep : 1;
     const int decimals = m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0   ? 2
                          : m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0 ? 0
-                         : step < 1                                                         ? 2
-                         : step < 5                                                         ? 1
-                                                                                            : 0;
+                         : step < 1                                                        ? 2
+                         : step < 5                                                        ? 1
+                                                                                           : 0;
     const auto price = [&](double v) { return us.toString(v, 'f', decimals); };
     const auto compact = [&](double x) {
         const double a = std::fabs(x);
@@ -380,7 +380,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
             return;
         title = price(it->strike);
         rows.append({QStringLiteral("net est."), signedCompact(it->netSigned), it->netSigned >= 0 ? kLong : kShort});
-        rows.append({QStringLiteral("calls est."), signedCompact(it->callSigned), it->callSigned >= 0 ? kLong : kShort});
+        rows.append(
+            {QStringLiteral("calls est."), signedCompact(it->callSigned), it->callSigned >= 0 ? kLong : kShort});
         rows.append({QStringLiteral("puts est."), signedCompact(it->putSigned), it->putSigned >= 0 ? kLong : kShort});
         rows.append({QStringLiteral("contracts"), it->vol > 0 ? compact(it->vol) : dash,
                      it->vol > 0 ? kTextSecondary : kTextDimmed});
@@ -389,11 +390,10 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         footer = tr_("DELAYED \u00b7 direction est. \u00b7 %1").arg(gexprofile::posScaleToken(m_positioning, false));
         lineY = plot.top() + (m_priceHi - it->strike) / (m_priceHi - m_priceLo) * plot.height();
     } else if (m_hoverView == 2) {
-        const double cursorPrice =
-            m_priceHi - (m_hoverPos.y() - plot.top()) / plot.height() * (m_priceHi - m_priceLo);
+        const double cursorPrice = m_priceHi - (m_hoverPos.y() - plot.top()) / plot.height() * (m_priceHi - m_priceLo);
         if (m_axis.valid) {
-            const double t = m_axis.startMs +
-                             (m_hoverPos.x() - plot.left()) / plot.width() * (m_axis.endMs - m_axis.startMs);
+            const double t =
+                m_axis.startMs + (m_hoverPos.x() - plot.left()) / plot.width() * (m_axis.endMs - m_axis.startMs);
             const GexWallPoint* near = nullptr;
             for (const GexWallPoint& w : m_wallTrail)
                 if (!near || std::fabs(w.t - t) < std::fabs(near->t - t))
@@ -432,8 +432,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         crossX = true;
     } else {
         const QList<GexStrike>& list = m_historyShown ? m_historyStrikes : m_strikes;
-        const auto it = std::find_if(list.cbegin(), list.cend(),
-                                     [&](const GexStrike& s) { return s.strike == m_hoverStrike; });
+        const auto it =
+            std::find_if(list.cbegin(), list.cend(), [&](const GexStrike& s) { return s.strike == m_hoverStrike; });
         if (it == list.cend())
             return;
         const bool delta = m_hoverView == 4;
@@ -445,14 +445,15 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         if (!m_historyShown) {
             const double tolerance = m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0   ? 12.5
                                      : m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0 ? 2.5
-                                     : m_strikeStep > 0                                                ? m_strikeStep / 2
-                                                                                                       : 0.5;
+                                     : m_strikeStep > 0 ? m_strikeStep / 2
+                                                        : 0.5;
             QStringList tags;
             QColor tagColour = QColor::fromRgba(m_theme.zoneNeutral);
             for (const RavozivGexLevel& l : m_levels) {
                 if (!(l.price > 0) || std::fabs(l.price - it->strike) > tolerance)
                     continue;
-                tags.append(QString::fromLatin1(l.kind >= 0 && l.kind <= 8 ? kLevelKindNames[l.kind] : "GEX").toUpper());
+                tags.append(
+                    QString::fromLatin1(l.kind >= 0 && l.kind <= 8 ? kLevelKindNames[l.kind] : "GEX").toUpper());
                 if (l.kind == 1)
                     tagColour = kShort;
                 else if (l.kind == 0)
@@ -468,7 +469,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         if (!delta || m_hasLegs) {
             rows.append({tr_("net %1").arg(L), signedCompact(net), net >= 0 ? kLong : kShort});
             if (call != 0 || put != 0) {
-                rows.append({tr_("call %1 OI").arg(L), call != 0 ? compact(call) : dash, call != 0 ? kLong : kTextDimmed});
+                rows.append(
+                    {tr_("call %1 OI").arg(L), call != 0 ? compact(call) : dash, call != 0 ? kLong : kTextDimmed});
                 rows.append({tr_("put %1 OI").arg(L), put != 0 ? compact(put) : dash, put != 0 ? kShort : kTextDimmed});
             } else {
                 rows.append({tr_("call/put OI"), tr_("net only"), kTextDimmed});
@@ -484,7 +486,9 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
             if (!delta && m_hasZeroDte)
                 rows.append({tr_(QString::fromUtf8("0DTE \u03b3")),
                              it->zeroDteGex != 0 ? signedCompact(it->zeroDteGex) : dash,
-                             it->zeroDteGex == 0 ? kTextDimmed : it->zeroDteGex > 0 ? kLong : kShort});
+                             it->zeroDteGex == 0  ? kTextDimmed
+                             : it->zeroDteGex > 0 ? kLong
+                                                  : kShort});
             if (!delta && !m_historyShown) {
                 const GexPriorWindow* bestWindow = nullptr;
                 double priorNet = 0;
@@ -545,8 +549,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
     if (left + boxW > plot.right() - 4)
         left = m_hoverPos.x() - 16 - boxW;
     left = std::clamp(left, plot.left() + 4.0, std::max(plot.left() + 4.0, plot.right() - boxW - 4));
-    const double top = std::clamp(m_hoverPos.y() - 0.4 * boxH, plot.top() + 4.0,
-                                  std::max(plot.top() + 4.0, plot.bottom() - boxH - 4));
+    const double top =
+        std::clamp(m_hoverPos.y() - 0.4 * boxH, plot.top() + 4.0, std::max(plot.top() + 4.0, plot.bottom() - boxH - 4));
     QColor cross = kTextDimmed;
     cross.setAlphaF(0.55f);
     p.setPen(QPen(cross, 1));

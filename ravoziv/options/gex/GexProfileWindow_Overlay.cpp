@@ -77,7 +77,7 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     const struct {
         const char* text;
         int left, width, view;
-    } views[] = {{"SPOT", 0, 34, 0}, {"FULL", 35, 34, 1}, {"\u0394", 70, 20, 4},
+    } views[] = {{"SPOT", 0, 34, 0},    {"FULL", 35, 34, 1}, {"\u0394", 70, 20, 4},
                  {"LEVELS", 91, 46, 2}, {"POS", 138, 30, 3}, {"PROJ", 169, 34, 5}};
     for (const auto& v : views) {
         if (v.view == 5 && !proj)
@@ -163,8 +163,8 @@ void GexProfileWindow::paintStatRows(QPainter& p, const QList<gexprofile::StatRo
         p.setPen(QColor(0x8a, 0x92, 0x9c));
         p.drawText(QRect(left + 14, y, labelColumn, 11), Qt::AlignLeft | Qt::AlignVCenter, rows[i].label);
         p.setPen(rows[i].colour);
-        p.drawText(QRect(left + 12 + labelColumn, y, boxWidth - labelColumn - 10, 11), Qt::AlignRight | Qt::AlignVCenter,
-                   rows[i].value);
+        p.drawText(QRect(left + 12 + labelColumn, y, boxWidth - labelColumn - 10, 11),
+                   Qt::AlignRight | Qt::AlignVCenter, rows[i].value);
     }
 }
 
@@ -197,10 +197,10 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         gexOverlayFont(p, 9, 700);
         p.setPen(bg);
         p.drawText(banner, Qt::AlignCenter,
-                   m_historyComputedMs >= 1
-                       ? tr_("HISTORY \u00b7 ladder as of %1 %2 \u00b7 not live")
-                             .arg(gexOverlayClock(m_historyComputedMs), displaySuffixQ(long(m_historyComputedMs / 1000)))
-                       : tr_("HISTORY \u00b7 fetching stored ladder\u2026"));
+                   m_historyComputedMs >= 1 ? tr_("HISTORY \u00b7 ladder as of %1 %2 \u00b7 not live")
+                                                  .arg(gexOverlayClock(m_historyComputedMs),
+                                                       displaySuffixQ(long(m_historyComputedMs / 1000)))
+                                            : tr_("HISTORY \u00b7 fetching stored ladder\u2026"));
         if (m_axis.valid && m_historyComputedMs >= 1 && m_view != 1 && m_view != 4 &&
             m_axis.startMs <= m_historyComputedMs && m_historyComputedMs <= m_axis.endMs) {
             p.setPen(QPen(accent, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
@@ -219,9 +219,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             int kind;
             const char* text;
             QColor colour;
-        } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6)}, {2, "0\u0393 %1", QColor(0xe8, 0xb9, 0x23)},
-                    {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a)},  {3, "MP %1", QColor(0xa0, 0xa5, 0xaa)},
-                    {4, "VT %1", QColor(0xc8, 0xb0, 0x50)},   {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8)},
+        } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6)},     {2, "0\u0393 %1", QColor(0xe8, 0xb9, 0x23)},
+                    {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a)},      {3, "MP %1", QColor(0xa0, 0xa5, 0xaa)},
+                    {4, "VT %1", QColor(0xc8, 0xb0, 0x50)},       {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8)},
                     {6, "EM\u2212 %1", QColor(0x6f, 0xbf, 0xb8)}, {7, "VAN %1", QColor(0xb0, 0x8a, 0xe0)},
                     {8, "CHM %1", QColor(0xd9, 0xb3, 0x6b)}};
         for (const auto& r : rows) {
@@ -315,8 +315,8 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
                           "Informational, not advice.")
                           .arg(asOfClock, S)
                     : tr_("Net dealer gamma by strike (relative), options-derived \u00b7 Informational, not advice.");
-    p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)), Qt::AlignLeft | Qt::AlignVCenter,
-               footer);
+    p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
+               Qt::AlignLeft | Qt::AlignVCenter, footer);
 
     // The history scrub bar.
     if (m_view != 0 && m_view != 1 && m_view != 4)

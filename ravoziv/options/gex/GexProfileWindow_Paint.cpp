@@ -172,7 +172,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         gexPaintFont(p, 8.5, 400);
         p.setPen(QColor(0x8a, 0x8a, 0x92));
         p.drawText(rect.translated(0, 12), Qt::AlignCenter,
-                   m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute") : trStatus(m_feedNote));
+                   m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute")
+                                        : trStatus(m_feedNote));
         return;
     }
     QList<GexStrike> sorted = historyShown ? m_historyStrikes : m_strikes;

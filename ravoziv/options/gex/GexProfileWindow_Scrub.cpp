@@ -27,16 +27,16 @@ struct GammaBook {
 };
 
 constexpr std::array<GammaBook, 31> kGammaBooks = {{
-    {"ES", "Futures", true},       {"NQ", "Futures", true},       {"YM", "Futures", true},
-    {"RTY", "Futures", true},      {"GC", "Futures", true},       {"SI", "Futures", true},
-    {"BTC", "Crypto", true},       {"ETH", "Crypto", true},       {"AAPL", "Stocks", false},
-    {"MSFT", "Stocks", false},     {"NVDA", "Stocks", false},     {"AMZN", "Stocks", false},
-    {"GOOGL", "Stocks", false},    {"META", "Stocks", false},     {"TSLA", "Stocks", false},
-    {"AMD", "Stocks", false},      {"PLTR", "Stocks", false},     {"COIN", "Stocks", false},
-    {"MSTR", "Stocks", false},     {"NFLX", "Stocks", false},     {"AVGO", "Stocks", false},
-    {"SPX", "ETF & cash", false},  {"NDX", "ETF & cash", false},  {"SPY", "ETF & cash", false},
-    {"QQQ", "ETF & cash", false},  {"DIA", "ETF & cash", false},  {"IWM", "ETF & cash", false},
-    {"GLD", "ETF & cash", false},  {"SLV", "ETF & cash", false},  {"TLT", "ETF & cash", false},
+    {"ES", "Futures", true},       {"NQ", "Futures", true},      {"YM", "Futures", true},
+    {"RTY", "Futures", true},      {"GC", "Futures", true},      {"SI", "Futures", true},
+    {"BTC", "Crypto", true},       {"ETH", "Crypto", true},      {"AAPL", "Stocks", false},
+    {"MSFT", "Stocks", false},     {"NVDA", "Stocks", false},    {"AMZN", "Stocks", false},
+    {"GOOGL", "Stocks", false},    {"META", "Stocks", false},    {"TSLA", "Stocks", false},
+    {"AMD", "Stocks", false},      {"PLTR", "Stocks", false},    {"COIN", "Stocks", false},
+    {"MSTR", "Stocks", false},     {"NFLX", "Stocks", false},    {"AVGO", "Stocks", false},
+    {"SPX", "ETF & cash", false},  {"NDX", "ETF & cash", false}, {"SPY", "ETF & cash", false},
+    {"QQQ", "ETF & cash", false},  {"DIA", "ETF & cash", false}, {"IWM", "ETF & cash", false},
+    {"GLD", "ETF & cash", false},  {"SLV", "ETF & cash", false}, {"TLT", "ETF & cash", false},
     {"IBIT", "ETF & cash", false},
 }};
 
@@ -67,14 +67,22 @@ QList<GexStrike> gexScrubStrikes(const QJsonArray& rows) {
         const struct {
             const char* key;
             double GexStrike::*field;
-        } fields[] = {{"call_gex", &GexStrike::callGex},         {"put_gex", &GexStrike::putGex},
-                      {"net_gex", &GexStrike::netGex},           {"call_gex_vol", &GexStrike::callGexVol},
-                      {"put_gex_vol", &GexStrike::putGexVol},    {"net_gex_vol", &GexStrike::netGexVol},
-                      {"zero_dte_gex", &GexStrike::zeroDteGex},  {"call_dex", &GexStrike::callDex},
-                      {"put_dex", &GexStrike::putDex},           {"net_dex", &GexStrike::netDex},
-                      {"call_dex_vol", &GexStrike::callDexVol},  {"put_dex_vol", &GexStrike::putDexVol},
-                      {"net_dex_vol", &GexStrike::netDexVol},    {"call_oi", &GexStrike::callOi},
-                      {"put_oi", &GexStrike::putOi},             {"vanna", &GexStrike::vanna},
+        } fields[] = {{"call_gex", &GexStrike::callGex},
+                      {"put_gex", &GexStrike::putGex},
+                      {"net_gex", &GexStrike::netGex},
+                      {"call_gex_vol", &GexStrike::callGexVol},
+                      {"put_gex_vol", &GexStrike::putGexVol},
+                      {"net_gex_vol", &GexStrike::netGexVol},
+                      {"zero_dte_gex", &GexStrike::zeroDteGex},
+                      {"call_dex", &GexStrike::callDex},
+                      {"put_dex", &GexStrike::putDex},
+                      {"net_dex", &GexStrike::netDex},
+                      {"call_dex_vol", &GexStrike::callDexVol},
+                      {"put_dex_vol", &GexStrike::putDexVol},
+                      {"net_dex_vol", &GexStrike::netDexVol},
+                      {"call_oi", &GexStrike::callOi},
+                      {"put_oi", &GexStrike::putOi},
+                      {"vanna", &GexStrike::vanna},
                       {"charm", &GexStrike::charm}};
         for (const auto& f : fields)
             s.*f.field = o.value(QLatin1String(f.key)).toDouble();

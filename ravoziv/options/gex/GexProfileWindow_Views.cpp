@@ -313,7 +313,8 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
         return;
     }
     for (int kind : {2, 0, 1, 5, 6, 7, 8}) {
-        const auto* r = std::find_if(std::begin(rows), std::end(rows), [kind](const auto& x) { return x.kind == kind; });
+        const auto* r =
+            std::find_if(std::begin(rows), std::end(rows), [kind](const auto& x) { return x.kind == kind; });
         if (m_view == 2 && r->hiddenInLevels)
             continue;
         const double price = gexprofile::levelPrice(m_levels, kind);

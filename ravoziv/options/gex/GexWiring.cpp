@@ -266,13 +266,14 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
                     dock->setWindowTitle(panelSymTitle(QStringLiteral("Gamma Stream"), panel->symbol()));
             });
     }
-    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [&window, wiring, dock, panel](const QString& s) {
-        dock->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
-        gexEnsureBars(window, s);
-        panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
-        wiring->fetchGex();
-        wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
-    });
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring,
+                     [&window, wiring, dock, panel](const QString& s) {
+                         dock->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+                         gexEnsureBars(window, s);
+                         panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+                         wiring->fetchGex();
+                         wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+                     });
     // A new surface shows what the cache holds at once and asks for its symbol.
     QTimer::singleShot(0, wiring, &GexWindowWiring::fetchGex);
     return panel;
@@ -306,19 +307,20 @@ ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString&
     docks->extraPanels().add(record);
     gexEnsureBars(window, pinned);
     QPointer<ads::CDockWidget> guard(dock);
-    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [&window, wiring, guard, panel](const QString& s) {
-        if (!guard)
-            return;
-        if (PanelDocks* d = window.panelDocks())
-            if (ExtraPanel* r = d->extraPanels().find(guard))
-                r->symbol = s;
-        guard->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
-        gexEnsureBars(window, s);
-        wiring->fetchGex();
-        wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
-        panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
-        panel->markContentDirty();
-    });
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring,
+                     [&window, wiring, guard, panel](const QString& s) {
+                         if (!guard)
+                             return;
+                         if (PanelDocks* d = window.panelDocks())
+                             if (ExtraPanel* r = d->extraPanels().find(guard))
+                                 r->symbol = s;
+                         guard->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+                         gexEnsureBars(window, s);
+                         wiring->fetchGex();
+                         wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+                         panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+                         panel->markContentDirty();
+                     });
     QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
                      [wiring](const QString& s, bool armed) { wiring->setGammaAlertsArmed(s, armed); });
     panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(pinned)));

@@ -158,8 +158,8 @@ TEST_F(GexProfileInteractionTest, WheelZoomAndDrags) {
     const double span = panel->priceHi() - panel->priceLo();
     const QPoint from(plot.left() + 60, plot.center().y());
     QTest::mousePress(panel.get(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 60)), panel->mapToGlobal(QPointF(from + QPoint(0, 60))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 60)),
+                     panel->mapToGlobal(QPointF(from + QPoint(0, 60))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel.get(), &move);
     QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, from + QPoint(0, 60));
     EXPECT_NEAR(panel->pan(), 60 * span / plot.height(), 1e-9);
@@ -249,8 +249,8 @@ TEST_F(GexProfileInteractionTest, ContextMenuEntries) {
     QApplication::sendEvent(panel.get(), &event);
     EXPECT_EQ(seen, QStringList({"View", "0DTE lens", "Arm gamma alerts", "Reset view", "|", "Symbol"}));
     EXPECT_FALSE(resetEnabled) << "nothing to reset before a zoom";
-    EXPECT_EQ(viewTexts, QStringList({"Spot*", "Full", "Delta", "Open Interest (EOD)", "Vanna (vol-shift hedge)",
-                                      "Charm (time-decay hedge)", "Levels", "Positioning (Delayed est.)",
-                                      "Projection (model)"}));
+    EXPECT_EQ(viewTexts,
+              QStringList({"Spot*", "Full", "Delta", "Open Interest (EOD)", "Vanna (vol-shift hedge)",
+                           "Charm (time-decay hedge)", "Levels", "Positioning (Delayed est.)", "Projection (model)"}));
     EXPECT_TRUE(panel->zeroDteLens()) << "the lens entry toggled the lens";
 }

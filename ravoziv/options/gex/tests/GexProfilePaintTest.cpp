@@ -85,8 +85,8 @@ TEST_F(GexProfilePaintTest, SessionAxisAndItsLevelsBound) {
     EXPECT_DOUBLE_EQ(fromTrail.endMs, trail.last().t);
 
     double first = 0, last = 0;
-    ASSERT_TRUE(regularSessionBand({{nyMs(9, 0), 1}, {nyMs(9, 30), 1}, {nyMs(12, 0), 1}, {nyMs(16, 30), 1}}, &first,
-                                   &last));
+    ASSERT_TRUE(
+        regularSessionBand({{nyMs(9, 0), 1}, {nyMs(9, 30), 1}, {nyMs(12, 0), 1}, {nyMs(16, 30), 1}}, &first, &last));
     EXPECT_DOUBLE_EQ(first, nyMs(9, 30));
     EXPECT_DOUBLE_EQ(last, nyMs(12, 0));
     EXPECT_FALSE(regularSessionBand({{nyMs(8, 0), 1}, {nyMs(9, 0), 1}}, &first, &last)) << "pre-market only";

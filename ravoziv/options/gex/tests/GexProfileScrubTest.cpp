@@ -80,8 +80,8 @@ TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/api/gex/history").size() == 2; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
     QTest::qWait(300);
-    EXPECT_EQ(atMsAsked(), QStringList({QString::number(kEightNy + 60 * 60000LL),
-                                        QString::number(kEightNy + 96 * 60000LL)}));
+    EXPECT_EQ(atMsAsked(),
+              QStringList({QString::number(kEightNy + 60 * 60000LL), QString::number(kEightNy + 96 * 60000LL)}));
     for (const HttpRequestRecord& r : service.requestsFor("/api/gex/history"))
         EXPECT_EQ(r.queryItem("symbol"), "ES") << "a contract's history is its root's";
     EXPECT_EQ(panel.historyStrikes().size(), 2) << "the row without a strike is skipped";

@@ -74,17 +74,17 @@ TEST_F(GexProfileViewsTest, StatisticsBoxFiguresFromAFixture) {
     bool history = false;
     const QList<StatRow> rows = statisticsRows(in, &history);
     EXPECT_TRUE(history);
-    EXPECT_EQ(rowTexts(rows),
-              QStringList({g + QString::fromUtf8(" \u03a3 OI = +") + dense::fmtCompactCount(250),
-                           g + QString::fromUtf8(" \u03a3 VOL = +") + dense::fmtCompactCount(4), "spot = 5,001.50",
-                           "major +" + g + " VOL = 5,000.00", "major " + minus + g + " VOL = 4,990.00",
-                           "major +" + g + " OI = 5,100.00", "major " + minus + g + " OI = 4,900.00",
-                           "zero " + g + " = 5,020.00", g + QString::fromUtf8(" level history = 30d \u00b7 \u00b11%"),
-                           QString::fromUtf8("+15m \u00b7 n 40 = med ") + minus + QString::fromUtf8("3.25 \u00b7 up 64%"),
-                           QString::fromUtf8("\u00b7 9 visits = q25 ") + minus +
-                               QString::fromUtf8("6.00 \u00b7 q75 +2.50"),
-                           QString::fromUtf8("+30m \u00b7 n 25 = only 2 separate visits"),
-                           QString::fromUtf8("+60m \u00b7 n 10 = not enough history")}));
+    EXPECT_EQ(
+        rowTexts(rows),
+        QStringList({g + QString::fromUtf8(" \u03a3 OI = +") + dense::fmtCompactCount(250),
+                     g + QString::fromUtf8(" \u03a3 VOL = +") + dense::fmtCompactCount(4), "spot = 5,001.50",
+                     "major +" + g + " VOL = 5,000.00", "major " + minus + g + " VOL = 4,990.00",
+                     "major +" + g + " OI = 5,100.00", "major " + minus + g + " OI = 4,900.00",
+                     "zero " + g + " = 5,020.00", g + QString::fromUtf8(" level history = 30d \u00b7 \u00b11%"),
+                     QString::fromUtf8("+15m \u00b7 n 40 = med ") + minus + QString::fromUtf8("3.25 \u00b7 up 64%"),
+                     QString::fromUtf8("\u00b7 9 visits = q25 ") + minus + QString::fromUtf8("6.00 \u00b7 q75 +2.50"),
+                     QString::fromUtf8("+30m \u00b7 n 25 = only 2 separate visits"),
+                     QString::fromUtf8("+60m \u00b7 n 10 = not enough history")}));
     EXPECT_EQ(rows[0].colour, QColor(0x6c, 0xb2, 0xff));
     EXPECT_EQ(rows[4].colour, QColor(0xff, 0x6c, 0x7a));
 
@@ -95,7 +95,8 @@ TEST_F(GexProfileViewsTest, StatisticsBoxFiguresFromAFixture) {
     in.levels.clear();
     const QList<StatRow> delta = statisticsRows(in, &history);
     EXPECT_FALSE(history);
-    EXPECT_EQ(rowTexts(delta), QStringList({QString::fromUtf8("\u0394 legs = not in this payload"), "spot = 5,001.50"}));
+    EXPECT_EQ(rowTexts(delta),
+              QStringList({QString::fromUtf8("\u0394 legs = not in this payload"), "spot = 5,001.50"}));
     // A sum of -350,000,000 is the minus sign and the compact count.
     in.view = 1;
     in.sortedStrikes = {viewsStrike(5000, -350000000, 0)};
@@ -116,9 +117,9 @@ TEST_F(GexProfileViewsTest, StatisticsBoxFiguresFromAFixture) {
     RvThrottle flat;
     flat.note = "tape did not move over the window";
     measured = rowTexts(measuredRows(flat, 0, 0, 0, 0, Qt::gray));
-    EXPECT_EQ(measured.mid(0, 3), QStringList({"measured = live book / our tape",
-                                               QString::fromUtf8("\u03b3 / RV = withheld"),
-                                               "reason = tape did not move over the window"}));
+    EXPECT_EQ(measured.mid(0, 3),
+              QStringList({"measured = live book / our tape", QString::fromUtf8("\u03b3 / RV = withheld"),
+                           "reason = tape did not move over the window"}));
 }
 
 TEST_F(GexProfileViewsTest, ProjectionGridAndPositioningBarsByPixels) {
@@ -201,7 +202,8 @@ TEST_F(GexProfileViewsTest, LevelsTagsScrubBarAndEmptyStateByPixels) {
     ASSERT_TRUE(panel.sessionAxis().valid);
     const QRect plot = panel.plotRect();
     const auto yOf = [&](double price) {
-        return int(std::round(plot.top() + (panel.priceHi() - price) / (panel.priceHi() - panel.priceLo()) * plot.height()));
+        return int(
+            std::round(plot.top() + (panel.priceHi() - price) / (panel.priceHi() - panel.priceLo()) * plot.height()));
     };
     const auto xOf = [&](double t) {
         return int(plot.left() + (t - panel.sessionAxis().startMs) /
@@ -214,6 +216,13 @@ TEST_F(GexProfileViewsTest, LevelsTagsScrubBarAndEmptyStateByPixels) {
     }
     EXPECT_TRUE(stepAt5020) << "the call-wall consensus step at 5020 early in the session";
     EXPECT_FALSE(stepAt5030Early);
+    // The zero-gamma median runs at 5000 in amber, where the price path (5006 at minute 6) is not.
+    bool amberAt5000 = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const QRgb c = levels.pixel(xOf(t0 + 6 * 60000.0), yOf(5000) + dy);
+        amberAt5000 = amberAt5000 || (qRed(c) > 150 && qGreen(c) > 110 && qBlue(c) < 90);
+    }
+    EXPECT_TRUE(amberAt5000) << "the zero-gamma median line";
 
     // Wide Spot: the spot tag in the right margin in the accent colour; the scrub bar live.
     GexSummary summary;
@@ -223,8 +232,7 @@ TEST_F(GexProfileViewsTest, LevelsTagsScrubBarAndEmptyStateByPixels) {
     const QImage spot = panel.renderContent(QSize(900, 500));
     const QRect sp = panel.plotRect();
     const double spotPrice = panel.lastPrice(); // the path's last price comes before the summary's spot
-    const int spotY =
-        int(sp.top() + (panel.priceHi() - spotPrice) / (panel.priceHi() - panel.priceLo()) * sp.height());
+    const int spotY = int(sp.top() + (panel.priceHi() - spotPrice) / (panel.priceHi() - panel.priceLo()) * sp.height());
     const QColor accent = QColor::fromRgba(ChartTheme{}.accent);
     EXPECT_EQ(QColor(spot.pixel(sp.right() + 40, spotY)), accent) << "the spot tag";
     const QRect track = panel.scrubTrackRect();
