@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -153,11 +154,15 @@ QList<double> zeroGammaMedians(const QList<double>& prices) {
     out.reserve(prices.size());
     const qsizetype last = prices.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
-        double window[5];
-        int n = 0;
-        for (qsizetype j = std::max<qsizetype>(0, i - 2); j <= std::min(i + 2, last); ++j)
-            window[n++] = prices[j];
-        std::sort(window, window + n);
+        // At most five values: an insertion sort on the stack.
+        std::array<double, 5> window{};
+        size_t n = 0;
+        for (qsizetype j = std::max<qsizetype>(0, i - 2); j <= std::min(i + 2, last) && n < window.size(); ++j) {
+            size_t k = n++;
+            for (; k > 0 && window[k - 1] > prices[j]; --k)
+                window[k] = window[k - 1];
+            window[k] = prices[j];
+        }
         out.append(window[n / 2]);
     }
     return out;
