@@ -5,6 +5,7 @@
 #include <DockWidget.h>
 
 #include "shell/AppCore.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelKeyTable.h"
 #include "shell/docks/PanelShots.h"
@@ -74,7 +75,15 @@ void MainShellWindow::onOpenScannerPanel(const QString& key, const QString& titl
 void MainShellWindow::onAddAnotherChartV3() { onAddChartCanvasV3Panel(); }
 void MainShellWindow::onAddAnotherDomV2() { onAddDomV2Panel(); }
 void MainShellWindow::onAddMinimalDomV2() { onAddDomV2Panel(); }
-void MainShellWindow::onAddAnotherGexProfile() { onAddGexProfilePanel(); }
+void MainShellWindow::onAddAnotherGexProfile() {
+    // The gamma subsystem adds extra profiles; without it the menu entry opens the main one.
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("panel.gamma.addAnother")) : nullptr;
+    if (action)
+        action(*this);
+    else
+        onAddGexProfilePanel();
+}
 
 #define QV_KEYED_SLOT(Stem)                                                                                            \
     void MainShellWindow::onAdd##Stem##Panel() {                                                                       \

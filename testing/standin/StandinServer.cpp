@@ -154,6 +154,8 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
     m_http->setHandler(QStringLiteral("/api/gex/public"), delayed(&StandinServer::gexReply));
     m_http->setHandler(QStringLiteral("/live/gamma/levels"), delayed(&StandinServer::gammaLevelsReply));
+    m_http->setHandler(QStringLiteral("/api/gex/history"), delayed(&StandinServer::gexHistoryReply));
+    m_http->setHandler(QStringLiteral("/api/gex/positioning-stats"), delayed(&StandinServer::gexPositioningStatsReply));
     m_http->setHandler(QStringLiteral("/api/live/session-range"), delayed(&StandinServer::sessionRangeReply));
     m_http->setHandler(QStringLiteral("/api/panels/options-chain"), delayed(&StandinServer::optionsChainReply));
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));

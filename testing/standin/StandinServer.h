@@ -69,6 +69,10 @@ public:
     // the morning capture "/live/gamma/levels".
     testkit::HttpReply gexReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply gammaLevelsReply(const testkit::HttpRequestRecord& request);
+    // The stored gamma of the day (StandinGammaHistory.cpp): "/api/gex/history" and
+    // "/api/gex/positioning-stats".
+    testkit::HttpReply gexHistoryReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply gexPositioningStatsReply(const testkit::HttpRequestRecord& request);
     // "/api/live/session-range": overnight, Asia and yesterday's range of a trade date.
     testkit::HttpReply sessionRangeReply(const testkit::HttpRequestRecord& request);
     // Options around the symbol's live price (StandinOptions.cpp): "/api/panels/options-chain"

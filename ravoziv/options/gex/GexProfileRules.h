@@ -120,4 +120,72 @@ struct RowValues {
 };
 RowValues rowValues(const GexStrike& s, int view);
 
+// The session time axis of one paint (ms since the epoch): the path's span, else the wall
+// trail's; in Levels the axis starts no earlier than 08:00 New York when more than four trail
+// points lie after it, else no earlier than six hours before its end.
+struct SessionAxis {
+    double startMs = 0, endMs = 0;
+    bool valid = false;
+};
+SessionAxis sessionAxis(int view, const QList<QPointF>& sessionPath, const QList<GexWallPoint>& wallTrail);
+// 08:00 on the New York date of an instant, in ms since the epoch.
+int64_t newYorkEightAmOf(int64_t ms);
+// The first and last path times inside 09:30..15:59 New York; false when there is no band.
+bool regularSessionBand(const QList<QPointF>& sessionPath, double* firstMs, double* lastMs);
+// The caption of a present projection (basis, rates, contracts, OI, off-grid and stale notes).
+QString projectionCaption(const GexProjection& p, double spotPrice, int priceDecimals);
+// "NOW", "+15m", "+1h", "+1h30", "+1h5".
+QString horizonLabel(int minutes);
+// The most frequent price among the last (at most) 15 points up to each point; the earliest
+// in that window wins a tie.
+QList<double> consensusPrices(const QList<double>& rounded);
+// The upper median of the (at most) five prices around each point.
+QList<double> zeroGammaMedians(const QList<double>& prices);
+// The rounding step of the Levels view and the price decimals of the panel.
+double levelRoundingStep(const QString& symbol, double strikeStep);
+int priceDecimalsFor(const QString& symbol);
+
+// The scrub window's start: 08:00 New York today, or six hours back while it is less than
+// half an hour past that (also before 08:00).
+int64_t scrubWindowStartMs(int64_t nowMs);
+
+// One label/value row of a statistics box.
+struct StatRow {
+    QString label, value;
+    QColor colour;
+};
+struct PosHistHorizon {
+    int horizonMin = 0;
+    int64_t n = 0, episodes = 0;
+    bool enough = false;
+    double medianMove = 0, q25 = 0, q75 = 0, upShare = 0;
+};
+struct PosHistStats {
+    bool found = false;
+    int64_t computedMs = 0;
+    int lookbackDays = 0;
+    double bandPct = 0;
+    int64_t minSamples = 0, minEpisodes = 0;
+    QList<PosHistHorizon> horizons;
+    QString status;
+};
+// The statistics box of Full (1) and Delta (4); *levelHistory tells whether the level-history
+// rows were added.
+struct StatInputs {
+    int view = 1;
+    QString symbol;
+    QList<GexStrike> sortedStrikes;
+    bool hasLegs = false, hasOiValues = false, hasVolumeLeg = false;
+    double spotPrice = 0;
+    QList<RavozivGexLevel> levels;
+    PosHistStats posHist;
+    QColor fgDimmed, accent;
+};
+QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory);
+// The measured box of the Projection view.
+QList<StatRow> measuredRows(const RvThrottle& v, int throttleReadings, int64_t throttleSinceMs, double throttleMin,
+                            double throttleMax, const QColor& fgDimmed);
+// "+" / U+2212 and the compact count of |v|.
+QString signedCompact(double v);
+
 } // namespace quorvane::gexprofile

@@ -165,7 +165,8 @@ void GexProfileWindow::onSymbolChanged(const QString& symbol) {
     m_hoverActive = false;
     m_hoverStrike = 0;
     m_hoverRows.clear();
-    m_historyMode = false;
+    exitScrubHistory();
+    clearPosHist();
     recompute();
     markContentDirty();
 }
@@ -174,6 +175,7 @@ void GexProfileWindow::onTick() {
     if (!isVisible())
         return;
     recompute();
+    maybeRefreshPosHist();
     updateThrottle();
     markContentDirty();
     update();
@@ -237,13 +239,6 @@ void GexProfileWindow::cycleGammaView() { setView(gexprofile::nextView(m_view));
 void GexProfileWindow::toggleZeroDteLens() {
     m_zeroDteLens = !m_zeroDteLens;
     persistGammaLens();
-    markContentDirty();
-    update();
-}
-
-void GexProfileWindow::toggleAlertsArmed() {
-    m_alertsArmed = !m_alertsArmed;
-    emit gammaAlertsToggled(m_symbol, m_alertsArmed);
     markContentDirty();
     update();
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
@@ -19,12 +20,17 @@
 #include "options/gex/GexProfileRules.h"
 #include "render/PerfPanel.h"
 
+class QMenu;
 class QTimer;
 
 namespace quorvane {
 
 class EngineHandle;
+class PanelDataFetcher;
 class SymbolBus;
+
+// The glossary text of a chart abbreviation ("CALL", "0\u0393", "EM\u2212", ...); empty when none.
+QString jargonTip(const QString& key);
 
 class GexProfileWindow : public PerfPanel {
     Q_OBJECT
@@ -59,7 +65,62 @@ public:
     void cycleGammaView();
     void toggleZeroDteLens();
     void toggleAlertsArmed();
-    void setAlertsArmed(bool armed) { m_alertsArmed = armed; }
+    // The window's armed set; a stored arm shows only once something evaluates gamma alerts.
+    void setAlertsArmed(bool armed) { m_alertsArmed = armed && gammaAlertsAvailable(); }
+    // Until the alerts subsystem says it evaluates gamma alerts, the toggle arms nothing and
+    // says so ("Alerts are not available yet").
+    static void setGammaAlertsAvailable(bool available);
+    static bool gammaAlertsAvailable();
+    const QString& lastNotice() const { return m_lastNotice; }
+
+    // History scrub, positioning statistics and the symbol menu.
+    void scrubToFrac();
+    void exitScrubHistory();
+    void maybeRefreshPosHist();
+    void clearPosHist();
+    void populateSymbolMenu(QMenu* menu);
+    void showSymbolMenu(const QPoint& globalPos);
+    void setScrubFrac(double f) { m_scrubFrac = f; }
+    double scrubFrac() const { return m_scrubFrac; }
+    bool historyMode() const { return m_historyMode; }
+    bool historyShown() const { return m_historyShown; }
+    const QList<GexStrike>& historyStrikes() const { return m_historyStrikes; }
+    int64_t historyComputedMs() const { return m_historyComputedMs; }
+    const QString& historyStatus() const { return m_historyStatus; }
+    bool scrubInFlight() const { return m_scrubInFlight; }
+    int64_t scrubRequestedMs() const { return m_scrubRequestedMs; }
+    int64_t scrubPendingMs() const { return m_scrubPendingMs; }
+    const gexprofile::PosHistStats& posHist() const { return m_posHist; }
+    bool posHistInFlight() const { return m_posHistInFlight; }
+    int64_t posHistFetchedAtMs() const { return m_posHistFetchedAtMs; }
+    // The shot switch hands a stored reply in as if this panel had asked for it.
+    void notePosHistRequestSymbol(const QString& symbol) { m_posHistSymbol = symbol; }
+
+    // Zoom, pan and the hover readout.
+    double zoom() const { return m_zoom; }
+    double pan() const { return m_pan; }
+    bool zoomed() const { return m_zoomed; }
+    bool hoverActive() const { return m_hoverActive; }
+    double hoverStrike() const { return m_hoverStrike; }
+    bool updateHover(const QPointF& pos);
+    int contentPaints() const { return m_contentPaints; }
+
+    // The layout of the last paint, for hit tests.
+    QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
+    QRect lensAllRect() const { return m_lensAllRect; }
+    QRect lensZeroDteRect() const { return m_lensZeroDteRect; }
+    QRect quickSymbolRect(int i) const { return i >= 0 && i < 2 ? m_quickSymbolRects[i] : QRect(); }
+    QRect symbolMenuRect() const { return m_symbolMenuRect; }
+    QRectF symbolChipRect() const { return m_symbolChipRect; }
+    QRect zoomInRect() const { return m_zoomInRect; }
+    QRect zoomOutRect() const { return m_zoomOutRect; }
+    QRect zoomResetRect() const { return m_zoomResetRect; }
+    QRect alertsButtonRect() const { return m_alertsButtonRect; }
+    QRect scrubTrackRect() const { return m_scrubTrackRect; }
+    QRect scrubHitRect() const { return m_scrubHitRect; }
+    QRect liveButtonRect() const { return m_liveButtonRect; }
+    const QList<QPair<QRectF, QString>>& jargonZones() const { return m_jargonZones; }
+    const gexprofile::SessionAxis& sessionAxis() const { return m_axis; }
 
     const QString& symbol() const { return m_symbol; }
     uint64_t symbolHash() const { return m_symbolHash; }
@@ -97,17 +158,50 @@ signals:
 
 public slots:
     void onSymbolChanged(const QString& symbol);
+    void onTick();
+    void onScrubFetched(const QByteArray& bytes);
+    void onScrubFailed(const QString& error);
+    void onPosHistFetched(const QByteArray& bytes);
+    void onPosHistFailed(const QString& error);
     // A restored extra panel is handed its symbol through this slot: it pins the panel.
     void setSymbol(const QString& symbol) { setPinnedSymbol(symbol); }
-    void onTick();
     // The engine-bar session path (no repaint of its own).
     void recompute();
     void updateThrottle();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintContent(QPainter& painter, const QRect& rect) override;
 
 private:
+    void repaintContent();
+    void pinFromPanel(const QString& symbol);
+    void resetZoom();
+    void fireScrub(int64_t targetMs);
+    void firePendingScrub();
+    void ensureScrubFetcher();
+    void ensurePosHistFetcher();
+    void paintHoverReadout(QPainter& p);
+    // The paint steps after the strike views (GexProfileWindow_Views.cpp, _Overlay.cpp).
+    void paintProjection(QPainter& p);
+    void paintPositioning(QPainter& p, bool wide);
+    void paintLevelHistory(QPainter& p);
+    void paintLevelLines(QPainter& p, bool wide, double spotPrice);
+    void paintSessionPath(QPainter& p);
+    void paintButtons(QPainter& p);
+    void paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted, bool hasOiValues);
+    void paintStatRows(QPainter& p, const QList<gexprofile::StatRow>& rows, int minWidth, int yOffset);
+    void paintTagsFooterScrub(QPainter& p, int W, bool wide, double spotPrice, const QList<GexStrike>& sorted,
+                              const QString& asOfClock, int64_t updateSecs);
+
     void clearThrottle();
     void persistGammaView();
     void persistGammaLens();
@@ -151,15 +245,51 @@ private:
     bool m_zeroDteLens = false;
     double m_zoom = 1.0;
     double m_pan = 0;
+    bool m_zoomed = false;
+    bool m_panning = false;
+    QPoint m_panPressPos;
+    double m_panAtPress = 0;
 
     bool m_hoverActive = false;
+    QPointF m_hoverPos;
     double m_hoverStrike = 0;
     QList<HoverRow> m_hoverRows;
+    QList<QPair<QRectF, QString>> m_jargonZones;
     bool m_hoverReady = false;
     int m_hoverView = 0;
+    gexprofile::SessionAxis m_axis;
+    bool m_hasVolumeLeg = false;
+    bool m_hasZeroDte = false;
+    bool m_zeroDteLensActive = false;
+    bool m_hasLegs = false;
+    int m_contentPaints = 0;
+    QString m_lastNotice;
+
+    PanelDataFetcher* m_scrubFetcher = nullptr;
+    bool m_scrubDragging = false;
+    double m_scrubFrac = 1.0;
     bool m_historyMode = false;
-    bool m_historyShown = false;
     int64_t m_historyComputedMs = 0;
+    int64_t m_scrubRequestedMs = 0;
+    int64_t m_scrubPendingMs = 0;
+    bool m_scrubInFlight = false;
+    QString m_historyStatus;
+    QList<GexStrike> m_historyStrikes;
+    bool m_historyShown = false;
+
+    PanelDataFetcher* m_posHistFetcher = nullptr;
+    bool m_posHistInFlight = false;
+    int64_t m_posHistFetchedAtMs = 0;
+    QString m_posHistSymbol;
+    gexprofile::PosHistStats m_posHist;
+
+    QRect m_viewButtonRects[6];
+    QRect m_lensAllRect, m_lensZeroDteRect;
+    QRect m_quickSymbolRects[2];
+    QRect m_symbolMenuRect;
+    QRect m_zoomResetRect, m_zoomInRect, m_zoomOutRect;
+    QRect m_alertsButtonRect;
+    QRect m_scrubTrackRect, m_scrubHitRect, m_liveButtonRect;
 
     QRect m_plotRect;
     double m_priceLo = 0, m_priceHi = 0;

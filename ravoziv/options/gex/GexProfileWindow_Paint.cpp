@@ -60,8 +60,16 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     using namespace gexprofile;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(rect, gexPaintArgb(m_theme.bg));
+    ++m_contentPaints;
     m_hoverRows.clear();
+    m_jargonZones.clear();
     m_hoverReady = false;
+    for (QRect& r : m_viewButtonRects)
+        r = QRect();
+    for (QRect& r : m_quickSymbolRects)
+        r = QRect();
+    m_lensAllRect = m_lensZeroDteRect = m_zoomResetRect = m_zoomInRect = m_zoomOutRect = QRect();
+    m_alertsButtonRect = m_scrubTrackRect = m_scrubHitRect = m_liveButtonRect = m_symbolMenuRect = QRect();
 
     const int W = rect.width();
     const int H = rect.height();
@@ -158,12 +166,17 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     // Anything to plot?
     const bool projectionPlot = m_view == 5 && m_projection.present && m_projection.spotAxis.size() > 1;
     if (!historyShown && !projectionPlot && m_strikes.isEmpty() && m_sessionPath.isEmpty()) {
-        const QString text = m_feedNote.isEmpty() ? QStringLiteral("AWAITING GAMMA")
-                                                  : QStringLiteral("AWAITING GAMMA \u00b7 %1").arg(m_feedNote);
-        graph::honestEmpty(p, QRectF(0, stripBottom, W, H - stripBottom), text);
+        gexPaintFont(p, 11, 700);
+        p.setPen(QColor(0xf5, 0x9e, 0x0b));
+        p.drawText(rect.translated(0, -10), Qt::AlignCenter, tr_("AWAITING GAMMA"));
+        gexPaintFont(p, 8.5, 400);
+        p.setPen(QColor(0x8a, 0x8a, 0x92));
+        p.drawText(rect.translated(0, 12), Qt::AlignCenter,
+                   m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute")
+                                        : trStatus(m_feedNote));
         return;
     }
-    QList<GexStrike> sorted = m_strikes;
+    QList<GexStrike> sorted = historyShown ? m_historyStrikes : m_strikes;
     std::sort(sorted.begin(), sorted.end(), [](const GexStrike& a, const GexStrike& b) { return a.strike < b.strike; });
 
     bool hasVolumeLeg = false, hasOi = false, hasZeroDte = false;
@@ -172,7 +185,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         const RowValues r = rowValues(s, m_view);
         if (strikeFamily && (r.callVol != 0 || r.putVol != 0 || (m_view == 4 ? s.netDexVol : s.netGexVol) != 0))
             hasVolumeLeg = true;
-        if (r.call != 0 || r.put != 0 || r.net != 0)
+        if (r.call != 0 || r.put != 0 || (m_view <= 5 && r.net != 0))
             hasOi = true;
         if (s.zeroDteGex != 0)
             hasZeroDte = true;
@@ -240,7 +253,22 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         m_hoverView = m_view;
     }
     m_historyShown = historyShown;
+    m_hasVolumeLeg = hasVolumeLeg;
+    m_hasZeroDte = hasZeroDte;
+    m_zeroDteLensActive = lens;
+    m_hasLegs = hasVolumeLeg || hasOi;
     const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+
+    // The session time axis and, in the views that read the clock across, the regular session.
+    m_axis = gexprofile::sessionAxis(m_view, m_sessionPath, m_wallTrail);
+    const auto xOf = [&](double t) {
+        return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
+    };
+    double bandFirst = 0, bandLast = 0;
+    if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) &&
+        gexprofile::regularSessionBand(m_sessionPath, &bandFirst, &bandLast))
+        p.fillRect(QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
+                   gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
 
     // Grid and price labels.
     double minStep = m_strikeStep > 0 ? m_strikeStep : 1;
@@ -277,6 +305,40 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         p.restore();
     }
 
+    if (wide && strikeView) {
+        // Magnitude ticks along the top edge and the volume-scale caption.
+        gexPaintFont(p, 6.6, 400);
+        const QFontMetricsF fm(p.font());
+        const bool volCaption = volMax > 1e-9 && hasVolumeLeg && !lens;
+        const QString volText = tr_("VOL scale %1").arg(dense::fmtCompactCount(volMax));
+        const double captionLeft = L.right - 4 - fm.horizontalAdvance(volText) - 2;
+        const bool twoSided = m_view == 1 || m_view == 4;
+        const double cx = L.left + L.width() / 2.0;
+        const QPen tickPen(gexPaintArgb(m_theme.borderStrong), 1);
+        const auto tick = [&](double x, const QString& label) {
+            p.setPen(tickPen);
+            p.drawLine(QPointF(x, L.top - 4), QPointF(x, L.top));
+            if (volCaption && x + fm.horizontalAdvance(label) / 2 > captionLeft)
+                return;
+            p.setPen(dimmed);
+            p.drawText(QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
+        };
+        if (twoSided) {
+            for (int k = -2; k <= 2; ++k)
+                tick(cx + k / 2.0 * 0.46 * L.width(),
+                     k == 0  ? QStringLiteral("0")
+                     : k < 0 ? QString::fromUtf8("\u2212") + dense::fmtCompactCount(-k / 2.0 * oiMax)
+                             : dense::fmtCompactCount(k / 2.0 * oiMax));
+        } else {
+            tick(L.left, QStringLiteral("0"));
+            for (int k = 1; k <= 4; ++k)
+                tick(L.left + k / 4.0 * L.width() * 0.92, dense::fmtCompactCount(k / 4.0 * oiMax));
+        }
+        if (volCaption) {
+            p.setPen(dimmed);
+            p.drawText(QRectF(L.right - 150, L.top - 15, 146, 10), Qt::AlignRight | Qt::AlignBottom, volText);
+        }
+    }
     if (wide) {
         gexPaintFont(p, 6.6, 400);
         p.setPen(dimmed);
@@ -284,7 +346,9 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                                             "buy-pressure est. right \u00b7 \u2212 sell-pressure est. left \u00b7 "
                                             "vwap-vs-mid heuristic \u00b7 %1")
                                             .arg(posScaleToken(m_positioning, true))
-                                      : sectionTitle(m_view, lens, hasVolumeLeg, m_projection);
+                          : m_view == 5 && m_projection.present
+                              ? projectionCaption(m_projection, spotPrice, priceDecimalsFor(m_symbol))
+                              : sectionTitle(m_view, lens, hasVolumeLeg, m_projection);
         if (m_view != 2 && m_view != 3 && m_view != 5 && beyond >= 1)
             caption += QStringLiteral(" \u00b7 ") + tr_("%1 strikes beyond view").arg(beyond);
         const QString elided = QFontMetricsF(p.font()).elidedText(caption, Qt::ElideRight, L.width());
@@ -303,6 +367,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawRect(QRect(L.left, L.top, L.width(), L.height()));
     p.restore();
 
+    if (m_view == 5)
+        paintProjection(p);
     if (strikeView)
         paintStrikeViews(p, sorted, oiMax, volScale, hasVolumeLeg, lens);
 
@@ -313,6 +379,17 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                    historyShown ? tr_("This stored cycle carries no \u0394 legs")
                                 : tr_("\u0394 legs pending \u2014 this payload carries \u03b3 only"));
     }
+    if (m_view == 3)
+        paintPositioning(p, wide);
+    if (m_view == 2)
+        paintLevelHistory(p);
+    if (!historyShown)
+        paintLevelLines(p, wide, spotPrice);
+    paintSessionPath(p);
+
+    paintButtons(p);
+    paintStatBoxes(p, wide, spotPrice, sorted, hasOi);
+    paintTagsFooterScrub(p, W, wide, spotPrice, sorted, asOfClock, updateSecs);
 }
 
 void GexProfileWindow::paintStrikeViews(QPainter& p, const QList<GexStrike>& sorted, double oiMax, double volScale,

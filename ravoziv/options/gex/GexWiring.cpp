@@ -26,8 +26,13 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/docks/DockGeometry.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
 
+#include <DockAreaWidget.h>
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QDateTime>
@@ -228,6 +233,15 @@ void GexWindowWiring::setGammaAlertsArmed(const QString& symbol, bool armed) {
             panel->setAlertsArmed(armed);
 }
 
+namespace {
+
+void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
+    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+        feeds->barFeed()->ensureSymbol(symbol);
+}
+
+} // namespace
+
 QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
@@ -243,18 +257,109 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
     panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(panel->symbol())));
     QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
                      [wiring](const QString& symbol, bool armed) { wiring->setGammaAlertsArmed(symbol, armed); });
-    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring, [wiring, dock, panel](const QString& s) {
-        dock->setWindowTitle(QStringLiteral("Gamma Stream \u00b7 %1").arg(s));
-        panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
-        wiring->fetchGex();
-        wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
-    });
+    if (primary) {
+        // The title follows the panel while the panel follows the bus.
+        dock->setWindowTitle(panelSymTitle(QStringLiteral("Gamma Stream"), panel->symbol()));
+        if (SymbolBus* bus = window.symbolBus())
+            QObject::connect(bus, &SymbolBus::symbolChanged, dock, [dock, panel] {
+                if (panel->followsBus())
+                    dock->setWindowTitle(panelSymTitle(QStringLiteral("Gamma Stream"), panel->symbol()));
+            });
+    }
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring,
+                     [&window, wiring, dock, panel](const QString& s) {
+                         dock->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+                         gexEnsureBars(window, s);
+                         panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+                         wiring->fetchGex();
+                         wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+                     });
     // A new surface shows what the cache holds at once and asks for its symbol.
     QTimer::singleShot(0, wiring, &GexWindowWiring::fetchGex);
     return panel;
 }
 
+ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
+    PanelDocks* docks = window.panelDocks();
+    if (!docks)
+        return nullptr;
+    const int n = docks->extraPanels().takeNumber();
+    QString pinned = canonicalUserSymbol(symbol);
+    if (pinned.isEmpty())
+        pinned = QStringLiteral("ES");
+    const QString name = objectName.isEmpty() ? QStringLiteral("gexExtra#%1").arg(n) : objectName;
+    auto* dock = new ads::CDockWidget(tr_("Gamma Stream \u00b7 %1").arg(pinned));
+    dock->setObjectName(name);
+    GexWindowWiring* wiring = GexWindowWiring::of(window);
+    AppCore* core = window.core();
+    auto* panel = new GexProfileWindow(core ? core->engine() : nullptr, nullptr, dock);
+    if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(window))
+        panel->setTheme(reg->chartTheme());
+    panel->setPinnedSymbol(pinned);
+    dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+    ExtraPanel record;
+    record.dock = dock;
+    record.widget = panel;
+    record.kind = QStringLiteral("gexProfile");
+    record.symbol = pinned;
+    record.seq = n;
+    docks->extraPanels().add(record);
+    gexEnsureBars(window, pinned);
+    QPointer<ads::CDockWidget> guard(dock);
+    QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring,
+                     [&window, wiring, guard, panel](const QString& s) {
+                         if (!guard)
+                             return;
+                         if (PanelDocks* d = window.panelDocks())
+                             if (ExtraPanel* r = d->extraPanels().find(guard))
+                                 r->symbol = s;
+                         guard->setWindowTitle(tr_("Gamma Stream \u00b7 %1").arg(s));
+                         gexEnsureBars(window, s);
+                         wiring->fetchGex();
+                         wiring->cycle()->fetchGexSessionPath(gexSymbolFor(s));
+                         panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(s)));
+                         panel->markContentDirty();
+                     });
+    QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
+                     [wiring](const QString& s, bool armed) { wiring->setGammaAlertsArmed(s, armed); });
+    panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(pinned)));
+    panel->markContentDirty();
+    wiring->fetchGex();
+    QTimer::singleShot(1200, wiring, &GexWindowWiring::fetchGex);
+    return dock;
+}
+
+void addAnotherGexProfile(MainShellWindow& window) {
+    ads::CDockManager* manager = window.dockManager();
+    if (!manager)
+        return;
+    ads::CDockWidget* main = manager->findDockWidget(QLatin1String(kGexPrimaryObjectName));
+    if (!main) {
+        window.onAddGexProfilePanel();
+        return;
+    }
+    if (main->isClosed()) {
+        window.surfaceSingletonDock(main, "gexProfile");
+        return;
+    }
+    QString symbol = gexSymbolFor(window.symbolBus() ? window.symbolBus()->symbol() : QString());
+    if (symbol.isEmpty())
+        symbol = QStringLiteral("ES");
+    ads::CDockWidget* dock = makeGexProfileInstance(window, symbol, QString());
+    if (!dock)
+        return;
+    if (main->dockAreaWidget() && main->dockAreaWidget()->isVisible())
+        manager->addDockWidgetTabToArea(dock, main->dockAreaWidget());
+    else
+        manager->addDockWidget(ads::RightDockWidgetArea, dock);
+    dock->toggleView(true);
+    dock->raise();
+    dock->setAsCurrentTab();
+}
+
 void registerGammaSubsystem(AppCore& core) {
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("panel.gamma.addAnother"), &addAnotherGexProfile);
     core.dockBuilders().set(QStringLiteral("gexProfile"), &buildGexProfileDock);
     core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);

@@ -71,6 +71,14 @@ private:
 
 // Builds the docked or extra gamma panel into the dock and wires it.
 QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock);
+
+// "&Gamma Stream (GEX ladder)": opens the main profile the first time, shows it again when it
+// was closed, and otherwise adds an extra profile pinned to the bus's gamma symbol as a tab of
+// the main profile's area.
+void addAnotherGexProfile(MainShellWindow& window);
+// An extra profile on its own dock ("gexExtra#N" unless a name is given), pinned, deleted on
+// close and then gone from the extra-panel list; not placed.
+ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName);
 void registerGammaSubsystem(AppCore& core);
 
 } // namespace quorvane

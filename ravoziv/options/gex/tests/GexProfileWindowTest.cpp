@@ -34,6 +34,13 @@ GexStrike profileStrike(double strike, double call, double put) {
 
 bool profileBlue(QRgb c) { return qBlue(c) > qRed(c) + 60; }
 bool profileRed(QRgb c) { return qRed(c) > qBlue(c) + 40 && qRed(c) > 90; }
+// The dashed spot line crosses the bar of the spot's strike: look a row or two around it.
+bool profileBlueNear(const QImage& img, int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+        if (profileBlue(img.pixel(x, y + dy)))
+            return true;
+    return false;
+}
 
 class GexProfileWindowTest : public ::testing::Test {
 protected:
@@ -136,8 +143,19 @@ TEST_F(GexProfileWindowTest, SettersKeepTheirRules) {
     EXPECT_FALSE(panel.projection().present);
     EXPECT_EQ(panel.projection().note, "the projection in this payload is malformed and was not drawn");
 
+    // Nothing evaluates gamma alerts yet: the toggle arms nothing and says so.
     QSignalSpy toggled(&panel, &GexProfileWindow::gammaAlertsToggled);
+    ASSERT_FALSE(GexProfileWindow::gammaAlertsAvailable());
     panel.toggleAlertsArmed();
+    EXPECT_EQ(toggled.size(), 0);
+    EXPECT_FALSE(panel.alertsArmed());
+    EXPECT_EQ(panel.lastNotice(), "Alerts are not available yet");
+    panel.setAlertsArmed(true);
+    EXPECT_FALSE(panel.alertsArmed()) << "a stored arm is not shown while nothing would evaluate it";
+    // Once the alerts subsystem evaluates them, the toggle arms and signals.
+    GexProfileWindow::setGammaAlertsAvailable(true);
+    panel.toggleAlertsArmed();
+    GexProfileWindow::setGammaAlertsAvailable(false);
     ASSERT_EQ(toggled.size(), 1);
     EXPECT_EQ(toggled.first().at(0).toString(), "ES");
     EXPECT_TRUE(toggled.first().at(1).toBool());
@@ -163,7 +181,7 @@ TEST_F(GexProfileWindowTest, StrikeViewsByPixels) {
     EXPECT_TRUE(panel.hoverReady());
     EXPECT_EQ(panel.hoverRows().size(), 3);
     // One-sided: the put leg (longer) from the left edge, the call leg over it.
-    EXPECT_TRUE(profileBlue(spot.pixel(200, 262))) << "the call leg covers the first 0.368 of the width";
+    EXPECT_TRUE(profileBlueNear(spot, 200, 262)) << "the call leg covers the first 0.368 of the width";
     EXPECT_TRUE(profileRed(spot.pixel(500, 262))) << "the put leg runs to 0.92 of the width";
     EXPECT_FALSE(profileRed(spot.pixel(790, 262))) << "and stops there";
     const QRgb strip = spot.pixel(3, 30);
@@ -175,7 +193,7 @@ TEST_F(GexProfileWindowTest, StrikeViewsByPixels) {
     // Two-sided about the centre 432: the call to the right, the put to the left.
     const int y = panel.plotRect().top() +
                   int((panel.priceHi() - 5000) / (panel.priceHi() - panel.priceLo()) * panel.plotRect().height());
-    EXPECT_TRUE(profileBlue(full.pixel(470, y)));
+    EXPECT_TRUE(profileBlueNear(full, 470, y));
     EXPECT_TRUE(profileRed(full.pixel(400, y)));
     EXPECT_FALSE(profileBlue(full.pixel(400, y)));
 

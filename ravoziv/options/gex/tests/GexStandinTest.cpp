@@ -1,6 +1,7 @@
 // The fetch cycle against the local stand-in service: its gamma document and its morning
 // capture decode into the cache around the simulated market's price.
 #include "options/gex/GexFetchCycle.h"
+#include "options/gex/GexProfileWindow.h"
 
 #include "services/AuthToken.h"
 
@@ -52,4 +53,34 @@ TEST(GexStandin, CycleDecodesTheStandinsGammaAndCapture) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return cycle.fallbackSymbol().isEmpty(); }, 5000));
     EXPECT_EQ(cycle.cache().gexLevelCache.value("ES").size(), 4) << "the capture's four walls";
     EXPECT_TRUE(cycle.statusFor("ES").contains("08:30 capture"));
+}
+
+TEST(GexStandin, PanelScrubsAndReadsStatisticsFromTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::Sandbox sandbox;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
+    setCurrentAuthToken({});
+
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setPinnedSymbol("ESZ5");
+    panel.setScrubFrac(0.5);
+    panel.scrubToFrac();
+    ASSERT_TRUE(panel.scrubInFlight());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
+    EXPECT_EQ(panel.historyStrikes().size(), 41) << panel.historyStatus().toStdString();
+    EXPECT_GE(panel.historyComputedMs(), panel.scrubRequestedMs());
+
+    panel.setView(1);
+    panel.maybeRefreshPosHist();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, 5000));
+    EXPECT_TRUE(panel.posHist().found);
+    EXPECT_EQ(panel.posHist().horizons.size(), 3);
+    EXPECT_TRUE(panel.posHist().horizons[0].enough);
+    EXPECT_FALSE(panel.posHist().horizons[2].enough);
 }

@@ -12,16 +12,20 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
 
 #include "HttpService.h"
 #include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,4 +114,120 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     wiring->setGammaAlertsArmed("MNQ", false);
     wiring->setGammaAlertsArmed("CL", true);
     EXPECT_TRUE(QSettings().value("gamma/armedSymbols").toStringList().isEmpty());
+}
+
+TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
+    service.setReply("/api/gex/public", HttpReply::withStatus(503));
+
+    AppCore core(&engine, &dispatcher);
+    registerGammaSubsystem(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.symbolBus()->setSymbol(QStringLiteral("MESZ5"));
+    window.show();
+    ads::CDockManager* manager = window.dockManager();
+    ASSERT_NE(manager, nullptr);
+
+    const auto gammaExtras = [&] {
+        QStringList names;
+        for (const ExtraPanel& r : window.panelDocks()->extraPanels().records())
+            if (r.kind == "gexProfile")
+                names.append(r.dock->objectName() + "=" + r.symbol);
+        return names;
+    };
+    // First use: the main profile, no extra.
+    window.onAddAnotherGexProfile();
+    ads::CDockWidget* main = manager->findDockWidget("gex-profile-panel");
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->isClosed());
+    EXPECT_TRUE(gammaExtras().isEmpty());
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 MESZ5")) << "the title follows the panel";
+    core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 NQ"));
+    core.symbolBus()->setSymbol(QStringLiteral("MESZ5"));
+
+    // Second and third: extras pinned to the bus's gamma symbol (the full-size root), each with
+    // its own object name, as tabs of the main profile's area.
+    window.onAddAnotherGexProfile();
+    window.onAddAnotherGexProfile();
+    const QStringList extras = gammaExtras();
+    ASSERT_EQ(extras.size(), 2);
+    const int first = extraPanelNumber(extras[0].section('=', 0, 0));
+    EXPECT_EQ(extras, QStringList({QStringLiteral("gexExtra#%1=ES").arg(first),
+                                   QStringLiteral("gexExtra#%1=ES").arg(first + 1)}));
+    ads::CDockWidget* second = manager->findDockWidget(extras[1].section('=', 0, 0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->dockAreaWidget(), main->dockAreaWidget());
+    auto* panel = qobject_cast<GexProfileWindow*>(second->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->followsBus());
+    EXPECT_EQ(panel->symbol(), "ES");
+    EXPECT_TRUE(GexWindowWiring::of(window)->gammaPanels().contains(panel)) << "extras receive gamma and prints";
+
+    // Repinning keeps the saved symbol current; closing drops the extra.
+    panel->setPinnedSymbol("NQ");
+    emit panel->pinnedSymbolChanged("NQ");
+    EXPECT_EQ(gammaExtras().at(1), QStringLiteral("gexExtra#%1=NQ").arg(first + 1));
+    EXPECT_EQ(second->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 NQ"));
+    second->closeDockWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gammaExtras().size() == 1; }, 3000));
+
+    // With the main profile closed the entry only shows it again.
+    main->closeDockWidget();
+    ASSERT_TRUE(main->isClosed());
+    window.onAddAnotherGexProfile();
+    EXPECT_FALSE(main->isClosed());
+    EXPECT_EQ(gammaExtras().size(), 1);
+}
+
+TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+        sandbox.setEnv(name, {});
+    service.setReply("/api/gex/public", HttpReply::withStatus(503));
+
+    AppCore core(&engine, &dispatcher);
+    registerGammaSubsystem(core);
+    MainShellWindow window(&core, nullptr, true);
+    registerActionCommands(window);
+    window.show();
+    window.onAddAnotherGexProfile();
+    window.onAddAnotherGexProfile();
+    ads::CDockManager* manager = window.dockManager();
+    ads::CDockWidget* mainDock = manager->findDockWidget("gex-profile-panel");
+    ASSERT_NE(mainDock, nullptr);
+    auto* mainPanel = qobject_cast<GexProfileWindow*>(mainDock->widget());
+    GexProfileWindow* extra = nullptr;
+    ads::CDockWidget* extraDock = nullptr;
+    for (const ExtraPanel& r : window.panelDocks()->extraPanels().records())
+        if ((extra = qobject_cast<GexProfileWindow*>(r.widget)))
+            extraDock = r.dock;
+    ASSERT_NE(mainPanel, nullptr);
+    ASSERT_NE(extra, nullptr);
+
+    manager->setDockWidgetFocused(extraDock);
+    QTest::qWait(20);
+    ASSERT_EQ(manager->focusedDockWidget(), extraDock);
+    const int mainView = mainPanel->view(), extraView = extra->view();
+    const bool mainLens = mainPanel->zeroDteLens();
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.cycleView")));
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.toggleZeroDteLens")));
+    EXPECT_EQ(extra->view(), gexprofile::nextView(extraView));
+    EXPECT_EQ(mainPanel->view(), mainView);
+    EXPECT_NE(extra->zeroDteLens(), mainLens);
+    EXPECT_EQ(mainPanel->zeroDteLens(), mainLens);
+
+    // The alerts command says alerts are not available and arms nothing.
+    ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.toggleAlerts")));
+    EXPECT_FALSE(extra->alertsArmed());
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Alerts are not available yet");
+    EXPECT_TRUE(GexWindowWiring::of(window)->armedSymbols().isEmpty());
 }

@@ -1,0 +1,132 @@
+// The gamma profile panel's paint per view over a full book (200 strikes, the day's wall trail
+// and price path, positioning, a projection), against its peer: a hover-only repaint, which
+// blits the cached picture and draws the readout over it without painting the content again.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "options/gex/GexProfileWindow.h"
+
+using namespace quorvane;
+
+namespace {
+
+void ensurePanelBenchApp() {
+    static int argc = 1;
+    static char name[] = "bench_gamma";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    qputenv("QUORVANE_GEXPROFILESHOT", "1");
+}
+
+std::unique_ptr<GexProfileWindow> fullBookPanel(int view) {
+    ensurePanelBenchApp();
+    auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+    QList<GexStrike> strikes;
+    GexPositioning pos;
+    pos.source = "spx";
+    for (int i = 0; i < 200; ++i) {
+        const double k = 4500 + 5 * i, h = k - 5000;
+        GexStrike s;
+        s.strike = k;
+        s.callGex = std::exp(-std::pow((h - 60) / 80, 2)) * 1e8;
+        s.putGex = -std::exp(-std::pow((h + 70) / 80, 2)) * 9e7;
+        s.netGex = s.callGex + s.putGex;
+        s.callGexVol = s.callGex * 0.4;
+        s.putGexVol = s.putGex * 0.5;
+        s.netGexVol = s.callGexVol + s.putGexVol;
+        s.zeroDteGex = s.netGex * 0.3;
+        s.callDex = 1e5 * (0.5 + 0.5 * std::tanh(h / 60));
+        s.putDex = -1e5 * (0.5 - 0.5 * std::tanh(h / 60));
+        s.netDex = s.callDex + s.putDex;
+        s.callOi = 2000 + 30 * i;
+        s.putOi = 8000 - 30 * i;
+        s.vanna = -4e5 * std::tanh(h / 55);
+        s.charm = 1.9e6 * std::tanh(-h / 48);
+        strikes.append(s);
+        pos.strikes.append(GexPositioningStrike{k, 0, 0, 400 * std::sin(i * 1.3), 900});
+    }
+    panel->setProfile(
+        strikes, {{5060, "CALL WALL", 0}, {4930, "PUT WALL", 1}, {4995, "GEX FLIP", 2}, {5000, "MAX PAIN", 3}}, {});
+    GexSummary summary;
+    summary.spot = 5002;
+    summary.hasTotalGex = true;
+    summary.totalGex = 2.4e9;
+    panel->setSummary(summary);
+    const double t0 = 1773144000000.0;
+    QList<GexWallPoint> trail;
+    QList<QPointF> path;
+    for (int m = 0; m < 390; ++m) {
+        trail.append(GexWallPoint{t0 + m * 60000.0, 5060.0 + (m / 90) * 5, 4930, 4995 + 0.02 * m, 5050, 4940});
+        path.append(QPointF(t0 + m * 60000.0, 5000 + 8 * std::sin(m / 17.0)));
+    }
+    panel->setWallTrail(trail);
+    panel->injectShotPath(path);
+    panel->setPositioning(pos);
+    GexProjection p;
+    p.present = true;
+    p.ivSource = "chain_iv_held_constant";
+    p.oiBasis = "frozen_at_cycle";
+    for (int i = 0; i < 21; ++i)
+        p.spotAxis.append(4900 + 10 * i);
+    for (int h = 0; h < 6; ++h) {
+        p.horizonsMin.append(30 * h);
+        QList<double> row;
+        for (int i = 0; i < 21; ++i)
+            row.append((i - 9 - h) * 1e10);
+        p.netGex.append(row);
+        p.flip.append(4990 + 2 * h);
+        p.liveContracts.append(1000 - 50 * h);
+        p.expiredOiShare.append(0.02 * h);
+    }
+    panel->setProjection(p);
+    panel->setView(view);
+    return panel;
+}
+
+void BM_GammaPanelPaintContent(benchmark::State& state) {
+    auto panel = fullBookPanel(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(panel->renderContent(QSize(1200, 800)).constBits());
+}
+BENCHMARK(BM_GammaPanelPaintContent)
+    ->ArgName("view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Unit(benchmark::kMicrosecond);
+
+// The peer: the widget's own paint with a clean cache and a hover readout on; the content is
+// not painted again (checked).
+void BM_GammaPanelHoverRepaint(benchmark::State& state) {
+    auto panel = fullBookPanel(1);
+    panel->resize(1200, 800);
+    QImage target(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    panel->render(&target);
+    const QList<GexProfileWindow::HoverRow> rows = panel->hoverRows();
+    if (rows.isEmpty() || !panel->updateHover(rows.at(rows.size() / 2).band.center())) {
+        state.SkipWithError("no hover row");
+        return;
+    }
+    const int paints = panel->contentPaints();
+    for (auto _ : state) {
+        panel->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    if (panel->contentPaints() != paints)
+        state.SkipWithError("the hover repaint painted the content again");
+}
+BENCHMARK(BM_GammaPanelHoverRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,345 @@
+// The gamma profile panel's controls and captions over the plot: the button cluster whose
+// rectangles the mouse handling hit-tests, the statistics boxes, the price tags (or the narrow
+// spot box), the history banner, the time labels, the footer and the history scrub bar.
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+void gexOverlayFont(QPainter& p, double points, int weight) {
+    QFont f = p.font();
+    f.setPointSizeF(points);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    p.setFont(f);
+}
+
+QString gexOverlayClock(int64_t ms) {
+    return displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+void GexProfileWindow::paintButtons(QPainter& p) {
+    const int R = m_layout.right, T = m_layout.top;
+    const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
+    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
+    gexOverlayFont(p, 6.6, 700);
+    const auto button = [&](const QRect& r, const QString& text, bool selected) {
+        p.fillRect(r, selected ? selFill : kBgInput);
+        if (!text.isEmpty()) {
+            p.setPen(selected ? selText : dimmed);
+            p.drawText(r, Qt::AlignCenter, text);
+        }
+    };
+    const bool isEs = m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0;
+    const bool isNq = m_symbol.compare(QLatin1String("NQ"), Qt::CaseInsensitive) == 0;
+    const bool quick = isEs || isNq;
+    int chipW = 16;
+    if (!quick) {
+        const double adv = QFontMetricsF(p.font()).horizontalAdvance(m_symbol);
+        chipW = adv < 6 ? 16 : int(std::min(adv, 42.0)) + 10;
+    }
+    const int x0 = R - 76 - chipW;
+    m_quickSymbolRects[0] = QRect(x0, T + 10, 33, 14);
+    m_quickSymbolRects[1] = QRect(x0 + 34, T + 10, 33, 14);
+    m_symbolMenuRect = QRect(x0 + 68, T + 10, chipW, 14);
+    button(m_quickSymbolRects[0], QStringLiteral("ES"), isEs);
+    button(m_quickSymbolRects[1], QStringLiteral("NQ"), isNq);
+    if (quick) {
+        button(m_symbolMenuRect, QString(), false);
+        const int cx = (m_symbolMenuRect.left() + m_symbolMenuRect.right()) / 2;
+        const int cy = (m_symbolMenuRect.top() + m_symbolMenuRect.bottom()) / 2;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dimmed);
+        p.drawPolygon(QPolygonF({QPointF(cx - 3, cy - 1), QPointF(cx + 3, cy - 1), QPointF(cx, cy + 2.5)}));
+        p.restore();
+    } else {
+        button(m_symbolMenuRect, m_symbol, true);
+    }
+
+    const bool proj = m_view == 5 || m_projection.present;
+    const int vx = R - 8 - (proj ? 203 : 168);
+    const struct {
+        const char* text;
+        int left, width, view;
+    } views[] = {{"SPOT", 0, 34, 0},    {"FULL", 35, 34, 1}, {"\u0394", 70, 20, 4},
+                 {"LEVELS", 91, 46, 2}, {"POS", 138, 30, 3}, {"PROJ", 169, 34, 5}};
+    for (const auto& v : views) {
+        if (v.view == 5 && !proj)
+            continue;
+        m_viewButtonRects[v.view] = QRect(vx + v.left, T + 27, v.width, 14);
+        button(m_viewButtonRects[v.view], QString::fromUtf8(v.text), m_view == v.view);
+    }
+    int N = T + 44;
+    if ((m_view == 0 || m_view == 1) && m_hasZeroDte) {
+        m_lensAllRect = QRect(R - 76, T + 44, 34, 14);
+        m_lensZeroDteRect = QRect(R - 42, T + 44, 34, 14);
+        button(m_lensAllRect, QStringLiteral("ALL"), !m_zeroDteLensActive);
+        button(m_lensZeroDteRect, QStringLiteral("0DTE"), m_zeroDteLensActive);
+        N = T + 61;
+    }
+    m_zoomOutRect = QRect(R - 53, N, 22, 14);
+    m_zoomInRect = QRect(R - 31, N, 22, 14);
+    button(m_zoomOutRect, QString::fromUtf8("\u2212"), false);
+    button(m_zoomInRect, QStringLiteral("+"), false);
+    m_alertsButtonRect = QRect(R - 76, N + 17, 68, 14);
+    button(m_alertsButtonRect, m_alertsArmed ? tr_("ARMED") : tr_("ARM ALERTS"), m_alertsArmed);
+    if (m_zoomed) {
+        m_zoomResetRect = QRect(R - 60, N + 34, 52, 14);
+        button(m_zoomResetRect, QString::fromUtf8("\u27f2 AUTO"), false);
+    }
+}
+
+void GexProfileWindow::paintStatBoxes(QPainter& p, bool wide, double spotPrice, const QList<GexStrike>& sorted,
+                                      bool hasOiValues) {
+    if (!wide)
+        return;
+    if (!m_historyShown && (m_view == 1 || m_view == 4)) {
+        gexprofile::StatInputs in;
+        in.view = m_view;
+        in.symbol = m_symbol;
+        in.sortedStrikes = sorted;
+        in.hasLegs = m_hasLegs;
+        in.hasOiValues = hasOiValues;
+        in.hasVolumeLeg = m_hasVolumeLeg;
+        in.spotPrice = spotPrice;
+        in.levels = m_levels;
+        in.posHist = m_posHist;
+        in.fgDimmed = QColor::fromRgba(m_theme.fgDimmed);
+        in.accent = QColor::fromRgba(m_theme.accent);
+        bool history = false;
+        const QList<gexprofile::StatRow> rows = gexprofile::statisticsRows(in, &history);
+        paintStatRows(p, rows, history ? 212 : 150, 6);
+    } else if (m_view == 5) {
+        paintStatRows(p,
+                      gexprofile::measuredRows(m_rvThrottle, m_throttleReadings, m_throttleSinceMs, m_throttleMin,
+                                               m_throttleMax, QColor::fromRgba(m_theme.fgDimmed)),
+                      212, 30);
+    }
+}
+
+void GexProfileWindow::paintStatRows(QPainter& p, const QList<gexprofile::StatRow>& given, int minWidth, int yOffset) {
+    if (given.isEmpty())
+        return;
+    QList<gexprofile::StatRow> rows = given;
+    for (gexprofile::StatRow& r : rows) {
+        if (const QString t = trProbe(r.label); !t.isEmpty())
+            r.label = t;
+        if (const QString t = trProbe(r.value); !t.isEmpty())
+            r.value = t;
+    }
+    gexOverlayFont(p, 6.6, 400);
+    const QFontMetricsF fm(p.font());
+    double labelMax = 0, valueMax = 0;
+    for (const gexprofile::StatRow& r : rows) {
+        labelMax = std::max(labelMax, fm.horizontalAdvance(r.label));
+        valueMax = std::max(valueMax, fm.horizontalAdvance(r.value));
+    }
+    const int labelColumn = std::max(84, int(std::ceil(labelMax)) + 6);
+    const int boxWidth = std::max(minWidth, labelColumn + int(std::ceil(valueMax)) + 16);
+    const int left = m_layout.left, top = m_layout.top;
+    const QRect box(left + 8, top + yOffset, boxWidth, 11 * int(rows.size()) + 8);
+    p.fillRect(box, QColor(0x05, 0x06, 0x0a, 216));
+    p.setPen(QPen(QColor::fromRgba(m_theme.borderStrong), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int y = top + yOffset + 4 + 11 * int(i);
+        p.setPen(QColor(0x8a, 0x92, 0x9c));
+        p.drawText(QRect(left + 14, y, labelColumn, 11), Qt::AlignLeft | Qt::AlignVCenter, rows[i].label);
+        p.setPen(rows[i].colour);
+        p.drawText(QRect(left + 12 + labelColumn, y, boxWidth - labelColumn - 10, 11),
+                   Qt::AlignRight | Qt::AlignVCenter, rows[i].value);
+    }
+}
+
+void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, double spotPrice,
+                                            const QList<GexStrike>& sorted, const QString& asOfClock,
+                                            int64_t updateSecs) {
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const auto xOf = [&](double t) {
+        return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
+    };
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const int decimals = gexprofile::priceDecimalsFor(m_symbol);
+    const auto price = [&](double v) { return us.toString(v, 'f', decimals); };
+    const bool light = currentThemeRef() == Theme::Light;
+    const QColor accent = QColor::fromRgba(m_theme.accent), bg = QColor::fromRgba(m_theme.bg),
+                 dimmed = QColor::fromRgba(m_theme.fgDimmed), border = QColor::fromRgba(m_theme.borderStrong);
+    const QRect plot(L.left, L.top, L.width(), L.height());
+
+    if (m_historyShown) {
+        if (sorted.isEmpty()) {
+            gexOverlayFont(p, 8, 400);
+            p.setPen(kTextDimmed);
+            p.drawText(plot, Qt::AlignCenter,
+                       m_historyStatus.isEmpty() ? tr_("No stored ladder at this time") : m_historyStatus);
+        }
+        const QRect banner(L.left, L.top, std::max(L.width(), 184) - 124, 16);
+        p.fillRect(banner, accent);
+        gexOverlayFont(p, 9, 700);
+        p.setPen(bg);
+        p.drawText(banner, Qt::AlignCenter,
+                   m_historyComputedMs >= 1 ? tr_("HISTORY \u00b7 ladder as of %1 %2 \u00b7 not live")
+                                                  .arg(gexOverlayClock(m_historyComputedMs),
+                                                       displaySuffixQ(long(m_historyComputedMs / 1000)))
+                                            : tr_("HISTORY \u00b7 fetching stored ladder\u2026"));
+        if (m_axis.valid && m_historyComputedMs >= 1 && m_view != 1 && m_view != 4 &&
+            m_axis.startMs <= m_historyComputedMs && m_historyComputedMs <= m_axis.endMs) {
+            p.setPen(QPen(accent, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+            const double x = xOf(double(m_historyComputedMs));
+            p.drawLine(QPointF(x, L.top + 16), QPointF(x, L.bottom));
+        }
+    } else if (wide) {
+        struct Tag {
+            double y;
+            QString text;
+            QColor colour;
+            bool isSpot;
+        };
+        QList<Tag> tags;
+        const struct {
+            int kind;
+            const char* text;
+            QColor colour;
+        } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6)},     {2, "0\u0393 %1", QColor(0xe8, 0xb9, 0x23)},
+                    {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a)},      {3, "MP %1", QColor(0xa0, 0xa5, 0xaa)},
+                    {4, "VT %1", QColor(0xc8, 0xb0, 0x50)},       {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8)},
+                    {6, "EM\u2212 %1", QColor(0x6f, 0xbf, 0xb8)}, {7, "VAN %1", QColor(0xb0, 0x8a, 0xe0)},
+                    {8, "CHM %1", QColor(0xd9, 0xb3, 0x6b)}};
+        for (const auto& r : rows) {
+            if (m_view == 2 && r.kind >= 7)
+                continue;
+            const double v = gexprofile::levelPrice(m_levels, r.kind);
+            if (v > 0)
+                tags.append({yOf(v), QString::fromUtf8(r.text).arg(price(v)), r.colour, false});
+        }
+        if (spotPrice > 0)
+            tags.append({yOf(spotPrice), price(spotPrice), accent, true});
+        std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.y < b.y; });
+        for (qsizetype i = 1; i < tags.size(); ++i)
+            if (tags[i].y - tags[i - 1].y < 16)
+                tags[i].y = tags[i - 1].y + 16;
+        const double x = L.right + 3;
+        for (const Tag& t : tags) {
+            if (t.isSpot) {
+                gexOverlayFont(p, 8, 700);
+                const QRectF r(x, t.y - 8, 82, 16);
+                p.fillRect(r, accent);
+                p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0a));
+                p.drawText(r, Qt::AlignCenter, t.text);
+            } else {
+                gexOverlayFont(p, 6.6, 400);
+                const QRectF r(x, t.y - 7, 82, 14);
+                p.fillRect(r, light ? kBgCard : QColor(0x05, 0x06, 0x08));
+                p.setPen(t.colour);
+                p.drawText(r, Qt::AlignCenter, t.text);
+                m_jargonZones.append({r, t.text.section(QLatin1Char(' '), 0, 0)});
+            }
+        }
+    } else if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {
+        const int yi = int(yOf(spotPrice));
+        p.setPen(QPen(accent, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        p.drawLine(QPointF(L.left, yi), QPointF(L.right, yi));
+        const QRect box(L.right - 46, yi - 8, 46, 16);
+        p.fillRect(box, accent);
+        gexOverlayFont(p, 8.5, 700);
+        p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
+        p.drawText(box, Qt::AlignCenter, price(spotPrice));
+    }
+
+    // Time labels under the plot.
+    if (m_view != 5 && m_view != 1 && m_view != 4 && m_axis.valid) {
+        gexOverlayFont(p, 7, 400);
+        for (int i = 0; i <= 6; ++i) {
+            const double t = m_axis.startMs + i / 6.0 * (m_axis.endMs - m_axis.startMs);
+            const double x = xOf(t);
+            p.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.drawLine(QPointF(x, L.bottom), QPointF(x, L.footerTop - 14));
+            p.setPen(dimmed);
+            p.drawText(QRectF(x - 26, L.footerTop - 13, 52, 12), Qt::AlignHCenter | Qt::AlignTop,
+                       gexOverlayClock(int64_t(t)));
+        }
+    }
+    if (!wide)
+        return;
+
+    // Footer caption.
+    gexOverlayFont(p, 6.4, 400);
+    p.setPen(QColor::fromRgba(m_theme.fgMuted));
+    const QString S = displaySuffixQ(long(updateSecs));
+    const bool at = !asOfClock.isEmpty();
+    QString footer;
+    if (m_view == 5)
+        footer = at ? tr_("MODEL PROJECTION \u2014 net dealer gamma recomputed over the held options book as of %1 %2 "
+                          "at hypothetical spots and horizons. Not a forecast. Informational, not advice.")
+                          .arg(asOfClock, S)
+                    : tr_("MODEL PROJECTION \u2014 net dealer gamma recomputed over the held options book at "
+                          "hypothetical spots and horizons. Not a forecast. Informational, not advice.");
+    else if (m_view == 4)
+        footer = at ? tr_("Net dealer delta by strike (relative), options-derived \u00b7 as of %1 %2 \u00b7 "
+                          "Informational, not advice.")
+                          .arg(asOfClock, S)
+                    : tr_("Net dealer delta by strike (relative), options-derived \u00b7 Informational, not advice.");
+    else if (m_view == 7 || m_view == 8) {
+        const QString name = m_view == 7 ? tr_("Dealer vanna") : tr_("Dealer charm");
+        footer = at ? tr_("%1 by strike (relative), options-derived \u00b7 as of %2 %3 \u00b7 Informational, not "
+                          "advice.")
+                          .arg(name, asOfClock, S)
+                    : tr_("%1 by strike (relative), options-derived \u00b7 Informational, not advice.").arg(name);
+    } else if (m_view == 6)
+        footer = at ? tr_("Open interest by strike (contracts, end-of-day), options-derived \u00b7 as of %1 %2 \u00b7 "
+                          "Informational, not advice.")
+                          .arg(asOfClock, S)
+                    : tr_("Open interest by strike (contracts, end-of-day), options-derived \u00b7 Informational, not "
+                          "advice.");
+    else
+        footer = at ? tr_("Net dealer gamma by strike (relative), options-derived \u00b7 as of %1 %2 \u00b7 "
+                          "Informational, not advice.")
+                          .arg(asOfClock, S)
+                    : tr_("Net dealer gamma by strike (relative), options-derived \u00b7 Informational, not advice.");
+    p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
+               Qt::AlignLeft | Qt::AlignVCenter, footer);
+
+    // The history scrub bar.
+    if (m_view != 0 && m_view != 1 && m_view != 4)
+        return;
+    const int trackLeft = L.left + 40, trackRight = L.right - 46, trackWidth = trackRight - trackLeft;
+    if (trackWidth < 81)
+        return;
+    gexOverlayFont(p, 8, 400);
+    p.setPen(dimmed);
+    p.drawText(QRect(L.left, L.footerTop + 13, 38, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("SCRUB"));
+    m_scrubTrackRect = QRect(trackLeft, L.footerTop + 17, trackWidth, 4);
+    m_scrubHitRect = QRect(L.left + 36, L.footerTop + 11, trackWidth + 8, 16);
+    p.fillRect(QRect(trackLeft, L.footerTop + 18, trackWidth, 2), kBorder);
+    const double f = std::clamp(m_scrubFrac, 0.0, 1.0);
+    const int knobX = trackLeft + int(std::round(f * trackWidth));
+    if (m_historyShown && knobX < trackRight)
+        p.fillRect(QRect(QPoint(knobX, L.footerTop + 18), QPoint(trackRight - 1, L.footerTop + 19)), kAccentEmber);
+    p.fillRect(QRect(knobX - 3, L.footerTop + 14, 7, 10), m_historyShown ? accent : kAccentEmber);
+    m_liveButtonRect = QRect(L.right - 38, L.footerTop + 13, 38, 12);
+    p.fillRect(m_liveButtonRect, m_historyShown ? kBgInput : accent);
+    gexOverlayFont(p, 8, 700);
+    p.setPen(m_historyShown ? dimmed : bg);
+    p.drawText(m_liveButtonRect, Qt::AlignCenter, QStringLiteral("LIVE"));
+}
+
+} // namespace quorvane

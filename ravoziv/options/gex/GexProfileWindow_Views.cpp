@@ -1,0 +1,362 @@
+// The gamma profile panel's other views inside the frame: the projection grid, the positioning
+// bars, the Levels view's wall history, the key-level lines and the session price path. Each
+// reads the layout the paint published (plot, price window, time axis).
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+#include "ui/graph.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+namespace {
+
+QColor gexViewsAlpha(QColor c, double a) {
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+}
+
+void gexViewsFont(QPainter& p, double points, int weight) {
+    QFont f = p.font();
+    f.setPointSizeF(points);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    p.setFont(f);
+}
+
+QPen gexViewsPen(const QColor& c, double width, Qt::PenStyle style = Qt::SolidLine,
+                 Qt::PenCapStyle cap = Qt::SquareCap) {
+    return QPen(c, width, style, cap, Qt::BevelJoin);
+}
+
+const QColor kGexVolUp(0x6c, 0xb2, 0xff);
+const QColor kGexVolDown(0xff, 0x6c, 0x7a);
+const QColor kGexAmber(0xe8, 0xb9, 0x23);
+
+} // namespace
+
+void GexProfileWindow::paintProjection(QPainter& p) {
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const QRect plot(L.left, L.top, L.width(), L.height());
+    if (!m_projection.present) {
+        graph::honestEmpty(p, QRectF(plot), QStringLiteral("NO PROJECTION"));
+        gexViewsFont(p, 8, 400);
+        p.setPen(kTextDimmed);
+        p.drawText(QRectF(L.left, L.top + L.height() / 2.0 + 14, L.width(), 14), Qt::AlignHCenter | Qt::AlignTop,
+                   m_projection.note.isEmpty() ? tr_("the gamma feed did not publish a projection for this cycle")
+                                               : m_projection.note);
+        return;
+    }
+    const GexProjection& pr = m_projection;
+    const qsizetype n = pr.horizonsMin.size(), m = pr.spotAxis.size();
+    const double colW = double(L.width()) / double(n);
+    double gridMax = 0;
+    for (const QList<double>& row : pr.netGex)
+        for (double v : row)
+            gridMax = std::max(gridMax, std::fabs(v));
+    if (gridMax > 0) {
+        p.save();
+        p.setClipRect(plot);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const QList<double>& s = pr.spotAxis;
+        for (qsizetype h = 0; h < n; ++h) {
+            const double x0 = L.left + h * colW;
+            for (qsizetype i = 0; i < m; ++i) {
+                const double v = pr.netGex[h][i];
+                if (v == 0)
+                    continue;
+                const double below = i > 0 ? s[i - 1] : s[0] - (s[1] - s[0]);
+                const double above = i + 1 < m ? s[i + 1] : s[m - 1] + (s[m - 1] - s[m - 2]);
+                const double top = yOf((s[i] + above) / 2), bottom = yOf((s[i] + below) / 2);
+                p.fillRect(QRectF(x0, top, colW, bottom - top),
+                           gexViewsAlpha(v > 0 ? kLong : kShort, 0.1 + 0.8 * std::min(std::fabs(v) / gridMax, 1.0)));
+            }
+        }
+        p.restore();
+    }
+    const QColor border = QColor::fromRgba(m_theme.borderStrong);
+    p.setPen(gexViewsPen(border, 1));
+    for (qsizetype k = 1; k < n; ++k)
+        p.drawLine(QPointF(L.left + k * colW, L.top), QPointF(L.left + k * colW, L.bottom));
+
+    // The projected zero-gamma line, broken where a horizon has no crossing in the window.
+    QList<QList<QPointF>> runs(1);
+    for (qsizetype h = 0; h < n; ++h) {
+        const double f = h < pr.flip.size() ? pr.flip[h] : 0;
+        if (f > 0 && f >= lo && f <= hi)
+            runs.last().append(QPointF(L.left + (h + 0.5) * colW, yOf(f)));
+        else if (!runs.last().isEmpty())
+            runs.append(QList<QPointF>());
+    }
+    p.setPen(gexViewsPen(kGexAmber, 1.4));
+    for (const QList<QPointF>& run : runs)
+        if (run.size() >= 2)
+            p.drawPolyline(run.constData(), int(run.size()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGexAmber);
+    for (const QList<QPointF>& run : runs)
+        for (const QPointF& pt : run)
+            p.drawEllipse(pt, 2.4, 2.4);
+    p.setBrush(Qt::NoBrush);
+
+    gexViewsFont(p, 8, 400);
+    const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
+    for (qsizetype h = 0; h < n; ++h) {
+        const double cx = L.left + (h + 0.5) * colW;
+        p.setPen(gexViewsPen(border, 1));
+        p.drawLine(QPointF(cx, L.bottom), QPointF(cx, L.footerTop - 14));
+        p.setPen(dimmed);
+        p.drawText(QRectF(cx - colW / 2, L.footerTop - 13, colW, 12), Qt::AlignHCenter | Qt::AlignTop,
+                   gexprofile::horizonLabel(pr.horizonsMin[h]));
+        if (colW >= 44)
+            p.drawText(QRectF(cx - colW / 2, L.top + 2, colW, 11), Qt::AlignHCenter | Qt::AlignTop,
+                       tr_("%1 live").arg(pr.liveContracts[h]));
+        if (pr.expiredOiShare[h] > 0.005)
+            p.drawText(QRectF(cx - colW / 2, L.top + 13, colW, 11), Qt::AlignHCenter | Qt::AlignTop,
+                       tr_("%1% of OI settled").arg(QString::number(pr.expiredOiShare[h] * 100, 'f', 0)));
+    }
+}
+
+void GexProfileWindow::paintPositioning(QPainter& p, bool wide) {
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const double cx = L.left + L.width() / 2.0;
+    double posMax = 0;
+    int inside = 0;
+    for (const GexPositioningStrike& r : m_positioning.strikes)
+        if (r.strike >= lo && r.strike <= hi) {
+            posMax = std::max(posMax, std::fabs(r.netSigned));
+            ++inside;
+        }
+    if (m_positioning.strikes.isEmpty() || posMax <= 0) {
+        p.setPen(QColor(0x70, 0x76, 0x80));
+        p.drawText(QRect(L.left, L.top, L.width(), L.height()), Qt::AlignCenter,
+                   tr_("Positioning est. pending\nbuilds during equity option hours"));
+        return;
+    }
+    if (wide) {
+        gexViewsFont(p, 6.6, 400);
+        for (int k = -2; k <= 2; ++k) {
+            const double x = cx + k / 2.0 * 0.46 * L.width();
+            p.setPen(gexViewsPen(QColor::fromRgba(m_theme.borderStrong), 1));
+            p.drawLine(QPointF(x, L.top - 4), QPointF(x, L.top));
+            p.setPen(QColor::fromRgba(m_theme.fgDimmed));
+            const QString label = k == 0  ? QStringLiteral("0")
+                                  : k < 0 ? QString::fromUtf8("\u2212") + dense::fmtCompactCount(-k / 2.0 * posMax)
+                                          : dense::fmtCompactCount(k / 2.0 * posMax);
+            p.drawText(QRectF(x - 26, L.top - 15, 52, 10), Qt::AlignHCenter | Qt::AlignBottom, label);
+        }
+        p.setPen(gexViewsPen(currentThemeRef() == Theme::Light ? kBorder : QColor(0x22, 0x28, 0x32), 1));
+        p.drawLine(QPointF(cx, L.top), QPointF(cx, L.bottom));
+    }
+    const double pitch = inside > 1 ? double(L.height()) / inside : double(L.height());
+    const double thickness = std::clamp(0.62 * pitch, 1.4, 5.0);
+    const double band = std::clamp(pitch, 4.0, 16.0);
+    for (const GexPositioningStrike& r : m_positioning.strikes)
+        if (r.strike >= lo && r.strike <= hi)
+            m_hoverRows.append(HoverRow{QRectF(L.left, yOf(r.strike) - band / 2, L.width(), band), r.strike});
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const GexPositioningStrike& r : m_positioning.strikes) {
+        if (r.strike < lo || r.strike > hi || r.netSigned == 0)
+            continue;
+        const double len = std::max(1.2, std::fabs(r.netSigned) / posMax * 0.46 * L.width());
+        const double x = r.netSigned >= 0 ? cx : cx - len;
+        p.fillRect(QRectF(x, yOf(r.strike) - thickness / 2, len, thickness),
+                   gexViewsAlpha(r.netSigned >= 0 ? kGexVolUp : kGexVolDown, 0.9));
+    }
+    p.restore();
+}
+
+void GexProfileWindow::paintLevelHistory(QPainter& p) {
+    if (!m_axis.valid || m_wallTrail.isEmpty())
+        return;
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const auto xOf = [&](double t) {
+        return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
+    };
+    const auto onAxis = [&](double t) { return t >= m_axis.startMs && t <= m_axis.endMs; };
+    const auto inWindow = [&](double price) { return price >= lo && price <= hi; };
+    const double step = gexprofile::levelRoundingStep(m_symbol, m_strikeStep);
+    const struct {
+        double GexWallPoint::*field;
+        QColor colour;
+        double width;
+    } series[] = {{&GexWallPoint::callWall, kLong, 2},
+                  {&GexWallPoint::putWall, kShort, 2},
+                  {&GexWallPoint::callWallVol, kGexVolUp, 1.4},
+                  {&GexWallPoint::putWallVol, kGexVolDown, 1.4}};
+    for (const auto& sr : series) {
+        QList<double> times, prices;
+        for (const GexWallPoint& w : m_wallTrail) {
+            const double v = w.*sr.field;
+            if (onAxis(w.t) && v > 0) {
+                times.append(w.t);
+                prices.append(step * std::round(v / step));
+            }
+        }
+        if (times.isEmpty())
+            continue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(gexViewsAlpha(sr.colour, 0.3));
+        for (qsizetype i = 0; i < times.size(); ++i)
+            if (inWindow(prices[i]))
+                p.drawEllipse(QRectF(xOf(times[i]) - 1.1, yOf(prices[i]) - 1.1, 2.2, 2.2));
+        p.setBrush(Qt::NoBrush);
+        const QList<double> consensus = gexprofile::consensusPrices(prices);
+        p.setPen(gexViewsPen(gexViewsAlpha(sr.colour, 0.9), sr.width, Qt::SolidLine, Qt::FlatCap));
+        const auto drawStep = [&](double t0, double t1, double price) {
+            if (!inWindow(price))
+                return;
+            const double x0 = xOf(t0);
+            const double x1 = std::max(xOf(t1), x0 + 2.5);
+            p.drawLine(QPointF(x0, yOf(price)), QPointF(x1, yOf(price)));
+        };
+        double start = times[0], end = times[0], price = consensus[0];
+        for (qsizetype i = 1; i < times.size(); ++i) {
+            if (consensus[i] == price && times[i] - times[i - 1] <= 300000) {
+                end = times[i];
+                continue;
+            }
+            drawStep(start, end, price);
+            start = end = times[i];
+            price = consensus[i];
+        }
+        drawStep(start, end, price);
+    }
+
+    QList<double> times, prices;
+    for (const GexWallPoint& w : m_wallTrail)
+        if (onAxis(w.t) && w.zeroGamma > 0) {
+            times.append(w.t);
+            prices.append(w.zeroGamma);
+        }
+    p.setPen(Qt::NoPen);
+    p.setBrush(gexViewsAlpha(kGexAmber, 0.26));
+    for (qsizetype i = 0; i < times.size(); ++i)
+        if (inWindow(prices[i]))
+            p.drawEllipse(QRectF(xOf(times[i]) - 1, yOf(prices[i]) - 1, 2, 2));
+    p.setBrush(Qt::NoBrush);
+    const QList<double> medians = gexprofile::zeroGammaMedians(prices);
+    p.setPen(gexViewsPen(gexViewsAlpha(kGexAmber, 0.9), 1.3));
+    QList<QPointF> line;
+    const auto flush = [&] {
+        if (line.size() >= 2)
+            p.drawPolyline(line.constData(), int(line.size()));
+        line.clear();
+    };
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        if (i > 0 && times[i] - times[i - 1] > 300000)
+            flush();
+        if (!inWindow(medians[i])) {
+            flush();
+            continue;
+        }
+        line.append(QPointF(xOf(times[i]), yOf(medians[i])));
+    }
+    flush();
+}
+
+void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice) {
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const auto usable = [&](double price) { return price > 0 && price >= lo && price <= hi; };
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const int decimals = gexprofile::priceDecimalsFor(m_symbol);
+    // Kind, label pattern, narrow colour, wide colour (invalid: no wide line), wide width, hidden in Levels.
+    const struct {
+        int kind;
+        const char* label;
+        QColor narrow;
+        QColor wideColour;
+        double wideWidth;
+        bool hiddenInLevels;
+    } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6), kLong, 1.1, true},
+                {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a), kShort, 1.1, true},
+                {2, "0\u0393 %1", kGexAmber, kGexAmber, 0.9, true},
+                {3, "MP %1", QColor(0xa0, 0xa5, 0xaa), QColor(), 0, false},
+                {4, "VT %1", QColor(0xc8, 0xb0, 0x50), QColor(), 0, false},
+                {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
+                {6, "EM\u2212 %1", QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
+                {7, "VAN %1", QColor(0xb0, 0x8a, 0xe0), QColor(0xb0, 0x8a, 0xe0), 0.9, true},
+                {8, "CHM %1", QColor(0xd9, 0xb3, 0x6b), QColor(0xd9, 0xb3, 0x6b), 0.9, true}};
+    if (!wide) {
+        for (const auto& r : rows) {
+            const double price = gexprofile::levelPrice(m_levels, r.kind);
+            if (!usable(price))
+                continue;
+            const bool solid = r.kind <= 1;
+            const double y = yOf(price);
+            p.setPen(gexViewsPen(r.narrow, solid ? 1.2 : 1.0, solid ? Qt::SolidLine : Qt::DashLine));
+            p.drawLine(QPointF(L.left, y), QPointF(L.right, y));
+            gexViewsFont(p, 7.2, 700);
+            const QString text = QString::fromUtf8(r.label).arg(us.toString(price, 'f', decimals));
+            const int Y = int(y);
+            const QRect box(QPoint(L.left, Y - 13), QPoint(L.right - 55, Y - 2));
+            p.setPen(r.narrow);
+            p.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
+            m_jargonZones.append({QRectF(box), text.section(QLatin1Char(' '), 0, 0)});
+        }
+        return;
+    }
+    for (int kind : {2, 0, 1, 5, 6, 7, 8}) {
+        const auto* r =
+            std::find_if(std::begin(rows), std::end(rows), [kind](const auto& x) { return x.kind == kind; });
+        if (m_view == 2 && r->hiddenInLevels)
+            continue;
+        const double price = gexprofile::levelPrice(m_levels, kind);
+        if (!usable(price))
+            continue;
+        p.setPen(gexViewsPen(r->wideColour, r->wideWidth, Qt::DashLine));
+        p.drawLine(QPointF(L.left, yOf(price)), QPointF(L.right, yOf(price)));
+    }
+    if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {
+        p.setPen(gexViewsPen(QColor::fromRgba(m_theme.accent), 0.9, Qt::DashLine));
+        p.drawLine(QPointF(L.left, yOf(spotPrice)), QPointF(L.right, yOf(spotPrice)));
+    }
+}
+
+void GexProfileWindow::paintSessionPath(QPainter& p) {
+    if (m_view == 1 || m_view == 4 || m_view == 5 || !m_axis.valid || m_sessionPath.size() < 2)
+        return;
+    const gexprofile::PlotLayout& L = m_layout;
+    const double lo = m_priceLo, hi = m_priceHi;
+    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const auto xOf = [&](double t) {
+        return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
+    };
+    QList<QList<QPointF>> polys(1);
+    for (qsizetype i = 0; i < m_sessionPath.size(); ++i) {
+        const QPointF& pt = m_sessionPath[i];
+        if (i > 0 && pt.x() - m_sessionPath[i - 1].x() > 300000)
+            polys.append(QList<QPointF>());
+        polys.last().append(QPointF(xOf(pt.x()), yOf(pt.y())));
+    }
+    p.save();
+    p.setClipRect(QRect(L.left, L.top, L.width(), L.height()));
+    const QColor halo = currentThemeRef() == Theme::Light ? kBg : QColor(0x04, 0x06, 0x0b);
+    for (const QList<QPointF>& poly : polys) {
+        if (poly.size() < 2)
+            continue;
+        p.setPen(gexViewsPen(halo, 2.6));
+        p.drawPolyline(poly.constData(), int(poly.size()));
+        p.setPen(gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3));
+        p.drawPolyline(poly.constData(), int(poly.size()));
+    }
+    p.restore();
+}
+
+} // namespace quorvane

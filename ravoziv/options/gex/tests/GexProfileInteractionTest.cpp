@@ -1,0 +1,256 @@
+// The gamma panel under mouse and keys: every drawn button hits, one not drawn cannot, the
+// wheel zoom stays within 0.1-20 and keeps the price under the cursor, scrub and pan drags,
+// the keys A, L and V, the glossary tips, and a hover readout drawn over the cached picture
+// without painting the content again.
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/Theme.h"
+#include "orderflow/PanelHeader.h"
+
+#include "Sandbox.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+const QSize kSize(900, 500);
+
+GexStrike interactionStrike(double strike, double net, double zeroDte = 0) {
+    GexStrike s;
+    s.strike = strike;
+    s.callGex = net > 0 ? net : 0;
+    s.putGex = net < 0 ? net : 0;
+    s.netGex = net;
+    s.zeroDteGex = zeroDte;
+    return s;
+}
+
+void wheel(QWidget& w, const QPoint& at, int delta) {
+    QWheelEvent e(QPointF(at), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &e);
+}
+
+class GexProfileInteractionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyTheme(Theme::Dark);
+        hdr::applyHeaderPalette(false);
+        sandbox.setEnv("QUORVANE_GEXPROFILESHOT", "1");
+        panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+        QList<GexStrike> strikes;
+        for (int k = 4950; k <= 5050; k += 5)
+            strikes.append(interactionStrike(k, (k - 5000) * 100.0 + 50, k == 5000 ? 40 : 0));
+        panel->setProfile(strikes, {{5020, "CALL WALL", 0}, {4980, "PUT WALL", 1}}, "");
+        GexSummary summary;
+        summary.spot = 5000;
+        panel->setSummary(summary);
+        panel->resize(kSize);
+        lay();
+    }
+    void lay() { panel->renderContent(kSize); }
+    void click(const QRect& r) {
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(panel.get(), Qt::LeftButton, {}, r.center());
+        lay();
+    }
+    testkit::Sandbox sandbox;
+    std::unique_ptr<GexProfileWindow> panel;
+};
+
+} // namespace
+
+TEST_F(GexProfileInteractionTest, EveryDrawnButtonHitsAndNoOtherDoes) {
+    panel->setView(0);
+    lay();
+    // View buttons: each selects its view; the current one selects nothing.
+    const struct {
+        int button, from, expected;
+    } views[] = {{1, 0, 1}, {4, 1, 4}, {2, 4, 2}, {3, 2, 3}, {0, 3, 0}, {0, 0, 0}};
+    for (const auto& v : views) {
+        panel->setView(v.from);
+        lay();
+        click(panel->viewButtonRect(v.button));
+        EXPECT_EQ(panel->view(), v.expected) << "button " << v.button << " from " << v.from;
+    }
+    QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, panel->viewButtonRect(0).center());
+    // No projection: no PROJ button; the row ends at the same right edge without it.
+    EXPECT_FALSE(panel->viewButtonRect(5).isValid());
+    const int R = panel->plotRect().right() + 1, T = panel->plotRect().top();
+    EXPECT_EQ(panel->viewButtonRect(3).right(), R - 9);
+    // A button not drawn cannot be hit: where "AUTO" stands once zoomed, nothing resets now.
+    const QPoint autoSpot(R - 34, panel->zoomOutRect().top() + 41);
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, autoSpot);
+    EXPECT_FALSE(panel->zoomed());
+    EXPECT_EQ(panel->view(), 0);
+
+    // Lens toggles exist in Spot and Full when some strike carries 0DTE gamma.
+    ASSERT_TRUE(panel->lensZeroDteRect().isValid());
+    click(panel->lensZeroDteRect());
+    EXPECT_TRUE(panel->zeroDteLens());
+    click(panel->lensAllRect());
+    EXPECT_FALSE(panel->zeroDteLens());
+    panel->setView(4);
+    lay();
+    EXPECT_FALSE(panel->lensZeroDteRect().isValid()) << "no lens in Delta";
+    EXPECT_EQ(panel->zoomOutRect().top(), T + 44) << "the zoom row moves up";
+
+    // Zoom buttons, bounded; the reset exists only once zoomed.
+    EXPECT_FALSE(panel->zoomResetRect().isValid());
+    click(panel->zoomInRect());
+    EXPECT_NEAR(panel->zoom(), 1 / 1.3, 1e-12);
+    EXPECT_TRUE(panel->zoomed());
+    for (int i = 0; i < 30; ++i)
+        click(panel->zoomOutRect());
+    EXPECT_EQ(panel->zoom(), 20);
+    ASSERT_TRUE(panel->zoomResetRect().isValid());
+    click(panel->zoomResetRect());
+    EXPECT_EQ(panel->zoom(), 1);
+    EXPECT_FALSE(panel->zoomed());
+
+    // Alerts say they are not available; quick symbols pin and signal.
+    click(panel->alertsButtonRect());
+    EXPECT_FALSE(panel->alertsArmed());
+    EXPECT_EQ(panel->lastNotice(), "Alerts are not available yet");
+    QSignalSpy pinned(panel.get(), &GexProfileWindow::pinnedSymbolChanged);
+    click(panel->quickSymbolRect(0)); // already ES
+    EXPECT_EQ(pinned.size(), 0);
+    click(panel->quickSymbolRect(1));
+    ASSERT_EQ(pinned.size(), 1);
+    EXPECT_EQ(panel->symbol(), "NQ");
+}
+
+TEST_F(GexProfileInteractionTest, WheelZoomAndDrags) {
+    const QRect plot = panel->plotRect();
+    const double lo = panel->priceLo(), hi = panel->priceHi();
+    wheel(*panel, plot.center(), 120);
+    EXPECT_NEAR(panel->zoom(), 1 / 1.18, 1e-12);
+    const double centreY = plot.top() + plot.height() / 2.0;
+    const double cursorPrice = hi - (plot.center().y() - plot.top()) / double(plot.height()) * (hi - lo);
+    EXPECT_NEAR(panel->pan(), (cursorPrice - (hi + lo) / 2) * (1 - 1 / 1.18), 1e-9)
+        << "at the centre row the pan barely moves (" << centreY << ")";
+    // At the top edge the top price stays under the cursor.
+    lay();
+    const double topBefore = panel->priceHi();
+    wheel(*panel, QPoint(plot.center().x(), plot.top()), 120);
+    lay();
+    EXPECT_NEAR(panel->priceHi(), topBefore, 1e-9);
+    for (int i = 0; i < 40; ++i)
+        wheel(*panel, plot.center(), -120);
+    EXPECT_EQ(panel->zoom(), 20);
+    for (int i = 0; i < 60; ++i)
+        wheel(*panel, plot.center(), 120);
+    EXPECT_EQ(panel->zoom(), 0.1);
+    QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, plot.center());
+    EXPECT_EQ(panel->zoom(), 1);
+    EXPECT_EQ(panel->pan(), 0);
+    lay();
+
+    // A pan drag of 60 pixels down moves the window up by 60 pixels' worth of price.
+    const double span = panel->priceHi() - panel->priceLo();
+    const QPoint from(plot.left() + 60, plot.center().y());
+    QTest::mousePress(panel.get(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 60)),
+                     panel->mapToGlobal(QPointF(from + QPoint(0, 60))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel.get(), &move);
+    QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, from + QPoint(0, 60));
+    EXPECT_NEAR(panel->pan(), 60 * span / plot.height(), 1e-9);
+    EXPECT_TRUE(panel->zoomed());
+
+    // A scrub drag released at the right end goes back to live.
+    lay();
+    const QRect track = panel->scrubTrackRect();
+    ASSERT_TRUE(track.isValid());
+    QTest::mousePress(panel.get(), Qt::LeftButton, {}, QPoint(track.left() + track.width() / 2, track.center().y()));
+    EXPECT_NEAR(panel->scrubFrac(), 0.5, 0.01);
+    EXPECT_TRUE(panel->historyMode());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(track.right() + 30, track.center().y()),
+                     panel->mapToGlobal(QPointF(track.right() + 30, track.center().y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(panel.get(), &drag);
+    QTest::mouseRelease(panel.get(), Qt::LeftButton, {}, QPoint(track.right() + 30, track.center().y()));
+    EXPECT_FALSE(panel->historyMode());
+    EXPECT_EQ(panel->scrubFrac(), 1.0);
+}
+
+TEST_F(GexProfileInteractionTest, KeysTipsAndTheHoverOverTheCachedPicture) {
+    const int view = panel->view();
+    QTest::keyClick(panel.get(), Qt::Key_V);
+    EXPECT_EQ(panel->view(), gexprofile::nextView(view));
+    QTest::keyClick(panel.get(), Qt::Key_L);
+    EXPECT_TRUE(panel->zeroDteLens());
+    QTest::keyClick(panel.get(), Qt::Key_A);
+    EXPECT_EQ(panel->lastNotice(), "Alerts are not available yet");
+
+    EXPECT_FALSE(jargonTip(QString::fromUtf8("EM\u2212")).isEmpty());
+    EXPECT_TRUE(jargonTip("EM-").isEmpty()) << "the key uses the minus sign";
+    EXPECT_TRUE(jargonTip(QString::fromUtf8("0\u0393")).startsWith("Gamma flip"));
+
+    panel->setView(0);
+    // The one-second tick repaints a visible panel; stop it so that only the hover can.
+    for (QTimer* timer : panel->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const QImage before = panel->grab().toImage();
+    const int paints = panel->contentPaints();
+    ASSERT_FALSE(panel->hoverRows().isEmpty());
+    const QPointF at = panel->hoverRows().at(panel->hoverRows().size() / 2).band.center() + QPointF(-200, 0);
+    QTest::mouseMove(panel.get(), at.toPoint());
+    EXPECT_TRUE(panel->hoverActive());
+    EXPECT_EQ(panel->hoverStrike(), panel->hoverRows().at(panel->hoverRows().size() / 2).strike);
+    const QImage after = panel->grab().toImage();
+    EXPECT_EQ(panel->contentPaints(), paints) << "the hover readout does not repaint the content";
+    int changed = 0;
+    for (int x = int(at.x()) + 16; x < int(at.x()) + 100; ++x)
+        if (before.pixel(x, int(at.y())) != after.pixel(x, int(at.y())))
+            ++changed;
+    EXPECT_GT(changed, 20) << "the readout box is drawn beside the cursor";
+    after.save(QStringLiteral("gex_shots/gex_hover.png"));
+    // Two pixels within the same row ask for no redraw; three do.
+    EXPECT_FALSE(panel->updateHover(at + QPointF(2, 0)));
+    EXPECT_TRUE(panel->updateHover(at + QPointF(5, 0)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel.get(), &leave);
+    EXPECT_FALSE(panel->hoverActive());
+}
+
+TEST_F(GexProfileInteractionTest, ContextMenuEntries) {
+    panel->setView(0);
+    QStringList seen;
+    bool resetEnabled = true;
+    QStringList viewTexts;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions()) {
+            seen.append(a->isSeparator() ? QStringLiteral("|") : a->text());
+            if (a->text() == "Reset view")
+                resetEnabled = a->isEnabled();
+            if (a->text() == "View")
+                for (QAction* v : a->menu()->actions())
+                    viewTexts.append(v->text() + (v->isChecked() ? "*" : ""));
+        }
+        for (QAction* a : menu->actions())
+            if (a->text() == "0DTE lens")
+                a->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 100), panel->mapToGlobal(QPoint(100, 100)));
+    QApplication::sendEvent(panel.get(), &event);
+    EXPECT_EQ(seen, QStringList({"View", "0DTE lens", "Arm gamma alerts", "Reset view", "|", "Symbol"}));
+    EXPECT_FALSE(resetEnabled) << "nothing to reset before a zoom";
+    EXPECT_EQ(viewTexts,
+              QStringList({"Spot*", "Full", "Delta", "Open Interest (EOD)", "Vanna (vol-shift hedge)",
+                           "Charm (time-decay hedge)", "Levels", "Positioning (Delayed est.)", "Projection (model)"}));
+    EXPECT_TRUE(panel->zeroDteLens()) << "the lens entry toggled the lens";
+}

@@ -1,0 +1,240 @@
+// The gamma panel's history scrub and positioning statistics against the kit's local HTTP
+// service (whole minutes, one request in flight plus the newest pending minute, replies after
+// going live dropped, statistics at most every five minutes and only in Full and Delta, both
+// asked by the gamma symbol), and the symbol menu's books.
+#include "options/gex/GexProfileWindow.h"
+
+#include "core/Theme.h"
+#include "orderflow/PanelHeader.h"
+
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "SanitizerSkips.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+using testkit::HttpRequestRecord;
+
+namespace {
+
+// 2026-03-10 10:00 New York (14:00 UTC): the scrub window runs from 08:00, two hours.
+constexpr int64_t kEightNy = 1773144000000LL;
+constexpr int64_t kTenNy = kEightNy + 2 * 3600000LL;
+
+class GexProfileScrubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyTheme(Theme::Dark);
+        hdr::applyHeaderPalette(false);
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+    }
+    QStringList atMsAsked() const {
+        QStringList out;
+        for (const HttpRequestRecord& r : service.requestsFor("/api/gex/history"))
+            out.append(r.queryItem("at_ms"));
+        return out;
+    }
+    testkit::Sandbox sandbox;
+    testkit::HttpService service;
+};
+
+} // namespace
+
+TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    service.setHandler("/api/gex/history", [](const HttpRequestRecord& r) {
+        HttpReply reply = HttpReply::json(QStringLiteral(R"({"symbol":"es","found":true,"computedMs":%1.7,)"
+                                                         R"("strikes":[{"strike":5000,"net_gex":2},{"strike":0},)"
+                                                         R"({"strike":5005,"call_dex":1}]})")
+                                              .arg(r.queryItem("at_ms"))
+                                              .toUtf8());
+        reply.delayMs = 150;
+        return reply;
+    });
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setPinnedSymbol("ESZ5");
+    panel.setClock([] { return kTenNy; });
+
+    // 0.5 of the window is 09:00; a drag within the same minute asks nothing new.
+    panel.setScrubFrac(0.5);
+    panel.scrubToFrac();
+    EXPECT_TRUE(panel.historyMode());
+    EXPECT_TRUE(panel.scrubInFlight());
+    EXPECT_EQ(panel.historyStatus(), QString::fromUtf8("Fetching stored ladder\u2026"));
+    panel.setScrubFrac(0.5 + 20000.0 / 7200000.0);
+    panel.scrubToFrac();
+    // Three more minutes while the first is in flight: only the last waits.
+    for (double f : {0.6, 0.7, 0.8}) {
+        panel.setScrubFrac(f);
+        panel.scrubToFrac();
+    }
+    EXPECT_EQ(panel.scrubPendingMs(), kEightNy + 96 * 60000LL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/api/gex/history").size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(atMsAsked(),
+              QStringList({QString::number(kEightNy + 60 * 60000LL), QString::number(kEightNy + 96 * 60000LL)}));
+    for (const HttpRequestRecord& r : service.requestsFor("/api/gex/history"))
+        EXPECT_EQ(r.queryItem("symbol"), "ES") << "a contract's history is its root's";
+    EXPECT_EQ(panel.historyStrikes().size(), 2) << "the row without a strike is skipped";
+    EXPECT_EQ(panel.historyComputedMs(), kEightNy + 96 * 60000LL) << "the fraction is dropped";
+    EXPECT_TRUE(panel.historyStatus().isEmpty());
+
+    // History shows in Spot at a wide size, with its banner.
+    const QImage shown = panel.renderContent(QSize(900, 500));
+    EXPECT_TRUE(panel.historyShown());
+    const QRgb banner = shown.pixel(panel.plotRect().left() + 10, panel.plotRect().top() + 3);
+    EXPECT_EQ(QColor(banner), QColor::fromRgba(ChartTheme{}.accent)) << "the accent history banner";
+
+    // Back to live: 0.995 asks nothing; a reply arriving after leaving is dropped.
+    panel.setScrubFrac(0.995);
+    panel.scrubToFrac();
+    EXPECT_FALSE(panel.historyMode());
+    EXPECT_TRUE(panel.historyStrikes().isEmpty());
+    EXPECT_EQ(service.requestsFor("/api/gex/history").size(), 2);
+    panel.setScrubFrac(0.25);
+    panel.scrubToFrac();
+    panel.exitScrubHistory();
+    EXPECT_EQ(panel.scrubFrac(), 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
+    EXPECT_FALSE(panel.historyMode());
+    EXPECT_TRUE(panel.historyStrikes().isEmpty()) << "the late reply was dropped";
+}
+
+TEST_F(GexProfileScrubTest, ScrubRepliesWithoutALadderAndFailures) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    const struct {
+        const char* what;
+        HttpReply reply;
+        const char* status;
+        bool startsWith;
+    } cases[] = {
+        {"not found", HttpReply::json(R"({"symbol":"ES","found":false})"), "No stored ladder at this time", false},
+        {"found, but no row with a strike", HttpReply::json(R"({"found":true,"strikes":[{"strike":0}]})"),
+         "No stored ladder at this time", false},
+        {"not a JSON object", HttpReply::json("[1,2]"), "No stored ladder at this time", false},
+        {"a service failure", HttpReply::withStatus(404), "History unavailable \u2014 ", true},
+    };
+    int minute = 10;
+    for (const auto& c : cases) {
+        service.setReply("/api/gex/history", c.reply);
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.setClock([] { return kTenNy; });
+        panel.setScrubFrac(minute++ / 120.0);
+        panel.scrubToFrac();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000)) << c.what;
+        const QString expected = QString::fromUtf8(c.status);
+        if (c.startsWith)
+            EXPECT_TRUE(panel.historyStatus().startsWith(expected)) << c.what << panel.historyStatus().toStdString();
+        else
+            EXPECT_EQ(panel.historyStatus(), expected) << c.what;
+        EXPECT_TRUE(panel.historyStrikes().isEmpty()) << c.what;
+        EXPECT_EQ(panel.historyComputedMs(), 0) << c.what;
+    }
+    // A reply naming another book is not taken.
+    service.setReply("/api/gex/history", HttpReply::json(R"({"symbol":"NQ","found":true,"strikes":[{"strike":1}]})"));
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setClock([] { return kTenNy; });
+    panel.setScrubFrac(0.4);
+    panel.scrubToFrac();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
+    EXPECT_TRUE(panel.historyStrikes().isEmpty());
+}
+
+TEST_F(GexProfileScrubTest, PositioningStatisticsEveryFiveMinutesInFullAndDelta) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    service.setReply("/api/gex/positioning-stats",
+                     HttpReply::json(R"({"symbol":"ES","found":true,"computedMs":1773150000000.9,"lookbackDays":30,)"
+                                     R"("bandPct":1.4,"minSamples":20,"minEpisodes":3,"horizons":[)"
+                                     R"({"horizonMin":15,"n":40,"episodes":9,"enough":true,"medianMove":-3.25,)"
+                                     R"("q25":-6,"q75":2.5,"upShare":0.644},)"
+                                     R"({"horizonMin":60,"n":25,"episodes":2,"enough":false,"q25":9,"q75":9},)"
+                                     R"({"horizonMin":0,"n":1}]})"));
+    int64_t now = kTenNy;
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setPinnedSymbol("MES");
+    panel.setClock([&now] { return now; });
+    panel.setView(0);
+    panel.maybeRefreshPosHist();
+    EXPECT_FALSE(panel.posHistInFlight()) << "Spot shows no statistics and asks none";
+    panel.setView(1);
+    panel.maybeRefreshPosHist();
+    ASSERT_TRUE(panel.posHistInFlight());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, 5000));
+    ASSERT_EQ(service.requestsFor("/api/gex/positioning-stats").size(), 1);
+    EXPECT_EQ(service.requestsFor("/api/gex/positioning-stats").first().queryItem("symbol"), "ES")
+        << "a micro contract asks for its root's statistics";
+    const gexprofile::PosHistStats& h = panel.posHist();
+    EXPECT_TRUE(h.found);
+    EXPECT_EQ(h.computedMs, 1773150000000LL);
+    EXPECT_EQ(h.lookbackDays, 30);
+    EXPECT_EQ(h.minEpisodes, 3);
+    ASSERT_EQ(h.horizons.size(), 2) << "a horizon of 0 minutes is skipped";
+    EXPECT_DOUBLE_EQ(h.horizons[0].medianMove, -3.25);
+    EXPECT_EQ(h.horizons[1].q25, 0) << "without enough data the quartiles stay 0";
+    EXPECT_TRUE(h.status.isEmpty());
+
+    now += 299000;
+    panel.maybeRefreshPosHist();
+    EXPECT_FALSE(panel.posHistInFlight()) << "not before five minutes";
+    now += 2000;
+    panel.setView(4);
+    service.setReply("/api/gex/positioning-stats", HttpReply::withStatus(404));
+    panel.maybeRefreshPosHist();
+    ASSERT_TRUE(panel.posHistInFlight()) << "Delta asks again after five minutes";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, 5000));
+    EXPECT_FALSE(panel.posHist().found);
+    EXPECT_TRUE(panel.posHist().status.isEmpty()) << "no statistics (404) is not an error";
+    EXPECT_EQ(panel.posHistFetchedAtMs(), now);
+
+    // A symbol change forgets them; a reply still on its way is then dropped.
+    service.setReply("/api/gex/positioning-stats", HttpReply::json(R"({"found":true})"));
+    now += 400000;
+    panel.maybeRefreshPosHist();
+    panel.setPinnedSymbol("NQ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.posHistInFlight(); }, 5000));
+    EXPECT_FALSE(panel.posHist().found);
+    EXPECT_EQ(panel.posHistFetchedAtMs(), 0);
+}
+
+TEST_F(GexProfileScrubTest, SymbolMenuOfTheGammaBooks) {
+    GexProfileWindow panel(nullptr, nullptr);
+    panel.setPinnedSymbol("es");
+    QMenu menu;
+    panel.populateSymbolMenu(&menu);
+    QStringList top;
+    QStringList groups;
+    int inGroups = 0;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) {
+            top.append("|");
+        } else if (a->menu()) {
+            groups.append(a->text());
+            inGroups += int(a->menu()->actions().size());
+        } else {
+            top.append(a->text());
+            if (a->text() == "ES")
+                EXPECT_TRUE(a->isChecked()) << "checked ignoring case";
+        }
+    }
+    EXPECT_EQ(top, QStringList({"ES", "NQ", "YM", "RTY", "GC", "SI", "BTC", "ETH", "|"}));
+    EXPECT_EQ(groups, QStringList({"Stocks", "ETF & cash"}));
+    EXPECT_EQ(8 + inGroups, 31);
+
+    QSignalSpy pinned(&panel, &GexProfileWindow::pinnedSymbolChanged);
+    menu.actions().at(0)->trigger(); // ES again: nothing
+    EXPECT_EQ(pinned.size(), 0);
+    menu.actions().at(1)->trigger();
+    ASSERT_EQ(pinned.size(), 1);
+    EXPECT_EQ(pinned.first().at(0).toString(), "NQ");
+    EXPECT_EQ(panel.symbol(), "NQ");
+    EXPECT_FALSE(panel.followsBus());
+}
