@@ -292,11 +292,18 @@ void registerTradingPanels(AppCore& core) {
             auto* orders = new OrdersWindow(dock);
             dock->setWidget(orders);
             tradingPanelsKeep(owner, kPanelsOrders, orders);
-            // Live orders are mirrored into the panel, and their cancels go to
-            // the broker; every other id is the paper book's.
+            // Live orders are mirrored into the panel, and their cancels go to the broker; every
+            // other id is the paper book's.
             TradingDesk& desk = TradingDesk::ensure(window);
             desk.route().setOrdersModel(orders->model());
             QPointer<TradingDesk> deskGuard(&desk);
+            // The paper book's publication resets the table; the live orders still open are
+            // listed again at once.
+            OrdersModel* model = orders->model();
+            QObject::connect(model, &QAbstractItemModel::modelReset, &desk, [deskGuard, model] {
+                if (deskGuard)
+                    deskGuard->route().setOrdersModel(model);
+            });
             QPointer<MainShellWindow> host(&window);
             QObject::connect(orders, &OrdersWindow::cancelRequested, &desk, [deskGuard, host](const QString& id) {
                 QString message;

@@ -183,6 +183,10 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     ASSERT_EQ(orders->model()->rowCount(), 1);
     const QString liveId = orders->model()->rows().front().orderId;
     EXPECT_TRUE(liveId.startsWith(QLatin1String("quorvane-"))) << liveId.toStdString();
+    // The paper book's next publication resets the table; the live order stays listed.
+    orders->model()->setRows({});
+    ASSERT_EQ(orders->model()->rowCount(), 1);
+    EXPECT_EQ(orders->model()->rows().front().orderId, liveId);
     emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 4990.0, 0.0, QStringLiteral("LIMIT"),
                                 QStringLiteral("DAY"), 5010.0, 4980.0);
     QTest::qWait(200);
