@@ -36,6 +36,7 @@
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/route/LiveRoute.h"
 
 namespace quorvane {
 
