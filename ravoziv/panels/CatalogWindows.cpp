@@ -2,6 +2,8 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
@@ -54,7 +56,9 @@ QWidget* makeTrialSetbacksWindow(AppCore&, const CatalogEntryTexts& entry, QWidg
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeGexExpiriesWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+QWidget* makeGexExpiriesWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    if (const CatalogPanelBuilder* build = core.dockBuilders().findCatalogPanel(entry.key))
+        return (*build)(core, parent);
     return catalogPlaceholder(entry, parent);
 }
 

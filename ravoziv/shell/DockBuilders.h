@@ -17,11 +17,17 @@ class CDockWidget;
 
 namespace quorvane {
 
+class AppCore;
 class MainShellWindow;
 
 // Builds the panel, puts it into the dock (setWidget) and wires it to the window; returns the
 // panel, or null to leave the dock with its placeholder.
 using DockBuilder = std::function<QWidget*(MainShellWindow& window, ads::CDockWidget* dock)>;
+
+// The class of a catalog panel (keyed as the catalog, "gexExpiries") whose subsystem sits
+// beside the catalog's group rather than below it: the catalog's hook builds it from here and
+// shows its placeholder only while nothing is registered.
+using CatalogPanelBuilder = std::function<QWidget*(AppCore& core, QWidget* parent)>;
 
 class DockBuilders {
 public:
@@ -30,8 +36,13 @@ public:
     // Null when no subsystem has registered the key.
     const DockBuilder* find(const QString& key) const;
 
+    // As set and find, for catalog panels.
+    void setCatalogPanel(const QString& key, CatalogPanelBuilder builder);
+    const CatalogPanelBuilder* findCatalogPanel(const QString& key) const;
+
 private:
     QHash<QString, DockBuilder> m_builders;
+    QHash<QString, CatalogPanelBuilder> m_catalogPanels;
 };
 
 } // namespace quorvane

@@ -52,7 +52,7 @@ enum class ConstructionStep {
 enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
-enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, Count };
+enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshTimeSales, Count };
 enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, QueueStartupKicks, Count };
 
 // MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;

@@ -171,6 +171,7 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
     connect(session_, &FixSession::stateChanged, this, [this](FixSession::State state) {
         statusMessage(FixSession::customerStateText(state), 4000);
         fixSessionLive_ = state == FixSession::State::Online;
+        emit routeStateChanged();
     });
     connect(session_, &FixSession::sessionAlarm, this, &TradingDesk::onAlarm, Qt::QueuedConnection);
     connect(session_, &FixSession::reconciliationCompleted, this, &TradingDesk::onReconciliation);
@@ -186,6 +187,7 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
                           5000);
     });
     route_->attach(session_);
+    emit routeStateChanged();
     if (autoConnect)
         session_->connectToBroker();
     else

@@ -76,6 +76,8 @@ public:
 
 signals:
     void riskLockChanged(bool locked);
+    // The FIX session was replaced or changed state: what a route can take may have changed.
+    void routeStateChanged();
 
 private:
     void applyRiskLockoutToLadders(bool locked);

@@ -4,6 +4,7 @@
 #include "StandinServer.h"
 
 #include "HttpService.h"
+#include "StandinGexExpiries.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -78,6 +79,7 @@ HttpReply StandinServer::gexReply(const HttpRequestRecord& request) {
                           {"zeroDtePct", 38},
                           {"updatedAt", now},
                           {"strikes", strikes},
+                          {"expiries", standinGexExpiries(atm, step, QDateTime::currentMSecsSinceEpoch())},
                           {"topLevels", QJsonArray{QJsonObject{{"price", atm + 6 * step}, {"gamma", 1.2e8}},
                                                    QJsonObject{{"price", atm - 7 * step}, {"gamma", -1.0e8}}}}};
     return HttpReply::json(QJsonDocument(doc).toJson(QJsonDocument::Compact));

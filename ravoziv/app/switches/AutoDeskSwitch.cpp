@@ -1,12 +1,11 @@
 #include "app/switches/AutoDeskSwitch.h"
 
-#include <QFile>
-#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 
-#include <cmath>
 #include <cstdio>
-#include <functional>
 
+#include "app/switches/AutoDeskSwitch_Checks.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "trading/autodesk/AutoDeskCore.h"
 
@@ -14,61 +13,35 @@ namespace quorvane::switches {
 
 namespace {
 
-using DeskOrder = AutoDeskCore::Order;
-
-struct DeskCheck {
-    QString reportPath;
-    int failures = 0;
-
-    void operator()(bool ok, const char* label) {
-        std::fprintf(stderr, "autodesk: %s %s\n", ok ? "PASS" : "FAIL", label);
-        if (!ok)
-            ++failures;
-        if (reportPath.isEmpty())
-            return;
-        QFile f(reportPath);
-        if (f.open(QIODevice::Append | QIODevice::Text))
-            f.write(QStringLiteral("autodesk: %1 %2\n")
-                        .arg(ok ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QString::fromUtf8(label))
-                        .toUtf8());
-    }
-};
-
-bool deskNear(double a, double b) { return std::abs(a - b) < 1e-9; }
-
-DaySnapshot deskCashFixture() {
-    DaySnapshot d;
-    d.date = QStringLiteral("2026-09-08");
-    d.regime = QStringLiteral("positive");
-    d.levels << DeskLevel{QStringLiteral("put_wall"), QStringLiteral("the put wall"), 6500, true}
-             << DeskLevel{QStringLiteral("call_wall"), QStringLiteral("the call wall"), 6540, false}
-             << DeskLevel{QStringLiteral("on_low"), QStringLiteral("the overnight low"), 6490, true}
-             << DeskLevel{QStringLiteral("on_high"), QStringLiteral("the overnight high"), 6530, false};
-    d.rangeHigh = 6530;
-    d.rangeLow = 6490;
-    return d;
+QJsonObject deskNqLeg(const char* id, const char* high, const char* low, double target, double stop, int from) {
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("levels"), QJsonArray{QString::fromLatin1(high), QString::fromLatin1(low)}},
+                       {QStringLiteral("regime"), QStringLiteral("any")},
+                       {QStringLiteral("offsetPts"), 2},
+                       {QStringLiteral("targetPts"), target},
+                       {QStringLiteral("stopPts"), stop},
+                       {QStringLiteral("maxTouches"), 1},
+                       {QStringLiteral("retouchPts"), 40},
+                       {QStringLiteral("fromMinute"), from}};
 }
 
-AutoDeskCore deskFreshCore(const DaySnapshot& day, const DeskConfig& rules = DeskConfig::defaults()) {
-    AutoDeskCore c;
-    c.setConfig(rules);
-    c.armed = true;
-    c.beginSession(rules.sessionIndex(QStringLiteral("cash")), day);
-    return c;
-}
-
-const AutoDeskCore::LevelState* deskState(const AutoDeskCore& c, int s, const char* key) {
-    for (const AutoDeskCore::LevelState& ls : c.states[s].levelStates)
-        if (ls.level.key == QLatin1String(key))
-            return &ls;
-    return nullptr;
-}
-
-const DeskLeg* deskLeg(const DeskConfig& r, int s, const char* id) {
-    for (const DeskLeg& l : r.sessions[s].legs)
-        if (l.id == QLatin1String(id))
-            return &l;
-    return nullptr;
+// The NQ rule book: one cash session, the overnight range and the opening half hour.
+QJsonObject deskNqBook() {
+    const QJsonObject session{
+        {QStringLiteral("id"), QStringLiteral("cash")},
+        {QStringLiteral("from"), 570},
+        {QStringLiteral("to"), 955},
+        {QStringLiteral("armUntil"), 955},
+        {QStringLiteral("legs"), QJsonArray{deskNqLeg("overnight", "on_high", "on_low", 50, 120, 580),
+                                            deskNqLeg("ib", "ib_high", "ib_low", 15, 100, 600)}}};
+    return QJsonObject{{QStringLiteral("symbol"), QStringLiteral("NQ")},
+                       {QStringLiteral("qty"), 1},
+                       {QStringLiteral("tick"), 0.25},
+                       {QStringLiteral("pointValue"), 20},
+                       {QStringLiteral("dailyStopPts"), -120},
+                       {QStringLiteral("maxTradesPerDay"), 6},
+                       {QStringLiteral("costPts"), 0.5},
+                       {QStringLiteral("sessions"), QJsonArray{session}}};
 }
 
 } // namespace
@@ -277,22 +250,44 @@ int runAutoDeskTest(const SelfTestRun& run) {
               "describe: the ES defaults, from the config (sessions, walls, 6/12, size, no commissions)");
     }
     {
+        const QJsonObject nq = deskNqBook();
+        bool ok = false;
+        const DeskConfig book = DeskConfig::fromJson(nq, &ok);
+        check(ok && book.sessions.size() == 1 && deskNear(book.costPts, 0.5),
+              "describe: the NQ book parses, one session, cost 0.5");
+        const QString d = book.describe();
+        check(d.contains(QLatin1String("The cash session from 09:30 ET")) &&
+                  d.contains(QLatin1String("last night's Globex high and low from 09:40: a limit 2 in front, target "
+                                           "50, stop 120 through")) &&
+                  d.contains(QLatin1String("the first half hour's high and low from 10:00: a limit 2 in front, "
+                                           "target 15, stop 100 through")) &&
+                  d.contains(QString::fromUtf8("1 × NQ")) &&
+                  d.contains(QLatin1String("done for the day at -120 pts")) &&
+                  d.contains(QLatin1String("0.5 pt per round trip charged")),
+              "describe: the NQ book says its two legs, its size, its daily stop and its cost");
+        check(!d.contains(QLatin1String("London")) && !d.contains(QLatin1String("Asia")),
+              "describe: a session the book does not run is never named");
+        bool backOk = false;
+        check(deskNear(DeskConfig::fromJson(book.toJson(), &backOk).costPts, 0.5) && backOk,
+              "cost: survives the JSON round trip");
+        QJsonObject doc = nq;
+        doc.insert(QStringLiteral("costPts"), 99);
+        bool refusedOk = true;
+        const DeskConfig refused = DeskConfig::fromJson(doc, &refusedOk);
+        check(deskNear(refused.costPts, 0) && !refusedOk, "cost: an out-of-range cost is refused, never charged");
+    }
+    {
         DeskConfig costly = rules;
         costly.costPts = 0.5;
         AutoDeskCore c = deskFreshCore(deskCashFixture(), costly);
         for (const DeskOrder& o : c.onPrint(6510, 581, 1000))
-            c.orderPlaced(o.sessionIdx, o.levelIdx, static_cast<uint64_t>(o.levelIdx + 11));
+            c.orderPlaced(o.sessionIdx, o.levelIdx, static_cast<uint64_t>(o.levelIdx + 900));
         c.onPrint(6507, 582, 1100);
         c.onFill(true, 1, 6501, QStringLiteral("LMT"), false, 1, 1200);
         c.onFill(false, 1, 6505, QStringLiteral("LMT"), true, 0, 1300);
         const DeskTrade t = c.trades.isEmpty() ? DeskTrade() : c.trades.back();
         check(t.result == QLatin1String("target") && deskNear(t.pts, 3.5) && deskNear(t.usd, 3.5 * costly.pointValue),
               "cost: a four-point exit records +3.50 pts after a 0.5 round trip, dollars to match");
-        bool ok = true;
-        QJsonObject doc = costly.toJson();
-        doc.insert(QStringLiteral("costPts"), 99);
-        const DeskConfig refused = DeskConfig::fromJson(doc, &ok);
-        check(deskNear(refused.costPts, 0) && !ok, "cost: an out-of-range cost is refused, never charged");
     }
     {
         DeskTrade t;
@@ -315,6 +310,11 @@ int runAutoDeskTest(const SelfTestRun& run) {
         check(n.contains(QLatin1String("one point in front of")) && !n.contains(QLatin1String("unknown")),
               "note: the ES one-point offset still reads one point");
     }
+    check(AutoDeskCore::pointsInWords(2.5) == QLatin1String("2.50 points") &&
+              AutoDeskCore::pointsInWords(12) == QLatin1String("12 points"),
+          "note: offsets past ten or off the whole point are written in digits");
+
+    runAutoDeskDayChecks(check, first);
     std::fprintf(stderr, "autodesk: %s (%d failure(s))\n", check.failures == 0 ? "ALL PASS" : "FAILED", check.failures);
     return check.failures;
 }

@@ -134,6 +134,13 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
     QObject::connect(desk, &AutoDesk::speak, desk,
                      [](const QString& text) { logFormatted(LogLevel::Info, "autodesk: says: {}", wiringStd(text)); });
 
+    // The journal annotation's place: the journal keeps no trade notes or day notes yet, so a
+    // closed desk trade is written to the log with its note, where the journal will take it.
+    QObject::connect(desk, &AutoDesk::tradeClosed, desk, [](const DeskTrade& t) {
+        logFormatted(LogLevel::Info, "autodesk: closed {} {}: {}", wiringStd(t.date), wiringStd(t.result),
+                     wiringStd(t.note));
+    });
+
     // The desk's own book: a session close never flattens the trader's position, and no fill of
     // the trader's ever reaches a desk trade.
     auto* book = autoDeskBookOf(window);

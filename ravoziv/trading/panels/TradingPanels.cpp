@@ -1,6 +1,7 @@
 #include "trading/panels/TradingPanels.h"
 
 #include <QPointer>
+#include <QStatusBar>
 #include <QVariant>
 
 #include <cmath>
@@ -10,6 +11,9 @@
 #include "core/Logging.h"
 #include "core/prompt.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "data/feeds/BarFeed.h"
+#include "data/gamma/GexSymbol.h"
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
@@ -17,16 +21,22 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "trading/TradingDesk.h"
 #include "trading/panels/AccountWindow.h"
+#include "trading/panels/GexExpiriesWindow.h"
 #include "trading/panels/MarketClockWindow.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "trading/panels/OrdersModel.h"
 #include "trading/panels/OrdersWindow.h"
+#include "trading/panels/TicketRouting.h"
 #include "trading/panels/TimeSalesWindow.h"
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/route/LiveRoute.h"
 
 namespace quorvane {
 
@@ -70,6 +80,19 @@ bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) 
         return false;
     *price = v;
     return true;
+}
+
+// The live stream and the bar feed keep the listed symbols supplied.
+void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols) {
+    AppCore* core = window.core();
+    MarketFeed* feed = core ? core->feed() : nullptr;
+    BarFeed* bars = WindowFeeds::of(&window) ? WindowFeeds::of(&window)->barFeed() : nullptr;
+    for (const QString& s : symbols) {
+        if (feed)
+            feed->invokeOnStream("subscribeSymbol", s);
+        if (bars)
+            bars->ensureSymbol(s);
+    }
 }
 
 uint64_t tradingPanelsPaperId(const QString& id) {
@@ -140,12 +163,13 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
 }
 
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel) {
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline) {
     QPointer<PaperTradingEngine> guard(&book);
     QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &book,
-                     [guard, ordersPanel](const QString& symbol, const QString& side, int qty, double limit,
-                                          double stop, const QString& type, const QString&, double tp, double sl) {
-                         if (!guard)
+                     [guard, ordersPanel, liveRouteOnline](const QString& symbol, const QString& side, int qty,
+                                                           double limit, double stop, const QString& type,
+                                                           const QString&, double tp, double sl) {
+                         if (!guard || (liveRouteOnline && liveRouteOnline()))
                              return;
                          QString refusal;
                          routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
@@ -201,17 +225,30 @@ void registerTradingPanels(AppCore& core) {
         if (WatchlistWindow* w = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             w->applyTick(symbol, price);
     });
-    core.dockBuilders().set(QStringLiteral("watchlist"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
-        if (!dock)
-            return nullptr;
-        auto* list = new WatchlistWindow(owner->engine(), dock);
-        dock->setWidget(list);
-        tradingPanelsKeep(owner, kPanelsWatchlist, list);
-        // The row under the cursor is the symbol the window follows.
-        if (SymbolBus* bus = owner->symbolBus())
-            QObject::connect(list, &WatchlistWindow::currentSymbolChanged, bus, &SymbolBus::setSymbol);
-        return list;
-    });
+    core.dockBuilders().set(
+        QStringLiteral("watchlist"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* list = new WatchlistWindow(owner->engine(), dock);
+            dock->setWidget(list);
+            tradingPanelsKeep(owner, kPanelsWatchlist, list);
+            // The list's symbols stream from the start, and every symbol added later too.
+            tradingPanelsSubscribe(window, list->symbolsToSubscribe());
+            QPointer<MainShellWindow> host(&window);
+            QObject::connect(list, &WatchlistWindow::symbolAdded, list, [host](const QString& symbol) {
+                if (host)
+                    tradingPanelsSubscribe(*host, {symbol});
+            });
+            if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+                QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, list, [list](const QString& symbol, int) {
+                    if (list->isVisible())
+                        list->applyBars(symbol);
+                });
+            // The row under the cursor is the symbol the window follows.
+            if (SymbolBus* bus = owner->symbolBus())
+                QObject::connect(list, &WatchlistWindow::currentSymbolChanged, bus, &SymbolBus::setSymbol);
+            return list;
+        });
     core.dockBuilders().set(QStringLiteral("timeSales"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
@@ -231,22 +268,53 @@ void registerTradingPanels(AppCore& core) {
             auto* ticket = new OrderEntryWindow(owner->engine(), dock);
             dock->setWidget(ticket);
             tradingPanelsKeep(owner, kPanelsTicket, ticket);
+            // The ticket shows at once what the route can take, and follows the FIX session.
+            TradingDesk& desk = TradingDesk::ensure(window);
+            refreshOrderTicketRouting(*ticket, &desk);
+            QPointer<TradingDesk> deskGuard(&desk);
+            QObject::connect(&desk, &TradingDesk::routeStateChanged, ticket,
+                             [ticket, deskGuard] { refreshOrderTicketRouting(*ticket, deskGuard.data()); });
             PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
-            connectTicketToPaperBook(*ticket, book,
-                                     [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); });
+            // The paper road first, then the live one; exactly one of them takes each order.
+            connectTicketToPaperBook(
+                *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
+                [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); });
+            QPointer<MainShellWindow> host(&window);
+            connectTicketToLiveRoute(*ticket, desk, [host](const QString& text, int ms) {
+                if (host && host->statusBar())
+                    host->statusBar()->showMessage(text, ms);
+            });
             return ticket;
         });
-    core.dockBuilders().set(QStringLiteral("orders"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                auto* orders = new OrdersWindow(dock);
-                                dock->setWidget(orders);
-                                tradingPanelsKeep(owner, kPanelsOrders, orders);
-                                PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
-                                connectOrdersToPaperBook(*orders, book);
-                                return orders;
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("orders"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* orders = new OrdersWindow(dock);
+            dock->setWidget(orders);
+            tradingPanelsKeep(owner, kPanelsOrders, orders);
+            // Live orders are mirrored into the panel, and their cancels go to the broker; every
+            // other id is the paper book's.
+            TradingDesk& desk = TradingDesk::ensure(window);
+            desk.route().setOrdersModel(orders->model());
+            QPointer<TradingDesk> deskGuard(&desk);
+            // The paper book's publication resets the table; the live orders still open are
+            // listed again at once.
+            OrdersModel* model = orders->model();
+            QObject::connect(model, &QAbstractItemModel::modelReset, &desk, [deskGuard, model] {
+                if (deskGuard)
+                    deskGuard->route().setOrdersModel(model);
+            });
+            QPointer<MainShellWindow> host(&window);
+            QObject::connect(orders, &OrdersWindow::cancelRequested, &desk, [deskGuard, host](const QString& id) {
+                QString message;
+                if (deskGuard && requestLiveCancel(*deskGuard, id, &message) && host && host->statusBar())
+                    host->statusBar()->showMessage(message, 4000);
+            });
+            PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+            connectOrdersToPaperBook(*orders, book);
+            return orders;
+        });
     core.dockBuilders().set(QStringLiteral("account"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
@@ -256,6 +324,29 @@ void registerTradingPanels(AppCore& core) {
         // nothing has.
         PaperDesk::ensure(window).ensurePaperEngine();
         return account;
+    });
+    // A reconnect asks again for every symbol the watchlist shows.
+    core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](MainShellWindow& w) {
+        if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
+            tradingPanelsSubscribe(w, list->currentSymbols());
+    });
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshTimeSales, [owner](MainShellWindow&) {
+        if (TimeSalesWindow* tape = tradingPanelsFind<TimeSalesWindow>(owner, kPanelsTape))
+            tape->refreshTimeDisplay();
+    });
+    core.dockBuilders().setCatalogPanel(QStringLiteral("gexExpiries"), [](AppCore& c, QWidget* parent) -> QWidget* {
+        auto* panel = new GexExpiriesWindow(parent);
+        // Follows the window's symbol; a symbol with no gamma symbol leaves the panel as it is.
+        if (SymbolBus* bus = c.symbolBus()) {
+            const auto follow = [panel](const QString& symbol) {
+                const QString gex = gexSymbolFor(symbol);
+                if (!gex.isEmpty())
+                    panel->setGexSymbol(gex);
+            };
+            follow(bus->symbol());
+            QObject::connect(bus, &SymbolBus::symbolChanged, panel, follow);
+        }
+        return panel;
     });
     core.dockBuilders().set(
         QStringLiteral("marketClock"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {

@@ -33,9 +33,10 @@ void connectOrdersToPaperBook(OrdersWindow& orders, PaperTradingEngine& book);
 uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders, const QString& symbol,
                                  const QString& side, int qty, double limitPrice, double stopPrice,
                                  const QString& orderType, double tpPrice, double slPrice, QString* refusal = nullptr);
-// The orders panel is looked up at each order: it may be opened after the ticket.
+// The orders panel is looked up at each order: it may be opened after the ticket. While
+// `liveRouteOnline` answers true the book takes nothing: the order is the live route's.
 void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book,
-                              std::function<OrdersWindow*()> ordersPanel);
+                              std::function<OrdersWindow*()> ordersPanel, std::function<bool()> liveRouteOnline = {});
 
 // The tape the core's trade receiver feeds (the "timeSales" dock's; null for none).
 void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape);

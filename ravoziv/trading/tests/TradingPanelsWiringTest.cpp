@@ -1,23 +1,62 @@
 // The trading panels' wiring on the application core: the trade receiver hands every print to
-// the open tape with the print's own time, and the "panel.timesales." commands act on a tape.
+// the open tape with the print's own time, and the "panel.timesales." commands act on a tape;
+// a display-zone change re-renders the tape's times; the ticket shows and follows what the
+// route can take as the FIX session comes and goes, and while it is online sends ticket orders
+// to the broker rather than to paper; the watchlist's symbols are subscribed at
+// the gateway (at once, when added and on a reconnect) and its rows follow the stream's prints.
 #include "trading/panels/TradingPanels.h"
 
 #include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimeZone>
+
+#include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
+#include "FixTestWorld.h"
 #include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "core/DisplayClock.h"
 #include "data/FeedReceivers.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/docks/PanelDocks.h"
+#include "trading/TradingDesk.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/OrdersModel.h"
+#include "trading/panels/OrdersWindow.h"
+#include "trading/panels/TicketRouting.h"
+#include "trading/panels/TimeSalesModel.h"
 #include "trading/panels/TimeSalesWindow.h"
+#include "trading/panels/WatchlistModel.h"
+#include "trading/panels/WatchlistWindow.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/store/TradeStore.h"
+#include "trading/store/TradingDatabase.h"
 
 using namespace quorvane;
 
 namespace {
 
-class TradingPanelsWiring : public testkit::TerminalFixture {};
+class TradingPanelsWiring : public testkit::TerminalFixture {
+protected:
+    QWidget* build(AppCore& core, MainShellWindow& window, const char* key) {
+        ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
+        const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
+        EXPECT_NE(builder, nullptr) << key;
+        return builder ? (*builder)(window, dock) : nullptr;
+    }
+};
 
 TEST_F(TradingPanelsWiring, TapeReceiverAndCommands) {
     AppCore core(&engine, &dispatcher);
@@ -56,3 +95,181 @@ TEST_F(TradingPanelsWiring, TapeReceiverAndCommands) {
 }
 
 } // namespace
+
+TEST(TicketRouting, RouteCapabilityTable) {
+    const QString liveNotice = QStringLiteral(
+        "A live account is attached. Order Entry does not route live entries yet — place them with your broker's "
+        "own front end. Cancels, modifies and F2 flatten stay available.");
+    const QString bracketNotice = QStringLiteral(
+        "The attached broker session sends a single order per submit — it cannot carry a take-profit or stop-loss "
+        "leg. Place the protective order yourself once you are filled.");
+    const struct {
+        bool futures, identity, fix;
+        bool live, brackets, ticketRoutes;
+        const char* name;
+    } cases[] = {
+        {true, true, false, true, true, false, "Rithmic"}, {true, true, true, true, true, false, "Rithmic"},
+        {true, false, true, true, false, true, "FIX"},     {false, true, true, true, false, true, "FIX"},
+        {true, false, false, false, true, false, ""},      {false, false, false, false, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        const RouteCapability r = resolveRouteCapability(c.futures, c.identity, c.fix);
+        const std::string at = std::to_string(c.futures) + std::to_string(c.identity) + std::to_string(c.fix);
+        EXPECT_EQ(r.liveRouteAttached, c.live) << at;
+        EXPECT_EQ(r.bracketsAllowed, c.brackets) << at;
+        EXPECT_EQ(r.ticketRoutesLive, c.ticketRoutes) << at;
+        EXPECT_EQ(r.routeName, QString::fromLatin1(c.name)) << at;
+        EXPECT_EQ(r.liveEntryNotice, r.routeName == QLatin1String("Rithmic") ? liveNotice : QString()) << at;
+        EXPECT_EQ(r.bracketNotice, r.routeName == QLatin1String("FIX") ? bracketNotice : QString()) << at;
+    }
+
+    // On the ticket: the futures route holds the place button, FIX takes the bracket away.
+    OrderEntryWindow ticket(nullptr);
+    applyRouteCapability(ticket, resolveRouteCapability(true, true, false));
+    EXPECT_FALSE(ticket.placeButton()->isEnabled());
+    EXPECT_EQ(ticket.placeButton()->toolTip(), liveNotice);
+    EXPECT_TRUE(ticket.bracketFieldsEnabled());
+    applyRouteCapability(ticket, resolveRouteCapability(false, false, true));
+    EXPECT_TRUE(ticket.placeButton()->isEnabled());
+    EXPECT_FALSE(ticket.bracketFieldsEnabled());
+    EXPECT_EQ(ticket.takeProfitBox()->toolTip(), bracketNotice);
+    EXPECT_EQ(ticket.routeNotice()->text(), bracketNotice);
+    applyRouteCapability(ticket, resolveRouteCapability(false, false, false));
+    EXPECT_TRUE(ticket.placeButton()->isEnabled());
+    EXPECT_TRUE(ticket.bracketFieldsEnabled());
+    EXPECT_TRUE(ticket.routeNotice()->text().isEmpty());
+}
+
+TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    TradingDatabase db(sandbox.path(QStringLiteral("wiring/trading.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->bracketFieldsEnabled()) << "no live route: the paper book takes brackets";
+    EXPECT_TRUE(ticket->placeButton()->isEnabled());
+
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    EXPECT_FALSE(ticket->bracketFieldsEnabled()) << "the FIX session cannot carry a bracket";
+    EXPECT_FALSE(ticket->routeNotice()->isHidden());
+    EXPECT_TRUE(ticket->placeButton()->isEnabled());
+
+    // While the FIX route is online a ticket order goes to the broker once, not to paper; an
+    // order with a bracket is refused and nothing is sent; the orders panel lists the live
+    // order and its cancel reaches the broker.
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(orders, nullptr);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    const auto framesOf = [&](const char* type, int from) {
+        int n = 0;
+        for (const auto& r : fix.acceptor.received().mid(from))
+            n += r.type() == type ? 1 : 0;
+        return n;
+    };
+    const int from = static_cast<int>(fix.acceptor.received().size());
+    emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 4990.0, 0.0, QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0);
+    ASSERT_TRUE(fix.waitFor([&] { return framesOf("D", from) == 1; }));
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty()) << "nothing went to paper";
+    ASSERT_EQ(orders->model()->rowCount(), 1);
+    const QString liveId = orders->model()->rows().front().orderId;
+    EXPECT_TRUE(liveId.startsWith(QLatin1String("quorvane-"))) << liveId.toStdString();
+    // The paper book's next publication resets the table; the live order stays listed.
+    orders->model()->setRows({});
+    ASSERT_EQ(orders->model()->rowCount(), 1);
+    EXPECT_EQ(orders->model()->rows().front().orderId, liveId);
+    emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 4990.0, 0.0, QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 5010.0, 4980.0);
+    QTest::qWait(200);
+    EXPECT_EQ(framesOf("D", from), 1) << "a bracketed order is refused, not sent without its legs";
+    EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
+    emit orders->cancelRequested(liveId);
+    EXPECT_TRUE(fix.waitFor([&] { return framesOf("F", from) == 1; }));
+
+    // A session replaced by one that is not online: the ticket gets its bracket fields back.
+    desk->setupFixSession(fix.config, false);
+    EXPECT_TRUE(ticket->bracketFieldsEnabled());
+    EXPECT_TRUE(ticket->routeNotice()->isHidden());
+
+    // A ticket opened while the session is online shows it at once.
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    auto* second = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->bracketFieldsEnabled());
+    desk->setupFixSession(fix.config, false);
+}
+
+TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
+    AppCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    auto* tape = qobject_cast<TimeSalesWindow*>(build(core, window, "timeSales"));
+    ASSERT_NE(tape, nullptr);
+    tape->setSymbol(QStringLiteral("ES"));
+    const int64_t traded = QDateTime(QDate(2026, 9, 8), QTime(14, 30, 5), QTimeZone::utc()).toMSecsSinceEpoch();
+    TradeTickList batch;
+    batch.append(TradeTick{QStringLiteral("ES"), 5000.25, 3, true, traded * 1000});
+    core.receivers().trades.call(batch);
+    tape->model()->flushPending();
+    ASSERT_EQ(tape->model()->rowCount(), 1);
+
+    setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("America/New_York"));
+    const QString before = tape->model()->index(0, 0).data().toString();
+    QSignalSpy changed(tape->model(), &QAbstractItemModel::dataChanged);
+    setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("Asia/Tokyo"));
+    core.tables().displayTimezone.call(window);
+    EXPECT_GE(changed.count(), 1) << "the time column is re-rendered";
+    const QString after = tape->model()->index(0, 0).data().toString();
+    EXPECT_NE(before, after);
+    EXPECT_TRUE(after.startsWith(QLatin1String("23:30:05"))) << after.toStdString();
+    setDisplayClock(DisplayTzMode::Exchange, QByteArray());
+}
+
+TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    // Made before the stream: its symbols reach the gateway when the stream connects.
+    auto* list = qobject_cast<WatchlistWindow*>(build(core, window, "watchlist"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->symbolsToSubscribe().isEmpty());
+    list->addSymbol(QStringLiteral("ZB"));
+    const QString first = list->symbolsToSubscribe().front();
+
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    core.tables().connected.call(window);
+    const auto subscribed = [&](const QString& s) {
+        return gateway.frameTexts().join(' ').contains(QStringLiteral("trades:") + s);
+    };
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return subscribed(first) && subscribed(QStringLiteral("ZB")); }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
+
+    // A symbol added later is subscribed as it is added.
+    list->addSymbol(QStringLiteral("HG"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return subscribed(QStringLiteral("HG")); }, 5000));
+
+    // The stream's prints reach the row through the coalescer's ticks.
+    const int ticks = list->tickCount();
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:HG","data":{"symbol":"HG","price":4.5125,"size":1,"side":"buy"}})"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] {
+            const int r = list->model()->rowForSymbol(QStringLiteral("HG"));
+            return r >= 0 && list->model()->rowAt(r)->last == 4.5125;
+        },
+        5000));
+    EXPECT_GT(list->tickCount(), ticks);
+}

@@ -1,0 +1,139 @@
+#include "trading/panels/TicketRouting.h"
+
+#include <QPointer>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "shell/ToastManager.h"
+#include "trading/TradingDesk.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/route/LiveRoute.h"
+
+namespace quorvane {
+
+RouteCapability resolveRouteCapability(bool futuresOnline, bool routingIdentity, bool fixOnline) {
+    RouteCapability r;
+    if (futuresOnline && routingIdentity) {
+        r.liveRouteAttached = true;
+        r.bracketsAllowed = true;
+        r.routeName = QStringLiteral("Rithmic");
+        r.liveEntryNotice = QStringLiteral(
+            "A live account is attached. Order Entry does not route live entries yet — place them with your "
+            "broker's own front end. Cancels, modifies and F2 flatten stay available.");
+        return r;
+    }
+    if (fixOnline) {
+        r.liveRouteAttached = true;
+        r.ticketRoutesLive = true;
+        r.routeName = QStringLiteral("FIX");
+        r.bracketNotice = QStringLiteral(
+            "The attached broker session sends a single order per submit — it cannot carry a take-profit or "
+            "stop-loss leg. Place the protective order yourself once you are filled.");
+        return r;
+    }
+    r.bracketsAllowed = true;
+    return r;
+}
+
+void applyRouteCapability(OrderEntryWindow& ticket, const RouteCapability& route) {
+    const bool futuresRoute = route.liveRouteAttached && !route.ticketRoutesLive;
+    ticket.setLiveRoutingUnavailable(futuresRoute, futuresRoute ? route.liveEntryNotice : QString());
+    ticket.setBracketSupport(route.bracketsAllowed, route.bracketNotice);
+}
+
+void refreshOrderTicketRouting(OrderEntryWindow& ticket, const TradingDesk* desk) {
+    const bool fixOnline = desk && desk->liveBrokerRoutingOnline();
+    applyRouteCapability(ticket, resolveRouteCapability(false, false, fixOnline));
+}
+
+namespace {
+
+int ticketSideCode(const QString& side) {
+    const QString s = side.toUpper();
+    if (s == QLatin1String("SELL"))
+        return 1;
+    if (s == QLatin1String("SHORT") || s == QLatin1String("SHORTSELL") || s == QLatin1String("SHORT_SELL"))
+        return 2;
+    return 0;
+}
+
+int ticketTypeCode(const QString& type) {
+    if (type == QLatin1String("MARKET"))
+        return 0;
+    if (type == QLatin1String("STOP"))
+        return 2;
+    if (type == QLatin1String("STOP_LIMIT"))
+        return 3;
+    return 1;
+}
+
+int ticketTifCode(const QString& tif) {
+    if (tif == QLatin1String("GTC"))
+        return 1;
+    if (tif == QLatin1String("IOC"))
+        return 2;
+    if (tif == QLatin1String("FOK"))
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
+                              std::function<void(const QString& text, int ms)> status) {
+    QPointer<TradingDesk> guard(&desk);
+    const auto say = [status](const QString& text, int ms) {
+        if (status)
+            status(text, ms);
+    };
+    QObject::connect(&ticket, &OrderEntryWindow::orderSubmitted, &desk,
+                     [guard, say](const QString& symbol, const QString& side, int qty, double limit, double stop,
+                                  const QString& type, const QString& tif, double tp, double sl) {
+                         if (!guard || !guard->liveBrokerRoutingOnline())
+                             return;
+                         if (tp > 0 || sl > 0) {
+                             ToastManager::instance().push(
+                                 ToastManager::Warn, QStringLiteral("ORDER NOT SENT"),
+                                 QStringLiteral("%1 carries a take-profit/stop-loss leg and the attached broker "
+                                                "route cannot place one. Nothing was sent — clear the bracket fields "
+                                                "and place the protective order at your broker.")
+                                     .arg(symbol));
+                             say(tr_("Order NOT sent — the attached broker route cannot carry a bracket; nothing was "
+                                     "routed"),
+                                 8000);
+                             logFormatted(
+                                 LogLevel::Warn,
+                                 "Order ticket REFUSED (bracket unsupported by route {}): {} {} {} tp={} sl={}", "FIX",
+                                 side.toStdString(), qty, symbol.toStdString(), tp, sl);
+                             return;
+                         }
+                         OrderIntent intent;
+                         intent.action = QStringLiteral("Broker order");
+                         intent.symbol = symbol;
+                         intent.side = ticketSideCode(side);
+                         intent.qty = qty;
+                         intent.ordType = ticketTypeCode(type);
+                         intent.price = limit;
+                         intent.stopPx = stop;
+                         intent.timeInForce = ticketTifCode(tif);
+                         const RouteAnswer a = guard->route().submit(intent);
+                         if (a.sent)
+                             say(tr_("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
+                         else if (!a.refusal.isEmpty())
+                             say(a.refusal, 4000);
+                     });
+}
+
+bool requestLiveCancel(TradingDesk& desk, const QString& orderId, QString* message) {
+    const QByteArray id = orderId.toUtf8();
+    if (!desk.route().registry().byClOrdId(id))
+        return false;
+    QString why;
+    const bool sent = desk.route().requestCancel(id, &why);
+    if (message)
+        *message = sent ? tr_("Cancel requested for %1").arg(orderId)
+                        : (why.isEmpty() ? tr_("Broker session offline — cancel not sent") : why);
+    return true;
+}
+
+} // namespace quorvane
