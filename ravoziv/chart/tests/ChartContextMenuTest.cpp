@@ -126,6 +126,13 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     EXPECT_FALSE(orders.at(0).at(3).toBool());
     EXPECT_FALSE(orders.at(1).at(1).toBool());
     EXPECT_TRUE(orders.at(1).at(3).toBool());
+
+    menu->adjustSize();
+    menuSaveShot(menu->grab().toImage(), "chart_context_menu.png");
+    if (QAction* tf = cmFind(*menu, "Timeframe")) {
+        tf->menu()->adjustSize();
+        menuSaveShot(tf->menu()->grab().toImage(), "chart_context_menu_timeframe.png");
+    }
 }
 
 // The labels once had 4 decimals below 10 and 2 above: 6E, 6J and ZN showed a price that was

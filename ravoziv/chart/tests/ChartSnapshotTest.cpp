@@ -1,6 +1,10 @@
 // The chart as a picture: the caption and its band, the render at twice the density, the copy
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartMenusFixture.h"
+#include "app/ActionTargetsRegistration.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "shell/AppCore.h"
+#include "shell/commands/ActionTargets.h"
 #include "chart/ChartSnapshot.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
@@ -139,4 +143,22 @@ TEST_F(ChartSnapshotTest, ANeverPaintedChartFallsBackToTheWidgetGrab) {
     const QImage clip = QGuiApplication::clipboard()->image();
     EXPECT_EQ(clip.width(), 320);
     EXPECT_EQ(clip.height(), 200 + 22);
+}
+
+// F8 ("chart.copySnapshot") reaches the chart through the action targets the application registers.
+TEST_F(ChartSnapshotTest, TheCopyCommandsHookCopiesTheChart) {
+    auto chart = chartOn();
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerActionTargets(core);
+    const ActionTargets& targets = ActionTargets::of(core);
+    ASSERT_TRUE(bool(targets.chartCopySnapshot));
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    QSignalSpy copied(chart.get(), &ChartCanvasV3::snapshotCopied);
+    targets.chartCopySnapshot(chart.get());
+    EXPECT_EQ(copied.count(), 1);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    QWidget other;
+    targets.chartCopySnapshot(&other); // not a chart: nothing happens
+    EXPECT_EQ(copied.count(), 1);
 }
