@@ -489,6 +489,19 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     EXPECT_EQ(zig.id, 0);
     EXPECT_EQ(zig.paramsJson, "{\"reversalPct\":3.0,\"depth\":3}");
 
+    // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
+    EXPECT_EQ(cmFind(*menu, "Hide Trend Panel"), nullptr);
+    QSettings().setValue("chart/trend_panel_hidden", false);
+    chart->addStudy("trendarchitect");
+    auto trend = menuAt(*chart, mid);
+    QAction* hide = cmFind(*trend, "Hide Trend Panel");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(hide->isChecked());
+    hide->trigger();
+    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
+    EXPECT_TRUE(cmFind(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
+
     LevelObject one;
     one.id = 5;
     one.symbol = "ES";

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -230,4 +231,27 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
     EXPECT_EQ(dmEntries(*dmFind(*menu, "Style")->menu()).first(), "Line Width");
     dmFind(*menu, "Delete Level")->trigger();
     EXPECT_TRUE(selectionEmptyAtRequest);
+}
+
+// A double click on a drawing without a direct editor opens the drawing's menu.
+TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
+    auto chart = chartOn();
+    chart->levelsEnabled = true;
+    chart->setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
+    chart->renderSceneToImage();
+    QStringList seen;
+    ChartContextMenu::setExecHookForTest([&](QMenu& m) {
+        seen = dmEntries(m);
+        return static_cast<QAction*>(nullptr);
+    });
+    const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
+    const QPointF at(chart->plotLeft() + chart->plotWidth() / 2, m.priceToY(5000));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.get(), &dbl);
+    ChartContextMenu::setExecHookForTest(nullptr);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "Mute Alert");
+    EXPECT_EQ(seen.last(), "Delete Level");
+    EXPECT_EQ(chart->primarySelectedId(), 21);
 }
