@@ -64,6 +64,7 @@ void BM_ChartSceneImageRatio2(benchmark::State& state) {
 BENCHMARK(BM_ChartSceneImageRatio2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportMarkBandRatio2(benchmark::State& state) {
+    chartbench::ensureApp();
     QImage shot(kSnapW * 2, kSnapH * 2, QImage::Format_RGB32);
     shot.fill(Qt::black);
     const QString caption = snapshotCaption("ES", "5m", chartbench::kLastStartSec * 1000);

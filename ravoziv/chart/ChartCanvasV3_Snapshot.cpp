@@ -48,21 +48,31 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
 
     const int w = std::max(1, int(std::lround(exportScale * m_canvasWidth)));
     const int h = std::max(1, int(std::lround(exportScale * m_canvasHeight)));
-    QImage pixels(w, h, QImage::Format_ARGB32_Premultiplied);
+    // The scene clears every pixel to an opaque colour, so premultiplied pixels drawn into an RGB32
+    // buffer are already its RGB32 pixels: the result owns them without a converting copy.
+    QImage result(w, h, QImage::Format_RGB32);
     sk_sp<SkSurface> surface;
-    if (!pixels.isNull())
-        surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), pixels.bits(), size_t(pixels.bytesPerLine()));
-    QImage result;
+    if (!result.isNull())
+        surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
         m_framePrepared = false;
+        prepareFrame();
+        m_framePrepared = true;
+        // The layers go onto the export as vectors: rasterising them at the export density first
+        // would paint every candle twice for a picture that is shown once.
+        const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
+        m_interacting = true;
+        m_rangeAnimating = true;
         m_renderingToImage = true;
         renderScene(surface->getCanvas());
         m_renderingToImage = false;
+        m_interacting = keepInteracting;
+        m_rangeAnimating = keepAnimating;
         m_framePrepared = false;
         surface->endPainting();
         surface.reset();
-        // The scene paints every pixel opaque; the copy owns its pixels.
-        result = pixels.convertToFormat(QImage::Format_RGB32);
+    } else {
+        result = QImage();
     }
 
     m_rasterScale = kept;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane {
 
@@ -36,11 +37,15 @@ QImage withExportMark(const QImage& image, const QString& caption) {
     QImage out(w, h + band, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return image;
-    out.fill(kBgCard);
+    // The picture is copied row by row, pixel for pixel: RGB32 rows are already opaque
+    // premultiplied rows, so only other formats pay for a conversion.
+    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const size_t rowBytes = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), source.constScanLine(y), rowBytes);
     QPainter p(&out);
-    QImage source = image;
-    source.setDevicePixelRatio(1.0); // drawn pixel for pixel, not rescaled by its ratio
-    p.drawImage(0, 0, source);
     p.fillRect(QRect(0, h, w, band), kBgCard);
     p.fillRect(QRect(0, h, w, std::max(1, int(r))), kBorderStrong);
     const int inset = int(std::lround(9 * r));
