@@ -106,9 +106,14 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const bool locked = chart.m_chromeLocked;
     const double last = chart.m_lastTradePrice;
 
+    // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
+    // when chosen, so it is not offered.
+    const bool orderReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::chartOrderRequested));
+    const bool alertReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::alertAtPriceRequested));
+
     // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
     // price that is sent.
-    if (chart.chartTradingEnabled && !locked && last > 0 && click.orderPrice > 0 &&
+    if (orderReceiver && chart.chartTradingEnabled && !locked && last > 0 && click.orderPrice > 0 &&
         std::abs(click.orderPrice - last) > 1e-9) {
         const double price = click.orderPrice;
         const bool below = price < last;
@@ -480,7 +485,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const double alertPrice = click.alertPrice;
     const double reference = click.referencePrice;
     const bool alertUsable = alertPrice > 0;
-    if (alertUsable) {
+    const bool alertAdded = alertUsable && alertReceiver;
+    if (alertAdded) {
         menu->addSeparator();
         QAction* alert =
             menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
@@ -495,7 +501,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         int agree = 1;
     };
     QList<GammaRow> gammaRows;
-    if (!chart.m_gexLevels.isEmpty() && chart.m_shownPriceHi > chart.m_shownPriceLo) {
+    if (alertReceiver && !chart.m_gexLevels.isEmpty() && chart.m_shownPriceHi > chart.m_shownPriceLo) {
         const ChartCanvasV3::VisibleProfile profile = chart.computeVisibleProfile();
         const QList<ChartCanvasV3::RestingLevel> shelves =
             ChartCanvasV3::shelvesFrom(chart.restingNow(chart.m_shownPriceLo, chart.m_shownPriceHi, chart.nowMs()));
@@ -512,7 +518,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                          [](const GammaRow& a, const GammaRow& b) { return a.price > b.price; });
     }
     if (!gammaRows.isEmpty()) {
-        if (!alertUsable)
+        if (!alertAdded)
             menu->addSeparator();
         QMenu* gamma = menu->addMenu(QStringLiteral("Alert at a Gamma Level"));
         for (const GammaRow& row : gammaRows) {
@@ -532,7 +538,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 12. The bar and the price readouts.
     const int64_t bar = click.bar;
-    if (bar >= 0 && !alertUsable)
+    if ((bar >= 0 || alertUsable) && !alertAdded)
         menu->addSeparator();
     if (bar >= 0)
         QObject::connect(menu->addAction(QStringLiteral("Autopsy This Bar\u2026")), &QAction::triggered, &chart,

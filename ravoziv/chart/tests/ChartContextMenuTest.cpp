@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace quorvane;
 using namespace quorvane::charttest;
 
@@ -87,22 +89,29 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
         double last;
         bool trading;
         bool chromeLocked;
+        bool receiver;
         QStringList firstEntries; // empty: no order entries
     };
     const QString p = priceStrForSymbol(atMid, "ES");
     const OrderCase cases[] = {
-        {"at the last price", atMid, true, false, {}},
-        {"below the last price", atMid + 10, true, false, {"Buy limit @ " + p, "Sell stop @ " + p, "-"}},
-        {"above the last price", atMid - 10, true, false, {"Buy stop @ " + p, "Sell limit @ " + p, "-"}},
-        {"trading off", atMid + 10, false, false, {}},
-        {"film room", atMid + 10, true, true, {}},
-        {"no last trade", 0, true, false, {}},
+        {"at the last price", atMid, true, false, true, {}},
+        {"below the last price", atMid + 10, true, false, true, {"Buy limit @ " + p, "Sell stop @ " + p, "-"}},
+        {"above the last price", atMid - 10, true, false, true, {"Buy stop @ " + p, "Sell limit @ " + p, "-"}},
+        {"trading off", atMid + 10, false, false, true, {}},
+        {"film room", atMid + 10, true, true, true, {}},
+        {"no last trade", 0, true, false, true, {}},
+        {"nobody takes the order", atMid + 10, true, false, false, {}},
     };
     for (const OrderCase& c : cases) {
         ChartMenusAccess::setLastTradePrice(*chart, c.last);
         chart->chartTradingEnabled = c.trading;
         chart->setChromeLocked(c.chromeLocked);
+        QMetaObject::Connection taker;
+        if (c.receiver)
+            taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
+                                     [](const QString&, bool, double, bool) {});
         const QStringList entries = cmEntries(*menuAt(*chart, mid));
+        QObject::disconnect(taker);
         if (c.firstEntries.isEmpty()) {
             for (const QString& e : entries)
                 EXPECT_FALSE(e.startsWith("Buy") || e.startsWith("Sell")) << c.name << ": " << e.toStdString();
@@ -148,6 +157,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
         auto chart = chartWith(s.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol),
                                200);
         chart->chartTradingEnabled = true;
+        QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
         const QPoint at(int(chart->plotLeft() + 100), int(chart->plotTop() + chart->plotHeight() * 0.7));
         ChartMenusAccess::setLastTradePrice(*chart, s.base * 2);
         const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
@@ -352,6 +362,13 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
 
 TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     auto chart = chartOn();
+    // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.
+    const QStringList unanswered = cmEntries(*menuAt(*chart, plotMiddle(*chart)));
+    for (const QString& e : unanswered)
+        EXPECT_FALSE(e.startsWith("Alert at ")) << e.toStdString();
+    EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
+                            [](const QString& e) { return e.startsWith("Price Dossier at "); }));
+    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
     const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2), int(chart->plotTop() + chart->plotHeight() + 6));
     const QStringList entries = cmEntries(*menuAt(*chart, below));
     const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
@@ -366,6 +383,8 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
+    EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
+    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
     auto menu = menuAt(*chart, mid);
     QAction* gamma = cmFind(*menu, "Alert at a Gamma Level");
     ASSERT_NE(gamma, nullptr);
@@ -380,7 +399,6 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
         EXPECT_EQ(a->font().bold(), a->text().contains(" agree")) << a->text().toStdString();
 
     // No last trade: "above" is measured against the newest close.
-    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
     gamma->menu()->actions().first()->trigger();
     ASSERT_EQ(alerts.count(), 1);
     EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), 5005);
