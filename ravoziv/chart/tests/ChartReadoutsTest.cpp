@@ -239,3 +239,27 @@ TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePoi
     EXPECT_TRUE(titles[0].startsWith("Candle Autopsy \u2014 ES \u00b7 1M"));
     EXPECT_TRUE(titles[1].startsWith("Price Dossier \u2014 ES \u00b7 "));
 }
+
+// The newest bar while it forms: values from the forming bar, and a fingerprint that says it moves.
+TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    TradeTick t;
+    t.symbol = "ES";
+    t.price = 5003.25;
+    t.size = 7;
+    t.buy = true;
+    t.timeUs = (kMenuLastStartSec * 1000 + 20000) * 1000;
+    chart->setLastTrades({t});
+    ASSERT_TRUE(chart->formingBar().seeded);
+    ASSERT_TRUE(chart->liveFoldGate());
+    auto dialog = CandleAutopsy::build(*chart, 59);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(roValue(*dialog, "STATE"), "forming \u2014 not final");
+    EXPECT_EQ(roValue(*dialog, "HIGH"), "5003.25");
+    EXPECT_TRUE(roColumn0(*dialog).contains("PRINTS  \u00b7  1 held"));
+    EXPECT_TRUE(dialog->footer()->text().contains("This bar is still forming"));
+    const QString before = roValue(*dialog, "FINGERPRINT");
+    t.price = 5004.0;
+    chart->setLastTrades({t});
+    EXPECT_NE(roValue(*CandleAutopsy::build(*chart, 59), "FINGERPRINT"), before);
+}
