@@ -6,6 +6,7 @@
 #include "chart/readouts/CandleAutopsy.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/PriceDossier.h"
+#include "chart/readouts/ReadoutText.h"
 #include "core/DisplayClock.h"
 #include "data/TradeTick.h"
 
@@ -262,4 +263,26 @@ TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
     t.price = 5004.0;
     chart->setLastTrades({t});
     EXPECT_NE(roValue(*CandleAutopsy::build(*chart, 59), "FINGERPRINT"), before);
+}
+
+// The largest print within the band: the earliest of two equal sizes; one outside the band is ignored.
+TEST_F(ChartReadoutsTest, DossierShowsTheLargestPrintHeldNearThePrice) {
+    auto chart = chartOn();
+    const int64_t t0 = kMenuLastStartSec * 1000 - 50000;
+    ChartMenusAccess::setTapeRaw(*chart, {{t0, 5000.25, 9, true},
+                                          {t0 + 1000, 4999.75, 14, false},
+                                          {t0 + 2000, 5000.5, 14, true},
+                                          {t0 + 3000, 5002.0, 90, true}});
+    auto dialog = PriceDossier::build(*chart, 5000);
+    ASSERT_TRUE(dialog);
+    const QStringList col0 = roColumn0(*dialog);
+    const int at = int(col0.indexOf("LARGEST PRINT HELD HERE"));
+    ASSERT_GE(at, 0);
+    QStringList row;
+    for (int c = 0; c < 4; ++c)
+        row << dialog->table()->item(at + 1, c)->text();
+    EXPECT_EQ(row[0], "SELL");
+    EXPECT_EQ(row[1], readoutStamp(t0 + 1000, "dd MMM HH:mm:ss.zzz"));
+    EXPECT_EQ(row[2], "14");
+    EXPECT_EQ(row[3], "4999.75");
 }
