@@ -53,7 +53,8 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
     QImage result(w, h, QImage::Format_RGB32);
     sk_sp<SkSurface> surface;
     if (!result.isNull())
-        surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
+        surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
         m_framePrepared = false;
         prepareFrame();

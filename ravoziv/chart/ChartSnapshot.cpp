@@ -39,9 +39,10 @@ QImage withExportMark(const QImage& image, const QString& caption) {
         return image;
     // The picture is copied row by row, pixel for pixel: RGB32 rows are already opaque
     // premultiplied rows, so only other formats pay for a conversion.
-    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
+            ? image
+            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const size_t rowBytes = size_t(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(out.scanLine(y), source.constScanLine(y), rowBytes);

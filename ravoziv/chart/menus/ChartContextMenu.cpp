@@ -35,7 +35,8 @@ std::function<QAction*(QMenu&)>& chartMenuExecHook() {
 }
 
 // The prompts go through the chart's prompt seam when a test set one.
-int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max, bool* ok) {
+int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max,
+                  bool* ok) {
     const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
     if (seam && seam->getInt)
         return seam->getInt(title, label, value, min, max, ok);
@@ -49,7 +50,8 @@ double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QStrin
     return prompt::getDouble(&chart, title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
 }
 
-QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text, bool* ok) {
+QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text,
+                       bool* ok) {
     const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
     if (seam && seam->getText)
         return seam->getText(title, label, text, ok);
@@ -185,8 +187,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     initial = v;
             }
             bool ok = false;
-            const double v = menuPromptDouble(*c, QStringLiteral("Range bars"), QStringLiteral("Bar range (price points):"),
-                                              initial, &ok);
+            const double v = menuPromptDouble(*c, QStringLiteral("Range bars"),
+                                              QStringLiteral("Bar range (price points):"), initial, &ok);
             if (c && ok && v > 0)
                 c->setTimeframe(QStringLiteral("R") + shortestSize(v));
         });
@@ -214,46 +216,46 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             for (int i = 0; i < f.sizeCount; ++i) {
                 const QString size = QString::fromLatin1(f.sizes[i]);
                 const QString token = QLatin1String(f.prefix) + size + QLatin1String(f.suffix);
-                const QString entry =
-                    f.translated ? tr_(f.entry).arg(size) : QString::fromLatin1(f.entry).arg(size);
+                const QString entry = f.translated ? tr_(f.entry).arg(size) : QString::fromLatin1(f.entry).arg(size);
                 QObject::connect(menuCheckable(sub, entry, tf == token), &QAction::triggered, &chart,
                                  [setTf, token] { setTf(token); });
             }
             const QString prefix = QString::fromLatin1(f.prefix);
-            QObject::connect(sub->addAction(QString::fromUtf8(f.promptEntry)), &QAction::triggered, &chart, [c, prefix] {
-                if (!c)
-                    return;
-                bool ok = false;
-                QString token;
-                if (prefix == QLatin1String("T")) {
-                    const int n = menuPromptInt(*c, QStringLiteral("Tick bars"), QStringLiteral("Trades per bar:"), 500,
-                                                1, 100000, &ok);
-                    if (ok && n > 0)
-                        token = QStringLiteral("T%1").arg(n);
-                } else if (prefix == QLatin1String("S")) {
-                    const int n = menuPromptInt(*c, QStringLiteral("Second bars"), QStringLiteral("Seconds per bar:"), 5,
-                                                1, 3600, &ok);
-                    if (ok && n > 0)
-                        token = QStringLiteral("S%1").arg(n);
-                } else if (prefix == QLatin1String("K")) {
-                    const double v = menuPromptDouble(*c, QStringLiteral("Renko bricks"),
-                                                      QStringLiteral("Brick size (price points):"), 1, &ok);
-                    if (ok && v > 0)
-                        token = QStringLiteral("K") + shortestSize(v);
-                } else {
-                    const double box = menuPromptDouble(*c, QStringLiteral("Point & Figure"),
-                                                        QStringLiteral("Box size (price points):"), 1, &ok);
-                    if (!ok || !(box > 0) || !c)
+            QObject::connect(
+                sub->addAction(QString::fromUtf8(f.promptEntry)), &QAction::triggered, &chart, [c, prefix] {
+                    if (!c)
                         return;
-                    bool revOk = false;
-                    const int rev = menuPromptInt(*c, QStringLiteral("Point & Figure"), QStringLiteral("Reversal (boxes):"),
-                                                  3, 1, 10, &revOk);
-                    if (revOk)
-                        token = QStringLiteral("PF%1x%2").arg(shortestSize(box)).arg(rev);
-                }
-                if (c && !token.isEmpty())
-                    c->setTimeframe(token);
-            });
+                    bool ok = false;
+                    QString token;
+                    if (prefix == QLatin1String("T")) {
+                        const int n = menuPromptInt(*c, QStringLiteral("Tick bars"), QStringLiteral("Trades per bar:"),
+                                                    500, 1, 100000, &ok);
+                        if (ok && n > 0)
+                            token = QStringLiteral("T%1").arg(n);
+                    } else if (prefix == QLatin1String("S")) {
+                        const int n = menuPromptInt(*c, QStringLiteral("Second bars"),
+                                                    QStringLiteral("Seconds per bar:"), 5, 1, 3600, &ok);
+                        if (ok && n > 0)
+                            token = QStringLiteral("S%1").arg(n);
+                    } else if (prefix == QLatin1String("K")) {
+                        const double v = menuPromptDouble(*c, QStringLiteral("Renko bricks"),
+                                                          QStringLiteral("Brick size (price points):"), 1, &ok);
+                        if (ok && v > 0)
+                            token = QStringLiteral("K") + shortestSize(v);
+                    } else {
+                        const double box = menuPromptDouble(*c, QStringLiteral("Point & Figure"),
+                                                            QStringLiteral("Box size (price points):"), 1, &ok);
+                        if (!ok || !(box > 0) || !c)
+                            return;
+                        bool revOk = false;
+                        const int rev = menuPromptInt(*c, QStringLiteral("Point & Figure"),
+                                                      QStringLiteral("Reversal (boxes):"), 3, 1, 10, &revOk);
+                        if (revOk)
+                            token = QStringLiteral("PF%1x%2").arg(shortestSize(box)).arg(rev);
+                    }
+                    if (c && !token.isEmpty())
+                        c->setTimeframe(token);
+                });
         }
         tfMenu->addSeparator();
         QAction* jump = tfMenu->addAction(QStringLiteral("Jump to date\u2026"));
@@ -365,10 +367,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 c->setCompareSymbol(picked);
         });
         if (!other.isEmpty())
-            QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart, [c] {
-                if (c)
-                    c->setCompareSymbol(QString());
-            });
+            QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart,
+                             [c] {
+                                 if (c)
+                                     c->setCompareSymbol(QString());
+                             });
         compare->addSeparator();
         QAction* spread = menuCheckable(compare, QStringLiteral("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
         spread->setEnabled(!other.isEmpty());
@@ -396,8 +399,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             chart.m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
             chart.m_magnetLoaded = true;
         }
-        QObject::connect(menuCheckable(draw, QStringLiteral("Magnet to O/H/L/C"), chart.m_magnetOn), &QAction::triggered,
-                         &chart, [c] {
+        QObject::connect(menuCheckable(draw, QStringLiteral("Magnet to O/H/L/C"), chart.m_magnetOn),
+                         &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
                              c->setMagnetOn(!c->m_magnetOn);
@@ -416,8 +419,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Area Fill"), chart.m_areaFillEnabled), &QAction::triggered,
-                     &chart, [c] {
+    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Area Fill"), chart.m_areaFillEnabled),
+                     &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
                          c->setAreaFillEnabled(!c->m_areaFillEnabled);
@@ -488,8 +491,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const bool alertAdded = alertUsable && alertReceiver;
     if (alertAdded) {
         menu->addSeparator();
-        QAction* alert =
-            menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
+        QAction* alert = menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
         QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
             if (c)
                 emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
@@ -558,35 +560,32 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.rowCount()) {
         const int64_t start = ChartCanvasV3::rowTimeMs(rows[bar].time);
         if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
-            QObject::connect(menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart,
-                             [c, start] {
-                                 if (!c)
-                                     return;
-                                 const int64_t length = c->m_tfDurationMs > 0 ? c->m_tfDurationMs : 60000;
-                                 const int64_t pad = std::clamp<int64_t>(length, 60000, 900000);
-                                 const int64_t from = start - pad;
-                                 const int64_t to = std::min(c->nowMs(), start + length + pad);
-                                 const QDateTime at = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
-                                 const QString when = uiDateTime(displayDateTime(at), QStringLiteral("dd MMM HH:mm")) +
-                                                      QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
-                                 const QString line = tr_("Replay from the %1 %2 bar at %3")
-                                                          .arg(c->m_symbol, c->m_timeframe.toUpper(), when);
-                                 emit c->filmRoomRequested(c->m_symbol, from, to, line);
-                             });
+            QObject::connect(
+                menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
+                    if (!c)
+                        return;
+                    const int64_t length = c->m_tfDurationMs > 0 ? c->m_tfDurationMs : 60000;
+                    const int64_t pad = std::clamp<int64_t>(length, 60000, 900000);
+                    const int64_t from = start - pad;
+                    const int64_t to = std::min(c->nowMs(), start + length + pad);
+                    const QDateTime at = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
+                    const QString when = uiDateTime(displayDateTime(at), QStringLiteral("dd MMM HH:mm")) +
+                                         QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
+                    const QString line =
+                        tr_("Replay from the %1 %2 bar at %3").arg(c->m_symbol, c->m_timeframe.toUpper(), when);
+                    emit c->filmRoomRequested(c->m_symbol, from, to, line);
+                });
         const int64_t length = chart.m_tfDurationMs;
         if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
             chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
-            QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart,
-                             [c, start] {
-                                 if (!c)
-                                     return;
-                                 const int64_t barLast =
-                                     (start + c->m_tfDurationMs) / 60000 * 60000 - 60000;
-                                 const int64_t minuteNow = c->nowMs() / 60000 * 60000;
-                                 const QString line =
-                                     QStringLiteral("%1 %2 bar").arg(c->m_symbol, c->m_timeframe.toUpper());
-                                 emit c->patternMemoryRequested(c->m_symbol, std::min(barLast, minuteNow), line);
-                             });
+            QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
+                if (!c)
+                    return;
+                const int64_t barLast = (start + c->m_tfDurationMs) / 60000 * 60000 - 60000;
+                const int64_t minuteNow = c->nowMs() / 60000 * 60000;
+                const QString line = QStringLiteral("%1 %2 bar").arg(c->m_symbol, c->m_timeframe.toUpper());
+                emit c->patternMemoryRequested(c->m_symbol, std::min(barLast, minuteNow), line);
+            });
     }
     return menu;
 }
@@ -601,6 +600,8 @@ QAction* ChartContextMenu::exec(QMenu& menu, const QPoint& globalPos) {
     return menu.exec(globalPos);
 }
 
-void ChartContextMenu::setExecHookForTest(std::function<QAction*(QMenu&)> hook) { chartMenuExecHook() = std::move(hook); }
+void ChartContextMenu::setExecHookForTest(std::function<QAction*(QMenu&)> hook) {
+    chartMenuExecHook() = std::move(hook);
+}
 
 } // namespace quorvane

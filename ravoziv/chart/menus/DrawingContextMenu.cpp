@@ -79,8 +79,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                              QJsonObject params = drawingParams(obj.paramsJson);
                              params.insert(QStringLiteral("ext"), extended ? 0 : 1);
                              LevelObject copy = obj;
-                             copy.paramsJson =
-                                 QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+                             copy.paramsJson = QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
                              emit c->levelEditRequested(copy);
                          });
     }
@@ -114,28 +113,30 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
     const char* widths[] = {"Default", "1 px", "2 px", "3 px", "4 px"};
     for (int w = 0; w < 5; ++w)
         QObject::connect(drawingCheckable(width, QString::fromLatin1(widths[w]), obj.lineWidth == w),
-                         &QAction::triggered, &chart, [restyle, w] { restyle([w](LevelObject& o) { o.lineWidth = w; }); });
+                         &QAction::triggered, &chart,
+                         [restyle, w] { restyle([w](LevelObject& o) { o.lineWidth = w; }); });
     QMenu* dash = style->addMenu(group ? tr_("Line Style (%1)").arg(n) : QStringLiteral("Line Style"));
     const char* dashes[] = {"Solid", "Dashed", "Dotted"};
     for (int s = 0; s < 3; ++s)
         QObject::connect(drawingCheckable(dash, QString::fromLatin1(dashes[s]), obj.lineStyle == s),
-                         &QAction::triggered, &chart, [restyle, s] { restyle([s](LevelObject& o) { o.lineStyle = s; }); });
+                         &QAction::triggered, &chart,
+                         [restyle, s] { restyle([s](LevelObject& o) { o.lineStyle = s; }); });
     style->addSeparator();
-    QObject::connect(style->addAction(QStringLiteral("Save Style as Preset\u2026")), &QAction::triggered, &chart,
-                     [c, obj] {
-                         if (!c)
-                             return;
-                         bool ok = false;
-                         const QString title = QStringLiteral("Save Style Preset"), label = QStringLiteral("Preset name:");
-                         const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
-                         const QString name = seam && seam->getText
-                                                  ? seam->getText(title, label, QString(), &ok)
-                                                  : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);
-                         const QString trimmed = name.trimmed();
-                         if (!ok || trimmed.isEmpty())
-                             return;
-                         DrawingStylePresets::addOrReplace({trimmed, obj.colorIndex, obj.lineWidth, obj.lineStyle});
-                     });
+    QObject::connect(
+        style->addAction(QStringLiteral("Save Style as Preset\u2026")), &QAction::triggered, &chart, [c, obj] {
+            if (!c)
+                return;
+            bool ok = false;
+            const QString title = QStringLiteral("Save Style Preset"), label = QStringLiteral("Preset name:");
+            const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+            const QString name = seam && seam->getText
+                                     ? seam->getText(title, label, QString(), &ok)
+                                     : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);
+            const QString trimmed = name.trimmed();
+            if (!ok || trimmed.isEmpty())
+                return;
+            DrawingStylePresets::addOrReplace({trimmed, obj.colorIndex, obj.lineWidth, obj.lineStyle});
+        });
     const QList<DrawingStylePreset> presets = DrawingStylePresets::all();
     QMenu* apply = style->addMenu(group ? tr_("Apply Preset (%1)").arg(n) : QStringLiteral("Apply Preset"));
     apply->setEnabled(!presets.isEmpty());

@@ -126,12 +126,15 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
         kv(QStringLiteral("SELL VOL"), readoutAmount(sell), ChartReadoutDialog::Short);
         const double delta = buy - sell;
         kv(QStringLiteral("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
-           delta > 0 ? ChartReadoutDialog::Long : delta < 0 ? ChartReadoutDialog::Short : ChartReadoutDialog::Muted);
+           delta > 0   ? ChartReadoutDialog::Long
+           : delta < 0 ? ChartReadoutDialog::Short
+                       : ChartReadoutDialog::Muted);
     } else if (volume > 0) {
         kv(QStringLiteral("DELTA"), QStringLiteral("unknown \u2014 this feed carries no aggressor split for the bar"),
            ChartReadoutDialog::Muted);
     }
-    kv(QStringLiteral("CLIMAX"), climaxLabel(climax), climax != 0 ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
+    kv(QStringLiteral("CLIMAX"), climaxLabel(climax),
+       climax != 0 ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
     kv(QStringLiteral("STATE"), forming ? QStringLiteral("forming \u2014 not final") : QStringLiteral("closed"),
        forming ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
     d.addKv(QStringLiteral("FINGERPRINT"),
@@ -145,9 +148,10 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     double sum = 0;
     if (end == 0 || end <= start) {
         d.addSection(QStringLiteral("PRINTS"));
-        d.addNote(QStringLiteral("This is the newest bar of a series that rolls on traded volume rather than the clock, "
-                                 "so I have no honest end time to sort prints against. I would rather show you "
-                                 "nothing than guess the boundary."));
+        d.addNote(
+            QStringLiteral("This is the newest bar of a series that rolls on traded volume rather than the clock, "
+                           "so I have no honest end time to sort prints against. I would rather show you "
+                           "nothing than guess the boundary."));
     } else {
         const size_t count = tape.size();
         const size_t first = chart.m_tapeWrapped ? size_t(chart.m_tapeHead) : 0;
@@ -183,11 +187,12 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                 d.addNote(QStringLiteral("The ledger covers this window but holds no print inside it \u2014 nothing "
                                          "traded here while the chart was listening."));
             else
-                d.addNote(tr_("This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per "
-                              "chart and I do not reconstruct the ones that rolled off \u2014 a rebuilt tape is not a "
-                              "tape.")
-                              .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")))
-                              .arg(ChartCanvasV3::kTapeCapacity));
+                d.addNote(
+                    tr_("This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per "
+                        "chart and I do not reconstruct the ones that rolled off \u2014 a rebuilt tape is not a "
+                        "tape.")
+                        .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")))
+                        .arg(ChartCanvasV3::kTapeCapacity));
         }
     }
 
@@ -198,18 +203,20 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
                                             .arg(int(tape.size()))
                                             .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")));
     const QString fingerprintNote =
-        forming ? QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
-                                 "printed above it, exactly as printed. This bar is still forming, so its digits change "
-                                 "with every print it takes \u2014 they witness the snapshot in front of you, not the bar "
-                                 "it will become. Take the autopsy again after it closes for the digits that stay put.")
-                : QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
-                                 "printed above it, exactly as printed. This bar is closed, so it will print these same "
-                                 "digits every time \u2014 and a re-seed that revises it changes them.");
-    d.setFooter(tr_("CHECKSUM \u00b7 %1\n%2\n%3 Print times are the trade times the feed stamps on each print (one that "
-                    "arrives without a time is stamped when it reached this terminal), and prints are sorted into bars "
-                    "by those times, so a print late off the wire still lands in the bar it traded in. Prints the feed "
-                    "tagged with no aggressor never reach this ledger, so a bar can legitimately reconcile short.")
-                    .arg(reconciliation(int(gathered.size()), sum, volume), ledger, fingerprintNote));
+        forming
+            ? QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+                             "printed above it, exactly as printed. This bar is still forming, so its digits change "
+                             "with every print it takes \u2014 they witness the snapshot in front of you, not the bar "
+                             "it will become. Take the autopsy again after it closes for the digits that stay put.")
+            : QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+                             "printed above it, exactly as printed. This bar is closed, so it will print these same "
+                             "digits every time \u2014 and a re-seed that revises it changes them.");
+    d.setFooter(
+        tr_("CHECKSUM \u00b7 %1\n%2\n%3 Print times are the trade times the feed stamps on each print (one that "
+            "arrives without a time is stamped when it reached this terminal), and prints are sorted into bars "
+            "by those times, so a print late off the wire still lands in the bar it traded in. Prints the feed "
+            "tagged with no aggressor never reach this ledger, so a bar can legitimately reconcile short.")
+            .arg(reconciliation(int(gathered.size()), sum, volume), ledger, fingerprintNote));
     return dialog;
 }
 

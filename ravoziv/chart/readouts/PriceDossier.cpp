@@ -109,19 +109,19 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     const auto through = [&](const QuorvaneChartV2HaBar& r) { return barLow(r) - band <= p && p <= barHigh(r) + band; };
     const QString hm = QStringLiteral("dd MMM HH:mm");
 
-    auto dialog = std::make_unique<ChartReadoutDialog>(
-        tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
-        QList<QString>{QStringLiteral("ITEM"), QStringLiteral("RANGE / TIME"), QStringLiteral("VOLUME"),
-                       QStringLiteral("READ")},
-        &chart);
+    auto dialog =
+        std::make_unique<ChartReadoutDialog>(tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
+                                             QList<QString>{QStringLiteral("ITEM"), QStringLiteral("RANGE / TIME"),
+                                                            QStringLiteral("VOLUME"), QStringLiteral("READ")},
+                                             &chart);
     ChartReadoutDialog& dlg = *dialog;
 
     // 2. The price against the last trade and the loaded history.
     dlg.addSection(QStringLiteral("PRICE"));
     dlg.addKv(QStringLiteral("PRICE"), price(p), ChartReadoutDialog::Accent);
     if (tick > 0)
-        dlg.addKv(QStringLiteral("MATCH BAND"),
-                  tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)), ChartReadoutDialog::Primary);
+        dlg.addKv(QStringLiteral("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
+                  ChartReadoutDialog::Primary);
     const double last = chart.m_lastTradePrice;
     if (last > 0) {
         const double gap = std::abs(p - last);
@@ -132,7 +132,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                             p >= last ? QStringLiteral("above") : QStringLiteral("below"), price(last));
         dlg.addKv(QStringLiteral("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     } else {
-        dlg.addKv(QStringLiteral("VS LAST"), QStringLiteral("no live print on this chart yet"), ChartReadoutDialog::Muted);
+        dlg.addKv(QStringLiteral("VS LAST"), QStringLiteral("no live print on this chart yet"),
+                  ChartReadoutDialog::Muted);
     }
     dlg.addKv(QStringLiteral("LOADED"),
               tr_("%1 bars \u00b7 %2 \u2192 %3")
@@ -147,16 +148,17 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         if (level.kind == LevelKind::Horizontal)
             match = std::abs(level.price1 - p) <= band;
         else if (level.kind == LevelKind::Zone)
-            match = std::min(level.price1, level.price2) - band <= p && p <= std::max(level.price1, level.price2) + band;
+            match =
+                std::min(level.price1, level.price2) - band <= p && p <= std::max(level.price1, level.price2) + band;
         if (!match)
             continue;
         if (!anyLevel)
             dlg.addSection(QStringLiteral("LEVELS HERE"));
         anyLevel = true;
-        const QString item = level.kind == LevelKind::Zone
-                                 ? tr_("ZONE %1-%2").arg(price(std::max(level.price1, level.price2)),
-                                                         price(std::min(level.price1, level.price2)))
-                                 : tr_("LEVEL %1").arg(price(level.price1));
+        const QString item = level.kind == LevelKind::Zone ? tr_("ZONE %1-%2")
+                                                                 .arg(price(std::max(level.price1, level.price2)),
+                                                                      price(std::min(level.price1, level.price2)))
+                                                           : tr_("LEVEL %1").arg(price(level.price1));
         const auto found = chart.m_levelTouchSummaries.constFind(level.id);
         const bool scored = found != chart.m_levelTouchSummaries.constEnd();
         const QString when =
@@ -172,8 +174,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             else if (decided >= 1)
                 rate = tr_(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)").arg(decided).arg(5);
             read = tr_("%1 tests \u00b7 %2 held \u00b7 %3 broke%4")
-                       .arg(QString::number(found->touches), QString::number(found->held), QString::number(found->broke),
-                            rate);
+                       .arg(QString::number(found->touches), QString::number(found->held),
+                            QString::number(found->broke), rate);
         }
         dlg.addRow({item, when, QStringLiteral("\u2014"), read},
                    scored ? ChartReadoutDialog::Primary : ChartReadoutDialog::Muted);
@@ -199,7 +201,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     };
     for (const ChartPeriodLevel& level : std::as_const(chart.m_periodLevels))
         if (std::abs(level.price - p) <= band)
-            reference(QString::fromLatin1(level.label), level.price, QStringLiteral("server profile over the tick tape"));
+            reference(QString::fromLatin1(level.label), level.price,
+                      QStringLiteral("server profile over the tick tape"));
     for (const RavozivGexLevel& level : std::as_const(chart.m_gexLevels))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, QStringLiteral("options positioning"));

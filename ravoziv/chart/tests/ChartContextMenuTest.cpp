@@ -154,8 +154,8 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
     };
     const SymbolCase cases[] = {{"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}};
     for (const SymbolCase& s : cases) {
-        auto chart = chartWith(s.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol),
-                               200);
+        auto chart = chartWith(s.symbol, "1m",
+                               scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
         chart->chartTradingEnabled = true;
         QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
         const QPoint at(int(chart->plotLeft() + 100), int(chart->plotTop() + chart->plotHeight() * 0.7));
@@ -175,7 +175,8 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
 TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
     auto chart = chartOn();
     chart->levelsEnabled = true;
-    QObject::connect(chart.get(), &ChartCanvasV3::filmRoomRequested, [](const QString&, qint64, qint64, const QString&) {});
+    QObject::connect(chart.get(), &ChartCanvasV3::filmRoomRequested,
+                     [](const QString&, qint64, qint64, const QString&) {});
     const QPoint mid = plotMiddle(*chart);
     const QStringList open = cmEntries(*menuAt(*chart, mid));
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
@@ -219,7 +220,8 @@ TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
             ASSERT_NE(a, nullptr) << c.tf << " " << c.checked;
             EXPECT_TRUE(a->isChecked()) << c.tf;
         } else {
-            for (const char* e : {"Timeframe/1 Range", "Timeframe/2 Range", "Timeframe/4 Range", "Timeframe/Range\u2026"})
+            for (const char* e :
+                 {"Timeframe/1 Range", "Timeframe/2 Range", "Timeframe/4 Range", "Timeframe/Range\u2026"})
                 EXPECT_FALSE(cmFind(*menu, QString::fromUtf8(e))->isChecked()) << c.tf << " " << e;
         }
         QAction* u = cmFind(*menu, QString::fromUtf8(c.unchecked));
@@ -294,8 +296,8 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
         const char* tf;
         bool enabled;
     };
-    const JumpCase cases[] = {{"1m", true},   {"1D", true},   {"R1", false},   {"T500", false},
-                              {"S5", false},  {"K1", false},  {"PF1x3", false}, {"VOL", false}};
+    const JumpCase cases[] = {{"1m", true},  {"1D", true},  {"R1", false},    {"T500", false},
+                              {"S5", false}, {"K1", false}, {"PF1x3", false}, {"VOL", false}};
     for (const JumpCase& c : cases) {
         ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
         EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
@@ -369,7 +371,8 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
                             [](const QString& e) { return e.startsWith("Price Dossier at "); }));
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
-    const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2), int(chart->plotTop() + chart->plotHeight() + 6));
+    const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2),
+                       int(chart->plotTop() + chart->plotHeight() + 6));
     const QStringList entries = cmEntries(*menuAt(*chart, below));
     const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
     ASSERT_GT(autopsy, 0);
@@ -441,9 +444,10 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     chart->setLevels(levels);
     chart->renderSceneToImage();
     ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
-    const QPoint onLevel(mid.x(), int(std::lround(chart->mapperFor(chart->viewport(), chart->shownPriceLo(),
-                                                                      chart->shownPriceHi())
-                                                       .priceToY(price))));
+    const QPoint onLevel(
+        mid.x(),
+        int(std::lround(
+            chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi()).priceToY(price))));
     QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
     QCoreApplication::sendEvent(chart.get(), &onDrawing);
     ASSERT_FALSE(seen.isEmpty());

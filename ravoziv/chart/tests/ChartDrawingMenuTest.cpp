@@ -77,8 +77,8 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     auto chart = chartOn();
     LevelObject zone = dmLevel(2, LevelKind::Zone, 4998, 5002);
     zone.muted = true;
-    const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone, dmLevel(3, LevelKind::Horizontal, 4990),
-                                    dmLevel(4, LevelKind::Horizontal, 4980)};
+    const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone,
+                                    dmLevel(3, LevelKind::Horizontal, 4990), dmLevel(4, LevelKind::Horizontal, 4980)};
     chart->setLevels(levels);
     ChartMenusAccess::setSelection(*chart, {1, 2, 3}, 2);
     auto menu = DrawingContextMenu::build(*chart, zone);
@@ -151,9 +151,11 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
     }
     LevelObject horizontal = dmLevel(8, LevelKind::Horizontal, 5000);
     EXPECT_EQ(dmFind(*DrawingContextMenu::build(*chart, horizontal), "Extend Right (ray)"), nullptr);
-    EXPECT_NE(dmFind(*DrawingContextMenu::build(*chart, dmLevel(9, LevelKind::Fib, 5000, 5010)), "Edit Fib Ratios\u2026"),
+    EXPECT_NE(
+        dmFind(*DrawingContextMenu::build(*chart, dmLevel(9, LevelKind::Fib, 5000, 5010)), "Edit Fib Ratios\u2026"),
+        nullptr);
+    EXPECT_NE(dmFind(*DrawingContextMenu::build(*chart, dmLevel(10, LevelKind::Text, 5000)), "Edit Text\u2026"),
               nullptr);
-    EXPECT_NE(dmFind(*DrawingContextMenu::build(*chart, dmLevel(10, LevelKind::Text, 5000)), "Edit Text\u2026"), nullptr);
 }
 
 TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {

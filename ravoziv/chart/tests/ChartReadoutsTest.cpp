@@ -116,8 +116,8 @@ TEST_F(ChartReadoutsTest, AutopsyListsPrintsByTradeTimeAndReconcilesThem) {
     const QStringList col0 = roColumn0(d);
     EXPECT_TRUE(col0.contains("PRINTS  \u00b7  4 held"));
     const QString footer = d.footer()->text();
-    EXPECT_TRUE(footer.startsWith(QStringLiteral("CHECKSUM \u00b7 \u03a3 size %1 of bar volume 100 \u2014 PARTIAL (46.0% covered)\n")
-                                      .arg(sum)))
+    EXPECT_TRUE(footer.startsWith(
+        QStringLiteral("CHECKSUM \u00b7 \u03a3 size %1 of bar volume 100 \u2014 PARTIAL (46.0% covered)\n").arg(sum)))
         << footer.toStdString();
     EXPECT_TRUE(footer.contains("LEDGER \u00b7 5 prints held, oldest "));
     EXPECT_FALSE(footer.contains("carries no timestamp"));
@@ -144,7 +144,8 @@ TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
     EXPECT_TRUE(roColumn0(*none).contains(
         "No print has reached this chart yet. The ledger fills from the live tape while the chart is open and stays "
         "empty until the first trade lands."));
-    EXPECT_TRUE(none->footer()->text().startsWith("CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile\nLEDGER \u00b7 empty."));
+    EXPECT_TRUE(none->footer()->text().startsWith(
+        "CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile\nLEDGER \u00b7 empty."));
 
     // A newest bar of a series without a fixed length has no window to sort prints into.
     ChartMenusAccess::setTimeframeRaw(*chart, "VOL", 0);
@@ -195,7 +196,8 @@ TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
     };
     chart->setLevels({level(1, LevelKind::Horizontal, 5000.5), level(2, LevelKind::Horizontal, 5000.75),
                       level(3, LevelKind::Zone, 5010, 4999), level(4, LevelKind::Horizontal, 4999.5)});
-    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}, {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
+    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}},
+                                   {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
                                    {4, LevelTouchSummary{2, 0, 0, 2, 0, 0}}});
     auto dialog = PriceDossier::build(*chart, 5000);
     ASSERT_TRUE(dialog);
@@ -204,10 +206,11 @@ TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
         if (dialog->table()->item(r, 0)->text().startsWith("LEVEL ") ||
             dialog->table()->item(r, 0)->text().startsWith("ZONE "))
             reads << dialog->table()->item(r, 0)->text() + " | " + dialog->table()->item(r, 3)->text();
-    EXPECT_EQ(reads, QStringList({"LEVEL 5000.50 | 4 tests \u00b7 3 held \u00b7 1 broke \u00b7 \u2014% held (4 decided; I do "
-                                  "not quote a rate under 5)",
-                                  "ZONE 5010.00-4999.00 | 5 tests \u00b7 4 held \u00b7 1 broke \u00b7 80% held",
-                                  "LEVEL 4999.50 | 2 tests \u00b7 0 held \u00b7 0 broke"}));
+    EXPECT_EQ(reads,
+              QStringList({"LEVEL 5000.50 | 4 tests \u00b7 3 held \u00b7 1 broke \u00b7 \u2014% held (4 decided; I do "
+                           "not quote a rate under 5)",
+                           "ZONE 5010.00-4999.00 | 5 tests \u00b7 4 held \u00b7 1 broke \u00b7 80% held",
+                           "LEVEL 4999.50 | 2 tests \u00b7 0 held \u00b7 0 broke"}));
 }
 
 TEST_F(ChartReadoutsTest, ProfileBinsAndPointOfControl) {

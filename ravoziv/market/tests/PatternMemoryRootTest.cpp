@@ -11,8 +11,8 @@ TEST(PatternMemoryRoot, ContractsFoldOntoTheirRoot) {
         const char* root;
     };
     const Case cases[] = {
-        {"ES", "ES"},     {"ESZ5", "ES"},   {" /esz25 ", "ES"}, {"6E", "6E"},   {"6EU5", "6E"}, {"ZN", "ZN"},
-        {"MNQH26", "MNQ"}, {"FDAXZ5", "FDAX"}, {"AAPL", "AAPL"}, {"btc-usd", "BTC-USD"}, {"", ""}, {" / ", ""},
+        {"ES", "ES"},      {"ESZ5", "ES"},     {" /esz25 ", "ES"}, {"6E", "6E"},           {"6EU5", "6E"}, {"ZN", "ZN"},
+        {"MNQH26", "MNQ"}, {"FDAXZ5", "FDAX"}, {"AAPL", "AAPL"},   {"btc-usd", "BTC-USD"}, {"", ""},       {" / ", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(patternMemoryRoot(QString::fromLatin1(c.symbol)).toStdString(), c.root) << c.symbol;

@@ -67,8 +67,8 @@ void SymbolSearchDialog::refilter() {
         if (rows++ >= kSymbolSearchRows)
             break;
         const QString description = symbolDescription(symbol);
-        auto* item = new QListWidgetItem(description.isEmpty() ? symbol : symbol + QStringLiteral("  —  ") + description,
-                                         m_list);
+        auto* item = new QListWidgetItem(
+            description.isEmpty() ? symbol : symbol + QStringLiteral("  —  ") + description, m_list);
         item->setData(Qt::UserRole, symbol);
     }
     // A symbol the terminal does not know yet can still be taken as typed.
