@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -531,4 +532,42 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     chart->setLevels({one});
     auto withLevel = menuAt(*chart, mid);
     EXPECT_TRUE(cmFind(*withLevel, "Drawings/Clear All Drawings (1)")->isEnabled());
+}
+
+// The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
+TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
+    auto chart = chartOn();
+    chart->renderSceneToImage();
+    const QRectF label = chart->symbolHitRect();
+    ASSERT_FALSE(label.isEmpty());
+    struct PickCase {
+        bool fromHeader;
+        const char* typed;
+        const char* symbol;
+    };
+    const PickCase cases[] = {{true, "nq", "NQ"}, {false, "cl", "CL"}};
+    for (const PickCase& c : cases) {
+        bool pickOnly = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<SymbolSearchDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            pickOnly = dialog->isPickOnly();
+            dialog->inputField()->setText(QString::fromLatin1(c.typed));
+            dialog->takeCurrent();
+        });
+        if (c.fromHeader) {
+            const QPointF at = label.center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.get(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.get(), &release);
+        } else {
+            cmFind(*menuAt(*chart, plotMiddle(*chart)), "Set Symbol\u2026")->trigger();
+        }
+        EXPECT_TRUE(pickOnly) << c.typed;
+        EXPECT_EQ(chart->symbol().toStdString(), c.symbol);
+        chart->renderSceneToImage();
+    }
 }
