@@ -68,6 +68,10 @@ void registerActionTargets(AppCore& core) {
         if (ChartCanvasV3* c = atrChart(w))
             c->resetView();
     };
+    t.chartCopySnapshot = [](QWidget* w) {
+        if (ChartCanvasV3* c = atrChart(w))
+            c->copySnapshotToClipboard();
+    };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
         if (ChartCanvasV3* c = atrChart(w))
             c->setDrawTool(ChartCanvasV3::DrawTool(tool));

@@ -776,6 +776,7 @@ public:
                              int decimals, bool* ok)>
             getDouble;
         std::function<QString(const QString& title, const QString& label, const QString& text, bool* ok)> getText;
+        std::function<int(const QString& title, const QString& label, int value, int min, int max, bool* ok)> getInt;
     };
     static void setPromptSeamForTest(const PromptSeam* seam);
     static const PromptSeam* promptSeam();
@@ -798,6 +799,18 @@ public:
     bool chartTradingEnabled = false;
     bool levelsEnabled = false;
     int linkGroup = 0; // 0 none, 1..5
+
+    // --- the right-click menus (ChartCanvasV3_ContextMenu.cpp, menus/), the bar and price
+    // readouts (readouts/) and the picture of the chart (ChartCanvasV3_Snapshot.cpp)
+    void openSymbolPicker();
+    void showLevelContextMenu(const LevelObject& obj, const QPoint& globalPos);
+    void showCandleAutopsy(unsigned long index);
+    void showPriceDossier(double price);
+    // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
+    quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const;
+    // The whole scene at `scale` times the raster density; the next screen frame is composed anew.
+    QImage renderSceneAtScale(float scale);
+    void copySnapshotToClipboard();
 
 public slots:
     void setSymbol(const QString& symbol);
@@ -891,6 +904,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
@@ -903,6 +917,11 @@ private:
     friend class ChartDrawingAccess;
     friend class ChartStudiesAccess;
     friend class ChartOverlayAccess;
+    friend class ChartContextMenu;
+    friend class DrawingContextMenu;
+    friend class CandleAutopsy;
+    friend class PriceDossier;
+    friend class ChartMenusAccess;
 
     const QuorvaneChartV2HaBar* rows() const;
     uint64_t rowCount() const;

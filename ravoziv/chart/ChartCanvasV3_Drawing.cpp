@@ -783,7 +783,7 @@ void ChartCanvasV3::drawingHover(const QPoint& at) {
 
 // ---------------------------------------------------------------- double click and editors
 
-bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint&) {
+bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint& globalAt) {
     if (!levelsEnabled)
         return false;
     int part = 0;
@@ -801,7 +801,8 @@ bool ChartCanvasV3::drawingDoubleClick(const QPoint& at, const QPoint&) {
             editFibRatios(copy);
         else if (copy.kind == LevelKind::Text)
             editTextNote(copy);
-        // Other kinds open the drawing's context menu once the chart has one.
+        else // kinds without a direct editor open the drawing's own menu
+            showLevelContextMenu(copy, globalAt);
         return true;
     }
     return false;

@@ -234,6 +234,12 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // The symbol in the header picks another symbol for this chart alone.
+    if (!m_symbolHitRect.isEmpty() && m_symbolHitRect.contains(QPointF(at))) {
+        event->accept();
+        openSymbolPicker();
+        return;
+    }
     if (at.x() >= W - kNavGutter) {
         m_priceAxisDragActive = true;
         m_priceAxisPressY = at.y();

@@ -1,0 +1,108 @@
+// The chart copied as a picture: the scene rendered off screen at a higher density, a caption
+// band under it, on the clipboard. The export density must not leak into the screen: every
+// cache made at it is dropped again, so the next frame on screen is composed from scratch.
+#include "chart/ChartCanvasV3.h"
+
+#include "chart/ChartSnapshot.h"
+#include "core/Logging.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace quorvane {
+
+QImage ChartCanvasV3::renderSceneAtScale(float scale) {
+    if (m_canvasWidth < 1 || m_canvasHeight < 1 || !(scale > 0))
+        return {};
+    const float kept = m_rasterScale;
+    const float exportScale = scale * kept;
+    // Layers kept at the raster scale: a picture at another scale must not reuse them, and the
+    // screen must not reuse the export's.
+    const auto dropScaled = [this] {
+        dropChartLayerCaches();
+        m_layerPixels = QImage();
+        m_baseSnapshot.reset();
+        m_levelsSnapshot.reset();
+        m_drawingsLayer.reset();
+        m_chromeImage.reset();
+        m_readoutCard.reset();
+        m_subpaneCache.key = ~0ull;
+        m_legendCache.key = ~0ull;
+        m_heatPicture.reset();
+        m_heatImage.reset();
+        m_heatPixels = QImage();
+        m_heatLayerKey = 0;
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage();
+    };
+    m_rasterScale = exportScale;
+    dropScaled();
+
+    const int w = std::max(1, int(std::lround(exportScale * m_canvasWidth)));
+    const int h = std::max(1, int(std::lround(exportScale * m_canvasHeight)));
+    // The scene clears every pixel to an opaque colour, so premultiplied pixels drawn into an RGB32
+    // buffer are already its RGB32 pixels: the result owns them without a converting copy.
+    QImage result(w, h, QImage::Format_RGB32);
+    sk_sp<SkSurface> surface;
+    if (!result.isNull())
+        surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
+    if (surface) {
+        m_framePrepared = false;
+        prepareFrame();
+        m_framePrepared = true;
+        // The layers go onto the export as vectors: rasterising them at the export density first
+        // would paint every candle twice for a picture that is shown once.
+        const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
+        m_interacting = true;
+        m_rangeAnimating = true;
+        m_renderingToImage = true;
+        renderScene(surface->getCanvas());
+        m_renderingToImage = false;
+        m_interacting = keepInteracting;
+        m_rangeAnimating = keepAnimating;
+        m_framePrepared = false;
+        surface->endPainting();
+        surface.reset();
+    } else {
+        result = QImage();
+    }
+
+    m_rasterScale = kept;
+    dropScaled();
+    m_presentedFromSurface = false;
+    m_frameHash = 0;
+    m_baseKey = 0;
+    markDirty();
+    update();
+    return result;
+}
+
+void ChartCanvasV3::copySnapshotToClipboard() {
+    QImage image = renderSceneAtScale(2.0f);
+    if (image.isNull()) {
+        const QPixmap grabbed = grab();
+        if (grabbed.isNull())
+            return;
+        image = grabbed.toImage();
+        if (image.isNull())
+            return;
+    }
+    const QString caption = snapshotCaption(m_symbol, m_timeframe, QDateTime::currentMSecsSinceEpoch());
+    const QImage stamped = withExportMark(image, caption);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(stamped);
+    logFormatted(LogLevel::Info, "chartv3: snapshot -> clipboard ({}x{} dpr={:.1f} {})", stamped.width(),
+                 stamped.height(), stamped.devicePixelRatio(), m_symbol.toStdString());
+    emit snapshotCopied(m_symbol);
+}
+
+} // namespace quorvane

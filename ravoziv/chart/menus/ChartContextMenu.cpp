@@ -1,0 +1,607 @@
+// The chart's right-click menu; see ChartContextMenu.h. Entries read the chart when they are
+// chosen (the menu and its prompts run nested event loops while prints keep arriving), except
+// the pointer's values, which are taken once when the menu is built.
+#include "chart/menus/ChartContextMenu.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/PatternMemoryRoot.h"
+#include "market/PriceText.h"
+#include "market/Timeframe.h"
+#include "shell/windows/SymbolSearchDialog.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFont>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSettings>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+std::function<QAction*(QMenu&)>& chartMenuExecHook() {
+    static std::function<QAction*(QMenu&)> hook;
+    return hook;
+}
+
+// The prompts go through the chart's prompt seam when a test set one.
+int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max,
+                  bool* ok) {
+    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    if (seam && seam->getInt)
+        return seam->getInt(title, label, value, min, max, ok);
+    return prompt::getInt(&chart, title, label, value, min, max, 1, ok);
+}
+
+double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QString& label, double value, bool* ok) {
+    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    if (seam && seam->getDouble)
+        return seam->getDouble(title, label, value, 0.01, 1000, 2, ok);
+    return prompt::getDouble(&chart, title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
+}
+
+QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text,
+                       bool* ok) {
+    const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+    if (seam && seam->getText)
+        return seam->getText(title, label, text, ok);
+    return prompt::getText(&chart, title, label, QLineEdit::Normal, text, ok);
+}
+
+QAction* menuCheckable(QMenu* menu, const QString& text, bool checked) {
+    QAction* a = menu->addAction(text);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return a;
+}
+
+} // namespace
+
+QString ChartContextMenu::shortestSize(double value) { return QString::number(value, 'g', 6); }
+
+ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, const QPoint& pos,
+                                                  const QPoint& globalPos) {
+    Click click;
+    click.pos = pos;
+    click.globalPos = globalPos;
+    const float x = float(pos.x()), y = float(pos.y());
+    const double last = chart.m_lastTradePrice;
+    if (chart.chartTradingEnabled && !chart.m_chromeLocked && last > 0)
+        click.orderPrice = chart.levelPriceAtY(y);
+
+    const uint64_t n = chart.rowCount();
+    const QuorvaneChartV2HaBar* rows = chart.rows();
+    const bool bars = rows && n > 0 && chart.m_visibleCount > 0;
+    if (bars && chart.m_plotHeight > 0 && y >= chart.m_plotTop && y <= chart.m_plotTop + chart.m_plotHeight &&
+        chart.m_shownPriceHi > chart.m_shownPriceLo)
+        click.alertPrice = std::max(0.0, chart.levelPriceAtY(y));
+    if (bars && x >= chart.m_plotLeft && x <= chart.m_plotLeft + chart.m_plotWidth) {
+        const CoordinateMapper m = chart.mapperFor(chart.m_viewport, chart.m_shownPriceLo, chart.m_shownPriceHi);
+        const double at =
+            std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
+        click.bar = int64_t(std::min(at, double(n - 1)));
+    }
+    click.referencePrice = last;
+    if (!(last > 0) && rows && n > 0) {
+        const QuorvaneChartV2HaBar& newest = rows[n - 1];
+        click.referencePrice = newest.close > 0 ? newest.close : newest.ha_close;
+    }
+    return click;
+}
+
+std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click& click) {
+    auto menu = std::make_unique<QMenu>(&chart);
+    menu->setToolTipsVisible(true);
+    QPointer<ChartCanvasV3> c(&chart);
+    const QString symbol = chart.m_symbol;
+    const QString tf = chart.m_timeframe;
+    const bool locked = chart.m_chromeLocked;
+    const double last = chart.m_lastTradePrice;
+
+    // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
+    // when chosen, so it is not offered.
+    const bool orderReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::chartOrderRequested));
+    const bool alertReceiver = chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::alertAtPriceRequested));
+
+    // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
+    // price that is sent.
+    if (orderReceiver && chart.chartTradingEnabled && !locked && last > 0 && click.orderPrice > 0 &&
+        std::abs(click.orderPrice - last) > 1e-9) {
+        const double price = click.orderPrice;
+        const bool below = price < last;
+        const QString text = priceStrForSymbol(price, symbol);
+        QAction* buy = menu->addAction((below ? tr_("Buy limit @ %1") : tr_("Buy stop @ %1")).arg(text));
+        QObject::connect(buy, &QAction::triggered, &chart, [c, symbol, price, below] {
+            if (c)
+                emit c->chartOrderRequested(symbol, true, price, !below);
+        });
+        QAction* sell = menu->addAction((below ? tr_("Sell stop @ %1") : tr_("Sell limit @ %1")).arg(text));
+        QObject::connect(sell, &QAction::triggered, &chart, [c, symbol, price, below] {
+            if (c)
+                emit c->chartOrderRequested(symbol, false, price, below);
+        });
+        menu->addSeparator();
+    }
+
+    // 2. Symbol and timeframe.
+    if (!locked) {
+        QObject::connect(menu->addAction(QStringLiteral("Set Symbol\u2026")), &QAction::triggered, &chart, [c] {
+            if (c)
+                c->openSymbolPicker();
+        });
+        QMenu* tfMenu = menu->addMenu(QStringLiteral("Timeframe"));
+        const auto setTf = [c](const QString& token) {
+            if (c)
+                c->setTimeframe(token);
+        };
+        for (const char* token : {"VOL", "1m", "5m", "15m", "30m", "1h", "4h", "1D", "1W"}) {
+            const QString t = QString::fromLatin1(token);
+            QObject::connect(menuCheckable(tfMenu, t, tf.compare(t, Qt::CaseInsensitive) == 0), &QAction::triggered,
+                             &chart, [setTf, t] { setTf(t); });
+        }
+        const int custom = customTimeframeMinutes(tf);
+        QAction* minutes = custom > 0 ? menuCheckable(tfMenu, tr_("Minutes\u2026 (%1)").arg(custom), true)
+                                      : tfMenu->addAction(QStringLiteral("Minutes\u2026"));
+        QObject::connect(minutes, &QAction::triggered, &chart, [c] {
+            if (!c)
+                return;
+            const int stored = customTimeframeMinutes(c->m_timeframe);
+            int initial = stored >= 1 ? stored : int(c->computeTfDurationMs() / 60000);
+            if (initial == 0)
+                initial = 30;
+            bool ok = false;
+            const int n = menuPromptInt(*c, QStringLiteral("Custom timeframe"), QStringLiteral("Minutes per bar:"),
+                                        initial, 1, 1440, &ok);
+            if (c && ok && n > 0)
+                c->setTimeframe(minuteTimeframeToken(n));
+        });
+        tfMenu->addSeparator();
+        for (const char* n : {"1", "2", "4"}) {
+            const QString token = QStringLiteral("R") + QLatin1String(n);
+            QObject::connect(menuCheckable(tfMenu, tr_("%1 Range").arg(QString::fromLatin1(n)), tf == token),
+                             &QAction::triggered, &chart, [setTf, token] { setTf(token); });
+        }
+        const bool customRange = tf.size() > 1 && tf.startsWith(QLatin1Char('R')) && tf.at(1).isDigit() &&
+                                 tf != QLatin1String("R1") && tf != QLatin1String("R2") && tf != QLatin1String("R4");
+        QAction* range = customRange ? menuCheckable(tfMenu, tr_("Range\u2026 (%1)").arg(tf.mid(1)), true)
+                                     : tfMenu->addAction(QStringLiteral("Range\u2026"));
+        QObject::connect(range, &QAction::triggered, &chart, [c] {
+            if (!c)
+                return;
+            const QString now = c->m_timeframe;
+            double initial = 1;
+            if (now.size() > 1 && now.startsWith(QLatin1Char('R'))) {
+                bool parsed = false;
+                const double v = now.mid(1).toDouble(&parsed);
+                if (parsed && v > 0)
+                    initial = v;
+            }
+            bool ok = false;
+            const double v = menuPromptDouble(*c, QStringLiteral("Range bars"),
+                                              QStringLiteral("Bar range (price points):"), initial, &ok);
+            if (c && ok && v > 0)
+                c->setTimeframe(QStringLiteral("R") + shortestSize(v));
+        });
+        tfMenu->addSeparator();
+
+        // The non-time bar families: fixed sizes, then a prompt for any other.
+        struct Family {
+            const char* title;
+            const char* entry; // "%1 tick"
+            bool translated;
+            const char* prefix;
+            const char* suffix;
+            const char* sizes[3];
+            int sizeCount;
+            const char* promptEntry;
+        };
+        static const Family families[] = {
+            {"Tick Bars", "%1 tick", true, "T", "", {"500", "1500", nullptr}, 2, "Tick\u2026"},
+            {"Second Bars", "%1s", false, "S", "", {"5", "15", "30"}, 3, "Seconds\u2026"},
+            {"Renko", "Brick %1", true, "K", "", {"1", "2", "4"}, 3, "Renko\u2026"},
+            {"Point && Figure", "Box %1 (rev 3)", true, "PF", "x3", {"1", "2", "4"}, 3, "P && F\u2026"},
+        };
+        for (const Family& f : families) {
+            QMenu* sub = tfMenu->addMenu(QString::fromUtf8(f.title));
+            for (int i = 0; i < f.sizeCount; ++i) {
+                const QString size = QString::fromLatin1(f.sizes[i]);
+                const QString token = QLatin1String(f.prefix) + size + QLatin1String(f.suffix);
+                const QString entry = f.translated ? tr_(f.entry).arg(size) : QString::fromLatin1(f.entry).arg(size);
+                QObject::connect(menuCheckable(sub, entry, tf == token), &QAction::triggered, &chart,
+                                 [setTf, token] { setTf(token); });
+            }
+            const QString prefix = QString::fromLatin1(f.prefix);
+            QObject::connect(
+                sub->addAction(QString::fromUtf8(f.promptEntry)), &QAction::triggered, &chart, [c, prefix] {
+                    if (!c)
+                        return;
+                    bool ok = false;
+                    QString token;
+                    if (prefix == QLatin1String("T")) {
+                        const int n = menuPromptInt(*c, QStringLiteral("Tick bars"), QStringLiteral("Trades per bar:"),
+                                                    500, 1, 100000, &ok);
+                        if (ok && n > 0)
+                            token = QStringLiteral("T%1").arg(n);
+                    } else if (prefix == QLatin1String("S")) {
+                        const int n = menuPromptInt(*c, QStringLiteral("Second bars"),
+                                                    QStringLiteral("Seconds per bar:"), 5, 1, 3600, &ok);
+                        if (ok && n > 0)
+                            token = QStringLiteral("S%1").arg(n);
+                    } else if (prefix == QLatin1String("K")) {
+                        const double v = menuPromptDouble(*c, QStringLiteral("Renko bricks"),
+                                                          QStringLiteral("Brick size (price points):"), 1, &ok);
+                        if (ok && v > 0)
+                            token = QStringLiteral("K") + shortestSize(v);
+                    } else {
+                        const double box = menuPromptDouble(*c, QStringLiteral("Point & Figure"),
+                                                            QStringLiteral("Box size (price points):"), 1, &ok);
+                        if (!ok || !(box > 0) || !c)
+                            return;
+                        bool revOk = false;
+                        const int rev = menuPromptInt(*c, QStringLiteral("Point & Figure"),
+                                                      QStringLiteral("Reversal (boxes):"), 3, 1, 10, &revOk);
+                        if (revOk)
+                            token = QStringLiteral("PF%1x%2").arg(shortestSize(box)).arg(rev);
+                    }
+                    if (c && !token.isEmpty())
+                        c->setTimeframe(token);
+                });
+        }
+        tfMenu->addSeparator();
+        QAction* jump = tfMenu->addAction(QStringLiteral("Jump to date\u2026"));
+        jump->setEnabled(timeframeBucketSeconds(tf) > 0);
+        QObject::connect(jump, &QAction::triggered, &chart, [c] {
+            if (!c)
+                return;
+            int64_t ms = c->nowMs();
+            const uint64_t n = c->rowCount();
+            if (const QuorvaneChartV2HaBar* rows = c->rows(); rows && n > 0)
+                ms = ChartCanvasV3::rowTimeMs(rows[std::min<uint64_t>(c->m_viewport.first, n - 1)].time);
+            const QString initial =
+                displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
+            bool ok = false;
+            const QString text =
+                menuPromptText(*c, QStringLiteral("Jump to date"), QStringLiteral("Date (YYYY-MM-DD):"), initial, &ok);
+            if (!c || !ok)
+                return;
+            const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+            if (date.isValid())
+                c->beginJumpToDate(date);
+            else
+                emit c->jumpToDateFailed(QStringLiteral("Use YYYY-MM-DD."));
+        });
+    }
+
+    // 3. Chart type and candle style.
+    QMenu* typeMenu = menu->addMenu(QStringLiteral("Chart Type"));
+    const char* typeNames[] = {"Candles", "Line", "Area", "Baseline"};
+    for (int i = 0; i < 4; ++i)
+        QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.m_chartType) == i),
+                         &QAction::triggered, &chart, [c, i] {
+                             if (!c)
+                                 return;
+                             c->m_chartType = ChartCanvasV3::ChartType(i);
+                             c->invalidateLayer();
+                         });
+    QMenu* styleMenu = menu->addMenu(QStringLiteral("Candle Style"));
+    const char* styleNames[] = {"Heikin-Ashi", "Candles", "Candles (HA color)", "Climax Bodies"};
+    for (int i = 0; i < 4; ++i)
+        QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.m_candleStyle) == i),
+                         &QAction::triggered, &chart, [c, i] {
+                             if (c)
+                                 c->setCandleStyle(ChartCanvasV3::CandleStyle(i));
+                         });
+
+    // 4. Per-chart theme, only while the window answers the choice.
+    if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
+        QMenu* look = menu->addMenu(QStringLiteral("Appearance"));
+        const QString preset = chart.m_themeOverrideName;
+        QObject::connect(menuCheckable(look, QStringLiteral("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
+                         &chart, [c] {
+                             if (c)
+                                 emit c->themeOverrideSelected(QString());
+                         });
+        look->addSeparator();
+        const char* presets[][2] = {
+            {"Quorvane", "quorvane"}, {"Classic", "classic"}, {"Monochrome", "monochrome"}, {"CRT Phosphor", "crt"}};
+        for (const auto& p : presets) {
+            const QString id = QString::fromLatin1(p[1]);
+            QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, &chart,
+                             [c, id] {
+                                 if (c)
+                                     emit c->themeOverrideSelected(id);
+                             });
+        }
+        look->addSeparator();
+        QAction* customize = look->addAction(QStringLiteral("Customize This Chart\u2026"));
+        if (preset == QLatin1String("custom")) {
+            customize->setCheckable(true);
+            customize->setChecked(true);
+        }
+        // Until a theme editor answers, the entry says so instead of doing nothing.
+        if (!chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeCustomizeRequested))) {
+            customize->setEnabled(false);
+            customize->setToolTip(tr_("The theme editor is not part of this build yet."));
+        }
+        QObject::connect(customize, &QAction::triggered, &chart, [c] {
+            if (c)
+                emit c->themeCustomizeRequested();
+        });
+    }
+
+    // 5. Link group and compare.
+    if (!locked) {
+        QMenu* link = menu->addMenu(QStringLiteral("Link Group"));
+        const char* groups[] = {"None", "Amber", "Green", "Red", "Blue", "Violet"};
+        for (int g = 0; g < 6; ++g)
+            QObject::connect(menuCheckable(link, QString::fromLatin1(groups[g]), chart.linkGroup == g),
+                             &QAction::triggered, &chart, [c, g] {
+                                 if (c && c->linkGroup != g) {
+                                     c->linkGroup = g;
+                                     c->markDirty();
+                                 }
+                             });
+        QMenu* compare = menu->addMenu(QStringLiteral("Compare"));
+        const QString other = chart.m_compareSymbol;
+        QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
+                                        : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
+        QObject::connect(with, &QAction::triggered, &chart, [c] {
+            if (!c)
+                return;
+            SymbolSearchDialog dialog(nullptr, c);
+            dialog.setPickOnly(true);
+            if (dialog.exec() != QDialog::Accepted || !c)
+                return;
+            const QString picked = dialog.pickedSymbol().trimmed().toUpper();
+            if (!picked.isEmpty())
+                c->setCompareSymbol(picked);
+        });
+        if (!other.isEmpty())
+            QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart,
+                             [c] {
+                                 if (c)
+                                     c->setCompareSymbol(QString());
+                             });
+        compare->addSeparator();
+        QAction* spread = menuCheckable(compare, QStringLiteral("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
+        spread->setEnabled(!other.isEmpty());
+        QObject::connect(spread, &QAction::triggered, &chart, [c] {
+            if (c)
+                c->setCompareSpreadEnabled(!c->m_compareSpreadEnabled);
+        });
+    }
+
+    // 6. Drawings.
+    if (chart.levelsEnabled && !locked) {
+        QMenu* draw = menu->addMenu(QStringLiteral("Drawings"));
+        QObject::connect(draw->addAction(QStringLiteral("Add ZigZag")), &QAction::triggered, &chart, [c] {
+            if (!c)
+                return;
+            LevelObject zig;
+            zig.symbol = c->m_symbol;
+            zig.kind = LevelKind::ZigZag;
+            zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
+            c->applyActiveDrawStyle(zig);
+            emit c->levelCreateRequested(zig);
+        });
+        draw->addSeparator();
+        if (!chart.m_magnetLoaded) {
+            chart.m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
+            chart.m_magnetLoaded = true;
+        }
+        QObject::connect(menuCheckable(draw, QStringLiteral("Magnet to O/H/L/C"), chart.m_magnetOn),
+                         &QAction::triggered, &chart, [c] {
+                             if (!c)
+                                 return;
+                             c->setMagnetOn(!c->m_magnetOn);
+                             c->markDirty();
+                         });
+        draw->addSeparator();
+        const int count = int(chart.m_levels.size());
+        QAction* clear = draw->addAction(count > 0 ? tr_("Clear All Drawings (%1)").arg(count)
+                                                   : QStringLiteral("Clear All Drawings"));
+        clear->setEnabled(count > 0);
+        QObject::connect(clear, &QAction::triggered, &chart, [c] {
+            if (c)
+                c->clearAllDrawings();
+        });
+    }
+
+    // 7 - 9. Display switches, scale and view.
+    menu->addSeparator();
+    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Area Fill"), chart.m_areaFillEnabled),
+                     &QAction::triggered, &chart, [c] {
+                         if (!c)
+                             return;
+                         c->setAreaFillEnabled(!c->m_areaFillEnabled);
+                     });
+    if (chart.hasStudyType(QStringLiteral("trendarchitect"))) {
+        if (!chart.m_trendPanelHiddenLoaded) {
+            chart.m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
+            chart.m_trendPanelHiddenLoaded = true;
+        }
+        QObject::connect(menuCheckable(menu.get(), QStringLiteral("Hide Trend Panel"), chart.m_trendPanelHidden),
+                         &QAction::triggered, &chart, [c] {
+                             if (!c)
+                                 return;
+                             c->m_trendPanelHidden = !c->m_trendPanelHidden;
+                             c->m_trendPanelHiddenLoaded = true;
+                             QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), c->m_trendPanelHidden);
+                             c->markDirty();
+                             c->update();
+                         });
+    }
+    QMenu* scale = menu->addMenu(QStringLiteral("Price Scale"));
+    const char* modes[] = {"Linear", "Logarithmic", "Percent", "Indexed"};
+    for (int i = 0; i < 4; ++i)
+        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.m_priceScaleMode) == i),
+                         &QAction::triggered, &chart, [c, i] {
+                             if (c)
+                                 c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
+                         });
+    scale->addSeparator();
+    QObject::connect(menuCheckable(scale, QStringLiteral("Invert Scale"), chart.m_priceScaleInverted),
+                     &QAction::triggered, &chart, [c] {
+                         if (c)
+                             c->setPriceScaleInverted(!c->m_priceScaleInverted);
+                     });
+    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Lock Price Scale"), chart.m_scaleLocked),
+                     &QAction::triggered, &chart, [c] {
+                         if (!c)
+                             return;
+                         c->setScaleLocked(!c->m_scaleLocked);
+                         c->update();
+                     });
+    QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {
+        if (!c)
+            return;
+        // The view reset, but a kinetic pan or zoom animation already running is left to finish.
+        c->m_panActive = false;
+        c->m_verticalPanActive = false;
+        c->m_gestureMoved = false;
+        c->m_viewport = Viewport{};
+        c->m_priceZoom = 1.0f;
+        c->m_pricePan = 0.0f;
+        c->m_scrollShiftPx = 0;
+        c->m_percentBase = 0;
+        c->m_scaleLocked = false;
+        c->m_priceRangeValid = false;
+        c->markDirty();
+        c->repaint();
+    });
+    QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, &chart, [c] {
+        if (c)
+            c->copySnapshotToClipboard();
+    });
+
+    // 10 - 11. Alerts at the pointer's price and at the gamma levels.
+    const double alertPrice = click.alertPrice;
+    const double reference = click.referencePrice;
+    const bool alertUsable = alertPrice > 0;
+    const bool alertAdded = alertUsable && alertReceiver;
+    if (alertAdded) {
+        menu->addSeparator();
+        QAction* alert = menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
+        QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
+            if (c)
+                emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
+        });
+    }
+    struct GammaRow {
+        double price = 0;
+        QString text;
+        int agree = 1;
+    };
+    QList<GammaRow> gammaRows;
+    if (alertReceiver && !chart.m_gexLevels.isEmpty() && chart.m_shownPriceHi > chart.m_shownPriceLo) {
+        const ChartCanvasV3::VisibleProfile profile = chart.computeVisibleProfile();
+        const QList<ChartCanvasV3::RestingLevel> shelves =
+            ChartCanvasV3::shelvesFrom(chart.restingNow(chart.m_shownPriceLo, chart.m_shownPriceHi, chart.nowMs()));
+        for (const RavozivGexLevel& level : chart.m_gexLevels) {
+            if (!(level.price > 0))
+                continue;
+            const int agree = chart.gammaAgreeFor(level, profile, shelves);
+            QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
+            if (agree > 1)
+                text += QStringLiteral("  \u00b7  %1 agree").arg(agree);
+            gammaRows.append({level.price, text, agree});
+        }
+        std::stable_sort(gammaRows.begin(), gammaRows.end(),
+                         [](const GammaRow& a, const GammaRow& b) { return a.price > b.price; });
+    }
+    if (!gammaRows.isEmpty()) {
+        if (!alertAdded)
+            menu->addSeparator();
+        QMenu* gamma = menu->addMenu(QStringLiteral("Alert at a Gamma Level"));
+        for (const GammaRow& row : gammaRows) {
+            QAction* a = gamma->addAction(row.text);
+            if (row.agree > 1) {
+                QFont bold = a->font();
+                bold.setWeight(QFont::Bold);
+                a->setFont(bold);
+            }
+            const double price = row.price;
+            QObject::connect(a, &QAction::triggered, &chart, [c, symbol, price, reference] {
+                if (c)
+                    emit c->alertAtPriceRequested(symbol, price, reference <= price);
+            });
+        }
+    }
+
+    // 12. The bar and the price readouts.
+    const int64_t bar = click.bar;
+    if ((bar >= 0 || alertUsable) && !alertAdded)
+        menu->addSeparator();
+    if (bar >= 0)
+        QObject::connect(menu->addAction(QStringLiteral("Autopsy This Bar\u2026")), &QAction::triggered, &chart,
+                         [c, bar] {
+                             if (c)
+                                 c->showCandleAutopsy((unsigned long)bar);
+                         });
+    if (alertUsable)
+        QObject::connect(menu->addAction(tr_("Price Dossier at %1\u2026").arg(priceStrForSymbol(alertPrice, symbol))),
+                         &QAction::triggered, &chart, [c, alertPrice] {
+                             if (c)
+                                 c->showPriceDossier(alertPrice);
+                         });
+
+    // 13. The film room and the pattern memory, for the bar under the pointer.
+    const QuorvaneChartV2HaBar* rows = chart.rows();
+    if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.rowCount()) {
+        const int64_t start = ChartCanvasV3::rowTimeMs(rows[bar].time);
+        if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
+            QObject::connect(
+                menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
+                    if (!c)
+                        return;
+                    const int64_t length = c->m_tfDurationMs > 0 ? c->m_tfDurationMs : 60000;
+                    const int64_t pad = std::clamp<int64_t>(length, 60000, 900000);
+                    const int64_t from = start - pad;
+                    const int64_t to = std::min(c->nowMs(), start + length + pad);
+                    const QDateTime at = QDateTime::fromMSecsSinceEpoch(start, Qt::UTC);
+                    const QString when = uiDateTime(displayDateTime(at), QStringLiteral("dd MMM HH:mm")) +
+                                         QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
+                    const QString line =
+                        tr_("Replay from the %1 %2 bar at %3").arg(c->m_symbol, c->m_timeframe.toUpper(), when);
+                    emit c->filmRoomRequested(c->m_symbol, from, to, line);
+                });
+        const int64_t length = chart.m_tfDurationMs;
+        if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
+            chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
+            QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
+                if (!c)
+                    return;
+                const int64_t barLast = (start + c->m_tfDurationMs) / 60000 * 60000 - 60000;
+                const int64_t minuteNow = c->nowMs() / 60000 * 60000;
+                const QString line = QStringLiteral("%1 %2 bar").arg(c->m_symbol, c->m_timeframe.toUpper());
+                emit c->patternMemoryRequested(c->m_symbol, std::min(barLast, minuteNow), line);
+            });
+    }
+    return menu;
+}
+
+QAction* ChartContextMenu::exec(QMenu& menu, const QPoint& globalPos) {
+    if (const auto& hook = chartMenuExecHook()) {
+        QAction* chosen = hook(menu);
+        if (chosen && chosen->isEnabled())
+            chosen->trigger();
+        return chosen;
+    }
+    return menu.exec(globalPos);
+}
+
+void ChartContextMenu::setExecHookForTest(std::function<QAction*(QMenu&)> hook) {
+    chartMenuExecHook() = std::move(hook);
+}
+
+} // namespace quorvane

@@ -1,0 +1,178 @@
+// The drawing menu; see DrawingContextMenu.h. A style change is sent even when the values are
+// unchanged, so the owner's history records what the trader chose.
+#include "chart/menus/DrawingContextMenu.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "core/Translation.h"
+#include "core/levels/DrawingStylePresets.h"
+#include "core/prompt.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMenu>
+#include <QPointer>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+QAction* drawingCheckable(QMenu* menu, const QString& text, bool checked) {
+    QAction* a = menu->addAction(text);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return a;
+}
+
+// "ext" read as an integer: 0 when absent or not a whole number.
+int drawingExtValue(const QJsonObject& params) {
+    const QJsonValue v = params.value(QStringLiteral("ext"));
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    return std::floor(d) == d ? int(d) : 0;
+}
+
+QJsonObject drawingParams(const QString& json) {
+    if (json.isEmpty())
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const LevelObject& obj) {
+    auto menu = std::make_unique<QMenu>(&chart);
+    QPointer<ChartCanvasV3> c(&chart);
+    const bool group = chart.m_selectedIds.size() >= 2 && chart.m_selectedIds.contains(obj.id);
+    const int n = int(chart.m_selectedIds.size());
+
+    QObject::connect(menu->addAction(obj.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert")),
+                     &QAction::triggered, &chart, [c, id = obj.id, muted = obj.muted] {
+                         if (c)
+                             emit c->levelMuteToggleRequested(id, !muted);
+                     });
+    QObject::connect(menu->addAction(QStringLiteral("Edit Price\u2026")), &QAction::triggered, &chart, [c, obj] {
+        if (c)
+            c->editLevelPrice(obj);
+    });
+    if (obj.kind == LevelKind::Fib)
+        QObject::connect(menu->addAction(QStringLiteral("Edit Fib Ratios\u2026")), &QAction::triggered, &chart,
+                         [c, obj] {
+                             if (c)
+                                 c->editFibRatios(obj);
+                         });
+    if (obj.kind == LevelKind::Text)
+        QObject::connect(menu->addAction(QStringLiteral("Edit Text\u2026")), &QAction::triggered, &chart, [c, obj] {
+            if (c)
+                c->editTextNote(obj);
+        });
+    if (obj.kind == LevelKind::Trendline || obj.kind == LevelKind::Arrow) {
+        const bool extended = !obj.paramsJson.isEmpty() && drawingExtValue(drawingParams(obj.paramsJson)) != 0;
+        QObject::connect(drawingCheckable(menu.get(), QStringLiteral("Extend Right (ray)"), extended),
+                         &QAction::triggered, &chart, [c, obj, extended] {
+                             if (!c)
+                                 return;
+                             QJsonObject params = drawingParams(obj.paramsJson);
+                             params.insert(QStringLiteral("ext"), extended ? 0 : 1);
+                             LevelObject copy = obj;
+                             copy.paramsJson = QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+                             emit c->levelEditRequested(copy);
+                         });
+    }
+    menu->addSeparator();
+
+    // Width, dash or a preset: one object alone, or every selected drawing in one batch.
+    const auto restyle = [c, obj, group](const std::function<void(LevelObject&)>& change) {
+        if (!c)
+            return;
+        if (!group) {
+            LevelObject copy = obj;
+            change(copy);
+            emit c->levelEditRequested(copy);
+            return;
+        }
+        QList<LevelObject> before, after;
+        for (const LevelObject& o : std::as_const(c->m_levels)) {
+            if (!c->m_selectedIds.contains(o.id))
+                continue;
+            before.append(o);
+            LevelObject copy = o;
+            change(copy);
+            after.append(copy);
+        }
+        if (!after.isEmpty())
+            emit c->levelEditBatchRequested(before, after);
+    };
+
+    QMenu* style = menu->addMenu(QStringLiteral("Style"));
+    QMenu* width = style->addMenu(group ? tr_("Line Width (%1)").arg(n) : QStringLiteral("Line Width"));
+    const char* widths[] = {"Default", "1 px", "2 px", "3 px", "4 px"};
+    for (int w = 0; w < 5; ++w)
+        QObject::connect(drawingCheckable(width, QString::fromLatin1(widths[w]), obj.lineWidth == w),
+                         &QAction::triggered, &chart,
+                         [restyle, w] { restyle([w](LevelObject& o) { o.lineWidth = w; }); });
+    QMenu* dash = style->addMenu(group ? tr_("Line Style (%1)").arg(n) : QStringLiteral("Line Style"));
+    const char* dashes[] = {"Solid", "Dashed", "Dotted"};
+    for (int s = 0; s < 3; ++s)
+        QObject::connect(drawingCheckable(dash, QString::fromLatin1(dashes[s]), obj.lineStyle == s),
+                         &QAction::triggered, &chart,
+                         [restyle, s] { restyle([s](LevelObject& o) { o.lineStyle = s; }); });
+    style->addSeparator();
+    QObject::connect(
+        style->addAction(QStringLiteral("Save Style as Preset\u2026")), &QAction::triggered, &chart, [c, obj] {
+            if (!c)
+                return;
+            bool ok = false;
+            const QString title = QStringLiteral("Save Style Preset"), label = QStringLiteral("Preset name:");
+            const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
+            const QString name = seam && seam->getText
+                                     ? seam->getText(title, label, QString(), &ok)
+                                     : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);
+            const QString trimmed = name.trimmed();
+            if (!ok || trimmed.isEmpty())
+                return;
+            DrawingStylePresets::addOrReplace({trimmed, obj.colorIndex, obj.lineWidth, obj.lineStyle});
+        });
+    const QList<DrawingStylePreset> presets = DrawingStylePresets::all();
+    QMenu* apply = style->addMenu(group ? tr_("Apply Preset (%1)").arg(n) : QStringLiteral("Apply Preset"));
+    apply->setEnabled(!presets.isEmpty());
+    for (const DrawingStylePreset& p : presets)
+        QObject::connect(apply->addAction(p.name), &QAction::triggered, &chart, [restyle, p] {
+            restyle([p](LevelObject& o) {
+                o.colorIndex = p.colorIndex;
+                o.lineWidth = p.lineWidth;
+                o.lineStyle = p.lineStyle;
+            });
+        });
+    QMenu* defaults = style->addMenu(QStringLiteral("Default for New Drawings"));
+    const QString active = DrawingStylePresets::activeName();
+    QObject::connect(drawingCheckable(defaults, QStringLiteral("House Default"), active.isEmpty()), &QAction::triggered,
+                     &chart, [] { DrawingStylePresets::setActiveName(QString()); });
+    for (const DrawingStylePreset& p : presets)
+        QObject::connect(drawingCheckable(defaults, p.name, p.name.compare(active, Qt::CaseInsensitive) == 0),
+                         &QAction::triggered, &chart, [name = p.name] { DrawingStylePresets::setActiveName(name); });
+    menu->addSeparator();
+
+    QAction* remove = menu->addAction(group ? tr_("Delete %1 Drawings").arg(n) : QStringLiteral("Delete Level"));
+    QObject::connect(remove, &QAction::triggered, &chart, [c, id = obj.id, group] {
+        if (!c)
+            return;
+        if (!group) {
+            if (c->m_primarySelectedId == id)
+                c->clearSelection();
+            emit c->levelDeleteRequested(id);
+            return;
+        }
+        const QList<qint64> ids(c->m_selectedIds.begin(), c->m_selectedIds.end());
+        c->clearSelection();
+        c->update();
+        emit c->levelDeleteBatchRequested(ids);
+    });
+    return menu;
+}
+
+} // namespace quorvane

@@ -1,0 +1,245 @@
+// The candle autopsy; see CandleAutopsy.h. It speaks in the first person and says what it does
+// not know rather than guessing: a bar with no end has no print window, and prints that rolled
+// off the tape are not rebuilt.
+#include "chart/readouts/CandleAutopsy.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/readouts/ChartReadoutDialog.h"
+#include "chart/readouts/ReadoutText.h"
+#include "core/Translation.h"
+#include "engine_bridge/ChartV2Workspace.h"
+#include "market/PriceText.h"
+
+#include <cmath>
+#include <vector>
+
+namespace quorvane {
+
+QString CandleAutopsy::climaxLabel(int tier) {
+    switch (tier) {
+    case 1:
+        return QStringLiteral("buy \u00b7 light");
+    case 2:
+        return QStringLiteral("buy \u00b7 mid");
+    case 3:
+        return QStringLiteral("buy \u00b7 deep");
+    case 4:
+        return QStringLiteral("sell \u00b7 light");
+    case 5:
+        return QStringLiteral("sell \u00b7 mid");
+    case 6:
+        return QStringLiteral("sell \u00b7 deep");
+    default:
+        return QStringLiteral("none");
+    }
+}
+
+QString CandleAutopsy::reconciliation(int gathered, double sum, double volume) {
+    if (gathered == 0)
+        return tr_("no prints held \u2014 nothing to reconcile");
+    if (!(volume > 0))
+        return tr_("\u03a3 size %1 \u00b7 the bar reports no volume, so there is nothing to reconcile against")
+            .arg(readoutAmount(sum));
+    if (std::abs(sum - volume) <= std::max(std::abs(volume) * 1e-6, 1e-6))
+        return tr_("\u03a3 size %1 = bar volume %2 \u2014 RECONCILED").arg(readoutAmount(sum), readoutAmount(volume));
+    if (sum < volume)
+        return tr_("\u03a3 size %1 of bar volume %2 \u2014 PARTIAL (%3% covered)")
+            .arg(readoutAmount(sum), readoutAmount(volume), QString::number(sum / volume * 100, 'f', 1));
+    return tr_("\u03a3 size %1 vs bar volume %2 \u2014 AHEAD OF THE BAR (prints the bar's last re-seed had not counted "
+               "yet)")
+        .arg(readoutAmount(sum), readoutAmount(volume));
+}
+
+std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, unsigned long index) {
+    const QuorvaneChartV2HaBar* rows = chart.rows();
+    const uint64_t n = chart.rowCount();
+    if (!rows || index >= n)
+        return nullptr;
+    const QuorvaneChartV2HaBar& row = rows[index];
+    const QString symbol = chart.m_symbol;
+    const bool newest = index + 1 == n;
+    const ChartCanvasV3::FormingBar& fb = chart.m_formingBar;
+    const bool forming = newest && fb.seeded && chart.m_liveFoldGate && chart.lastBarBucketIsCurrent();
+
+    // 1. The bar's values: the real price where there is one, else the Heikin-Ashi one, each
+    // price by itself.
+    const auto pick = [](double real, double ha) { return real > 0 ? real : ha; };
+    double open, high, low, close, volume, buy, sell;
+    if (forming) {
+        open = pick(fb.realOpen, fb.haOpen);
+        high = pick(fb.realHigh, fb.haHigh);
+        low = pick(fb.realLow, fb.haLow);
+        close = pick(fb.realClose, fb.haClose);
+        volume = fb.volume;
+        buy = fb.buyVolume;
+        sell = fb.sellVolume;
+    } else {
+        open = pick(row.open, row.ha_open);
+        high = pick(row.high, row.ha_high);
+        low = pick(row.low, row.ha_low);
+        close = pick(row.close, row.ha_close);
+        volume = row.volume;
+        buy = row.buy_volume;
+        sell = row.sell_volume;
+    }
+    const int climax = row.climax_tier;
+
+    // 2. The bar's time window.
+    const int64_t tfMs = chart.m_tfDurationMs;
+    const int64_t start = ChartCanvasV3::rowTimeMs(row.time);
+    int64_t end = 0;
+    if (!newest)
+        end = ChartCanvasV3::rowTimeMs(rows[index + 1].time);
+    else if (tfMs < 1)
+        end = forming ? chart.nowMs() + 1 : 0;
+    else
+        end = start + tfMs;
+    QString format = tfMs > 86399999 ? QStringLiteral("ddd dd MMM yyyy") : QStringLiteral("dd MMM  HH:mm:ss");
+    if (newest && tfMs < 1)
+        format = QStringLiteral("dd MMM  HH:mm:ss");
+
+    auto dialog = std::make_unique<ChartReadoutDialog>(
+        tr_("Candle Autopsy \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), chart.m_timeframe.toUpper()),
+        QList<QString>{QStringLiteral("TIME"), QStringLiteral("PRICE"), QStringLiteral("SIZE"), QStringLiteral("SIDE")},
+        &chart);
+    ChartReadoutDialog& d = *dialog;
+    d.addSection(tr_("BAR  \u00b7  %1").arg(readoutStamp(start, format)));
+
+    QList<QString> parts;
+    const auto kv = [&](const QString& key, const QString& value, ChartReadoutDialog::Tone tone) {
+        d.addKv(key, value, tone);
+        parts.append(key + QLatin1Char('=') + value);
+    };
+    const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
+    kv(QStringLiteral("OPEN"), price(open), ChartReadoutDialog::Primary);
+    kv(QStringLiteral("HIGH"), price(high), ChartReadoutDialog::Primary);
+    kv(QStringLiteral("LOW"), price(low), ChartReadoutDialog::Primary);
+    kv(QStringLiteral("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
+    const double tick = chart.m_tickSize;
+    QString range = QString::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
+    if (tick > 0)
+        range = QStringLiteral("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
+    kv(QStringLiteral("RANGE"), range, ChartReadoutDialog::Primary);
+    kv(QStringLiteral("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);
+    if (buy > 0 || sell > 0) {
+        kv(QStringLiteral("BUY VOL"), readoutAmount(buy), ChartReadoutDialog::Long);
+        kv(QStringLiteral("SELL VOL"), readoutAmount(sell), ChartReadoutDialog::Short);
+        const double delta = buy - sell;
+        kv(QStringLiteral("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
+           delta > 0   ? ChartReadoutDialog::Long
+           : delta < 0 ? ChartReadoutDialog::Short
+                       : ChartReadoutDialog::Muted);
+    } else if (volume > 0) {
+        kv(QStringLiteral("DELTA"), QStringLiteral("unknown \u2014 this feed carries no aggressor split for the bar"),
+           ChartReadoutDialog::Muted);
+    }
+    kv(QStringLiteral("CLIMAX"), climaxLabel(climax),
+       climax != 0 ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
+    kv(QStringLiteral("STATE"), forming ? QStringLiteral("forming \u2014 not final") : QStringLiteral("closed"),
+       forming ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
+    d.addKv(QStringLiteral("FINGERPRINT"),
+            QStringLiteral("%1").arg(chart.barFingerprint(index, parts), 16, 16, QLatin1Char('0')).toUpper(),
+            ChartReadoutDialog::Primary);
+
+    // 3. The prints held for the window, by their own trade times, oldest first.
+    const std::vector<ChartCanvasV3::TapePrint>& tape = chart.m_tapePrints;
+    const int64_t oldest = chart.m_tapeOldestMs;
+    std::vector<ChartCanvasV3::TapePrint> gathered;
+    double sum = 0;
+    if (end == 0 || end <= start) {
+        d.addSection(QStringLiteral("PRINTS"));
+        d.addNote(
+            QStringLiteral("This is the newest bar of a series that rolls on traded volume rather than the clock, "
+                           "so I have no honest end time to sort prints against. I would rather show you "
+                           "nothing than guess the boundary."));
+    } else {
+        const size_t count = tape.size();
+        const size_t first = chart.m_tapeWrapped ? size_t(chart.m_tapeHead) : 0;
+        for (size_t k = 0; k < count; ++k) {
+            const ChartCanvasV3::TapePrint& p = tape[(first + k) % count];
+            if (p.time >= start && p.time < end) {
+                gathered.push_back(p);
+                sum += p.size;
+            }
+        }
+        const int held = int(gathered.size());
+        if (held > 0) {
+            d.addSection(tr_("PRINTS  \u00b7  %1 held").arg(held));
+            size_t from = 0;
+            if (held > kListedPrints) {
+                d.addNote(tr_("Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.")
+                              .arg(kListedPrints)
+                              .arg(held));
+                from = size_t(held - kListedPrints);
+            }
+            for (size_t k = from; k < gathered.size(); ++k) {
+                const ChartCanvasV3::TapePrint& p = gathered[k];
+                d.addRow({readoutStamp(p.time, QStringLiteral("HH:mm:ss.zzz")), price(p.price), readoutAmount(p.size),
+                          p.buy ? QStringLiteral("BUY") : QStringLiteral("SELL")},
+                         p.buy ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
+            }
+        } else {
+            d.addSection(QStringLiteral("PRINTS  \u00b7  none held for this bar"));
+            if (oldest == 0)
+                d.addNote(QStringLiteral("No print has reached this chart yet. The ledger fills from the live tape "
+                                         "while the chart is open and stays empty until the first trade lands."));
+            else if (oldest < end)
+                d.addNote(QStringLiteral("The ledger covers this window but holds no print inside it \u2014 nothing "
+                                         "traded here while the chart was listening."));
+            else
+                d.addNote(
+                    tr_("This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per "
+                        "chart and I do not reconstruct the ones that rolled off \u2014 a rebuilt tape is not a "
+                        "tape.")
+                        .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")))
+                        .arg(ChartCanvasV3::kTapeCapacity));
+        }
+    }
+
+    // 4. The footer: reconciliation, the ledger, and what the fingerprint witnesses. Prints keep
+    // the trade time the feed gave them, so the window above is cut on trade times.
+    const QString ledger = oldest < 1 ? QStringLiteral("LEDGER \u00b7 empty.")
+                                      : tr_("LEDGER \u00b7 %1 prints held, oldest %2.")
+                                            .arg(int(tape.size()))
+                                            .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")));
+    const QString fingerprintNote =
+        forming
+            ? QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+                             "printed above it, exactly as printed. This bar is still forming, so its digits change "
+                             "with every print it takes \u2014 they witness the snapshot in front of you, not the bar "
+                             "it will become. Take the autopsy again after it closes for the digits that stay put.")
+            : QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+                             "printed above it, exactly as printed. This bar is closed, so it will print these same "
+                             "digits every time \u2014 and a re-seed that revises it changes them.");
+    d.setFooter(
+        tr_("CHECKSUM \u00b7 %1\n%2\n%3 Print times are the trade times the feed stamps on each print (one that "
+            "arrives without a time is stamped when it reached this terminal), and prints are sorted into bars "
+            "by those times, so a print late off the wire still lands in the bar it traded in. Prints the feed "
+            "tagged with no aggressor never reach this ledger, so a bar can legitimately reconcile short.")
+            .arg(reconciliation(int(gathered.size()), sum, volume), ledger, fingerprintNote));
+    return dialog;
+}
+
+void ChartCanvasV3::showCandleAutopsy(unsigned long index) {
+    std::unique_ptr<ChartReadoutDialog> dialog = CandleAutopsy::build(*this, index);
+    if (dialog)
+        ChartReadoutDialog::runModal(*dialog);
+}
+
+quint64 ChartCanvasV3::barFingerprint(unsigned long index, const QList<QString>& parts) const {
+    const QuorvaneChartV2HaBar* bars = rows();
+    if (!bars || index >= rowCount())
+        return 0;
+    QString text = m_symbol.toUpper() + QLatin1Char('|') + m_timeframe.toUpper() + QLatin1Char('|') +
+                   QString::number(qint64(bars[index].time));
+    for (const QString& part : parts)
+        text += QLatin1Char('|') + part;
+    uint64_t hash = 1469598103934665603ULL;
+    for (const char byte : text.toUtf8()) {
+        hash ^= uint64_t(uint8_t(byte));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+} // namespace quorvane

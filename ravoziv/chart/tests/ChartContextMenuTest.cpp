@@ -1,0 +1,573 @@
+// The chart's right-click menu as a table of chart states: which entries appear, which are
+// checked or enabled, what their prompts set, and the order labels written as the symbol's
+// prices are so the label shows the price actually sent.
+#include "ChartMenusFixture.h"
+#include "chart/menus/ChartContextMenu.h"
+#include "market/PriceText.h"
+#include "shell/windows/SymbolSearchDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+
+namespace {
+
+// The entries of a menu in order, a separator as "-".
+QStringList cmEntries(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// An entry by its path of texts ("Timeframe/5m"); a text may hold "/" itself ("Magnet to
+// O/H/L/C"), so the longest text that matches at each level wins. Null when absent.
+QAction* cmFind(const QMenu& menu, const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const QMenu* at = &menu;
+    int i = 0;
+    while (at && i < parts.size()) {
+        QAction* found = nullptr;
+        int next = i;
+        for (int j = int(parts.size()); j > i && !found; --j) {
+            const QString text = parts.mid(i, j - i).join(QLatin1Char('/'));
+            for (QAction* a : at->actions())
+                if (!a->isSeparator() && a->text() == text)
+                    found = a;
+            next = j;
+        }
+        if (!found)
+            return nullptr;
+        if (next == parts.size())
+            return found;
+        at = found->menu();
+        i = next;
+    }
+    return nullptr;
+}
+
+class ChartContextMenuTest : public ChartMenusTestBase {
+protected:
+    void TearDown() override {
+        ChartContextMenu::setExecHookForTest(nullptr);
+        ChartMenusTestBase::TearDown();
+    }
+    // A y in the plot whose price is `price` exactly, or -1.
+    float cmYForPrice(const ChartCanvasV3& c, double price) const {
+        for (float y = c.plotTop() + 1; y < c.plotTop() + c.plotHeight(); y += 0.25f)
+            if (std::abs(c.levelPriceAtY(y) - price) < 1e-9)
+                return y;
+        return -1;
+    }
+    QPoint plotMiddle(const ChartCanvasV3& c) const {
+        return QPoint(int(c.plotLeft() + c.plotWidth() / 2), int(c.plotTop() + c.plotHeight() / 2));
+    }
+    std::unique_ptr<QMenu> menuAt(ChartCanvasV3& c, QPoint at) {
+        return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
+    }
+};
+
+} // namespace
+
+TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
+    auto chart = chartOn();
+    chart->chartTradingEnabled = true;
+    const QPoint mid = plotMiddle(*chart);
+    const double atMid = chart->levelPriceAtY(float(mid.y()));
+    struct OrderCase {
+        const char* name;
+        double last;
+        bool trading;
+        bool chromeLocked;
+        bool receiver;
+        QStringList firstEntries; // empty: no order entries
+    };
+    const QString p = priceStrForSymbol(atMid, "ES");
+    const OrderCase cases[] = {
+        {"at the last price", atMid, true, false, true, {}},
+        {"below the last price", atMid + 10, true, false, true, {"Buy limit @ " + p, "Sell stop @ " + p, "-"}},
+        {"above the last price", atMid - 10, true, false, true, {"Buy stop @ " + p, "Sell limit @ " + p, "-"}},
+        {"trading off", atMid + 10, false, false, true, {}},
+        {"film room", atMid + 10, true, true, true, {}},
+        {"no last trade", 0, true, false, true, {}},
+        {"nobody takes the order", atMid + 10, true, false, false, {}},
+    };
+    for (const OrderCase& c : cases) {
+        ChartMenusAccess::setLastTradePrice(*chart, c.last);
+        chart->chartTradingEnabled = c.trading;
+        chart->setChromeLocked(c.chromeLocked);
+        QMetaObject::Connection taker;
+        if (c.receiver)
+            taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
+                                     [](const QString&, bool, double, bool) {});
+        const QStringList entries = cmEntries(*menuAt(*chart, mid));
+        QObject::disconnect(taker);
+        if (c.firstEntries.isEmpty()) {
+            for (const QString& e : entries)
+                EXPECT_FALSE(e.startsWith("Buy") || e.startsWith("Sell")) << c.name << ": " << e.toStdString();
+        } else {
+            EXPECT_EQ(entries.mid(0, 3), c.firstEntries) << c.name;
+        }
+    }
+    chart->setChromeLocked(false);
+
+    // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
+    ChartMenusAccess::setLastTradePrice(*chart, atMid + 10);
+    chart->chartTradingEnabled = true;
+    QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
+    auto menu = menuAt(*chart, mid);
+    cmFind(*menu, "Buy limit @ " + p)->trigger();
+    cmFind(*menu, "Sell stop @ " + p)->trigger();
+    ASSERT_EQ(orders.count(), 2);
+    EXPECT_EQ(orders.at(0).at(0).toString(), "ES");
+    EXPECT_TRUE(orders.at(0).at(1).toBool());
+    EXPECT_DOUBLE_EQ(orders.at(0).at(2).toDouble(), atMid);
+    EXPECT_FALSE(orders.at(0).at(3).toBool());
+    EXPECT_FALSE(orders.at(1).at(1).toBool());
+    EXPECT_TRUE(orders.at(1).at(3).toBool());
+
+    menu->adjustSize();
+    menuSaveShot(menu->grab().toImage(), "chart_context_menu.png");
+    if (QAction* tf = cmFind(*menu, "Timeframe")) {
+        tf->menu()->adjustSize();
+        menuSaveShot(tf->menu()->grab().toImage(), "chart_context_menu_timeframe.png");
+    }
+}
+
+// The labels once had 4 decimals below 10 and 2 above: 6E, 6J and ZN showed a price that was
+// not the one sent.
+TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
+    struct SymbolCase {
+        const char* symbol;
+        double base;
+        double amplitude;
+    };
+    const SymbolCase cases[] = {{"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}};
+    for (const SymbolCase& s : cases) {
+        auto chart = chartWith(s.symbol, "1m",
+                               scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
+        chart->chartTradingEnabled = true;
+        QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
+        const QPoint at(int(chart->plotLeft() + 100), int(chart->plotTop() + chart->plotHeight() * 0.7));
+        ChartMenusAccess::setLastTradePrice(*chart, s.base * 2);
+        const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
+        ASSERT_GT(click.orderPrice, 0) << s.symbol;
+        ChartMenusAccess::setLastTradePrice(*chart, click.orderPrice + s.amplitude);
+        const QStringList entries = cmEntries(*menuAt(*chart, at));
+        const QString sent = priceStrForSymbol(click.orderPrice, QString::fromLatin1(s.symbol));
+        ASSERT_FALSE(entries.isEmpty()) << s.symbol;
+        EXPECT_EQ(entries[0], "Buy limit @ " + sent) << s.symbol;
+        EXPECT_EQ(entries[1], "Sell stop @ " + sent) << s.symbol;
+        EXPECT_NE(sent, QString::number(click.orderPrice, 'f', click.orderPrice < 10 ? 4 : 2)) << s.symbol;
+    }
+}
+
+TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
+    auto chart = chartOn();
+    chart->levelsEnabled = true;
+    QObject::connect(chart.get(), &ChartCanvasV3::filmRoomRequested,
+                     [](const QString&, qint64, qint64, const QString&) {});
+    const QPoint mid = plotMiddle(*chart);
+    const QStringList open = cmEntries(*menuAt(*chart, mid));
+    for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
+        EXPECT_TRUE(open.contains(QString::fromUtf8(e))) << e;
+
+    chart->setChromeLocked(true);
+    const QStringList locked = cmEntries(*menuAt(*chart, mid));
+    ASSERT_FALSE(locked.isEmpty());
+    EXPECT_EQ(locked.first(), "Chart Type");
+    for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here",
+                          "What Happened Last Time?"})
+        EXPECT_FALSE(locked.contains(QString::fromUtf8(e))) << e;
+    EXPECT_TRUE(locked.contains("Autopsy This Bar\u2026"));
+}
+
+TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
+    auto chart = chartOn();
+    const QPoint mid = plotMiddle(*chart);
+    struct TfCase {
+        const char* tf;
+        const char* checked;   // entry path that is checked, "" none of the range entries
+        const char* unchecked; // entry path present and unchecked
+    };
+    const TfCase cases[] = {
+        {"5M", "Timeframe/5m", "Timeframe/1m"},
+        {"r2", "", "Timeframe/2 Range"},
+        {"r2", "", "Timeframe/Range\u2026"},
+        {"R3", "Timeframe/Range\u2026 (3)", "Timeframe/2 Range"},
+        {"R2", "Timeframe/2 Range", "Timeframe/Range\u2026"},
+        {"T1500", "Timeframe/Tick Bars/1500 tick", "Timeframe/Tick Bars/500 tick"},
+        {"S15", "Timeframe/Second Bars/15s", "Timeframe/Second Bars/5s"},
+        {"K2", "Timeframe/Renko/Brick 2", "Timeframe/Renko/Brick 4"},
+        {"PF4x3", "Timeframe/Point && Figure/Box 4 (rev 3)", "Timeframe/Point && Figure/Box 1 (rev 3)"},
+        {"45m", "Timeframe/Minutes\u2026 (45)", "Timeframe/30m"},
+    };
+    for (const TfCase& c : cases) {
+        ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
+        auto menu = menuAt(*chart, mid);
+        if (*c.checked) {
+            QAction* a = cmFind(*menu, QString::fromUtf8(c.checked));
+            ASSERT_NE(a, nullptr) << c.tf << " " << c.checked;
+            EXPECT_TRUE(a->isChecked()) << c.tf;
+        } else {
+            for (const char* e :
+                 {"Timeframe/1 Range", "Timeframe/2 Range", "Timeframe/4 Range", "Timeframe/Range\u2026"})
+                EXPECT_FALSE(cmFind(*menu, QString::fromUtf8(e))->isChecked()) << c.tf << " " << e;
+        }
+        QAction* u = cmFind(*menu, QString::fromUtf8(c.unchecked));
+        ASSERT_NE(u, nullptr) << c.tf << " " << c.unchecked;
+        EXPECT_FALSE(u->isChecked()) << c.tf << " " << c.unchecked;
+    }
+}
+
+TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
+    auto chart = chartOn();
+    const QPoint mid = plotMiddle(*chart);
+    struct PromptCase {
+        const char* startTf;
+        const char* entry;
+        int intAnswer;
+        double doubleAnswer;
+        const char* expected;
+        int offered; // the integer prompt's first offer, -1 not checked
+    };
+    const PromptCase cases[] = {
+        {"1h", "Timeframe/Minutes\u2026", 240, 0, "4h", 60},
+        {"VOL", "Timeframe/Minutes\u2026", 1440, 0, "1D", 30},
+        {"1m", "Timeframe/Minutes\u2026", 45, 0, "45m", 1},
+        {"1m", "Timeframe/Point && Figure/P && F\u2026", 2, 0.5, "PF0.5x2", 3},
+        {"1m", "Timeframe/Renko/Renko\u2026", 0, 12.5, "K12.5", -1},
+        {"1m", "Timeframe/Range\u2026", 0, 0.25, "R0.25", -1},
+        {"1m", "Timeframe/Tick Bars/Tick\u2026", 700, 0, "T700", 500},
+        {"1m", "Timeframe/Second Bars/Seconds\u2026", 10, 0, "S10", 5},
+    };
+    for (const PromptCase& c : cases) {
+        chart->setTimeframe(QString::fromLatin1(c.startTf));
+        int offered = -2;
+        ChartCanvasV3::PromptSeam seam;
+        seam.getInt = [&](const QString&, const QString&, int value, int, int, bool* ok) {
+            if (offered == -2)
+                offered = value;
+            *ok = true;
+            return c.intAnswer;
+        };
+        seam.getDouble = [&](const QString&, const QString&, double, double, double, int, bool* ok) {
+            *ok = true;
+            return c.doubleAnswer;
+        };
+        ChartCanvasV3::setPromptSeamForTest(&seam);
+        auto menu = menuAt(*chart, mid);
+        QAction* a = cmFind(*menu, QString::fromUtf8(c.entry));
+        ASSERT_NE(a, nullptr) << c.entry;
+        a->trigger();
+        EXPECT_EQ(chart->timeframe().toStdString(), c.expected) << c.entry;
+        if (c.offered >= 0) {
+            EXPECT_EQ(offered, c.offered) << c.entry;
+        }
+        ChartCanvasV3::setPromptSeamForTest(nullptr);
+    }
+
+    // A cancelled prompt changes nothing.
+    chart->setTimeframe("5m");
+    ChartCanvasV3::PromptSeam cancel;
+    cancel.getInt = [](const QString&, const QString&, int v, int, int, bool* ok) {
+        *ok = false;
+        return v;
+    };
+    ChartCanvasV3::setPromptSeamForTest(&cancel);
+    cmFind(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
+    EXPECT_EQ(chart->timeframe(), "5m");
+}
+
+TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
+    auto chart = chartOn();
+    const QPoint mid = plotMiddle(*chart);
+    struct JumpCase {
+        const char* tf;
+        bool enabled;
+    };
+    const JumpCase cases[] = {{"1m", true},  {"1D", true},  {"R1", false},    {"T500", false},
+                              {"S5", false}, {"K1", false}, {"PF1x3", false}, {"VOL", false}};
+    for (const JumpCase& c : cases) {
+        ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
+        EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
+    }
+    chart->setTimeframe("1m");
+    QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
+    QString offered;
+    ChartCanvasV3::PromptSeam seam;
+    seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
+        offered = text;
+        *ok = true;
+        return QStringLiteral("11/06/2025");
+    };
+    ChartCanvasV3::setPromptSeamForTest(&seam);
+    cmFind(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(offered).hasMatch()) << offered.toStdString();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "Use YYYY-MM-DD.");
+}
+
+TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
+    auto chart = chartOn();
+    const QPoint mid = plotMiddle(*chart);
+    QStringList entries = cmEntries(*menuAt(*chart, mid));
+    for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
+        EXPECT_FALSE(entries.contains(e)) << e;
+
+    QSignalSpy themes(chart.get(), &ChartCanvasV3::themeOverrideSelected);
+    QSignalSpy patterns(chart.get(), &ChartCanvasV3::patternMemoryRequested);
+    QSignalSpy replays(chart.get(), &ChartCanvasV3::filmRoomRequested);
+    ChartMenusAccess::setThemeOverride(*chart, "crt");
+    auto menu = menuAt(*chart, mid);
+    entries = cmEntries(*menu);
+    for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
+        EXPECT_TRUE(entries.contains(e)) << e;
+    EXPECT_TRUE(cmFind(*menu, "Appearance/CRT Phosphor")->isChecked());
+    EXPECT_FALSE(cmFind(*menu, "Appearance/Use Global Theme")->isChecked());
+    // No theme editor answers yet: the entry is there, marked and not choosable.
+    QAction* customize = cmFind(*menu, "Appearance/Customize This Chart\u2026");
+    EXPECT_FALSE(customize->isEnabled());
+    EXPECT_FALSE(customize->toolTip().isEmpty());
+    cmFind(*menu, "Appearance/Classic")->trigger();
+    ASSERT_EQ(themes.count(), 1);
+    EXPECT_EQ(themes.at(0).at(0).toString(), "classic");
+    EXPECT_EQ(chart->themeOverrideName(), "crt"); // the receiver stores the choice, not the menu
+
+    cmFind(*menu, "Replay From Here")->trigger();
+    ASSERT_EQ(replays.count(), 1);
+    const qint64 from = replays.at(0).at(1).toLongLong(), to = replays.at(0).at(2).toLongLong();
+    EXPECT_EQ(to - from <= 60000 * 3, true);
+    EXPECT_TRUE(replays.at(0).at(3).toString().startsWith("Replay from the ES 1M bar at "));
+    cmFind(*menu, "What Happened Last Time?")->trigger();
+    ASSERT_EQ(patterns.count(), 1);
+    EXPECT_EQ(patterns.at(0).at(2).toString(), "ES 1M bar");
+    EXPECT_EQ(patterns.at(0).at(1).toLongLong() % 60000, 0);
+
+    QSignalSpy customizeSpy(chart.get(), &ChartCanvasV3::themeCustomizeRequested);
+    EXPECT_TRUE(cmFind(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
+
+    // A bar longer than four hours has no pattern memory entry.
+    ChartMenusAccess::setTimeframeRaw(*chart, "1D", 86400000);
+    EXPECT_FALSE(cmEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"));
+}
+
+TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
+    auto chart = chartOn();
+    // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.
+    const QStringList unanswered = cmEntries(*menuAt(*chart, plotMiddle(*chart)));
+    for (const QString& e : unanswered)
+        EXPECT_FALSE(e.startsWith("Alert at ")) << e.toStdString();
+    EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
+                            [](const QString& e) { return e.startsWith("Price Dossier at "); }));
+    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
+    const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2),
+                       int(chart->plotTop() + chart->plotHeight() + 6));
+    const QStringList entries = cmEntries(*menuAt(*chart, below));
+    const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
+    ASSERT_GT(autopsy, 0);
+    EXPECT_EQ(entries[autopsy - 1], "-");
+    for (const QString& e : entries)
+        EXPECT_FALSE(e.startsWith("Alert at ") || e.startsWith("Price Dossier")) << e.toStdString();
+}
+
+TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
+    auto chart = chartOn();
+    chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
+    chart->renderSceneToImage();
+    const QPoint mid = plotMiddle(*chart);
+    EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
+    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
+    auto menu = menuAt(*chart, mid);
+    QAction* gamma = cmFind(*menu, "Alert at a Gamma Level");
+    ASSERT_NE(gamma, nullptr);
+    const QStringList rows = cmEntries(*gamma->menu());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith("CALL WALL 5005.00"));
+    EXPECT_TRUE(rows[1].startsWith("FLIP 5000.00"));
+    EXPECT_TRUE(rows[2].startsWith("PUT WALL 4995.00"));
+    const QStringList expected = chart->gammaAlertEntriesForTest();
+    EXPECT_EQ(rows, expected);
+    for (QAction* a : gamma->menu()->actions())
+        EXPECT_EQ(a->font().bold(), a->text().contains(" agree")) << a->text().toStdString();
+
+    // No last trade: "above" is measured against the newest close.
+    gamma->menu()->actions().first()->trigger();
+    ASSERT_EQ(alerts.count(), 1);
+    EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), 5005);
+}
+
+TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnMenu) {
+    auto chart = chartOn();
+    chart->levelsEnabled = true;
+    const QPoint mid = plotMiddle(*chart);
+    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
+    QSignalSpy activated(chart.get(), &ChartCanvasV3::activated);
+    QStringList seen;
+    ChartContextMenu::setExecHookForTest([&](QMenu& m) {
+        seen = cmEntries(m);
+        for (QAction* a : m.actions())
+            if (a->text().startsWith("Alert at "))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    });
+    ChartMenusAccess::setPanActive(*chart, true);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->mapToGlobal(mid));
+    QCoreApplication::sendEvent(chart.get(), &event);
+    EXPECT_FALSE(chart->isPanActive()); // the gesture was abandoned
+    EXPECT_EQ(activated.count(), 1);
+    ASSERT_EQ(alerts.count(), 1);
+    EXPECT_DOUBLE_EQ(alerts.at(0).at(1).toDouble(), chart->levelPriceAtY(float(mid.y())));
+    EXPECT_TRUE(seen.contains("Reset View"));
+
+    // Three drawings selected; a right click on one keeps all three and makes it the lead.
+    const double price = chart->levelPriceAtY(float(mid.y()));
+    QList<LevelObject> levels;
+    for (int i = 0; i < 3; ++i) {
+        LevelObject o;
+        o.id = 11 + i;
+        o.symbol = "ES";
+        o.kind = LevelKind::Horizontal;
+        o.price1 = price + (i - 1) * 3.0;
+        levels << o;
+    }
+    chart->setLevels(levels);
+    chart->renderSceneToImage();
+    ChartMenusAccess::setSelection(*chart, {11, 12, 13}, 11);
+    const QPoint onLevel(
+        mid.x(),
+        int(std::lround(
+            chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi()).priceToY(price))));
+    QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
+    QCoreApplication::sendEvent(chart.get(), &onDrawing);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "Mute Alert");
+    EXPECT_TRUE(seen.contains("Delete 3 Drawings"));
+    EXPECT_EQ(chart->selectedIds().size(), 3);
+    EXPECT_EQ(chart->primarySelectedId(), 12);
+}
+
+TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublishing) {
+    auto chart = chartOn();
+    const QPoint mid = plotMiddle(*chart);
+    auto menu = menuAt(*chart, mid);
+    EXPECT_FALSE(cmFind(*menu, "Compare/Spread Pane (A-B)")->isEnabled());
+    EXPECT_EQ(cmFind(*menu, "Compare/Clear Compare (NQ)"), nullptr);
+    bool pickOnly = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SymbolSearchDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        pickOnly = dialog->isPickOnly();
+        dialog->inputField()->setText(" nq ");
+        dialog->takeCurrent();
+    });
+    cmFind(*menu, "Compare/Compare With\u2026")->trigger();
+    EXPECT_TRUE(pickOnly);
+    EXPECT_EQ(chart->compareSymbol(), "NQ");
+    auto again = menuAt(*chart, mid);
+    EXPECT_TRUE(cmFind(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
+    EXPECT_TRUE(cmFind(*again, "Compare/Spread Pane (A-B)")->isEnabled());
+    cmFind(*again, "Compare/Clear Compare (NQ)")->trigger();
+    EXPECT_TRUE(chart->compareSymbol().isEmpty());
+}
+
+TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
+    auto chart = chartOn();
+    chart->levelsEnabled = true;
+    const QPoint mid = plotMiddle(*chart);
+    auto menu = menuAt(*chart, mid);
+    EXPECT_FALSE(cmFind(*menu, "Drawings/Clear All Drawings")->isEnabled());
+    EXPECT_TRUE(cmFind(*menu, "Link Group/None")->isChecked());
+    cmFind(*menu, "Link Group/Green")->trigger();
+    EXPECT_EQ(chart->linkGroup, 2);
+    cmFind(*menu, "Chart Type/Line")->trigger();
+    EXPECT_EQ(chart->chartType(), ChartCanvasV3::ChartType::Line);
+    cmFind(*menu, "Candle Style/Climax Bodies")->trigger();
+    EXPECT_EQ(chart->candleStyle(), ChartCanvasV3::ClimaxBodies);
+    cmFind(*menu, "Price Scale/Logarithmic")->trigger();
+    EXPECT_EQ(chart->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
+    cmFind(*menu, "Area Fill")->trigger();
+    EXPECT_TRUE(chart->isAreaFillEnabled());
+    const bool magnet = cmFind(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
+    cmFind(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
+    EXPECT_EQ(chart->magnetOn(), !magnet);
+    EXPECT_EQ(QSettings().value("chart/magnet_ohlc").toBool(), !magnet);
+
+    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    cmFind(*menu, "Drawings/Add ZigZag")->trigger();
+    ASSERT_EQ(created.count(), 1);
+    const auto zig = created.at(0).at(0).value<LevelObject>();
+    EXPECT_EQ(zig.kind, LevelKind::ZigZag);
+    EXPECT_EQ(zig.id, 0);
+    EXPECT_EQ(zig.paramsJson, "{\"reversalPct\":3.0,\"depth\":3}");
+
+    // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
+    EXPECT_EQ(cmFind(*menu, "Hide Trend Panel"), nullptr);
+    QSettings().setValue("chart/trend_panel_hidden", false);
+    chart->addStudy("trendarchitect");
+    auto trend = menuAt(*chart, mid);
+    QAction* hide = cmFind(*trend, "Hide Trend Panel");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_FALSE(hide->isChecked());
+    hide->trigger();
+    EXPECT_TRUE(chart->isTrendPanelHidden());
+    EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
+    EXPECT_TRUE(cmFind(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
+
+    LevelObject one;
+    one.id = 5;
+    one.symbol = "ES";
+    one.price1 = 5000;
+    chart->setLevels({one});
+    auto withLevel = menuAt(*chart, mid);
+    EXPECT_TRUE(cmFind(*withLevel, "Drawings/Clear All Drawings (1)")->isEnabled());
+}
+
+// The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
+TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
+    auto chart = chartOn();
+    chart->renderSceneToImage();
+    const QRectF label = chart->symbolHitRect();
+    ASSERT_FALSE(label.isEmpty());
+    struct PickCase {
+        bool fromHeader;
+        const char* typed;
+        const char* symbol;
+    };
+    const PickCase cases[] = {{true, "nq", "NQ"}, {false, "cl", "CL"}};
+    for (const PickCase& c : cases) {
+        bool pickOnly = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<SymbolSearchDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            pickOnly = dialog->isPickOnly();
+            dialog->inputField()->setText(QString::fromLatin1(c.typed));
+            dialog->takeCurrent();
+        });
+        if (c.fromHeader) {
+            const QPointF at = label.center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.get(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(chart.get(), &release);
+        } else {
+            cmFind(*menuAt(*chart, plotMiddle(*chart)), "Set Symbol\u2026")->trigger();
+        }
+        EXPECT_TRUE(pickOnly) << c.typed;
+        EXPECT_EQ(chart->symbol().toStdString(), c.symbol);
+        chart->renderSceneToImage();
+    }
+}

@@ -1,0 +1,170 @@
+// A chart with real bars from the real build pipeline for the menu, readout and snapshot tests,
+// and the private state those tests set directly (a click's gesture flags, a stored timeframe
+// the setters would canonicalise, the tape).
+#pragma once
+
+#include "ChartTestBars.h"
+#include "Sandbox.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <ostream>
+
+// Readable failures: gtest prints a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace quorvane {
+
+class ChartMenusAccess {
+public:
+    static void setTimeframeRaw(ChartCanvasV3& c, const QString& tf, int64_t durationMs) {
+        c.m_timeframe = tf;
+        c.m_tfDurationMs = durationMs;
+    }
+    static void setLastTradePrice(ChartCanvasV3& c, double price) { c.m_lastTradePrice = price; }
+    static void setTickSize(ChartCanvasV3& c, double tick) { c.m_tickSize = tick; }
+    static void setPanActive(ChartCanvasV3& c, bool on) { c.m_panActive = on; }
+    static void setLevelDragMode(ChartCanvasV3& c, int mode) { c.m_levelDragMode = mode; }
+    static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
+        c.m_selectedIds = ids;
+        c.m_primarySelectedId = primary;
+    }
+    static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
+    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) { c.m_levels = levels; }
+    static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartCanvasV3::TapePrint>& prints) {
+        c.m_tapePrints = prints;
+        c.m_tapeHead = 0;
+        c.m_tapeWrapped = false;
+        c.m_tapeOldestMs = prints.empty() ? 0 : prints.front().time;
+    }
+    static void setFormingSeeded(ChartCanvasV3& c, bool on) { c.m_formingBar.seeded = on; }
+    static bool frameDirty(const ChartCanvasV3& c) { return c.m_frameDirty; }
+    static bool presentedFromSurface(const ChartCanvasV3& c) { return c.m_presentedFromSurface; }
+    static float rasterScale(const ChartCanvasV3& c) { return c.m_rasterScale; }
+};
+
+namespace charttest {
+
+// A Wednesday, 2025-06-11 14:00 UTC (10:00 in New York): a regular-session minute.
+constexpr int64_t kMenuLastStartSec = 1749650400;
+constexpr int64_t kMenuNowMs = kMenuLastStartSec * 1000 + 30000;
+
+// `n` bars of `stepSec` seconds ending at `lastStartSec`, each from `low` to `high` with the
+// close alternating above and below the open.
+inline QByteArray bandPayload(int n, int64_t lastStartSec, int stepSec, double low, double high,
+                              const char* symbol = "ES") {
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const int64_t t = lastStartSec - int64_t(n - 1 - i) * stepSec;
+        const double a = low + (high - low) * 0.25, b = low + (high - low) * 0.75;
+        bars.append(QJsonObject{{"time", qint64(t)},
+                                {"open", i % 2 ? a : b},
+                                {"high", high},
+                                {"low", low},
+                                {"close", i % 2 ? b : a},
+                                {"volume", 100.0},
+                                {"buy_volume", 60.0},
+                                {"sell_volume", 40.0}});
+    }
+    return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+// A gentle wave around `base` that moves by `amplitude`, for symbols priced far from 5000.
+inline QByteArray scaledWavePayload(int n, int64_t lastStartSec, int stepSec, double base, double amplitude,
+                                    const char* symbol) {
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const int64_t t = lastStartSec - int64_t(n - 1 - i) * stepSec;
+        const double mid = base + amplitude * std::sin(i * 0.21);
+        const double open = mid - amplitude * 0.1 * std::cos(i * 0.9);
+        const double close = mid + amplitude * 0.1 * std::cos(i * 0.9);
+        bars.append(QJsonObject{{"time", qint64(t)},
+                                {"open", open},
+                                {"high", std::max(open, close) + amplitude * 0.05},
+                                {"low", std::min(open, close) - amplitude * 0.05},
+                                {"close", close},
+                                {"volume", 100.0 + i}});
+    }
+    return QJsonDocument(QJsonObject{{"symbol", symbol}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+// Saves a picture for a look when QUORVANE_CHART_SHOT_DIR names a folder.
+inline void menuSaveShot(const QImage& image, const char* name) {
+    const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+inline bool menuWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone(5);
+    }
+    return done();
+}
+
+class ChartMenusTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    void TearDown() override {
+        ChartCanvasV3::setPromptSeamForTest(nullptr);
+        SnapshotStore::instance().clear();
+    }
+    // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.
+    std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200,
+                                           const char* tf = "1m", int stepSec = 60) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kMenuNowMs);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QString::fromLatin1(tf));
+        SnapshotStore::instance().clear();
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
+                                                              wavePayload(n, kMenuLastStartSec, stepSec, base)));
+        EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        chart->renderSceneToImage();
+        return chart;
+    }
+
+    std::unique_ptr<ChartCanvasV3> chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
+        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kMenuNowMs);
+        chart->resize(900, 520);
+        chart->setSymbol(QString::fromLatin1(symbol));
+        chart->setTimeframe(QString::fromLatin1(tf));
+        SnapshotStore::instance().clear();
+        EXPECT_TRUE(
+            SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
+        EXPECT_TRUE(menuWaitUntil([&] { return chart->barCountForTest() == uint64_t(n); }));
+        chart->renderSceneToImage();
+        return chart;
+    }
+
+    testkit::Sandbox sandbox;
+    EngineHandle engine;
+};
+
+} // namespace charttest
+} // namespace quorvane

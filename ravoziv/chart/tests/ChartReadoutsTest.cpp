@@ -1,0 +1,291 @@
+// The bar and price readouts on real bars: the autopsy's values, fingerprint, prints sorted by
+// their trade times and the reconciliation; the dossier's band, levels and the sessions it
+// profiles (at most twelve). Also the pictures of both, saved for a look.
+#include "ChartMenusFixture.h"
+#include "chart/menus/ChartContextMenu.h"
+#include "chart/readouts/CandleAutopsy.h"
+#include "chart/readouts/ChartReadoutDialog.h"
+#include "chart/readouts/PriceDossier.h"
+#include "chart/readouts/ReadoutText.h"
+#include "core/DisplayClock.h"
+#include "data/TradeTick.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+
+namespace {
+
+// The value of a key row, "" when absent.
+QString roValue(const ChartReadoutDialog& d, const QString& key) {
+    for (int r = 0; r < d.table()->rowCount(); ++r) {
+        const QTableWidgetItem* k = d.table()->item(r, 0);
+        if (k && k->text() == key && d.table()->item(r, 1))
+            return d.table()->item(r, 1)->text();
+    }
+    return {};
+}
+
+QStringList roColumn0(const ChartReadoutDialog& d) {
+    QStringList out;
+    for (int r = 0; r < d.table()->rowCount(); ++r)
+        out << (d.table()->item(r, 0) ? d.table()->item(r, 0)->text() : QString());
+    return out;
+}
+
+void roSavePicture(ChartReadoutDialog& d, const char* name) {
+    d.resize(760, 620);
+    d.show();
+    menuSaveShot(d.grab().toImage(), name);
+    d.hide();
+}
+
+class ChartReadoutsTest : public ChartMenusTestBase {
+protected:
+    void SetUp() override {
+        ChartMenusTestBase::SetUp();
+        setDisplayClock(DisplayTzMode::Exchange, QByteArray());
+    }
+    void TearDown() override {
+        ChartReadoutDialog::setRunHookForTest(nullptr);
+        ChartContextMenu::setExecHookForTest(nullptr);
+        ChartMenusTestBase::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ChartReadoutsTest, ReconciliationReadsTheSumAgainstTheVolume) {
+    struct RecCase {
+        int gathered;
+        double sum, volume;
+        const char* text;
+    };
+    const RecCase cases[] = {
+        {0, 0, 1000, "no prints held \u2014 nothing to reconcile"},
+        {3, 12, 0, "\u03a3 size 12 \u00b7 the bar reports no volume, so there is nothing to reconcile against"},
+        {3, 999999.5, 1000000, "\u03a3 size 999999.50 = bar volume 1000000 \u2014 RECONCILED"},
+        {3, 1000000.5, 1000000, "\u03a3 size 1000000.50 = bar volume 1000000 \u2014 RECONCILED"},
+        {3, 999998.5, 1000000, "\u03a3 size 999998.50 of bar volume 1000000 \u2014 PARTIAL (100.0% covered)"},
+        {3, 750, 1000, "\u03a3 size 750 of bar volume 1000 \u2014 PARTIAL (75.0% covered)"},
+        {3, 1000001.5, 1000000,
+         "\u03a3 size 1000001.50 vs bar volume 1000000 \u2014 AHEAD OF THE BAR (prints the bar's last re-seed had not "
+         "counted yet)"},
+    };
+    for (const RecCase& c : cases)
+        EXPECT_EQ(CandleAutopsy::reconciliation(c.gathered, c.sum, c.volume).toStdString(), c.text);
+}
+
+// Prints keep the trade time the feed gives them: a backlog delivered after its bar closed is
+// still listed under that bar and reconciled against it, and the footer says so.
+TEST_F(ChartReadoutsTest, AutopsyListsPrintsByTradeTimeAndReconcilesThem) {
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    const unsigned long index = 50;
+    const int64_t barStartMs = (kMenuLastStartSec - 9 * 60) * 1000;
+    TradeTickList late;
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        TradeTick t;
+        t.symbol = "ES";
+        t.price = 4997 + i * 0.25;
+        t.size = 10 + i;
+        t.buy = i % 2 == 0;
+        t.timeUs = (barStartMs + 1000 + i * 7000) * 1000;
+        late.append(t);
+        sum += t.size;
+    }
+    TradeTick outside = late.first();
+    outside.timeUs = (barStartMs + 60000) * 1000; // the next bar's first millisecond
+    late.append(outside);
+    chart->setLastTrades(late);
+
+    auto dialog = CandleAutopsy::build(*chart, index);
+    ASSERT_TRUE(dialog);
+    const ChartReadoutDialog& d = *dialog;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Candle Autopsy \u2014 ES \u00b7 1M"));
+    EXPECT_EQ(roValue(d, "RANGE"), "4.50  (18 ticks)");
+    EXPECT_EQ(roValue(d, "VOLUME"), "100");
+    EXPECT_EQ(roValue(d, "DELTA"), "+20");
+    EXPECT_EQ(roValue(d, "STATE"), "closed");
+    EXPECT_EQ(roValue(d, "CLIMAX").isEmpty(), false);
+    const QStringList col0 = roColumn0(d);
+    EXPECT_TRUE(col0.contains("PRINTS  \u00b7  4 held"));
+    const QString footer = d.footer()->text();
+    EXPECT_TRUE(footer.startsWith(
+        QStringLiteral("CHECKSUM \u00b7 \u03a3 size %1 of bar volume 100 \u2014 PARTIAL (46.0% covered)\n").arg(sum)))
+        << footer.toStdString();
+    EXPECT_TRUE(footer.contains("LEDGER \u00b7 5 prints held, oldest "));
+    EXPECT_FALSE(footer.contains("carries no timestamp"));
+    EXPECT_TRUE(footer.contains("trade times"));
+    EXPECT_TRUE(footer.contains("This bar is closed"));
+
+    // The fingerprint is stable for unchanged data and moves with any printed value.
+    const QString fp = roValue(d, "FINGERPRINT");
+    EXPECT_EQ(fp.size(), 16);
+    EXPECT_EQ(roValue(*CandleAutopsy::build(*chart, index), "FINGERPRINT"), fp);
+    EXPECT_NE(chart->barFingerprint(index, {"OPEN=4999.25"}), chart->barFingerprint(index, {"OPEN=4999.250"}));
+    EXPECT_EQ(chart->barFingerprint(9999, {}), 0u);
+
+    roSavePicture(*dialog, "chart_autopsy.png");
+    dialog->copyToClipboard();
+    EXPECT_EQ(dialog->tsvText().count('\n'), d.table()->rowCount() + 1 + footer.count('\n') + 1);
+}
+
+TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    auto none = CandleAutopsy::build(*chart, 10);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(roColumn0(*none).contains("PRINTS  \u00b7  none held for this bar"));
+    EXPECT_TRUE(roColumn0(*none).contains(
+        "No print has reached this chart yet. The ledger fills from the live tape while the chart is open and stays "
+        "empty until the first trade lands."));
+    EXPECT_TRUE(none->footer()->text().startsWith(
+        "CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile\nLEDGER \u00b7 empty."));
+
+    // A newest bar of a series without a fixed length has no window to sort prints into.
+    ChartMenusAccess::setTimeframeRaw(*chart, "VOL", 0);
+    ChartMenusAccess::setFormingSeeded(*chart, false);
+    auto rolling = CandleAutopsy::build(*chart, 59);
+    ASSERT_TRUE(rolling);
+    EXPECT_TRUE(roColumn0(*rolling).contains("PRINTS"));
+    EXPECT_TRUE(rolling->footer()->text().startsWith("CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile"));
+    EXPECT_FALSE(CandleAutopsy::build(*chart, 60));
+}
+
+TEST_F(ChartReadoutsTest, DossierProfilesAtMostTwelveSessions) {
+    // 15-minute bars over five weeks, every one trading through 5000.
+    const int n = 35 * 96;
+    auto chart = chartWith("ES", "15m", bandPayload(n, kMenuLastStartSec, 900, 4995, 5005), n);
+    ChartMenusAccess::setLastTradePrice(*chart, 5001);
+    auto dialog = PriceDossier::build(*chart, 5000);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(PriceDossier::lastProfiledCount(), PriceDossier::kProfiledSessions);
+    const QStringList col0 = roColumn0(*dialog);
+    int sessions = 0;
+    for (const QString& s : col0)
+        if (s.startsWith("RTH SESSIONS THAT TRADED HERE  \u00b7  "))
+            sessions = s.section(QStringLiteral("  \u00b7  "), 1).toInt();
+    EXPECT_GE(sessions, 20);
+    EXPECT_TRUE(col0.contains(QStringLiteral("Showing the 12 most recent of %1 \u2014 scroll further back to load more "
+                                             "history.")
+                                  .arg(sessions)));
+    EXPECT_TRUE(col0.contains("OUTSIDE RTH"));
+    EXPECT_EQ(roValue(*dialog, "MATCH BAND"), "\u00b12 ticks  (\u00b10.50)");
+    EXPECT_EQ(roValue(*dialog, "VS LAST"), "1.00  (4 ticks below last 5001.00)");
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Price Dossier \u2014 ES \u00b7 5000.00"));
+    roSavePicture(*dialog, "chart_dossier.png");
+
+    EXPECT_FALSE(PriceDossier::build(*chart, 0));
+}
+
+TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
+    auto chart = chartOn();
+    const auto level = [](qint64 id, LevelKind kind, double a, double b = 0) {
+        LevelObject o;
+        o.id = id;
+        o.symbol = "ES";
+        o.kind = kind;
+        o.price1 = a;
+        o.price2 = b;
+        return o;
+    };
+    chart->setLevels({level(1, LevelKind::Horizontal, 5000.5), level(2, LevelKind::Horizontal, 5000.75),
+                      level(3, LevelKind::Zone, 5010, 4999), level(4, LevelKind::Horizontal, 4999.5)});
+    chart->setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}},
+                                   {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
+                                   {4, LevelTouchSummary{2, 0, 0, 2, 0, 0}}});
+    auto dialog = PriceDossier::build(*chart, 5000);
+    ASSERT_TRUE(dialog);
+    QStringList reads;
+    for (int r = 0; r < dialog->table()->rowCount(); ++r)
+        if (dialog->table()->item(r, 0)->text().startsWith("LEVEL ") ||
+            dialog->table()->item(r, 0)->text().startsWith("ZONE "))
+            reads << dialog->table()->item(r, 0)->text() + " | " + dialog->table()->item(r, 3)->text();
+    EXPECT_EQ(reads,
+              QStringList({"LEVEL 5000.50 | 4 tests \u00b7 3 held \u00b7 1 broke \u00b7 \u2014% held (4 decided; I do "
+                           "not quote a rate under 5)",
+                           "ZONE 5010.00-4999.00 | 5 tests \u00b7 4 held \u00b7 1 broke \u00b7 80% held",
+                           "LEVEL 4999.50 | 2 tests \u00b7 0 held \u00b7 0 broke"}));
+}
+
+TEST_F(ChartReadoutsTest, ProfileBinsAndPointOfControl) {
+    struct BinCase {
+        double range, tick;
+        int bins;
+    };
+    const BinCase cases[] = {{0.75, 0.25, 32}, {25, 0.25, 101}, {1250, 0.25, 2048}, {10, 0, 256}};
+    for (const BinCase& c : cases)
+        EXPECT_EQ(PriceDossier::profileBins(5000, 5000 + c.range, c.tick), c.bins) << c.range;
+
+    // Two bins tie for the top: the one that reached the total first is the point of control.
+    const std::vector<PriceDossier::ProfileBar> bars{{5000, 5000, 10}, {5007.75, 5007.75, 10}};
+    const PriceDossier::Profile p = PriceDossier::modelProfile(bars, 5000, 5008, 0.25);
+    ASSERT_TRUE(p.modelled);
+    EXPECT_EQ(p.bins, 33);
+    EXPECT_NEAR(p.poc, 5000 + 0.5 * p.step, 1e-9);
+}
+
+TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePointer) {
+    auto chart = chartOn();
+    QStringList titles;
+    ChartReadoutDialog::setRunHookForTest([&](ChartReadoutDialog& d) { titles << d.windowTitle(); });
+    const QPoint mid(int(chart->plotLeft() + chart->plotWidth() / 2), int(chart->plotTop() + chart->plotHeight() / 2));
+    auto menu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
+    for (QAction* a : menu->actions())
+        if (a->text() == "Autopsy This Bar\u2026" || a->text().startsWith("Price Dossier at "))
+            a->trigger();
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles[0].startsWith("Candle Autopsy \u2014 ES \u00b7 1M"));
+    EXPECT_TRUE(titles[1].startsWith("Price Dossier \u2014 ES \u00b7 "));
+}
+
+// The newest bar while it forms: values from the forming bar, and a fingerprint that says it moves.
+TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    TradeTick t;
+    t.symbol = "ES";
+    t.price = 5003.25;
+    t.size = 7;
+    t.buy = true;
+    t.timeUs = (kMenuLastStartSec * 1000 + 20000) * 1000;
+    chart->setLastTrades({t});
+    ASSERT_TRUE(chart->formingBar().seeded);
+    ASSERT_TRUE(chart->liveFoldGate());
+    auto dialog = CandleAutopsy::build(*chart, 59);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(roValue(*dialog, "STATE"), "forming \u2014 not final");
+    EXPECT_EQ(roValue(*dialog, "HIGH"), "5003.25");
+    EXPECT_TRUE(roColumn0(*dialog).contains("PRINTS  \u00b7  1 held"));
+    EXPECT_TRUE(dialog->footer()->text().contains("This bar is still forming"));
+    const QString before = roValue(*dialog, "FINGERPRINT");
+    t.price = 5004.0;
+    chart->setLastTrades({t});
+    EXPECT_NE(roValue(*CandleAutopsy::build(*chart, 59), "FINGERPRINT"), before);
+}
+
+// The largest print within the band: the earliest of two equal sizes; one outside the band is ignored.
+TEST_F(ChartReadoutsTest, DossierShowsTheLargestPrintHeldNearThePrice) {
+    auto chart = chartOn();
+    const int64_t t0 = kMenuLastStartSec * 1000 - 50000;
+    ChartMenusAccess::setTapeRaw(*chart, {{t0, 5000.25, 9, true},
+                                          {t0 + 1000, 4999.75, 14, false},
+                                          {t0 + 2000, 5000.5, 14, true},
+                                          {t0 + 3000, 5002.0, 90, true}});
+    auto dialog = PriceDossier::build(*chart, 5000);
+    ASSERT_TRUE(dialog);
+    const QStringList col0 = roColumn0(*dialog);
+    const int at = int(col0.indexOf("LARGEST PRINT HELD HERE"));
+    ASSERT_GE(at, 0);
+    QStringList row;
+    for (int c = 0; c < 4; ++c)
+        row << dialog->table()->item(at + 1, c)->text();
+    EXPECT_EQ(row[0], "SELL");
+    EXPECT_EQ(row[1], readoutStamp(t0 + 1000, "dd MMM HH:mm:ss.zzz"));
+    EXPECT_EQ(row[2], "14");
+    EXPECT_EQ(row[3], "4999.75");
+}
