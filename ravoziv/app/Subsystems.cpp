@@ -11,6 +11,8 @@
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
+#include "chart/ExtraCharts.h"
+#include "chart/grid/ChartGridDock.h"
 #include "options/gex/GexWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
@@ -62,6 +64,8 @@ void installSubsystems(AppCore& core) {
     registerAutoDesk(core);
     registerDeskGammaSource(core);
     registerOrderflowTheme(core);
+    registerChartGrid(core);
+    registerExtraCharts(core);
 }
 
 } // namespace quorvane
