@@ -807,6 +807,9 @@ public:
     Q_INVOKABLE void runPerfScenarios();
     Q_INVOKABLE void setShotVisibleBars(int n);
     Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
+    Q_INVOKABLE void setShotJumpToDate(const QString& iso);
+    Q_INVOKABLE void setShotAlertLines(const QString& spec);
+    Q_INVOKABLE void setShotCrosshairTime(qint64 ms);
     bool liveEdgeInViewForTest() const;
 
     // Owner flags (the primary chart's dock turns them on).
@@ -1347,6 +1350,7 @@ private:
     // Frame timing (chart/perf).
     ChartFrameStats m_perf;
     int64_t m_lastPerfLogMs = 0;
+    int64_t m_shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
     void notePerfFrame(double ms);
     QTimer* m_livePollTimer = nullptr;
     std::shared_ptr<int> m_aliveGuard = std::make_shared<int>(0);

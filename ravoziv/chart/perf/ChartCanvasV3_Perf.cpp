@@ -21,6 +21,7 @@
 #include "chart/perf/ChartPerfHud.h"
 #include "chart/perf/ChartPerfScenarios.h"
 #include "core/Logging.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
 #include "render/canvas/SkPaint.h"
@@ -86,6 +87,56 @@ void ChartCanvasV3::setShotFrameWindow(const QString& fromTo) {
     m_jumpToMs = to;
     m_jumpAttemptsLeft = 8;
     tryPendingJump();
+}
+
+void ChartCanvasV3::setShotJumpToDate(const QString& iso) {
+    const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
+    if (date.isValid())
+        beginJumpToDate(date);
+}
+
+void ChartCanvasV3::setShotCrosshairTime(qint64 ms) {
+    m_shotCrosshairMs = ms;
+    setExternalCrosshairTime(ms);
+}
+
+void ChartCanvasV3::setShotAlertLines(const QString& spec) {
+    int64_t anchor = 0;
+    if (const QuorvaneChartV2HaBar* r = rows()) {
+        const uint64_t at = std::min<uint64_t>(rowCount() - 1, m_visibleFirst + m_visibleCount * 18 / 25);
+        anchor = rowTimeMs(r[at].time);
+    }
+    if (anchor <= 0)
+        anchor = m_shotCrosshairMs;
+    QList<LevelObject> out;
+    int64_t id = -900000;
+    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.lastIndexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        bool ok = false;
+        const double value = part.mid(eq + 1).trimmed().toDouble(&ok);
+        if (!ok)
+            continue;
+        LevelObject line;
+        line.id = id;
+        line.symbol = m_symbol;
+        line.kind = LevelKind::Horizontal;
+        line.price1 = value;
+        line.t1Ms = anchor;
+        line.note = part.left(eq).trimmed();
+        line.colorIndex = line.note.contains(QLatin1String("PUT"), Qt::CaseInsensitive) ? 4 : 1;
+        line.lineWidth = 2;
+        line.lineStyle = 1;
+        line.alertArmed = false;
+        out.append(line);
+        LevelObject note = line;
+        note.id = id - 1;
+        note.kind = LevelKind::Text;
+        out.append(note);
+        id -= 2;
+    }
+    setLevels(out);
 }
 
 namespace {

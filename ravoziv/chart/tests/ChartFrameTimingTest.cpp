@@ -7,6 +7,7 @@
 #include "chart/perf/ChartFrameStats.h"
 #include "chart/perf/ChartPerfHud.h"
 #include "chart/perf/ChartPerfScenarios.h"
+#include "market/LevelObject.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "render/canvas/SkCanvas.h"
@@ -196,6 +197,51 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     EXPECT_GT(accent, 5) << "the title is drawn in the accent colour";
     EXPECT_EQ(img.pixel(int(chart->plotLeft()) + 5, top + 30), before.pixel(int(chart->plotLeft()) + 5, top + 30));
     EXPECT_EQ(img.pixel(right - 2, top + 90), before.pixel(right - 2, top + 90)) << "the box is 70 px high";
+}
+
+TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(30, lastStart));
+    ChartCanvasV3 chart(&engine);
+    chart.setTimeframe("1m");
+    chart.resize(900, 520);
+    chart.show();
+    ASSERT_TRUE(timingWaitUntil([&] { return chart.perfReady(); }));
+
+    chart.setShotVisibleBars(50);
+    chart.prepareFrame();
+    EXPECT_EQ(chart.viewport().visibleBars, 29u) << "at most one bar fewer than the rows";
+    EXPECT_EQ(chart.viewport().first, 1u);
+    EXPECT_TRUE(chart.liveEdgeInViewForTest());
+    chart.setShotVisibleBars(0);
+    EXPECT_EQ(chart.viewport().visibleBars, 29u) << "a count of 0 is ignored";
+
+    for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
+        chart.setShotFrameWindow(QLatin1String(bad));
+        EXPECT_FALSE(chart.isJumpPending()) << bad;
+    }
+
+    chart.setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));
+    const QList<LevelObject>& levels = chart.levels();
+    ASSERT_EQ(levels.size(), 4);
+    const int64_t ids[] = {-900000, -900001, -900002, -900003};
+    const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Text, LevelKind::Horizontal, LevelKind::Text};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(levels[i].id, ids[i]) << i;
+        EXPECT_EQ(levels[i].kind, kinds[i]) << i;
+        EXPECT_FALSE(levels[i].alertArmed) << i;
+        EXPECT_EQ(levels[i].lineWidth, 2) << i;
+        EXPECT_EQ(levels[i].lineStyle, 1) << i;
+        EXPECT_GT(levels[i].t1Ms, 0) << i;
+    }
+    EXPECT_EQ(levels[0].note, QStringLiteral("Call wall"));
+    EXPECT_DOUBLE_EQ(levels[0].price1, 5010.5);
+    EXPECT_EQ(levels[0].colorIndex, 1);
+    EXPECT_EQ(levels[2].note, QStringLiteral("Put wall"));
+    EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
+
+    chart.setShotCrosshairTime(lastStart * 1000 - 60000);
+    EXPECT_EQ(chart.externalCrosshairMs(), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {
