@@ -16,6 +16,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
@@ -262,7 +263,7 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     EXPECT_EQ(grid.pane(5)->themeSignature(), light->signature());
 }
 
-TEST_F(ChartGridPanelTest, LiveTradesAndOlderHistoryReachTheMatchingPanes) {
+TEST_F(ChartGridPanelTest, LiveTradesReachThePanesOfTheirSymbol) {
     ChartGridPanel grid(&engine);
     TradeTickList batch;
     batch.append({QStringLiteral("ESZ5"), 5000.25, 3, true, 0});
@@ -319,6 +320,19 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     batch.append({QStringLiteral("NQ"), 21000.5, 2, true, 0});
     core.receivers().trades.call(batch);
     EXPECT_DOUBLE_EQ(grid->pane(1)->lastTradePrice(), 21000.5);
+
+    // The dock's link group moves the active pane, and the active pane's own change is published.
+    LinkGroupManager* groups = window.linkGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->assign(QStringLiteral("chartGrid"), 3);
+    groups->publish(3, QStringLiteral("CL"));
+    EXPECT_EQ(grid->pane(0)->symbol(), QStringLiteral("CL"));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("NQ"));
+    QSignalSpy published(groups, &LinkGroupManager::groupSymbolChanged);
+    grid->pane(0)->setSymbol(QStringLiteral("GC"));
+    ASSERT_GE(published.count(), 1);
+    EXPECT_EQ(published.first().at(0).toInt(), 3);
+    EXPECT_EQ(published.first().at(1).toString(), QStringLiteral("GC"));
 
     // The window's own steps: the theme switch and the display clock reach the grid.
     const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("crt"));
