@@ -11,6 +11,8 @@
 
 #include "chart/ChartDock.h"
 #include "chart/ChartWorkspaceKeys.h"
+#include "chart/ExtraCharts.h"
+#include "chart/grid/ChartGridDock.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
@@ -64,6 +66,8 @@ void installSubsystems(AppCore& core) {
     registerDeskGammaSource(core);
     registerOrderflowTheme(core);
     registerOptionsWindows(core);
+    registerChartGrid(core);
+    registerExtraCharts(core);
 }
 
 } // namespace quorvane

@@ -68,6 +68,10 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
     connect(m_livePollTimer, &QTimer::timeout, this, &ChartCanvasV3::onLivePoll);
     m_livePollTimer->start();
 
+    // The first chart of the process measures itself when asked to (once per process).
+    if (qEnvironmentVariableIsSet("QUORVANE_PERF_SCENARIO"))
+        QMetaObject::invokeMethod(this, &ChartCanvasV3::runPerfScenarios, Qt::QueuedConnection);
+
     maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool ok) {
         if (ok)
@@ -818,6 +822,10 @@ void ChartCanvasV3::onFrameTick() {
     if (now / 60000 != m_minuteStamp) {
         m_minuteStamp = now / 60000;
         markDirty();
+    }
+    if (perfHudEnabled() && now - m_lastPerfLogMs >= 2000) {
+        m_lastPerfLogMs = now;
+        logPerfLine("tick");
     }
     if (!m_frameDirty && !m_cursorDirty && !m_repaintAgain) {
         ++m_ticksSkipped;

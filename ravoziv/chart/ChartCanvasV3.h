@@ -26,6 +26,7 @@
 
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
+#include "chart/perf/ChartFrameStats.h"
 #include "data/TradeTick.h"
 #include "market/ChartEventRecords.h"
 #include "market/GexRecords.h"
@@ -795,6 +796,23 @@ public:
     bool isAreaFillEnabled() const { return m_areaFillEnabled; }
     bool isFilmMode() const { return m_filmMode; }
 
+    // --- frame timing and the performance box (chart/perf)
+    static bool perfHudEnabled();
+    void drawPerfHud(SkCanvas* canvas) const;
+    void logPerfLine(const char* tag) const;
+    bool perfReady() const;
+    double perfPercentile(double p) const;
+    void resetPerfStats();
+    const ChartFrameStats& perfStats() const { return m_perf; }
+    // --- performance scenarios and screenshot hooks (chart/perf)
+    Q_INVOKABLE void runPerfScenarios();
+    Q_INVOKABLE void setShotVisibleBars(int n);
+    Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
+    Q_INVOKABLE void setShotJumpToDate(const QString& iso);
+    Q_INVOKABLE void setShotAlertLines(const QString& spec);
+    Q_INVOKABLE void setShotCrosshairTime(qint64 ms);
+    bool liveEdgeInViewForTest() const;
+
     // Owner flags (the primary chart's dock turns them on).
     bool chartTradingEnabled = false;
     bool levelsEnabled = false;
@@ -1348,6 +1366,11 @@ private:
     int64_t m_lastInteractionFrameMs = 0;
     uint64_t m_framesRequested = 0;
     uint64_t m_ticksSkipped = 0;
+    // Frame timing (chart/perf).
+    ChartFrameStats m_perf;
+    int64_t m_lastPerfLogMs = 0;
+    int64_t m_shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
+    void notePerfFrame(double ms);
     QTimer* m_livePollTimer = nullptr;
     std::shared_ptr<int> m_aliveGuard = std::make_shared<int>(0);
 };

@@ -408,7 +408,9 @@ uint64_t ChartCanvasV3::prepareFrame() {
         m_lastStaleHistoryMs = nowMs();
         emit historyRequested(m_symbol, m_timeframe);
     }
+    const double geometryStarted = frameMonotonicMs();
     computeGeometry();
+    m_perf.geometryNs += (frameMonotonicMs() - geometryStarted) * 1e6;
 
     if (m_visibleCount == 0) {
         m_rangeAnimating = false;
@@ -486,6 +488,7 @@ uint64_t ChartCanvasV3::prepareFrame() {
 // draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
 // frame rasterises the passes straight into the image, which costs a fraction of recording.
 void ChartCanvasV3::rebuildChartLayer() {
+    ++m_perf.layerRec;
     m_chartLayerPicture.reset();
     m_layerRecorded = true;
     if (m_visibleCount > 0) {
@@ -513,11 +516,13 @@ void ChartCanvasV3::rebuildChartLayer() {
 const sk_sp<SkPicture>& ChartCanvasV3::chartLayerPicture() {
     if (!m_chartLayerPicture && m_layerRecorded) {
         const SkRect bounds = SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1)));
+        const double recordStarted = frameMonotonicMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
         if (m_visibleCount > 0)
             recordChartLayer(c, m_layerMapper);
         m_chartLayerPicture = recorder.finishRecordingAsPicture();
+        m_perf.recordNs += (frameMonotonicMs() - recordStarted) * 1e6;
     }
     return m_chartLayerPicture;
 }
@@ -644,6 +649,7 @@ void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generat
         return;
     }
     if (fits && image) {
+        ++m_perf.imgRaster;
         m_chartLayerImage = std::move(image);
         ++m_adoptedImages;
     } else {
@@ -677,6 +683,7 @@ void ChartCanvasV3::rasterizeChartLayer() {
     m_chartLayerImage.reset();
     if (!m_layerRecorded)
         return;
+    const double rasterStarted = frameMonotonicMs();
     m_chartLayerImage = rasterizeLayerInto(m_layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
@@ -685,6 +692,9 @@ void ChartCanvasV3::rasterizeChartLayer() {
     });
     if (m_chartLayerImage)
         m_rasterGeomSig = currentRasterGeomSig();
+    if (m_chartLayerImage)
+        ++m_perf.imgRaster;
+    m_perf.rasterNs += (frameMonotonicMs() - rasterStarted) * 1e6;
 }
 
 // ---------------------------------------------------------------- composition
@@ -698,6 +708,9 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const float sy = m_canvasHeight >= 1 ? float(base.height()) / float(m_canvasHeight) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
+    const bool selfPrepared = !m_framePrepared;
+    const double composeStarted = selfPrepared ? frameMonotonicMs() : 0.0;
+    ++m_perf.draws;
     if (!m_framePrepared)
         prepareFrame();
     canvas->clear(m_theme.bg);
@@ -748,6 +761,12 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     m_tailOnRaster = !gpu && m_composingOnRaster && m_baseSnapshot;
     drawSceneTail(canvas);
     m_tailOnRaster = false;
+    if (perfHudEnabled())
+        drawPerfHud(canvas);
+    if (selfPrepared) {
+        ++m_perf.paints;
+        notePerfFrame(frameMonotonicMs() - composeStarted);
+    }
     if (gpuFrame)
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
@@ -762,6 +781,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     if (!m_rasterSurface)
         return;
     const double started = frameMonotonicMs();
+    ++m_perf.paints;
     if (m_canvasWidth == width() && m_canvasHeight == height()) {
         const uint64_t h = prepareFrame();
         m_framePrepared = true;
@@ -790,6 +810,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             drawSceneTail(c);
             m_tailOnRaster = false;
             m_tailFromLevels = false;
+            if (perfHudEnabled())
+                drawPerfHud(c);
         }
         m_rasterSurface->endPainting();
         m_framePrepared = false;
@@ -801,6 +823,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
+        ++m_perf.blits;
+        const double blitStarted = frameMonotonicMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
@@ -811,6 +835,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             }
         }
         m_presentedFromSurface = true;
+        m_perf.blitNs += (frameMonotonicMs() - blitStarted) * 1e6;
+        notePerfFrame(frameMonotonicMs() - started);
         PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
         return;
     }
@@ -818,6 +844,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     m_rasterSurface->endPainting();
     QPainter p(this);
     p.drawImage(rect(), m_rasterPixels);
+    ++m_perf.blits;
+    notePerfFrame(frameMonotonicMs() - started);
     PerfOverlay::recordChartPaint(frameMonotonicMs() - started);
 }
 

@@ -603,6 +603,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
 void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     const uint64_t key = computeChromeKey();
     if (key != m_chromeKey) {
+        ++m_perf.chromeMiss;
         m_chromeKey = key;
         m_chromeImage.reset();
         drawChrome(canvas);
@@ -611,9 +612,11 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
     if (!m_chromeImage)
         rebuildChromeImage();
     if (!m_chromeImage) {
+        ++m_perf.chromeMiss;
         drawChrome(canvas);
         return;
     }
+    ++m_perf.chromeHit;
     const float r = float(devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
     const float dev = m_canvasWidth > 0 ? float(base.width()) / float(m_canvasWidth) : r;

@@ -425,6 +425,7 @@ void ChartCanvasV3::rebuildStudies() {
     const studies::StudySymbolScope scope(m_symbol);
     m_studyManager->computeAll(series, true);
     ++m_syncStudyComputes;
+    ++m_perf.studyCompute;
     ++m_studyOutputsGeneration;
     dropChartLayerCaches();
 }

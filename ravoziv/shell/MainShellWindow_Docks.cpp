@@ -6,6 +6,7 @@
 
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/DockBuilders.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelKeyTable.h"
 #include "shell/docks/PanelShots.h"
@@ -72,7 +73,14 @@ void MainShellWindow::onOpenScannerPanel(const QString& key, const QString& titl
         m_keyedDocks->openScannerPreset(key, title);
 }
 
-void MainShellWindow::onAddAnotherChartV3() { onAddChartCanvasV3Panel(); }
+// The chart subsystem registers the extra-chart opener; asked without a dock it opens another
+// chart (or the primary one while none is open).
+void MainShellWindow::onAddAnotherChartV3() {
+    if (const DockBuilder* extra = m_core->dockBuilders().find(QStringLiteral("chartV3extra")))
+        (*extra)(*this, nullptr);
+    else
+        onAddChartCanvasV3Panel();
+}
 void MainShellWindow::onAddAnotherDomV2() { onAddDomV2Panel(); }
 void MainShellWindow::onAddMinimalDomV2() { onAddDomV2Panel(); }
 void MainShellWindow::onAddAnotherGexProfile() {

@@ -52,7 +52,7 @@ enum class ConstructionStep {
 enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
-enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshTimeSales, Count };
+enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshExtraCharts, RefreshChartGrid, RefreshTimeSales, Count };
 enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, QueueStartupKicks, Count };
 
 // MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;
@@ -204,6 +204,8 @@ enum class ArcChangeReceiver { CueAndMark, Count };
 // The bool is true for the light theme.
 enum class ThemeSwitchStep {
     ChartTheme,
+    ExtraChartThemes,
+    ChartGridTheme,
     GammaPanels,
     LadderPalette,
     OrderflowWindows,

@@ -7,6 +7,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/ChartSwitches.h"
+#include "app/switches/ChartGridSwitches.h"
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
@@ -55,6 +56,8 @@ constexpr SelfTestSwitch kChain[] = {
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
     {52, "QUORVANE_PLUGINTEST", &switches::runPluginTest},
     {53, "QUORVANE_STUDYMKTTEST", &switches::runStudyMktTest},
+    {55, "QUORVANE_CHARTGRIDSHOT", &switches::runChartGridShot},
+    {56, "QUORVANE_FLEETTEST", &switches::runFleetTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
@@ -75,6 +78,7 @@ constexpr SelfTestSwitch kChain[] = {
     {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
     {101, "QUORVANE_TRADEMARKTEST", &switches::runTradeMarkTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
+    {104, "QUORVANE_TICKGLASSTEST", &switches::runTickGlassTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},

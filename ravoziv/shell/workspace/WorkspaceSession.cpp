@@ -309,7 +309,13 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
     if (minimal)
         dock->setProperty("minimalDom", true);
     QWidget* panel = nullptr;
-    if (const DockBuilder* builder = window.core()->dockBuilders().find(kind))
+    // An extra chart is not a second primary chart: the extra-chart builder fills it when there is one.
+    const DockBuilder* builder = kind == QLatin1String("chartV3")
+                                     ? window.core()->dockBuilders().find(QStringLiteral("chartV3extra"))
+                                     : nullptr;
+    if (!builder)
+        builder = window.core()->dockBuilders().find(kind);
+    if (builder)
         panel = (*builder)(window, dock);
     if (!panel)
         panel = new PendingPanelWidget(title, title, dock);

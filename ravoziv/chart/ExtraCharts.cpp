@@ -1,0 +1,263 @@
+// Each extra chart holds exactly one depth subscription, for its current symbol: the new one is
+// taken before the old one is given back, so the channel never drops while the chart moves.
+#include "chart/ExtraCharts.h"
+
+#include <DockAreaWidget.h>
+#include <DockContainerWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartThemeSettings.h"
+#include "core/Translation.h"
+#include "data/DepthBook.h"
+#include "data/LiveChartFetcher.h"
+#include "data/MarketFeed.h"
+#include "data/TradeBus.h"
+#include "data/WsStreamClient.h"
+#include "market/CryptoSymbols.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+
+namespace quorvane {
+namespace {
+
+struct ExtraOverlay {
+    const char* key;
+    bool fallback;
+    void (ChartCanvasV3::*apply)(bool);
+};
+
+// The primary chart's overlay settings, in the same order.
+constexpr ExtraOverlay kExtraOverlays[] = {
+    {"overlays/heatmap", true, &ChartCanvasV3::setHeatmapEnabled},
+    {"overlays/vp", true, &ChartCanvasV3::setVolumeProfileEnabled},
+    {"overlays/session_vp", false, &ChartCanvasV3::setSessionVolumeProfileEnabled},
+    {"overlays/naked_poc", false, &ChartCanvasV3::setNakedPocEnabled},
+    {"overlays/developing_va", false, &ChartCanvasV3::setDevelopingVaEnabled},
+    {"overlays/bubbles", true, &ChartCanvasV3::setClusterBubblesEnabled},
+    {"overlays/gex", true, &ChartCanvasV3::setGexEnabled},
+    {"overlays/gammaLadder", true, &ChartCanvasV3::setGammaLadderEnabled},
+};
+
+QString chartTitle(const QString& symbol) { return QStringLiteral("Chart \u00B7 %1").arg(symbol); }
+
+QString canonicalOrEs(const QString& symbol) {
+    const QString c = canonicalUserSymbol(symbol);
+    return c.isEmpty() ? QStringLiteral("ES") : c;
+}
+
+// The depth subscription of one extra chart, given back when the chart goes with its dock.
+class ExtraChartDepth : public QObject {
+public:
+    ExtraChartDepth(MarketFeed* feed, const QString& symbol, QObject* parent)
+        : QObject(parent), m_feed(feed), m_symbol(symbol) {
+        setObjectName(QStringLiteral("extraChartDepth"));
+        if (m_feed && m_feed->streamClient())
+            m_feed->invokeOnStream("subscribeDepth", m_symbol);
+    }
+    ~ExtraChartDepth() override {
+        if (m_feed && m_feed->streamClient() && !m_symbol.isEmpty())
+            m_feed->invokeOnStream("unsubscribeDepth", m_symbol);
+    }
+    const QString& symbol() const { return m_symbol; }
+    void move(const QString& next) {
+        if (m_feed && m_feed->streamClient()) {
+            m_feed->invokeOnStream("subscribeDepth", next);
+            m_feed->invokeOnStream("unsubscribeDepth", m_symbol);
+        }
+        m_symbol = next;
+    }
+
+private:
+    QPointer<MarketFeed> m_feed;
+    QString m_symbol;
+};
+
+// Builds the chart into `dock` and wires it; the caller records and places the dock.
+ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* dock, const QString& symbol) {
+    AppCore* core = window.core();
+    auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    chart->setSymbol(symbol);
+    if (TimeframeBus* bus = window.timeframeBus())
+        chart->setTimeframe(bus->timeframe());
+
+    QSettings s;
+    for (const ExtraOverlay& o : kExtraOverlays)
+        (chart->*o.apply)(s.value(QLatin1String(o.key), o.fallback).toBool());
+    chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
+    chart->setSessionStatsEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
+
+    // Each extra chart keeps its own theme choice under its dock's object name.
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    const QString key = dock->objectName();
+    applyPersistedChartTheme(chart, key, registry->chartTheme());
+    QPointer<PrimaryChartRegistry> reg(registry);
+    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart, key](const QString& id) {
+        applyChartThemeChoice(chart, key, id, reg->chartTheme());
+    });
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(chart, &QObject::destroyed, registry, [win, key] {
+        if (win && !win->isClosing())
+            forgetChartThemeOverride(key);
+    });
+
+    dock->setWidget(chart);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+
+    if (LiveChartFetcher* fetcher = window.chartFetcher()) {
+        QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
+        wireChartScrollBack(window, chart);
+        fetcher->fetchHistory(symbol, chart->timeframe());
+    }
+
+    MarketFeed* feed = core ? core->feed() : nullptr;
+    if (feed && feed->streamClient()) {
+        if (TradeBus* trades = feed->tradeBus())
+            QObject::connect(trades, &TradeBus::tradesReceived, chart, &ChartCanvasV3::setLastTrades,
+                             Qt::QueuedConnection);
+        QObject::connect(
+            feed->streamClient(), &WsStreamClient::depthBookReceived, chart,
+            [chart](const QString& sym, const DepthBookPtr& book) { chart->ingestDepthBook(sym, book); },
+            Qt::QueuedConnection);
+    }
+    auto* depth = new ExtraChartDepth(feed, symbol, chart);
+
+    QPointer<ads::CDockWidget> guardDock(dock);
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [win, guardDock, depth](const QString& raw) {
+        const QString next = canonicalUserSymbol(raw);
+        if (next.isEmpty() || !win || !guardDock || next == depth->symbol())
+            return;
+        depth->move(next);
+        if (PanelDocks* docks = win->panelDocks())
+            if (ExtraPanel* record = docks->extraPanels().find(guardDock))
+                record->symbol = next;
+        guardDock->setWindowTitle(tr_("Chart \u00B7 %1").arg(next));
+    });
+    // The gamma cycle lives above this floor; it is asked by name.
+    const auto fetchGex = [win] {
+        if (!win)
+            return;
+        if (QObject* gex = win->findChild<QObject*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
+            QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
+    };
+    fetchGex();
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, chart, [fetchGex](const QString&) { fetchGex(); });
+    return chart;
+}
+
+ads::CDockWidget* primaryChartDock(MainShellWindow& window) {
+    KeyedDocks* keyed = window.keyedDocks();
+    return keyed ? keyed->dockByStem("ChartCanvasV3") : nullptr;
+}
+
+} // namespace
+
+ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
+    PanelDocks* docks = window.panelDocks();
+    if (!docks || !window.dockManager())
+        return nullptr;
+    const int n = docks->extraPanels().takeNumber();
+    const QString canonical = canonicalOrEs(symbol);
+    const QString name = objectName.isEmpty() ? QStringLiteral("chartV3extra#%1").arg(n) : objectName;
+    auto* dock = new ads::CDockWidget(chartTitle(canonical));
+    dock->setObjectName(name);
+    ChartCanvasV3* chart = fillExtraChartDock(window, dock, canonical);
+    ExtraPanel record;
+    record.dock = dock;
+    record.widget = chart;
+    record.kind = QStringLiteral("chartV3");
+    record.symbol = canonical;
+    record.seq = n;
+    docks->extraPanels().add(record);
+    return dock;
+}
+
+ads::CDockWidget* addExtraChartV3(MainShellWindow& window) {
+    ads::CDockManager* manager = window.dockManager();
+    const SymbolBus* bus = window.symbolBus();
+    const QString symbol = bus && !bus->symbol().isEmpty() ? bus->symbol() : QStringLiteral("ES");
+    ads::CDockWidget* dock = makeChartV3Instance(window, symbol, QString());
+    if (!dock || !manager)
+        return dock;
+    ads::CDockWidget* primary = primaryChartDock(window);
+    ads::CDockAreaWidget* area = primary ? primary->dockAreaWidget() : nullptr;
+    if (area && area->isVisible())
+        manager->addDockWidgetTabToArea(dock, area);
+    else
+        manager->addDockWidget(ads::CenterDockWidgetArea, dock);
+    dock->toggleView(true);
+    dock->raise();
+    dock->setAsCurrentTab();
+    if (ads::CDockAreaWidget* placed = dock->dockAreaWidget()) {
+        placed->setCurrentDockWidget(dock);
+        if (placed->isHidden())
+            placed->show();
+        if (ads::CDockContainerWidget* container = placed->dockContainer(); container && container->isHidden())
+            container->show();
+    }
+    return dock;
+}
+
+void onAddAnotherChartV3(MainShellWindow& window) {
+    if (primaryChartDock(window))
+        addExtraChartV3(window);
+    else
+        window.onAddChartCanvasV3Panel();
+}
+
+void registerExtraCharts(AppCore& core) {
+    // With a dock the workspace restore made (its saved name kept), the chart is built into it
+    // and the restore records it; without one, the window's slot is asking for another chart.
+    core.dockBuilders().set(QLatin1String(kExtraChartBuilderKey),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock) {
+                                    onAddAnotherChartV3(window);
+                                    return nullptr;
+                                }
+                                if (PanelDocks* docks = window.panelDocks())
+                                    docks->extraPanels().takeNumber();
+                                // The restore hands the saved symbol over once the chart exists.
+                                return fillExtraChartDock(window, dock, QStringLiteral("ES"));
+                            });
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshExtraCharts, [](MainShellWindow& w) {
+        PanelDocks* docks = w.panelDocks();
+        if (!docks)
+            return;
+        for (const ExtraPanel& r : docks->extraPanels().records()) {
+            if (!r.widget)
+                continue;
+            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget); chart && r.kind == QLatin1String("chartV3"))
+                chart->onDisplayClockChanged();
+            else if (r.kind == QLatin1String("gameFilm") &&
+                     r.widget->metaObject()->indexOfMethod("onDisplayClockChanged()") >= 0)
+                QMetaObject::invokeMethod(r.widget, "onDisplayClockChanged", Qt::DirectConnection);
+            else
+                r.widget->update();
+        }
+    });
+    // A chart with a theme of its own keeps it; the others follow the window's new theme.
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ExtraChartThemes, [](MainShellWindow& w, bool) {
+        PanelDocks* docks = w.panelDocks();
+        if (!docks)
+            return;
+        const ChartTheme& theme = PrimaryChartRegistry::of(w)->chartTheme();
+        for (const ExtraPanel& r : docks->extraPanels().records())
+            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget);
+                chart && r.kind == QLatin1String("chartV3") && chart->themeOverrideName().isEmpty())
+                chart->setChartTheme(theme);
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,34 @@
+// Charts beside the primary one, each in its own dock and on its own symbol: recorded in the
+// window's extra-panel list (so the workspace saves and restores them), fed the live trades and
+// the depth of their own symbol, and closed for good when their dock closes.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+// The key the window's "add another chart" slot and the workspace restore find the extra-chart
+// builder under.
+inline constexpr const char* kExtraChartBuilderKey = "chartV3extra";
+
+// With the primary chart open, another chart for the symbol bus's symbol (ES when it has none),
+// tabbed beside the primary chart; without it, the primary chart opens instead.
+void onAddAnotherChartV3(MainShellWindow& window);
+// Creates, places and shows one extra chart; the new dock.
+ads::CDockWidget* addExtraChartV3(MainShellWindow& window);
+// The new extra chart's dock, recorded but not placed. An empty object name gives
+// "chartV3extra#n".
+ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName);
+
+void registerExtraCharts(AppCore& core);
+
+} // namespace quorvane

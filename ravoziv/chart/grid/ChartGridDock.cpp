@@ -1,0 +1,112 @@
+// The grid dock is a single dock that is hidden, not deleted, on close; the panel lives as long
+// as the dock, and the record of it is a guarded pointer so a torn-down grid is simply skipped.
+#include "chart/grid/ChartGridDock.h"
+
+#include <DockWidget.h>
+
+#include <QApplication>
+#include <QMap>
+#include <QSettings>
+#include <QVariant>
+
+#include "chart/ChartDock.h"
+#include "chart/grid/ChartGridPanel.h"
+#include "data/FeedReceivers.h"
+#include "data/LiveChartFetcher.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/TimeframeBus.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane {
+
+ChartGridRegistry::ChartGridRegistry(QObject* window) : QObject(window) {
+    setObjectName(QStringLiteral("chartGridRegistry"));
+}
+
+ChartGridRegistry* ChartGridRegistry::of(MainShellWindow& window) {
+    if (auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly))
+        return r;
+    return new ChartGridRegistry(&window);
+}
+
+QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
+    QList<ChartGridPanel*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainShellWindow*>(top);
+        if (!window || window->core() != core)
+            continue;
+        if (auto* r = window->findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->grid)
+            out.append(r->grid);
+    }
+    return out;
+}
+
+QWidget* buildChartGridDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    AppCore* core = window.core();
+    auto* grid = new ChartGridPanel(core ? core->engine() : nullptr, dock);
+    ChartGridRegistry::of(window)->grid = grid;
+    grid->setChartTheme(PrimaryChartRegistry::of(window)->chartTheme());
+    dock->setWidget(grid);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+
+    if (LinkGroupManager* groups = window.linkGroups()) {
+        QPointer<ChartGridPanel> guard(grid);
+        relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
+            if (guard)
+                guard->setActiveSymbol(symbol);
+        });
+        const QString name = dock->objectName();
+        QObject::connect(grid, &ChartGridPanel::activeSymbolChanged, groups,
+                         [groups, name](const QString& symbol) { groups->publish(groups->groupOf(name), symbol); });
+        installLinkGroupSelector(groups, dock);
+    }
+    if (LiveChartFetcher* fetcher = window.chartFetcher()) {
+        QObject::connect(grid, &ChartGridPanel::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
+        QObject::connect(grid, &ChartGridPanel::olderHistoryRequested, fetcher, &LiveChartFetcher::fetchHistoryPage);
+        QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, grid, &ChartGridPanel::noteOlderHistoryResult);
+    }
+    if (TimeframeBus* bus = window.timeframeBus()) {
+        QObject::connect(bus, &TimeframeBus::timeframeChanged, grid, &ChartGridPanel::setActiveTimeframe);
+        grid->applyTimeframeToAll(bus->timeframe());
+    }
+    grid->restoreStudies(QSettings().value(QStringLiteral("studies/chartGrid")).toByteArray());
+    return grid;
+}
+
+ads::CDockWidget* createChartGridDock(MainShellWindow& window) {
+    KeyedDocks* keyed = window.keyedDocks();
+    return keyed ? keyed->createDockByStem("ChartGrid") : nullptr;
+}
+
+void registerChartGrid(AppCore& core) {
+    core.dockBuilders().set(QStringLiteral("chartGrid"), buildChartGridDock);
+
+    AppCore* owner = &core;
+    core.receivers().trades.fill(TradeReceiver::ChartGrid, [owner](const TradeTickList& batch) {
+        for (ChartGridPanel* grid : ChartGridRegistry::gridsOf(owner))
+            grid->onLiveTrades(batch);
+    });
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshChartGrid, [](MainShellWindow& w) {
+        if (ChartGridPanel* grid = ChartGridRegistry::of(w)->grid)
+            grid->onDisplayClockChanged();
+    });
+    // The chart's own position has already made the new theme the window's.
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartGridTheme, [](MainShellWindow& w, bool) {
+        if (ChartGridPanel* grid = ChartGridRegistry::of(w)->grid)
+            grid->setChartTheme(PrimaryChartRegistry::of(w)->chartTheme());
+    });
+    addWorkspaceContributor(
+        core, QStringLiteral("chartGrid"), [](const MainShellWindow& window, QMap<QString, QVariant>& map) {
+            // Without a grid the stored studies stay as they are for the next one.
+            const auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly);
+            if (r && r->grid)
+                map.insert(QStringLiteral("studies/chartGrid"), r->grid->serializeStudies());
+        });
+}
+
+} // namespace quorvane

@@ -1,0 +1,41 @@
+// The window's chart grid dock: its builder behind the key "chartGrid", the window steps it
+// fills (trade batches, the display clock, the interface theme, the saved grid studies) and the
+// per-window record of the grid panel.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AppCore;
+class ChartGridPanel;
+class MainShellWindow;
+
+// A child of the window: the grid panel while its dock holds one.
+class ChartGridRegistry : public QObject {
+    Q_OBJECT
+public:
+    explicit ChartGridRegistry(QObject* window);
+    static ChartGridRegistry* of(MainShellWindow& window);
+    // The grids of the windows built on `core` (the trade fan-out has no window).
+    static QList<ChartGridPanel*> gridsOf(const AppCore* core);
+
+    QPointer<ChartGridPanel> grid;
+};
+
+// Builds the grid into the dock and wires it to the window's fetcher, buses and link groups.
+QWidget* buildChartGridDock(MainShellWindow& window, ads::CDockWidget* dock);
+// The grid's dock made by the window's keyed docks, neither placed nor shown.
+ads::CDockWidget* createChartGridDock(MainShellWindow& window);
+
+void registerChartGrid(AppCore& core);
+
+} // namespace quorvane

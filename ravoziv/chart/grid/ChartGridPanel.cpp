@@ -1,0 +1,321 @@
+// The grid keeps its panes across template switches; only the splitter tree is rebuilt, and
+// surplus panes and old trees go through deleteLater so a click handler never deletes the
+// widget it runs in.
+#include "chart/grid/ChartGridPanel.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/grid/ChartLinkBus.h"
+
+namespace quorvane {
+namespace {
+
+struct TemplateRow {
+    const char* label;
+    int panes;
+};
+
+constexpr TemplateRow kTemplates[] = {
+    {"1", 1}, {"2H", 2}, {"2V", 2}, {"3", 3}, {"2x2", 4}, {"3x2", 6}, {"6x3", 18},
+};
+constexpr int kTemplateCount = int(sizeof(kTemplates) / sizeof(kTemplates[0]));
+
+const char* const kPaneSymbols[] = {"ES", "NQ", "AAPL", "SPY", "ES", "NQ"};
+
+struct OverlaySwitch {
+    const char* key;
+    void (ChartCanvasV3::*apply)(bool);
+};
+
+// Shared with the other charts; each on unless the trader switched it off.
+constexpr OverlaySwitch kPaneOverlays[] = {
+    {"overlays/heatmap", &ChartCanvasV3::setHeatmapEnabled},
+    {"overlays/vp", &ChartCanvasV3::setVolumeProfileEnabled},
+    {"overlays/bubbles", &ChartCanvasV3::setClusterBubblesEnabled},
+    {"overlays/gex", &ChartCanvasV3::setGexEnabled},
+};
+
+QSplitter* gridSplitter(Qt::Orientation orientation, QWidget* parent) {
+    auto* s = new QSplitter(orientation, parent);
+    s->setHandleWidth(1);
+    s->setChildrenCollapsible(false);
+    s->setOpaqueResize(true);
+    return s;
+}
+
+} // namespace
+
+const char* ChartGridPanel::templateLabel(int t) { return t >= 0 && t < kTemplateCount ? kTemplates[t].label : ""; }
+
+int ChartGridPanel::templatePaneCount(int t) { return t >= 0 && t < kTemplateCount ? kTemplates[t].panes : 1; }
+
+QString ChartGridPanel::defaultPaneSymbol(int index) {
+    const int n = int(sizeof(kPaneSymbols) / sizeof(kPaneSymbols[0]));
+    return QString::fromLatin1(kPaneSymbols[((index % n) + n) % n]);
+}
+
+ChartGridPanel::ChartGridPanel(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    setObjectName(QStringLiteral("chartGridPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("chartGridTemplates"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(6, 3, 6, 3);
+    rowLayout->setSpacing(4);
+    for (int t = 0; t < kTemplateCount; ++t) {
+        auto* button = new QPushButton(QString::fromLatin1(kTemplates[t].label), row);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMaximumWidth(44);
+        connect(button, &QPushButton::clicked, this, [this, t] { applyTemplate(t); });
+        rowLayout->addWidget(button);
+    }
+    rowLayout->addStretch();
+    layout->addWidget(row, 0);
+
+    m_paneHost = new QWidget(this);
+    m_paneHost->setObjectName(QStringLiteral("chartGridHost"));
+    auto* hostLayout = new QVBoxLayout(m_paneHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    layout->addWidget(m_paneHost, 1);
+
+    m_linkBus = new ChartLinkBus(this);
+    applyTemplate(TwoByTwo);
+}
+
+ChartGridPanel::~ChartGridPanel() = default;
+
+ChartCanvasV3* ChartGridPanel::pane(int index) const {
+    return index >= 0 && index < int(m_panes.size()) ? m_panes[std::size_t(index)] : nullptr;
+}
+
+void ChartGridPanel::makeActive(ChartCanvasV3* active) {
+    m_activePane = active;
+    for (ChartCanvasV3* p : m_panes)
+        p->setActive(p == active);
+}
+
+void ChartGridPanel::applyTemplate(int t) {
+    const int n = templatePaneCount(t);
+    // The panes outlive the old tree: they are taken out of it before it goes.
+    for (ChartCanvasV3* p : m_panes)
+        p->setParent(this);
+    if (m_tree) {
+        m_tree->setParent(nullptr);
+        m_tree->deleteLater();
+        m_tree = nullptr;
+    }
+    while (int(m_panes.size()) < n)
+        m_panes.push_back(makePane(defaultPaneSymbol(int(m_panes.size()) % 6)));
+    while (int(m_panes.size()) > n) {
+        ChartCanvasV3* last = m_panes.back();
+        m_panes.pop_back();
+        if (last == m_activePane)
+            m_activePane = nullptr;
+        // Nothing it says any more reaches the panel or the other panes; its studies go with it.
+        last->disconnect(this);
+        m_linkBus->disconnect(last);
+        last->hide();
+        last->setParent(nullptr);
+        last->deleteLater();
+    }
+    if (!m_panes.empty() && !m_activePane)
+        makeActive(m_panes.front());
+    m_tree = buildTree(t);
+    m_paneHost->layout()->addWidget(m_tree);
+    m_gridTemplate = t;
+}
+
+ChartCanvasV3* ChartGridPanel::makePane(const QString& symbol) {
+    auto* p = new ChartCanvasV3(m_engine, this);
+    p->setMinimumSize(220, 160);
+    QSettings s;
+    for (const OverlaySwitch& o : kPaneOverlays)
+        (p->*o.apply)(s.value(QLatin1String(o.key), true).toBool());
+    giveTheme(p);
+    wirePane(p);
+    p->setSymbol(symbol);
+    p->setTimeframe(m_timeframe);
+    if (!m_activePane) {
+        m_activePane = p;
+        for (ChartCanvasV3* other : m_panes)
+            other->setActive(false);
+        p->setActive(true);
+    }
+    return p;
+}
+
+void ChartGridPanel::giveTheme(ChartCanvasV3* p) const {
+    // The chart takes the colours and drops its layer caches only when the signature differs,
+    // so a theme applied twice rebuilds nothing the second time.
+    if (p->themeSignature() != m_theme.signature())
+        p->setChartTheme(m_theme);
+}
+
+void ChartGridPanel::wirePane(ChartCanvasV3* p) {
+    connect(p, &ChartCanvasV3::activated, this, [this, p] {
+        if (p != m_activePane)
+            makeActive(p);
+    });
+    connect(p, &ChartCanvasV3::historyRequested, this, [this, p](const QString& symbol, const QString& tf) {
+        if (m_askingAll && symbol == p->symbol() && tf == p->timeframe())
+            return;
+        emit historyRequested(symbol, tf);
+    });
+    connect(p, &ChartCanvasV3::olderHistoryRequested, this, &ChartGridPanel::olderHistoryRequested);
+    connect(p, &ChartCanvasV3::symbolChanged, this, [this, p](const QString& symbol) {
+        if (p->linkGroup > 0)
+            emit m_linkBus->symbolChanged(p->linkGroup, symbol);
+        if (p == m_activePane)
+            emit activeSymbolChanged(symbol);
+    });
+    connect(p, &ChartCanvasV3::crosshairFractionChanged, this, [this, p](double fraction) {
+        if (p->linkGroup > 0)
+            emit m_linkBus->crosshairChanged(p->linkGroup, fraction);
+    });
+    connect(p, &ChartCanvasV3::crosshairTimeChanged, this, [this, p](qint64 ms) {
+        if (p->linkGroup > 0)
+            emit m_linkBus->crosshairTimeChanged(p->linkGroup, ms);
+    });
+    connect(m_linkBus, &ChartLinkBus::symbolChanged, p, [p](int g, const QString& symbol) {
+        if (g != 0 && g == p->linkGroup && p->symbol() != symbol)
+            p->setSymbol(symbol);
+    });
+    connect(m_linkBus, &ChartLinkBus::crosshairChanged, p, [p](int g, double fraction) {
+        if (g != 0 && g == p->linkGroup)
+            p->setCrosshairFraction(fraction);
+    });
+    connect(m_linkBus, &ChartLinkBus::crosshairTimeChanged, p, [p](int g, qint64 ms) {
+        if (g != 0 && g == p->linkGroup)
+            p->setExternalCrosshairTime(ms);
+    });
+}
+
+QSplitter* ChartGridPanel::buildTree(int t) {
+    const auto pane = [this](int i) { return m_panes[std::size_t(i)]; };
+    const auto rowOf = [&](Qt::Orientation o, int from, int count) {
+        QSplitter* s = gridSplitter(o, m_paneHost);
+        for (int i = from; i < from + count; ++i)
+            s->addWidget(pane(i));
+        return s;
+    };
+    switch (t) {
+    case TwoHorizontal:
+        return rowOf(Qt::Horizontal, 0, 2);
+    case TwoVertical:
+        return rowOf(Qt::Vertical, 0, 2);
+    case Three:
+        return rowOf(Qt::Horizontal, 0, 3);
+    case TwoByTwo:
+    case ThreeByTwo: {
+        const int across = t == TwoByTwo ? 2 : 3;
+        QSplitter* outer = gridSplitter(Qt::Vertical, m_paneHost);
+        outer->addWidget(rowOf(Qt::Horizontal, 0, across));
+        outer->addWidget(rowOf(Qt::Horizontal, across, across));
+        return outer;
+    }
+    case SixByThree: {
+        QSplitter* outer = gridSplitter(Qt::Horizontal, m_paneHost);
+        for (int c = 0; c < 6; ++c) {
+            QSplitter* column = rowOf(Qt::Vertical, c * 3, 3);
+            column->setSizes({1000, 1000, 1000});
+            outer->addWidget(column);
+        }
+        outer->setSizes(QList<int>(6, 1000));
+        return outer;
+    }
+    default:
+        return rowOf(Qt::Horizontal, 0, 1);
+    }
+}
+
+QByteArray ChartGridPanel::serializeStudies() const {
+    QJsonArray out;
+    for (const ChartCanvasV3* p : m_panes) {
+        QJsonObject o;
+        o.insert(QStringLiteral("symbol"), p->symbol());
+        o.insert(QStringLiteral("studies"), QJsonDocument::fromJson(p->serializeStudies()).array());
+        out.append(o);
+    }
+    return QJsonDocument(out).toJson(QJsonDocument::Compact);
+}
+
+void ChartGridPanel::restoreStudies(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return;
+    const QJsonArray saved = doc.array();
+    for (int i = 0; i < saved.size() && i < int(m_panes.size()); ++i) {
+        const QJsonArray studies = saved.at(i).toObject().value(QStringLiteral("studies")).toArray();
+        m_panes[std::size_t(i)]->restoreStudies(QJsonDocument(studies).toJson(QJsonDocument::Compact));
+    }
+}
+
+void ChartGridPanel::applySymbols(const QStringList& symbols) {
+    for (int i = 0; i < symbols.size() && i < int(m_panes.size()); ++i)
+        if (m_panes[std::size_t(i)]->symbol() != symbols.at(i))
+            m_panes[std::size_t(i)]->setSymbol(symbols.at(i));
+}
+
+void ChartGridPanel::setActiveSymbol(const QString& symbol) {
+    if (ChartCanvasV3* p = m_activePane ? m_activePane : pane(0))
+        p->setSymbol(symbol);
+}
+
+void ChartGridPanel::setActiveTimeframe(const QString& tf) {
+    if (tf.isEmpty())
+        return;
+    m_timeframe = tf;
+    if (ChartCanvasV3* p = m_activePane ? m_activePane : pane(0))
+        p->setTimeframe(tf);
+}
+
+void ChartGridPanel::applyTimeframeToAll(const QString& tf) {
+    if (tf.isEmpty())
+        return;
+    m_timeframe = tf;
+    for (ChartCanvasV3* p : m_panes) {
+        m_askingAll = true;
+        p->setTimeframe(tf);
+        m_askingAll = false;
+        emit historyRequested(p->symbol(), tf);
+    }
+}
+
+void ChartGridPanel::setChartTheme(const ChartTheme& theme) {
+    m_theme = theme;
+    for (ChartCanvasV3* p : m_panes)
+        giveTheme(p);
+}
+
+void ChartGridPanel::onDisplayClockChanged() {
+    for (ChartCanvasV3* p : m_panes)
+        p->onDisplayClockChanged();
+}
+
+void ChartGridPanel::noteOlderHistoryResult(const QString& symbol, const QString& timeframe, int count) {
+    for (ChartCanvasV3* p : m_panes)
+        if (p->symbol().compare(symbol, Qt::CaseInsensitive) == 0 && p->timeframe() == timeframe)
+            p->noteOlderHistoryResult(count);
+}
+
+void ChartGridPanel::onLiveTrades(const TradeTickList& trades) {
+    for (ChartCanvasV3* p : m_panes)
+        p->setLastTrades(trades);
+}
+
+} // namespace quorvane

@@ -1,0 +1,95 @@
+// Several charts at once, laid out by a template picked from a row of buttons (one chart up to
+// a wall of eighteen). Panes keep their own symbol and studies and share the panel's timeframe,
+// theme and overlay settings; panes of one link group follow each other's symbol and crosshair.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+#include "chart/ChartTheme.h"
+#include "data/TradeTick.h"
+
+class QSplitter;
+
+namespace quorvane {
+
+class ChartCanvasV3;
+class ChartLinkBus;
+class EngineHandle;
+
+class ChartGridPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum GridTemplate : int {
+        Single = 0,
+        TwoHorizontal = 1,
+        TwoVertical = 2,
+        Three = 3,
+        TwoByTwo = 4,
+        ThreeByTwo = 5,
+        SixByThree = 6,
+    };
+    // The button label and pane count of a template; values outside the table count as one pane.
+    static const char* templateLabel(int t);
+    static int templatePaneCount(int t);
+    // The symbol a pane made at this index starts on.
+    static QString defaultPaneSymbol(int index);
+
+    ChartGridPanel(EngineHandle* engine, QWidget* parent = nullptr);
+    ~ChartGridPanel() override;
+
+    void applyTemplate(int t);
+    int gridTemplate() const { return m_gridTemplate; }
+    ChartCanvasV3* pane(int index) const;
+    int paneCount() const { return int(m_panes.size()); }
+    ChartCanvasV3* activePane() const { return m_activePane; }
+    QSplitter* tree() const { return m_tree; }
+    ChartLinkBus* linkBus() const { return m_linkBus; }
+    QString timeframe() const { return m_timeframe; }
+    const ChartTheme& chartTheme() const { return m_theme; }
+
+    QByteArray serializeStudies() const;
+    void restoreStudies(const QByteArray& bytes);
+    void applySymbols(const QStringList& symbols);
+
+public slots:
+    void setActiveSymbol(const QString& symbol);
+    void setActiveTimeframe(const QString& tf);
+    void applyTimeframeToAll(const QString& tf);
+    void setChartTheme(const ChartTheme& theme);
+    void onDisplayClockChanged();
+    void noteOlderHistoryResult(const QString& symbol, const QString& timeframe, int count);
+    void onLiveTrades(const quorvane::TradeTickList& trades);
+
+signals:
+    void activeSymbolChanged(const QString& symbol);
+    void historyRequested(const QString& symbol, const QString& timeframe);
+    void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
+
+private:
+    ChartCanvasV3* makePane(const QString& symbol);
+    void wirePane(ChartCanvasV3* pane);
+    QSplitter* buildTree(int t);
+    void makeActive(ChartCanvasV3* pane);
+    void giveTheme(ChartCanvasV3* pane) const;
+
+    EngineHandle* m_engine;
+    QWidget* m_paneHost = nullptr;
+    QSplitter* m_tree = nullptr;
+    std::vector<ChartCanvasV3*> m_panes;
+    ChartCanvasV3* m_activePane = nullptr;
+    ChartLinkBus* m_linkBus = nullptr;
+    int m_gridTemplate = TwoByTwo;
+    QString m_timeframe = QStringLiteral("1m");
+    ChartTheme m_theme;
+    // While the panel itself asks every pane for history, the panes' own identical requests
+    // are not relayed: one request per pane reaches the fetcher.
+    bool m_askingAll = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,400 @@
+// The chart grid: its templates and the panes they keep or make, the link groups between panes,
+// the studies saved for the workspace, the history it asks for, the theme it hands on, and its
+// dock on a window (the fetcher, the trade fan-out, the saved studies, the picture).
+#include "ChartTestBars.h"
+#include "HttpService.h"
+#include "TerminalWorld.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartTheme.h"
+#include "chart/grid/ChartGridDock.h"
+#include "chart/grid/ChartGridPanel.h"
+#include "chart/grid/ChartLinkBus.h"
+#include "core/Theme.h"
+#include "data/FeedReceivers.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/TimeframeBus.h"
+
+#include <DockWidget.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpService;
+
+namespace {
+
+bool gridWaitUntil(const std::function<bool()>& done, int timeoutMs = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QStringList paneSymbols(const ChartGridPanel& grid) {
+    QStringList out;
+    for (int i = 0; i < grid.paneCount(); ++i)
+        out.append(grid.pane(i)->symbol());
+    return out;
+}
+
+void flushDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class ChartGridPanelTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+};
+
+} // namespace
+
+TEST_F(ChartGridPanelTest, StartsAsTwoByTwoOnFourSymbolsWithTheFirstPaneActive) {
+    ChartGridPanel grid(&engine);
+    EXPECT_EQ(grid.gridTemplate(), ChartGridPanel::TwoByTwo);
+    EXPECT_EQ(paneSymbols(grid), QStringList({"ES", "NQ", "AAPL", "SPY"}));
+    EXPECT_EQ(grid.timeframe(), QStringLiteral("1m"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(grid.pane(i)->timeframe(), QStringLiteral("1m")) << i;
+    EXPECT_EQ(grid.activePane(), grid.pane(0));
+    EXPECT_EQ(grid.pane(4), nullptr);
+    EXPECT_EQ(grid.pane(-1), nullptr);
+
+    QSplitter* tree = grid.tree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->orientation(), Qt::Vertical);
+    ASSERT_EQ(tree->count(), 2);
+    for (int r = 0; r < 2; ++r) {
+        auto* row = qobject_cast<QSplitter*>(tree->widget(r));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->orientation(), Qt::Horizontal);
+        EXPECT_EQ(row->handleWidth(), 1);
+        EXPECT_FALSE(row->childrenCollapsible());
+        EXPECT_EQ(row->widget(0), grid.pane(r * 2));
+        EXPECT_EQ(row->widget(1), grid.pane(r * 2 + 1));
+    }
+    EXPECT_GE(grid.pane(0)->minimumWidth(), 220);
+    EXPECT_GE(grid.pane(0)->minimumHeight(), 160);
+}
+
+TEST_F(ChartGridPanelTest, TemplateSwitchesKeepPanesAddDefaultsAndDropTheSurplus) {
+    ChartGridPanel grid(&engine);
+    grid.pane(1)->setSymbol(QStringLiteral("CL"));
+    QPointer<ChartCanvasV3> kept = grid.pane(1);
+
+    grid.applyTemplate(ChartGridPanel::SixByThree);
+    flushDeferredDeletes();
+    const QStringList wall = {"ES", "CL", "AAPL", "SPY", "ES", "NQ", "ES",   "NQ", "AAPL",
+                              "SPY", "ES", "NQ", "ES", "NQ",   "AAPL", "SPY", "ES", "NQ"};
+    EXPECT_EQ(paneSymbols(grid), wall);
+    EXPECT_EQ(grid.pane(1), kept.data()) << "the first four panes survive the switch";
+    ASSERT_EQ(grid.tree()->count(), 6);
+    for (int c = 0; c < 6; ++c) {
+        auto* column = qobject_cast<QSplitter*>(grid.tree()->widget(c));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->orientation(), Qt::Vertical);
+        ASSERT_EQ(column->count(), 3);
+        EXPECT_EQ(column->widget(2), grid.pane(c * 3 + 2));
+    }
+
+    grid.applyTemplate(ChartGridPanel::ThreeByTwo);
+    flushDeferredDeletes();
+    EXPECT_EQ(grid.paneCount(), 6);
+    QPointer<ChartCanvasV3> third = grid.pane(3);
+    emit third->activated();
+    EXPECT_EQ(grid.activePane(), third.data());
+    QList<QPointer<ChartCanvasV3>> surplus;
+    for (int i = 1; i < 6; ++i)
+        surplus.append(grid.pane(i));
+
+    grid.applyTemplate(ChartGridPanel::Single);
+    EXPECT_EQ(grid.paneCount(), 1);
+    EXPECT_EQ(grid.activePane(), grid.pane(0)) << "the active pane went, so pane 0 takes over";
+    flushDeferredDeletes();
+    for (const QPointer<ChartCanvasV3>& p : surplus)
+        EXPECT_TRUE(p.isNull()) << "surplus panes are deleted";
+
+    grid.applyTemplate(42);
+    EXPECT_EQ(grid.paneCount(), 1) << "an unknown template is a single pane";
+    EXPECT_EQ(grid.gridTemplate(), 42);
+}
+
+TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) {
+    ChartGridPanel grid(&engine);
+    ChartCanvasV3* a = grid.pane(0);
+    ChartCanvasV3* b = grid.pane(1);
+    ChartCanvasV3* loose = grid.pane(2);
+    a->linkGroup = 2;
+    b->linkGroup = 2;
+    loose->linkGroup = 0;
+    grid.pane(3)->linkGroup = 3;
+    QSignalSpy active(&grid, &ChartGridPanel::activeSymbolChanged);
+
+    a->setSymbol(QStringLiteral("CL"));
+    EXPECT_EQ(b->symbol(), QStringLiteral("CL"));
+    EXPECT_EQ(loose->symbol(), QStringLiteral("AAPL"));
+    EXPECT_EQ(grid.pane(3)->symbol(), QStringLiteral("SPY"));
+    ASSERT_EQ(active.count(), 1) << "only the active pane's change is announced";
+    EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
+
+    emit a->crosshairFractionChanged(0.4);
+    EXPECT_DOUBLE_EQ(b->crosshairFraction(), 0.4);
+    EXPECT_NE(loose->crosshairFraction(), 0.4);
+    emit a->crosshairTimeChanged(1765000000000);
+    EXPECT_EQ(b->externalCrosshairMs(), 1765000000000);
+    EXPECT_NE(loose->externalCrosshairMs(), 1765000000000);
+
+    // A pane outside any group publishes nothing.
+    loose->setSymbol(QStringLiteral("GC"));
+    EXPECT_EQ(a->symbol(), QStringLiteral("CL"));
+    emit grid.linkBus()->symbolChanged(0, QStringLiteral("ZN"));
+    EXPECT_EQ(loose->symbol(), QStringLiteral("GC")) << "group 0 never follows";
+}
+
+TEST_F(ChartGridPanelTest, StudiesAreSavedPerPaneAndRestoredIntoTheFirstPanes) {
+    QByteArray saved;
+    {
+        ChartGridPanel grid(&engine);
+        grid.applyTemplate(ChartGridPanel::Three);
+        grid.pane(0)->addStudy(QStringLiteral("rsi"));
+        grid.pane(1)->addStudy(QStringLiteral("ema"));
+        grid.pane(1)->addStudy(QStringLiteral("rsi"));
+        grid.pane(2)->addStudy(QStringLiteral("ema"));
+        saved = grid.serializeStudies();
+    }
+    const QJsonArray doc = QJsonDocument::fromJson(saved).array();
+    ASSERT_EQ(doc.size(), 3);
+    EXPECT_EQ(doc.at(1).toObject().value("symbol").toString(), QStringLiteral("NQ"));
+    EXPECT_EQ(doc.at(1).toObject().value("studies").toArray().size(), 2);
+    EXPECT_FALSE(saved.contains('\n')) << "written compact";
+
+    ChartGridPanel grid(&engine);
+    grid.pane(3)->addStudy(QStringLiteral("ema"));
+    grid.restoreStudies(saved);
+    EXPECT_EQ(grid.pane(0)->studyCount(), 1);
+    EXPECT_EQ(grid.pane(1)->studyCount(), 2);
+    EXPECT_EQ(grid.pane(2)->studyCount(), 1);
+    EXPECT_EQ(grid.pane(3)->studyCount(), 1) << "the fourth pane is left as it was";
+
+    for (const char* bad : {"", "{not json", "{\"studies\":[]}"}) {
+        grid.restoreStudies(QByteArray(bad));
+        EXPECT_EQ(grid.pane(1)->studyCount(), 2) << bad;
+    }
+}
+
+TEST_F(ChartGridPanelTest, ATimeframeForAllAsksOnceForEachPane) {
+    ChartGridPanel grid(&engine);
+    QSignalSpy asked(&grid, &ChartGridPanel::historyRequested);
+    grid.applyTimeframeToAll(QString());
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_EQ(grid.timeframe(), QStringLiteral("1m"));
+
+    grid.applyTimeframeToAll(QStringLiteral("5m"));
+    ASSERT_EQ(asked.count(), 4);
+    QStringList symbols;
+    for (const QList<QVariant>& call : asked) {
+        symbols.append(call.at(0).toString());
+        EXPECT_EQ(call.at(1).toString(), QStringLiteral("5m"));
+    }
+    EXPECT_EQ(symbols, QStringList({"ES", "NQ", "AAPL", "SPY"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(grid.pane(i)->timeframe(), QStringLiteral("5m"));
+
+    // The active pane alone follows the timeframe bus.
+    asked.clear();
+    emit grid.pane(2)->activated();
+    grid.setActiveTimeframe(QStringLiteral("15m"));
+    EXPECT_EQ(grid.pane(2)->timeframe(), QStringLiteral("15m"));
+    EXPECT_EQ(grid.pane(0)->timeframe(), QStringLiteral("5m"));
+    EXPECT_EQ(grid.timeframe(), QStringLiteral("15m"));
+    EXPECT_EQ(asked.count(), 1) << "the pane's own request is relayed";
+}
+
+TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
+    ChartGridPanel grid(&engine);
+    grid.resize(900, 600);
+    for (int i = 0; i < grid.paneCount(); ++i)
+        grid.pane(i)->prepareFrame();
+    const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("crt"));
+    ASSERT_TRUE(light.has_value());
+
+    grid.setChartTheme(*light);
+    for (int i = 0; i < grid.paneCount(); ++i) {
+        EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
+        EXPECT_FALSE(grid.pane(i)->hasChartLayer()) << "a new theme drops the layer " << i;
+        grid.pane(i)->prepareFrame();
+        ASSERT_TRUE(grid.pane(i)->hasChartLayer());
+    }
+    grid.setChartTheme(*light);
+    for (int i = 0; i < grid.paneCount(); ++i)
+        EXPECT_TRUE(grid.pane(i)->hasChartLayer()) << "the same theme again touches nothing " << i;
+
+    // A pane made later starts in the panel's theme.
+    grid.applyTemplate(ChartGridPanel::ThreeByTwo);
+    EXPECT_EQ(grid.pane(5)->themeSignature(), light->signature());
+}
+
+TEST_F(ChartGridPanelTest, LiveTradesReachThePanesOfTheirSymbol) {
+    ChartGridPanel grid(&engine);
+    TradeTickList batch;
+    batch.append({QStringLiteral("ESZ5"), 5000.25, 3, true, 0});
+    batch.append({QStringLiteral("AAPL"), 231.5, 100, false, 0});
+    grid.onLiveTrades(batch);
+    EXPECT_DOUBLE_EQ(grid.pane(0)->lastTradePrice(), 5000.25);
+    EXPECT_DOUBLE_EQ(grid.pane(2)->lastTradePrice(), 231.5);
+    EXPECT_DOUBLE_EQ(grid.pane(1)->lastTradePrice(), 0.0);
+}
+
+TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFromTheFanOut) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    service.setHandler("/api/chart", [lastStart](const auto&) { return HttpReply::json(wavePayload(120, lastStart)); });
+
+    // Three panes' studies were saved with the workspace.
+    QJsonArray saved;
+    {
+        ChartGridPanel donor(&engine);
+        donor.pane(0)->addStudy(QStringLiteral("rsi"));
+        saved = QJsonDocument::fromJson(donor.serializeStudies()).array();
+        saved.removeLast();
+    }
+    QSettings().setValue(QStringLiteral("studies/chartGrid"), QJsonDocument(saved).toJson(QJsonDocument::Compact));
+
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerChartGrid(core);
+    MainShellWindow window(&core, nullptr, true);
+    ads::CDockWidget* dock = createChartGridDock(window);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->objectName(), QStringLiteral("chartGrid"));
+    EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+    auto* grid = qobject_cast<ChartGridPanel*>(dock->widget());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(ChartGridRegistry::of(window)->grid, grid);
+    EXPECT_EQ(grid->pane(0)->studyCount(), 1) << "the saved studies came back";
+    EXPECT_EQ(grid->pane(3)->studyCount(), 0);
+    EXPECT_EQ(grid->timeframe(), window.timeframeBus()->timeframe());
+
+    ASSERT_TRUE(service.waitForRequests(4, 5000));
+    ASSERT_TRUE(gridWaitUntil([&] { return grid->pane(3)->barCountForTest() == 120; }));
+    QStringList asked;
+    for (const auto& r : service.requests())
+        asked.append(QString(r.target).section(QLatin1Char('&'), 0, 0));
+    asked.sort();
+    EXPECT_EQ(asked, QStringList({"/api/chart?symbol=AAPL", "/api/chart?symbol=ES", "/api/chart?symbol=NQ",
+                                  "/api/chart?symbol=SPY"}))
+        << "one history request per pane";
+
+    TradeTickList batch;
+    batch.append({QStringLiteral("NQ"), 21000.5, 2, true, 0});
+    core.receivers().trades.call(batch);
+    EXPECT_DOUBLE_EQ(grid->pane(1)->lastTradePrice(), 21000.5);
+
+    // The dock's link group moves the active pane, and the active pane's own change is published.
+    LinkGroupManager* groups = window.linkGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->assign(QStringLiteral("chartGrid"), 3);
+    groups->publish(3, QStringLiteral("CL"));
+    EXPECT_EQ(grid->pane(0)->symbol(), QStringLiteral("CL"));
+    EXPECT_EQ(grid->pane(1)->symbol(), QStringLiteral("NQ"));
+    QSignalSpy published(groups, &LinkGroupManager::groupSymbolChanged);
+    grid->pane(0)->setSymbol(QStringLiteral("GC"));
+    ASSERT_GE(published.count(), 1);
+    EXPECT_EQ(published.first().at(0).toInt(), 3);
+    EXPECT_EQ(published.first().at(1).toString(), QStringLiteral("GC"));
+
+    // The window's own steps: the theme switch and the display clock reach the grid.
+    const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("crt"));
+    ASSERT_TRUE(light.has_value());
+    PrimaryChartRegistry::of(window)->setChartTheme(*light);
+    core.tables().themeSwitch.callRange(ThemeSwitchStep::ChartGridTheme, ThemeSwitchStep::GammaPanels, window, true);
+    EXPECT_EQ(grid->pane(2)->themeSignature(), light->signature());
+    EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshChartGrid));
+}
+
+TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    for (const char* s : {"ES", "NQ", "AAPL", "SPY"})
+        SnapshotStore::instance().ingestChartJson(s, "1m", wavePayload(90, lastStart, 60, 5000.0));
+    // QUORVANE_TEST_PICTURES keeps the pictures somewhere they outlive the sandbox.
+    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_PICTURES")
+                            ? qEnvironmentVariable("QUORVANE_TEST_PICTURES")
+                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    for (const char* id : {"quorvane", "quorvane-light"}) {
+        // The light chart theme is the one the light interface gives.
+        const bool lightUi = QLatin1String(id) == QLatin1String("quorvane-light");
+        applyTheme(lightUi ? Theme::Light : Theme::Dark);
+        const ChartTheme theme = *ChartTheme::preset(QLatin1String(id));
+        applyTheme(Theme::Dark);
+        ChartGridPanel grid(&engine);
+        grid.setChartTheme(theme);
+        grid.resize(1200, 760);
+        grid.show();
+        ASSERT_TRUE(gridWaitUntil([&] {
+            for (int i = 0; i < 4; ++i)
+                if (grid.pane(i)->barCountForTest() != 90)
+                    return false;
+            return true;
+        }));
+        QCoreApplication::processEvents();
+        const QImage shot = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString path = QDir(dir).filePath(QStringLiteral("chartgrid_2x2_%1.png").arg(QLatin1String(id)));
+        ASSERT_TRUE(shot.save(path));
+        std::printf("grid picture: %s\n", qPrintable(path));
+        // Every pane shows rising and falling candles in the theme's colours.
+        for (int i = 0; i < 4; ++i) {
+            ChartCanvasV3* p = grid.pane(i);
+            const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
+            int up = 0, down = 0;
+            for (int y = int(p->plotTop()); y < int(p->plotTop() + p->plotHeight()); ++y)
+                for (int x = int(p->plotLeft()); x < int(p->plotLeft() + p->plotWidth()); ++x) {
+                    const QPoint at = origin + QPoint(x, y);
+                    if (!shot.rect().contains(at))
+                        continue;
+                    const uint32_t c = shot.pixel(at) | 0xFF000000u;
+                    up += c == (theme.up | 0xFF000000u);
+                    down += c == (theme.down | 0xFF000000u);
+                }
+            EXPECT_GT(up, 40) << id << " pane " << i;
+            EXPECT_GT(down, 40) << id << " pane " << i;
+        }
+        // The pane is painted on the theme's own background.
+        ChartCanvasV3* first = grid.pane(0);
+        int bg = 0;
+        for (int y = 0; y < first->height(); y += 2)
+            for (int x = 0; x < first->width(); x += 2)
+                bg += (shot.pixel(first->mapTo(&grid, QPoint(x, y))) | 0xFF000000u) == (theme.bg | 0xFF000000u);
+        EXPECT_GT(bg, first->width() * first->height() / 16) << id;
+    }
+}

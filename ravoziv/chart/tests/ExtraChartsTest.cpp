@@ -1,0 +1,242 @@
+// Extra charts on a window: their numbers, titles and records, where they are placed, their
+// depth subscriptions at the loopback gateway as they move and close, the trades they take,
+// the workspace restore, and the window steps they answer to.
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "chart/ChartTheme.h"
+#include "chart/ExtraCharts.h"
+#include "data/MarketFeed.h"
+#include "data/SnapshotStore.h"
+#include "data/TradeBus.h"
+#include "data/WorkspaceBuildService.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::testkit::WsGateway;
+
+namespace {
+
+void settleEvents() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+class ExtraChartsTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    static const ExtraPanel* recordOf(MainShellWindow& w, const ads::CDockWidget* dock) {
+        return w.panelDocks()->extraPanels().find(dock);
+    }
+    // Index of the first frame of that type on that depth channel, or -1.
+    int frameIndex(const QString& type, const QString& symbol) const {
+        const QStringList texts = gateway.frameTexts();
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts[i].contains(QLatin1String("\"") + type + QLatin1String("\"")) &&
+                texts[i].contains(QStringLiteral("depth:") + symbol))
+                return i;
+        return -1;
+    }
+    bool sent(const QString& type, const QString& symbol) const {
+        return WsGateway::waitFor([&] { return frameIndex(type, symbol) >= 0; }, 5000);
+    }
+};
+
+} // namespace
+
+TEST_F(ExtraChartsTest, NumbersTitlesAndRecordsOnlyEverGrow) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.resize(1400, 900);
+    window.show();
+    settleEvents();
+
+    // Without the primary chart the slot opens it first.
+    window.onAddAnotherChartV3();
+    ads::CDockWidget* primary = window.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
+    settleEvents();
+
+    window.onAddAnotherChartV3();
+    ASSERT_EQ(window.panelDocks()->extraPanels().records().size(), 1);
+    QPointer<ads::CDockWidget> first = window.panelDocks()->extraPanels().records().first().dock;
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->objectName(), QStringLiteral("chartV3extra#1"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Chart \u00B7 ES"));
+    EXPECT_TRUE(first->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+    auto* chart = qobject_cast<ChartCanvasV3*>(first->widget());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->symbol(), QStringLiteral("ES"));
+    EXPECT_NE(chart, PrimaryChartRegistry::of(window)->chart.data()) << "the primary chart stays the primary";
+    const ExtraPanel* record = recordOf(window, first);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, QStringLiteral("chartV3"));
+    EXPECT_EQ(record->symbol, QStringLiteral("ES"));
+    EXPECT_EQ(record->seq, 1);
+    EXPECT_EQ(record->widget, chart);
+    EXPECT_EQ(first->dockAreaWidget(), primary->dockAreaWidget()) << "tabbed beside the primary chart";
+    EXPECT_TRUE(first->isCurrentTab());
+
+    first->closeDockWidget();
+    settleEvents();
+    EXPECT_TRUE(first.isNull()) << "an extra chart is deleted on close";
+    EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty()) << "and its record goes with it";
+
+    ads::CDockWidget* second = addExtraChartV3(window);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->objectName(), QStringLiteral("chartV3extra#2")) << "numbers are never reused";
+
+    // A symbol typed loosely is made canonical for the title and the record.
+    ads::CDockWidget* loose = makeChartV3Instance(window, QStringLiteral("  nq "), QString());
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->windowTitle(), QStringLiteral("Chart \u00B7 NQ"));
+    EXPECT_EQ(recordOf(window, loose)->symbol, QStringLiteral("NQ"));
+    EXPECT_EQ(loose->objectName(), QStringLiteral("chartV3extra#3"));
+    delete loose;
+
+    // The bus's symbol is the one a new chart takes.
+    window.symbolBus()->setSymbol(QStringLiteral("CL"));
+    ads::CDockWidget* cl = addExtraChartV3(window);
+    EXPECT_EQ(qobject_cast<ChartCanvasV3*>(cl->widget())->symbol(), QStringLiteral("CL"));
+}
+
+TEST_F(ExtraChartsTest, HiddenPrimaryAreaSendsTheNewChartToTheCentre) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.resize(1400, 900);
+    window.show();
+    window.onAddChartCanvasV3Panel();
+    settleEvents();
+    ads::CDockWidget* primary = window.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(primary, nullptr);
+    primary->toggleView(false);
+    settleEvents();
+    ads::CDockWidget* extra = addExtraChartV3(window);
+    ASSERT_NE(extra, nullptr);
+    settleEvents();
+    EXPECT_NE(extra->dockAreaWidget(), nullptr);
+    EXPECT_FALSE(extra->isClosed());
+    EXPECT_NE(extra->dockAreaWidget(), primary->dockAreaWidget());
+}
+
+TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+
+    QPointer<ads::CDockWidget> dock = makeChartV3Instance(window, QStringLiteral("ES"), QString());
+    ASSERT_FALSE(dock.isNull());
+    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(sent(QStringLiteral("subscribe"), QStringLiteral("ES")));
+
+    chart->setSymbol(QStringLiteral("NQ"));
+    ASSERT_TRUE(sent(QStringLiteral("subscribe"), QStringLiteral("NQ")));
+    ASSERT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("ES")));
+    EXPECT_LT(frameIndex(QStringLiteral("subscribe"), QStringLiteral("NQ")),
+              frameIndex(QStringLiteral("unsubscribe"), QStringLiteral("ES")))
+        << "the new symbol is taken before the old one is given back";
+    EXPECT_EQ(recordOf(window, dock)->symbol, QStringLiteral("NQ"));
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 NQ"));
+
+    // The same symbol again sends nothing.
+    const int frames = int(gateway.frames().size());
+    chart->setSymbol(QStringLiteral("NQ"));
+    emit chart->symbolChanged(QStringLiteral("NQ"));
+    QCoreApplication::processEvents();
+    WsGateway::waitFor([] { return false; }, 200);
+    EXPECT_EQ(int(gateway.frames().size()), frames);
+
+    // Trades from the feed's batches reach the chart.
+    TradeTickList batch;
+    batch.append({QStringLiteral("NQZ5"), 21000.25, 1, true, 0});
+    emit core.feed()->tradeBus()->tradesReceived(batch);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->lastTradePrice() == 21000.25; }, 3000));
+
+    delete dock.data();
+    EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing gives the depth back";
+    EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
+    core.feed()->shutdown();
+}
+
+TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.onAddChartCanvasV3Panel();
+    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    ASSERT_NE(primary, nullptr);
+
+    const QString saved = QStringLiteral(R"([{"type":"chartV3","objName":"chartV3extra#7","symbol":"NQ"}])");
+    EXPECT_EQ(workspace::recreateExtraPanelsFromJson(window, saved), 1);
+    ads::CDockWidget* dock = window.dockManager()->findDockWidget(QStringLiteral("chartV3extra#7"));
+    ASSERT_NE(dock, nullptr);
+    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->symbol(), QStringLiteral("NQ"));
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart.data(), primary)
+        << "a restored extra is not the primary "
+        << (PrimaryChartRegistry::of(window)->chart ? PrimaryChartRegistry::of(window)->chart->parent()->objectName().toStdString() : "");
+    EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 1);
+    EXPECT_EQ(addExtraChartV3(window)->objectName(), QStringLiteral("chartV3extra#8"))
+        << "the restored name's number is never handed out again";
+}
+
+TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.onAddChartCanvasV3Panel();
+    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    ASSERT_TRUE(follower && own);
+    emit own->themeOverrideSelected(QStringLiteral("crt"));
+    EXPECT_EQ(own->themeOverrideName(), QStringLiteral("crt"));
+    const uint64_t crt = own->themeSignature();
+
+    const std::optional<ChartTheme> light = ChartTheme::preset(QStringLiteral("monochrome"));
+    ASSERT_TRUE(light.has_value());
+    PrimaryChartRegistry::of(window)->setChartTheme(*light);
+    core.tables().themeSwitch.callRange(ThemeSwitchStep::ExtraChartThemes, ThemeSwitchStep::ChartGridTheme, window,
+                                        true);
+    EXPECT_EQ(follower->themeSignature(), light->signature());
+    EXPECT_EQ(own->themeSignature(), crt) << "a chart with its own theme keeps it";
+
+    EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshExtraCharts));
+    core.tables().displayTimezone.callRange(DisplayTimezoneStep::RefreshExtraCharts,
+                                            DisplayTimezoneStep::RefreshChartGrid, window);
+    EXPECT_TRUE(follower->frameDirty());
+}
