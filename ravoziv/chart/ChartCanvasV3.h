@@ -1269,6 +1269,9 @@ private:
     mutable float m_sessionStatsBox[4] = {0, 0, 0, 0};
     mutable uint64_t m_sessionStatsKey = 0;
     mutable SessionFigures m_sessionFigures;
+    // The box as painted, at the canvas's device scale, with its device origin and key.
+    mutable sk_sp<SkImage> m_sessionBoxImage;
+    mutable uint64_t m_sessionBoxImageKey = 0;
     mutable uint64_t m_priceLimitKey = 0;
     mutable QList<QByteArray> m_priceLimitTexts;
     QList<PaperOrder> m_paperOrders;
