@@ -4,6 +4,8 @@
 
 #include "render/canvas/SkCanvas.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -256,7 +258,13 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
 
     // Between the price pane and the first pane: every pane scales together, from the weights
     // of the press.
+    // A band of depth heat in view, whose layer must follow the price pane's new height.
+    const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
+    chart->seedHeatHistory(QJsonArray{QJsonObject{
+        {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->prepareFrame();
+    ASSERT_TRUE(chart->hasHeatPicture());
+    const uint64_t heatKey = chart->heatLayerKey();
     const float top0 = chart->studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
@@ -265,6 +273,8 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
+    chart->prepareFrame();
+    EXPECT_NE(chart->heatLayerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);
     for (int i = 0; i < 3; ++i)
