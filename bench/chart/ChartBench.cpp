@@ -1,9 +1,11 @@
 // The chart frame against its peer, plain QPainter drawing the same candles on a QImage of the
 // same size: a cold full frame of 5,000 bars with grid, chrome and crosshair; the 60 Hz live
 // path (50 prints, the frame tick's work and a paint over an unchanged base); a crosshair
-// move; and rasterising the chart layer on the GUI thread against adopting a background one.
+// move; rasterising the chart layer on the GUI thread against adopting a background one; and a
+// drag of the chart with 200 drawings against the same drag without them.
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -188,6 +190,78 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     b.chart->setChartType(ChartCanvasV3::ChartType::Candles);
 }
 BENCHMARK(BM_ChartLayerBackgroundAdoption)->Unit(benchmark::kMillisecond);
+
+// A drag of the chart with 200 drawings on it against the same drag without them: each frame of
+// a pan shows the painted drawings shifted instead of painting them again.
+struct PanBenchChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+    QList<LevelObject> drawings;
+    PanBenchChart() {
+        chartbench::ensureApp();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->resize(kW, kH);
+        chart->setTimeframe("1m");
+        chart->levelsEnabled = true;
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Viewport& vp = chart->viewportForTest();
+        vp.barWidth = 4.0f;
+        vp.visibleBars = 382;
+        vp.first = kBars - 382 - 200;
+        chart->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->repaint();
+        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+        const uint64_t first = chart->visibleFirst(), count = chart->visibleCount();
+        const int64_t t0 = (chartbench::kLastStartSec - int64_t(kBars - 1) * 60) * 1000;
+        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone, LevelKind::Rect,
+                                   LevelKind::Fib, LevelKind::Channel, LevelKind::Vertical, LevelKind::Arrow};
+        for (int i = 0; i < 200; ++i) {
+            LevelObject o;
+            o.id = i + 1;
+            o.symbol = "ES";
+            o.kind = kinds[i % 8];
+            o.price1 = std::round((lo + (hi - lo) * (0.1 + 0.8 * double(i % 37) / 37.0)) * 4) / 4;
+            o.price2 = o.price1 - 6;
+            o.price3 = o.price1 + 12;
+            const uint64_t a = first + uint64_t(i * 7) % std::max<uint64_t>(count - 40, 1);
+            o.t1Ms = t0 + int64_t(a) * 60000;
+            o.t2Ms = o.t1Ms + 20 * 60000;
+            o.t3Ms = o.t1Ms + 30 * 60000;
+            o.colorIndex = 2 + i % 10;
+            drawings.append(o);
+        }
+    }
+    void mouse(QEvent::Type type, QPointF at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    }
+};
+
+void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
+    static PanBenchChart b;
+    b.chart->setLevels(state.range(0) ? b.drawings : QList<LevelObject>{});
+    b.chart->repaint();
+    const QPointF press(800, 450);
+    b.mouse(QEvent::MouseButtonPress, press);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth by a few bars, so the view stays among the drawings.
+        const int k = step++ % 16;
+        b.mouse(QEvent::MouseMove, press + QPointF(4.0 * (k < 8 ? k : 16 - k), 0));
+        b.chart->repaint();
+    }
+    b.mouse(QEvent::MouseButtonRelease, press);
+    state.counters["shifted"] = double(b.chart->drawingsShiftedFramesForTest());
+}
+BENCHMARK(BM_ChartPanFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -198,7 +198,10 @@ public:
     // The x of a wall-clock time on the bars: the centre of the nearest bar, clamped to the plot.
     float heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper) const;
     void drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper, double lo, double hi) const;
-    bool hasHeatPicture() const { return bool(m_heatPicture); }
+    // The heat layer is defined (its picture is recorded only when something draws it as one).
+    bool hasHeatPicture() const { return m_heatLayerValid; }
+    // heatTimeToX of many times at once, the way the heat picture places its bands.
+    std::vector<float> heatColumnsForTest(const std::vector<int64_t>& times, const CoordinateMapper& mapper) const;
     uint64_t heatLayerKey() const { return m_heatLayerKey; }
     // Where the right-edge overlays sit: the gamma ladder's lane, the visible profile's lane and
     // the rightmost x that right-edge labels may use.
@@ -231,6 +234,9 @@ public:
         double price = 0;
     };
     VisibleProfile computeVisibleProfile() const;
+    // The same, kept while the bars, the rows in view and the price range stay: the gamma plates
+    // read it on every frame.
+    const VisibleProfile& visibleProfile() const;
     // The 70 % value area around `poc` over `volume` (ties grow upward); `lo` and `hi` the bounds.
     static void valueAreaOf(const std::vector<double>& volume, int poc, double total, int& lo, int& hi);
     // Rows of one session's point-of-control profile: one per tick, at least 32, at most 2,048.
@@ -262,6 +268,9 @@ public:
     // Liquidity resting in the book now (an open heat run seen within 5 s) within [lo, hi].
     QList<RestingLevel> restingNow(double lo, double hi, int64_t nowMs) const;
     static QList<RestingLevel> shelvesFrom(const QList<RestingLevel>& resting);
+    // shelvesFrom(restingNow()) over the shown range, kept until the heat table changes, the range
+    // moves or a run in it has been quiet for 5 s.
+    const QList<RestingLevel>& shelvesInView() const;
     static Confluence confluenceFor(double price, double tol, double poc, double vah, double val,
                                     const QList<RestingLevel>& shelves);
     int gammaAgreeFor(const RavozivGexLevel& level, const VisibleProfile& profile,
@@ -468,6 +477,7 @@ public:
     QRegion cursorDamageRegion();
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
+    int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
     const QImage& presentedPixelsForTest() const { return m_rasterPixels; }
     void setDragForTest(bool chartDrag) { m_panActive = chartDrag; }
 
@@ -594,6 +604,8 @@ public:
     uint64_t reloadStudyType(const QString& typeId);
     void moveSubpane(uint64_t id, int delta);
     int subpaneDividerAt(float x, float y) const;
+    int dividerDragIndex() const { return m_dividerDragIndex; }
+    bool dividerHover() const { return m_dividerHover; }
     void clearStudies();
     int studyCount() const;
     QList<QPair<QString, quint64>> activeStudies() const;
@@ -1075,6 +1087,26 @@ private:
     sk_sp<SkImage> m_heatImage;
     QImage m_heatPixels;
     uint64_t m_heatLayerKey = 0;
+    bool m_heatLayerValid = false;
+    uint64_t m_heatChanges = 0; // every change of the heat table
+    struct VisibleProfileMemo {
+        uint64_t workspace = ~0ull, data = 0, first = 0, count = 0;
+        double lo = 0, hi = 0;
+        float plotHeight = -1;
+        VisibleProfile profile;
+    };
+    mutable VisibleProfileMemo m_visibleProfileMemo;
+    struct ShelvesMemo {
+        uint64_t changes = ~0ull;
+        double lo = 0, hi = 0;
+        int64_t from = 0, until = -1; // the times the shelves hold for
+        QList<RestingLevel> shelves;
+    };
+    mutable ShelvesMemo m_shelvesMemo;
+    CoordinateMapper m_heatMapper;
+    double m_heatPriceLo = 0, m_heatPriceHi = 0;
+    const sk_sp<SkPicture>& heatLayerPicture();
+    void dropHeatLayer();
     void clearHeatHistory();
     void trimHeatTable();
     void rebuildHeatLayer();
@@ -1220,6 +1252,25 @@ private:
     // them composes the layer again instead of painting every drawing.
     sk_sp<SkImage> m_drawingsLayer;
     uint64_t m_drawingsKey = 0;
+    // While the chart is dragged or flung the drawings are not painted again every frame: those
+    // tied to times move with the bars as a shifted image, those spanning the plot (levels,
+    // zones, alert lines) keep their x, and both follow the price axis. The view at rest paints
+    // them once more.
+    enum class LevelsPart : uint8_t { All, Spanning, Anchored };
+    LevelsPart m_levelsPart = LevelsPart::All;
+    struct PanDrawings {
+        sk_sp<SkImage> spanning, anchored;
+        uint64_t key = 0;
+        CoordinateMapper mapper;
+        QList<LevelHit> spanningHits, anchoredHits;
+        QHash<QString, float> alertY;
+    };
+    PanDrawings m_panDrawings;
+    int m_drawingsShiftedFrames = 0;
+    uint64_t computeDrawingsContentKey() const;
+    bool drawLevelsShifted(SkCanvas* canvas);
+    sk_sp<SkImage> paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse);
+    bool levelsPartTakes(LevelKind kind) const;
     bool m_tailOnRaster = false;   // the tail draws on the on-screen raster over a base snapshot
     bool m_tailFromLevels = false; // the raster already holds m_levelsSnapshot
     int m_levelsPassRuns = 0;
@@ -1255,6 +1306,9 @@ private:
     mutable float m_sessionStatsBox[4] = {0, 0, 0, 0};
     mutable uint64_t m_sessionStatsKey = 0;
     mutable SessionFigures m_sessionFigures;
+    // The box as painted, at the canvas's device scale, with its device origin and key.
+    mutable sk_sp<SkImage> m_sessionBoxImage;
+    mutable uint64_t m_sessionBoxImageKey = 0;
     mutable uint64_t m_priceLimitKey = 0;
     mutable QList<QByteArray> m_priceLimitTexts;
     QList<PaperOrder> m_paperOrders;
@@ -1295,6 +1349,20 @@ private:
     std::vector<LegendHit> m_legendHits;
     std::vector<PaneCtrlHit> m_paneCtrlHits;
     QRectF m_trendPanelRect;
+    // Dragging a divider between panes re-weighs them from the weights saved at the press
+    // (ChartCanvasV3_StudyPanes.cpp).
+    int m_dividerDragIndex = -1;
+    int m_dividerPressY = 0;
+    float m_dividerUnitHeight = 0;
+    float m_dividerAreaHeight = 0;
+    std::vector<uint64_t> m_dividerPaneIds;
+    std::vector<double> m_dividerPaneWeights;
+    bool m_dividerHover = false;
+    bool dividerPress(const QPoint& at);
+    bool dividerMove(Qt::MouseButtons buttons, const QPoint& at);
+    bool dividerDoubleClick(const QPoint& at);
+    void dividerHoverAt(const QPoint& at);
+    void endDividerDrag();
     struct ImageCache {
         uint64_t key = ~0ull;
         sk_sp<SkPicture> picture;

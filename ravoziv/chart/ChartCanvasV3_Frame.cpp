@@ -249,6 +249,8 @@ CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double 
 uint64_t ChartCanvasV3::computeBaseKey() const {
     FrameKey k;
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
+    // A pan shows the drawings shifted; the frame after it paints them where they lie.
+    k.flag(m_panActive || m_kineticActive, 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -288,11 +290,25 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
 uint64_t ChartCanvasV3::computeDrawingsKey() const {
+    const uint64_t content = computeDrawingsContentKey();
+    if (content == 0)
+        return 0;
+    FrameKey k;
+    k.add(computeBaseKey()).add(content);
+    return k.h == 0 ? 1 : k.h;
+}
+
+// What the drawings are and how they look, without where the view is: the part of the key a
+// pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
+uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
     const bool preview = levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
     if (preview || m_measuring)
         return 0;
     FrameKey k;
-    k.add(computeBaseKey()).flag(levelsEnabled, 0x4C).add(m_drawGeneration);
+    k.flag(levelsEnabled, 0x4C).add(m_drawGeneration).add(m_themeSignature);
+    k.add(uint64_t(width())).add(uint64_t(height())).addD(m_plotLeft).addD(m_plotTop).addD(m_plotWidth);
+    k.addD(m_plotHeight).add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
+    k.add(uint64_t(int(m_priceScaleMode))).flag(m_priceScaleInverted, 0x49).add(m_hoverGeneration);
     k.addD(m_tickSize).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));

@@ -2,6 +2,7 @@
 // chevrons and top-strike diamonds (scene tail), and the key levels with their plates, marked
 // where the visible profile or liquidity resting in the book agrees with them.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLines.h"
 
 #include "core/Translation.h"
 #include "market/PriceText.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace quorvane {
 
@@ -363,6 +365,31 @@ QList<ChartCanvasV3::RestingLevel> ChartCanvasV3::restingNow(double lo, double h
     return out;
 }
 
+const QList<ChartCanvasV3::RestingLevel>& ChartCanvasV3::shelvesInView() const {
+    const int64_t now = nowMs();
+    ShelvesMemo& memo = m_shelvesMemo;
+    if (memo.changes == m_heatChanges && memo.lo == m_shownPriceLo && memo.hi == m_shownPriceHi && memo.from <= now &&
+        now <= memo.until)
+        return memo.shelves;
+    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
+    memo.shelves = shelvesFrom(restingNow(lo, hi, now));
+    // The runs counted now stay counted until the first of them has been quiet for 5 s; the others
+    // come back only with a change of the table.
+    int64_t until = std::numeric_limits<int64_t>::max();
+    for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
+        const HeatLevel& l = it.value();
+        const double price = double(it.key()) / 1e6;
+        if (l.runStartMs != 0 && now - l.runLastMs <= 5000 && price >= lo && price <= hi)
+            until = std::min(until, l.runLastMs + 5000);
+    }
+    memo.changes = m_heatChanges;
+    memo.lo = lo;
+    memo.hi = hi;
+    memo.from = now;
+    memo.until = until;
+    return memo.shelves;
+}
+
 // Outsized resting size: at least three times the median and no less than the 90th percentile.
 QList<ChartCanvasV3::RestingLevel> ChartCanvasV3::shelvesFrom(const QList<RestingLevel>& resting) {
     if (resting.size() < 8)
@@ -428,8 +455,8 @@ int ChartCanvasV3::gammaAgreeFor(const RavozivGexLevel& level, const VisibleProf
 }
 
 QStringList ChartCanvasV3::gammaAlertEntriesForTest() const {
-    const VisibleProfile p = computeVisibleProfile();
-    const QList<RestingLevel> shelves = shelvesFrom(restingNow(m_shownPriceLo, m_shownPriceHi, nowMs()));
+    const VisibleProfile& p = visibleProfile();
+    const QList<RestingLevel>& shelves = shelvesInView();
     QList<RavozivGexLevel> levels;
     for (const RavozivGexLevel& l : m_gexLevels)
         if (l.price > 0)
@@ -477,8 +504,8 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
     const float startX = e.mode != 0 && std::clamp(m_gammaLadderPos, 0, 2) == 2 ? e.ladderRect[2] + 2 : plotL;
     const float R = e.rightLimitX;
     const int decimals = decimalsForTick(m_tickSize);
-    const VisibleProfile profile = computeVisibleProfile();
-    const QList<RestingLevel> shelves = shelvesFrom(restingNow(lo, hi, nowMs()));
+    const VisibleProfile& profile = visibleProfile();
+    const QList<RestingLevel>& shelves = shelvesInView();
     const CoordinateMapper m = mapperFor(m_viewport, lo, hi);
     struct Plate {
         float y;
@@ -551,7 +578,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
         if (boxValid && box[1] <= y && y <= box[3] && end > box[0])
             end = box[0] - 2;
         if (startX + 2 < end)
-            c->drawLine(startX, y, end, y, line);
+            chartHorizontalLine(c, startX, end, y, line);
     }
     for (size_t i = 0; i < plates.size(); ++i) {
         const Plate& p = plates[i];

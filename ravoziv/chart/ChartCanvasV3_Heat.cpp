@@ -46,6 +46,7 @@ int64_t ChartCanvasV3::heatPriceKey(double price) { return int64_t(std::llround(
 // ---------------------------------------------------------------- ingestion
 
 void ChartCanvasV3::accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t now, bool& changed) {
+    ++m_heatChanges;
     HeatLevel& level = m_heatLevels[priceKey];
     if (level.runStartMs == 0) {
         level.runStartMs = level.runLastMs = now;
@@ -78,6 +79,7 @@ void ChartCanvasV3::trimHeatTable() {
     const qsizetype cap = kHeatLevelCap;
     if (m_heatLevels.size() <= cap)
         return;
+    ++m_heatChanges;
     const size_t excess = size_t(m_heatLevels.size() - cap);
     struct Candidate {
         uint32_t peak;
@@ -171,6 +173,7 @@ void ChartCanvasV3::seedHeatHistory(const QJsonArray& episodes) {
         byKey[heatPriceKey(p)].push_back({t0, t1, rs >= 4294967295.0 ? 4294967295u : uint32_t(rs)});
     }
     bool changed = false;
+    ++m_heatChanges;
     for (auto it = byKey.begin(); it != byKey.end(); ++it) {
         std::vector<HeatEpisode>& list = it.value();
         std::stable_sort(list.begin(), list.end(),
@@ -223,9 +226,9 @@ void ChartCanvasV3::seedHeatHistory(const QJsonArray& episodes) {
 }
 
 void ChartCanvasV3::clearHeatHistory() {
+    ++m_heatChanges;
     m_heatLevels.clear();
-    m_heatPicture.reset();
-    m_heatImage.reset();
+    dropHeatLayer();
     ++m_heatGeneration;
 }
 
@@ -234,8 +237,7 @@ void ChartCanvasV3::setHeatmapEnabled(bool on) {
         return;
     m_heatmapEnabled = on;
     ++m_heatGeneration;
-    m_heatPicture.reset();
-    m_heatImage.reset();
+    dropHeatLayer();
     markDirty();
     update();
 }
@@ -285,6 +287,75 @@ float ChartCanvasV3::heatTimeToX(int64_t timeMs, const CoordinateMapper& mapper)
 
 namespace {
 
+// The x of a band's end for every time, as heatTimeToX gives it, for the many ends of one picture:
+// the rows whose x lies inside the plot are copied once into a flat list of times, ends before or
+// after them are pinned to the plot's edges without a search, and the others search only those.
+class HeatTimeColumns {
+public:
+    HeatTimeColumns(const QuorvaneChartV2HaBar* r, uint64_t n, int64_t (*rowTimeMs)(int64_t),
+                    const CoordinateMapper& m, float left, float right)
+        : m_mapper(m), m_left(left), m_right(right), m_n(n) {
+        if (!r || n == 0)
+            return;
+        m_t0 = rowTimeMs(r[0].time);
+        m_tn = rowTimeMs(r[n - 1].time);
+        // Rows 0..m_pinLeft - 1 lie at or left of the plot's left edge, m_pinRight.. at or right of
+        // its right edge (x grows with the row).
+        const auto firstWhere = [&](auto&& pred) {
+            uint64_t lo = 0, hi = n;
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                if (pred(m.xForRow(double(mid))))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        m_pinLeft = firstWhere([&](float x) { return x > left; });
+        m_pinRight = firstWhere([&](float x) { return x >= right; });
+        m_from = m_pinLeft == 0 ? 0 : m_pinLeft - 1;
+        const uint64_t to = std::max(std::min(m_pinRight, n - 1), m_from);
+        m_times.resize(size_t(to - m_from + 1));
+        for (uint64_t i = m_from; i <= to; ++i)
+            m_times[size_t(i - m_from)] = rowTimeMs(r[i].time);
+    }
+
+    float x(int64_t t) const {
+        if (m_n == 0 || t <= m_t0)
+            return m_left;
+        if (m_pinLeft > 0 && t <= at(m_pinLeft - 1))
+            return m_left;
+        if (m_pinRight < m_n && t > at(m_pinRight))
+            return m_right;
+        uint64_t index = m_n - 1;
+        if (t < m_tn) {
+            uint64_t lo = m_pinLeft, hi = std::min(m_pinRight, m_n - 1);
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                if (at(mid) >= t)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            index = lo;
+            if (index > 0 && t - at(index - 1) <= at(index) - t)
+                --index;
+        }
+        return std::clamp(m_mapper.xForRow(double(index)), m_left, m_right);
+    }
+
+private:
+    int64_t at(uint64_t i) const { return m_times[size_t(i - m_from)]; }
+
+    CoordinateMapper m_mapper;
+    float m_left, m_right;
+    uint64_t m_n;
+    int64_t m_t0 = 0, m_tn = 0;
+    uint64_t m_pinLeft = 0, m_pinRight = 0, m_from = 0;
+    std::vector<int64_t> m_times;
+};
+
 SkColor heatRampColor(const ChartTheme& theme, float t, int alpha) {
     const auto& s = theme.heatRamp;
     const auto mix = [&](int a, int b) {
@@ -316,8 +387,9 @@ void ChartCanvasV3::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper
     const int64_t now = nowMs();
     SkPaint fill;
     fill.setAntiAlias(false);
+    const HeatTimeColumns columns(rows(), rowCount(), &rowTimeMs, mapper, m_plotLeft, m_plotLeft + m_plotWidth);
     const auto segment = [&](int64_t start, uint32_t size, int64_t end, float y) {
-        const float x0 = heatTimeToX(start, mapper), x1 = heatTimeToX(end, mapper);
+        const float x0 = columns.x(start), x1 = columns.x(end);
         if (x1 - x0 < 0.5f)
             return;
         const float ratio = float(size) / float(norm);
@@ -352,13 +424,21 @@ void ChartCanvasV3::drawHeatmap(SkCanvas* canvas, const CoordinateMapper& mapper
     }
 }
 
+std::vector<float> ChartCanvasV3::heatColumnsForTest(const std::vector<int64_t>& times,
+                                                     const CoordinateMapper& mapper) const {
+    const HeatTimeColumns columns(rows(), rowCount(), &rowTimeMs, mapper, m_plotLeft, m_plotLeft + m_plotWidth);
+    std::vector<float> out;
+    for (const int64_t t : times)
+        out.push_back(columns.x(t));
+    return out;
+}
+
 // ---------------------------------------------------------------- heat layer
 
 // Busy: the view moves, so the layer that exists is kept (and not drawn) until it settles.
 void ChartCanvasV3::refreshHeatLayer(bool busy) {
     if (!m_heatmapEnabled || m_heatLevels.isEmpty()) {
-        m_heatPicture.reset();
-        m_heatImage.reset();
+        dropHeatLayer();
         return;
     }
     if (m_visibleCount == 0 || busy)
@@ -368,50 +448,73 @@ void ChartCanvasV3::refreshHeatLayer(bool busy) {
     k.addD(m_layerPriceLo).addD(m_layerPriceHi).add(uint64_t(int(m_priceScaleMode))).add(m_priceScaleInverted);
     k.add(m_dataGeneration).add(m_viewport.first).add(m_visibleCount);
     k.add(uint64_t(std::llround(double(m_viewport.barWidth) * 100)));
-    if (!m_heatPicture || k.h != m_heatLayerKey) {
+    // The plot itself: a sub-pane or the spread pane taking room moves every band.
+    k.addD(m_layerMapper.plotLeft).addD(m_layerMapper.plotTop).addD(m_layerMapper.plotHeight);
+    k.addD(m_layerMapper.barWidth).addD(m_layerMapper.firstPos).addD(m_plotWidth);
+    if (!m_heatLayerValid || k.h != m_heatLayerKey) {
         m_heatLayerKey = k.h;
         rebuildHeatLayer();
     }
 }
 
-void ChartCanvasV3::rebuildHeatLayer() {
+void ChartCanvasV3::dropHeatLayer() {
+    m_heatLayerValid = false;
+    m_heatPicture.reset();
     m_heatImage.reset();
-    if (m_visibleCount == 0 || m_heatLevels.isEmpty()) {
-        m_heatPicture.reset();
+}
+
+// The layer is defined here, on the chart layer's mapper and range; like the chart layer, a
+// settled CPU frame paints the bands straight into the image (recording them into a picture and
+// replaying it costs more than painting them), and the picture is recorded only when something
+// draws the layer as a picture.
+void ChartCanvasV3::rebuildHeatLayer() {
+    dropHeatLayer();
+    if (m_visibleCount == 0 || m_heatLevels.isEmpty())
         return;
+    m_heatLayerValid = true;
+    m_heatMapper = m_layerMapper;
+    m_heatPriceLo = m_layerPriceLo;
+    m_heatPriceHi = m_layerPriceHi;
+}
+
+const sk_sp<SkPicture>& ChartCanvasV3::heatLayerPicture() {
+    if (!m_heatPicture && m_heatLayerValid) {
+        SkPictureRecorder recorder;
+        SkCanvas* c =
+            recorder.beginRecording(SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1))));
+        drawHeatmap(c, m_heatMapper, m_heatPriceLo, m_heatPriceHi);
+        m_heatPicture = recorder.finishRecordingAsPicture();
     }
-    SkPictureRecorder recorder;
-    SkCanvas* c = recorder.beginRecording(SkRect::MakeWH(float(std::max(width(), 1)), float(std::max(height(), 1))));
-    drawHeatmap(c, m_layerMapper, m_layerPriceLo, m_layerPriceHi);
-    m_heatPicture = recorder.finishRecordingAsPicture();
+    return m_heatPicture;
 }
 
 void ChartCanvasV3::rasterizeHeatLayer() {
     m_heatImage.reset();
-    if (!m_heatPicture)
+    if (!m_heatLayerValid)
         return;
     m_heatImage = rasterizeLayerInto(m_heatPixels, [this](SkCanvas* c) {
         // Many short bands: one hand-off to a pool thread instead of Qt's fan-out per long band.
-        runOnOnePoolThread(c->qpainter(), [c, this] { c->drawPicture(m_heatPicture); });
+        runOnOnePoolThread(c->qpainter(),
+                           [c, this] { drawHeatmap(c, m_heatMapper, m_heatPriceLo, m_heatPriceHi); });
     });
 }
 
 // Called inside the plot clip, under the layer's vertical transform.
 void ChartCanvasV3::drawHeatLayer(SkCanvas* canvas, bool gpu) {
-    if (!m_heatmapEnabled || !m_heatPicture || m_visibleCount == 0 || m_panActive || m_priceAxisDragActive ||
+    if (!m_heatmapEnabled || !m_heatLayerValid || m_visibleCount == 0 || m_panActive || m_priceAxisDragActive ||
         m_kineticActive || m_zoomAnimActive)
         return;
     // The image is made at the widget's raster scale; another canvas (an export) takes the picture.
     const bool rasterScale =
         canvas->getBaseLayerSize().width() == std::max(1, int(std::lround(m_rasterScale * width())));
     if (gpu || m_rangeAnimating || !rasterScale) {
-        canvas->drawPicture(m_heatPicture);
+        canvas->drawPicture(heatLayerPicture());
         return;
     }
     if (!m_heatImage)
         rasterizeHeatLayer();
     if (!m_heatImage) {
-        canvas->drawPicture(m_heatPicture);
+        canvas->drawPicture(heatLayerPicture());
         return;
     }
     const SkMatrix keep = canvas->getTotalMatrix();

@@ -223,6 +223,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
     };
 
     for (const LevelObject& o : m_levels) {
+        if (!levelsPartTakes(o.kind))
+            continue;
         const bool sel = o.id != 0 && (o.id == m_primarySelectedId || m_selectedIds.contains(o.id));
         const bool muted = o.muted;
         const uint32_t c =
@@ -731,7 +733,7 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
     }
 
     // Price alerts the owner shows as lines.
-    for (const AlertLine& line : m_alertLines) {
+    for (const AlertLine& line : m_levelsPart == LevelsPart::Anchored ? QList<AlertLine>() : m_alertLines) {
         if (!(lo < line.second && line.second < hi))
             continue;
         const float y = lvSnap(m.priceToY(line.second));
@@ -742,6 +744,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
         m_alertLineY.insert(line.first, y);
     }
 
+    if (m_levelsPart == LevelsPart::Spanning)
+        return;
     drawPlacementPreview(canvas);
 
     if (m_measuring) {

@@ -201,12 +201,12 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (m_panActive || m_priceAxisDragActive || m_timeAxisDragActive) {
+    if (m_panActive || m_priceAxisDragActive || m_timeAxisDragActive || m_dividerDragIndex >= 0) {
         logFormatted(LogLevel::Warn,
                      "chartv3: stale gesture flags at press (drag={} scale={} tscale={}) - clearing wedge", m_panActive,
                      m_priceAxisDragActive, m_timeAxisDragActive);
         endGestureFlags();
-        unsetCursor();
+        endDividerDrag();
         applyPendingWorkspace();
     }
     const QPoint at = event->position().toPoint();
@@ -240,6 +240,10 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         openSymbolPicker();
         return;
     }
+    if (dividerPress(at)) {
+        event->accept();
+        return;
+    }
     if (at.x() >= W - kNavGutter) {
         m_priceAxisDragActive = true;
         m_priceAxisPressY = at.y();
@@ -269,7 +273,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (drawingMove(event, at)) {
+    if (drawingMove(event, at) || dividerMove(event->buttons(), at)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -351,6 +355,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
         m_cursorDirty = true;
+        dividerHoverAt(at);
         drawingHover(at);
     }
     QWidget::mouseMoveEvent(event);
@@ -367,7 +372,9 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     bool ended = true;
-    if (m_timeAxisDragActive) {
+    if (m_dividerDragIndex >= 0) {
+        endDividerDrag();
+    } else if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
         m_gestureMoved = std::abs(m_viewport.slotWidth(float(width() - 72)) - m_barWidthAtPress) > 0.01f;
         unsetCursor();
@@ -423,6 +430,10 @@ void ChartCanvasV3::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const int W = width(), H = height();
+    if (dividerDoubleClick(at)) {
+        event->accept();
+        return;
+    }
     if (at.y() >= H - kNavTimeBand && at.x() >= int(kNavLeft) && at.x() < W - kNavGutter) {
         // The time axis only: the price scale stays as it is.
         stopKinetic();
@@ -517,11 +528,15 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_groupDragCopies.clear();
     m_cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
-    if ((m_panActive || m_priceAxisDragActive) && !held) {
+    if (m_dividerHover) {
+        m_dividerHover = false;
+        unsetCursor();
+    }
+    if ((m_panActive || m_priceAxisDragActive || m_dividerDragIndex >= 0) && !held) {
         m_panActive = false;
         m_verticalPanActive = false;
         m_priceAxisDragActive = false;
-        unsetCursor();
+        endDividerDrag();
         applyPendingWorkspace();
     }
     m_lastPublishedCrosshair = std::numeric_limits<int64_t>::min();

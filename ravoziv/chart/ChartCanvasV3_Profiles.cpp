@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "chart/ChartLines.h"
 #include "core/Theme.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/SessionClock.h"
@@ -40,14 +41,16 @@ void profileRowSpan(const CoordinateMapper& m, double low, double h, int r, floa
         bottom = top + 1;
 }
 
-void profileHLine(SkCanvas* c, float x0, float x1, float y, SkColor color, const sk_sp<SkPathEffect>& dash = nullptr) {
+// `period` is the dash's on and off length together.
+void profileHLine(SkCanvas* c, float x0, float x1, float y, SkColor color, const sk_sp<SkPathEffect>& dash = nullptr,
+                  float period = 0) {
     SkPaint p(color);
     p.setStyle(SkPaint::kStroke_Style);
     p.setStrokeWidth(1);
     p.setAntiAlias(false);
     if (dash)
         p.setPathEffect(dash);
-    c->drawLine(x0, y, x1, y, p);
+    chartHorizontalLine(c, x0, x1, y, p, period);
 }
 
 // The smallest positive step between bar times over up to 511 pairs from `first`; 0 when none.
@@ -139,10 +142,13 @@ ChartCanvasV3::VisibleProfile ChartCanvasV3::computeVisibleProfile() const {
         const int top = rowOf(std::max(r[i].ha_high, r[i].ha_low));
         const int bottom = rowOf(std::min(r[i].ha_high, r[i].ha_low));
         const double span = double(top - bottom + 1);
+        // Each row of the bar gets the same share, worked out once.
+        const double v = r[i].volume / span, b = r[i].buy_volume / span, s = r[i].sell_volume / span;
+        double *vol = p.volume.data(), *buy = p.buyVolume.data(), *sell = p.sellVolume.data();
         for (int k = bottom; k <= top; ++k) {
-            p.volume[size_t(k)] += r[i].volume / span;
-            p.buyVolume[size_t(k)] += r[i].buy_volume / span;
-            p.sellVolume[size_t(k)] += r[i].sell_volume / span;
+            vol[k] += v;
+            buy[k] += b;
+            sell[k] += s;
         }
     }
     double best = 0, total = 0;
@@ -162,8 +168,25 @@ ChartCanvasV3::VisibleProfile ChartCanvasV3::computeVisibleProfile() const {
     return p;
 }
 
+const ChartCanvasV3::VisibleProfile& ChartCanvasV3::visibleProfile() const {
+    VisibleProfileMemo& memo = m_visibleProfileMemo;
+    if (memo.workspace != m_workspaceGeneration || memo.data != m_dataGeneration || memo.first != m_visibleFirst ||
+        memo.count != m_visibleCount || memo.lo != m_shownPriceLo || memo.hi != m_shownPriceHi ||
+        memo.plotHeight != m_plotHeight) {
+        memo.profile = computeVisibleProfile();
+        memo.workspace = m_workspaceGeneration;
+        memo.data = m_dataGeneration;
+        memo.first = m_visibleFirst;
+        memo.count = m_visibleCount;
+        memo.lo = m_shownPriceLo;
+        memo.hi = m_shownPriceHi;
+        memo.plotHeight = m_plotHeight;
+    }
+    return memo.profile;
+}
+
 void ChartCanvasV3::drawVolumeProfile(SkCanvas* c, const CoordinateMapper& m) const {
-    const VisibleProfile p = computeVisibleProfile();
+    const VisibleProfile& p = visibleProfile();
     if (p.pocRow < 0 || p.pocVolume <= 0)
         return;
     const EdgeLanes lanes = arbitrateEdgeLanes();
@@ -239,10 +262,11 @@ void ChartCanvasV3::drawSessionVolumeProfile(SkCanvas* c, const CoordinateMapper
             const int top = rowOf(std::max(r[i].ha_high, r[i].ha_low)),
                       bottom = rowOf(std::min(r[i].ha_high, r[i].ha_low));
             const double span = double(top - bottom + 1);
+            const double v = r[i].volume / span, b = r[i].buy_volume / span, s = r[i].sell_volume / span;
             for (int k = bottom; k <= top; ++k) {
-                vol[size_t(k)] += r[i].volume / span;
-                buy[size_t(k)] += r[i].buy_volume / span;
-                sell[size_t(k)] += r[i].sell_volume / span;
+                vol[size_t(k)] += v;
+                buy[size_t(k)] += b;
+                sell[size_t(k)] += s;
             }
         }
         int poc = -1;
@@ -281,8 +305,8 @@ void ChartCanvasV3::drawSessionVolumeProfile(SkCanvas* c, const CoordinateMapper
         int valRow = poc, vahRow = poc;
         valueAreaOf(vol, poc, total, valRow, vahRow);
         const SkColor va = SkColorSetA(m_theme.accent, 0x66);
-        profileHLine(c, x0, x1, std::round(m.priceToY(lo + (vahRow + 1) * h)) + 0.5f, va, dashFx24());
-        profileHLine(c, x0, x1, std::round(m.priceToY(lo + valRow * h)) + 0.5f, va, dashFx24());
+        profileHLine(c, x0, x1, std::round(m.priceToY(lo + (vahRow + 1) * h)) + 0.5f, va, dashFx24(), 6);
+        profileHLine(c, x0, x1, std::round(m.priceToY(lo + valRow * h)) + 0.5f, va, dashFx24(), 6);
         profileHLine(c, x0, x1, std::round(m.priceToY(lo + (poc + 0.5) * h)) + 0.5f, m_theme.accent);
     }
 }
@@ -402,7 +426,7 @@ void ChartCanvasV3::drawSessionPocOverlays(SkCanvas* c, const CoordinateMapper& 
         const float right = m_plotLeft + m_plotWidth;
         if (sx >= right)
             continue;
-        profileHLine(c, sx, right, y, SkColorSetA(m_theme.accent, 0x92), dashFx64());
+        profileHLine(c, sx, right, y, SkColorSetA(m_theme.accent, 0x92), dashFx64(), 10);
         m_nakedPocRays.push_back({y, sx, price});
     }
     std::sort(m_nakedPocRays.begin(), m_nakedPocRays.end(),

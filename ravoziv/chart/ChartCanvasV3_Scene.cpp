@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLines.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -104,60 +105,6 @@ const sk_sp<SkPathEffect>& sceneDash24() {
     return effect;
 }
 
-// A long vertical line is drawn in pieces of at most 88 device rows: Qt hands the blend of a
-// longer one to its worker pool, and the hand-over costs far more than the pixels on a busy
-// machine. Pieces start on whole dash periods from the line's start, so the dashes and pixels
-// come out as one line's would.
-void sceneVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPaint& paint, float period = 0) {
-    const QTransform t = canvas->getTotalMatrix().qtransform();
-    const float sy = float(t.m22());
-    if (t.type() > QTransform::TxScale || !(sy > 0) || !(y1 > y0) || paint.isAntiAlias()) {
-        canvas->drawLine(x, y0, x, y1, paint);
-        return;
-    }
-    float piece = 88.0f / sy;
-    if (period > 0) {
-        const float periods = std::floor(88.0f / (period * sy));
-        if (periods < 1) {
-            canvas->drawLine(x, y0, x, y1, paint);
-            return;
-        }
-        piece = periods * period;
-    }
-    for (float a = y0; a < y1; a += piece)
-        canvas->drawLine(x, a, x, std::min(a + piece, y1), paint);
-}
-
-// A solid one-pixel horizontal line as the rectangle it covers: Qt strokes an aliased line pixel
-// by pixel, one span each, and a line longer than 95 pixels goes to the worker pool; a
-// rectangle is one span. Dashed lines are drawn in pieces of whole dash periods instead.
-void sceneHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const SkPaint& paint, float period = 0) {
-    const QTransform t = canvas->getTotalMatrix().qtransform();
-    const float sx = float(t.m11());
-    if (t.type() > QTransform::TxScale || !(sx > 0) || !(x1 > x0) || paint.isAntiAlias()) {
-        canvas->drawLine(x0, y, x1, y, paint);
-        return;
-    }
-    if (period <= 0) {
-        if (paint.getStrokeWidth() != 1 || paint.getPathEffect()) {
-            canvas->drawLine(x0, y, x1, y, paint);
-            return;
-        }
-        SkPaint fill(paint);
-        fill.setStyle(SkPaint::kFill_Style);
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 0.5f, x1, y + 0.5f), fill);
-        return;
-    }
-    const float periods = std::floor(88.0f / (period * sx));
-    if (periods < 1) {
-        canvas->drawLine(x0, y, x1, y, paint);
-        return;
-    }
-    const float piece = periods * period;
-    for (float a = x0; a < x1; a += piece)
-        canvas->drawLine(a, y, std::min(a + piece, x1), y, paint);
-}
-
 } // namespace
 
 int ChartCanvasV3::decimals() const {
@@ -243,7 +190,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
-            sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
+            chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
         }
     } else {
         const double step = sceneGridStep(lo, hi, m_tickSize, n);
@@ -251,7 +198,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             int guard = 0;
             for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
                 const float y = sceneSnap(m.priceToY(v));
-                sceneHorizontalLine(canvas, m_plotLeft, right, y, grid);
+                chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
             }
         }
     }
@@ -261,7 +208,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
             const float x = sceneSnap(m.xForRow(double(i)));
             if (x < m_plotLeft || x > right)
                 continue;
-            sceneVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
+            chartVerticalLine(canvas, x, m_plotTop, m_plotTop + m_plotHeight, grid);
         }
     }
     const uint64_t count = rowCount();
@@ -271,7 +218,7 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         line.setStyle(SkPaint::kStroke_Style);
         line.setStrokeWidth(1);
         const float y = sceneSnap(m.priceToY(prev));
-        sceneHorizontalLine(canvas, m_plotLeft, right, y, line);
+        chartHorizontalLine(canvas, m_plotLeft, right, y, line);
     }
 }
 
@@ -509,6 +456,9 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
+    if ((m_panActive || m_kineticActive) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+        return;
+    m_panDrawings = {};
     const uint64_t key = paintsOnRaster(target) ? computeDrawingsKey() : 0;
     if (key == 0) {
         m_drawingsLayer.reset();
@@ -539,6 +489,125 @@ void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
     canvas->resetMatrix();
     canvas->drawImage(m_drawingsLayer, 0, 0);
     canvas->restore();
+}
+
+bool ChartCanvasV3::levelsPartTakes(LevelKind kind) const {
+    if (m_levelsPart == LevelsPart::All)
+        return true;
+    const bool spanning = kind == LevelKind::Horizontal || kind == LevelKind::Zone;
+    return spanning == (m_levelsPart == LevelsPart::Spanning);
+}
+
+// One part of the drawings alone on a transparent layer of the canvas's device size.
+sk_sp<SkImage> ChartCanvasV3::paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse) {
+    const SkISize size = canvas->getBaseLayerSize();
+    QImage pixels = SkImage::reclaimPixels(std::move(reuse));
+    if (pixels.size() != QSize(size.width(), size.height()))
+        pixels = QImage(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return nullptr;
+    pixels.fill(Qt::transparent);
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(size.width(), size.height()),
+                                                      pixels.bits(), size_t(pixels.bytesPerLine()));
+    if (!surface)
+        return nullptr;
+    SkCanvas* layer = surface->getCanvas();
+    layer->setMatrix(canvas->getTotalMatrix());
+    m_levelsPart = part;
+    runOnOnePoolThread(layer->qpainter(), [this, layer] { drawLevels(layer); });
+    m_levelsPart = LevelsPart::All;
+    surface->endPainting();
+    surface.reset();
+    return SkImage::adopt(std::move(pixels));
+}
+
+// The view moved under the drawings: the spanning ones are placed again by the price axis alone,
+// the others also by the bars' shift. A change of slot width, of the plot, of the drawings
+// themselves or a price scale stretched by more than 6% paints both parts again. The hit records
+// move with the pictures, so a press right after the drag finds what is shown.
+bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
+    const uint64_t key = computeDrawingsContentKey();
+    const double lo = m_shownPriceLo, hi = m_shownPriceHi;
+    if (key == 0 || m_visibleCount == 0 || !(m_plotHeight > 0) || !(lo < hi))
+        return false;
+    const SkISize size = canvas->getBaseLayerSize();
+    const CoordinateMapper now = mapperFor(m_viewport, lo, hi);
+    PanDrawings& pan = m_panDrawings;
+    float dx = 0, sy = 1, ty = 0;
+    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored->dimensions() == size &&
+                   pan.mapper.barWidth == now.barWidth;
+    if (shifted) {
+        const CoordinateMapper& was = pan.mapper;
+        dx = now.xForRow(was.firstPos) - was.xForRow(was.firstPos);
+        // Two prices of the painted range give the vertical map, an affine one in every scale mode.
+        const double pa = was.yToPrice(was.plotTop), pb = was.yToPrice(was.plotTop + was.plotHeight);
+        const float a0 = was.priceToY(pa), b0 = was.priceToY(pb), a1 = now.priceToY(pa), b1 = now.priceToY(pb);
+        sy = std::abs(b0 - a0) > 1e-3f ? (b1 - a1) / (b0 - a0) : 0.0f;
+        ty = a1 - sy * a0;
+        shifted = std::isfinite(dx) && std::isfinite(ty) && std::abs(sy - 1) <= 0.06f;
+    }
+    if (!shifted) {
+        pan.spanning = paintLevelsPart(canvas, LevelsPart::Spanning, std::move(pan.spanning));
+        pan.spanningHits = m_levelHits;
+        pan.alertY = m_alertLineY;
+        pan.anchored = paintLevelsPart(canvas, LevelsPart::Anchored, std::move(pan.anchored));
+        pan.anchoredHits = m_levelHits;
+        if (!pan.spanning || !pan.anchored) {
+            pan = {};
+            return false;
+        }
+        pan.key = key;
+        pan.mapper = now;
+        dx = 0;
+        sy = 1;
+        ty = 0;
+    } else {
+        ++m_drawingsShiftedFrames;
+    }
+    const SkMatrix keep = canvas->getTotalMatrix();
+    const float kx = keep.getScaleX(), ky = keep.getScaleY();
+    // Whole device pixels keep the lines as crisp as they were painted.
+    if (sy == 1.0f) {
+        dx = kx > 0 ? std::round(dx * kx) / kx : dx;
+        ty = ky > 0 ? std::round(ty * ky) / ky : ty;
+    }
+    const auto moved = [&](const LevelHit& h, float ox) {
+        LevelHit m = h;
+        if (h.segment) {
+            m.x1 += ox;
+            m.x2 += ox;
+            m.y1 = sy * h.y1 + ty;
+            m.y2 = sy * h.y2 + ty;
+        } else {
+            m.x += ox;
+            m.y = sy * h.y + ty;
+            m.h = sy * h.h;
+        }
+        return m;
+    };
+    m_levelHits.clear();
+    for (const LevelHit& h : pan.spanningHits)
+        m_levelHits.append(moved(h, 0));
+    for (const LevelHit& h : pan.anchoredHits)
+        m_levelHits.append(moved(h, dx));
+    m_alertLineY.clear();
+    for (auto it = pan.alertY.cbegin(); it != pan.alertY.cend(); ++it)
+        m_alertLineY.insert(it.key(), sy * it.value() + ty);
+
+    canvas->save();
+    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+    const auto place = [&](const sk_sp<SkImage>& image, float ox) {
+        canvas->save();
+        canvas->translate(ox, ty);
+        canvas->scale(1, sy);
+        canvas->scale(kx > 0 ? 1 / kx : 1, ky > 0 ? 1 / ky : 1);
+        canvas->drawImage(image, 0, 0);
+        canvas->restore();
+    };
+    place(pan.spanning, 0);
+    place(pan.anchored, dx);
+    canvas->restore();
+    return true;
 }
 
 void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
@@ -592,7 +661,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
-    sceneVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
+    chartVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
     drawChromeLayer(canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
@@ -953,7 +1022,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         line.setStrokeWidth(1);
         line.setPathEffect(sceneDash33());
         const float y = std::clamp(m.priceToY(p), m_plotTop + 1, plotBottom - 1);
-        sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
+        chartHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, y, line, 6);
     }
     {
         // The last price, and the visible volume profile's point of control when that pass set
@@ -1050,12 +1119,12 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
     const bool externalTime = m_externalCrosshairMs != std::numeric_limits<int64_t>::min();
     if (m_crosshairFraction >= 0 && !externalTime) {
         const float x = m_plotLeft + float(m_crosshairFraction) * m_plotWidth;
-        sceneVerticalLine(canvas, x, m_plotTop, plotBottom, linked, 8);
+        chartVerticalLine(canvas, x, m_plotTop, plotBottom, linked, 8);
     }
     float ex = 0;
     if (externalTime && m_mouse.x() < 0 && externalTimeToX(m_externalCrosshairMs, m, ex)) {
         ex = std::clamp(ex, m_plotLeft, m_plotLeft + m_plotWidth);
-        sceneVerticalLine(canvas, ex, m_plotTop, plotBottom, linked, 8);
+        chartVerticalLine(canvas, ex, m_plotTop, plotBottom, linked, 8);
     }
 
     // The way back to the newest bars while they are out of view.
@@ -1098,8 +1167,8 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     line.setStyle(SkPaint::kStroke_Style);
     line.setStrokeWidth(1);
     line.setPathEffect(sceneDash44());
-    sceneVerticalLine(canvas, cx, m_plotTop, m_plotTop + m_plotHeight, line, 8);
-    sceneHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, my + 0.5f, line, 8);
+    chartVerticalLine(canvas, cx, m_plotTop, m_plotTop + m_plotHeight, line, 8);
+    chartHorizontalLine(canvas, m_plotLeft, m_plotLeft + m_plotWidth, my + 0.5f, line, 8);
 
     const SkFont font = sceneMono(10);
     const int d = decimals();

@@ -9,6 +9,9 @@
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkSurface.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/skia_text.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace quorvane {
@@ -163,22 +167,69 @@ void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
     m_sessionStatsBox[1] = top;
     m_sessionStatsBox[2] = left + w;
     m_sessionStatsBox[3] = top + h;
-    SkPaint fill(SkColorSetA(m_theme.bgPanel, 0xe6));
-    c->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), fill);
-    SkPaint rim(m_theme.borderStrong);
-    rim.setStyle(SkPaint::kStroke_Style);
-    rim.setStrokeWidth(1);
-    c->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), rim);
-    SkPaint labelInk(SkColorSetA(m_theme.fgMuted, 0xe6));
-    labelInk.setAntiAlias(true);
-    SkPaint valueInk(m_theme.fgSecondary);
-    valueInk.setAntiAlias(true);
-    for (int i = 0; i < 4; ++i) {
-        const float y = top + 14.5f + 13.0f * float(i);
-        drawCachedText(c, l8[size_t(i)].constData(), left + 7, y, font, labelInk);
-        const float vw = measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size()));
-        drawCachedText(c, v8[size_t(i)].constData(), left + w - 7 - vw, y, font, valueInk);
+    const auto paint = [&](SkCanvas* canvas) {
+        SkPaint fill(SkColorSetA(m_theme.bgPanel, 0xe6));
+        canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), fill);
+        SkPaint rim(m_theme.borderStrong);
+        rim.setStyle(SkPaint::kStroke_Style);
+        rim.setStrokeWidth(1);
+        canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), rim);
+        SkPaint labelInk(SkColorSetA(m_theme.fgMuted, 0xe6));
+        labelInk.setAntiAlias(true);
+        SkPaint valueInk(m_theme.fgSecondary);
+        valueInk.setAntiAlias(true);
+        for (int i = 0; i < 4; ++i) {
+            const float y = top + 14.5f + 13.0f * float(i);
+            drawCachedText(canvas, l8[size_t(i)].constData(), left + 7, y, font, labelInk);
+            const float vw = measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size()));
+            drawCachedText(canvas, v8[size_t(i)].constData(), left + w - 7 - vw, y, font, valueInk);
+        }
+    };
+    // The box changes with its figures, not with the prints under it: painted once into an image
+    // of its own at the canvas's device scale and whole-pixel origin (so its pixels are those
+    // painted in place), then only copied on every frame.
+    const SkMatrix matrix = c->getTotalMatrix();
+    const float kx = matrix.getScaleX(), ky = matrix.getScaleY();
+    const bool plainScale =
+        matrix.qtransform().type() <= QTransform::TxScale && kx > 0 && ky > 0 && matrix.getTranslateX() == 0 &&
+        matrix.getTranslateY() == 0;
+    if (!plainScale) {
+        paint(c);
+        return;
     }
+    const int ox = int(std::floor(left * kx)) - 1, oy = int(std::floor(top * ky)) - 1;
+    const int iw = int(std::ceil((left + w) * kx)) + 2 - ox, ih = int(std::ceil((top + h) * ky)) + 2 - oy;
+    uint64_t imageKey = sessionBoxMix(1469598103934665603ull, m_themeSignature);
+    for (int i = 0; i < 4; ++i)
+        imageKey = sessionBoxMix(sessionBoxMix(imageKey, sessionBoxFnv(l8[size_t(i)])), sessionBoxFnv(v8[size_t(i)]));
+    for (const float v : {left, top, w, h, kx, ky})
+        imageKey = sessionBoxMix(imageKey, uint64_t(std::bit_cast<uint32_t>(v)));
+    if (!m_sessionBoxImage || imageKey != m_sessionBoxImageKey) {
+        m_sessionBoxImage.reset();
+        QImage pixels(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (!pixels.isNull()) {
+            pixels.fill(Qt::transparent);
+            if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(iw, ih), pixels.bits(),
+                                                                  size_t(pixels.bytesPerLine()))) {
+                SkCanvas* box = surface->getCanvas();
+                box->translate(-float(ox), -float(oy));
+                box->scale(kx, ky);
+                paint(box);
+                surface->endPainting();
+                surface.reset();
+                m_sessionBoxImage = SkImage::adopt(std::move(pixels));
+                m_sessionBoxImageKey = imageKey;
+            }
+        }
+    }
+    if (!m_sessionBoxImage) {
+        paint(c);
+        return;
+    }
+    c->save();
+    c->resetMatrix();
+    c->drawImage(m_sessionBoxImage, float(ox), float(oy));
+    c->restore();
 }
 
 // ---------------------------------------------------------------- price limits

@@ -7,6 +7,7 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartStudyButtons.h"
+#include "chart/StudyListFormat.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -553,6 +554,109 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
         ink.setAntiAlias(true);
         drawCachedText(canvas, utf8.constData(), x, y, font, ink);
     }
+}
+
+// ---------------------------------------------------------------- dividers
+
+// A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that
+// comes back to where it started gives the weights back exactly.
+bool ChartCanvasV3::dividerPress(const QPoint& at) {
+    if (!m_studyManager)
+        return false;
+    const int index = subpaneDividerAt(float(at.x()), float(at.y()));
+    if (index < 0 || !(m_studyPaneHeight > 1))
+        return false;
+    m_dividerDragIndex = index;
+    m_dividerPressY = at.y();
+    m_dividerUnitHeight = m_studyPaneHeight;
+    m_dividerAreaHeight = m_studyPanesTotal;
+    m_dividerPaneIds.clear();
+    m_dividerPaneWeights.clear();
+    for (const StudyPane& pane : m_studyPanes) {
+        const studies::StudyInstance* inst = m_studyManager->find(pane.studyId);
+        m_dividerPaneIds.push_back(pane.studyId);
+        m_dividerPaneWeights.push_back(inst ? inst->paneWeight : 1.0);
+    }
+    m_dividerHover = false;
+    setCursor(Qt::SizeVerCursor);
+    return true;
+}
+
+bool ChartCanvasV3::dividerMove(Qt::MouseButtons buttons, const QPoint& at) {
+    if (m_dividerDragIndex < 0)
+        return false;
+    if (!(buttons & Qt::LeftButton)) {
+        endDividerDrag();
+        return false;
+    }
+    const size_t n = m_dividerPaneIds.size();
+    if (!m_studyManager || !(m_dividerUnitHeight > 1) || n == 0)
+        return true;
+    const std::vector<double>& w = m_dividerPaneWeights;
+    std::vector<std::pair<size_t, double>> next;
+    const size_t k = size_t(m_dividerDragIndex);
+    if (k == 0) {
+        // Between the price pane and the first pane: all panes grow or shrink together.
+        const double a = std::max(double(m_dividerAreaHeight), 1.0);
+        const double ratio = std::clamp((a + double(m_dividerPressY - at.y())) / a, 0.1, 10.0);
+        for (size_t i = 0; i < n; ++i)
+            next.emplace_back(i, std::clamp(w[i] * ratio, kPaneWeightMin, kPaneWeightMax));
+    } else if (k < n) {
+        // Between two panes: what one gains the other gives, each kept within the weight bounds.
+        const double delta = double(at.y() - m_dividerPressY) / double(m_dividerUnitHeight);
+        const double lo = std::max(kPaneWeightMin - w[k - 1], w[k] - kPaneWeightMax);
+        const double hi = std::min(w[k] - kPaneWeightMin, kPaneWeightMax - w[k - 1]);
+        const double d = std::clamp(delta, std::min(lo, hi), std::max(lo, hi));
+        next.emplace_back(k - 1, w[k - 1] + d);
+        next.emplace_back(k, w[k] - d);
+    }
+    bool changed = false;
+    for (const auto& [i, weight] : next)
+        if (studies::StudyInstance* inst = m_studyManager->find(m_dividerPaneIds[i]); inst && inst->paneWeight != weight) {
+            inst->paneWeight = weight;
+            changed = true;
+        }
+    if (changed)
+        ++m_studyConfigGeneration;
+    invalidateLayer();
+    repaint();
+    return true;
+}
+
+void ChartCanvasV3::endDividerDrag() {
+    m_dividerDragIndex = -1;
+    m_dividerPaneIds.clear();
+    m_dividerPaneWeights.clear();
+    unsetCursor();
+}
+
+// A double click on a divider gives every pane its even share again.
+bool ChartCanvasV3::dividerDoubleClick(const QPoint& at) {
+    if (!m_studyManager || subpaneDividerAt(float(at.x()), float(at.y())) < 0)
+        return false;
+    bool changed = false;
+    for (const StudyPane& pane : m_studyPanes)
+        if (studies::StudyInstance* inst = m_studyManager->find(pane.studyId); inst && inst->paneWeight != 1.0) {
+            inst->paneWeight = 1.0;
+            changed = true;
+        }
+    if (changed) {
+        ++m_studyConfigGeneration;
+        invalidateLayer();
+        repaint();
+    }
+    return true;
+}
+
+void ChartCanvasV3::dividerHoverAt(const QPoint& at) {
+    const bool on = subpaneDividerAt(float(at.x()), float(at.y())) >= 0;
+    if (on == m_dividerHover)
+        return;
+    m_dividerHover = on;
+    if (on)
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
 }
 
 } // namespace quorvane

@@ -24,9 +24,11 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -1155,4 +1157,88 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     chart->setPointerForTest(460, 280);
     chart->repaint(chart->cursorDamageRegion());
     EXPECT_EQ(chart->levelsPassRunsForTest(), placing + 2);
+}
+
+TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemOnce) {
+    auto chart = chartOn();
+    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    ChartDrawingAccess::lockRange(*chart, lo, hi);
+    const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };
+    const auto minutesAgo = [](int m) { return int64_t(kDrawLastStartSec - int64_t(m) * 60) * 1000; };
+    QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, at(0.85)),
+                              drawLevel(2, LevelKind::Trendline, at(0.3), at(0.6), minutesAgo(100), minutesAgo(20)),
+                              drawLevel(3, LevelKind::Zone, at(0.12), at(0.18)),
+                              drawLevel(4, LevelKind::Rect, at(0.7), at(0.5), minutesAgo(90), minutesAgo(60))};
+    chart->setLevels(levels);
+    chart->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    chart->setPointerForTest(-1, -1);
+    chart->repaint();
+
+    const QRect plot(int(chart->plotLeft()) + 1, int(chart->plotTop()) + 1, int(chart->plotWidth()) - 2,
+                     int(chart->plotHeight()) - 2);
+    const auto isOrange = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90; };
+    // Plot pixels where one image shows the drawings' colour and the other does not, and how many
+    // show it in the second.
+    const auto mismatch = [&](const QImage& a, const QImage& b, int& shown) {
+        int n = 0;
+        shown = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const bool ob = isOrange(b.pixel(x, y));
+                shown += ob;
+                n += isOrange(a.pixel(x, y)) != ob;
+            }
+        return n;
+    };
+    const QImage resting = chart->presentedPixelsForTest().copy();
+
+    // A drag of ten bars to the right in five steps, each frame painted.
+    const int runs = chart->levelsPassRunsForTest();
+    const int shifted = chart->drawingsShiftedFramesForTest();
+    const QPointF press(450, 300);
+    const float slot = chart->viewport().slotWidth(chart->plotWidth());
+    mouse(*chart, QEvent::MouseButtonPress, press);
+    QPointF pointer = press;
+    for (int step = 1; step <= 5; ++step) {
+        pointer = press + QPointF(std::round(2 * step * slot), 0);
+        mouse(*chart, QEvent::MouseMove, pointer);
+        chart->repaint();
+    }
+    EXPECT_EQ(chart->drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
+    EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
+    const QImage panned = chart->presentedPixelsForTest().copy();
+    const QList<ChartCanvasV3::LevelHit> pannedHits = chart->levelHits();
+
+    // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
+    // paints the drawings again where they now lie.
+    QThread::msleep(90);
+    mouse(*chart, QEvent::MouseButtonRelease, pointer);
+    ASSERT_FALSE(chart->isKineticActive());
+    chart->setPointerForTest(-1, -1);
+    chart->repaint();
+    EXPECT_EQ(chart->levelsPassRunsForTest(), runs + 3);
+    const QImage rest = chart->presentedPixelsForTest().copy();
+    QDir().mkpath(QStringLiteral("test-output"));
+    panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
+    rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));
+
+    int shown = 0;
+    const int moved = mismatch(resting, rest, shown);
+    ASSERT_GT(shown, 500);
+    EXPECT_GT(moved, shown / 10) << "the pan really moved the time-anchored drawings";
+    EXPECT_LE(mismatch(panned, rest, shown), shown / 50) << "the shifted layer is what the view at rest paints";
+
+    // The hit records of the shifted frame lie where the view at rest puts them.
+    const QList<ChartCanvasV3::LevelHit> restHits = chart->levelHits();
+    ASSERT_EQ(pannedHits.size(), restHits.size());
+    for (const ChartCanvasV3::LevelHit& h : restHits) {
+        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartCanvasV3::LevelHit& p) {
+            return p.id == h.id && p.part == h.part && p.segment == h.segment && std::abs(p.x - h.x) <= 1 &&
+                   std::abs(p.y - h.y) <= 1 && std::abs(p.x1 - h.x1) <= 1 && std::abs(p.y1 - h.y1) <= 1 &&
+                   std::abs(p.x2 - h.x2) <= 1 && std::abs(p.y2 - h.y2) <= 1;
+        });
+        EXPECT_NE(same, pannedHits.end()) << h.id << " part " << h.part;
+    }
 }

@@ -299,6 +299,37 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     EXPECT_EQ(c->gammaLadderPos(), 0);
 }
 
+TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
+    auto c = loadedChart(200, QSize(900, 600));
+    // Bar times every minute to kStudyLastStartSec; ends at bars, between them (a tie goes to the
+    // earlier bar), before the first and after the last.
+    std::vector<int64_t> times{0, 1, kStudyNowMs, kStudyNowMs + 3600000};
+    for (int i = 0; i < 200; ++i) {
+        const int64_t t = (kStudyLastStartSec - int64_t(199 - i) * 60) * 1000;
+        for (const int64_t d : {-30001, -30000, -29999, -1, 0, 1})
+            times.push_back(t + d);
+    }
+    struct View {
+        uint64_t first, bars;
+        float width; // 0 fits
+    };
+    // The fitted newest bars; an older stretch with bars beyond both edges; bars wider than the
+    // plot allows; every bar in view.
+    for (const View v : {View{80, 120, 0}, View{20, 60, 11}, View{150, 10, 40}, View{0, 200, 4.14f}}) {
+        Viewport& vp = c->viewportForTest();
+        vp.first = v.first;
+        vp.visibleBars = v.bars;
+        vp.barWidth = v.width;
+        vp.frac = 0;
+        c->prepareFrame();
+        const CoordinateMapper m = c->mapperFor(c->viewport(), c->shownPriceLo(), c->shownPriceHi());
+        std::vector<float> one;
+        for (const int64_t t : times)
+            one.push_back(c->heatTimeToX(t, m));
+        EXPECT_EQ(c->heatColumnsForTest(times, m), one) << v.first << " " << v.bars;
+    }
+}
+
 TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     auto c = loadedChart(200, QSize(900, 600));
     c->setVolumeProfileEnabled(false);

@@ -2,12 +2,16 @@
 // chart with a known chain, the status line without one, the cones and greeks left out during a
 // drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
 // crosshair, and a picture of everything together saved in dark and light.
+#include "ChartOverlayAccess.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartTheme.h"
 #include "chart/ChartTrendPanel.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
+#include "studies/ChartDrawnStudies.h"
+#include "studies/SessionLevelsStudy.h"
+#include "studies/SrZonesStudy.h"
 #include "studies/TrendArchitectStudy.h"
 #include "core/Theme.h"
 
@@ -20,6 +24,8 @@
 #include <QStandardPaths>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace quorvane;
 using namespace quorvane::studytest;
@@ -104,6 +110,104 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     EXPECT_EQ(differing(base, img, QRect(x0 - 9, yGain - 2, 6, 4)), 0);
     // Nothing is drawn right of the strip below the breakeven line except that line.
     EXPECT_EQ(differing(base, img, QRect(int(L + 0.5f * W), yLoss - 2, 40, 4)), 0);
+}
+
+// The chart-drawn overlays each put their lines at the prices their own figures give: the sigma
+// bands one deviation either side of the last price, the cones' midline at their anchor from
+// their first bar to their last, the session levels at the prior day's prices and the zones over
+// their price bands.
+TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
+    // A stretch of plot pixels that must show the overlay: at least `share` of them differ from
+    // the same chart without it (a dashed line leaves gaps).
+    struct Mark {
+        float x0, x1, y;
+        double share;
+        std::string what;
+    };
+    struct Case {
+        const char* type;
+        std::function<std::vector<Mark>(ChartCanvasV3&, const studies::Study&, const CoordinateMapper&)> marks;
+    };
+    const auto midline = [](ChartCanvasV3& c, const CoordinateMapper& m, size_t s, int n, double anchor) {
+        return Mark{m.xForRow(double(s)) + 2, m.xForRow(double(s + size_t(n - 1))) - 2,
+                    std::round(m.priceToY(anchor)), 0.25, "midline"};
+    };
+    const Case cases[] = {
+        {"sigma",
+         [](ChartCanvasV3& c, const studies::Study&, const CoordinateMapper& m) {
+             double sd = 0;
+             EXPECT_TRUE(ChartOverlayAccess::sigma(c, sd));
+             const double p = ChartOverlayAccess::lastClose(c);
+             const float L = c.plotLeft(), R = L + 0.7f * c.plotWidth();
+             return std::vector<Mark>{{L, R, std::round(m.priceToY(p + sd)), 0.3, "+1SD"},
+                                      {L, R, std::round(m.priceToY(p - sd)), 0.3, "-1SD"},
+                                      {L, R, std::round(m.priceToY(p)), 0.9, "fill at the price"}};
+         }},
+        {"cone",
+         [&](ChartCanvasV3& c, const studies::Study&, const CoordinateMapper& m) {
+             size_t s = 0;
+             int n = 0;
+             double anchor = 0;
+             EXPECT_TRUE(ChartOverlayAccess::volCone(c, s, n, anchor));
+             return std::vector<Mark>{midline(c, m, s, n, anchor)};
+         }},
+        {"algocone",
+         [&](ChartCanvasV3& c, const studies::Study& st, const CoordinateMapper& m) {
+             size_t s = 0;
+             int n = 0;
+             double anchor = 0;
+             EXPECT_TRUE(ChartOverlayAccess::algoCone(c, studies::chartForecastModel(st), s, n, anchor));
+             return std::vector<Mark>{midline(c, m, s, n, anchor)};
+         }},
+        {"sessions",
+         [](ChartCanvasV3& c, const studies::Study& st, const CoordinateMapper& m) {
+             const auto& levels = dynamic_cast<const studies::SessionLevelsStudy&>(st);
+             EXPECT_TRUE(levels.hasPriorDay);
+             std::vector<Mark> out;
+             const float L = c.plotLeft(), R = L + 0.5f * c.plotWidth();
+             for (const auto& [price, name] : {std::pair{levels.priorHigh, "PDH"}, std::pair{levels.priorLow, "PDL"},
+                                               std::pair{levels.priorClose, "PDC"}})
+                 if (price > c.shownPriceLo() && price < c.shownPriceHi())
+                     out.push_back({L, R, std::round(m.priceToY(price)), 0.3, name});
+             return out;
+         }},
+        {"srzones",
+         [](ChartCanvasV3& c, const studies::Study& st, const CoordinateMapper& m) {
+             const auto& zones = dynamic_cast<const studies::SrZonesStudy&>(st);
+             std::vector<Mark> out;
+             for (const studies::SrZone& z : zones.zones) {
+                 const double mid = (z.lo + z.hi) / 2;
+                 if (out.size() < 2 && mid > c.shownPriceLo() && mid < c.shownPriceHi())
+                     out.push_back({c.plotLeft() + 10, c.plotLeft() + c.plotWidth() - 80, std::round(m.priceToY(mid)),
+                                    0.6, "zone band"});
+             }
+             return out;
+         }},
+    };
+    for (const Case& k : cases) {
+        auto plain = loadedChart(1600, QSize(900, 600));
+        auto chart = loadedChart(1600, QSize(900, 600));
+        plain->setPointerForTest(-1, -1);
+        chart->setPointerForTest(-1, -1);
+        const uint64_t id = chart->addStudy(k.type);
+        ASSERT_NE(id, 0u) << k.type;
+        const QImage base = frame(*plain), img = frame(*chart);
+        const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
+        const std::vector<Mark> marks = k.marks(*chart, *chart->studyManager()->find(id)->study, m);
+        EXPECT_FALSE(marks.empty()) << k.type << ": nothing of it in view";
+        for (const Mark& mark : marks) {
+            ASSERT_GT(mark.x1 - mark.x0, 20) << k.type << " " << mark.what;
+            ASSERT_GT(mark.y, chart->plotTop()) << k.type << " " << mark.what;
+            ASSERT_LT(mark.y, chart->plotTop() + chart->plotHeight()) << k.type << " " << mark.what;
+            // The line's own row, give or take the half pixel of its snap.
+            int best = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                best = std::max(best, differing(base, img, QRect(int(mark.x0), int(mark.y) + dy, int(mark.x1 - mark.x0), 1)));
+            EXPECT_GE(best, int(mark.share * (mark.x1 - mark.x0))) << k.type << " " << mark.what;
+        }
+        // Nothing spills over the rim left of the plot.
+        EXPECT_EQ(differing(base, img, QRect(0, 0, int(chart->plotLeft()) - 1, chart->height())), 0) << k.type;
+    }
 }
 
 TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {

@@ -4,6 +4,9 @@
 
 #include "render/canvas/SkCanvas.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -195,6 +198,105 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
     EXPECT_EQ(chart->addStudy("ema"), highest + 1);
     EXPECT_EQ(chart->addStudy("no-such-study"), 0u);
     EXPECT_EQ(chart->studyCount(), 1);
+}
+
+namespace {
+
+void sendPointer(ChartCanvasV3& c, QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, c.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c, &e);
+}
+
+std::vector<double> paneWeights(const ChartCanvasV3& chart, const std::vector<uint64_t>& ids) {
+    std::vector<double> out;
+    for (uint64_t id : ids)
+        out.push_back(chart.studyManager()->find(id)->paneWeight);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
+    auto chart = loadedChart(120, QSize(900, 900));
+    const std::vector<uint64_t> ids = {chart->addStudy("rsi"), chart->addStudy("rsi"), chart->addStudy("rsi")};
+    chart->prepareFrame();
+    ASSERT_EQ(chart->studyPanes().size(), 3u);
+    const float x = chart->plotLeft() + 40;
+
+    // The grab band of a divider runs from 6 px above its pane's top to 2 px below it.
+    struct Grab {
+        float dy;
+        bool grabs;
+    };
+    for (const Grab g : {Grab{-6, true}, Grab{2, true}, Grab{3, false}, Grab{-7, false}}) {
+        const float top = chart->studyPanes()[1].top;
+        sendPointer(*chart, QEvent::MouseButtonPress, {x, top + g.dy}, Qt::LeftButton);
+        EXPECT_EQ(chart->dividerDragIndex(), g.grabs ? 1 : -1) << g.dy;
+        sendPointer(*chart, QEvent::MouseButtonRelease, {x, top + g.dy}, Qt::NoButton);
+        EXPECT_EQ(chart->dividerDragIndex(), -1);
+        EXPECT_EQ(paneWeights(*chart, ids), (std::vector<double>{1, 1, 1})) << "a press alone moves nothing";
+    }
+
+    // Between two panes: what the upper gains the lower gives, within 0.35 and 5.
+    const float unit = chart->studyPanes()[0].height;
+    const float top1 = chart->studyPanes()[1].top - 2;
+    sendPointer(*chart, QEvent::MouseButtonPress, {x, top1}, Qt::LeftButton);
+    sendPointer(*chart, QEvent::MouseMove, {x, top1 + 0.5f * unit}, Qt::LeftButton);
+    std::vector<double> w = paneWeights(*chart, ids);
+    EXPECT_NEAR(w[0], 1.5, 0.02);
+    EXPECT_NEAR(w[1], 0.5, 0.02);
+    EXPECT_DOUBLE_EQ(w[2], 1.0);
+    sendPointer(*chart, QEvent::MouseMove, {x, top1 + 5 * unit}, Qt::LeftButton);
+    w = paneWeights(*chart, ids);
+    EXPECT_NEAR(w[0], 1.65, 1e-9) << "the lower pane stops at 0.35";
+    EXPECT_NEAR(w[1], 0.35, 1e-9);
+    chart->prepareFrame();
+    EXPECT_GT(chart->studyPanes()[0].height, chart->studyPanes()[1].height * 3);
+    sendPointer(*chart, QEvent::MouseButtonRelease, {x, top1 + 5 * unit}, Qt::NoButton);
+    EXPECT_EQ(chart->dividerDragIndex(), -1);
+
+    // Between the price pane and the first pane: every pane scales together, from the weights
+    // of the press.
+    // A band of depth heat in view, whose layer must follow the price pane's new height.
+    const double mid = (chart->shownPriceLo() + chart->shownPriceHi()) / 2;
+    chart->seedHeatHistory(QJsonArray{QJsonObject{
+        {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
+    chart->prepareFrame();
+    ASSERT_TRUE(chart->hasHeatPicture());
+    const uint64_t heatKey = chart->heatLayerKey();
+    const float top0 = chart->studyPanes()[0].top - 2;
+    const double before[3] = {w[0], w[1], w[2]};
+    sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
+    ASSERT_EQ(chart->dividerDragIndex(), 0);
+    sendPointer(*chart, QEvent::MouseMove, {x, top0 - 10000}, Qt::LeftButton);
+    w = paneWeights(*chart, ids);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
+    chart->prepareFrame();
+    EXPECT_NE(chart->heatLayerKey(), heatKey) << "the heat bands are placed again on the shorter price pane";
+    sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
+    w = paneWeights(*chart, ids);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(w[size_t(i)], before[i]) << "back at the press, back to the saved weights";
+    // A move that arrives without the button ends the drag and changes nothing.
+    sendPointer(*chart, QEvent::MouseMove, {x, top0 + 40}, Qt::NoButton);
+    EXPECT_EQ(chart->dividerDragIndex(), -1);
+    EXPECT_EQ(paneWeights(*chart, ids), w);
+
+    // A double click on any divider gives every pane its even share back.
+    chart->prepareFrame();
+    sendPointer(*chart, QEvent::MouseButtonDblClick, {x, chart->studyPanes()[2].top - 2}, Qt::LeftButton);
+    EXPECT_EQ(paneWeights(*chart, ids), (std::vector<double>{1, 1, 1}));
+    chart->prepareFrame();
+    EXPECT_FLOAT_EQ(chart->studyPanes()[0].height, chart->studyPanes()[2].height);
+
+    // Resting on a divider shows the resize cursor.
+    sendPointer(*chart, QEvent::MouseMove, {x, chart->studyPanes()[1].top - 2}, Qt::NoButton);
+    EXPECT_TRUE(chart->dividerHover());
+    EXPECT_EQ(chart->cursor().shape(), Qt::SizeVerCursor);
+    sendPointer(*chart, QEvent::MouseMove, {x, chart->studyPanes()[1].top + 20}, Qt::NoButton);
+    EXPECT_FALSE(chart->dividerHover());
 }
 
 TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
