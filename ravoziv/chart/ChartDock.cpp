@@ -47,12 +47,16 @@ const ChartOverlaySetting kChartOverlaySettings[] = {
     {"overlays/gammaLadder", true, &ChartCanvasV3::setGammaLadderEnabled},
 };
 
-void applyChartSettings(ChartCanvasV3* chart) {
+} // namespace
+
+void applySharedChartOverlays(ChartCanvasV3* chart) {
     QSettings s;
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
         (chart->*row.apply)(s.value(QLatin1String(row.key), row.fallback).toBool());
     chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
 }
+
+namespace {
 
 void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     QSettings s;
@@ -137,7 +141,7 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
         dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), symbol));
     });
 
-    applyChartSettings(chart);
+    applySharedChartOverlays(chart);
     dock->setWidget(chart);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
 

@@ -54,6 +54,8 @@ private:
 QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock);
 // Older-history paging of any chart through the window's fetcher.
 void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart);
+// The overlay switches every chart shares, read from settings in the overlay menu's order.
+void applySharedChartOverlays(ChartCanvasV3* chart);
 
 void registerChartDock(AppCore& core);
 

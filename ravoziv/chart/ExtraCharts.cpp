@@ -33,24 +33,6 @@
 namespace quorvane {
 namespace {
 
-struct ExtraOverlay {
-    const char* key;
-    bool fallback;
-    void (ChartCanvasV3::*apply)(bool);
-};
-
-// The primary chart's overlay settings, in the same order.
-constexpr ExtraOverlay kExtraOverlays[] = {
-    {"overlays/heatmap", true, &ChartCanvasV3::setHeatmapEnabled},
-    {"overlays/vp", true, &ChartCanvasV3::setVolumeProfileEnabled},
-    {"overlays/session_vp", false, &ChartCanvasV3::setSessionVolumeProfileEnabled},
-    {"overlays/naked_poc", false, &ChartCanvasV3::setNakedPocEnabled},
-    {"overlays/developing_va", false, &ChartCanvasV3::setDevelopingVaEnabled},
-    {"overlays/bubbles", true, &ChartCanvasV3::setClusterBubblesEnabled},
-    {"overlays/gex", true, &ChartCanvasV3::setGexEnabled},
-    {"overlays/gammaLadder", true, &ChartCanvasV3::setGammaLadderEnabled},
-};
-
 QString chartTitle(const QString& symbol) { return QStringLiteral("Chart \u00B7 %1").arg(symbol); }
 
 QString canonicalOrEs(const QString& symbol) {
@@ -93,10 +75,8 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     if (TimeframeBus* bus = window.timeframeBus())
         chart->setTimeframe(bus->timeframe());
 
+    applySharedChartOverlays(chart);
     QSettings s;
-    for (const ExtraOverlay& o : kExtraOverlays)
-        (chart->*o.apply)(s.value(QLatin1String(o.key), o.fallback).toBool());
-    chart->setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
     chart->setSessionStatsEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
 
     // Each extra chart keeps its own theme choice under its dock's object name.
