@@ -311,6 +311,24 @@ void registerTradingPanels(AppCore& core) {
                 if (deskGuard && requestLiveCancel(*deskGuard, id, &message) && host && host->statusBar())
                     host->statusBar()->showMessage(message, 4000);
             });
+            // A modify of a live order asks the new price and goes to the broker as a replace;
+            // the paper book's handler passes over ids that are not its numbers.
+            QPointer<OrdersWindow> panel(orders);
+            QObject::connect(orders, &OrdersWindow::modifyRequested, &desk, [deskGuard, host, panel](const QString& id) {
+                if (!deskGuard || !panel || !isLiveOrder(*deskGuard, id))
+                    return;
+                const OrderRow* row = panel->model()->rowByOrderId(id);
+                if (!row)
+                    return;
+                const OrderRow copy = *row;
+                double price = 0.0;
+                if (!tradingPanelsAskPrice(panel, copy, &price))
+                    return;
+                QString message;
+                requestLiveModify(*deskGuard, id, price, &message);
+                if (host && host->statusBar() && !message.isEmpty())
+                    host->statusBar()->showMessage(message, 4000);
+            });
             PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
             connectOrdersToPaperBook(*orders, book);
             return orders;

@@ -41,6 +41,7 @@
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
 
@@ -207,6 +208,99 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->bracketFieldsEnabled());
     desk->setupFixSession(fix.config, false);
+}
+
+TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    TradingDatabase db(sandbox.path(QStringLiteral("wiring/modify.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_NE(orders, nullptr);
+
+    fixtest::FixWorld fix;
+    // The broker acknowledges every new order and confirms every replace.
+    fix.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "D") {
+            fix.acceptor.send("8", fixtest::execReport(m.value(11), "E-" + m.value(11)));
+        } else if (m.type() == "G") {
+            testkit::FixFields f = fixtest::execReport(m.value(11), "E-" + m.value(11), "5", "0");
+            f.append({41, m.value(41)});
+            fix.acceptor.send("8", f);
+        }
+    };
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+
+    emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 2, 4990.0, 0.0, QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0);
+    ASSERT_TRUE(fix.waitFor([&] {
+        const OrderRow* r = orders->model()->rowCount() == 1 ? &orders->model()->rows().front() : nullptr;
+        return r && r->status == OrderStatus::Working;
+    }));
+    const QString liveId = orders->model()->rows().front().orderId;
+
+    // Declining the price sends nothing; a price moves the order at the broker.
+    std::vector<double> answers{0.0, 4987.5};
+    setModifyPriceAsker([&](QWidget*, const OrderRow& row, double* price) {
+        EXPECT_EQ(row.orderId, liveId);
+        const double a = answers.front();
+        answers.erase(answers.begin());
+        if (a <= 0)
+            return false;
+        *price = a;
+        return true;
+    });
+    emit orders->modifyRequested(liveId);
+    QTest::qWait(150);
+    EXPECT_EQ(fix.receivedCount("G"), 0) << "a declined modify sends nothing";
+    emit orders->modifyRequested(liveId);
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("G") == 1; }));
+    const testkit::FixReceived g = fix.acceptor.receivedOfType("G").front();
+    EXPECT_EQ(g.value(41), liveId.toUtf8());
+    EXPECT_EQ(g.value(44).toDouble(), 4987.5);
+    EXPECT_EQ(g.value(38), QByteArray("2"));
+    EXPECT_EQ(g.value(54), QByteArray("1"));
+    EXPECT_TRUE(PaperDesk::of(window)->engine()->ordersFor(QStringLiteral("ES")).isEmpty()) << "nothing went to paper";
+
+    // The confirmation ends the old id and lists the order under its new id at the new price.
+    const QString newId = QString::fromUtf8(g.value(11));
+    ASSERT_TRUE(fix.waitFor([&] {
+        const OrderRow* r = orders->model()->rowByOrderId(newId);
+        return r && r->status == OrderStatus::Working;
+    }));
+    EXPECT_DOUBLE_EQ(orders->model()->rowByOrderId(newId)->limitPrice, 4987.5);
+    const auto stored = desk->route().registry().byClOrdId(newId.toUtf8());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_DOUBLE_EQ(stored->price, 4987.5);
+    EXPECT_EQ(desk->route().registry().byClOrdId(liveId.toUtf8())->status, OrderStatus::Cancelled);
+
+    // Refusals that send nothing: an order already replaced, a price of zero, a session down.
+    const struct {
+        QString id;
+        double price;
+        bool online;
+        const char* says;
+    } refusals[] = {
+        {liveId, 4985.0, true, "already complete"},
+        {newId, 0.0, true, "must be above 0"},
+        {newId, 4985.0, false, "offline"},
+    };
+    for (const auto& c : refusals) {
+        if (!c.online)
+            desk->setupFixSession(fix.config, false);
+        QString why;
+        EXPECT_FALSE(desk->route().requestModify(c.id.toUtf8(), c.price, &why)) << c.says;
+        EXPECT_TRUE(why.contains(QLatin1String(c.says))) << why.toStdString();
+    }
+    EXPECT_EQ(fix.receivedCount("G"), 1);
+    setModifyPriceAsker({});
 }
 
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
