@@ -3,11 +3,14 @@
 // a display-zone change re-renders the tape's times; the ticket shows and follows what the
 // route can take as the FIX session comes and goes, and while it is online sends ticket orders
 // to the broker rather than to paper; the watchlist's symbols are subscribed at
-// the gateway (at once, when added and on a reconnect) and its rows follow the stream's prints.
+// the gateway (at once, when added, on a reconnect and after a sign-in) and its rows follow the stream's prints.
 #include "trading/panels/TradingPanels.h"
+
+#include <algorithm>
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -22,8 +25,11 @@
 #include "FixTestWorld.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "core/DisplayClock.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -303,6 +309,56 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
     setModifyPriceAsker({});
 }
 
+TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    TradingDatabase db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
+    TradeStore store(db);
+    new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_NE(orders, nullptr);
+    ticket->qtyBox()->setValue(3);
+
+    // The primary chart's order entries reach the trading side.
+    auto* chart = qobject_cast<ChartCanvasV3*>(
+        buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
+    ASSERT_NE(chart, nullptr);
+
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
+    const struct {
+        bool buy;
+        double price;
+        bool stop;
+        const char* kind;
+    } entries[] = {
+        {true, 4987.25, false, "LMT"},
+        {true, 5010.0, true, "STP"},
+        {false, 5012.5, false, "LMT"},
+        {false, 4975.75, true, "STP"},
+    };
+    for (const auto& e : entries)
+        emit chart->chartOrderRequested(QStringLiteral("ES"), e.buy, e.price, e.stop);
+    const QList<PaperOrder> resting = book->ordersFor(QStringLiteral("ES"));
+    ASSERT_EQ(resting.size(), int(std::size(entries)));
+    for (const auto& e : entries) {
+        const auto it = std::find_if(resting.begin(), resting.end(), [&](const PaperOrder& o) {
+            return o.buy == e.buy && o.price == e.price;
+        });
+        ASSERT_NE(it, resting.end()) << e.price;
+        EXPECT_EQ(it->kind, QString::fromLatin1(e.kind)) << e.price;
+        EXPECT_EQ(it->quantity, 3) << "the ticket's clip";
+    }
+    // Listed at once in the orders panel, pending until the book publishes.
+    EXPECT_EQ(orders->model()->rowCount(), int(std::size(entries)));
+}
+
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
@@ -366,4 +422,21 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
         },
         5000));
     EXPECT_GT(list->tickCount(), ticks);
+
+    // A symbol the stream let go of (another window unsubscribed it) is asked for again once a
+    // sign-in settles.
+    const auto subscribes = [&](const QString& s) {
+        int n = 0;
+        for (const QString& f : gateway.frameTexts())
+            n += f.contains(QLatin1String("\"subscribe\"")) && f.contains(QStringLiteral("trades:") + s) ? 1 : 0;
+        return n;
+    };
+    const int before = subscribes(QStringLiteral("ZB"));
+    ASSERT_GE(before, 1);
+    core.feed()->invokeOnStream("unsubscribeSymbol", QStringLiteral("ZB"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(' ').contains(QLatin1String("unsubscribe")); }, 5000));
+    window.runAuthSettledRefetch();
+    EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return subscribes(QStringLiteral("ZB")) == before + 1; }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
 }
