@@ -317,7 +317,7 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     MainShellWindow window(&core, nullptr, true);
     TradingDatabase db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
     TradeStore store(db);
-    new TradingDesk(window, db, store);
+    auto* desk = new TradingDesk(window, db, store);
     auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
     auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
     ASSERT_NE(ticket, nullptr);
@@ -357,6 +357,20 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     }
     // Listed at once in the orders panel, pending until the book publishes.
     EXPECT_EQ(orders->model()->rowCount(), int(std::size(entries)));
+
+    // While the FIX route is online an entry goes to the broker instead, a stop as a stop.
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    emit chart->chartOrderRequested(QStringLiteral("ES"), true, 5010.0, true);
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("D") == 1; }));
+    const testkit::FixReceived d = fix.acceptor.receivedOfType("D").front();
+    EXPECT_EQ(d.value(40), QByteArray("3"));
+    EXPECT_EQ(d.value(99).toDouble(), 5010.0);
+    EXPECT_EQ(d.value(38), QByteArray("3"));
+    EXPECT_EQ(d.value(54), QByteArray("1"));
+    EXPECT_EQ(book->ordersFor(QStringLiteral("ES")).size(), int(std::size(entries))) << "nothing more on paper";
+    desk->setupFixSession(fix.config, false);
 }
 
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
