@@ -128,8 +128,9 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     registry->dock = dock;
     // Economic calendar events are handed over here once the calendar feeds charts.
 
-    // Orders from the chart: the primary chart offers them; cancel, move and the order itself
-    // reach the paper-trading engine and the armed ladders once those exist on the window.
+    // Orders from the chart: the primary chart offers them; the order itself goes to the trading
+    // side through the core's chart-order hook (without one the menu offers no order entries);
+    // cancel and move reach the paper-trading engine and the armed ladders once those exist.
     chart->chartTradingEnabled = true;
     chart->levelsEnabled = true;
     if (ActionTargets* targets = ActionTargets::find(core); targets && targets->chartOrder) {
