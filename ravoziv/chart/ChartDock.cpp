@@ -15,6 +15,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -131,10 +132,20 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     registry->dock = dock;
     // Economic calendar events are handed over here once the calendar feeds charts.
 
-    // Orders from the chart: the primary chart offers them; cancel, move and the order itself
-    // reach the paper-trading engine and the armed ladders once those exist on the window.
+    // Orders from the chart: the primary chart offers them; the order itself goes to the trading
+    // side through the core's chart-order hook (without one the menu offers no order entries);
+    // cancel and move reach the paper-trading engine and the armed ladders once those exist.
     chart->chartTradingEnabled = true;
     chart->levelsEnabled = true;
+    if (ActionTargets* targets = ActionTargets::find(core); targets && targets->chartOrder) {
+        QPointer<MainShellWindow> host(&window);
+        QObject::connect(chart, &ChartCanvasV3::chartOrderRequested, chart,
+                         [host, core](const QString& symbol, bool buy, double price, bool stop) {
+                             ActionTargets* t = ActionTargets::find(core);
+                             if (host && t && t->chartOrder)
+                                 t->chartOrder(*host, symbol, buy, price, stop);
+                         });
+    }
 
     dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), chart->symbol()));
     QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [dock](const QString& symbol) {

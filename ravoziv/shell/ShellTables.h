@@ -181,7 +181,7 @@ enum class MarqueeStep { CommandLine, IndexStrip, VolatilityFetcher, SymbolClick
 enum class TrayEntry { OpenAlertsPanel, Count };
 
 // MainShellWindow::runAuthSettledRefetch, after the fetcher and bar feed are asked again.
-enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, Count };
+enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, WatchlistSymbols, Count };
 
 // The one-second status-bar tick.
 enum class QuickStatsStep {

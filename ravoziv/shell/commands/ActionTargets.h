@@ -37,6 +37,9 @@ public:
     // The chart's studies as a study template document; empty when it carries none.
     std::function<QByteArray(QWidget* chart)> chartExportStudyTemplate;
     std::function<bool(QWidget* chart, const QByteArray& bytes, QString* error)> chartImportStudyTemplate;
+    // The order entries of the primary chart's menu (symbol, buy, price, stop): the trading side
+    // takes them; while nobody does, the chart offers none.
+    std::function<void(MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
 
     // "panel." commands by id: the class the focused dock's panel must be, and what to do on it.
     struct PanelAction {

@@ -136,4 +136,18 @@ bool requestLiveCancel(TradingDesk& desk, const QString& orderId, QString* messa
     return true;
 }
 
+bool isLiveOrder(const TradingDesk& desk, const QString& orderId) {
+    return desk.route().registry().byClOrdId(orderId.toUtf8()).has_value();
+}
+
+bool requestLiveModify(TradingDesk& desk, const QString& orderId, double price, QString* message) {
+    if (!isLiveOrder(desk, orderId))
+        return false;
+    QString why;
+    desk.route().requestModify(orderId.toUtf8(), price, &why);
+    if (message)
+        *message = why;
+    return true;
+}
+
 } // namespace quorvane

@@ -46,5 +46,10 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
 // a live order goes to the broker. Returns false (the caller's other road may take it) for an
 // order the route does not know.
 bool requestLiveCancel(TradingDesk& desk, const QString& orderId, QString* message);
+// True when the live route knows the order (its modify goes to the broker, not to paper).
+bool isLiveOrder(const TradingDesk& desk, const QString& orderId);
+// A modify of a live order to `price` sent to the broker as a cancel/replace; false for an
+// order the route does not know. *message says what happened.
+bool requestLiveModify(TradingDesk& desk, const QString& orderId, double price, QString* message);
 
 } // namespace quorvane

@@ -1,9 +1,11 @@
 #include "trading/panels/TradingPanels.h"
 
 #include <QPointer>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 #include <DockWidget.h>
@@ -216,6 +218,41 @@ void registerTradingPanels(AppCore& core) {
         for (const TradeTick& t : batch)
             tape->addTrade(t.symbol, t.price, t.size, t.buy ? TradeSide::Buy : TradeSide::Sell, t.timeUs / 1000);
     });
+    // The primary chart's order entries take the ticket's road: the broker while the FIX route is
+    // online, else the paper book; the clip is the open ticket's quantity, 1 without a ticket.
+    targets.chartOrder = [owner](MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop) {
+        OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
+        const int qty = ticket && ticket->qtyBox() ? std::max(1, ticket->qtyBox()->value()) : 1;
+        const auto say = [&window](const QString& text, int ms) {
+            if (window.statusBar())
+                window.statusBar()->showMessage(text, ms);
+        };
+        TradingDesk* desk = TradingDesk::of(window);
+        if (desk && desk->liveBrokerRoutingOnline()) {
+            OrderIntent intent;
+            intent.action = QStringLiteral("Chart order");
+            intent.symbol = symbol;
+            intent.side = buy ? 0 : 1;
+            intent.qty = qty;
+            intent.ordType = stop ? 2 : 1;
+            intent.price = stop ? 0.0 : price;
+            intent.stopPx = stop ? price : 0.0;
+            const RouteAnswer a = desk->route().submit(intent);
+            if (a.sent)
+                say(QStringLiteral("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
+            else if (!a.refusal.isEmpty())
+                say(a.refusal, 4000);
+            return;
+        }
+        QString refusal;
+        PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
+        routeTicketOrderToPaper(book, tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders), symbol,
+                                buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, stop ? 0.0 : price,
+                                stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"), 0.0, 0.0,
+                                &refusal);
+        if (!refusal.isEmpty())
+            ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), refusal);
+    };
     core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [owner](const SymAgg& a) {
         OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
         if (ticket && a.lastPrice > 0 && a.symbol.toUpper() == ticket->currentSymbol().toUpper())
@@ -311,6 +348,24 @@ void registerTradingPanels(AppCore& core) {
                 if (deskGuard && requestLiveCancel(*deskGuard, id, &message) && host && host->statusBar())
                     host->statusBar()->showMessage(message, 4000);
             });
+            // A modify of a live order asks the new price and goes to the broker as a replace;
+            // the paper book's handler passes over ids that are not its numbers.
+            QPointer<OrdersWindow> panel(orders);
+            QObject::connect(orders, &OrdersWindow::modifyRequested, &desk, [deskGuard, host, panel](const QString& id) {
+                if (!deskGuard || !panel || !isLiveOrder(*deskGuard, id))
+                    return;
+                const OrderRow* row = panel->model()->rowByOrderId(id);
+                if (!row)
+                    return;
+                const OrderRow copy = *row;
+                double price = 0.0;
+                if (!tradingPanelsAskPrice(panel, copy, &price))
+                    return;
+                QString message;
+                requestLiveModify(*deskGuard, id, price, &message);
+                if (host && host->statusBar() && !message.isEmpty())
+                    host->statusBar()->showMessage(message, 4000);
+            });
             PaperTradingEngine& book = PaperDesk::ensure(window).ensurePaperEngine();
             connectOrdersToPaperBook(*orders, book);
             return orders;
@@ -327,6 +382,12 @@ void registerTradingPanels(AppCore& core) {
     });
     // A reconnect asks again for every symbol the watchlist shows.
     core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](MainShellWindow& w) {
+        if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
+            tradingPanelsSubscribe(w, list->currentSymbols());
+    });
+    // A sign-in asks again for every symbol the watchlist shows: a symbol another window let go
+    // of in the meantime comes back (the stream ignores the ones it still holds).
+    core.tables().authRefetch.fill(AuthRefetchStep::WatchlistSymbols, [owner](MainShellWindow& w) {
         if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             tradingPanelsSubscribe(w, list->currentSymbols());
     });

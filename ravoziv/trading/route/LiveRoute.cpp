@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "engine_bridge/CancelOrderResult.h"
 #include "engine_bridge/EngineError.h"
+#include "engine_bridge/ModifyOrderResult.h"
 #include "engine_bridge/SubmitOrderResult.h"
 #include "trading/panels/OrdersModel.h"
 #include "trading/store/TradeStore.h"
@@ -248,6 +249,69 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
     return true;
 }
 
+bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* why) {
+    const QString idText = QString::fromUtf8(clOrdId);
+    const auto row = registry_.byClOrdId(clOrdId);
+    auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!row)
+        return refuse(tr_("Modify requested for %1 — order not found").arg(idText));
+    if (!orderStatusIsOpen(row->status))
+        return refuse(tr_("Modify rejected for %1 — order already complete").arg(idText));
+    if (row->ordType == 0)
+        return refuse(tr_("Modify rejected for %1 — a market order has no price to move").arg(idText));
+    if (!std::isfinite(price) || price <= 0)
+        return refuse(tr_("Modify rejected for %1 — the new price must be above 0").arg(idText));
+    if (!online())
+        return refuse(tr_("Broker session offline — modify not sent"));
+    const FixSessionConfig& cfg = session_->config();
+    quint64 number = 0;
+    {
+        TradingTransaction tx(db_);
+        number = registry_.takeOrderNumber();
+        if (!tx.commit() || number == 0)
+            return refuse(tr_("Broker connection unavailable, retry shortly"));
+    }
+    // A stop order moves its trigger; a limit or stop-limit order moves its limit.
+    const bool stopOnly = row->ordType == 2;
+    const double newPrice = stopOnly ? row->price : price;
+    const double newStop = stopOnly ? price : row->stopPx;
+    QJsonObject snap{{QStringLiteral("id"), idText},
+                     {QStringLiteral("status"), QStringLiteral("WORKING")},
+                     {QStringLiteral("side"), row->side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL")}};
+    const QByteArray ordersJson =
+        QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{snap}}}).toJson(QJsonDocument::Compact);
+    QByteArray message;
+    try {
+        const QByteArray now = FixSession::fixSendingTimeUtc();
+        ModifyOrderResult r = ModifyOrderResult::call(
+            clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty, newPrice, newStop,
+            static_cast<unsigned char>(row->ordType), number, cfg.senderCompId, cfg.targetCompId, now, now,
+            ordersJson);
+        if (!r)
+            return refuse(tr_("Broker connection unavailable, retry shortly"));
+        if (r.status() != 0)
+            return refuse(tr_("Modify rejected for %1 (code %2)").arg(idText).arg(r.status()));
+        message = r.fixMessage();
+    } catch (const EngineError& e) {
+        return refuse(tr_("Modify rejected for %1 — %2").arg(idText, e.message));
+    }
+    // The replace's own id, as the encoder names it: the broker's confirmation carries it.
+    const QByteArray newId = "rep-" + clOrdId + "-" + QByteArray::number(number);
+    pendingReplaces_.insert(newId, PendingReplace{newPrice, newStop});
+    if (!session_->sendOrder(message, newId)) {
+        pendingReplaces_.remove(newId);
+        return refuse(tr_("Broker session offline — modify not sent"));
+    }
+    logFormatted(LogLevel::Info, "LiveRoute: replace {} of {} sent at {}", lrStd(newId), lrStd(clOrdId), price);
+    if (why)
+        *why = tr_("Modify requested for %1").arg(idText);
+    return true;
+}
+
 bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
                                 const QString& orderId, double intentPrice, const QString& importKey) {
     LiveBookMap next = book_;
@@ -367,6 +431,11 @@ void LiveRoute::handleExecution(const FixExecution& e) {
             n.origClOrdId = row->clOrdId;
             n.replacedBy.clear();
             n.createdMs = QDateTime::currentMSecsSinceEpoch();
+            if (const auto it = pendingReplaces_.constFind(e.clOrdId); it != pendingReplaces_.constEnd()) {
+                n.price = it->price;
+                n.stopPx = it->stopPx;
+                pendingReplaces_.erase(it);
+            }
             registry_.insert(n);
             replaced->replacedBy = e.clOrdId;
             replaced->status = OrderStatus::Cancelled;

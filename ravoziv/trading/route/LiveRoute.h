@@ -9,6 +9,7 @@
 #include "trading/route/LiveBook.h"
 #include "trading/route/LiveOrderRegistry.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -63,6 +64,10 @@ public:
     RouteAnswer submit(const OrderIntent& intent);
     // A cancel carrying the session's CompIDs; false with *why when nothing went out.
     bool requestCancel(const QByteArray& clOrdId, QString* why = nullptr);
+    // A cancel/replace moving a working order to `price` (its limit, or its stop for a stop
+    // order); the registry takes the new id and price when the broker confirms the replace.
+    // false with *why when nothing went out.
+    bool requestModify(const QByteArray& clOrdId, double price, QString* why = nullptr);
 
     const LiveBookMap& liveBook() const { return book_; }
     bool bookVerified() const { return registry_.bookVerified(); }
@@ -99,6 +104,12 @@ private:
     std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
     int unknownAtStart_ = 0;
     QList<QMetaObject::Connection> connections_;
+    struct PendingReplace {
+        double price = 0;
+        double stopPx = 0;
+    };
+    // Replaces sent and not yet confirmed, by their new ClOrdID.
+    QHash<QByteArray, PendingReplace> pendingReplaces_;
 };
 
 } // namespace quorvane

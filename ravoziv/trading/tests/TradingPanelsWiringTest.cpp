@@ -3,11 +3,14 @@
 // a display-zone change re-renders the tape's times; the ticket shows and follows what the
 // route can take as the FIX session comes and goes, and while it is online sends ticket orders
 // to the broker rather than to paper; the watchlist's symbols are subscribed at
-// the gateway (at once, when added and on a reconnect) and its rows follow the stream's prints.
+// the gateway (at once, when added, on a reconnect and after a sign-in) and its rows follow the stream's prints.
 #include "trading/panels/TradingPanels.h"
+
+#include <algorithm>
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -22,8 +25,11 @@
 #include "FixTestWorld.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "core/DisplayClock.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -41,6 +47,7 @@
 #include "trading/panels/WatchlistWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
 
@@ -209,6 +216,163 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     desk->setupFixSession(fix.config, false);
 }
 
+TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    TradingDatabase db(sandbox.path(QStringLiteral("wiring/modify.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_NE(orders, nullptr);
+
+    fixtest::FixWorld fix;
+    // The broker acknowledges every new order and confirms every replace.
+    fix.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        if (m.type() == "D") {
+            fix.acceptor.send("8", fixtest::execReport(m.value(11), "E-" + m.value(11)));
+        } else if (m.type() == "G") {
+            testkit::FixFields f = fixtest::execReport(m.value(11), "E-" + m.value(11), "5", "0");
+            f.append({41, m.value(41)});
+            fix.acceptor.send("8", f);
+        }
+    };
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+
+    emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 2, 4990.0, 0.0, QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0);
+    ASSERT_TRUE(fix.waitFor([&] {
+        const OrderRow* r = orders->model()->rowCount() == 1 ? &orders->model()->rows().front() : nullptr;
+        return r && r->status == OrderStatus::Working;
+    }));
+    const QString liveId = orders->model()->rows().front().orderId;
+
+    // Declining the price sends nothing; a price moves the order at the broker.
+    std::vector<double> answers{0.0, 4987.5};
+    setModifyPriceAsker([&](QWidget*, const OrderRow& row, double* price) {
+        EXPECT_EQ(row.orderId, liveId);
+        const double a = answers.front();
+        answers.erase(answers.begin());
+        if (a <= 0)
+            return false;
+        *price = a;
+        return true;
+    });
+    emit orders->modifyRequested(liveId);
+    QTest::qWait(150);
+    EXPECT_EQ(fix.receivedCount("G"), 0) << "a declined modify sends nothing";
+    emit orders->modifyRequested(liveId);
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("G") == 1; }));
+    const testkit::FixReceived g = fix.acceptor.receivedOfType("G").front();
+    EXPECT_EQ(g.value(41), liveId.toUtf8());
+    EXPECT_EQ(g.value(44).toDouble(), 4987.5);
+    EXPECT_EQ(g.value(38), QByteArray("2"));
+    EXPECT_EQ(g.value(54), QByteArray("1"));
+    EXPECT_TRUE(PaperDesk::of(window)->engine()->ordersFor(QStringLiteral("ES")).isEmpty()) << "nothing went to paper";
+
+    // The confirmation ends the old id and lists the order under its new id at the new price.
+    const QString newId = QString::fromUtf8(g.value(11));
+    ASSERT_TRUE(fix.waitFor([&] {
+        const OrderRow* r = orders->model()->rowByOrderId(newId);
+        return r && r->status == OrderStatus::Working;
+    }));
+    EXPECT_DOUBLE_EQ(orders->model()->rowByOrderId(newId)->limitPrice, 4987.5);
+    const auto stored = desk->route().registry().byClOrdId(newId.toUtf8());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_DOUBLE_EQ(stored->price, 4987.5);
+    EXPECT_EQ(desk->route().registry().byClOrdId(liveId.toUtf8())->status, OrderStatus::Cancelled);
+
+    // Refusals that send nothing: an order already replaced, a price of zero, a session down.
+    const struct {
+        QString id;
+        double price;
+        bool online;
+        const char* says;
+    } refusals[] = {
+        {liveId, 4985.0, true, "already complete"},
+        {newId, 0.0, true, "must be above 0"},
+        {newId, 4985.0, false, "offline"},
+    };
+    for (const auto& c : refusals) {
+        if (!c.online)
+            desk->setupFixSession(fix.config, false);
+        QString why;
+        EXPECT_FALSE(desk->route().requestModify(c.id.toUtf8(), c.price, &why)) << c.says;
+        EXPECT_TRUE(why.contains(QLatin1String(c.says))) << why.toStdString();
+    }
+    EXPECT_EQ(fix.receivedCount("G"), 1);
+    setModifyPriceAsker({});
+}
+
+TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    TradingDatabase db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    auto* orders = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_NE(orders, nullptr);
+    ticket->qtyBox()->setValue(3);
+
+    // The primary chart's order entries reach the trading side.
+    auto* chart = qobject_cast<ChartCanvasV3*>(
+        buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
+    ASSERT_NE(chart, nullptr);
+
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    book->ingestPrint(QStringLiteral("ES"), 5000.0, 1, true, false);
+    const struct {
+        bool buy;
+        double price;
+        bool stop;
+        const char* kind;
+    } entries[] = {
+        {true, 4987.25, false, "LMT"},
+        {true, 5010.0, true, "STP"},
+        {false, 5012.5, false, "LMT"},
+        {false, 4975.75, true, "STP"},
+    };
+    for (const auto& e : entries)
+        emit chart->chartOrderRequested(QStringLiteral("ES"), e.buy, e.price, e.stop);
+    const QList<PaperOrder> resting = book->ordersFor(QStringLiteral("ES"));
+    ASSERT_EQ(resting.size(), int(std::size(entries)));
+    for (const auto& e : entries) {
+        const auto it = std::find_if(resting.begin(), resting.end(), [&](const PaperOrder& o) {
+            return o.buy == e.buy && o.price == e.price;
+        });
+        ASSERT_NE(it, resting.end()) << e.price;
+        EXPECT_EQ(it->kind, QString::fromLatin1(e.kind)) << e.price;
+        EXPECT_EQ(it->quantity, 3) << "the ticket's clip";
+    }
+    // Listed at once in the orders panel, pending until the book publishes.
+    EXPECT_EQ(orders->model()->rowCount(), int(std::size(entries)));
+
+    // While the FIX route is online an entry goes to the broker instead, a stop as a stop.
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    emit chart->chartOrderRequested(QStringLiteral("ES"), true, 5010.0, true);
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("D") == 1; }));
+    const testkit::FixReceived d = fix.acceptor.receivedOfType("D").front();
+    EXPECT_EQ(d.value(40), QByteArray("3"));
+    EXPECT_EQ(d.value(99).toDouble(), 5010.0);
+    EXPECT_EQ(d.value(38), QByteArray("3"));
+    EXPECT_EQ(d.value(54), QByteArray("1"));
+    EXPECT_EQ(book->ordersFor(QStringLiteral("ES")).size(), int(std::size(entries))) << "nothing more on paper";
+    desk->setupFixSession(fix.config, false);
+}
+
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
@@ -272,4 +436,21 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
         },
         5000));
     EXPECT_GT(list->tickCount(), ticks);
+
+    // A symbol the stream let go of (another window unsubscribed it) is asked for again once a
+    // sign-in settles.
+    const auto subscribes = [&](const QString& s) {
+        int n = 0;
+        for (const QString& f : gateway.frameTexts())
+            n += f.contains(QLatin1String("\"subscribe\"")) && f.contains(QStringLiteral("trades:") + s) ? 1 : 0;
+        return n;
+    };
+    const int before = subscribes(QStringLiteral("ZB"));
+    ASSERT_GE(before, 1);
+    core.feed()->invokeOnStream("unsubscribeSymbol", QStringLiteral("ZB"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(' ').contains(QLatin1String("unsubscribe")); }, 5000));
+    window.runAuthSettledRefetch();
+    EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return subscribes(QStringLiteral("ZB")) == before + 1; }, 5000))
+        << gateway.frameTexts().join('\n').toStdString();
 }
