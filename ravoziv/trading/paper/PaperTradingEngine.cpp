@@ -512,6 +512,12 @@ QList<PaperFill> PaperTradingEngine::fillsSince(uint64_t seq) const {
     return out;
 }
 
+bool PaperTradingEngine::hasFillOf(uint64_t orderId) const {
+    // The newest fills are the likeliest: an order is asked about as it leaves the book.
+    return orderId != 0 && std::any_of(m_fills.crbegin(), m_fills.crend(),
+                                       [orderId](const PaperFill& f) { return f.orderId == orderId; });
+}
+
 void PaperTradingEngine::setHedgingAllowed(bool allowed) {
     if (allowed == m_hedgingAllowed)
         return;
