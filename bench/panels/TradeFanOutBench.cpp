@@ -4,6 +4,7 @@
 // fan-out over the same batch with those positions empty, so the figure's ratio is what open
 // positions cost a batch.
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <DockWidget.h>
@@ -67,7 +68,11 @@ struct FanOutWorld {
         registerTradingPanels(core);
         window = std::make_unique<MainShellWindow>(&core, nullptr, true);
         PaperDesk& desk = PaperDesk::ensure(*window);
-        desk.setStateId(withPositions ? QStringLiteral("bench-open") : QStringLiteral("bench-flat"));
+        const QString stateId = withPositions ? QStringLiteral("bench-open") : QStringLiteral("bench-flat");
+        // Every run starts from an empty book: a file left by the last run would carry its
+        // positions and its day of fills into this one.
+        QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
+        desk.setStateId(stateId);
         book = &desk.ensurePaperEngine();
         for (const char* key : {"positions", "timeSales", "orderEntry"}) {
             ads::CDockWidget* dock = window->panelDocks()->newDock(QString::fromLatin1(key));

@@ -52,7 +52,9 @@ double paperStartingBalance() {
 PaperBookPublisher::PaperBookPublisher(PaperTradingEngine& engine, bool publishToStore, QObject* parent)
     : QObject(parent ? parent : &engine), m_engine(&engine), m_toStore(publishToStore) {
     connect(&engine, &PaperTradingEngine::orderBookChanged, this, [this] { schedule(); });
-    connect(&engine, &PaperTradingEngine::positionChanged, this, [this] { schedule(); });
+    // Every order change comes with one of the other signals; a position change on its own is a
+    // print moving a mark, which may come thousands of times a batch, so it costs one flag.
+    connect(&engine, &PaperTradingEngine::positionChanged, this, [this] { publishSoon(); });
     connect(&engine, &PaperTradingEngine::fillRecorded, this, [this] { schedule(); });
     connect(&engine, &PaperTradingEngine::stateRestored, this, [this] { schedule(); });
     noteOrders();
@@ -62,6 +64,10 @@ void PaperBookPublisher::schedule() {
     // Orders are noted as they change, so a placing time is the time the book took the order
     // and not the time of the next publication.
     noteOrders();
+    publishSoon();
+}
+
+void PaperBookPublisher::publishSoon() {
     if (m_pending)
         return;
     m_pending = true;
@@ -86,15 +92,11 @@ void PaperBookPublisher::noteOrders() {
             s.kind = o.kind;
         }
     }
-    QSet<uint64_t> filled;
-    for (const PaperFill& f : m_engine->fillsSince(0))
-        if (f.orderId != 0)
-            filled.insert(f.orderId);
     // Decided when the order leaves the book: a fill of its own, or a cancel.
     for (auto it = m_seen.begin(); it != m_seen.end(); ++it) {
         if (live.contains(it.key()) || it->filled || it->cancelled)
             continue;
-        if (filled.contains(it.key()))
+        if (m_engine->hasFillOf(it.key()))
             it->filled = true;
         else
             it->cancelled = true;

@@ -31,7 +31,7 @@ public:
     QByteArray ordersJson() const;
     QByteArray accountJson() const;
 
-    // Gathers a change; the documents go out once the event loop comes round.
+    // Gathers a change of the orders; the documents go out once the event loop comes round.
     void schedule();
     void publishNow();
     int publishCount() const { return m_publishes; }
@@ -51,6 +51,8 @@ private:
         bool cancelled = false;
     };
     void noteOrders();
+    // Asks for the publication alone: a print that only moves a mark changes no order.
+    void publishSoon();
 
     QPointer<PaperTradingEngine> m_engine;
     bool m_toStore = true;

@@ -78,9 +78,8 @@ bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& pr
 
 // A bare-root book takes one contract: the first dated contract of its root that prints (the
 // month the feed streams for the root) binds it, and other months never move its prices.
+// `key` comes from routeKeys, which kept only the keys the print symbol matches.
 bool PaperTradingEngine::printReaches(const QString& key, const QString& printSymbol) {
-    if (!symbolMatches(key, printSymbol))
-        return false;
     if (key == printSymbol || printSymbol.size() <= key.size() || !printSymbol.startsWith(key))
         return true; // the same symbol, or another listing of a crypto base asset
     auto it = m_boundContract.find(key);
@@ -510,6 +509,12 @@ QList<PaperFill> PaperTradingEngine::fillsSince(uint64_t seq) const {
         if (f.seq > seq)
             out.append(f);
     return out;
+}
+
+bool PaperTradingEngine::hasFillOf(uint64_t orderId) const {
+    // The newest fills are the likeliest: an order is asked about as it leaves the book.
+    return orderId != 0 && std::any_of(m_fills.crbegin(), m_fills.crend(),
+                                       [orderId](const PaperFill& f) { return f.orderId == orderId; });
 }
 
 void PaperTradingEngine::setHedgingAllowed(bool allowed) {

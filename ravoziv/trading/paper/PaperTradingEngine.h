@@ -90,6 +90,8 @@ public:
     // The booked fills of the trade date after `seq`, oldest first.
     QList<PaperFill> fillsSince(uint64_t seq) const;
     uint64_t lastFillSeq() const { return m_nextSeq - 1; }
+    // Whether the trade date's fills hold one of resting order `orderId`.
+    bool hasFillOf(uint64_t orderId) const;
 
     // Persistence.
     bool enablePersistence(const QString& id);

@@ -188,6 +188,55 @@ TEST(PaperBookPublisher, OnePublicationPerEventLoopTurnIntoTheStore) {
     SnapshotStore::instance().clear();
 }
 
+// A stream of prints between two publications: the marks they move go out once, in one
+// publication, while every order keeps the time the book took it and its own outcome.
+TEST(PaperBookPublisher, PrintsBetweenPublicationsKeepOrderTimesAndOutcomes) {
+    PubBook b;
+    QSignalSpy published(&b.pub, &PaperBookPublisher::published);
+    const QString es = QStringLiteral("ES");
+    pubKnown(b.engine, es, 7500.0);
+    const uint64_t toFill = b.engine.submit(es, true, 1, 7490.0, false, 0, 0, 0.25);
+    const uint64_t resting = b.engine.submit(es, false, 1, 7600.0, false, 0, 0, 0.25);
+    const uint64_t toCancel = b.engine.submitAbs(es, true, 1, 7550.0, false, true, 0, 0, 0.25);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(published.count(), 1);
+
+    const auto prints = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            b.engine.onLiveTrade(es, 7500.0 + (i % 4) * 0.25);
+    };
+    fixedNowMsRef() = kPubT0 + 60000;
+    prints(500);
+    ASSERT_TRUE(b.engine.cancel(toCancel));
+    prints(500);
+    fixedNowMsRef() = kPubT0 + 90000;
+    const uint64_t late = b.engine.submit(es, true, 1, 7480.0, false, 0, 0, 0.25);
+    fixedNowMsRef() = kPubT0 + 120000;
+    prints(500);
+    b.engine.onLiveTrade(es, 7489.0);
+    prints(499);
+    EXPECT_EQ(published.count(), 1) << "nothing goes out inside the turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published.count(), 2) << "the whole stream is one publication";
+
+    OrdersV2Workspace ws = OrdersV2Workspace::computeFromJson(b.pub.ordersJson());
+    ASSERT_TRUE(ws);
+    const struct {
+        uint64_t id;
+        int status;
+        int64_t placed;
+    } want[] = {{toFill, 2, kPubT0}, {resting, 0, kPubT0}, {toCancel, 3, kPubT0}, {late, 0, kPubT0 + 90000}};
+    for (const auto& w : want) {
+        const auto* r = pubRow(ws, QByteArray::number(qulonglong(w.id)).constData());
+        ASSERT_NE(r, nullptr) << w.id;
+        EXPECT_EQ(r->status, w.status) << w.id;
+        EXPECT_EQ(r->placed_ms, w.placed) << w.id;
+    }
+    PositionsV2Workspace pos = PositionsV2Workspace::computeFromJson(b.pub.positionsJson());
+    ASSERT_EQ(pos.get()->row_count, 1u);
+    EXPECT_DOUBLE_EQ(pos.get()->rows[0].mark, 7500.0 + (498 % 4) * 0.25) << "the last print's mark";
+}
+
 TEST(SnapshotStoreAccountDocuments, RefuseOtherShapes) {
     SnapshotStore& s = SnapshotStore::instance();
     s.clear();
