@@ -980,7 +980,9 @@ private:
     // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
     // without a copy. The pixels are drawn into again only once nothing holds the last image;
     // otherwise a new buffer is taken. Null when no surface could be made.
-    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint);
+    // Content, when given, names the only pixels paint touches: just those are cleared.
+    sk_sp<SkImage> rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
+                                      const std::function<QRect()>& content = {});
     void rebuildChromeImage();
     void drawStaticOverlay(SkCanvas* canvas);
     bool pointerInPlot() const;
@@ -1086,6 +1088,8 @@ private:
     sk_sp<SkPicture> m_heatPicture;
     sk_sp<SkImage> m_heatImage;
     QImage m_heatPixels;
+    QRect m_heatRect; // device pixels of m_heatImage that hold bands
+    QRect heatContentRect() const;
     uint64_t m_heatLayerKey = 0;
     bool m_heatLayerValid = false;
     uint64_t m_heatChanges = 0; // every change of the heat table
@@ -1113,6 +1117,10 @@ private:
     void rasterizeHeatLayer();
     void refreshHeatLayer(bool busy);
     void drawHeatLayer(SkCanvas* canvas, bool gpu);
+    bool heatLayerShown() const;
+    bool heatLayerAsImage(const SkCanvas* canvas, bool gpu) const;
+    // The heat layer will be painted as an image and that image is not made yet.
+    bool heatRasterDue(const SkCanvas* canvas, bool gpu) const;
     uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_econGeneration = 0;
     uint64_t m_drawGeneration = 0;

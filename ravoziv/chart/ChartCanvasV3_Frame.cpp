@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRunnable>
+#include <QSemaphore>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace quorvane {
 namespace {
@@ -675,7 +677,8 @@ void ChartCanvasV3::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generat
     update();
 }
 
-sk_sp<SkImage> ChartCanvasV3::rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint) {
+sk_sp<SkImage> ChartCanvasV3::rasterizeLayerInto(QImage& pixels, const std::function<void(SkCanvas*)>& paint,
+                                                 const std::function<QRect()>& content) {
     const int w = std::max(1, int(std::lround(m_rasterScale * width())));
     const int h = std::max(1, int(std::lround(m_rasterScale * height())));
     if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
@@ -687,7 +690,17 @@ sk_sp<SkImage> ChartCanvasV3::rasterizeLayerInto(QImage& pixels, const std::func
         return nullptr;
     SkCanvas* c = surface->getCanvas();
     c->resetMatrix();
-    c->clear(SK_ColorTRANSPARENT);
+    if (content) {
+        const QRect r = content();
+        if (!r.isEmpty()) {
+            SkPaint clearing;
+            clearing.setBlendMode(SkBlendMode::kSrc);
+            clearing.setColor(SK_ColorTRANSPARENT);
+            c->drawIRect(SkIRect::MakeXYWH(r.x(), r.y(), r.width(), r.height()), clearing);
+        }
+    } else {
+        c->clear(SK_ColorTRANSPARENT);
+    }
     c->scale(m_rasterScale, m_rasterScale);
     paint(c);
     surface->endPainting();
@@ -750,8 +763,21 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
-    drawHeatLayer(canvas, gpu);
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
+    if (useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
+        // Both layers are due: they paint into their own buffers from state neither changes, so
+        // the bands are painted on a pool thread while the bars are painted here.
+        // Shared: the pool thread may still be inside release() when the wait here returns.
+        const auto heatDone = std::make_shared<QSemaphore>();
+        const bool handedOff = QThreadPool::globalInstance()->tryStart([this, heatDone] {
+            rasterizeHeatLayer();
+            heatDone->release();
+        });
+        rasterizeChartLayer();
+        if (handedOff)
+            heatDone->acquire();
+    }
+    drawHeatLayer(canvas, gpu);
     if (useImage && m_layerRecorded && !m_chartLayerImage)
         rasterizeChartLayer();
     if (useImage && m_chartLayerImage) {

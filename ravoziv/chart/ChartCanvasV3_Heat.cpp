@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace quorvane {
@@ -488,26 +489,73 @@ const sk_sp<SkPicture>& ChartCanvasV3::heatLayerPicture() {
     return m_heatPicture;
 }
 
+// The device pixels the bands and reference lines can touch: the plot's width, between the
+// outer edges of the highest and lowest shown price's band. Empty when no price is in range.
+QRect ChartCanvasV3::heatContentRect() const {
+    const double lo = m_heatPriceLo, hi = m_heatPriceHi;
+    if (m_heatLevels.isEmpty() || !(hi - lo > 0) || rowCount() == 0)
+        return {};
+    float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+    for (auto it = m_heatLevels.cbegin(); it != m_heatLevels.cend(); ++it) {
+        const double price = double(it.key()) / 1e6;
+        if (price < lo || price > hi)
+            continue;
+        const float y = m_heatMapper.priceToY(price);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!(top <= bottom))
+        return {};
+    // The outer band reaches 4.5 px from its price; a pixel of slack on every side for rounding.
+    const float s = m_rasterScale;
+    const auto lowEdge = [s](float v) { return int(std::floor(double(v) * s)) - 1; };
+    const auto highEdge = [s](float v) { return int(std::ceil(double(v) * s)) + 1; };
+    const QRect content(QPoint(lowEdge(m_plotLeft), lowEdge(top - 4.5f)),
+                        QPoint(highEdge(m_plotLeft + m_plotWidth), highEdge(bottom + 4.5f)));
+    return content.intersected(m_heatPixels.rect());
+}
+
 void ChartCanvasV3::rasterizeHeatLayer() {
     m_heatImage.reset();
+    m_heatRect = {};
     if (!m_heatLayerValid)
         return;
-    m_heatImage = rasterizeLayerInto(m_heatPixels, [this](SkCanvas* c) {
-        // Many short bands: one hand-off to a pool thread instead of Qt's fan-out per long band.
-        runOnOnePoolThread(c->qpainter(),
-                           [c, this] { drawHeatmap(c, m_heatMapper, m_heatPriceLo, m_heatPriceHi); });
-    });
+    // Only the rectangle with content is cleared, painted and later copied: the rest of the
+    // buffer is never shown, so stale pixels there cost nothing.
+    m_heatImage = rasterizeLayerInto(
+        m_heatPixels,
+        [this](SkCanvas* c) {
+            // Many short bands: one hand-off to a pool thread instead of Qt's fan-out per long band.
+            runOnOnePoolThread(c->qpainter(),
+                               [c, this] { drawHeatmap(c, m_heatMapper, m_heatPriceLo, m_heatPriceHi); });
+        },
+        [this] {
+            m_heatRect = heatContentRect();
+            return m_heatRect;
+        });
+}
+
+bool ChartCanvasV3::heatLayerShown() const {
+    return m_heatmapEnabled && m_heatLayerValid && m_visibleCount != 0 && !m_panActive && !m_priceAxisDragActive &&
+           !m_kineticActive && !m_zoomAnimActive;
+}
+
+// The image is made at the widget's raster scale; another canvas (an export) takes the picture.
+bool ChartCanvasV3::heatLayerAsImage(const SkCanvas* canvas, bool gpu) const {
+    const bool rasterScale =
+        canvas->getBaseLayerSize().width() == std::max(1, int(std::lround(m_rasterScale * width())));
+    return !gpu && !m_rangeAnimating && rasterScale;
+}
+
+bool ChartCanvasV3::heatRasterDue(const SkCanvas* canvas, bool gpu) const {
+    return !m_heatImage && heatLayerShown() && heatLayerAsImage(canvas, gpu);
 }
 
 // Called inside the plot clip, under the layer's vertical transform.
 void ChartCanvasV3::drawHeatLayer(SkCanvas* canvas, bool gpu) {
-    if (!m_heatmapEnabled || !m_heatLayerValid || m_visibleCount == 0 || m_panActive || m_priceAxisDragActive ||
-        m_kineticActive || m_zoomAnimActive)
+    if (!heatLayerShown())
         return;
-    // The image is made at the widget's raster scale; another canvas (an export) takes the picture.
-    const bool rasterScale =
-        canvas->getBaseLayerSize().width() == std::max(1, int(std::lround(m_rasterScale * width())));
-    if (gpu || m_rangeAnimating || !rasterScale) {
+    if (!heatLayerAsImage(canvas, gpu)) {
         canvas->drawPicture(heatLayerPicture());
         return;
     }
@@ -517,9 +565,14 @@ void ChartCanvasV3::drawHeatLayer(SkCanvas* canvas, bool gpu) {
         canvas->drawPicture(heatLayerPicture());
         return;
     }
+    if (m_heatRect.isEmpty())
+        return;
     const SkMatrix keep = canvas->getTotalMatrix();
     canvas->resetMatrix();
-    canvas->drawImage(m_heatImage, float(m_scrollShiftPx) * m_rasterScale, 0);
+    const SkRect src = SkRect::MakeXYWH(float(m_heatRect.x()), float(m_heatRect.y()), float(m_heatRect.width()),
+                                        float(m_heatRect.height()));
+    canvas->drawImageRect(m_heatImage.get(), src, src.makeOffset(float(m_scrollShiftPx) * m_rasterScale, 0),
+                          SkSamplingOptions(), nullptr, SkCanvas::kFast_SrcRectConstraint);
     canvas->setMatrix(keep);
 }
 

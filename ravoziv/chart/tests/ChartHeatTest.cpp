@@ -359,3 +359,58 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     c->prepareFrame();
     EXPECT_FALSE(c->hasHeatPicture());
 }
+
+namespace {
+
+// Many prices well above the view, so the table is full without a band in sight.
+QJsonArray outOfViewSeeds(double above, int count) {
+    QJsonArray seeds;
+    for (int i = 0; i < count; ++i)
+        seeds.append(episode(above + 0.25 * i, 100, kT0 - 3600000, kT0 - 60000));
+    return seeds;
+}
+
+} // namespace
+
+// The layer's buffer is reused from frame to frame: where a band has gone, the frame shows nothing
+// of it, exactly like a chart that never had it.
+TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
+    auto reused = loadedChart(200, QSize(900, 600));
+    auto fresh = loadedChart(200, QSize(900, 600));
+    for (ChartCanvasV3* c : {reused.get(), fresh.get()})
+        c->setVolumeProfileEnabled(false);
+    reused->prepareFrame();
+    fresh->prepareFrame();
+    const double lo = reused->shownPriceLo(), hi = reused->shownPriceHi();
+    ASSERT_DOUBLE_EQ(fresh->shownPriceLo(), lo);
+    ASSERT_DOUBLE_EQ(fresh->shownPriceHi(), hi);
+    // Bands at both ends of the shown range: their outer edges reach the plot's border.
+    const double top = hi, bottom = lo, middle = (lo + hi) / 2;
+    reused->seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
+    reused->prepareFrame();
+    const QImage withMiddle = reused->renderSceneToImage();
+
+    // A full table of larger peaks evicts the middle band; two of them rest at the range's ends.
+    QJsonArray later = outOfViewSeeds(hi + 100, ChartCanvasV3::kHeatLevelCap - 2);
+    later.append(episode(bottom, 500, kT0 - 3600000, kT0 - 60000));
+    later.append(episode(top, 400, kT0 - 3600000, kT0 - 60000));
+    reused->seedHeatHistory(later);
+    fresh->seedHeatHistory(later);
+    ASSERT_FALSE(reused->heatLevels().contains(ChartCanvasV3::heatPriceKey(middle)));
+    reused->prepareFrame();
+    fresh->prepareFrame();
+    const QImage afterReuse = reused->renderSceneToImage();
+    const QImage afterFresh = fresh->renderSceneToImage();
+    ASSERT_EQ(afterReuse.size(), afterFresh.size());
+    // Inside the plot, where the layer is shown (the axis beside it keeps its own history).
+    const QRect plot(int(reused->plotLeft()), int(reused->plotTop()), int(reused->plotWidth()),
+                     int(reused->plotHeight()));
+    EXPECT_TRUE(afterReuse.copy(plot) == afterFresh.copy(plot));
+
+    // The middle band did show, and the bottom one shows now.
+    const CoordinateMapper m = reused->mapperFor(reused->viewport(), lo, hi);
+    const int x = int(reused->heatTimeToX(kT0 - 120000, m)) - 3;
+    const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
+    EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));
+    EXPECT_NE(afterFresh.pixel(x, yBottom), withMiddle.pixel(x, yBottom));
+}
