@@ -821,7 +821,7 @@ public:
     Q_INVOKABLE void setShotVisibleBars(int n);
     Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
     Q_INVOKABLE void setShotJumpToDate(const QString& iso);
-    Q_INVOKABLE void setShotAlertLines(const QString& spec);
+    Q_INVOKABLE void setShotAlertLines(const QString& lines);
     Q_INVOKABLE void setShotCrosshairTime(qint64 ms);
     bool liveEdgeInViewForTest() const;
 

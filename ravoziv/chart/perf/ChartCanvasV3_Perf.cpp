@@ -100,7 +100,7 @@ void ChartCanvasV3::setShotCrosshairTime(qint64 ms) {
     setExternalCrosshairTime(ms);
 }
 
-void ChartCanvasV3::setShotAlertLines(const QString& spec) {
+void ChartCanvasV3::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
     if (const QuorvaneChartV2HaBar* r = rows()) {
         const uint64_t at = std::min<uint64_t>(rowCount() - 1, m_visibleFirst + m_visibleCount * 18 / 25);
@@ -110,7 +110,7 @@ void ChartCanvasV3::setShotAlertLines(const QString& spec) {
         anchor = m_shotCrosshairMs;
     QList<LevelObject> out;
     int64_t id = -900000;
-    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& part : lines.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.lastIndexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
