@@ -5,6 +5,7 @@
 #include "chart/menus/ChartContextMenu.h"
 #include "market/PriceText.h"
 #include "shell/windows/SymbolSearchDialog.h"
+#include "ChartMenuAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,40 +23,6 @@ using namespace quorvane;
 using namespace quorvane::charttest;
 
 namespace {
-
-// The entries of a menu in order, a separator as "-".
-QStringList cmEntries(const QMenu& menu) {
-    QStringList out;
-    for (const QAction* a : menu.actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
-// An entry by its path of texts ("Timeframe/5m"); a text may hold "/" itself ("Magnet to
-// O/H/L/C"), so the longest text that matches at each level wins. Null when absent.
-QAction* cmFind(const QMenu& menu, const QString& path) {
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const QMenu* at = &menu;
-    int i = 0;
-    while (at && i < parts.size()) {
-        QAction* found = nullptr;
-        int next = i;
-        for (int j = int(parts.size()); j > i && !found; --j) {
-            const QString text = parts.mid(i, j - i).join(QLatin1Char('/'));
-            for (QAction* a : at->actions())
-                if (!a->isSeparator() && a->text() == text)
-                    found = a;
-            next = j;
-        }
-        if (!found)
-            return nullptr;
-        if (next == parts.size())
-            return found;
-        at = found->menu();
-        i = next;
-    }
-    return nullptr;
-}
 
 class ChartContextMenuTest : public ChartMenusTestBase {
 protected:
@@ -111,7 +78,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
         if (c.receiver)
             taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
                                      [](const QString&, bool, double, bool) {});
-        const QStringList entries = cmEntries(*menuAt(*chart, mid));
+        const QStringList entries = menuEntries(*menuAt(*chart, mid));
         QObject::disconnect(taker);
         if (c.firstEntries.isEmpty()) {
             for (const QString& e : entries)
@@ -127,8 +94,8 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     chart->chartTradingEnabled = true;
     QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
     auto menu = menuAt(*chart, mid);
-    cmFind(*menu, "Buy limit @ " + p)->trigger();
-    cmFind(*menu, "Sell stop @ " + p)->trigger();
+    menuEntry(*menu, "Buy limit @ " + p)->trigger();
+    menuEntry(*menu, "Sell stop @ " + p)->trigger();
     ASSERT_EQ(orders.count(), 2);
     EXPECT_EQ(orders.at(0).at(0).toString(), "ES");
     EXPECT_TRUE(orders.at(0).at(1).toBool());
@@ -139,7 +106,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
 
     menu->adjustSize();
     menuSaveShot(menu->grab().toImage(), "chart_context_menu.png");
-    if (QAction* tf = cmFind(*menu, "Timeframe")) {
+    if (QAction* tf = menuEntry(*menu, "Timeframe")) {
         tf->menu()->adjustSize();
         menuSaveShot(tf->menu()->grab().toImage(), "chart_context_menu_timeframe.png");
     }
@@ -164,7 +131,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
         const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
         ASSERT_GT(click.orderPrice, 0) << s.symbol;
         ChartMenusAccess::setLastTradePrice(*chart, click.orderPrice + s.amplitude);
-        const QStringList entries = cmEntries(*menuAt(*chart, at));
+        const QStringList entries = menuEntries(*menuAt(*chart, at));
         const QString sent = priceStrForSymbol(click.orderPrice, QString::fromLatin1(s.symbol));
         ASSERT_FALSE(entries.isEmpty()) << s.symbol;
         EXPECT_EQ(entries[0], "Buy limit @ " + sent) << s.symbol;
@@ -179,12 +146,12 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
     QObject::connect(chart.get(), &ChartCanvasV3::filmRoomRequested,
                      [](const QString&, qint64, qint64, const QString&) {});
     const QPoint mid = plotMiddle(*chart);
-    const QStringList open = cmEntries(*menuAt(*chart, mid));
+    const QStringList open = menuEntries(*menuAt(*chart, mid));
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
         EXPECT_TRUE(open.contains(QString::fromUtf8(e))) << e;
 
     chart->setChromeLocked(true);
-    const QStringList locked = cmEntries(*menuAt(*chart, mid));
+    const QStringList locked = menuEntries(*menuAt(*chart, mid));
     ASSERT_FALSE(locked.isEmpty());
     EXPECT_EQ(locked.first(), "Chart Type");
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here",
@@ -217,15 +184,15 @@ TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
         ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
         auto menu = menuAt(*chart, mid);
         if (*c.checked) {
-            QAction* a = cmFind(*menu, QString::fromUtf8(c.checked));
+            QAction* a = menuEntry(*menu, QString::fromUtf8(c.checked));
             ASSERT_NE(a, nullptr) << c.tf << " " << c.checked;
             EXPECT_TRUE(a->isChecked()) << c.tf;
         } else {
             for (const char* e :
                  {"Timeframe/1 Range", "Timeframe/2 Range", "Timeframe/4 Range", "Timeframe/Range\u2026"})
-                EXPECT_FALSE(cmFind(*menu, QString::fromUtf8(e))->isChecked()) << c.tf << " " << e;
+                EXPECT_FALSE(menuEntry(*menu, QString::fromUtf8(e))->isChecked()) << c.tf << " " << e;
         }
-        QAction* u = cmFind(*menu, QString::fromUtf8(c.unchecked));
+        QAction* u = menuEntry(*menu, QString::fromUtf8(c.unchecked));
         ASSERT_NE(u, nullptr) << c.tf << " " << c.unchecked;
         EXPECT_FALSE(u->isChecked()) << c.tf << " " << c.unchecked;
     }
@@ -268,7 +235,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
         };
         ChartCanvasV3::setPromptSeamForTest(&seam);
         auto menu = menuAt(*chart, mid);
-        QAction* a = cmFind(*menu, QString::fromUtf8(c.entry));
+        QAction* a = menuEntry(*menu, QString::fromUtf8(c.entry));
         ASSERT_NE(a, nullptr) << c.entry;
         a->trigger();
         EXPECT_EQ(chart->timeframe().toStdString(), c.expected) << c.entry;
@@ -286,7 +253,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
         return v;
     };
     ChartCanvasV3::setPromptSeamForTest(&cancel);
-    cmFind(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
+    menuEntry(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
     EXPECT_EQ(chart->timeframe(), "5m");
 }
 
@@ -301,7 +268,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
                               {"S5", false}, {"K1", false}, {"PF1x3", false}, {"VOL", false}};
     for (const JumpCase& c : cases) {
         ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
-        EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
+        EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
     }
     chart->setTimeframe("1m");
     QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
@@ -313,7 +280,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
         return QStringLiteral("11/06/2025");
     };
     ChartCanvasV3::setPromptSeamForTest(&seam);
-    cmFind(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
+    menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(offered).hasMatch()) << offered.toStdString();
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), "Use YYYY-MM-DD.");
@@ -322,7 +289,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
 TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
-    QStringList entries = cmEntries(*menuAt(*chart, mid));
+    QStringList entries = menuEntries(*menuAt(*chart, mid));
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
         EXPECT_FALSE(entries.contains(e)) << e;
 
@@ -331,42 +298,42 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     QSignalSpy replays(chart.get(), &ChartCanvasV3::filmRoomRequested);
     ChartMenusAccess::setThemeOverride(*chart, "crt");
     auto menu = menuAt(*chart, mid);
-    entries = cmEntries(*menu);
+    entries = menuEntries(*menu);
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
         EXPECT_TRUE(entries.contains(e)) << e;
-    EXPECT_TRUE(cmFind(*menu, "Appearance/CRT Phosphor")->isChecked());
-    EXPECT_FALSE(cmFind(*menu, "Appearance/Use Global Theme")->isChecked());
+    EXPECT_TRUE(menuEntry(*menu, "Appearance/CRT Phosphor")->isChecked());
+    EXPECT_FALSE(menuEntry(*menu, "Appearance/Use Global Theme")->isChecked());
     // No theme editor answers yet: the entry is there, marked and not choosable.
-    QAction* customize = cmFind(*menu, "Appearance/Customize This Chart\u2026");
+    QAction* customize = menuEntry(*menu, "Appearance/Customize This Chart\u2026");
     EXPECT_FALSE(customize->isEnabled());
     EXPECT_FALSE(customize->toolTip().isEmpty());
-    cmFind(*menu, "Appearance/Classic")->trigger();
+    menuEntry(*menu, "Appearance/Classic")->trigger();
     ASSERT_EQ(themes.count(), 1);
     EXPECT_EQ(themes.at(0).at(0).toString(), "classic");
     EXPECT_EQ(chart->themeOverrideName(), "crt"); // the receiver stores the choice, not the menu
 
-    cmFind(*menu, "Replay From Here")->trigger();
+    menuEntry(*menu, "Replay From Here")->trigger();
     ASSERT_EQ(replays.count(), 1);
     const qint64 from = replays.at(0).at(1).toLongLong(), to = replays.at(0).at(2).toLongLong();
     EXPECT_EQ(to - from <= 60000 * 3, true);
     EXPECT_TRUE(replays.at(0).at(3).toString().startsWith("Replay from the ES 1M bar at "));
-    cmFind(*menu, "What Happened Last Time?")->trigger();
+    menuEntry(*menu, "What Happened Last Time?")->trigger();
     ASSERT_EQ(patterns.count(), 1);
     EXPECT_EQ(patterns.at(0).at(2).toString(), "ES 1M bar");
     EXPECT_EQ(patterns.at(0).at(1).toLongLong() % 60000, 0);
 
     QSignalSpy customizeSpy(chart.get(), &ChartCanvasV3::themeCustomizeRequested);
-    EXPECT_TRUE(cmFind(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
+    EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
 
     // A bar longer than four hours has no pattern memory entry.
     ChartMenusAccess::setTimeframeRaw(*chart, "1D", 86400000);
-    EXPECT_FALSE(cmEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"));
+    EXPECT_FALSE(menuEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"));
 }
 
 TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     auto chart = chartOn();
     // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.
-    const QStringList unanswered = cmEntries(*menuAt(*chart, plotMiddle(*chart)));
+    const QStringList unanswered = menuEntries(*menuAt(*chart, plotMiddle(*chart)));
     for (const QString& e : unanswered)
         EXPECT_FALSE(e.startsWith("Alert at ")) << e.toStdString();
     EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
@@ -374,7 +341,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
     const QPoint below(int(chart->plotLeft() + chart->plotWidth() / 2),
                        int(chart->plotTop() + chart->plotHeight() + 6));
-    const QStringList entries = cmEntries(*menuAt(*chart, below));
+    const QStringList entries = menuEntries(*menuAt(*chart, below));
     const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
     ASSERT_GT(autopsy, 0);
     EXPECT_EQ(entries[autopsy - 1], "-");
@@ -387,12 +354,12 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     chart->setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
-    EXPECT_EQ(cmFind(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
+    EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
     auto menu = menuAt(*chart, mid);
-    QAction* gamma = cmFind(*menu, "Alert at a Gamma Level");
+    QAction* gamma = menuEntry(*menu, "Alert at a Gamma Level");
     ASSERT_NE(gamma, nullptr);
-    const QStringList rows = cmEntries(*gamma->menu());
+    const QStringList rows = menuEntries(*gamma->menu());
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[0].startsWith("CALL WALL 5005.00"));
     EXPECT_TRUE(rows[1].startsWith("FLIP 5000.00"));
@@ -416,7 +383,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     QSignalSpy activated(chart.get(), &ChartCanvasV3::activated);
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
-        seen = cmEntries(m);
+        seen = menuEntries(m);
         for (QAction* a : m.actions())
             if (a->text().startsWith("Alert at "))
                 return a;
@@ -462,8 +429,8 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
     auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
-    EXPECT_FALSE(cmFind(*menu, "Compare/Spread Pane (A-B)")->isEnabled());
-    EXPECT_EQ(cmFind(*menu, "Compare/Clear Compare (NQ)"), nullptr);
+    EXPECT_FALSE(menuEntry(*menu, "Compare/Spread Pane (A-B)")->isEnabled());
+    EXPECT_EQ(menuEntry(*menu, "Compare/Clear Compare (NQ)"), nullptr);
     bool pickOnly = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<SymbolSearchDialog*>(QApplication::activeModalWidget());
@@ -472,13 +439,13 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
         dialog->inputField()->setText(" nq ");
         dialog->takeCurrent();
     });
-    cmFind(*menu, "Compare/Compare With\u2026")->trigger();
+    menuEntry(*menu, "Compare/Compare With\u2026")->trigger();
     EXPECT_TRUE(pickOnly);
     EXPECT_EQ(chart->compareSymbol(), "NQ");
     auto again = menuAt(*chart, mid);
-    EXPECT_TRUE(cmFind(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
-    EXPECT_TRUE(cmFind(*again, "Compare/Spread Pane (A-B)")->isEnabled());
-    cmFind(*again, "Compare/Clear Compare (NQ)")->trigger();
+    EXPECT_TRUE(menuEntry(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
+    EXPECT_TRUE(menuEntry(*again, "Compare/Spread Pane (A-B)")->isEnabled());
+    menuEntry(*again, "Compare/Clear Compare (NQ)")->trigger();
     EXPECT_TRUE(chart->compareSymbol().isEmpty());
 }
 
@@ -487,25 +454,25 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     chart->levelsEnabled = true;
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
-    EXPECT_FALSE(cmFind(*menu, "Drawings/Clear All Drawings")->isEnabled());
-    EXPECT_TRUE(cmFind(*menu, "Link Group/None")->isChecked());
-    cmFind(*menu, "Link Group/Green")->trigger();
+    EXPECT_FALSE(menuEntry(*menu, "Drawings/Clear All Drawings")->isEnabled());
+    EXPECT_TRUE(menuEntry(*menu, "Link Group/None")->isChecked());
+    menuEntry(*menu, "Link Group/Green")->trigger();
     EXPECT_EQ(chart->linkGroup, 2);
-    cmFind(*menu, "Chart Type/Line")->trigger();
+    menuEntry(*menu, "Chart Type/Line")->trigger();
     EXPECT_EQ(chart->chartType(), ChartCanvasV3::ChartType::Line);
-    cmFind(*menu, "Candle Style/Climax Bodies")->trigger();
+    menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();
     EXPECT_EQ(chart->candleStyle(), ChartCanvasV3::ClimaxBodies);
-    cmFind(*menu, "Price Scale/Logarithmic")->trigger();
+    menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
     EXPECT_EQ(chart->priceScaleMode(), ChartCanvasV3::PriceScaleMode::Logarithmic);
-    cmFind(*menu, "Area Fill")->trigger();
+    menuEntry(*menu, "Area Fill")->trigger();
     EXPECT_TRUE(chart->isAreaFillEnabled());
-    const bool magnet = cmFind(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
-    cmFind(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
+    const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
+    menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
     EXPECT_EQ(chart->magnetOn(), !magnet);
     EXPECT_EQ(QSettings().value("chart/magnet_ohlc").toBool(), !magnet);
 
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
-    cmFind(*menu, "Drawings/Add ZigZag")->trigger();
+    menuEntry(*menu, "Drawings/Add ZigZag")->trigger();
     ASSERT_EQ(created.count(), 1);
     const auto zig = created.at(0).at(0).value<LevelObject>();
     EXPECT_EQ(zig.kind, LevelKind::ZigZag);
@@ -513,17 +480,17 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     EXPECT_EQ(zig.paramsJson, "{\"reversalPct\":3.0,\"depth\":3}");
 
     // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
-    EXPECT_EQ(cmFind(*menu, "Hide Trend Panel"), nullptr);
+    EXPECT_EQ(menuEntry(*menu, "Hide Trend Panel"), nullptr);
     QSettings().setValue("chart/trend_panel_hidden", false);
     chart->addStudy("trendarchitect");
     auto trend = menuAt(*chart, mid);
-    QAction* hide = cmFind(*trend, "Hide Trend Panel");
+    QAction* hide = menuEntry(*trend, "Hide Trend Panel");
     ASSERT_NE(hide, nullptr);
     EXPECT_FALSE(hide->isChecked());
     hide->trigger();
     EXPECT_TRUE(chart->isTrendPanelHidden());
     EXPECT_TRUE(QSettings().value("chart/trend_panel_hidden").toBool());
-    EXPECT_TRUE(cmFind(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
+    EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Hide Trend Panel")->isChecked());
 
     LevelObject one;
     one.id = 5;
@@ -531,7 +498,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     one.price1 = 5000;
     chart->setLevels({one});
     auto withLevel = menuAt(*chart, mid);
-    EXPECT_TRUE(cmFind(*withLevel, "Drawings/Clear All Drawings (1)")->isEnabled());
+    EXPECT_TRUE(menuEntry(*withLevel, "Drawings/Clear All Drawings (1)")->isEnabled());
 }
 
 // The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
@@ -564,7 +531,7 @@ TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
                                 Qt::NoModifier);
             QCoreApplication::sendEvent(chart.get(), &release);
         } else {
-            cmFind(*menuAt(*chart, plotMiddle(*chart)), "Set Symbol\u2026")->trigger();
+            menuEntry(*menuAt(*chart, plotMiddle(*chart)), "Set Symbol\u2026")->trigger();
         }
         EXPECT_TRUE(pickOnly) << c.typed;
         EXPECT_EQ(chart->symbol().toStdString(), c.symbol);

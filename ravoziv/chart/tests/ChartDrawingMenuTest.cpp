@@ -4,6 +4,7 @@
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
 #include "core/levels/DrawingStylePresets.h"
+#include "ChartMenuAccess.h"
 
 #include <QAction>
 #include <QJsonDocument>
@@ -18,39 +19,6 @@ using namespace quorvane;
 using namespace quorvane::charttest;
 
 namespace {
-
-QStringList dmEntries(const QMenu& menu) {
-    QStringList out;
-    for (const QAction* a : menu.actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
-// An entry by its path of texts ("Timeframe/5m"); a text may hold "/" itself ("Magnet to
-// O/H/L/C"), so the longest text that matches at each level wins. Null when absent.
-QAction* dmFind(const QMenu& menu, const QString& path) {
-    const QStringList parts = path.split(QLatin1Char('/'));
-    const QMenu* at = &menu;
-    int i = 0;
-    while (at && i < parts.size()) {
-        QAction* found = nullptr;
-        int next = i;
-        for (int j = int(parts.size()); j > i && !found; --j) {
-            const QString text = parts.mid(i, j - i).join(QLatin1Char('/'));
-            for (QAction* a : at->actions())
-                if (!a->isSeparator() && a->text() == text)
-                    found = a;
-            next = j;
-        }
-        if (!found)
-            return nullptr;
-        if (next == parts.size())
-            return found;
-        at = found->menu();
-        i = next;
-    }
-    return nullptr;
-}
 
 LevelObject dmLevel(qint64 id, LevelKind kind, double p1, double p2 = 0) {
     LevelObject o;
@@ -82,21 +50,21 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     chart->setLevels(levels);
     ChartMenusAccess::setSelection(*chart, {1, 2, 3}, 2);
     auto menu = DrawingContextMenu::build(*chart, zone);
-    EXPECT_EQ(dmEntries(*menu),
+    EXPECT_EQ(menuEntries(*menu),
               QStringList({"Unmute Alert", "Edit Price\u2026", "-", "Style", "-", "Delete 3 Drawings"}));
-    const QStringList style = dmEntries(*dmFind(*menu, "Style")->menu());
+    const QStringList style = menuEntries(*menuEntry(*menu, "Style")->menu());
     EXPECT_EQ(style, QStringList({"Line Width (3)", "Line Style (3)", "-", "Save Style as Preset\u2026",
                                   "Apply Preset (3)", "Default for New Drawings"}));
-    EXPECT_FALSE(dmFind(*menu, "Style/Apply Preset (3)")->isEnabled());
+    EXPECT_FALSE(menuEntry(*menu, "Style/Apply Preset (3)")->isEnabled());
 
     QSignalSpy mutes(chart.get(), &ChartCanvasV3::levelMuteToggleRequested);
-    dmFind(*menu, "Unmute Alert")->trigger();
+    menuEntry(*menu, "Unmute Alert")->trigger();
     ASSERT_EQ(mutes.count(), 1);
     EXPECT_EQ(mutes.at(0).at(0).toLongLong(), 2);
     EXPECT_FALSE(mutes.at(0).at(1).toBool());
 
     QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
-    dmFind(*menu, "Style/Line Width (3)/2 px")->trigger();
+    menuEntry(*menu, "Style/Line Width (3)/2 px")->trigger();
     ASSERT_EQ(batches.count(), 1);
     const auto before = batches.at(0).at(0).value<QList<LevelObject>>();
     const auto after = batches.at(0).at(1).value<QList<LevelObject>>();
@@ -109,7 +77,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     }
 
     QSignalSpy deletes(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
-    dmFind(*menu, "Delete 3 Drawings")->trigger();
+    menuEntry(*menu, "Delete 3 Drawings")->trigger();
     ASSERT_EQ(deletes.count(), 1);
     auto ids = deletes.at(0).at(0).value<QList<qint64>>();
     std::sort(ids.begin(), ids.end());
@@ -136,7 +104,7 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
         line.paramsJson = QString::fromLatin1(c.params);
         chart->setLevels({line});
         auto menu = DrawingContextMenu::build(*chart, line);
-        QAction* ext = dmFind(*menu, "Extend Right (ray)");
+        QAction* ext = menuEntry(*menu, "Extend Right (ray)");
         ASSERT_NE(ext, nullptr) << c.params;
         EXPECT_EQ(ext->isChecked(), c.checked) << c.params;
         QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
@@ -150,11 +118,11 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
         }
     }
     LevelObject horizontal = dmLevel(8, LevelKind::Horizontal, 5000);
-    EXPECT_EQ(dmFind(*DrawingContextMenu::build(*chart, horizontal), "Extend Right (ray)"), nullptr);
+    EXPECT_EQ(menuEntry(*DrawingContextMenu::build(*chart, horizontal), "Extend Right (ray)"), nullptr);
     EXPECT_NE(
-        dmFind(*DrawingContextMenu::build(*chart, dmLevel(9, LevelKind::Fib, 5000, 5010)), "Edit Fib Ratios\u2026"),
+        menuEntry(*DrawingContextMenu::build(*chart, dmLevel(9, LevelKind::Fib, 5000, 5010)), "Edit Fib Ratios\u2026"),
         nullptr);
-    EXPECT_NE(dmFind(*DrawingContextMenu::build(*chart, dmLevel(10, LevelKind::Text, 5000)), "Edit Text\u2026"),
+    EXPECT_NE(menuEntry(*DrawingContextMenu::build(*chart, dmLevel(10, LevelKind::Text, 5000)), "Edit Text\u2026"),
               nullptr);
 }
 
@@ -178,8 +146,8 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     ChartCanvasV3::setPromptSeamForTest(&seam);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     auto menu = DrawingContextMenu::build(*chart, level);
-    EXPECT_TRUE(dmFind(*menu, "Style/Default for New Drawings/House Default")->isChecked());
-    dmFind(*menu, "Style/Save Style as Preset\u2026")->trigger();
+    EXPECT_TRUE(menuEntry(*menu, "Style/Default for New Drawings/House Default")->isChecked());
+    menuEntry(*menu, "Style/Save Style as Preset\u2026")->trigger();
     const QList<DrawingStylePreset> presets = DrawingStylePresets::all();
     ASSERT_EQ(presets.size(), 1);
     EXPECT_EQ(presets[0], (DrawingStylePreset{"Thin", 5, 3, 2}));
@@ -187,15 +155,15 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
 
     // Choosing the preset for new drawings changes no existing drawing; the next one wears it.
     auto again = DrawingContextMenu::build(*chart, level);
-    dmFind(*again, "Style/Default for New Drawings/Thin")->trigger();
+    menuEntry(*again, "Style/Default for New Drawings/Thin")->trigger();
     EXPECT_EQ(DrawingStylePresets::activeName(), "Thin");
     EXPECT_EQ(edits.count(), 0);
-    EXPECT_TRUE(dmFind(*DrawingContextMenu::build(*chart, level), "Style/Default for New Drawings/Thin")->isChecked());
+    EXPECT_TRUE(menuEntry(*DrawingContextMenu::build(*chart, level), "Style/Default for New Drawings/Thin")->isChecked());
 
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
     const QPoint mid(int(chart->plotLeft() + 200), int(chart->plotTop() + 40));
     auto chartMenu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
-    dmFind(*chartMenu, "Drawings/Add ZigZag")->trigger();
+    menuEntry(*chartMenu, "Drawings/Add ZigZag")->trigger();
     ASSERT_EQ(created.count(), 1);
     const auto zig = created.at(0).at(0).value<LevelObject>();
     EXPECT_EQ(zig.colorIndex, 5);
@@ -204,7 +172,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
 
     // Applying the preset to a single drawing sends one edit with its values.
     LevelObject plain = dmLevel(4, LevelKind::Horizontal, 5001);
-    dmFind(*DrawingContextMenu::build(*chart, plain), "Style/Apply Preset/Thin")->trigger();
+    menuEntry(*DrawingContextMenu::build(*chart, plain), "Style/Apply Preset/Thin")->trigger();
     ASSERT_EQ(edits.count(), 1);
     const auto styled = edits.at(0).at(0).value<LevelObject>();
     EXPECT_EQ(styled.id, 4);
@@ -216,7 +184,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
         *ok = true;
         return QStringLiteral("   ");
     };
-    dmFind(*DrawingContextMenu::build(*chart, level), "Style/Save Style as Preset\u2026")->trigger();
+    menuEntry(*DrawingContextMenu::build(*chart, level), "Style/Save Style as Preset\u2026")->trigger();
     EXPECT_EQ(DrawingStylePresets::all().size(), 1);
 }
 
@@ -229,9 +197,9 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
     QObject::connect(chart.get(), &ChartCanvasV3::levelDeleteRequested, chart.get(),
                      [&](qint64 id) { selectionEmptyAtRequest = id == 6 && chart->selectedIds().isEmpty(); });
     auto menu = DrawingContextMenu::build(*chart, level);
-    EXPECT_EQ(dmEntries(*menu).last(), "Delete Level");
-    EXPECT_EQ(dmEntries(*dmFind(*menu, "Style")->menu()).first(), "Line Width");
-    dmFind(*menu, "Delete Level")->trigger();
+    EXPECT_EQ(menuEntries(*menu).last(), "Delete Level");
+    EXPECT_EQ(menuEntries(*menuEntry(*menu, "Style")->menu()).first(), "Line Width");
+    menuEntry(*menu, "Delete Level")->trigger();
     EXPECT_TRUE(selectionEmptyAtRequest);
 }
 
@@ -243,7 +211,7 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     chart->renderSceneToImage();
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
-        seen = dmEntries(m);
+        seen = menuEntries(m);
         return static_cast<QAction*>(nullptr);
     });
     const CoordinateMapper m = chart->mapperFor(chart->viewport(), chart->shownPriceLo(), chart->shownPriceHi());
