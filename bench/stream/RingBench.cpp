@@ -6,6 +6,7 @@
 #include <boost/lockfree/spsc_queue.hpp>
 
 #include "BenchApp.h"
+#include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/SpscQueue.h"
 #include "data/TickCoalescer.h"
@@ -67,6 +68,19 @@ static void BM_Push_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_Push_MpmcDropRing);
 
+// The coalescer's lane: one producer, the oldest giving way when full.
+static void BM_Push_DropOldestRing(benchmark::State& state) {
+    DropOldestRing<TickEvent> r(65536);
+    TickEvent sink;
+    pushLoop(
+        state, [&](const TickEvent& e) { r.pushDropOldest(e); },
+        [&] {
+            while (r.tryPop(sink)) {
+            }
+        });
+}
+BENCHMARK(BM_Push_DropOldestRing);
+
 static void BM_Push_SpscQueue(benchmark::State& state) {
     SpscQueue<TickEvent> q(65536);
     TickEvent sink;
@@ -126,6 +140,48 @@ static void BM_Push_TradeBusTagged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_Push_TradeBusTagged);
+
+// One push then one pop, over and over: the round trip of an element through a ring that
+// stays almost empty, as it does between drains of a quiet feed.
+template <typename Push, typename Pop>
+void pushPopLoop(benchmark::State& state, Push push, Pop pop) {
+    uint64_t n = 0;
+    double sum = 0;
+    TickEvent out;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            push(sampleEvent(n++));
+            pop(out);
+            sum += out.price;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+static void BM_PushPop_BoostSpsc(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TickEvent> q(65536);
+    pushPopLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent& o) { q.pop(o); });
+}
+BENCHMARK(BM_PushPop_BoostSpsc);
+
+static void BM_PushPop_SpscQueue(benchmark::State& state) {
+    SpscQueue<TickEvent> q(65536);
+    pushPopLoop(state, [&](const TickEvent& e) { q.tryPush(e); }, [&](TickEvent& o) { q.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_SpscQueue);
+
+static void BM_PushPop_DropOldestRing(benchmark::State& state) {
+    DropOldestRing<TickEvent> r(65536);
+    pushPopLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent& o) { r.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_DropOldestRing);
+
+static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    pushPopLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent& o) { r.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_MpmcDropRing);
 
 // A full drain of 8192 events, each handed to a receiver that reads it (the coalescer emits
 // its tick signal; the peer calls the same receiver for each popped event).
@@ -200,6 +256,50 @@ static void BM_Drain8192_MpmcDropRingRuns(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Drain8192_MpmcDropRingRuns)->Unit(benchmark::kMicrosecond);
+
+static void BM_Drain8192_DropOldestRingRuns(benchmark::State& state) {
+    DropOldestRing<TickEvent> ring(65536);
+    double sum = 0;
+    auto receiver = [&sum](const TickEvent& e) { sum += e.price; };
+    std::function<void(const TickEvent&)> hop = receiver;
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i)
+            ring.pushDropOldest(sampleEvent(n++));
+        state.ResumeTiming();
+        TickEvent run[64];
+        int count = 0;
+        while (count < kBatch) {
+            const size_t got = ring.tryPopBatch(run, 64);
+            if (got == 0)
+                break;
+            for (size_t i = 0; i < got; ++i)
+                hop(run[i]);
+            count += static_cast<int>(got);
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Drain8192_DropOldestRingRuns)->Unit(benchmark::kMicrosecond);
+
+// What the coalescer's drain must pay on top of its loop: 8192 emissions of its tick signal
+// to one receiver, with no ring at all.
+static void BM_Drain8192_SignalOnly(benchmark::State& state) {
+    bench::app();
+    TickCoalescer c(16, 60);
+    double sum = 0;
+    QObject ctx;
+    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
+    const TickEvent ev = sampleEvent(1);
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            emit c.tick(ev);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Drain8192_SignalOnly)->Unit(benchmark::kMicrosecond);
 
 static void BM_Drain8192_TradeBus(benchmark::State& state) {
     bench::app();

@@ -1,4 +1,4 @@
-// Drop-oldest event ring between the producers (stream thread, GUI thread) and the GUI.
+// Drop-oldest event lanes between the producers (stream thread, GUI thread) and the GUI.
 #include "data/TickCoalescer.h"
 
 #include <QElapsedTimer>
@@ -8,8 +8,42 @@
 
 namespace quorvane {
 
+namespace {
+
+std::atomic<uint64_t> g_nextCoalescer{1};
+std::atomic<uint64_t> g_nextThread{1};
+
+uint64_t threadToken() noexcept {
+    thread_local const uint64_t token = g_nextThread.fetch_add(1, std::memory_order_relaxed);
+    return token;
+}
+
+} // namespace
+
+constinit thread_local TickCoalescer::LaneCache t_tickLane;
+
+struct TickCoalescer::Lanes {
+    // The stream thread and the GUI thread are the producers in the application; a couple
+    // more leave room for tools and tests before threads start to share.
+    static constexpr int kOwned = 4;
+    struct Lane {
+        std::atomic<uint64_t> owner{0};
+        std::atomic<DropOldestRing<TickEvent>*> ring{nullptr};
+    };
+    Lane owned[kOwned];
+    std::atomic<MpmcDropRing<TickEvent>*> shared{nullptr};
+    int next = 0; // the lane the next drain starts with, so no lane waits behind a busy one
+
+    ~Lanes() {
+        for (Lane& l : owned)
+            delete l.ring.load(std::memory_order_acquire);
+        delete shared.load(std::memory_order_acquire);
+    }
+};
+
 TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
-    : QObject(parent), m_ring(std::make_unique<MpmcDropRing<TickEvent>>(capacity)),
+    : QObject(parent), m_id(g_nextCoalescer.fetch_add(1, std::memory_order_relaxed)),
+      m_capacity(capacity < 1 ? 1 : capacity), m_lanes(std::make_unique<Lanes>()),
       m_rateHz(std::clamp(rateHz, 10, 240)), m_timer(new QTimer(this)) {
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -22,28 +56,66 @@ TickCoalescer::~TickCoalescer() = default;
 
 int TickCoalescer::intervalMs() const { return 1000 / m_rateHz; }
 
-uint64_t TickCoalescer::capacity() const { return m_ring->capacity(); }
+uint64_t TickCoalescer::capacity() const { return m_capacity; }
 
-void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
-    const uint64_t lost = m_ring->pushDropOldest(event);
-    if (lost)
-        m_dropped.fetch_add(lost, std::memory_order_relaxed);
+// The calling thread's first push here (or its first since it pushed into another
+// coalescer): find or claim its lane. A claimed lane's ring is made once, by its owner,
+// and published before the owner's first element.
+uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
+    const uint64_t me = threadToken();
+    for (Lanes::Lane& lane : m_lanes->owned) {
+        uint64_t owner = lane.owner.load(std::memory_order_relaxed);
+        if (owner == 0 && lane.owner.compare_exchange_strong(owner, me, std::memory_order_relaxed)) {
+            lane.ring.store(new DropOldestRing<TickEvent>(m_capacity), std::memory_order_release);
+            owner = me;
+        }
+        if (owner == me) {
+            DropOldestRing<TickEvent>* ring = lane.ring.load(std::memory_order_relaxed);
+            t_tickLane = {m_id, ring};
+            return ring->pushDropOldest(event);
+        }
+    }
+    t_tickLane = {m_id, nullptr};
+    MpmcDropRing<TickEvent>* shared = m_lanes->shared.load(std::memory_order_acquire);
+    if (!shared) {
+        auto* made = new MpmcDropRing<TickEvent>(m_capacity < 2 ? 2 : m_capacity);
+        if (m_lanes->shared.compare_exchange_strong(shared, made, std::memory_order_acq_rel))
+            shared = made;
+        else
+            delete made;
+    }
+    return shared->pushDropOldest(event);
 }
 
 int TickCoalescer::onDrainTimer() {
     QElapsedTimer clock;
     clock.start();
     int count = 0;
-    // Events leave the ring a run at a time, which costs one claim of the read index per run.
+    // Events leave a lane a run at a time, which costs one claim of its read index per run;
+    // lanes take turns so a flooding producer cannot hold back another's events.
     constexpr int kRun = 64;
+    constexpr int kLanes = Lanes::kOwned + 1;
     TickEvent run[kRun];
-    while (count < kMaxPerDrain) {
-        const size_t n = m_ring->tryPopBatch(run, static_cast<size_t>(std::min(kRun, kMaxPerDrain - count)));
-        if (n == 0)
-            break;
-        for (size_t i = 0; i < n; ++i) {
+    Lanes& lanes = *m_lanes;
+    int idle = 0; // lanes in a row found empty
+    for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
+        const size_t want = static_cast<size_t>(std::min(kRun, kMaxPerDrain - count));
+        size_t n = 0;
+        if (i < Lanes::kOwned) {
+            if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
+                n = ring->tryPopBatch(run, want);
+        } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
+            n = shared->tryPopBatch(run, want);
+        }
+        if (n == 0) {
+            ++idle;
+            continue;
+        }
+        idle = 0;
+        lanes.next = (i + 1) % kLanes;
+        for (size_t k = 0; k < n; ++k) {
             ++count;
-            emit tick(run[i]);
+            emit tick(run[k]);
         }
     }
     if (count == 0)

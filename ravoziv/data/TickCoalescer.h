@@ -1,5 +1,11 @@
 // Hands TickEvents from the stream thread and the GUI thread to the GUI thread one at a
 // time on a precise drain timer. When full, the oldest queued event gives way.
+//
+// Each producing thread gets a lane of its own (a single-producer ring of the full capacity),
+// so the stream thread's push costs a slot write and a store instead of a compare-and-swap
+// shared with every other producer. Each thread's events come out in the order it pushed
+// them; lanes are drained in turn, a run at a time. Threads beyond the first few share one
+// multi-producer ring.
 #pragma once
 
 #include <QObject>
@@ -7,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/DropOldestRing.h"
 #include "data/TickEvent.h"
 
 class QTimer;
@@ -26,9 +33,15 @@ public:
 
     // Any thread. Never blocks, never fails: a full ring loses its oldest event.
     void pushOrDrop(const TickEvent& event) noexcept;
+    // The lane the calling thread pushed into last, for the coalescer it pushed into last.
+    struct LaneCache {
+        uint64_t coalescer = 0;
+        DropOldestRing<TickEvent>* lane = nullptr; // null: the shared ring
+    };
 
     int rateHz() const { return m_rateHz; }
     int intervalMs() const;
+    // Per producing thread.
     uint64_t capacity() const;
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
     uint64_t drained() const { return m_drained.load(std::memory_order_relaxed); }
@@ -42,11 +55,28 @@ signals:
     void batchDrained(int count, int micros);
 
 private:
-    std::unique_ptr<MpmcDropRing<TickEvent>> m_ring;
+    struct Lanes;
+    uint64_t pushFirstTime(const TickEvent& event) noexcept;
+
+    const uint64_t m_id; // never reused, so a thread's cached lane cannot outlive its coalescer
+    const uint64_t m_capacity;
+    std::unique_ptr<Lanes> m_lanes;
     int m_rateHz;
     QTimer* m_timer;
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_drained{0};
 };
+
+// Inline so that an event built by the caller goes straight into its slot: a call would make
+// the caller store it field by field and the ring reload it whole, a stall on every push.
+extern constinit thread_local TickCoalescer::LaneCache t_tickLane;
+
+inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
+    const LaneCache& cache = t_tickLane;
+    const uint64_t lost = cache.coalescer == m_id && cache.lane ? cache.lane->pushDropOldest(event)
+                                                                : pushFirstTime(event);
+    if (lost)
+        m_dropped.fetch_add(lost, std::memory_order_relaxed);
+}
 
 } // namespace quorvane

@@ -37,7 +37,14 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
 }
 
 bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
-    return pushTrade(symbolTag(symbol), price, size, buy, timeUs);
+    const qsizetype n = std::min<qsizetype>(symbol.size(), 23);
+    const size_t bytes = static_cast<size_t>(n) * sizeof(char16_t);
+    if (n != m_last.count || std::memcmp(m_last.units, symbol.constData(), bytes) != 0) {
+        std::memcpy(m_last.units, symbol.constData(), bytes);
+        m_last.count = n;
+        m_last.tag = symbolTag(symbol);
+    }
+    return pushTrade(m_last.tag, price, size, buy, timeUs);
 }
 
 bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {

@@ -66,6 +66,14 @@ signals:
 
 private:
     std::unique_ptr<SpscQueue<Pod>> m_ring;
+    // The producer's last symbol and its tag: prints come in runs of one symbol, and the tag
+    // depends only on the first 23 units, so it is rebuilt only when those change.
+    struct LastSymbol {
+        char16_t units[23];
+        qsizetype count = -1;
+        SymbolTag tag;
+    };
+    LastSymbol m_last;
     QHash<uint64_t, QString> m_symbols;
     QTimer* m_timer;
     // Atomic only so that readers on other threads see whole values; each has one writer.

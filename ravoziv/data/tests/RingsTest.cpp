@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/SpscQueue.h"
 #include "data/TickCoalescer.h"
@@ -235,10 +236,14 @@ struct Gated {
 };
 } // namespace
 
-TEST(MpmcDropRing, StalledConsumerCostsAtMostOneEventPerPushAndNeverBlocksTheProducer) {
+namespace {
+// A consumer stalled in the middle of copying the oldest element out, and a producer that
+// goes on pushing: no push may wait for it or wipe out the queue.
+template <typename Ring>
+void checkStalledConsumer() {
     constexpr uint64_t kCap = 8;
     constexpr uint64_t kPushes = 3 * kCap;
-    MpmcDropRing<Gated> ring(kCap);
+    Ring ring(kCap);
     for (uint64_t i = 0; i < kCap; ++i)
         ASSERT_EQ(ring.pushDropOldest(Gated(i)), 0u);
 
@@ -287,6 +292,15 @@ TEST(MpmcDropRing, StalledConsumerCostsAtMostOneEventPerPushAndNeverBlocksThePro
     EXPECT_EQ(ring.pushDropOldest(Gated(999)), 0u);
     ASSERT_TRUE(ring.tryPop(v));
     EXPECT_EQ(v.v, 999u);
+}
+} // namespace
+
+TEST(MpmcDropRing, StalledConsumerCostsAtMostOneEventPerPushAndNeverBlocksTheProducer) {
+    checkStalledConsumer<MpmcDropRing<Gated>>();
+}
+
+TEST(DropOldestRing, StalledConsumerCostsAtMostOneEventPerPushAndNeverBlocksTheProducer) {
+    checkStalledConsumer<DropOldestRing<Gated>>();
 }
 
 TEST(TradeBus, RateGivesInterval) {
@@ -510,4 +524,117 @@ TEST(MpmcDropRing, RunPopsTakeElementsInOrderAndNeverTwiceUnderConcurrentDrops) 
         EXPECT_TRUE(ordered) << capacity;
         EXPECT_EQ(popped + dropped.load(), 2 * kPer) << capacity;
     }
+}
+
+// One producer thread against a consumer taking runs, for a ring that is full most of the
+// time: every element is handed out or discarded exactly once, and in the producer's order.
+TEST(DropOldestRing, RunPopsUnderConstantDiscardsKeepOrderAndLoseNothingUncounted) {
+    for (uint64_t capacity : {1ull, 6ull, 8ull}) {
+        DropOldestRing<uint64_t> ring(capacity);
+        EXPECT_EQ(ring.capacity(), capacity);
+        constexpr uint64_t kPushes = 300000;
+        std::atomic<uint64_t> dropped{0};
+        std::atomic<bool> done{false};
+        std::thread producer([&] {
+            for (uint64_t i = 1; i <= kPushes; ++i)
+                dropped += ring.pushDropOldest(i);
+            done = true;
+        });
+        std::vector<char> seen(kPushes + 1, 0);
+        uint64_t popped = 0, last = 0;
+        bool dup = false, ordered = true;
+        uint64_t run[16];
+        auto take = [&](size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                dup |= seen[run[i]] != 0;
+                seen[run[i]] = 1;
+                ordered &= run[i] > last;
+                last = run[i];
+                ++popped;
+            }
+        };
+        while (!done.load())
+            take(ring.tryPopBatch(run, 1 + popped % 16));
+        producer.join();
+        while (size_t n = ring.tryPopBatch(run, 16))
+            take(n);
+        EXPECT_FALSE(dup) << capacity;
+        EXPECT_TRUE(ordered) << capacity;
+        EXPECT_EQ(popped + dropped.load(), kPushes) << capacity;
+    }
+}
+
+// More producing threads than the coalescer has lanes of their own: the extra ones share a
+// ring, and still every thread's events arrive in its order, none twice, all counted.
+TEST(TickCoalescer, ManyProducersKeepTheirOwnOrderAndCountersBalance) {
+    constexpr int kThreads = 7;
+    constexpr uint64_t kPer = 40000;
+    TickCoalescer tc(256, 60);
+    std::atomic<int> finished{0};
+    uint64_t last[kThreads] = {};
+    bool ordered = true;
+    QObject ctx;
+    QObject::connect(&tc, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) {
+        ordered &= ev.size + 1 > last[ev.side];
+        last[ev.side] = ev.size + 1;
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (uint64_t i = 0; i < kPer; ++i)
+                tc.pushOrDrop(makeEvent(i, static_cast<uint8_t>(t)));
+            ++finished;
+        });
+    while (finished.load() < kThreads)
+        tc.onDrainTimer();
+    for (auto& th : threads)
+        th.join();
+    while (tc.onDrainTimer() > 0) {
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(tc.drained() + tc.dropped(), kThreads * kPer);
+}
+
+// A thread that feeds two coalescers in turn: each event lands in the one it was pushed to,
+// and a coalescer made after another was destroyed does not inherit its lanes.
+TEST(TickCoalescer, ThreadFeedingSeveralCoalescersReachesEachOne) {
+    auto a = std::make_unique<TickCoalescer>(64, 60);
+    TickCoalescer b(64, 60);
+    for (uint64_t i = 0; i < 10; ++i) {
+        a->pushOrDrop(makeEvent(i));
+        b.pushOrDrop(makeEvent(100 + i));
+    }
+    std::vector<uint64_t> want(10);
+    for (uint64_t i = 0; i < 10; ++i)
+        want[i] = i;
+    EXPECT_EQ(collectTicks(*a), want);
+    a.reset();
+    TickCoalescer c(64, 60);
+    c.pushOrDrop(makeEvent(7));
+    EXPECT_EQ(collectTicks(c), std::vector<uint64_t>{7});
+    for (uint64_t i = 0; i < 10; ++i)
+        want[i] = 100 + i;
+    EXPECT_EQ(collectTicks(b), want);
+}
+
+// The producer reuses the last symbol's tag while the symbol stays the same: a change in any
+// of the first 23 characters, or in the length, must still give the new symbol.
+TEST(TradeBus, EachTradeKeepsItsOwnSymbolAcrossSymbolChanges) {
+    TradeBus bus(60, 64);
+    QObject ctx;
+    Collected got;
+    collect(bus, got, ctx);
+    const QString pushed[] = {QStringLiteral("ES"),  QStringLiteral("ES"),   QStringLiteral("NQ"),
+                              QStringLiteral("ESZ"), QStringLiteral("E"),    QString(),
+                              QStringLiteral("ES"),  QString(30, u'Y'),      QString(23, u'Y') + QStringLiteral("ZZ"),
+                              QString(22, u'Y'),     QStringLiteral("é€")};
+    for (const QString& s : pushed)
+        ASSERT_TRUE(bus.pushTrade(s, 1, 1, true, 0));
+    bus.drain();
+    const auto all = got.all();
+    ASSERT_EQ(all.size(), std::size(pushed));
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i].symbol, TradeBus::symbolTag(pushed[i]).text) << i;
+    EXPECT_EQ(all[7].symbol, QString(23, u'Y'));
+    EXPECT_EQ(all[9].symbol, QString(22, u'Y'));
 }
