@@ -228,10 +228,11 @@ static void BM_Drain8192_BoostSpsc(benchmark::State& state) {
 }
 BENCHMARK(BM_Drain8192_BoostSpsc)->Unit(benchmark::kMicrosecond);
 
-// The coalescer's drain loop without its signal: runs popped from the ring, each event handed
+// The coalescer's drain loop without its signal: runs popped from a ring, each event handed
 // to the same kind of receiver as the peer's, to compare the loops themselves.
-static void BM_Drain8192_MpmcDropRingRuns(benchmark::State& state) {
-    MpmcDropRing<TickEvent> ring(65536);
+template <typename Ring>
+void drainRuns(benchmark::State& state) {
+    Ring ring(65536);
     double sum = 0;
     auto receiver = [&sum](const TickEvent& e) { sum += e.price; };
     std::function<void(const TickEvent&)> hop = receiver;
@@ -255,33 +256,11 @@ static void BM_Drain8192_MpmcDropRingRuns(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
 }
+
+static void BM_Drain8192_MpmcDropRingRuns(benchmark::State& state) { drainRuns<MpmcDropRing<TickEvent>>(state); }
 BENCHMARK(BM_Drain8192_MpmcDropRingRuns)->Unit(benchmark::kMicrosecond);
 
-static void BM_Drain8192_DropOldestRingRuns(benchmark::State& state) {
-    DropOldestRing<TickEvent> ring(65536);
-    double sum = 0;
-    auto receiver = [&sum](const TickEvent& e) { sum += e.price; };
-    std::function<void(const TickEvent&)> hop = receiver;
-    uint64_t n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i)
-            ring.pushDropOldest(sampleEvent(n++));
-        state.ResumeTiming();
-        TickEvent run[64];
-        int count = 0;
-        while (count < kBatch) {
-            const size_t got = ring.tryPopBatch(run, 64);
-            if (got == 0)
-                break;
-            for (size_t i = 0; i < got; ++i)
-                hop(run[i]);
-            count += static_cast<int>(got);
-        }
-        benchmark::DoNotOptimize(count);
-    }
-    benchmark::DoNotOptimize(sum);
-}
+static void BM_Drain8192_DropOldestRingRuns(benchmark::State& state) { drainRuns<DropOldestRing<TickEvent>>(state); }
 BENCHMARK(BM_Drain8192_DropOldestRingRuns)->Unit(benchmark::kMicrosecond);
 
 // What the coalescer's drain must pay on top of its loop: 8192 emissions of its tick signal
