@@ -56,8 +56,9 @@ static void BM_Push_TickCoalescer(benchmark::State& state) {
 }
 BENCHMARK(BM_Push_TickCoalescer);
 
-static void BM_Push_MpmcDropRing(benchmark::State& state) {
-    MpmcDropRing<TickEvent> r(65536);
+template <typename Ring>
+void pushDropOldestLoop(benchmark::State& state) {
+    Ring r(65536);
     TickEvent sink;
     pushLoop(
         state, [&](const TickEvent& e) { r.pushDropOldest(e); },
@@ -66,19 +67,12 @@ static void BM_Push_MpmcDropRing(benchmark::State& state) {
             }
         });
 }
+
+static void BM_Push_MpmcDropRing(benchmark::State& state) { pushDropOldestLoop<MpmcDropRing<TickEvent>>(state); }
 BENCHMARK(BM_Push_MpmcDropRing);
 
 // The coalescer's lane: one producer, the oldest giving way when full.
-static void BM_Push_DropOldestRing(benchmark::State& state) {
-    DropOldestRing<TickEvent> r(65536);
-    TickEvent sink;
-    pushLoop(
-        state, [&](const TickEvent& e) { r.pushDropOldest(e); },
-        [&] {
-            while (r.tryPop(sink)) {
-            }
-        });
-}
+static void BM_Push_DropOldestRing(benchmark::State& state) { pushDropOldestLoop<DropOldestRing<TickEvent>>(state); }
 BENCHMARK(BM_Push_DropOldestRing);
 
 static void BM_Push_SpscQueue(benchmark::State& state) {
