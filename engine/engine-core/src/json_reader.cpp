@@ -3,6 +3,7 @@
 #include "quorvane/engine/json_reader.h"
 
 #include "quorvane/engine/utf8.h"
+#include "short_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -215,14 +216,18 @@ bool Reader::next_member(std::string_view& key, bool& done) {
     }
     if (data_[pos_] != '"')
         return fail("key must be a string");
-    // Short keys, the usual case: the closing quote is the first stopper of the next eight
+    // Short keys, the usual case: the closing quote is the first stopper of the next sixteen
     // bytes, and the key is a view without a call into the general scanner.
     bool short_key = false;
-    if (pos_ + 9 <= size_) {
-        std::uint64_t w;
-        std::memcpy(&w, data_ + pos_ + 1, 8);
-        if (const std::uint64_t m = string_stoppers(w)) {
-            const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+    if (pos_ + 17 <= size_) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, data_ + pos_ + 1, 8);
+        std::memcpy(&w1, data_ + pos_ + 9, 8);
+        const std::uint64_t m0 = string_stoppers(w0);
+        const std::uint64_t m1 = string_stoppers(w1);
+        if (m0 | m1) {
+            const std::size_t k = m0 ? static_cast<std::size_t>(__builtin_ctzll(m0)) / 8
+                                     : 8 + static_cast<std::size_t>(__builtin_ctzll(m1)) / 8;
             if (data_[pos_ + 1 + k] == '"') {
                 key = std::string_view(data_ + pos_ + 1, k);
                 pos_ += k + 2;
@@ -735,8 +740,13 @@ bool Reader::finish() {
 
 RecordDesc::RecordDesc(std::string_view record_name, const FieldDesc* f, std::size_t n)
     : name(record_name), fields(f), count(n < 64 ? n : 64), min_array_len(0), required_mask(0),
-      expected("struct " + std::string(record_name)) {
+      expected("struct " + std::string(record_name)), key_words(2 * count) {
     for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i].key.size() <= short_text::kMax) {
+            const short_text::Words w = short_text::pack(fields[i].key.data(), fields[i].key.size());
+            key_words[2 * i] = w.lo;
+            key_words[2 * i + 1] = w.hi;
+        }
         if (fields[i].required) {
             min_array_len = i + 1;
             required_mask |= std::uint64_t(1) << i;
@@ -760,11 +770,16 @@ bool read_record(Reader& r, const RecordDesc& desc, void* record) {
                 break;
             // Documents usually list keys in declaration order: try the next field first.
             std::size_t i = desc.count;
+            const bool packed = key.size() <= short_text::kMax;
+            const short_text::Words w = packed ? short_text::pack(key.data(), key.size()) : short_text::Words{};
             for (std::size_t n = 0; n < desc.count; ++n) {
                 std::size_t c = hint + n;
                 if (c >= desc.count)
                     c -= desc.count;
-                if (same_key(desc.fields[c].key, key)) {
+                if (desc.fields[c].key.size() != key.size())
+                    continue;
+                if (packed ? desc.key_words[2 * c] == w.lo && desc.key_words[2 * c + 1] == w.hi
+                           : same_key(desc.fields[c].key, key)) {
                     i = c;
                     break;
                 }

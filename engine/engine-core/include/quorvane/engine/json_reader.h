@@ -162,6 +162,9 @@ struct RecordDesc {
     std::size_t min_array_len; // fields up to the last required one
     std::uint64_t required_mask;
     std::string expected; // "struct <name>"
+    // Two words per field, its key packed for matching by integer compares (keys of up to 16
+    // bytes; longer ones are matched as text).
+    std::vector<std::uint64_t> key_words;
 };
 
 enum Need : bool { optional = false, required = true };
