@@ -609,6 +609,25 @@ bool Reader::invalid_integer(std::size_t b, std::string_view tok, std::string_vi
 }
 
 bool Reader::read_i64(std::int64_t& out, std::string_view expected) {
+    // Times and counts are short plain integers: up to 18 digits cannot overflow, so they are
+    // gathered in the one scan. Anything else (a fraction, an exponent, a leading zero, more
+    // digits, no digits) is read again by the checked path below, which words every refusal.
+    if (peek() == Kind::Number) {
+        std::size_t p = pos_;
+        const bool neg = data_[p] == '-';
+        p += neg;
+        const std::size_t first = p;
+        std::uint64_t v = 0;
+        while (p < size_ && p - first < 19 && is_digit(data_[p]))
+            v = v * 10 + static_cast<unsigned>(data_[p++] - '0');
+        const std::size_t n = p - first;
+        const bool ends = p >= size_ || (!is_digit(data_[p]) && data_[p] != '.' && data_[p] != 'e' && data_[p] != 'E');
+        if (n > 0 && n <= 18 && ends && (data_[first] != '0' || n == 1)) {
+            pos_ = p;
+            out = neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+            return true;
+        }
+    }
     std::size_t b, e;
     if (!scan_integer(b, e, expected))
         return false;

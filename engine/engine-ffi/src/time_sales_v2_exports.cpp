@@ -79,10 +79,13 @@ const json::RecordDesc& json_record(TapeJsonRoot*) {
 }
 
 // The whole count the record carries: nearest whole, halves away from zero, at most the
-// field's largest value.
+// field's largest value. `s` is a checked size (finite, zero or more); below the cap its
+// fraction is exact, so the rounding is a compare rather than a call into the maths library.
 std::uint32_t whole_size(double s) {
-    const double r = std::round(s);
-    return r >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(r);
+    if (s >= 4294967295.0)
+        return 4294967295u;
+    const auto whole = static_cast<std::uint32_t>(s);
+    return whole + (s - static_cast<double>(whole) >= 0.5 ? 1u : 0u);
 }
 
 // The print records followed by the exact sizes, in one allocation described by the header's
