@@ -257,6 +257,29 @@ TEST(TradingTablesOutputs, HostileOrdersListTheSame) {
          R"({"orders":[{"id":"01234567890123456789012","symbol":"0123456789012345"}]})",
          "rows 1 working 1 filled 0 closed 0\n"
          "01234567890123456789012~1|012345678901234~1|255,255,255,0,2,0|0,0,0,0,0,0\n"},
+        {"integers in every plain form",
+         R"({"orders":[{"placed_ms":123456789012345678},{"placed_ms":-123456789012345678},)"
+         R"({"placed_ms":1234567890123456789},{"placed_ms":0},{"placed_ms":-1},["","","",0,0,"",0,0,0,"","",42]]})",
+         "rows 6 working 6 filled 0 closed 0\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,123456789012345678\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,-123456789012345678\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,1234567890123456789\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,0\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,-1\n"
+         "~24|~16|255,255,255,0,0,0|0,0,0,0,0,42\n"},
+        {"integer with a leading zero", R"({"orders":[{"placed_ms":007}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 26"},
+        {"integer with an exponent", R"({"orders":[{"placed_ms":1E3}]})",
+         "failed: orders_v2: JSON parse failed: invalid type: floating point `1E3`, expected i64 at line 1 column 25"},
+        {"integer with a fraction of zeros", R"({"orders":[{"placed_ms":-5.000}]})",
+         "failed: orders_v2: JSON parse failed: invalid type: floating point `-5.000`, expected i64 at line 1 column "
+         "25"},
+        {"bare minus before an integer", R"({"orders":[{"placed_ms":-}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 26"},
+        {"integer run into a letter", R"({"orders":[{"placed_ms":12x}]})",
+         "failed: orders_v2: JSON parse failed: expected `,` or `}` at line 1 column 27"},
+        {"integer cut by the end of the text", R"({"orders":[{"placed_ms":12)",
+         "failed: orders_v2: JSON parse failed: EOF while parsing an object at line 1 column 27"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orders_listing(c.doc), c.listing) << c.what;
@@ -348,6 +371,28 @@ TEST(TradingTablesOutputs, HostileTapesListTheSame) {
          "failed: time_sales_v2: JSON parse failed: EOF while parsing an object at line 1 column 19"},
         {"trailing characters", "ES", R"({"prints":[{}]}])",
          "failed: time_sales_v2: JSON parse failed: trailing characters at line 1 column 16"},
+        {"sizes rounding at halves", "ES",
+         R"({"prints":[{"s":0.5},{"s":3.5},{"s":4294967294.4999995},{"s":1e-300},{"s":7.499999999999999},)"
+         R"({"s":8.5000000000000018}]})",
+         "symbol ES~1 prints 6 0 0 0 4294967314.5\n"
+         "0|0|1,2,1,0|0.5\n"
+         "0|0|4,2,1,0|3.5\n"
+         "0|0|4294967294,2,1,0|4294967294.4999995\n"
+         "0|0|0,2,1,0|1e-300\n"
+         "0|0|7,2,1,0|7.4999999999999991\n"
+         "0|0|9,2,1,0|8.5000000000000018\n"},
+        {"times in every plain form", "ES",
+         R"({"prints":[{"ts":-0},{"ts":999999999999999999},{"ts":-1700000000000},{"ts":1}]})",
+         "symbol ES~1 prints 4 0 0 0 0\n"
+         "0|0|0,2,0,0|0\n"
+         "999999999999999999|0|0,2,0,0|0\n"
+         "-1700000000000|0|0,2,0,0|0\n"
+         "1|0|0,2,0,0|0\n"},
+        {"time with a leading zero", "ES", R"({"prints":[{"ts":-01}]})",
+         "failed: time_sales_v2: JSON parse failed: invalid number at line 1 column 20"},
+        {"time with an exponent", "ES", R"({"prints":[{"ts":1e2}]})",
+         "failed: time_sales_v2: JSON parse failed: invalid type: floating point `1e2`, expected i64 at line 1 column "
+         "18"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tape_listing(c.symbol, c.doc), c.listing) << c.what;
