@@ -247,6 +247,26 @@ bool Reader::next_member(std::string_view& key, bool& done) {
     return true;
 }
 
+bool Reader::member_is(std::string_view key, std::uint64_t lo, std::uint64_t hi) {
+    if (failed_)
+        return false;
+    std::size_t p = pos_;
+    if (!first_) {
+        if (p >= size_ || data_[p] != ',')
+            return false;
+        ++p;
+    }
+    const std::size_t n = key.size();
+    if (size_ - p < n + 3 || data_[p] != '"' || data_[p + 1 + n] != '"' || data_[p + 2 + n] != ':')
+        return false;
+    const short_text::Words w = short_text::pack(data_ + p + 1, n);
+    if (w.lo != lo || w.hi != hi)
+        return false;
+    first_ = false;
+    pos_ = p + n + 3;
+    return true;
+}
+
 bool Reader::next_element(bool& done) {
     done = false;
     if (failed_)
@@ -765,6 +785,11 @@ RecordDesc::RecordDesc(std::string_view record_name, const FieldDesc* f, std::si
             const short_text::Words w = short_text::pack(fields[i].key.data(), fields[i].key.size());
             key_words[2 * i] = w.lo;
             key_words[2 * i + 1] = w.hi;
+            bool plain = true;
+            for (const char c : fields[i].key)
+                plain = plain && plain_string_byte(c);
+            if (plain)
+                plain_key_mask |= std::uint64_t(1) << i;
         }
         if (fields[i].required) {
             min_array_len = i + 1;
@@ -781,13 +806,26 @@ bool read_record(Reader& r, const RecordDesc& desc, void* record) {
         std::uint64_t seen = 0;
         std::size_t hint = 0;
         for (;;) {
+            // Documents usually list keys in declaration order and write them compactly: the
+            // next field's key is looked for in place first.
+            if (hint < desc.count && (desc.plain_key_mask >> hint & 1) &&
+                r.member_is(desc.fields[hint].key, desc.key_words[2 * hint], desc.key_words[2 * hint + 1])) {
+                const std::uint64_t bit = std::uint64_t(1) << hint;
+                if (seen & bit)
+                    return r.fail("duplicate field `" + std::string(desc.fields[hint].key) + "`");
+                seen |= bit;
+                const std::size_t i = hint;
+                hint = i + 1 < desc.count ? i + 1 : 0;
+                if (!desc.fields[i].read(r, record))
+                    return false;
+                continue;
+            }
             std::string_view key;
             bool done;
             if (!r.next_member(key, done))
                 return false;
             if (done)
                 break;
-            // Documents usually list keys in declaration order: try the next field first.
             std::size_t i = desc.count;
             const bool packed = key.size() <= short_text::kMax;
             const short_text::Words w = packed ? short_text::pack(key.data(), key.size()) : short_text::Words{};

@@ -280,6 +280,25 @@ TEST(TradingTablesOutputs, HostileOrdersListTheSame) {
          "failed: orders_v2: JSON parse failed: expected `,` or `}` at line 1 column 27"},
         {"integer cut by the end of the text", R"({"orders":[{"placed_ms":12)",
          "failed: orders_v2: JSON parse failed: EOF while parsing an object at line 1 column 27"},
+        {"repeated key after a whole row in order",
+         R"({"orders":[{"id":"a","symbol":"b","side":"BUY","qty":1,"filled":0,"type":"LMT","limit":1,"stop":0,)"
+         R"("avg_fill":0,"status":"New","tif":"DAY","placed_ms":1,"id":"c"}]})",
+         "failed: orders_v2: JSON parse failed: duplicate field `id` at line 1 column 158"},
+        {"keys in order with white space around them",
+         "{\"orders\":[{ \"id\" :\"a\" ,\n\t\"symbol\":\"b\",\"side\" : \"S\",\r\n\"qty\"\n:\n2}]}",
+         "rows 1 working 1 filled 0 closed 0\n"
+         "a~23|b~15|1,255,255,0,0,0|2,0,0,0,0,0\n"},
+        {"keys out of order",
+         R"({"orders":[{"placed_ms":3,"tif":"IOC","id":"z","status":"Filled","qty":2,"side":"s"}]})",
+         "rows 1 working 0 filled 1 closed 0\n"
+         "z~23|~16|1,2,255,2,0,0|2,0,0,0,0,3\n"},
+        {"keys that start or end like listed ones",
+         R"({"orders":[{"id":"a","symbolX":"b","symbol":"c","sym":"d","Side":"BUY","side ":"SELL","qty":1}]})",
+         "rows 1 working 1 filled 0 closed 0\n"
+         "a~23|c~15|255,255,255,0,0,0|1,0,0,0,0,0\n"},
+        {"key with an escaped quote", R"({"orders":[{"id\"":"a","id":"b"}]})",
+         "rows 1 working 1 filled 0 closed 0\n"
+         "b~23|~16|255,255,255,0,0,0|0,0,0,0,0,0\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orders_listing(c.doc), c.listing) << c.what;
@@ -393,6 +412,10 @@ TEST(TradingTablesOutputs, HostileTapesListTheSame) {
         {"time with an exponent", "ES", R"({"prints":[{"ts":1e2}]})",
          "failed: time_sales_v2: JSON parse failed: invalid type: floating point `1e2`, expected i64 at line 1 column "
          "18"},
+        {"repeated key after a whole print in order", "ES", R"({"prints":[{"ts":1,"p":2,"s":3,"side":"b","ts":4}]})",
+         "failed: time_sales_v2: JSON parse failed: duplicate field `ts` at line 1 column 48"},
+        {"prints in order, one cut after its key", "ES", R"({"prints":[{"ts":1,"p":2},{"ts":)",
+         "failed: time_sales_v2: JSON parse failed: EOF while parsing a value at line 1 column 33"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tape_listing(c.symbol, c.doc), c.listing) << c.what;
