@@ -305,6 +305,24 @@ bool Reader::next_element(bool& done) {
 // present; without it the string is only checked.
 bool Reader::parse_string(std::string_view& out, bool build) {
     const std::size_t start = ++pos_;
+    // Codes, symbols and ids are short: when the first stopper of the next sixteen bytes is the
+    // closing quote, the text is a view with no loop at all.
+    if (start + 16 <= size_) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, data_ + start, 8);
+        std::memcpy(&w1, data_ + start + 8, 8);
+        const std::uint64_t m0 = string_stoppers(w0);
+        const std::uint64_t m1 = string_stoppers(w1);
+        if (m0 | m1) {
+            const std::size_t k = m0 ? static_cast<std::size_t>(__builtin_ctzll(m0)) / 8
+                                     : 8 + static_cast<std::size_t>(__builtin_ctzll(m1)) / 8;
+            if (data_[start + k] == '"') {
+                out = std::string_view(data_ + start, k);
+                pos_ = start + k + 1;
+                return true;
+            }
+        }
+    }
     std::size_t p = start;
     for (;;) {
         while (p + 8 <= size_) {
