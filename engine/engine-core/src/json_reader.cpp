@@ -542,6 +542,35 @@ bool Reader::scan_number(std::size_t& begin, std::size_t& end, bool& integral) {
 bool Reader::read_double(double& out, std::string_view expected) {
     if (peek() != Kind::Number)
         return invalid_type(expected);
+    // Prices and sizes are short decimals without an exponent: at most 19 digits cannot
+    // overflow the mantissa, and when it and the power of ten are exact doubles one division
+    // or none gives the correctly rounded value. Any other form is read again below.
+    {
+        std::size_t p = pos_;
+        p += data_[p] == '-';
+        const std::size_t int_begin = p;
+        std::uint64_t mant = 0;
+        while (p < size_ && is_digit(data_[p]))
+            mant = mant * 10 + static_cast<unsigned>(data_[p++] - '0');
+        const std::size_t int_digits = p - int_begin;
+        std::size_t frac_digits = 0;
+        if (p + 1 < size_ && data_[p] == '.' && is_digit(data_[p + 1])) {
+            const std::size_t frac_begin = ++p;
+            while (p < size_ && is_digit(data_[p]))
+                mant = mant * 10 + static_cast<unsigned>(data_[p++] - '0');
+            frac_digits = p - frac_begin;
+        }
+        const bool ends = p >= size_ || (data_[p] != '.' && data_[p] != 'e' && data_[p] != 'E');
+        if (int_digits > 0 && (data_[int_begin] != '0' || int_digits == 1) && int_digits + frac_digits <= 19 &&
+            frac_digits <= 22 && mant <= (1ULL << 53) && ends) {
+            double v = static_cast<double>(mant);
+            if (frac_digits)
+                v /= kPow10[frac_digits];
+            out = data_[pos_] == '-' ? -v : v;
+            pos_ = p;
+            return true;
+        }
+    }
     // One pass: check the grammar and gather the decimal mantissa and exponent together.
     const std::size_t b = pos_;
     const char* const base = data_;

@@ -299,6 +299,28 @@ TEST(TradingTablesOutputs, HostileOrdersListTheSame) {
         {"key with an escaped quote", R"({"orders":[{"id\"":"a","id":"b"}]})",
          "rows 1 working 1 filled 0 closed 0\n"
          "b~23|~16|255,255,255,0,0,0|0,0,0,0,0,0\n"},
+        {"decimals at the edges of the short form",
+         R"({"orders":[{"qty":-0.0,"filled":0.1234567890123456789,"limit":123456789012345678.9,)"
+         R"("stop":9007199254740993.0,"avg_fill":0.00000000000000000000001},)"
+         R"({"qty":1234567890123456789,"filled":12345678901234567890,"limit":0.0000000000000000000001,)"
+         R"("stop":900719925474099.3,"avg_fill":5e-324}]})",
+         "rows 2 working 2 filled 0 closed 0\n"
+         "~24|~16|255,255,255,0,0,0|-0,0.12345678901234568,1.2345678901234568e+17,9007199254740992,9.9999999999999996e-"
+         "24,0\n"
+         "~24|~16|255,255,255,0,0,0|1.2345678901234568e+18,1.2345678901234567e+19,1e-22,900719925474099.25,4."
+         "9406564584124654e-324,0\n"},
+        {"decimal point without digits", R"({"orders":[{"qty":1.}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 21"},
+        {"decimal point before an exponent", R"({"orders":[{"qty":1.e5}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 21"},
+        {"two decimal points", R"({"orders":[{"qty":1.2.3}]})",
+         "failed: orders_v2: JSON parse failed: expected `,` or `}` at line 1 column 22"},
+        {"decimal with a leading zero", R"({"orders":[{"limit":00.5}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 22"},
+        {"decimal without an integer part", R"({"orders":[{"limit":-.5}]})",
+         "failed: orders_v2: JSON parse failed: invalid number at line 1 column 22"},
+        {"decimal cut by the end of the text", R"({"orders":[{"limit":5000.)",
+         "failed: orders_v2: JSON parse failed: EOF while parsing a value at line 1 column 26"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orders_listing(c.doc), c.listing) << c.what;
