@@ -443,4 +443,47 @@ TEST(TradingTablesOutputs, HostileTapesListTheSame) {
         EXPECT_EQ(tape_listing(c.symbol, c.doc), c.listing) << c.what;
 }
 
+// Small documents with a few bytes changed, inserted or removed, in the thousands: every
+// listing (or failure text) folded into one digest. The edits lean on bytes that steer the
+// reader: quotes, escapes, separators, digits, signs, exponents and broken UTF-8.
+TEST(TradingTablesOutputs, MutatedDocumentsListTheSame) {
+    const std::string seeds[] = {
+        R"({"orders":[{"id":"ord-1","symbol":"ESZ6","side":"BUY","qty":2,"filled":1,"type":"LMT","limit":5000.25,)"
+        R"("stop":0,"avg_fill":4999.5,"status":"PartiallyFilled","tif":"GTC","placed_ms":1700000000000},)"
+        R"(["Aé","NQ","s",1.5e1,0,"STP_LMT",-2,3,0,"Cancelled","IOC",-7],{"x":[true,null],"qty":0.001}]})",
+        R"({"symbol":"ESZ6","prints":[{"ts":1700000000000,"p":5000.25,"s":3,"side":"buy"},)"
+        R"({"ts":-5,"p":0.5,"s":0.25,"side":"SELL"},[7,12.5,4294967295.5,"b"]]})",
+    };
+    const char alphabet[] = "\"\\,:{}[]0123456789.eE-+ \nuab\x80\xc3\xa9\xe2\xff";
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    const auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    std::string all;
+    for (int i = 0; i < 4000; ++i) {
+        const bool orders = i % 2 == 0;
+        std::string doc = seeds[orders ? 0 : 1];
+        for (std::uint64_t e = 0, edits = 1 + next(3); e < edits; ++e) {
+            const std::size_t at = next(doc.size());
+            const char c = alphabet[next(sizeof alphabet - 1)];
+            switch (next(3)) {
+            case 0:
+                doc[at] = c;
+                break;
+            case 1:
+                doc.insert(doc.begin() + static_cast<std::ptrdiff_t>(at), c);
+                break;
+            default:
+                doc.erase(at, 1);
+                break;
+            }
+        }
+        all += orders ? orders_listing(doc.c_str()) : tape_listing("ES", doc.c_str());
+    }
+    EXPECT_EQ(digest(all), "1a6fff85d5a705fe") << all.substr(0, 2000);
+}
+
 } // namespace
