@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -84,6 +86,32 @@ void BM_OrdersSimdjsonPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_OrdersSimdjsonPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// simdjson's plain full parse: the whole document into its tree, then every field the table
+// reads taken from each row by key, as an ordinary caller of simdjson would write it.
+void BM_OrdersSimdjsonDomPeer(benchmark::State& state) {
+    const std::string doc = ordersDoc(int(state.range(0)));
+    const simdjson::padded_string padded(doc);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element d = parser.parse(padded);
+        std::size_t n = 0;
+        double sum = 0;
+        for (simdjson::dom::object row : d["orders"].get_array()) {
+            const std::string_view id = row["id"], symbol = row["symbol"], side = row["side"], type = row["type"],
+                                   status = row["status"], tif = row["tif"];
+            n += id.size() + symbol.size() + side.size() + type.size() + status.size() + tif.size();
+            sum += double(row["qty"]) + double(row["filled"]) + double(row["limit"]) + double(row["stop"]) +
+                   double(row["avg_fill"]);
+            n += std::size_t(std::int64_t(row["placed_ms"]));
+        }
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_OrdersSimdjsonDomPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_TimeSalesWorkspace(benchmark::State& state) {
     const std::string doc = tapeDoc(int(state.range(0)));
     for (auto _ : state) {
@@ -117,6 +145,30 @@ void BM_TimeSalesSimdjsonPeer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
 }
 BENCHMARK(BM_TimeSalesSimdjsonPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// simdjson's plain full parse of the tape, every field the table reads taken by key.
+void BM_TimeSalesSimdjsonDomPeer(benchmark::State& state) {
+    const std::string doc = tapeDoc(int(state.range(0)));
+    const simdjson::padded_string padded(doc);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element d = parser.parse(padded);
+        const std::string_view symbol = d["symbol"];
+        double net = 0;
+        for (simdjson::dom::object p : d["prints"].get_array()) {
+            const std::int64_t ts = p["ts"];
+            const double price = p["p"];
+            const double size = p["s"];
+            const std::string_view side = p["side"];
+            net += side == "buy" ? size : -size;
+            benchmark::DoNotOptimize(ts + price);
+        }
+        benchmark::DoNotOptimize(net + double(symbol.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(doc.size()));
+}
+BENCHMARK(BM_TimeSalesSimdjsonDomPeer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OptionsChainWorkspace(benchmark::State& state) {
     const std::string doc = chainDoc(int(state.range(0)));

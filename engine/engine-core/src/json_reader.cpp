@@ -3,6 +3,7 @@
 #include "quorvane/engine/json_reader.h"
 
 #include "quorvane/engine/utf8.h"
+#include "short_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -215,14 +216,18 @@ bool Reader::next_member(std::string_view& key, bool& done) {
     }
     if (data_[pos_] != '"')
         return fail("key must be a string");
-    // Short keys, the usual case: the closing quote is the first stopper of the next eight
+    // Short keys, the usual case: the closing quote is the first stopper of the next sixteen
     // bytes, and the key is a view without a call into the general scanner.
     bool short_key = false;
-    if (pos_ + 9 <= size_) {
-        std::uint64_t w;
-        std::memcpy(&w, data_ + pos_ + 1, 8);
-        if (const std::uint64_t m = string_stoppers(w)) {
-            const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+    if (pos_ + 17 <= size_) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, data_ + pos_ + 1, 8);
+        std::memcpy(&w1, data_ + pos_ + 9, 8);
+        const std::uint64_t m0 = string_stoppers(w0);
+        const std::uint64_t m1 = string_stoppers(w1);
+        if (m0 | m1) {
+            const std::size_t k = m0 ? static_cast<std::size_t>(__builtin_ctzll(m0)) / 8
+                                     : 8 + static_cast<std::size_t>(__builtin_ctzll(m1)) / 8;
             if (data_[pos_ + 1 + k] == '"') {
                 key = std::string_view(data_ + pos_ + 1, k);
                 pos_ += k + 2;
@@ -239,6 +244,26 @@ bool Reader::next_member(std::string_view& key, bool& done) {
     if (data_[pos_] != ':')
         return fail("expected `:`");
     ++pos_;
+    return true;
+}
+
+bool Reader::member_is(std::string_view key, std::uint64_t lo, std::uint64_t hi) {
+    if (failed_)
+        return false;
+    std::size_t p = pos_;
+    if (!first_) {
+        if (p >= size_ || data_[p] != ',')
+            return false;
+        ++p;
+    }
+    const std::size_t n = key.size();
+    if (size_ - p < n + 3 || data_[p] != '"' || data_[p + 1 + n] != '"' || data_[p + 2 + n] != ':')
+        return false;
+    const short_text::Words w = short_text::pack(data_ + p + 1, n);
+    if (w.lo != lo || w.hi != hi)
+        return false;
+    first_ = false;
+    pos_ = p + n + 3;
     return true;
 }
 
@@ -280,6 +305,24 @@ bool Reader::next_element(bool& done) {
 // present; without it the string is only checked.
 bool Reader::parse_string(std::string_view& out, bool build) {
     const std::size_t start = ++pos_;
+    // Codes, symbols and ids are short: when the first stopper of the next sixteen bytes is the
+    // closing quote, the text is a view with no loop at all.
+    if (start + 16 <= size_) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, data_ + start, 8);
+        std::memcpy(&w1, data_ + start + 8, 8);
+        const std::uint64_t m0 = string_stoppers(w0);
+        const std::uint64_t m1 = string_stoppers(w1);
+        if (m0 | m1) {
+            const std::size_t k = m0 ? static_cast<std::size_t>(__builtin_ctzll(m0)) / 8
+                                     : 8 + static_cast<std::size_t>(__builtin_ctzll(m1)) / 8;
+            if (data_[start + k] == '"') {
+                out = std::string_view(data_ + start, k);
+                pos_ = start + k + 1;
+                return true;
+            }
+        }
+    }
     std::size_t p = start;
     for (;;) {
         while (p + 8 <= size_) {
@@ -499,6 +542,35 @@ bool Reader::scan_number(std::size_t& begin, std::size_t& end, bool& integral) {
 bool Reader::read_double(double& out, std::string_view expected) {
     if (peek() != Kind::Number)
         return invalid_type(expected);
+    // Prices and sizes are short decimals without an exponent: at most 19 digits cannot
+    // overflow the mantissa, and when it and the power of ten are exact doubles one division
+    // or none gives the correctly rounded value. Any other form is read again below.
+    {
+        std::size_t p = pos_;
+        p += data_[p] == '-';
+        const std::size_t int_begin = p;
+        std::uint64_t mant = 0;
+        while (p < size_ && is_digit(data_[p]))
+            mant = mant * 10 + static_cast<unsigned>(data_[p++] - '0');
+        const std::size_t int_digits = p - int_begin;
+        std::size_t frac_digits = 0;
+        if (p + 1 < size_ && data_[p] == '.' && is_digit(data_[p + 1])) {
+            const std::size_t frac_begin = ++p;
+            while (p < size_ && is_digit(data_[p]))
+                mant = mant * 10 + static_cast<unsigned>(data_[p++] - '0');
+            frac_digits = p - frac_begin;
+        }
+        const bool ends = p >= size_ || (data_[p] != '.' && data_[p] != 'e' && data_[p] != 'E');
+        if (int_digits > 0 && (data_[int_begin] != '0' || int_digits == 1) && int_digits + frac_digits <= 19 &&
+            frac_digits <= 22 && mant <= (1ULL << 53) && ends) {
+            double v = static_cast<double>(mant);
+            if (frac_digits)
+                v /= kPow10[frac_digits];
+            out = data_[pos_] == '-' ? -v : v;
+            pos_ = p;
+            return true;
+        }
+    }
     // One pass: check the grammar and gather the decimal mantissa and exponent together.
     const std::size_t b = pos_;
     const char* const base = data_;
@@ -604,6 +676,25 @@ bool Reader::invalid_integer(std::size_t b, std::string_view tok, std::string_vi
 }
 
 bool Reader::read_i64(std::int64_t& out, std::string_view expected) {
+    // Times and counts are short plain integers: up to 18 digits cannot overflow, so they are
+    // gathered in the one scan. Anything else (a fraction, an exponent, a leading zero, more
+    // digits, no digits) is read again by the checked path below, which words every refusal.
+    if (peek() == Kind::Number) {
+        std::size_t p = pos_;
+        const bool neg = data_[p] == '-';
+        p += neg;
+        const std::size_t first = p;
+        std::uint64_t v = 0;
+        while (p < size_ && p - first < 19 && is_digit(data_[p]))
+            v = v * 10 + static_cast<unsigned>(data_[p++] - '0');
+        const std::size_t n = p - first;
+        const bool ends = p >= size_ || (!is_digit(data_[p]) && data_[p] != '.' && data_[p] != 'e' && data_[p] != 'E');
+        if (n > 0 && n <= 18 && ends && (data_[first] != '0' || n == 1)) {
+            pos_ = p;
+            out = neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+            return true;
+        }
+    }
     std::size_t b, e;
     if (!scan_integer(b, e, expected))
         return false;
@@ -735,8 +826,18 @@ bool Reader::finish() {
 
 RecordDesc::RecordDesc(std::string_view record_name, const FieldDesc* f, std::size_t n)
     : name(record_name), fields(f), count(n < 64 ? n : 64), min_array_len(0), required_mask(0),
-      expected("struct " + std::string(record_name)) {
+      expected("struct " + std::string(record_name)), key_words(2 * count) {
     for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i].key.size() <= short_text::kMax) {
+            const short_text::Words w = short_text::pack(fields[i].key.data(), fields[i].key.size());
+            key_words[2 * i] = w.lo;
+            key_words[2 * i + 1] = w.hi;
+            bool plain = true;
+            for (const char c : fields[i].key)
+                plain = plain && plain_string_byte(c);
+            if (plain)
+                plain_key_mask |= std::uint64_t(1) << i;
+        }
         if (fields[i].required) {
             min_array_len = i + 1;
             required_mask |= std::uint64_t(1) << i;
@@ -752,19 +853,37 @@ bool read_record(Reader& r, const RecordDesc& desc, void* record) {
         std::uint64_t seen = 0;
         std::size_t hint = 0;
         for (;;) {
+            // Documents usually list keys in declaration order and write them compactly: the
+            // next field's key is looked for in place first.
+            if (hint < desc.count && (desc.plain_key_mask >> hint & 1) &&
+                r.member_is(desc.fields[hint].key, desc.key_words[2 * hint], desc.key_words[2 * hint + 1])) {
+                const std::uint64_t bit = std::uint64_t(1) << hint;
+                if (seen & bit)
+                    return r.fail("duplicate field `" + std::string(desc.fields[hint].key) + "`");
+                seen |= bit;
+                const std::size_t i = hint;
+                hint = i + 1 < desc.count ? i + 1 : 0;
+                if (!desc.fields[i].read(r, record))
+                    return false;
+                continue;
+            }
             std::string_view key;
             bool done;
             if (!r.next_member(key, done))
                 return false;
             if (done)
                 break;
-            // Documents usually list keys in declaration order: try the next field first.
             std::size_t i = desc.count;
+            const bool packed = key.size() <= short_text::kMax;
+            const short_text::Words w = packed ? short_text::pack(key.data(), key.size()) : short_text::Words{};
             for (std::size_t n = 0; n < desc.count; ++n) {
                 std::size_t c = hint + n;
                 if (c >= desc.count)
                     c -= desc.count;
-                if (same_key(desc.fields[c].key, key)) {
+                if (desc.fields[c].key.size() != key.size())
+                    continue;
+                if (packed ? desc.key_words[2 * c] == w.lo && desc.key_words[2 * c + 1] == w.hi
+                           : same_key(desc.fields[c].key, key)) {
                     i = c;
                     break;
                 }

@@ -2,6 +2,8 @@
 // any other is packed into two words and found by an integer probe, without string compares.
 #include "quorvane/engine/trading_codes.h"
 
+#include "short_text.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,7 @@ struct Entry {
 };
 
 // A code table looked up without comparing strings: every listed text is at most 16 bytes, so a
-// text is packed into two words (zero-padded) and found by an integer probe of a small open
+// text is packed into two words (short_text.h) and found by an integer probe of a small open
 // addressing table built once from the entries.
 template <std::size_t N>
 class Table {
@@ -56,20 +58,14 @@ private:
         std::uint8_t code = 0;
         bool used = false;
     };
-    static constexpr std::size_t kMaxText = 16;
     // At least twice the entries, a power of two: probes stay short.
     static constexpr std::size_t kSlots = std::bit_ceil(N * 2);
     static_assert(N <= kSlots / 2);
 
-    // Only called with size <= max_, which the constructor holds to kMaxText.
+    // Only called with size <= max_, which fits_packed holds to short_text::kMax.
     static Key pack(std::string_view t) noexcept {
-        Key k;
-        k.size = t.size();
-        char buf[kMaxText] = {};
-        std::memcpy(buf, t.data(), t.size() < kMaxText ? t.size() : kMaxText);
-        std::memcpy(&k.lo, buf, 8);
-        std::memcpy(&k.hi, buf + 8, 8);
-        return k;
+        const short_text::Words w = short_text::pack(t.data(), t.size());
+        return {w.lo, w.hi, t.size()};
     }
     static std::size_t slot(const Key& k) noexcept {
         const std::uint64_t h = (k.lo ^ (k.hi * 0x9E3779B97F4A7C15ULL) ^ k.size) * 0xBF58476D1CE4E5B9ULL;
@@ -239,7 +235,7 @@ constexpr Entry kPrintSide[] = {
 template <std::size_t N>
 constexpr bool fits_packed(const Entry (&e)[N]) {
     for (const Entry& x : e)
-        if (x.text.size() > 16)
+        if (x.text.size() > short_text::kMax)
             return false;
     return true;
 }

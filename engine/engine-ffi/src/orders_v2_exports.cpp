@@ -8,8 +8,8 @@
 #include "table_storage.h"
 #include "quorvane/engine/trading_codes.h"
 
-#include <string>
-#include <vector>
+#include <cstdint>
+#include <string_view>
 
 static_assert(sizeof(QuorvaneOrdersV2Row) == 96 && offsetof(QuorvaneOrdersV2Row, qty) == 48, "orders row layout");
 
@@ -17,26 +17,76 @@ namespace quorvane_engine_ffi::orders_v2 {
 
 namespace json = quorvane_engine_core::json;
 
+// A row is read straight into its record: texts are cut into their fields and codes looked up
+// as each value is read, so no row text is ever copied into a string of its own. An absent text
+// reads as the empty one would.
 struct OrdersJsonRow {
-    std::string id, symbol, side;
-    double qty = 0, filled = 0;
-    std::string type;
-    double limit = 0, stop = 0, avg_fill = 0;
-    std::string status, tif;
-    std::int64_t placed_ms = 0;
+    QuorvaneOrdersV2Row rec = blank();
+
+    static QuorvaneOrdersV2Row blank() {
+        namespace codes = quorvane_engine_core::trading_codes;
+        static const QuorvaneOrdersV2Row b = [] {
+            QuorvaneOrdersV2Row r{};
+            r.side = codes::order_side({});
+            r.status = codes::order_status({});
+            r.type = codes::order_type({});
+            r.tif = codes::order_tif({});
+            return r;
+        }();
+        return b;
+    }
 };
 
 struct OrdersJsonRoot {
     table_storage::RowStream<OrdersJsonRow> orders;
 };
 
+template <auto Member>
+json::FieldDesc number(std::string_view key) {
+    return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
+                               return json::read_into(r, static_cast<OrdersJsonRow*>(obj)->rec.*Member);
+                           }};
+}
+
+template <auto Member, std::uint8_t Bit>
+json::FieldDesc cut_text(std::string_view key) {
+    return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
+                               std::string_view v;
+                               if (!r.read_string_view(v))
+                                   return false;
+                               QuorvaneOrdersV2Row& rec = static_cast<OrdersJsonRow*>(obj)->rec;
+                               table_storage::copy_marked(rec.*Member, sizeof(rec.*Member), v, rec.text_cut, Bit);
+                               return true;
+                           }};
+}
+
+template <auto Member, auto Lookup>
+json::FieldDesc code(std::string_view key) {
+    return json::FieldDesc{key, false, [](json::Reader& r, void* obj) {
+                               std::string_view v;
+                               if (!r.read_string_view(v))
+                                   return false;
+                               static_cast<OrdersJsonRow*>(obj)->rec.*Member = Lookup(v);
+                               return true;
+                           }};
+}
+
 const json::RecordDesc& json_record(OrdersJsonRow*) {
-    using R = OrdersJsonRow;
+    namespace codes = quorvane_engine_core::trading_codes;
+    using R = QuorvaneOrdersV2Row;
     static const json::FieldDesc f[] = {
-        json::field<&R::id>("id"),         json::field<&R::symbol>("symbol"), json::field<&R::side>("side"),
-        json::field<&R::qty>("qty"),       json::field<&R::filled>("filled"), json::field<&R::type>("type"),
-        json::field<&R::limit>("limit"),   json::field<&R::stop>("stop"),     json::field<&R::avg_fill>("avg_fill"),
-        json::field<&R::status>("status"), json::field<&R::tif>("tif"),       json::field<&R::placed_ms>("placed_ms"),
+        cut_text<&R::id, 1>("id"),
+        cut_text<&R::symbol, 2>("symbol"),
+        code<&R::side, codes::order_side>("side"),
+        number<&R::qty>("qty"),
+        number<&R::filled>("filled"),
+        code<&R::type, codes::order_type>("type"),
+        number<&R::limit>("limit"),
+        number<&R::stop>("stop"),
+        number<&R::avg_fill>("avg_fill"),
+        code<&R::status, codes::order_status>("status"),
+        code<&R::tif, codes::order_tif>("tif"),
+        number<&R::placed_ms>("placed_ms"),
     };
     static const json::RecordDesc d("OrdersJsonRow", f);
     return d;
@@ -53,7 +103,6 @@ const json::RecordDesc& json_record(OrdersJsonRoot*) {
 
 extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_json(const char* orders_json) {
     using namespace quorvane_engine_ffi;
-    namespace codes = quorvane_engine_core::trading_codes;
     const auto body = [&](frame::Failure& fail, frame::Texts<1> t) -> QuorvaneOrdersV2Workspace* {
         struct Gather {
             table_storage::Records<QuorvaneOrdersV2Row> rows;
@@ -63,22 +112,10 @@ extern "C" QuorvaneOrdersV2Workspace* quorvane_orders_v2_compute_workspace_from_
         root.orders.context = &g;
         root.orders.take = [](void* ctx, const orders_v2::OrdersJsonRow& in) {
             auto& g = *static_cast<Gather*>(ctx);
-            QuorvaneOrdersV2Row r{};
-            r.status = codes::order_status(in.status);
+            const std::uint8_t status = in.rec.status;
             // Working states, and unknown ones, which may still be live, count as working.
-            ++g.counts[r.status == 2 ? 1 : (r.status == 3 || r.status == 4) ? 2 : 0];
-            table_storage::copy_marked(r.id, sizeof r.id, in.id, r.text_cut, 1);
-            table_storage::copy_marked(r.symbol, sizeof r.symbol, in.symbol, r.text_cut, 2);
-            r.side = codes::order_side(in.side);
-            r.type = codes::order_type(in.type);
-            r.tif = codes::order_tif(in.tif);
-            r.qty = in.qty;
-            r.filled = in.filled;
-            r.limit = in.limit;
-            r.stop = in.stop;
-            r.avg_fill = in.avg_fill;
-            r.placed_ms = in.placed_ms;
-            g.rows.push_back(r);
+            ++g.counts[status == 2 ? 1 : (status == 3 || status == 4) ? 2 : 0];
+            g.rows.push_back(in.rec);
         };
         if (!fail.read_json(t[0], root))
             return nullptr;

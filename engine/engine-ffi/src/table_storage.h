@@ -125,11 +125,28 @@ private:
     std::size_t size_ = 0;
 };
 
-// Copies gathered records into the header's exactly sized array.
+// An engine-heap block of `count` items that the caller fills whole before handing it out:
+// zeroing it first would only write every byte twice. Freed by frame::free_array.
+template <class T>
+T* alloc_to_fill(std::size_t count) {
+    if (count > std::size_t(-1) / sizeof(T))
+        throw std::bad_array_new_length();
+    void* p = quorvane_engine_core::mem::allocate(count * sizeof(T));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+
+// Copies gathered records into the header's exactly sized array (none for 0 records).
 template <class Header, class Rec>
 Rec* attach_records(Header& h, Rec*& rows, const Records<Rec>& records) {
-    Rec* p = attach_rows(h, rows, records.size());
+    const std::size_t n = records.size();
+    Rec* p = n ? alloc_to_fill<Rec>(n) : nullptr;
     records.copy_to(p);
+    rows = p;
+    h.rows_capacity_ = n;
+    h.rows_buffer_ = p;
+    h.rows_length_ = n;
     return p;
 }
 

@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 static_assert(sizeof(QuorvaneTimeSalesV2Print) == 24, "print record layout");
 static_assert(offsetof(QuorvaneTimeSalesV2Workspace, rows_capacity_) ==
@@ -27,11 +27,13 @@ namespace quorvane_engine_ffi::time_sales_v2 {
 
 namespace json = quorvane_engine_core::json;
 
+// The side is looked up as it is read, so no print text is copied into a string of its own;
+// an absent side reads as the empty one would.
 struct TapeJsonPrint {
     std::int64_t ts = 0;
     double p = 0;
     double s = 0;
-    std::string side;
+    std::uint8_t side = quorvane_engine_core::trading_codes::print_side({});
 };
 
 struct TapeJsonRoot {
@@ -54,7 +56,14 @@ const json::RecordDesc& json_record(TapeJsonPrint*) {
                                               "zero or more");
                             return true;
                         }},
-        json::field<&TapeJsonPrint::side>("side"),
+        json::FieldDesc{"side", false,
+                        [](json::Reader& r, void* obj) {
+                            std::string_view v;
+                            if (!r.read_string_view(v))
+                                return false;
+                            static_cast<TapeJsonPrint*>(obj)->side = quorvane_engine_core::trading_codes::print_side(v);
+                            return true;
+                        }},
     };
     static const json::RecordDesc d("TapeJsonPrint", f);
     return d;
@@ -70,10 +79,13 @@ const json::RecordDesc& json_record(TapeJsonRoot*) {
 }
 
 // The whole count the record carries: nearest whole, halves away from zero, at most the
-// field's largest value.
+// field's largest value. `s` is a checked size (finite, zero or more); below the cap its
+// fraction is exact, so the rounding is a compare rather than a call into the maths library.
 std::uint32_t whole_size(double s) {
-    const double r = std::round(s);
-    return r >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(r);
+    if (s >= 4294967295.0)
+        return 4294967295u;
+    const auto whole = static_cast<std::uint32_t>(s);
+    return whole + (s - static_cast<double>(whole) >= 0.5 ? 1u : 0u);
 }
 
 // The print records followed by the exact sizes, in one allocation described by the header's
@@ -82,7 +94,7 @@ void attach_prints(QuorvaneTimeSalesV2Workspace& h, const table_storage::Records
                    const table_storage::Records<double>& sizes) {
     static_assert(sizeof(QuorvaneTimeSalesV2Print) % alignof(double) == 0, "sizes follow the records aligned");
     const std::size_t n = rows.size();
-    auto* block = frame::alloc_array<unsigned char>(n * (sizeof(QuorvaneTimeSalesV2Print) + sizeof(double)));
+    auto* block = table_storage::alloc_to_fill<unsigned char>(n * (sizeof(QuorvaneTimeSalesV2Print) + sizeof(double)));
     auto* prints = reinterpret_cast<QuorvaneTimeSalesV2Print*>(block);
     auto* exact = reinterpret_cast<double*>(block + n * sizeof(QuorvaneTimeSalesV2Print));
     rows.copy_to(prints);
@@ -99,10 +111,8 @@ void attach_prints(QuorvaneTimeSalesV2Workspace& h, const table_storage::Records
 extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspace_from_json(const char* symbol,
                                                                                             const char* tape_json) {
     using namespace quorvane_engine_ffi;
-    namespace codes = quorvane_engine_core::trading_codes;
     const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneTimeSalesV2Workspace* {
         const std::string sym_copy(t[0]);
-        const std::string tape(t[1]);
         struct Gather {
             table_storage::Records<QuorvaneTimeSalesV2Print> rows;
             table_storage::Records<double> sizes;
@@ -115,7 +125,7 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
         root.prints.take = [](void* ctx, const time_sales_v2::TapeJsonPrint& in) {
             auto& g = *static_cast<Gather*>(ctx);
             QuorvaneTimeSalesV2Print r{};
-            r.side = codes::print_side(in.side);
+            r.side = in.side;
             if (in.p > 0) {
                 g.lo = in.p < g.lo ? in.p : g.lo;
                 g.hi = in.p > g.hi ? in.p : g.hi;
@@ -132,7 +142,7 @@ extern "C" QuorvaneTimeSalesV2Workspace* quorvane_time_sales_v2_compute_workspac
             g.rows.push_back(r);
             g.sizes.push_back(in.s);
         };
-        if (!fail.read_json(tape, root))
+        if (!fail.read_json(t[1], root))
             return nullptr;
         if (g.rows.empty())
             return fail("tape has zero prints");

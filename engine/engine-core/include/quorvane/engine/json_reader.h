@@ -70,6 +70,12 @@ public:
     // the next call) and consumes the ':'; `done` turns true at '}'.
     bool begin_object();
     bool next_member(std::string_view& key, bool& done);
+    // The common case of next_member when the caller knows which key most likely comes next:
+    // true, with the cursor past its ':', when the text there is exactly `"<key>":` (after the
+    // `,` unless this is the object's first member). `key` must be plain (no quote, backslash,
+    // control or non-ASCII byte), `lo`/`hi` its packed words (see RecordDesc::key_words).
+    // False, with nothing consumed, for anything else, which next_member then reads.
+    bool member_is(std::string_view key, std::uint64_t lo, std::uint64_t hi);
     // Arrays: begin_array consumes '['; next_element positions on the next element or sets
     // `done` at ']'.
     bool begin_array();
@@ -162,6 +168,11 @@ struct RecordDesc {
     std::size_t min_array_len; // fields up to the last required one
     std::uint64_t required_mask;
     std::string expected; // "struct <name>"
+    // Two words per field, its key packed for matching by integer compares (keys of up to 16
+    // bytes; longer ones are matched as text).
+    std::vector<std::uint64_t> key_words;
+    // Fields whose key is plain and packed, which Reader::member_is can look for in place.
+    std::uint64_t plain_key_mask = 0;
 };
 
 enum Need : bool { optional = false, required = true };
