@@ -10,6 +10,9 @@
 #include <cstring>
 #include <simdjson.h>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "data/WireTime.h"
@@ -60,6 +63,23 @@ inline bool gfrKeyIs(const char* raw, const char (&name)[N]) noexcept {
     return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
 }
 
+// The members of a trade's data, each its own bit of the set already met. The first letter
+// settles all but the three starting with 's', so a member costs one or two comparisons.
+constexpr unsigned kGfrSymbol = 1, kGfrPrice = 2, kGfrSize = 4, kGfrSide = 8, kGfrTimestamp = 16;
+
+inline unsigned gfrTradeKey(const char* k) noexcept {
+    switch (k[0]) {
+    case 's':
+        return gfrKeyIs(k, "symbol") ? kGfrSymbol : gfrKeyIs(k, "size") ? kGfrSize : gfrKeyIs(k, "side") ? kGfrSide : 0;
+    case 'p':
+        return gfrKeyIs(k, "price") ? kGfrPrice : 0;
+    case 't':
+        return gfrKeyIs(k, "timestamp") ? kGfrTimestamp : 0;
+    default:
+        return 0;
+    }
+}
+
 // Escaped member names could spell a known name; those frames go to the reference reader.
 inline bool gfrKeyHasEscape(const char* raw) noexcept {
     for (;; ++raw) {
@@ -86,8 +106,12 @@ inline bool gfrKeyHasEscape(const char* raw) noexcept {
     return true;
 }
 
+// Members are used in place (`value_unsafe` after the error check) rather than copied out:
+// the copy reads a record back whole right after it was written in parts, and that stall
+// was a large share of a trade frame.
+
 // Walks a value to its end, checking it as strictly as a full parse does.
-bool gfrSkip(od::value v, int depth) noexcept {
+bool gfrSkip(od::value& v, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -99,8 +123,10 @@ bool gfrSkip(od::value v, int depth) noexcept {
         if (v.get_object().get(o))
             return false;
         for (auto fr : o) {
-            od::field f;
-            if (std::move(fr).get(f) || gfrKeyHasEscape(f.key().raw()) || !gfrSkip(f.value(), depth + 1))
+            if (fr.error())
+                return false;
+            auto&& f = std::move(fr).value_unsafe();
+            if (gfrKeyHasEscape(f.key().raw()) || !gfrSkip(f.value(), depth + 1))
                 return false;
         }
         return true;
@@ -139,7 +165,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
 }
 
 // A text member as QJsonValue::toString reads it: empty when it is not a text.
-[[gnu::always_inline]] inline bool gfrText(od::value v, std::string_view& out, int depth) noexcept {
+[[gnu::always_inline]] inline bool gfrText(od::value& v, std::string_view& out, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -150,7 +176,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
 }
 
 // A number member as QJsonValue::toDouble(0) reads it; `isNumber` tells which it was.
-[[gnu::always_inline]] inline bool gfrNumber(od::value v, double& out, bool& isNumber, int depth) noexcept {
+[[gnu::always_inline]] inline bool gfrNumber(od::value& v, double& out, bool& isNumber, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -161,7 +187,7 @@ bool gfrSkip(od::value v, int depth) noexcept {
     return gfrSkip(v, depth);
 }
 
-bool gfrLevels(od::value v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
+bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -189,9 +215,9 @@ bool gfrLevels(od::value v, QVector<DepthBook::Level>& out, int& count, uint32_t
         bool priceIsNumber = false, sizeIsNumber = false;
         unsigned seen = 0;
         for (auto fr : level) {
-            od::field f;
-            if (std::move(fr).get(f))
+            if (fr.error())
                 return false;
+            auto&& f = std::move(fr).value_unsafe();
             const char* k = f.key().raw();
             if (gfrKeyIs(k, "price")) {
                 if ((seen & 1) || !gfrNumber(f.value(), price, priceIsNumber, 4))
@@ -217,20 +243,46 @@ bool gfrLevels(od::value v, QVector<DepthBook::Level>& out, int& count, uint32_t
     return true;
 }
 
+// Frames are ASCII nearly always, and then UTF-8 is the UTF-16 text narrowed unit by unit.
+// False when a unit is beyond ASCII; what was written is then to be written again.
+bool gfrNarrowAscii(const char16_t* src, size_t n, char* dst) noexcept {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        seen = _mm_or_si128(seen, _mm_or_si128(lo, hi));
+        // Saturation cannot hide a wide unit: `seen` keeps its high bits for the check below.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                          _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    char16_t rest = 0;
+    for (; i < n; ++i) {
+        rest |= src[i];
+        dst[i] = static_cast<char>(src[i]);
+    }
+    return rest < 0x80;
+}
+
 } // namespace
 
 struct GatewayFrameReader::Impl {
     od::parser parser;
     std::vector<char> buffer;
     QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    Rfc3339DayCache tradeDays;
 
-    bool readData(od::value v, GfrRoute route, GatewayFrame& out);
+    bool readData(od::value& v, GfrRoute route, GatewayFrame& out);
     bool readTrade(od::object data, GatewayFrame& out);
     bool readDepth(od::object data, GatewayFrame& out);
     bool readUser(od::object data, GatewayFrame& out);
 };
 
-bool GatewayFrameReader::Impl::readData(od::value v, GfrRoute route, GatewayFrame& out) {
+bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFrame& out) {
     od::json_type t;
     if (v.type().get(t))
         return false;
@@ -255,42 +307,45 @@ bool GatewayFrameReader::Impl::readData(od::value v, GfrRoute route, GatewayFram
 bool GatewayFrameReader::Impl::readTrade(od::object data, GatewayFrame& out) {
     unsigned seen = 0;
     for (auto fr : data) {
-        od::field f;
-        if (std::move(fr).get(f))
+        if (fr.error())
             return false;
+        auto&& f = std::move(fr).value_unsafe();
         const char* k = f.key().raw();
-        unsigned bit;
+        const unsigned bit = gfrTradeKey(k);
         bool ok;
         bool isNumber;
-        if (gfrKeyIs(k, "symbol")) {
-            bit = 1;
+        switch (bit) {
+        case kGfrSymbol:
             ok = gfrText(f.value(), out.symbol, 2);
-        } else if (gfrKeyIs(k, "price")) {
-            bit = 2;
+            break;
+        case kGfrPrice:
             ok = gfrNumber(f.value(), out.price, isNumber, 2);
-        } else if (gfrKeyIs(k, "size")) {
-            bit = 4;
+            break;
+        case kGfrSize:
             // A negative zero is the one number whose reading the readers might not share.
             ok = gfrNumber(f.value(), out.size, isNumber, 2) && !(out.size == 0.0 && std::signbit(out.size));
-        } else if (gfrKeyIs(k, "side")) {
-            bit = 8;
+            break;
+        case kGfrSide: {
             std::string_view side;
             ok = gfrText(f.value(), side, 2);
             out.side = side == "buy" ? GatewayFrame::Buy : side == "sell" ? GatewayFrame::Sell : GatewayFrame::NoSide;
-        } else if (gfrKeyIs(k, "timestamp")) {
-            bit = 16;
+            break;
+        }
+        case kGfrTimestamp: {
             od::json_type t;
             ok = !f.value().type().get(t);
             if (ok && t == od::json_type::string) {
                 std::string_view ts;
                 ok = !f.value().get_string().get(ts);
-                out.tradeTimeUs = ok ? parseRfc3339Us(ts) : 0;
+                out.tradeTimeUs = ok ? parseRfc3339Us(ts, tradeDays) : 0;
             } else if (ok) {
                 ok = gfrSkip(f.value(), 2);
             }
-        } else {
-            bit = 0;
+            break;
+        }
+        default:
             ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 2);
+            break;
         }
         if (!ok || (seen & bit))
             return false;
@@ -300,6 +355,9 @@ bool GatewayFrameReader::Impl::readTrade(od::object data, GatewayFrame& out) {
 }
 
 bool GatewayFrameReader::Impl::readDepth(od::object data, GatewayFrame& out) {
+    // The book is the one part of a frame that costs to reset, so only depth frames pay it.
+    out.book = DepthBook{};
+    out.bidCount = out.askCount = 0;
     unsigned seen = 0;
     double seq = 0.0;
     bool seqIsNumber = false;
@@ -307,9 +365,9 @@ bool GatewayFrameReader::Impl::readDepth(od::object data, GatewayFrame& out) {
     std::string_view tsText;
     double tsNumber = 0.0;
     for (auto fr : data) {
-        od::field f;
-        if (std::move(fr).get(f))
+        if (fr.error())
             return false;
+        auto&& f = std::move(fr).value_unsafe();
         const char* k = f.key().raw();
         unsigned bit;
         bool ok;
@@ -364,9 +422,9 @@ bool GatewayFrameReader::Impl::readUser(od::object data, GatewayFrame& out) {
     unsigned seen = 0;
     std::string_view type, oldRole, newRole, source;
     for (auto fr : data) {
-        od::field f;
-        if (std::move(fr).get(f))
+        if (fr.error())
             return false;
+        auto&& f = std::move(fr).value_unsafe();
         const char* k = f.key().raw();
         unsigned bit;
         bool ok;
@@ -409,14 +467,20 @@ GatewayFrameReader::~GatewayFrameReader() = default;
 
 bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     Impl& m = *d;
-    const size_t need = static_cast<size_t>(m.encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
-    if (m.buffer.size() < need)
-        m.buffer.resize(need);
-    const size_t length = static_cast<size_t>(m.encoder.appendToBuffer(m.buffer.data(), text) - m.buffer.data());
-    if (m.encoder.hasError()) {
-        // A lone surrogate: QString::toUtf8 writes it differently from the encoder.
-        m.encoder.resetState();
-        return false;
+    const size_t units = static_cast<size_t>(text.size());
+    if (m.buffer.size() < units + simdjson::SIMDJSON_PADDING)
+        m.buffer.resize(units + simdjson::SIMDJSON_PADDING);
+    size_t length = units;
+    if (!gfrNarrowAscii(text.utf16(), units, m.buffer.data())) {
+        const size_t need = static_cast<size_t>(m.encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
+        if (m.buffer.size() < need)
+            m.buffer.resize(need);
+        length = static_cast<size_t>(m.encoder.appendToBuffer(m.buffer.data(), text) - m.buffer.data());
+        if (m.encoder.hasError()) {
+            // A lone surrogate: QString::toUtf8 writes it differently from the encoder.
+            m.encoder.resetState();
+            return false;
+        }
     }
 
     out.cls = GatewayFrameClass::Other;
@@ -426,8 +490,6 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     out.price = out.size = 0.0;
     out.side = GatewayFrame::NoSide;
     out.tradeTimeUs = 0;
-    out.book = DepthBook{};
-    out.bidCount = out.askCount = 0;
     out.roleChanged = false;
     out.haveData = false;
 
@@ -441,9 +503,9 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     unsigned seen = 0;
     bool dataDeferred = false;
     for (auto fr : top) {
-        od::field f;
-        if (std::move(fr).get(f))
+        if (fr.error())
             return false;
+        auto&& f = std::move(fr).value_unsafe();
         const char* k = f.key().raw();
         unsigned bit;
         bool ok;
@@ -490,9 +552,9 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
         if (doc.get_object().get(top))
             return false;
         for (auto fr : top) {
-            od::field f;
-            if (std::move(fr).get(f))
+            if (fr.error())
                 return false;
+            auto&& f = std::move(fr).value_unsafe();
             if (gfrKeyIs(f.key().raw(), "data"))
                 return m.readData(f.value(), out.route, out);
         }
