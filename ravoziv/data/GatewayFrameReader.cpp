@@ -509,18 +509,10 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
         const char* k = f.key().raw();
         unsigned bit;
         bool ok;
+        // "data" right after "channel": the order nearly every frame has.
         if (gfrKeyIs(k, "channel")) {
             bit = 1;
             ok = gfrText(f.value(), channel, 1);
-        } else if (gfrKeyIs(k, "type")) {
-            bit = 2;
-            ok = gfrText(f.value(), type, 1);
-        } else if (gfrKeyIs(k, "event")) {
-            bit = 4;
-            ok = gfrText(f.value(), event, 1);
-        } else if (gfrKeyIs(k, "message")) {
-            bit = 8;
-            ok = gfrText(f.value(), message, 1);
         } else if (gfrKeyIs(k, "data")) {
             bit = 16;
             if (seen & 1) {
@@ -530,6 +522,15 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
                 dataDeferred = true;
                 ok = gfrSkip(f.value(), 1);
             }
+        } else if (gfrKeyIs(k, "type")) {
+            bit = 2;
+            ok = gfrText(f.value(), type, 1);
+        } else if (gfrKeyIs(k, "event")) {
+            bit = 4;
+            ok = gfrText(f.value(), event, 1);
+        } else if (gfrKeyIs(k, "message")) {
+            bit = 8;
+            ok = gfrText(f.value(), message, 1);
         } else {
             bit = 0;
             ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 1);

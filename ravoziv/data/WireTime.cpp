@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,15 @@ inline bool sameDate(const unsigned char* text, const char (&date)[10]) noexcept
     return ((a8 ^ b8) | static_cast<uint16_t>(a2 ^ b2)) == 0;
 }
 
+// Eight bytes at once, for 8-bit text on a little-endian machine: `mask` picks the bytes that
+// must be decimal digits. A byte passes when its high nibble is 3 and adding 6 keeps it there.
+inline bool swarDigits(uint64_t v, uint64_t mask) noexcept {
+    const uint64_t high = mask & 0xF0F0F0F0F0F0F0F0ULL, three = mask & 0x3030303030303030ULL;
+    return (v & high) == three && ((v + (mask & 0x0606060606060606ULL)) & high) == three;
+}
+
+inline uint32_t swarByte(uint64_t v, int index) noexcept { return static_cast<uint32_t>(v >> (8 * index)) & 0x0F; }
+
 // `cache` is only ever given for 8-bit text, the form frames arrive in.
 template <typename Ch>
 int64_t rfc3339Us(const Ch* s, size_t n, Rfc3339DayCache* cache) {
@@ -52,13 +62,39 @@ int64_t rfc3339Us(const Ch* s, size_t n, Rfc3339DayCache* cache) {
         at(16) != U':')
         return 0;
     int hour, minute, second;
-    if (!num(11, 2, hour) || !num(14, 2, minute) || !num(17, 2, second))
-        return 0;
-    if (hour > 23 || minute > 59 || second > 60)
-        return 0;
     size_t i = 19;
     int64_t fracUs = 0;
-    if (at(i) == U'.') {
+    bool fractionRead = false;
+    if constexpr (sizeof(Ch) == 1 && std::endian::native == std::endian::little) {
+        // "HH:MM:SS" and, in the common layout with six fraction digits and "Z", ".ffffffZ":
+        // each one load and a few integer steps instead of a digit loop.
+        uint64_t clock;
+        std::memcpy(&clock, s + 11, 8);
+        if (!swarDigits(clock, 0xFFFF00FFFF00FFFFULL))
+            return 0;
+        hour = static_cast<int>(swarByte(clock, 0) * 10 + swarByte(clock, 1));
+        minute = static_cast<int>(swarByte(clock, 3) * 10 + swarByte(clock, 4));
+        second = static_cast<int>(swarByte(clock, 6) * 10 + swarByte(clock, 7));
+        if (n == 27 && s[19] == '.') {
+            uint64_t tail;
+            std::memcpy(&tail, s + 19, 8);
+            if (swarDigits(tail, 0x00FFFFFFFFFFFF00ULL)) {
+                // Digit pairs side by side in 16-bit lanes, then the three pairs into one number.
+                const uint64_t d = (tail >> 8) & 0x0000'0F0F'0F0F'0F0FULL;
+                const uint64_t pairs = (d & 0x0000'000F'000F'000FULL) * 10 + ((d >> 8) & 0x0000'000F'000F'000FULL);
+                fracUs = static_cast<int64_t>((pairs & 0xFFFF) * 10000 + ((pairs >> 16) & 0xFFFF) * 100 +
+                                              ((pairs >> 32) & 0xFFFF));
+                i = 26;
+                fractionRead = true;
+            }
+        }
+    } else {
+        if (!num(11, 2, hour) || !num(14, 2, minute) || !num(17, 2, second))
+            return 0;
+    }
+    if (hour > 23 || minute > 59 || second > 60)
+        return 0;
+    if (!fractionRead && at(i) == U'.') {
         ++i;
         size_t digits = 0;
         while (i < n && digitAt(i) <= 9) {

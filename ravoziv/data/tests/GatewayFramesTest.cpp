@@ -113,6 +113,16 @@ TEST(WireTime, Rfc3339DayCacheReadsAsThePlainReader) {
         {"2026-01-01T00:00:00Z ", 0},
         {"2026-01-01X00:00:00Z", 0},
         {"2026-01-01", 0},
+        {"2026-01-01T0/:00:00Z", 0},
+        {"2026-01-01T00:0::00Z", 0},
+        {"2026-01-01T00:00:0:Z", 0},
+        {"2026-01-01T00:00:00.12x456Z", 0},
+        {"2026-01-01T00:00:00.12345:Z", 0},
+        {"2026-01-01T00:00:00.1234567", 0},
+        {"2026-01-01T00:00:00.123456+", 0},
+        {"2026-01-01T00:00:00.123456z", 1767225600123456},
+        {"2026-01-01T00:00:00.000000+00:00", 1767225600000000},
+        {"2026-01-01T23:59:60.999999Z", 1767312000999999},
         // Bad dates, also where they share most of the remembered date's text.
         {"2026-01-0xT00:00:00Z", 0},
         {"2026-01-00T00:00:00Z", 0},
@@ -125,6 +135,7 @@ TEST(WireTime, Rfc3339DayCacheReadsAsThePlainReader) {
     };
     Rfc3339DayCache cache;
     for (const Case& c : cases) {
+        EXPECT_EQ(parseRfc3339Us(QStringView(QString::fromLatin1(c.text))), c.us) << c.text;
         EXPECT_EQ(parseRfc3339Us(std::string_view(c.text)), c.us) << c.text;
         EXPECT_EQ(parseRfc3339Us(std::string_view(c.text), cache), c.us) << c.text;
     }
