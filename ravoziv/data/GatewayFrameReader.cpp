@@ -106,9 +106,9 @@ inline bool gfrKeyHasEscape(const char* raw) noexcept {
     return true;
 }
 
-// Members are used in place (`value_unsafe` after the error check) rather than copied out:
-// the copy reads a record back whole right after it was written in parts, and that stall
-// was a large share of a trade frame.
+// Results are used in place (`value_unsafe` after the error check) and records are passed by
+// reference rather than copied: a copy reads a record back whole right after it was written
+// in parts, and those stalls were a large share of a trade frame.
 
 // Walks a value to its end, checking it as strictly as a full parse does.
 bool gfrSkip(od::value& v, int depth) noexcept {
@@ -119,9 +119,10 @@ bool gfrSkip(od::value& v, int depth) noexcept {
     case od::json_type::object: {
         if (depth >= kGfrMaxDepth)
             return false;
-        od::object o;
-        if (v.get_object().get(o))
+        auto objectResult = v.get_object();
+        if (objectResult.error())
             return false;
+        auto&& o = std::move(objectResult).value_unsafe();
         for (auto fr : o) {
             if (fr.error())
                 return false;
@@ -134,12 +135,15 @@ bool gfrSkip(od::value& v, int depth) noexcept {
     case od::json_type::array: {
         if (depth >= kGfrMaxDepth)
             return false;
-        od::array a;
-        if (v.get_array().get(a))
+        auto arrayResult = v.get_array();
+        if (arrayResult.error())
             return false;
+        auto&& a = std::move(arrayResult).value_unsafe();
         for (auto er : a) {
-            od::value e;
-            if (std::move(er).get(e) || !gfrSkip(e, depth + 1))
+            if (er.error())
+                return false;
+            auto&& e = std::move(er).value_unsafe();
+            if (!gfrSkip(e, depth + 1))
                 return false;
         }
         return true;
@@ -165,12 +169,14 @@ bool gfrSkip(od::value& v, int depth) noexcept {
 }
 
 // A text member as QJsonValue::toString reads it: empty when it is not a text.
+// Asking for a text straight away spares a look at the type first; a value that is not one
+// is refused untouched and then checked like any other.
 [[gnu::always_inline]] inline bool gfrText(od::value& v, std::string_view& out, int depth) noexcept {
-    od::json_type t;
-    if (v.type().get(t))
+    const simdjson::error_code e = v.get_string().get(out);
+    if (e == simdjson::SUCCESS)
+        return true;
+    if (e != simdjson::INCORRECT_TYPE)
         return false;
-    if (t == od::json_type::string)
-        return !v.get_string().get(out);
     out = {};
     return gfrSkip(v, depth);
 }
@@ -193,13 +199,14 @@ bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_
         return false;
     if (t != od::json_type::array)
         return gfrSkip(v, 2);
-    od::array arr;
-    if (v.get_array().get(arr))
+    auto arrayResult = v.get_array();
+    if (arrayResult.error())
         return false;
+    auto&& arr = std::move(arrayResult).value_unsafe();
     for (auto er : arr) {
-        od::value e;
-        if (std::move(er).get(e))
+        if (er.error())
             return false;
+        auto&& e = std::move(er).value_unsafe();
         ++count;
         if (e.type().get(t))
             return false;
@@ -208,9 +215,10 @@ bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_
                 return false;
             continue;
         }
-        od::object level;
-        if (e.get_object().get(level))
+        auto levelResult = e.get_object();
+        if (levelResult.error())
             return false;
+        auto&& level = std::move(levelResult).value_unsafe();
         double price = 0.0, size = 0.0;
         bool priceIsNumber = false, sizeIsNumber = false;
         unsigned seen = 0;
@@ -277,9 +285,9 @@ struct GatewayFrameReader::Impl {
     Rfc3339DayCache tradeDays;
 
     bool readData(od::value& v, GfrRoute route, GatewayFrame& out);
-    bool readTrade(od::object data, GatewayFrame& out);
-    bool readDepth(od::object data, GatewayFrame& out);
-    bool readUser(od::object data, GatewayFrame& out);
+    bool readTrade(od::object& data, GatewayFrame& out);
+    bool readDepth(od::object& data, GatewayFrame& out);
+    bool readUser(od::object& data, GatewayFrame& out);
 };
 
 bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFrame& out) {
@@ -288,9 +296,10 @@ bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFra
         return false;
     if (route == GfrRoute::None || t != od::json_type::object)
         return gfrSkip(v, 1);
-    od::object data;
-    if (v.get_object().get(data))
+    auto dataResult = v.get_object();
+    if (dataResult.error())
         return false;
+    auto&& data = std::move(dataResult).value_unsafe();
     switch (route) {
     case GfrRoute::Trades:
         return readTrade(data, out);
@@ -304,7 +313,7 @@ bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFra
     return false;
 }
 
-bool GatewayFrameReader::Impl::readTrade(od::object data, GatewayFrame& out) {
+bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
     unsigned seen = 0;
     for (auto fr : data) {
         if (fr.error())
@@ -354,7 +363,7 @@ bool GatewayFrameReader::Impl::readTrade(od::object data, GatewayFrame& out) {
     return true;
 }
 
-bool GatewayFrameReader::Impl::readDepth(od::object data, GatewayFrame& out) {
+bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
     // The book is the one part of a frame that costs to reset, so only depth frames pay it.
     out.book = DepthBook{};
     out.bidCount = out.askCount = 0;
@@ -418,7 +427,7 @@ bool GatewayFrameReader::Impl::readDepth(od::object data, GatewayFrame& out) {
     return true;
 }
 
-bool GatewayFrameReader::Impl::readUser(od::object data, GatewayFrame& out) {
+bool GatewayFrameReader::Impl::readUser(od::object& data, GatewayFrame& out) {
     unsigned seen = 0;
     std::string_view type, oldRole, newRole, source;
     for (auto fr : data) {
@@ -493,12 +502,14 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     out.roleChanged = false;
     out.haveData = false;
 
-    od::document doc;
-    if (m.parser.iterate(m.buffer.data(), length, m.buffer.size()).get(doc))
+    auto docResult = m.parser.iterate(m.buffer.data(), length, m.buffer.size());
+    if (docResult.error())
         return false;
-    od::object top;
-    if (doc.get_object().get(top))
+    auto&& doc = std::move(docResult).value_unsafe();
+    auto topResult = doc.get_object();
+    if (topResult.error())
         return false;
+    auto&& top = std::move(topResult).value_unsafe();
     std::string_view channel, type, event, message;
     unsigned seen = 0;
     bool dataDeferred = false;
@@ -550,9 +561,10 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     if (dataDeferred && out.route != GfrRoute::None) {
         // Rewinding reuses the parser's string space, so nothing read so far may be needed.
         doc.rewind();
-        if (doc.get_object().get(top))
+        auto again = doc.get_object();
+        if (again.error())
             return false;
-        for (auto fr : top) {
+        for (auto fr : std::move(again).value_unsafe()) {
             if (fr.error())
                 return false;
             auto&& f = std::move(fr).value_unsafe();
