@@ -93,11 +93,11 @@ inline bool gfrKeyHasEscape(const char* raw) noexcept {
 // A number as Qt's JSON reads it. A number too small for a double that rounds to zero is
 // one Qt refuses, while simdjson reads it as zero: such text is left to the reference.
 [[gnu::always_inline]] inline bool gfrDouble(od::value& v, double& out) noexcept {
-    const std::string_view raw = v.raw_json_token();
     if (v.get_double().get(out))
         return false;
+    // The token stays where it was after the read, so only a zero pays for looking at it.
     if (out == 0.0)
-        for (const char c : raw) {
+        for (const char c : v.raw_json_token()) {
             if (c == 'e' || c == 'E')
                 break;
             if (c >= '1' && c <= '9')
@@ -341,15 +341,10 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
             break;
         }
         case kGfrTimestamp: {
-            od::json_type t;
-            ok = !f.value().type().get(t);
-            if (ok && t == od::json_type::string) {
-                std::string_view ts;
-                ok = !f.value().get_string().get(ts);
-                out.tradeTimeUs = ok ? parseRfc3339Us(ts, tradeDays) : 0;
-            } else if (ok) {
-                ok = gfrSkip(f.value(), 2);
-            }
+            // Anything but a text reads as no text, which the time reader refuses.
+            std::string_view ts;
+            ok = gfrText(f.value(), ts, 2);
+            out.tradeTimeUs = ok ? parseRfc3339Us(ts, tradeDays) : 0;
             break;
         }
         default:
