@@ -486,6 +486,9 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
             return false;
         }
     }
+    // The padding is what a longer frame left there, often a '}', and simdjson answers a '}'
+    // just past the text by scanning the whole frame for balance. Blank padding spares that.
+    std::memset(m.buffer.data() + length, 0, simdjson::SIMDJSON_PADDING);
 
     out.cls = GatewayFrameClass::Other;
     out.route = GfrRoute::None;

@@ -339,6 +339,16 @@ TEST(GatewayFrameReader, FrameRunsGiveTheReferenceResults) {
                 << frame.toStdString();
         EXPECT_EQ(fast.client.referenceReads(), 1u) << "only the lone surrogate goes to the reference";
     }
+    // Every cut of a frame after the whole of it, longest first, so that the reader's buffer
+    // always holds the rest of a longer frame past the end of the text.
+    const QString whole = QString::fromUtf8(
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":{"y":[{}]}}})");
+    FrameWitness fast(false, true);
+    FrameWitness reference(true, true);
+    for (qsizetype n = whole.size(); n >= 0; --n)
+        EXPECT_EQ(fast.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString(),
+                  reference.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString())
+            << whole.left(n).toStdString();
 }
 
 TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {
