@@ -314,6 +314,10 @@ bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFra
 }
 
 bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
+    // Fields are gathered in locals and stored once: stores through `out` could alias the
+    // iterator's own state, which would make the compiler reload it after every member.
+    std::string_view symbol, side, ts;
+    double price = 0.0, size = 0.0;
     unsigned seen = 0;
     for (auto fr : data) {
         if (fr.error())
@@ -325,28 +329,22 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
         bool isNumber;
         switch (bit) {
         case kGfrSymbol:
-            ok = gfrText(f.value(), out.symbol, 2);
+            ok = gfrText(f.value(), symbol, 2);
             break;
         case kGfrPrice:
-            ok = gfrNumber(f.value(), out.price, isNumber, 2);
+            ok = gfrNumber(f.value(), price, isNumber, 2);
             break;
         case kGfrSize:
             // A negative zero is the one number whose reading the readers might not share.
-            ok = gfrNumber(f.value(), out.size, isNumber, 2) && !(out.size == 0.0 && std::signbit(out.size));
+            ok = gfrNumber(f.value(), size, isNumber, 2) && !(size == 0.0 && std::signbit(size));
             break;
-        case kGfrSide: {
-            std::string_view side;
+        case kGfrSide:
             ok = gfrText(f.value(), side, 2);
-            out.side = side == "buy" ? GatewayFrame::Buy : side == "sell" ? GatewayFrame::Sell : GatewayFrame::NoSide;
             break;
-        }
-        case kGfrTimestamp: {
+        case kGfrTimestamp:
             // Anything but a text reads as no text, which the time reader refuses.
-            std::string_view ts;
             ok = gfrText(f.value(), ts, 2);
-            out.tradeTimeUs = ok ? parseRfc3339Us(ts, tradeDays) : 0;
             break;
-        }
         default:
             ok = !gfrKeyHasEscape(k) && gfrSkip(f.value(), 2);
             break;
@@ -355,6 +353,11 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
             return false;
         seen |= bit;
     }
+    out.symbol = symbol;
+    out.price = price;
+    out.size = size;
+    out.side = side == "buy" ? GatewayFrame::Buy : side == "sell" ? GatewayFrame::Sell : GatewayFrame::NoSide;
+    out.tradeTimeUs = parseRfc3339Us(ts, tradeDays);
     return true;
 }
 
