@@ -254,26 +254,32 @@ bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_
 // Frames are ASCII nearly always, and then UTF-8 is the UTF-16 text narrowed unit by unit.
 // False when a unit is beyond ASCII; what was written is then to be written again.
 bool gfrNarrowAscii(const char16_t* src, size_t n, char* dst) noexcept {
-    size_t i = 0;
 #if defined(__SSE2__)
-    __m128i seen = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-        seen = _mm_or_si128(seen, _mm_or_si128(lo, hi));
-        // Saturation cannot hide a wide unit: `seen` keeps its high bits for the check below.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    if (n >= 16) {
+        __m128i seen = _mm_setzero_si128();
+        auto block = [&](size_t i) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            seen = _mm_or_si128(seen, _mm_or_si128(lo, hi));
+            // Saturation cannot hide a wide unit: `seen` keeps its high bits for the check below.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        // The last block overlaps the one before rather than running a unit-by-unit tail.
+        if (i < n)
+            block(n - 16);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                                 _mm_setzero_si128())) == 0xFFFF;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                          _mm_setzero_si128())) != 0xFFFF)
-        return false;
 #endif
-    char16_t rest = 0;
-    for (; i < n; ++i) {
-        rest |= src[i];
+    char16_t seen = 0;
+    for (size_t i = 0; i < n; ++i) {
+        seen |= src[i];
         dst[i] = static_cast<char>(src[i]);
     }
-    return rest < 0x80;
+    return seen < 0x80;
 }
 
 } // namespace

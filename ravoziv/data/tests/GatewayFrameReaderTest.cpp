@@ -339,6 +339,36 @@ TEST(GatewayFrameReader, FrameRunsGiveTheReferenceResults) {
                 << frame.toStdString();
         EXPECT_EQ(fast.client.referenceReads(), 1u) << "only the lone surrogate goes to the reference";
     }
+    // One unit beyond ASCII at every place of frames around the narrowing's block lengths,
+    // in the first block, the last one and where the last overlaps the one before.
+    {
+        FrameWitness fast(false, true);
+        FrameWitness reference(true, true);
+        for (const char16_t wide : {u'\u00e9', u'\u0100', u'\u20ac', u'\xd800', u'\xdfff'}) {
+            for (int pad = 0; pad <= 20; ++pad) {
+                const QString base =
+                    QStringLiteral(
+                        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":"%1"}})")
+                        .arg(QString(pad, QLatin1Char('A')));
+                const qsizetype first = base.indexOf(QLatin1Char('A'));
+                for (qsizetype at = first; at >= 0 && at < first + pad; ++at) {
+                    QString frame = base;
+                    frame[at] = QChar(wide);
+                    const uint64_t deferred = fast.client.referenceReads();
+                    EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                              reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                        << frame.toStdString();
+                    // Only a lone surrogate is left to the reference; any other text is read here.
+                    EXPECT_EQ(fast.client.referenceReads() - deferred, QChar::isSurrogate(wide) ? 1u : 0u)
+                        << frame.toStdString();
+                }
+                for (const QString& frame : {base.left(15), base.left(16), base.left(17), QString(QChar(wide)) + base})
+                    EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                              reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                        << frame.toStdString();
+            }
+        }
+    }
     // Every cut of a frame after the whole of it, longest first, so that the reader's buffer
     // always holds the rest of a longer frame past the end of the text.
     const QString whole = QString::fromUtf8(
