@@ -90,20 +90,24 @@ inline bool gfrKeyHasEscape(const char* raw) noexcept {
     }
 }
 
-// A number as Qt's JSON reads it. A number too small for a double that rounds to zero is
-// one Qt refuses, while simdjson reads it as zero: such text is left to the reference.
+// A number that simdjson read as zero: false when its text has a nonzero digit before any
+// exponent, a number too small for a double that Qt refuses while simdjson reads it as zero.
+// The token stays where it was after the read, so only a zero pays for looking at it.
+inline bool gfrZeroAsQtReadsIt(od::value& v) noexcept {
+    for (const char c : v.raw_json_token()) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            return false;
+    }
+    return true;
+}
+
+// A number as Qt's JSON reads it; such text as Qt refuses is left to the reference.
 [[gnu::always_inline]] inline bool gfrDouble(od::value& v, double& out) noexcept {
     if (v.get_double().get(out))
         return false;
-    // The token stays where it was after the read, so only a zero pays for looking at it.
-    if (out == 0.0)
-        for (const char c : v.raw_json_token()) {
-            if (c == 'e' || c == 'E')
-                break;
-            if (c >= '1' && c <= '9')
-                return false;
-        }
-    return true;
+    return out != 0.0 || gfrZeroAsQtReadsIt(v);
 }
 
 // Results are used in place (`value_unsafe` after the error check) and records are passed by
@@ -182,13 +186,15 @@ bool gfrSkip(od::value& v, int depth) noexcept {
 }
 
 // A number member as QJsonValue::toDouble(0) reads it; `isNumber` tells which it was.
+// Like a text, a number is asked for straight away; a value that is not one is refused
+// untouched and then checked like any other.
 [[gnu::always_inline]] inline bool gfrNumber(od::value& v, double& out, bool& isNumber, int depth) noexcept {
-    od::json_type t;
-    if (v.type().get(t))
-        return false;
-    isNumber = t == od::json_type::number;
+    const simdjson::error_code e = v.get_double().get(out);
+    isNumber = e == simdjson::SUCCESS;
     if (isNumber)
-        return gfrDouble(v, out);
+        return out != 0.0 || gfrZeroAsQtReadsIt(v);
+    if (e != simdjson::INCORRECT_TYPE)
+        return false;
     out = 0.0;
     return gfrSkip(v, depth);
 }
