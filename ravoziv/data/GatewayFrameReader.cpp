@@ -303,12 +303,12 @@ struct GatewayFrameReader::Impl {
 };
 
 bool GatewayFrameReader::Impl::readData(od::value& v, GfrRoute route, GatewayFrame& out) {
-    od::json_type t;
-    if (v.type().get(t))
-        return false;
-    if (route == GfrRoute::None || t != od::json_type::object)
+    if (route == GfrRoute::None)
         return gfrSkip(v, 1);
+    // A value that is not an object is refused untouched, and then only checked.
     auto dataResult = v.get_object();
+    if (dataResult.error() == simdjson::INCORRECT_TYPE)
+        return gfrSkip(v, 1);
     if (dataResult.error())
         return false;
     auto&& data = std::move(dataResult).value_unsafe();
