@@ -110,12 +110,14 @@ inline bool gfrZeroAsQtReadsIt(od::value& v) noexcept {
     return out != 0.0 || gfrZeroAsQtReadsIt(v);
 }
 
-// Results are used in place (`value_unsafe` after the error check) and records are passed by
-// reference rather than copied: a copy reads a record back whole right after it was written
-// in parts, and those stalls were a large share of a trade frame.
+// Results are used in place (`value_unsafe` after the error check) and records are handed to
+// inlined helpers by reference: a copy reads a record back whole right after it was written
+// in parts, and those stalls were a large share of a trade frame. The walker below takes its
+// value by copy all the same: it is called out of line, and a reference to a loop's member
+// would pin the loop's iterator to memory for every member, not just the rare skipped one.
 
 // Walks a value to its end, checking it as strictly as a full parse does.
-bool gfrSkip(od::value& v, int depth) noexcept {
+bool gfrSkip(od::value v, int depth) noexcept {
     od::json_type t;
     if (v.type().get(t))
         return false;
