@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int64_t us = parseRfc3339Us(bytes);
     check(us == parseRfc3339Us(QStringView(text)) || text.toUtf8() != QByteArray(bytes.data(), qsizetype(size)));
+    // The remembered date carries over from input to input, as it does from frame to frame.
+    static Rfc3339DayCache days;
+    check(parseRfc3339Us(bytes, days) == us);
 
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), qsizetype(size)));
     if (doc.isObject()) {

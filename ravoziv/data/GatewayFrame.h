@@ -34,7 +34,8 @@ struct GatewayFrame {
     Side side = NoSide;
     int64_t tradeTimeUs = 0; // "timestamp" read strictly; 0 when absent or unreadable
 
-    // Depth.
+    // Depth. The fast reader resets these only when it reads a depth frame's data; for other
+    // frames they hold whatever the last depth frame left.
     DepthBook book;
     int bidCount = 0; // elements of "bids" and "asks" as received, levels or not
     int askCount = 0;

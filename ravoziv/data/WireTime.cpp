@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace quorvane {
 namespace {
@@ -19,36 +21,85 @@ int64_t daysFromCivil(int year, unsigned month, unsigned day) {
         .count();
 }
 
+// Ten bytes compared as two loads; a library memcmp call would cost more than the compare.
+inline bool sameDate(const unsigned char* text, const char (&date)[10]) noexcept {
+    uint64_t a8, b8;
+    uint16_t a2, b2;
+    std::memcpy(&a8, text, 8);
+    std::memcpy(&b8, date, 8);
+    std::memcpy(&a2, text + 8, 2);
+    std::memcpy(&b2, date + 8, 2);
+    return ((a8 ^ b8) | static_cast<uint16_t>(a2 ^ b2)) == 0;
+}
+
+// Eight bytes at once, for 8-bit text on a little-endian machine: `mask` picks the bytes that
+// must be decimal digits. A byte passes when its high nibble is 3 and adding 6 keeps it there.
+inline bool swarDigits(uint64_t v, uint64_t mask) noexcept {
+    const uint64_t high = mask & 0xF0F0F0F0F0F0F0F0ULL, three = mask & 0x3030303030303030ULL;
+    return (v & high) == three && ((v + (mask & 0x0606060606060606ULL)) & high) == three;
+}
+
+inline uint32_t swarByte(uint64_t v, int index) noexcept { return static_cast<uint32_t>(v >> (8 * index)) & 0x0F; }
+
+// `cache` is only ever given for 8-bit text, the form frames arrive in.
 template <typename Ch>
-int64_t rfc3339Us(const Ch* s, size_t n) {
+int64_t rfc3339Us(const Ch* s, size_t n, Rfc3339DayCache* cache) {
     auto at = [&](size_t i) -> char32_t { return static_cast<char32_t>(s[i]); };
-    auto digit = [&](size_t i) { return at(i) >= U'0' && at(i) <= U'9'; };
+    // Unsigned, so that anything below '0' wraps above 9 and one comparison tells a digit.
+    auto digitAt = [&](size_t i) -> uint32_t { return static_cast<uint32_t>(at(i) - U'0'); };
     auto num = [&](size_t i, size_t len, int& out) {
-        out = 0;
+        uint32_t value = 0;
         for (size_t k = 0; k < len; ++k) {
-            if (!digit(i + k))
+            const uint32_t d = digitAt(i + k);
+            if (d > 9)
                 return false;
-            out = out * 10 + static_cast<int>(at(i + k) - U'0');
+            value = value * 10 + d;
         }
+        out = static_cast<int>(value);
         return true;
     };
     if (n < 20 || at(4) != U'-' || at(7) != U'-' || (at(10) != U'T' && at(10) != U' ') || at(13) != U':' ||
         at(16) != U':')
         return 0;
-    int year, month, day, hour, minute, second;
-    if (!num(0, 4, year) || !num(5, 2, month) || !num(8, 2, day) || !num(11, 2, hour) || !num(14, 2, minute) ||
-        !num(17, 2, second))
-        return 0;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return 0;
+    int hour, minute, second;
     size_t i = 19;
     int64_t fracUs = 0;
-    if (at(i) == U'.') {
+    bool fractionRead = false;
+    if constexpr (sizeof(Ch) == 1 && std::endian::native == std::endian::little) {
+        // "HH:MM:SS" and, in the common layout with six fraction digits and "Z", ".ffffffZ":
+        // each one load and a few integer steps instead of a digit loop.
+        uint64_t clock;
+        std::memcpy(&clock, s + 11, 8);
+        if (!swarDigits(clock, 0xFFFF00FFFF00FFFFULL))
+            return 0;
+        hour = static_cast<int>(swarByte(clock, 0) * 10 + swarByte(clock, 1));
+        minute = static_cast<int>(swarByte(clock, 3) * 10 + swarByte(clock, 4));
+        second = static_cast<int>(swarByte(clock, 6) * 10 + swarByte(clock, 7));
+        if (n == 27 && s[19] == '.') {
+            uint64_t tail;
+            std::memcpy(&tail, s + 19, 8);
+            if (swarDigits(tail, 0x00FFFFFFFFFFFF00ULL)) {
+                // Digit pairs side by side in 16-bit lanes, then the three pairs into one number.
+                const uint64_t d = (tail >> 8) & 0x0000'0F0F'0F0F'0F0FULL;
+                const uint64_t pairs = (d & 0x0000'000F'000F'000FULL) * 10 + ((d >> 8) & 0x0000'000F'000F'000FULL);
+                fracUs = static_cast<int64_t>((pairs & 0xFFFF) * 10000 + ((pairs >> 16) & 0xFFFF) * 100 +
+                                              ((pairs >> 32) & 0xFFFF));
+                i = 26;
+                fractionRead = true;
+            }
+        }
+    } else {
+        if (!num(11, 2, hour) || !num(14, 2, minute) || !num(17, 2, second))
+            return 0;
+    }
+    if (hour > 23 || minute > 59 || second > 60)
+        return 0;
+    if (!fractionRead && at(i) == U'.') {
         ++i;
         size_t digits = 0;
-        while (i < n && digit(i)) {
+        while (i < n && digitAt(i) <= 9) {
             if (digits < 6)
-                fracUs = fracUs * 10 + static_cast<int64_t>(at(i) - U'0');
+                fracUs = fracUs * 10 + static_cast<int64_t>(digitAt(i));
             ++digits;
             ++i;
         }
@@ -68,17 +119,43 @@ int64_t rfc3339Us(const Ch* s, size_t n) {
     } else {
         return 0;
     }
-    const int64_t secs = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                         hour * 3600 + minute * 60 + second - offsetSec;
+    int64_t days = 0;
+    bool known = false;
+    if constexpr (sizeof(Ch) == 1) {
+        if (cache && sameDate(s, cache->date)) {
+            days = cache->days;
+            known = true;
+        }
+    }
+    if (!known) {
+        int year, month, day;
+        if (!num(0, 4, year) || !num(5, 2, month) || !num(8, 2, day))
+            return 0;
+        if (month < 1 || month > 12 || day < 1 || day > 31)
+            return 0;
+        days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+        if constexpr (sizeof(Ch) == 1) {
+            // Only a date that was read whole is remembered, so a hit needs no checks.
+            if (cache) {
+                std::memcpy(cache->date, s, sizeof cache->date);
+                cache->days = days;
+            }
+        }
+    }
+    const int64_t secs = days * 86400 + hour * 3600 + minute * 60 + second - offsetSec;
     return secs * 1000000 + fracUs;
 }
 
 } // namespace
 
-int64_t parseRfc3339Us(QStringView text) { return rfc3339Us(text.utf16(), static_cast<size_t>(text.size())); }
+int64_t parseRfc3339Us(QStringView text) { return rfc3339Us(text.utf16(), static_cast<size_t>(text.size()), nullptr); }
 
 int64_t parseRfc3339Us(std::string_view text) {
-    return rfc3339Us(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return rfc3339Us(reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr);
+}
+
+int64_t parseRfc3339Us(std::string_view text, Rfc3339DayCache& cache) {
+    return rfc3339Us(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &cache);
 }
 
 int64_t parseWireTimestampMs(const QJsonValue& value) {

@@ -287,6 +287,100 @@ TEST(GatewayFrameReader, FuzzCorpusGivesTheReferenceResults) {
     expectSameResults(frames, false);
 }
 
+// The fast reader keeps things from frame to frame (its text buffer, the last trade date, the
+// depth book it resets only for depth frames), so here one pair of clients reads a whole run.
+TEST(GatewayFrameReader, FrameRunsGiveTheReferenceResults) {
+    auto trade = [](const char* symbol, const char* timestamp) {
+        return QStringLiteral(
+                   R"({"channel":"trades:ES","data":{"symbol":"%1","price":5000.25,"size":2,"side":"buy","timestamp":"%2"}})")
+            .arg(QString::fromUtf8(symbol), QString::fromUtf8(timestamp));
+    };
+    const QStringList run = {
+        trade("ESZ6", "2026-12-16T23:59:59.999999Z"),
+        trade("ESZ6", "2026-12-16T23:59:59.999999Z"),
+        trade("ESZ6", "2026-12-17T00:00:00Z"),
+        trade("ESZ6", "2026-12-17T25:00:00Z"),
+        trade("ESZ6", "2026-12-1xT00:00:00Z"),
+        trade("ESZ6", "2026-12-17T00:00:00.5+01:00"),
+        trade("ESZ6", "2024-02-29T12:00:00.123456789Z"),
+        trade("ESZ6", "2023-02-29T12:00:00Z"),
+        trade("ESZ6", "2025-12-31T23:59:59Z"),
+        trade("ESZ6", "2026-01-01T00:00:00Z"),
+        trade("ESZ6", "2026-13-01T00:00:00Z"),
+        trade("ESZ6", "2026-01-01T00:00:00"),
+        // A long frame beyond ASCII, then short ASCII ones reusing the same buffer.
+        trade("ÄÖÜäöü€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€", "2026-01-01T00:00:01Z"),
+        trade("NQ", "2026-01-01T00:00:02Z"),
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"E)") + QChar(0xD800) +
+            QStringLiteral(R"(","price":1,"size":1,"side":"buy"}})"),
+        trade("NQ", "2026-01-01T00:00:03Z"),
+        // Frames shorter than one block of the ASCII narrowing, and exactly one block long.
+        QStringLiteral(R"({"type":"pong"})"),
+        QStringLiteral(R"({"type":"ping!"})"),
+        QStringLiteral(
+            R"({"channel":"depth:ES","data":{"symbol":"ES","seq":7,"bids":[{"price":100,"size":1}],"asks":[{"price":100.25,"size":2}]}})"),
+        trade("ES", "2026-01-01T00:00:04Z"),
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","timestamp":"2024-05-01T12:00:00Z"}})"),
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"","bids":[{"price":1,"size":1}]}})"),
+        QStringLiteral(R"({"channel":"depth:ES","data":[1]})"),
+        QStringLiteral(R"({"channel":"depth:ES"})"),
+        QStringLiteral(R"({"data":{"symbol":"ES","asks":[{"price":99,"size":3}]},"channel":"depth:ES"})"),
+        QStringLiteral(
+            R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"a","new_role":"b","source":"c"}})"),
+        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES"}})"),
+        trade("ES", "2026-01-01T00:00:05Z"),
+    };
+    for (bool withRings : {true, false}) {
+        FrameWitness fast(false, withRings);
+        FrameWitness reference(true, withRings);
+        for (const QString& frame : run)
+            EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                      reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                << frame.toStdString();
+        EXPECT_EQ(fast.client.referenceReads(), 1u) << "only the lone surrogate goes to the reference";
+    }
+    // One unit beyond ASCII at every place of frames around the narrowing's block lengths,
+    // in the first block, the last one and where the last overlaps the one before.
+    {
+        FrameWitness fast(false, true);
+        FrameWitness reference(true, true);
+        for (const char16_t wide : {u'\u00e9', u'\u0100', u'\u20ac', u'\xd800', u'\xdfff'}) {
+            for (int pad = 0; pad <= 20; ++pad) {
+                const QString base =
+                    QStringLiteral(
+                        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":"%1"}})")
+                        .arg(QString(pad, QLatin1Char('A')));
+                const qsizetype first = base.indexOf(QLatin1Char('A'));
+                for (qsizetype at = first; at >= 0 && at < first + pad; ++at) {
+                    QString frame = base;
+                    frame[at] = QChar(wide);
+                    const uint64_t deferred = fast.client.referenceReads();
+                    EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                              reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                        << frame.toStdString();
+                    // Only a lone surrogate is left to the reference; any other text is read here.
+                    EXPECT_EQ(fast.client.referenceReads() - deferred, QChar::isSurrogate(wide) ? 1u : 0u)
+                        << frame.toStdString();
+                }
+                for (const QString& frame : {base.left(15), base.left(16), base.left(17), QString(QChar(wide)) + base})
+                    EXPECT_EQ(fast.feed(frame).join(QLatin1Char('\n')).toStdString(),
+                              reference.feed(frame).join(QLatin1Char('\n')).toStdString())
+                        << frame.toStdString();
+            }
+        }
+    }
+    // Every cut of a frame after the whole of it, longest first, so that the reader's buffer
+    // always holds the rest of a longer frame past the end of the text.
+    const QString whole = QString::fromUtf8(
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":{"y":[{}]}}})");
+    FrameWitness fast(false, true);
+    FrameWitness reference(true, true);
+    for (qsizetype n = whole.size(); n >= 0; --n)
+        EXPECT_EQ(fast.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString(),
+                  reference.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString())
+            << whole.left(n).toStdString();
+}
+
 TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {
     TradeBus bus(60, 64);
     WsStreamClient client(nullptr);

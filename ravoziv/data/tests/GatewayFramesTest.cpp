@@ -77,6 +77,84 @@ TEST(WireTime, Rfc3339) {
     }
 }
 
+// One remembering reader fed texts in order, as a feed hands them over: every reading must
+// be the one the plain reader gives, whatever date the reader remembered from the text before.
+TEST(WireTime, Rfc3339DayCacheReadsAsThePlainReader) {
+    struct Case {
+        const char* text;
+        int64_t us;
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00.000001Z", 1}, // the date a fresh cache starts with
+        {"2026-12-16T14:30:00.000001Z", 1797431400000001},
+        {"2026-12-16T14:30:00.000001Z", 1797431400000001}, // the same day again
+        {"2026-12-17T00:00:00Z", 1797465600000000},        // the next day, next frame
+        {"2026-12-16T16:00:00-08:00", 1797465600000000},   // back a day by date, same instant
+        {"2026-12-17T05:29:59+05:30", 1797465599000000},
+        {"2024-01-31T10:00:00Z", 1706695200000000}, // month rollover
+        {"2024-02-01T10:00:00Z", 1706781600000000},
+        {"2024-02-29T12:00:00Z", 1709208000000000}, // leap day
+        {"2024-03-01T00:00:00Z", 1709251200000000},
+        {"2023-02-29T00:00:00Z", 1677628800000000}, // no leap day: runs into 1 March
+        {"2000-02-29T00:00:00Z", 951782400000000},
+        {"2100-02-29T00:00:00Z", 4107542400000000},
+        {"2025-12-31T23:59:59.999999Z", 1767225599999999}, // year rollover
+        {"2026-01-01T00:00:00Z", 1767225600000000},
+        {"2026-01-01 00:00:00z", 1767225600000000},
+        // Bad texts right after their date was remembered are still refused.
+        {"2026-01-01T24:00:00Z", 0},
+        {"2026-01-01T00:60:00Z", 0},
+        {"2026-01-01T00:00:61Z", 0},
+        {"2026-01-01T00:00:00", 0},
+        {"2026-01-01t00:00:00Z", 0},
+        {"2026-01-01T00:00:00.Z", 0},
+        {"2026-01-01T00:00:00+0100", 0},
+        {"2026-01-01T00:00:00+01:0x", 0},
+        {"2026-01-01T00:00:00Z ", 0},
+        {"2026-01-01X00:00:00Z", 0},
+        {"2026-01-01", 0},
+        {"2026-01-01T0/:00:00Z", 0},
+        {"2026-01-01T00:0::00Z", 0},
+        {"2026-01-01T00:00:0:Z", 0},
+        {"2026-01-01T00:00:00.12x456Z", 0},
+        {"2026-01-01T00:00:00.12345:Z", 0},
+        {"2026-01-01T00:00:00.1234567", 0},
+        {"2026-01-01T00:00:00.123456+", 0},
+        {"2026-01-01T00:00:00.123456z", 1767225600123456},
+        {"2026-01-01T00:00:00.000000+00:00", 1767225600000000},
+        {"2026-01-01T23:59:60.999999Z", 1767312000999999},
+        // Bad dates, also where they share most of the remembered date's text.
+        {"2026-01-0xT00:00:00Z", 0},
+        {"2026-01-00T00:00:00Z", 0},
+        {"2026-01-32T00:00:00Z", 0},
+        {"2026-00-01T00:00:00Z", 0},
+        {"2026-13-01T00:00:00Z", 0},
+        {"2026/01/01T00:00:00Z", 0},
+        {"+026-01-01T00:00:00Z", 0},
+        {"2026-01-01T00:00:00Z", 1767225600000000}, // the remembered date still reads
+    };
+    Rfc3339DayCache cache;
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseRfc3339Us(QStringView(QString::fromLatin1(c.text))), c.us) << c.text;
+        EXPECT_EQ(parseRfc3339Us(std::string_view(c.text)), c.us) << c.text;
+        EXPECT_EQ(parseRfc3339Us(std::string_view(c.text), cache), c.us) << c.text;
+    }
+    // Every count of fraction digits, each after a different date, then again on that date.
+    const char* const digits = "123456789";
+    for (int n = 0; n <= 9; ++n) {
+        std::string text = "2026-12-" + std::to_string(10 + n) + "T14:30:00";
+        if (n > 0)
+            text += "." + std::string(digits, size_t(n));
+        text += "Z";
+        int64_t fraction = 0;
+        for (int k = 0; k < 6; ++k)
+            fraction = fraction * 10 + (k < n ? k + 1 : 0);
+        const int64_t day = parseRfc3339Us(std::string_view("2026-12-" + std::to_string(10 + n) + "T14:30:00Z"));
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(parseRfc3339Us(std::string_view(text), cache), day + fraction) << text;
+    }
+}
+
 TEST(WireTime, WireTimestampMs) {
     struct Case {
         QJsonValue v;
