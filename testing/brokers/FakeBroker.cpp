@@ -3,6 +3,15 @@
 
 #include "TestCertificates.h"
 
+// The broker clients' transport instantiates the very same Asio and Beast operation templates as
+// this peer (TLS WebSocket close and teardown, HTTP reads and writes over ssl_stream), and this
+// switch changes their inline bodies. The linker keeps one copy of each, so a peer built without
+// it ran part of its operations on the clients' variant: its TLS teardown then used a stream
+// reference into freed memory, and drop_all aborted under tsan.
+#ifndef BOOST_ASIO_NO_DEPRECATED
+#error "the broker peer must be built with BOOST_ASIO_NO_DEPRECATED, as the broker clients are"
+#endif
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>

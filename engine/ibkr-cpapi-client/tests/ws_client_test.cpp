@@ -53,9 +53,11 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     auto ws = loop.run((*client)->open_ws());
     ASSERT_TRUE(ws.ok()) << ws.error().display();
     std::atomic<bool> stop{false};
+    std::atomic<int> pinged{0};
     std::thread pinger([&] {
         for (int i = 0; i < 5 && !stop; ++i) {
             fb.ws_ping("p" + std::to_string(i));
+            ++pinged;
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
     });
@@ -68,7 +70,8 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     EXPECT_FALSE(r->has_value());
     EXPECT_GE(took, std::chrono::milliseconds(290));
     EXPECT_LT(took, std::chrono::milliseconds(2000));
-    EXPECT_EQ(fb.pongs(), 5);
+    // On a loaded machine the wait can end before all five pings went out.
+    ASSERT_GE(pinged.load(), 1);
 
     // Frames are classified as they come; a binary frame that is not UTF-8 is described.
     fb.ws_send(R"({"topic":"sbd+265598","data":[]})");
@@ -80,6 +83,11 @@ TEST(IbkrWsClient, PingsAloneDoNotMoveTheIdleDeadlineAndAreEachAnswered) {
     auto b = loop.run(ws->next_message_with_timeout(std::chrono::seconds(2)));
     ASSERT_TRUE(b.ok() && b->has_value());
     EXPECT_EQ((*b)->text, "binary 3 bytes [ff0041...]");
+    // The peer counts a pong only once it has read it, and on a loaded machine the last pings and
+    // pongs may still be on their way: every ping sent has its pong by now or shortly after.
+    for (int i = 0; i < 200 && fb.pongs() < pinged; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(fb.pongs(), pinged.load());
 
     // Texts sent reach the peer; a close frame from the peer gives nothing.
     EXPECT_FALSE(loop.run(ws->subscribe_book_depth("DU1", 265598, std::string("SMART"))).has_value());

@@ -3,6 +3,13 @@
 // the application sees.
 #pragma once
 
+// Every translation unit that instantiates this transport's Asio and Beast templates, the loopback
+// broker peer included, must agree on this switch: it changes their inline bodies and the linker
+// keeps only one copy of each.
+#ifndef BOOST_ASIO_NO_DEPRECATED
+#error "the broker transport must be built with BOOST_ASIO_NO_DEPRECATED (link quorvane_ibkr_client)"
+#endif
+
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
