@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 
 namespace broker_net {
 
@@ -89,16 +90,47 @@ std::string net_describe(const boost::system::error_code& ec) {
     return ec.message();
 }
 
-std::optional<NetError> net_prepare_tls(ssl::context& ctx, const TlsOptions& o, const std::string& host) {
-    boost::system::error_code ec;
-    ctx.set_default_verify_paths(ec);
-    if (ec)
-        return NetError{"tls roots: " + ec.message()};
-    if (!o.extra_root_pem.empty()) {
-        ctx.add_certificate_authority(asio::buffer(o.extra_root_pem), ec);
+// Reading the system's root bundle costs milliseconds of parsing, and every connection used
+// to pay it. A store of trusted roots is made once per distinct extra root and shared by
+// reference count; nothing changes a store after it is made, so sharing it is safe.
+std::optional<NetError> net_share_roots(ssl::context& ctx, const std::string& extra_pem) {
+    struct Made {
+        std::string extra;
+        X509_STORE* store;
+    };
+    static std::mutex mutex;
+    static std::deque<Made> made; // most recent first; a few, since a process trusts few extras
+    constexpr size_t kKept = 8;
+    std::lock_guard lock(mutex);
+    auto it = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.extra == extra_pem; });
+    if (it == made.end()) {
+        // Built on a scratch context with the same calls as before, so failures read the same.
+        ssl::context scratch(ssl::context::tls_client);
+        boost::system::error_code ec;
+        scratch.set_default_verify_paths(ec);
         if (ec)
             return NetError{"tls roots: " + ec.message()};
+        if (!extra_pem.empty()) {
+            scratch.add_certificate_authority(asio::buffer(extra_pem), ec);
+            if (ec)
+                return NetError{"tls roots: " + ec.message()};
+        }
+        X509_STORE* store = SSL_CTX_get_cert_store(scratch.native_handle());
+        X509_STORE_up_ref(store);
+        if (made.size() == kKept) {
+            X509_STORE_free(made.back().store);
+            made.pop_back();
+        }
+        made.push_front(Made{extra_pem, store});
+        it = made.begin();
     }
+    SSL_CTX_set1_cert_store(ctx.native_handle(), it->store);
+    return std::nullopt;
+}
+
+std::optional<NetError> net_prepare_tls(ssl::context& ctx, const TlsOptions& o, const std::string& host) {
+    if (auto e = net_share_roots(ctx, o.extra_root_pem))
+        return e;
     ctx.set_verify_mode(o.verify ? ssl::verify_peer : ssl::verify_none);
     if (o.verify)
         ctx.set_verify_callback(ssl::host_name_verification(host));

@@ -207,6 +207,9 @@ TEST(IbkrRestClient, CertificateBypassOnlyForTheExactSwitchOrTheFlagOnLoopback) 
         {"0", false, false, "127.0.0.1", false, 0},     {" 1", false, false, "127.0.0.1", false, 0},
         {nullptr, false, false, "127.0.0.1", false, 0}, {nullptr, false, true, "127.0.0.1", true, 0},
         {nullptr, false, true, "localhost", true, 0},
+        // Trusted roots are shared between connections: trusting the CA above must not
+        // carry over to a client that was not given it.
+        {nullptr, false, false, "localhost", false, 0},
     };
     for (const auto& c : cases) {
         EnvGuard env(c.env);
