@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "../../../bench/engine_orders/trading_docs.h"
+
 namespace {
 
 void add_double(std::string& s, double v) {
@@ -100,34 +102,6 @@ std::string digest(const std::string& listing) {
     return b;
 }
 
-// The benchmark's documents, built the same way.
-std::string orders_doc(int n) {
-    static const char* kStatus[] = {"Working", "Filled", "Cancelled", "PartiallyFilled", "PENDING_NEW"};
-    static const char* kSide[] = {"BUY", "SELL", "SS"};
-    static const char* kType[] = {"LMT", "MKT", "STP", "STP_LMT"};
-    std::string s = "{\"orders\":[";
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            s += ',';
-        s += "{\"id\":\"ord-" + std::to_string(100000 + i) + "\",\"symbol\":\"ESZ6\",\"side\":\"" + kSide[i % 3] +
-             "\",\"qty\":" + std::to_string(1 + i % 9) + ",\"filled\":0,\"type\":\"" + kType[i % 4] +
-             "\",\"limit\":" + std::to_string(5000 + i % 100) + ".25,\"stop\":0,\"avg_fill\":0,\"status\":\"" +
-             kStatus[i % 5] + "\",\"tif\":\"GTC\",\"placed_ms\":" + std::to_string(1700000000000LL + i) + "}";
-    }
-    return s + "]}";
-}
-
-std::string tape_doc(int n) {
-    std::string s = "{\"symbol\":\"ESZ6\",\"prints\":[";
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            s += ',';
-        s += "{\"ts\":" + std::to_string(1700000000000LL + i) + ",\"p\":" + std::to_string(5000 + i % 40) +
-             ".25,\"s\":" + std::to_string(1 + i % 17) + ",\"side\":\"" + (i % 3 ? "buy" : "sell") + "\"}";
-    }
-    return s + "]}";
-}
-
 TEST(TradingTablesOutputs, BenchmarkDocumentsListTheSame) {
     struct Case {
         const char* table;
@@ -140,8 +114,8 @@ TEST(TradingTablesOutputs, BenchmarkDocumentsListTheSame) {
     };
     for (const Case& c : cases) {
         const bool orders = std::string(c.table) == "orders";
-        const std::string listing =
-            orders ? orders_listing(orders_doc(c.rows).c_str()) : tape_listing("ES", tape_doc(c.rows).c_str());
+        const std::string listing = orders ? orders_listing(trading_docs::ordersDoc(c.rows).c_str())
+                                           : tape_listing("ES", trading_docs::tapeDoc(c.rows).c_str());
         EXPECT_EQ(listing.rfind("rows " + std::to_string(c.rows) + " ", 0) == 0 ||
                       listing.find(" prints " + std::to_string(c.rows) + " ") != std::string::npos,
                   true)
