@@ -1005,6 +1005,10 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     QSettings().setValue("render/gpu_init_crashed", false);
 
     auto chart = loadedChart(100);
+    // The watchdog is armed when the shown chart makes its host; timing from here keeps the work
+    // below (slow under sanitizers) out of the 1.5 s it waits.
+    QElapsedTimer clock;
+    clock.start();
     chart->show();
     ASSERT_TRUE(chart->isGpuActive());
     ASSERT_NE(chart->gpuHost(), nullptr);
@@ -1020,8 +1024,6 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     }
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
 
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(waitUntil([&] { return !chart->isGpuActive(); }, 4000));
     EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
     EXPECT_EQ(chart->gpuHost(), nullptr);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSurfaceFormat>
@@ -102,7 +103,8 @@ void finish(const GpuProbe::Result& result, bool persist) {
     logFormatted(LogLevel::Info, "GpuProbe: {} ({}{})",
                  result.verdict == 1 ? "SAFE -> GPU allowed" : "UNSAFE -> CPU raster", result.detail.toStdString(),
                  persist ? "" : "; inconclusive — not persisted, retries next boot");
-    emit GpuProbe::notifier()->verdictReady(result.verdict == 1);
+    if (GpuProbeNotifier* n = GpuProbe::notifier())
+        emit n->verdictReady(result.verdict == 1);
 }
 
 void startChild() {
@@ -151,14 +153,16 @@ void startChild() {
         return true;
     };
     QObject::connect(proc, &QProcess::errorOccurred, proc, [claim](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart || !claim())
+        if (QCoreApplication::closingDown() || error != QProcess::FailedToStart || !claim())
             return;
         finish({2, QString(), QStringLiteral("probe child failed to start -> CPU raster")}, false);
     });
     QObject::connect(
         proc, &QProcess::finished, proc,
         [proc, claim, stagePath, rendererPath](int exitCode, QProcess::ExitStatus status) {
-            if (!claim())
+            // Quitting mid-probe kills the child from the process's destructor: that end says
+            // nothing about the GPU and must not be stored as a crash, and the notifier is gone.
+            if (QCoreApplication::closingDown() || !claim())
                 return;
             GpuProbe::Result r{2, QString(), QString()};
             if (proc->property("timedOut").toBool()) {
@@ -279,7 +283,8 @@ void GpuProbe::resetAndReprobe() {
 }
 
 GpuProbeNotifier* GpuProbe::notifier() {
-    static GpuProbeNotifier* n = new GpuProbeNotifier(QCoreApplication::instance());
+    // The application owns it and frees it on the way out; null from then on, never dangling.
+    static QPointer<GpuProbeNotifier> n = new GpuProbeNotifier(QCoreApplication::instance());
     return n;
 }
 

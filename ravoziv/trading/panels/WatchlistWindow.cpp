@@ -139,8 +139,24 @@ void WatchlistWindow::buildUi() {
     m_view->setAlternatingRowColors(true);
     m_view->setShowGrid(false);
     m_view->verticalHeader()->hide();
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sizing to contents in the header measures every row on every change, i.e. on every tick
+    // of every symbol: a busy stream then queues ticks faster than the window can take them.
+    // Columns fit their contents at once when rows come or go, and at most a few times a second
+    // while prices move.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setMinimumSectionSize(40);
+    auto* fitColumns = new QTimer(this);
+    fitColumns->setSingleShot(true);
+    fitColumns->setInterval(250);
+    connect(fitColumns, &QTimer::timeout, m_view, &QTableView::resizeColumnsToContents);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, fitColumns, [fitColumns] {
+        if (!fitColumns->isActive())
+            fitColumns->start();
+    });
+    for (auto shape : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_proxy, shape, m_view, &QTableView::resizeColumnsToContents);
+    connect(m_proxy, &QAbstractItemModel::modelReset, m_view, &QTableView::resizeColumnsToContents);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, m_view, &QTableView::resizeColumnsToContents);
     auto* byValue = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
     m_view->setItemDelegateForColumn(2, byValue);
     m_view->setItemDelegateForColumn(3, byValue);

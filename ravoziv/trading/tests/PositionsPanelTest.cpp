@@ -165,7 +165,6 @@ TEST(ColoredPnlDelegate, PaintsWashAndSignColour) {
     applyTheme(Theme::Dark);
     PositionsModel m(nullptr);
     m.applyFill("ES", "BUY", 1, 5000, 50);
-    m.setLast(0, 4990); // falls: red wash, negative P&L
     QTableView view;
     view.setModel(&m);
     view.resize(600, 200);
@@ -179,6 +178,9 @@ TEST(ColoredPnlDelegate, PaintsWashAndSignColour) {
     opt.font = QFont();
     opt.font.setPointSize(14);
     opt.state = QStyle::State_Enabled;
+    // The wash lives 300 ms on the wall clock, so the price moves only once everything else is
+    // built: a slow build spends longer than that creating the view.
+    m.setLast(0, 4990); // falls: red wash, negative P&L
     d.paint(&p, opt, m.index(0, 4));
     p.end();
     const QColor corner = img.pixelColor(1, 1);

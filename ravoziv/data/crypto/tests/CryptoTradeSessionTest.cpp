@@ -24,6 +24,12 @@ using namespace quorvane::testkit;
 namespace {
 
 constexpr qint64 kNow = 1700000000000;
+// A timeout short enough to keep the test quick would also cut off the TLS handshake of an
+// answer that is on its way when the build runs slowly (sanitizers, a loaded machine), so the
+// silent server stays silent far longer than the timeout instead.
+constexpr int kTimeoutMs = 3000;
+constexpr int kSilentMs = 6 * kTimeoutMs;
+constexpr int kTimeoutWaitMs = 4 * kTimeoutMs;
 
 struct TradeWorld {
     cryptotest::VenueHosts hosts;
@@ -208,16 +214,17 @@ TEST(CryptoTradeSession, ReplyThatIsNotAnObjectStillTurnsLive) {
 
 TEST(CryptoTradeSession, SilentServerTimesOutAndNothingIsSentTwice) {
     TradeWorld w;
-    w.session.setTransferTimeoutMs(250);
+    w.session.setTransferTimeoutMs(kTimeoutMs);
     HttpReply silent = HttpReply::json("{}");
-    silent.delayMs = 3000;
+    silent.delayMs = kSilentMs;
     w.http.setReply("/test/api/v2/private/get_account_summary", silent);
     HttpReply dropped;
     dropped.dropConnection = true;
     w.http.setReply("/test/api/v2/private/get_positions", dropped);
     w.session.connectVenue(CryptoVenue::Deribit, "key", "secret", {}, true, {});
-    ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
-    EXPECT_TRUE(w.errors.contains(QStringLiteral("no answer within 250 ms"))) << w.errors.join(" | ").toStdString();
+    ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }, kTimeoutWaitMs));
+    EXPECT_TRUE(w.errors.contains(QStringLiteral("no answer within %1 ms").arg(kTimeoutMs)))
+        << w.errors.join(" | ").toStdString();
     w.http.waitForRequests(3, 500);
     EXPECT_EQ(w.http.requestsFor("/test/api/v2/private/get_account_summary").size(), 1);
     EXPECT_EQ(w.http.requestsFor("/test/api/v2/private/get_positions").size(), 1);
@@ -234,7 +241,7 @@ TEST(CryptoTradeSession, CredentialsNeverLeaveTheSession) {
     QStringList seen;
     {
         TradeWorld w;
-        w.session.setTransferTimeoutMs(250);
+        w.session.setTransferTimeoutMs(kTimeoutMs);
         QObject::connect(&w.session, &CryptoTradeSession::statusChanged, [&](const QString& s) { seen << s; });
         QObject::connect(&w.session, &CryptoTradeSession::errorOccurred, [&](const QString& s) { seen << s; });
         auto json = [](const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson()); };
@@ -249,10 +256,10 @@ TEST(CryptoTradeSession, CredentialsNeverLeaveTheSession) {
                                 .toUtf8(),
                             401));
         HttpReply silent = HttpReply::withStatus(200);
-        silent.delayMs = 2000;
+        silent.delayMs = kSilentMs;
         w.http.setReply("/api/v5/account/positions", silent);
         w.session.connectVenue(CryptoVenue::Okx, key, secret, pass, false, {});
-        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }));
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 2; }, kTimeoutWaitMs));
         w.http.setReply("/test/v5/market/time", HttpReply::withStatus(503));
         w.http.setReply("/test/v5/account/wallet-balance",
                         HttpReply::json(QStringLiteral(R"({"retCode":10003,"retMsg":"key %1 secret %2 invalid"})")
@@ -260,10 +267,10 @@ TEST(CryptoTradeSession, CredentialsNeverLeaveTheSession) {
                                             .toUtf8()));
         w.http.setReply("/test/v5/position/list", HttpReply::withStatus(401));
         w.session.connectVenue(CryptoVenue::Bybit, key, secret, pass, true, {});
-        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 4; }));
+        ASSERT_TRUE(w.wait([&] { return w.errors.size() >= 4; }, kTimeoutWaitMs));
         w.session.connectVenue(CryptoVenue::Kraken, key, secret, pass, false, {}); // not Base64
         ASSERT_GE(w.errors.size(), 5);
-        EXPECT_TRUE(w.errors[0].contains(QLatin1String("***")));
+        EXPECT_TRUE(w.errors[0].contains(QLatin1String("***"))) << w.errors.join(" | ").toStdString();
     }
     const QString log = QString::fromUtf8(Sandbox::readFile(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/logs/ravoziv.log"));

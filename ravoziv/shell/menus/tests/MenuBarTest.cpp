@@ -426,6 +426,11 @@ TEST_F(MenuBarTest, ThemeRoundTripRestoresAuthoredSheetsAndLeavesTheStoreWithout
     settle();
     EXPECT_LT(qGray(centrePixel(chip)), 60) << "dark chip";
 
+    // The status bar's once-a-second tick authors the session label's sheet the first time it
+    // runs; run it before the snapshot so a tick that lands inside the round trip (a slow build)
+    // writes what the snapshot already holds.
+    w->refreshQuickStats();
+    settle();
     QHash<QWidget*, QString> sheets;
     for (QWidget* widget : QApplication::allWidgets())
         sheets.insert(widget, widget->styleSheet());
