@@ -389,12 +389,17 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
             EXPECT_GT(up, 40) << id << " pane " << i;
             EXPECT_GT(down, 40) << id << " pane " << i;
         }
-        // The pane is painted on the theme's own background.
+        // The pane is painted on the theme's own background. Outside regular hours the session
+        // shading shifts it by a few levels, so the clock of the run must not decide this.
         ChartCanvasV3* first = grid.pane(0);
+        const auto nearBg = [&](QRgb c) {
+            return std::abs(qRed(c) - qRed(theme.bg)) <= 10 && std::abs(qGreen(c) - qGreen(theme.bg)) <= 10 &&
+                   std::abs(qBlue(c) - qBlue(theme.bg)) <= 10;
+        };
         int bg = 0;
         for (int y = 0; y < first->height(); y += 2)
             for (int x = 0; x < first->width(); x += 2)
-                bg += (shot.pixel(first->mapTo(&grid, QPoint(x, y))) | 0xFF000000u) == (theme.bg | 0xFF000000u);
+                bg += nearBg(shot.pixel(first->mapTo(&grid, QPoint(x, y))));
         EXPECT_GT(bg, first->width() * first->height() / 16) << id;
     }
 }
