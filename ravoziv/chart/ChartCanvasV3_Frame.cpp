@@ -7,6 +7,7 @@
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
 #include "render/PerfOverlay.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPicture.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRunnable>
-#include <QSemaphore>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
@@ -767,15 +767,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     if (useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
-        // Shared: the pool thread may still be inside release() when the wait here returns.
-        const auto heatDone = std::make_shared<QSemaphore>();
-        const bool handedOff = QThreadPool::globalInstance()->tryStart([this, heatDone] {
+        PoolDone heatDone;
+        const bool handedOff = QThreadPool::globalInstance()->tryStart([this, &heatDone] {
             rasterizeHeatLayer();
-            heatDone->release();
+            heatDone.signal();
         });
         rasterizeChartLayer();
         if (handedOff)
-            heatDone->acquire();
+            heatDone.wait();
     }
     drawHeatLayer(canvas, gpu);
     if (useImage && m_layerRecorded && !m_chartLayerImage)

@@ -2,7 +2,6 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -18,16 +17,16 @@ void runOnOnePoolThread(QPainter* painter, const std::function<void()>& pass) {
         pass();
         return;
     }
-    QSemaphore done;
+    PoolDone done;
     // tryStart never queues: a busy pool would make the caller wait behind other work.
     if (!pool->tryStart([&] {
             pass();
-            done.release();
+            done.signal();
         })) {
         pass();
         return;
     }
-    done.acquire();
+    done.wait();
 }
 
 } // namespace quorvane

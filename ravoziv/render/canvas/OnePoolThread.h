@@ -7,7 +7,9 @@
 // pass of that kind is handed to one pool thread while the caller waits.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 class QPainter;
 
@@ -23,5 +25,28 @@ void runOnOnePoolThread(QPainter* painter, const std::function<void()>& pass);
 
 // True when `painter` paints with Qt's raster engine (into memory, on any thread).
 bool paintsOnRaster(const QPainter* painter);
+
+// A one-shot "the pool thread is done" between a pool thread and the caller waiting for it.
+// It sits on the standard library's lock rather than a QSemaphore: the thread sanitizer cannot
+// see the order a semaphore inside Qt gives, and would report the caller's use of what the
+// pool thread wrote. The flag is set and signalled under the lock, so a waiter that returns
+// and frees this cannot race the signalling thread.
+class PoolDone {
+public:
+    void signal() {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_cv.notify_one();
+    }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_done; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+};
 
 } // namespace quorvane
