@@ -92,7 +92,8 @@ bool Reader::fail_at_raw(std::size_t offset, std::string message) {
     if (offset > size_)
         offset = size_;
     std::size_t line = 1, line_start = 0;
-    for (const char* p = data_; (p = static_cast<const char*>(std::memchr(p, '\n', data_ + offset - p))); ++p) {
+    // An empty text may come without any storage at all; memchr must not be handed a null.
+    for (const char* p = data_; p && (p = static_cast<const char*>(std::memchr(p, '\n', data_ + offset - p))); ++p) {
         ++line;
         line_start = static_cast<std::size_t>(p - data_) + 1;
     }

@@ -1,6 +1,7 @@
 // The strict JSON reader: one table of documents against small records that use every
 // binding kind, plus the pull interface and position reporting.
 #include "quorvane/engine/json_reader.h"
+#include "quorvane/engine/json_value.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,17 @@ TEST(JsonReader, ReportsLineAndColumnOfTheFault) {
     EXPECT_EQ(e.line, 3u);
     EXPECT_EQ(e.column, 12u);
     EXPECT_EQ(e.description, "invalid type: integer `3`, expected a boolean at line 3 column 12");
+}
+
+// A text with no storage behind it (a default view) is refused as empty, at line 1, without
+// handing a null pointer to the line count.
+TEST(JsonReader, AnEmptyTextWithoutStorageIsRefusedAtItsStart) {
+    json::Value v;
+    json::Error e;
+    EXPECT_FALSE(json::parse_value(std::string_view(), v, e));
+    EXPECT_TRUE(e.failed());
+    EXPECT_EQ(e.offset, 0u);
+    EXPECT_EQ(e.line, 1u);
 }
 
 TEST(JsonReader, PullInterfaceWalksMaps) {
