@@ -1,16 +1,15 @@
 // The picking symbol search; see SymbolSearchDialog.h. The ranking is the universe's own
 // (exact, prefix, description, substring), so every search box of the terminal agrees.
 #include "shell/windows/SymbolSearchDialog.h"
+#include "shell/windows/ListArrowKeys.h"
 
 #include "core/Translation.h"
 #include "market/SymbolUniverse.h"
 #include "shell/SymbolBus.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,21 +40,10 @@ SymbolSearchDialog::SymbolSearchDialog(SymbolBus* bus, QWidget* parent) : QDialo
     connect(m_list, &QListWidget::itemActivated, this, &SymbolSearchDialog::takeCurrent);
     root->addWidget(m_list, 1);
 
-    auto* down = new QShortcut(QKeySequence(Qt::Key_Down), this);
-    connect(down, &QShortcut::activated, this, [this] { moveCurrent(+1); });
-    auto* up = new QShortcut(QKeySequence(Qt::Key_Up), this);
-    connect(up, &QShortcut::activated, this, [this] { moveCurrent(-1); });
+    bindListArrowKeys(this, m_list);
 
     m_input->setFocus();
     refilter();
-}
-
-void SymbolSearchDialog::moveCurrent(int step) {
-    const int count = m_list->count();
-    if (count == 0)
-        return;
-    const int current = m_list->currentRow();
-    m_list->setCurrentRow(current < 0 ? 0 : std::clamp(current + step, 0, count - 1));
 }
 
 void SymbolSearchDialog::refilter() {

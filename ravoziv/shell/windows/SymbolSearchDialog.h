@@ -34,8 +34,6 @@ public slots:
     void takeCurrent();
 
 private:
-    void moveCurrent(int step);
-
     SymbolBus* m_bus = nullptr;
     bool m_pickOnly = false;
     QString m_picked;

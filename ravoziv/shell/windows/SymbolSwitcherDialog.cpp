@@ -1,12 +1,11 @@
 // No ranking beyond universe order: the list is short and the trader knows where each symbol
 // sits, so a stable order is faster to scan than a scored one.
 #include "shell/windows/SymbolSwitcherDialog.h"
+#include "shell/windows/ListArrowKeys.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
@@ -57,22 +56,10 @@ SymbolSwitcherDialog::SymbolSwitcherDialog(SymbolBus* bus, const QStringList& sy
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SymbolSwitcherDialog::onListSelectionChanged);
     root->addWidget(m_list, 1);
 
-    auto* down = new QShortcut(QKeySequence(Qt::Key_Down), this);
-    connect(down, &QShortcut::activated, this, [this] { moveCurrent(+1); });
-    auto* up = new QShortcut(QKeySequence(Qt::Key_Up), this);
-    connect(up, &QShortcut::activated, this, [this] { moveCurrent(-1); });
+    bindListArrowKeys(this, m_list);
 
     m_input->setFocus();
     refilter();
-}
-
-void SymbolSwitcherDialog::moveCurrent(int step) {
-    const int count = m_list->count();
-    if (count == 0)
-        return;
-    const int current = m_list->currentRow();
-    const int next = current < 0 ? 0 : std::clamp(current + step, 0, count - 1);
-    m_list->setCurrentRow(next);
 }
 
 void SymbolSwitcherDialog::refilter() {

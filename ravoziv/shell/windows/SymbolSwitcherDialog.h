@@ -31,8 +31,6 @@ public slots:
     void onListSelectionChanged();
 
 private:
-    void moveCurrent(int step);
-
     SymbolBus* m_bus = nullptr;
     QStringList m_universe;
     QLineEdit* m_input = nullptr;
