@@ -59,7 +59,7 @@ endfunction()
 # One test executable per directory group, made of every tests/*.cpp of the calling
 # directory. GUI tests run headless; settings and app data go to QStandardPaths test mode.
 function(quorvane_add_test_dir name)
-  cmake_parse_arguments(T "QT" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;FAST_UNWIND" "" "LIBS;LABELS" ${ARGN})
   file(GLOB _tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _tsrcs)
     return()
@@ -72,6 +72,14 @@ function(quorvane_add_test_dir name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   endif()
+  # FAST_UNWIND: tests that hold TLS handshakes to a deadline. OpenSSL allocates at every step,
+  # and the exact unwind the address-sanitizer run takes on each allocation (so leaks made
+  # through Qt's frames match their suppressions) makes a handshake overrun it; the
+  # frame-pointer unwind is enough for leaks in our code and OpenSSL's. Later options win.
+  set(_unwind "")
+  if(T_FAST_UNWIND AND QUORVANE_SANITIZER STREQUAL "address")
+    set(_unwind ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     DISCOVERY_MODE PRE_TEST
@@ -79,6 +87,7 @@ function(quorvane_add_test_dir name)
     # arguments, and everything after the first would be read as property names, taking
     # TIMEOUT with it. Tests that read source files get the folder as a compile definition.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ${_unwind}
                TIMEOUT 300
                LABELS "${T_LABELS}")
 endfunction()

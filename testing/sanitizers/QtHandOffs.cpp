@@ -15,7 +15,8 @@
 //  - the slow paths of QMutex, taken under contention inside the library, release and
 //    acquire on the mutex itself (the fast paths are inline, so already visible);
 //  - QThread::quit and exit release on the thread object, which the thread acquires when it
-//    emits finished; QThread::wait acquires what the thread released then.
+//    emits finished; the thread releases again at its true end, after the deletions deferred
+//    to it, and QThread::wait acquires what the thread released then.
 //
 // QUORVANE_TSAN_PLAIN_QT=1 in the environment turns every annotation off, to see what the
 // sanitizer reports without them.
@@ -31,6 +32,7 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <QtCore/private/qobject_p.h>
 
 #include <dlfcn.h>
@@ -70,11 +72,31 @@ void handOffAcquire(const void* key) {
         __tsan_acquire(const_cast<void*>(key));
 }
 
+// A thread's work does not end with its finished signal: Qt then runs the deletions that were
+// deferred to the thread's end (objects connected to finished through deleteLater), and only
+// after those may wait() return. The thread's own storage is torn down next, so a value kept
+// there releases on the thread object once more when it is destroyed.
+struct HandOffThreadEnd {
+    explicit HandOffThreadEnd(QThread* t) : thread(t) {}
+    ~HandOffThreadEnd() { handOffRelease(thread); }
+    HandOffThreadEnd(const HandOffThreadEnd&) = delete;
+    HandOffThreadEnd& operator=(const HandOffThreadEnd&) = delete;
+    QThread* const thread;
+};
+
+QThreadStorage<HandOffThreadEnd*>& handOffThreadEnds() {
+    static QThreadStorage<HandOffThreadEnd*> ends;
+    return ends;
+}
+
 void handOffSignalBegin(QObject* sender, int, void**) {
     // A thread object's own signals (started, finished) are emitted on that thread as it
     // starts and ends: finished follows whatever asked it to quit.
-    if (qobject_cast<QThread*>(sender))
+    if (auto* thread = qobject_cast<QThread*>(sender)) {
         handOffAcquire(sender);
+        if (thread == QThread::currentThread() && !handOffThreadEnds().hasLocalData())
+            handOffThreadEnds().setLocalData(new HandOffThreadEnd(thread));
+    }
     handOffRelease(sender);
 }
 

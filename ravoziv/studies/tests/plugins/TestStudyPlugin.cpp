@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef PLUGIN_SPIN_ENTERS_LIBC
+#include <unistd.h>
+#endif
+
 #ifndef PLUGIN_VARIANT
 #define PLUGIN_VARIANT 1
 #endif
@@ -87,6 +91,11 @@ QUORVANE_STUDY_API void quorvane_study_v1_compute(void* instance, const XqSeries
 #elif PLUGIN_VARIANT == 6
     for (;;) {
         gZero = gZero;
+#ifdef PLUGIN_SPIN_ENTERS_LIBC
+        // The thread sanitizer holds an asynchronous signal until the thread next enters the
+        // C library, which a bare loop never does; the loop stays wedged either way.
+        usleep(1000);
+#endif
     }
 #elif PLUGIN_VARIANT == 11
     volatile int x = gSeven / gZero;
