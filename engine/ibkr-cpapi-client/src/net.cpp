@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace broker_net {
@@ -94,9 +95,14 @@ std::string net_describe(const boost::system::error_code& ec) {
 // to pay it. A store of trusted roots is made once per distinct extra root and shared by
 // reference count; nothing changes a store after it is made, so sharing it is safe.
 std::optional<NetError> net_share_roots(ssl::context& ctx, const std::string& extra_pem) {
+    struct StoreFree {
+        void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+    };
+    // Each context holds its own reference, so the cache's one can go whenever it is dropped,
+    // at the latest when the process ends.
     struct Made {
         std::string extra;
-        X509_STORE* store;
+        std::unique_ptr<X509_STORE, StoreFree> store;
     };
     static std::mutex mutex;
     static std::deque<Made> made; // most recent first; a few, since a process trusts few extras
@@ -117,14 +123,12 @@ std::optional<NetError> net_share_roots(ssl::context& ctx, const std::string& ex
         }
         X509_STORE* store = SSL_CTX_get_cert_store(scratch.native_handle());
         X509_STORE_up_ref(store);
-        if (made.size() == kKept) {
-            X509_STORE_free(made.back().store);
+        if (made.size() == kKept)
             made.pop_back();
-        }
-        made.push_front(Made{extra_pem, store});
+        made.push_front(Made{extra_pem, std::unique_ptr<X509_STORE, StoreFree>(store)});
         it = made.begin();
     }
-    SSL_CTX_set1_cert_store(ctx.native_handle(), it->store);
+    SSL_CTX_set1_cert_store(ctx.native_handle(), it->store.get());
     return std::nullopt;
 }
 
