@@ -37,9 +37,12 @@ struct LoggerState {
     uint64_t linesNotWritten = 0;
 };
 
+// Never destroyed: threads the process does not join (pool threads, workers left to finish on
+// their own) may still log while static objects are torn down at exit. Every line is flushed
+// as it is written, so no destructor is needed to keep the file whole.
 LoggerState& state() {
-    static LoggerState s;
-    return s;
+    static auto* s = new LoggerState;
+    return *s;
 }
 
 std::string timestampNow() {
@@ -184,6 +187,8 @@ void logImpl(LogLevel level, std::string_view text) {
     crash::trace(text);
     LoggerState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    if (!g_ready.load(std::memory_order_relaxed))
+        return; // shut down after the check above: the closed file is not reopened for it
     writeLineLocked(s, level, text);
 }
 
