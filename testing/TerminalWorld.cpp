@@ -1,8 +1,6 @@
 // Shared by the window, core and stream tests and by the main-window benchmarks.
 #include "TerminalWorld.h"
 
-#include "SanitizerSkips.h"
-
 namespace quorvane::testkit {
 
 bool TerminalWorld::start() {
@@ -16,8 +14,6 @@ bool TerminalWorld::start() {
 }
 
 void TerminalFixture::SetUp() {
-    // Every window owns Qt threads (chart history ingest, "ws-stream").
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     ASSERT_TRUE(world.start());
 }
 

@@ -33,7 +33,6 @@ bool waitForLog(const char* text, int timeoutMs = 30000) {
 } // namespace
 
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     const QProcessEnvironment env =
         terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
@@ -68,7 +67,6 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
 }
 
 TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     {
         QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
@@ -128,7 +126,6 @@ TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
 }
 
 TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     // Headless there is no GL to prove: the child fails its self-test and says how far it got.
     const ProcessResult probe = runTerminal(terminalEnvironment(
@@ -227,7 +224,6 @@ TEST(EntryProcess, CrashStoreRowRefusesAnUnusableTemporaryFolder) {
 }
 
 TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     const QString prefix = sandbox.path(QStringLiteral("shots/splash"));
     QDir().mkpath(sandbox.path(QStringLiteral("shots")));

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include "SanitizerSkips.h"
-
 #include "Sandbox.h"
 #include "TerminalProcess.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -96,7 +94,6 @@ struct ShotCase {
 };
 
 TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     const ShotCase cases[] = {
         {"the whole window", {{"QUORVANE_PANELSHOT_SHELL", QStringLiteral("1")}}, 0, " OK nonbg=", true},
         {"a panel opened in the layout by key",
@@ -154,7 +151,6 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
 }
 
 TEST(PanelShotProcess, AFixtureNobodyAcceptsIsASetupFailure) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     Sandbox sandbox;
     const QString fixture = sandbox.writeFile(QStringLiteral("fixture.json"), QByteArray(R"({"rows":[]})"));
     QProcessEnvironment env =
@@ -167,7 +163,6 @@ TEST(PanelShotProcess, AFixtureNobodyAcceptsIsASetupFailure) {
 }
 
 TEST(PanelShotProcess, TheKeyListIsWrittenSortedAndNothingIsRendered) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     Sandbox sandbox;
     const QString list = sandbox.path(QStringLiteral("keys.txt"));
     const QString out = sandbox.path(QStringLiteral("shot.png"));

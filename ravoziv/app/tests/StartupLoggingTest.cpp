@@ -61,7 +61,6 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
 }
 
 TEST(StartupLogging, OffscreenRunLeavesPlatformReportsAlone) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     sandbox.writeFile(kReport, kReportBody);
     ASSERT_EQ(runQuitting("offscreen"), 0);

@@ -15,8 +15,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
 using quorvane::testkit::HttpService;
@@ -27,8 +25,6 @@ namespace {
 class PanelDataFetcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The fetcher's network access runs on Qt's own network thread.
-        QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
         ASSERT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",

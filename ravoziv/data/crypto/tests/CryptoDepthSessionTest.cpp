@@ -179,6 +179,8 @@ TEST(CryptoDepthSession, BackpackSnapshotArrivingAfterUpdatesReplacesThem) {
     w.http.setReply("/api/v1/depth", snap);
     w.session.connectExchange(V::Backpack, {"BTC_USDC_PERP"});
     ASSERT_TRUE(w.gateway.waitForFrames(1));
+    // The snapshot request and the subscription leave together; either may be read first.
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !w.http.requests().isEmpty(); }, 5000));
     EXPECT_EQ(w.http.requests().value(0).target, QStringLiteral("/api/v1/depth?symbol=BTC_USDC_PERP"));
     w.gateway.sendToAll(
         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["98","1"]],"a":[]}})");

@@ -7,7 +7,6 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
-#include "SanitizerSkips.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ QByteArray gexDoc(const char* symbol, double callWall = 4600, double flip = 4500
 class GexFetchCycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
         ASSERT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})

@@ -9,7 +9,6 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
-#include "SanitizerSkips.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -49,7 +48,6 @@ protected:
 } // namespace
 
 TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     service.setHandler("/api/gex/history", [](const HttpRequestRecord& r) {
         HttpReply reply = HttpReply::json(QStringLiteral(R"({"symbol":"es","found":true,"computedMs":%1.7,)"
                                                          R"("strikes":[{"strike":5000,"net_gex":2},{"strike":0},)"
@@ -110,7 +108,6 @@ TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
 }
 
 TEST_F(GexProfileScrubTest, ScrubRepliesWithoutALadderAndFailures) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     const struct {
         const char* what;
         HttpReply reply;
@@ -150,7 +147,6 @@ TEST_F(GexProfileScrubTest, ScrubRepliesWithoutALadderAndFailures) {
 }
 
 TEST_F(GexProfileScrubTest, PositioningStatisticsEveryFiveMinutesInFullAndDelta) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     service.setReply("/api/gex/positioning-stats",
                      HttpReply::json(R"({"symbol":"ES","found":true,"computedMs":1773150000000.9,"lookbackDays":30,)"
                                      R"("bandPct":1.4,"minSamples":20,"minEpisodes":3,"horizons":[)"

@@ -7,7 +7,6 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
-#include "SanitizerSkips.h"
 #include "StandinServer.h"
 
 #include <QTest>
@@ -16,7 +15,6 @@
 using namespace quorvane;
 
 TEST(GexStandin, CycleDecodesTheStandinsGammaAndCapture) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::Sandbox sandbox;
     standin::StandinOptions options;
     options.verbose = false;
@@ -56,7 +54,6 @@ TEST(GexStandin, CycleDecodesTheStandinsGammaAndCapture) {
 }
 
 TEST(GexStandin, PanelScrubsAndReadsStatisticsFromTheStandin) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::Sandbox sandbox;
     standin::StandinOptions options;
     options.verbose = false;

@@ -18,7 +18,6 @@
 #include "shell/docks/PanelDocks.h"
 
 #include "HttpService.h"
-#include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
 #include <DockManager.h>
@@ -48,7 +47,6 @@ protected:
 } // namespace
 
 TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
@@ -117,7 +115,6 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
 }
 
 TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
@@ -186,7 +183,6 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
 }
 
 TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());

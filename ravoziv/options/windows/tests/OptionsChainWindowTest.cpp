@@ -10,7 +10,6 @@
 #include "options/windows/OptionsChainModel.h"
 
 #include "HttpService.h"
-#include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -88,7 +87,6 @@ protected:
 } // namespace
 
 TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsApplied) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     WorkspaceBuildService::instance().setInlineModeForTest(false);
     OptionsChainWindow w(&engine);
     w.resize(900, 500);
@@ -117,7 +115,6 @@ TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsAppl
 }
 
 TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOffered) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     startService();
     QStringList offered = kExpiries;
     service.setHandler("/api/panels/options-chain", [&offered](const testkit::HttpRequestRecord& r) {
@@ -179,7 +176,6 @@ TEST_F(OptionsChainWindowTest, ExpiryPickIsKeptPerSymbolAndDroppedWhenNoLongerOf
 }
 
 TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEnds) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     startService();
     bool refuse = false;
     service.setHandler("/api/panels/options-chain", [&refuse](const testkit::HttpRequestRecord& r) {
@@ -208,7 +204,6 @@ TEST_F(OptionsChainWindowTest, ForeignUnderlyingGoesToTheStoreAndAFailedSwitchEn
 }
 
 TEST_F(OptionsChainWindowTest, SymbolAndExpiryCannotAddParametersToTheRequest) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     startService();
     service.setDefaultReply(HttpReply::json(R"({"entries":[]})"));
     OptionsChainWindow w(&engine);

@@ -9,7 +9,6 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
-#include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
 #include <QDateTime>
@@ -61,7 +60,6 @@ QImage renderGreeks(OptionsGreeksWindow& w) {
 } // namespace
 
 TEST_F(OptionsGreeksWindowTest, RefreshesEveryThirtySecondsOnlyWhileVisibleAndKeepsThePayloadInTheStore) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());

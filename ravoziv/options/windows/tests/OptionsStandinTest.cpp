@@ -11,7 +11,6 @@
 #include "shell/SymbolBus.h"
 
 #include "Sandbox.h"
-#include "SanitizerSkips.h"
 #include "StandinServer.h"
 
 #include <QDoubleSpinBox>
@@ -22,7 +21,6 @@
 using namespace quorvane;
 
 TEST(OptionsStandin, ChainAndSurfaceComeFromTheStandinsLivePrice) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::Sandbox sandbox;
     standin::StandinOptions options;
     options.verbose = false;

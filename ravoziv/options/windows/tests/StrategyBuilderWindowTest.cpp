@@ -13,7 +13,6 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
-#include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -319,7 +318,6 @@ TEST_F(StrategyBuilderWindowTest, StatesThatMustNotSubmit) {
 }
 
 TEST_F(StrategyBuilderWindowTest, ChainIsRefetchedEveryThirtySecondsWhileLegsAreTracked) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());

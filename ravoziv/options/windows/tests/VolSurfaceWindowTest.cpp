@@ -9,7 +9,6 @@
 #include "shell/SymbolBus.h"
 
 #include "HttpService.h"
-#include "SanitizerSkips.h"
 #include "TerminalWorld.h"
 
 #include <QPainter>
@@ -64,7 +63,6 @@ TEST(VolSurfaceChainSymbolTest, FuturesRootsAndContractsMapToTheirFund) {
 }
 
 TEST_F(VolSurfaceWindowTest, EsIsRequestedAsSpyAndTheTitleSaysSo) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
