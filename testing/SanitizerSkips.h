@@ -1,8 +1,10 @@
-// Tests that run a whole terminal as a child process skip under the thread sanitizer. Qt here
-// is not built with it; the hand-off annotations (testing/sanitizers/QtHandOffs.cpp) make its
-// queues, thread ends and pool hand-offs visible to the tests' own processes, and the windows,
-// network and pool tests run under it. A child terminal has many more threads crossing inside
-// Qt than those cover, so its reports are not yet a reliable sign of a race of ours.
+// A test that streams a live feed into a whole terminal run as a child skips under the thread
+// sanitizer. Qt here is not built with it; the hand-off annotations
+// (testing/sanitizers/QtHandOffs.cpp) make its queues, thread ends and pool hand-offs visible,
+// and the window, network, pool and plain child-terminal tests run under it. A terminal that
+// paints a streaming ladder and chart under the sanitizer's slowdown falls behind its feed
+// (its quit request then waits past the test's deadline), and the paint passes it hands to
+// Qt's pool are reported in a way not yet explained.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,8 +8,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 #include "Sandbox.h"
 #include "app/SingleInstance.h"
 #include "TerminalProcess.h"
@@ -143,7 +141,6 @@ TEST(EntryProcess, GraphicsProbeChildReportsTheGpuPathNotUsable) {
 }
 
 TEST(EntryProcess, SwitchSelection) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     struct Case {
         const char* what;
         std::initializer_list<std::pair<const char*, QString>> env;
@@ -248,7 +245,6 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
 }
 
 TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     // A temporary folder that does not exist: no lock file can be made there.
     const ProcessResult result =

@@ -4,15 +4,12 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 #include "Sandbox.h"
 #include "WsGateway.h"
 
 using quorvane::testkit::WsGateway;
 
 TEST(MainWindowStream, LaunchSubscribesAtTheGatewayAndQuitsCleanly) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     quorvane::testkit::Sandbox sandbox;
     WsGateway gateway;
     ASSERT_TRUE(gateway.listen());

@@ -4,12 +4,9 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 #include "Sandbox.h"
 
 TEST(ProcessStart, StartsHeadlessAndQuitsCleanly) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     quorvane::testkit::Sandbox sandbox;
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

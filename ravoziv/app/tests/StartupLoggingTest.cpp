@@ -4,8 +4,6 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 #include "Sandbox.h"
 #include "TerminalProcess.h"
 
@@ -26,7 +24,6 @@ int runQuitting(const char* platform) {
 } // namespace
 
 TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     sandbox.writeFile(kReport, kReportBody);
     const QString logs = QFileInfo(terminalLogPath()).absolutePath();
