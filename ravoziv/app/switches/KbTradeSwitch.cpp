@@ -1,6 +1,7 @@
 #include "app/switches/KbTradeSwitch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -198,12 +199,21 @@ int runKbTradeTest(const SelfTestRun& run) {
 
     dom->grab();
     QThread::msleep(250);
+    QElapsedTimer sinceFirstResize;
+    sinceFirstResize.start();
     dom->resize(700, 920);
     dom->grab();
     report.check(dom->resizeSettled(), "resize: single resize applies immediately");
+    const qint64 gapMs = sinceFirstResize.elapsed();
     dom->resize(740, 920);
     dom->grab();
-    report.check(!dom->resizeSettled(), "resize: rapid second resize defers");
+    // The deferral window is 200 ms from the previous resize. A build slow enough to spend
+    // that painting the first size (a sanitizer build) applies the second at once, which is
+    // the rule as well; only a gap close to the edge says nothing either way.
+    if (gapMs < 150)
+        report.check(!dom->resizeSettled(), "resize: rapid second resize defers");
+    else if (gapMs > 250)
+        report.check(dom->resizeSettled(), "resize: a second resize after the window applies at once");
     bool settled = false;
     for (int waited = 0; waited < 1500 && !settled; waited += 10) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

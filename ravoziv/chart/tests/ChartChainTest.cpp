@@ -98,7 +98,9 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     chart->addStudy("greeks");
     ASSERT_TRUE(service.waitForRequests(1));
     EXPECT_EQ(service.requests().at(0).queryItem("symbol"), "SPY");
-    ASSERT_TRUE(waitFor([&] { return !chart->greekPts().empty(); }));
+    // The chart may start a second fetch as its history lands (a slow build sees it): the
+    // status reads "fetching" until that answer too is in.
+    ASSERT_TRUE(waitFor([&] { return !chart->greekPts().empty() && chart->chainStatus() == "13 strikes (SPY)"; }));
     // Stored under the payload's own upper-cased underlying.
     EXPECT_FALSE(SnapshotStore::instance().rawOptionsChainJson("SPY").isEmpty());
     const auto& pts = chart->greekPts();
