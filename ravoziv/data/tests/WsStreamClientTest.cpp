@@ -376,12 +376,6 @@ TEST(StreamClientStatics, JwtClaimsRecoveryAndFuturesBreak) {
 }
 
 TEST(StreamClientThread, TradesReachTradesReceivedInOrderFromTheStreamThread) {
-#if defined(__SANITIZE_THREAD__)
-    // Qt's queued-call machinery is not instrumented here, so ThreadSanitizer cannot see its
-    // locks and reports every cross-thread invocation. The rings' own threading is covered
-    // under tsan by the stress tests.
-    GTEST_SKIP() << "uninstrumented Qt event queue";
-#endif
     testkit::Sandbox sandbox;
     WsGateway gateway;
     ASSERT_TRUE(gateway.listen());
