@@ -189,7 +189,9 @@ TEST(CryptoTradeSession, ThirdFailureInARowLeavesLive) {
     w.http.queueReplies("/api/v5/account/balance", {good, bad, bad, bad, good});
     w.http.setReply("/api/v5/account/positions", good);
     w.session.connectVenue(CryptoVenue::Okx, "key", "secret", "pp", false, {});
-    ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }));
+    // Five signed polls in a row, each a real round trip: a sanitizer build on a busy machine
+    // needs more than the usual five seconds for them.
+    ASSERT_TRUE(w.wait([&] { return w.wallets.size() >= 2; }, 20000));
     EXPECT_EQ(w.statuses, (QStringList{"Connecting…", "Live", "Reconnecting…", "Live"}));
     EXPECT_EQ(w.errors, (QStringList(3, QStringLiteral("Rate limit reached (50011)"))));
     // A second connect keeps the clock offset and the last nonce and says "Connecting…" again.
