@@ -13,6 +13,8 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane::switches {
 
@@ -70,6 +72,7 @@ PaperOrder kbTradeOrder(quint64 id, double price, bool child) {
 } // namespace
 
 int runKbTradeTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("kbtrade"), HarnessIsolation::TemporarySettings);
     KbTradeReport report;
     if (run.value.contains(QLatin1Char('/')) || run.value.contains(QLatin1Char('\\')))
         report.path = run.value;

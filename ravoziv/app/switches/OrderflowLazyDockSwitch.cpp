@@ -11,6 +11,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "orderflow/footprint/FootprintV2Window.h"
+#include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -56,10 +57,10 @@ void lazyDockPump(int n) {
 
 } // namespace
 
-int runLazyDock(const SelfTestRun&) {
+int runLazyDock(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("lazydock"), HarnessIsolation::TemporarySettings);
     LazyDockTrail trail;
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
     trail.add(QStringLiteral("lazydock: phase=construct"));
     EngineHandle engine;
     EventDispatcher dispatcher(qApp);
