@@ -79,7 +79,10 @@ int runSymSearchTest(const SelfTestRun&) {
 }
 
 int runKeyGlassTest(const SelfTestRun& run) {
-    const auto store = enterHarnessRun(run.app, QStringLiteral("keyglass"), HarnessIsolation::TemporarySettings);
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("keyglass"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
     std::unique_ptr<QFile> report;
     const QString outPath = qEnvironmentVariable("QUORVANE_KEYGLASS_OUT");

@@ -58,7 +58,10 @@ void lazyDockPump(int n) {
 } // namespace
 
 int runLazyDock(const SelfTestRun& run) {
-    const auto store = enterHarnessRun(run.app, QStringLiteral("lazydock"), HarnessIsolation::TemporarySettings);
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("lazydock"), HarnessIsolation::SandboxAndTemporarySettings);
     LazyDockTrail trail;
     applyTheme(Theme::Dark);
     trail.add(QStringLiteral("lazydock: phase=construct"));

@@ -470,7 +470,10 @@ int runDockRenameTest(const SelfTestRun&) {
 }
 
 int runTombstoneTest(const SelfTestRun& run) {
-    const auto store = enterHarnessRun(run.app, QStringLiteral("tombstonetest"), HarnessIsolation::TemporarySettings);
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("tombstonetest"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
     {
         QSettings s;
@@ -535,7 +538,10 @@ int runTombstoneTest(const SelfTestRun& run) {
 }
 
 int runPresetWs(const SelfTestRun& run) {
-    const auto store = enterHarnessRun(run.app, QStringLiteral("presetws"), HarnessIsolation::TemporarySettings);
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("presetws"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
     const QString preset = run.value;
     EngineHandle engine;

@@ -3,6 +3,7 @@
 // graphics-probe child, and switch selection (unknown switches, option variables, first wins).
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
@@ -229,10 +230,11 @@ namespace {
 
 // The trader's own settings as a switch run finds them: risk limits, a ladder layout and the
 // renderer flags that self-tests set and clear on their way.
-constexpr char kTradersOwnSettings[] = "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n\n"
-                                       "[dom]\ncolumns=trader-own\n\n"
-                                       "[render]\ndom_gpu_init_crashed=true\ngpu_init_crashed=true\n\n"
-                                       "[risk]\ndaily_loss_limit=750\nmax_order_qty=2\n";
+constexpr char kTradersOwnSettings[] =
+    "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n\n"
+    "[dom]\ncolumns=trader-own\n\n"
+    "[render]\ndom_gpu_init_crashed=true\ngpu_init_crashed=true\n\n"
+    "[risk]\ndaily_loss_limit=750\nmax_order_qty=2\n";
 
 struct SettingsSnapshot {
     QByteArray bytes;
@@ -242,6 +244,20 @@ struct SettingsSnapshot {
 
 SettingsSnapshot snapshotOf(const QString& path) {
     return {Sandbox::readFile(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
+}
+
+// The files of the trader's own data folder, one a line, but the log the start-up writes before
+// any switch.
+std::string userDataFiles(const Sandbox& sandbox) {
+    QStringList files;
+    QDirIterator it(sandbox.path(QStringLiteral("data")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.contains(QLatin1String("/logs/")))
+            files << file;
+    }
+    files.sort();
+    return files.join(QLatin1Char('\n')).toStdString();
 }
 
 // How a temporary folder can be unusable: missing, a plain file, below a plain file.
@@ -275,7 +291,7 @@ TEST(EntryProcess, SwitchesThatWriteRunIsolatedOrEndWithExit4) {
         {"QUORVANE_MIDIDECKTEST", "1", "mideck", true},
         {"QUORVANE_GEXPROJTEST", "1", "gexproj", true},
         {"QUORVANE_DOMFOLLOWTEST", "1", "domfollowtest", true},
-        {"QUORVANE_TOMBSTONETEST", "1", "tombstonetest", false},
+        {"QUORVANE_TOMBSTONETEST", "1", "tombstonetest", true},
         {"QUORVANE_LAZYDOCK", "1", "lazydock", false},
         {"QUORVANE_PRESETWS", "launch", "presetws", false},
         {"QUORVANE_KEYGLASSTEST", "1", "keyglass", false},
@@ -292,17 +308,18 @@ TEST(EntryProcess, SwitchesThatWriteRunIsolatedOrEndWithExit4) {
     int kind = 0;
     for (const Case& c : cases) {
         Sandbox sandbox;
-        const QString settingsFile = sandbox.writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"),
-                                                       kTradersOwnSettings);
+        const QString settingsFile =
+            sandbox.writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"), kTradersOwnSettings);
         const SettingsSnapshot before = snapshotOf(settingsFile);
+        const std::string dataBefore = userDataFiles(sandbox);
         QString value = QString::fromLatin1(c.value);
         value.replace(QLatin1Char('@'), sandbox.root());
         const QString tmp = unusableTemporaryFolder(sandbox, kind++);
 
         const ProcessResult refused = runTerminal(terminalEnvironment(
             "offscreen", {{c.variable, value}, {"TMPDIR", tmp}, {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
-        const QByteArray refusal = QByteArray("harness: temporary settings store for run \"") + c.runName +
-                                   "\" could not be made";
+        const QByteArray refusal =
+            QByteArray("harness: temporary settings store for run \"") + c.runName + "\" could not be made";
         EXPECT_EQ(refused.exitCode, 4) << c.variable << " TMPDIR=" << tmp.toStdString() << "\n"
                                        << refused.standardError.constData();
         EXPECT_TRUE(refused.standardError.contains(refusal)) << c.variable << "\n" << refused.standardError.constData();
@@ -315,11 +332,12 @@ TEST(EntryProcess, SwitchesThatWriteRunIsolatedOrEndWithExit4) {
 
         if (!c.runsFast)
             continue;
-        const ProcessResult ran = runTerminal(terminalEnvironment(
-            "offscreen", {{c.variable, value}, {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
+        const ProcessResult ran = runTerminal(
+            terminalEnvironment("offscreen", {{c.variable, value}, {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
         EXPECT_EQ(ran.exitCode, 0) << c.variable << "\n" << ran.standardError.constData();
         EXPECT_TRUE(snapshotOf(settingsFile) == before) << c.variable << ": the run wrote the real settings\n"
                                                         << Sandbox::readFile(settingsFile).constData();
+        EXPECT_EQ(userDataFiles(sandbox), dataBefore) << c.variable << ": the run wrote the real data folder";
         // The store's folder goes with the run.
         EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("tmp")))
                         .entryList({QStringLiteral("quorvane-settings-*")}, QDir::Dirs)
