@@ -2,6 +2,7 @@
 // standard streams.
 #include "app/switches/DelegatedSwitches.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <cstdio>

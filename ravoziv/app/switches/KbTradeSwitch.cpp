@@ -1,5 +1,6 @@
 #include "app/switches/KbTradeSwitch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>

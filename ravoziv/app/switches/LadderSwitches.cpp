@@ -1,5 +1,6 @@
 #include "app/switches/LadderSwitches.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>

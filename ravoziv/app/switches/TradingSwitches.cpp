@@ -1,5 +1,7 @@
 #include "app/switches/TradingSwitches.h"
 
+#include <QApplication>
+
 #include "app/switches/SelfTestSwitch.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
