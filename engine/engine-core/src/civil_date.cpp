@@ -62,4 +62,14 @@ bool seconds_in_calendar_range(std::int64_t seconds) noexcept {
     return seconds >= lo && seconds <= hi;
 }
 
+bool chart_bar_time_in_calendar_range(std::int64_t time) noexcept {
+    return seconds_in_calendar_range(time > kMillisecondBarTimesAbove ? time / 1000 : time);
+}
+
+std::string bar_time_outside_calendar_range(std::int64_t time) {
+    return "bar at time " + std::to_string(time) +
+           " is outside the calendar range the workspace can represent (years " + std::to_string(kMinYear) + " to " +
+           std::to_string(kMaxYear) + ")";
+}
+
 } // namespace quorvane_engine_core::civil_date

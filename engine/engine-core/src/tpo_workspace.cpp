@@ -383,9 +383,7 @@ PipelineResult run_pipeline(const std::vector<CandleBar>& bars, const FootprintD
         return out;
     for (const CandleBar& b : bars) {
         if (!civil_date::seconds_in_calendar_range(b.time)) {
-            out.error = "bar at time " + std::to_string(b.time) +
-                        " is outside the calendar range the workspace can represent (years " +
-                        std::to_string(civil_date::kMinYear) + " to " + std::to_string(civil_date::kMaxYear) + ")";
+            out.error = civil_date::bar_time_outside_calendar_range(b.time);
             return out;
         }
     }

@@ -458,6 +458,10 @@ QuorvaneResult quorvane_tastytrade_client_destroy(QuorvaneTastytradeClient* clie
 /* ---- Chart, footprint, scanner and TPO workspaces ------------------------------------- */
 
 /* Chart: Heikin-Ashi bars with climax tiers, and volume clusters at swing highs and lows. */
+/* The chart and footprint workspaces carry each bar's time through unchanged; a time above
+ * 100000000000 is read as milliseconds, any other as seconds. A bar whose time so read lies
+ * outside years -32767 to 32767 fails the call: "<module>: bar at time N is outside the
+ * calendar range the workspace can represent (years -32767 to 32767)". */
 typedef struct QuorvaneChartV2HaBar {
     int64_t time;
     double ha_open;

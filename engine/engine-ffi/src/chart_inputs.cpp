@@ -1,6 +1,8 @@
 // Argument checks and the document read the chart-history exports have in common.
 #include "chart_inputs.h"
 
+#include "quorvane/engine/civil_date.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +29,16 @@ bool read_chart_document(const frame::Failure& fail, std::string_view symbol, st
         return false;
     }
     out.symbol = symbol;
+    return true;
+}
+
+bool check_bar_times(const frame::Failure& fail, const ChartDocument& doc) {
+    namespace civil_date = quorvane_engine_core::civil_date;
+    for (const auto& b : doc.root.ohlc)
+        if (!civil_date::chart_bar_time_in_calendar_range(b.time)) {
+            fail(civil_date::bar_time_outside_calendar_range(b.time));
+            return false;
+        }
     return true;
 }
 

@@ -26,6 +26,11 @@ inline frame::TextArg chart_json_arg(const char* chart_json) { return {"chart_js
 bool read_chart_document(const frame::Failure& fail, std::string_view symbol, std::string_view chart_json,
                          ChartDocument& out);
 
+// Refuses the document when a bar's time lies outside the calendar range, read as the chart's
+// readers take it (seconds, or milliseconds when large): such a time is hostile input, not a
+// bar to draw. False with the failure set, naming the first such time.
+bool check_bar_times(const frame::Failure& fail, const ChartDocument& doc);
+
 // The workspace's own NUL-terminated copy of the symbol, on the engine heap.
 char* copy_symbol(std::string_view symbol);
 

@@ -35,7 +35,7 @@ quorvane_chart_v2_compute_workspace_from_json(const char* symbol, const char* ch
     const auto tick_ok = [&](const frame::Failure& fail) { return chart_inputs::check_tick_size(fail, tick_size); };
     const auto body = [&](frame::Failure& fail, frame::Texts<2> t) -> QuorvaneChartV2Workspace* {
         chart_inputs::ChartDocument doc;
-        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc))
+        if (!chart_inputs::read_chart_document(fail, t[0], t[1], doc) || !chart_inputs::check_bar_times(fail, doc))
             return nullptr;
         const cv2::ChartJsonRoot& root = doc.root;
 

@@ -34,6 +34,7 @@
 #include "render/canvas/SkPicture.h"
 #include "selftest/FixedClock.h"
 #include "selftest/PaintSpy.h"
+#include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane::switches {
@@ -156,6 +157,8 @@ ColourCensus colourCensus(const QImage& image) {
 }
 
 int runChartGridShot(const SelfTestRun& run) {
+    // Charts write their renderer flags into the settings store when they close.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("chartgridshot"), HarnessIsolation::TemporarySettings);
     const QString path = run.value;
     fixedNowMsRef() = 1719705600000;
     applyTheme(Theme::Dark);
@@ -194,6 +197,7 @@ int runChartGridShot(const SelfTestRun& run) {
 }
 
 int runFleetTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("fleettest"), HarnessIsolation::TemporarySettings);
     struct Row {
         const char* symbol;
         double price, tick;
@@ -316,9 +320,9 @@ int runFleetTest(const SelfTestRun& run) {
     return fails;
 }
 
-int runTickGlassTest(const SelfTestRun&) {
+int runTickGlassTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("tickglass"), HarnessIsolation::TemporarySettings);
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
     const QString fixture = qEnvironmentVariableIsSet("QUORVANE_TICKGLASS_JSON")
                                 ? qEnvironmentVariable("QUORVANE_TICKGLASS_JSON")
                                 : QStringLiteral("ravoziv/tests/fixtures/chart_es_perf.json");

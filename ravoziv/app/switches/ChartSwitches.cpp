@@ -10,6 +10,8 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/SkiaGlCanvas.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -220,9 +222,16 @@ int runGpuTool(bool parity, const QString& prefix) {
 
 } // namespace
 
-int runGpuSmoke(const SelfTestRun&) { return runGpuTool(false, QString()); }
+// A GPU chart writes its renderer flags into the settings store when it closes.
+int runGpuSmoke(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("gpusmoke"), HarnessIsolation::TemporarySettings);
+    return runGpuTool(false, QString());
+}
 
-int runGpuParity(const SelfTestRun& run) { return runGpuTool(true, run.value); }
+int runGpuParity(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("gpuparity"), HarnessIsolation::TemporarySettings);
+    return runGpuTool(true, run.value);
+}
 
 int runChartPollTest(const SelfTestRun&) {
     int fails = 0;

@@ -17,6 +17,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "selftest/PaintSpy.h"
+#include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/commands/CommandPalette.h"
@@ -78,12 +79,11 @@ int runSymSearchTest(const SelfTestRun&) {
 }
 
 int runKeyGlassTest(const SelfTestRun& run) {
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("keyglass"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
-    if (!settings.isValid()) {
-        std::fprintf(stderr, "keyglass: no scratch dir\n");
-        return 1;
-    }
     std::unique_ptr<QFile> report;
     const QString outPath = qEnvironmentVariable("QUORVANE_KEYGLASS_OUT");
     if (!outPath.isEmpty()) {

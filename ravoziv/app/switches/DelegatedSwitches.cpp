@@ -2,6 +2,7 @@
 // standard streams.
 #include "app/switches/DelegatedSwitches.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include "core/CrashReportImport.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "trading/fix/FixSession.h"
-#include "selftest/HarnessExit.h"
 #include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane::switches {
 
@@ -27,17 +28,10 @@ int runReportAndVerdict(const std::function<bool(QString& report)>& operation, c
     return passed ? 0 : 1;
 }
 
-int runCrashStoreSelfTest(const SelfTestRun&) {
-    const QString temp = usableTemporaryPath();
-    if (temp.isEmpty()) {
-        std::fprintf(stderr,
-                     "crashreport: temporary folder unusable (TMPDIR=%s); refusing to make the scratch folder "
-                     "anywhere else\n",
-                     qgetenv("TMPDIR").constData());
-        std::fflush(stderr);
-        return harness::kExitSandboxUnavailable;
-    }
-    const QString scratch = temp + QStringLiteral("/quorvane-crashreport-selftest");
+int runCrashStoreSelfTest(const SelfTestRun& run) {
+    // The store's folder is made inside a usable temporary folder only, never in the root.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("crashstore"), HarnessIsolation::TemporarySettings);
+    const QString scratch = store->path() + QStringLiteral("/crashreport");
     return crashReportSelfTest(scratch) == 0 ? 0 : 1;
 }
 

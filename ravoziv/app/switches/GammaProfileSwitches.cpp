@@ -10,6 +10,8 @@
 #include "market/SessionClock.h"
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexProfileWindow.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -20,8 +22,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,11 +35,6 @@ namespace {
 void profileShotPump(int times) {
     for (int i = 0; i < times; ++i)
         QApplication::processEvents();
-}
-
-void profileShotIsolateSettings(QTemporaryDir& dir) {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
 }
 
 struct ProfileShotBook {
@@ -194,8 +189,7 @@ int profileShotView(const QString& text) {
 } // namespace
 
 int runGexProfileShot(const SelfTestRun& run) {
-    QTemporaryDir settingsDir;
-    profileShotIsolateSettings(settingsDir);
+    const auto store = enterHarnessRun(run.app, QStringLiteral("gexprofileshot"), HarnessIsolation::TemporarySettings);
     const QString out = run.value;
     EngineHandle engine;
     GexProfileWindow panel(&engine, nullptr);
@@ -299,8 +293,7 @@ int runGexProfileShot(const SelfTestRun& run) {
 }
 
 int runGexProjTest(const SelfTestRun& run) {
-    QTemporaryDir settingsDir;
-    profileShotIsolateSettings(settingsDir);
+    const auto store = enterHarnessRun(run.app, QStringLiteral("gexproj"), HarnessIsolation::TemporarySettings);
     int failures = 0;
     const auto check = [&failures](bool ok, const QString& label) {
         std::fprintf(stderr, "gexproj: %s %s\n", ok ? "PASS" : "FAIL", qPrintable(label));

@@ -8,6 +8,8 @@
 #include "engine_bridge/EngineHandle.h"
 #include "options/gex/GammaAlertRules.h"
 #include "selftest/FixedClock.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 #include "studies/StudyTypes.h"
 
 #include <QApplication>
@@ -18,8 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -66,9 +66,7 @@ QByteArray fixedEsBarsJson(bool withBuyVolume) {
 }
 
 int runGexShot(const SelfTestRun& run) {
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    const auto store = enterHarnessRun(run.app, QStringLiteral("gexshot"), HarnessIsolation::TemporarySettings);
     const QString path = run.value;
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"), fixedEsBarsJson(false));
     EngineHandle engine;
@@ -158,10 +156,8 @@ void chartShotPump(int times) {
 } // namespace
 
 int runChartV3Shot(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("chartv3shot"), HarnessIsolation::TemporarySettings);
     fixedNowMsRef() = 1719705600000LL;
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     const QString out = run.value;
     const QString tf = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_TF");
     EngineHandle engine;

@@ -1,5 +1,6 @@
 #include "app/switches/KbTradeSwitch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane::switches {
 
@@ -71,6 +74,7 @@ PaperOrder kbTradeOrder(quint64 id, double price, bool child) {
 } // namespace
 
 int runKbTradeTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("kbtrade"), HarnessIsolation::TemporarySettings);
     KbTradeReport report;
     if (run.value.contains(QLatin1Char('/')) || run.value.contains(QLatin1Char('\\')))
         report.path = run.value;

@@ -1,5 +1,6 @@
 #include "app/switches/LadderSwitches.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,8 @@
 #include "market/GexLevel.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 namespace quorvane::switches {
 
@@ -58,6 +59,8 @@ double ladderMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1000
 } // namespace
 
 int runDomLoadTest(const SelfTestRun& run) {
+    // A ladder writes its renderer and column settings as it runs.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("domloadtest"), HarnessIsolation::TemporarySettings);
     const bool mtf = run.value != QLatin1String("off");
     const int n = qEnvironmentVariableIsSet("QUORVANE_DOMLOADTEST_N")
                       ? qEnvironmentVariable("QUORVANE_DOMLOADTEST_N").toInt()
@@ -216,6 +219,7 @@ double followProbe(bool follow, bool pinned) {
 } // namespace
 
 int runDomFollowTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("domfollowtest"), HarnessIsolation::TemporarySettings);
     FollowReport report;
     const double center = followProbe(true, true);
     report.check(center <= 1.5, "CENTER pins price to centre", center);
@@ -317,13 +321,11 @@ int domshotCumDepthCode(const DomV2Window& dom) {
 } // namespace
 
 int runDomShot(const SelfTestRun& run) {
+    // The run reads and writes none of the trader's ladder settings.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("domshot"), HarnessIsolation::TemporarySettings);
     const QString outPath = run.value;
     applyTheme(Theme::Dark);
     fixedNowMsRef() = kLadderSwitchT0;
-    // The run reads and writes none of the trader's ladder settings.
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
 
     const QString ladderSymbol = qEnvironmentVariableIsSet("QUORVANE_DOMSHOT_SYM")
                                      ? qEnvironmentVariable("QUORVANE_DOMSHOT_SYM").trimmed().toUpper()

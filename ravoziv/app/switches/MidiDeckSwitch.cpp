@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "app/switches/SelfTestSwitch.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/MidiDeck.h"
 
@@ -41,9 +43,9 @@ void mideckBecomeActive(QWidget& front) {
 
 } // namespace
 
-int runMidiDeckTest(const SelfTestRun&) {
-    qputenv("QUORVANE_MIDIDECK_FILE",
-            QDir(QDir::tempPath()).filePath(QStringLiteral("quorvane-mideck-selftest.json")).toUtf8());
+int runMidiDeckTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("mideck"), HarnessIsolation::TemporarySettings);
+    qputenv("QUORVANE_MIDIDECK_FILE", QDir(store->path()).filePath(QStringLiteral("mideck-selftest.json")).toUtf8());
     MidiDeck& deck = MidiDeck::instance();
     deck.clearBindings();
     QWidget front;

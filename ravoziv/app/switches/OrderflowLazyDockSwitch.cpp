@@ -11,6 +11,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "orderflow/footprint/FootprintV2Window.h"
+#include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -56,10 +57,13 @@ void lazyDockPump(int n) {
 
 } // namespace
 
-int runLazyDock(const SelfTestRun&) {
+int runLazyDock(const SelfTestRun& run) {
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("lazydock"), HarnessIsolation::SandboxAndTemporarySettings);
     LazyDockTrail trail;
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
     trail.add(QStringLiteral("lazydock: phase=construct"));
     EngineHandle engine;
     EventDispatcher dispatcher(qApp);

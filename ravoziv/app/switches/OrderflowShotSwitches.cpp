@@ -10,14 +10,14 @@
 #include "orderflow/flowkit/TpoFixture.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointingDevice>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -68,15 +68,6 @@ void orderflowShotMove(QWidget* w, QPoint at) {
 
 QImage orderflowGrab(QWidget* w) { return w->grab().toImage(); }
 
-// Settings of the run live in a folder that goes with it.
-struct OrderflowShotSettings {
-    QTemporaryDir dir;
-    OrderflowShotSettings() {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-};
-
 const char* orderflowOutcome(bool saved) { return saved ? "saved" : "FAILED"; }
 
 } // namespace
@@ -88,10 +79,10 @@ QString orderflowShotPath(const QString& path, const QString& marker, bool bare)
 }
 
 int runTpoShot(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("tposhot"), HarnessIsolation::TemporarySettings);
     const QString path = run.value;
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"),
                                               orderflowShotJson("QUORVANE_TPOSHOT_JSON"));
-    OrderflowShotSettings settings;
     const QSize size = orderflowShotSize("QUORVANE_TPOSHOT_SIZE", QSize(1100, 720));
     const auto make = [&](const QString& symbol) {
         auto w = std::make_unique<TpoV2Window>(nullptr);
@@ -134,10 +125,10 @@ int runTpoShot(const SelfTestRun& run) {
 }
 
 int runFpShot(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("fpshot"), HarnessIsolation::TemporarySettings);
     const QString path = run.value;
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"),
                                               orderflowShotJson("QUORVANE_FPSHOT_JSON"));
-    OrderflowShotSettings settings;
     auto win = std::make_unique<FootprintV2Window>(nullptr);
     win->setLivePollEnabled(false);
     win->resize(orderflowShotSize("QUORVANE_FPSHOT_SIZE", QSize(1400, 900)));

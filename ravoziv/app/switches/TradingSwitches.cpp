@@ -1,6 +1,10 @@
 #include "app/switches/TradingSwitches.h"
 
+#include <QApplication>
+
 #include "app/switches/SelfTestSwitch.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
 #include "trading/TradingSelfTest.h"
 #include "trading/sessions/AlpacaSession.h"
 #include "trading/sessions/MtBridgeSession.h"
@@ -20,13 +24,16 @@ int tradingSwitchReport(const char* name, bool ok, const QString& report) {
 
 } // namespace
 
-int runRiskLockTest(const SelfTestRun&) {
+int runRiskLockTest(const SelfTestRun& run) {
+    // The checks set and clear risk limits: never the trader's own.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("risklocktest"), HarnessIsolation::TemporarySettings);
     QString report;
     const bool ok = runRiskLockSelfTest(&report);
     return tradingSwitchReport("risklocktest", ok, report);
 }
 
-int runBrokerGateTest(const SelfTestRun&) {
+int runBrokerGateTest(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("brokergatetest"), HarnessIsolation::TemporarySettings);
     QString report;
     const bool ok = runBrokerGateSelfTest(&report);
     return tradingSwitchReport("brokergatetest", ok, report);

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -31,6 +30,7 @@
 #include "core/workspace.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -361,15 +361,12 @@ void wsPump(int times) {
 
 } // namespace
 
-int runWorkspaceTest(const SelfTestRun&) {
+int runWorkspaceTest(const SelfTestRun& run) {
+    // The store's folder is the run's scratch folder as well: it exists, or the run ended.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("workspacetest"), HarnessIsolation::TemporarySettings);
     WsChecks c{"WORKSPACETEST"};
     wsFloatChecks(c);
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "WORKSPACETEST: no scratch dir\n");
-        return 1;
-    }
-    const QDir dir(scratch.path());
+    const QDir dir(store->path());
     wsGuardChecks(c, dir);
     wsExportChecks(c, dir);
     wsOpeningChecks(c, dir);
@@ -472,13 +469,12 @@ int runDockRenameTest(const SelfTestRun&) {
     return failures;
 }
 
-int runTombstoneTest(const SelfTestRun&) {
+int runTombstoneTest(const SelfTestRun& run) {
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("tombstonetest"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
-    if (!settings.isValid()) {
-        std::fprintf(stderr, "tombstonetest: no scratch dir\n");
-        return 1;
-    }
     {
         QSettings s;
         s.setValue("workspace/open_panels",
@@ -542,8 +538,11 @@ int runTombstoneTest(const SelfTestRun&) {
 }
 
 int runPresetWs(const SelfTestRun& run) {
+    // The whole shell writes its trading database, session journal and broker files into the
+    // data folder: the run gets its own.
+    const auto store =
+        enterHarnessRun(run.app, QStringLiteral("presetws"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
-    TemporarySettingsStore settings;
     const QString preset = run.value;
     EngineHandle engine;
     EventDispatcher dispatcher(qApp);

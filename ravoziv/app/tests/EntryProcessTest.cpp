@@ -1,7 +1,9 @@
 // The executable's modes as real processes in a sandbox: a second launch handing its request
 // to the first, the crash-loop guard across starts, the splash child and its sentinel, the
 // graphics-probe child, and switch selection (unknown switches, option variables, first wins).
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
@@ -215,9 +217,130 @@ TEST(EntryProcess, CrashStoreRowRefusesAnUnusableTemporaryFolder) {
         runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_CRASHSTORE_SELFTEST", QStringLiteral("1")},
                                                       {"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))}}));
     EXPECT_EQ(result.exitCode, 4) << result.standardError.constData();
-    EXPECT_TRUE(result.standardError.contains("crashreport: temporary folder unusable"))
+    EXPECT_TRUE(result.standardError.contains("harness: temporary settings store for run \"crashstore\" could not be "
+                                              "made"))
         << result.standardError.constData();
     EXPECT_FALSE(result.standardError.contains("PASS")) << result.standardError.constData();
+}
+
+namespace {
+
+// The trader's own settings as a switch run finds them: risk limits, a ladder layout and the
+// renderer flags that self-tests set and clear on their way.
+constexpr char kTradersOwnSettings[] =
+    "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n\n"
+    "[dom]\ncolumns=trader-own\n\n"
+    "[render]\ndom_gpu_init_crashed=true\ngpu_init_crashed=true\n\n"
+    "[risk]\ndaily_loss_limit=750\nmax_order_qty=2\n";
+
+struct SettingsSnapshot {
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const SettingsSnapshot&) const = default;
+};
+
+SettingsSnapshot snapshotOf(const QString& path) {
+    return {Sandbox::readFile(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
+}
+
+// The files of the trader's own data folder, one a line, but the log the start-up writes before
+// any switch.
+std::string userDataFiles(const Sandbox& sandbox) {
+    QStringList files;
+    QDirIterator it(sandbox.path(QStringLiteral("data")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.contains(QLatin1String("/logs/")))
+            files << file;
+    }
+    files.sort();
+    return files.join(QLatin1Char('\n')).toStdString();
+}
+
+// How a temporary folder can be unusable: missing, a plain file, below a plain file.
+QString unusableTemporaryFolder(const Sandbox& sandbox, int kind) {
+    switch (kind % 3) {
+    case 0:
+        return sandbox.path(QStringLiteral("no-such-tmp"));
+    case 1:
+        return sandbox.writeFile(QStringLiteral("tmp-is-a-file"), "x");
+    default:
+        return sandbox.writeFile(QStringLiteral("plain"), "x") + QStringLiteral("/tmp");
+    }
+}
+
+} // namespace
+
+// Every switch that writes settings or scratch files refuses to run when its temporary store
+// cannot be made, and a run that can make it leaves the trader's own settings file alone.
+TEST(EntryProcess, SwitchesThatWriteRunIsolatedOrEndWithExit4) {
+    struct Case {
+        const char* variable;
+        const char* value; // "@" is replaced by a path inside the sandbox
+        const char* runName;
+        bool runsFast; // also run it with a usable temporary folder
+    };
+    const Case cases[] = {
+        {"QUORVANE_CRASHSTORE_SELFTEST", "1", "crashstore", true},
+        {"QUORVANE_RISKLOCKTEST", "1", "risklocktest", true},
+        {"QUORVANE_BROKERGATETEST", "1", "brokergatetest", true},
+        {"QUORVANE_WORKSPACETEST", "1", "workspacetest", true},
+        {"QUORVANE_MIDIDECKTEST", "1", "mideck", true},
+        {"QUORVANE_GEXPROJTEST", "1", "gexproj", true},
+        {"QUORVANE_DOMFOLLOWTEST", "1", "domfollowtest", true},
+        {"QUORVANE_TOMBSTONETEST", "1", "tombstonetest", true},
+        {"QUORVANE_LAZYDOCK", "1", "lazydock", false},
+        {"QUORVANE_PRESETWS", "launch", "presetws", false},
+        {"QUORVANE_KEYGLASSTEST", "1", "keyglass", false},
+        {"QUORVANE_TICKGLASSTEST", "1", "tickglass", false},
+        {"QUORVANE_GEXSHOT", "@/gex.png", "gexshot", false},
+        {"QUORVANE_GEXPROFILESHOT", "@/profile.png", "gexprofileshot", false},
+        {"QUORVANE_CHARTV3SHOT", "@/chart.png", "chartv3shot", false},
+        {"QUORVANE_DOMSHOT", "@/dom.png", "domshot", false},
+        {"QUORVANE_TPOSHOT", "@/tpo.png", "tposhot", false},
+        {"QUORVANE_FPSHOT", "@/fp.png", "fpshot", false},
+        {"QUORVANE_KBTRADETEST", "1", "kbtrade", false},
+        {"QUORVANE_DOMLOADTEST", "off", "domloadtest", false},
+    };
+    int kind = 0;
+    for (const Case& c : cases) {
+        Sandbox sandbox;
+        const QString settingsFile =
+            sandbox.writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"), kTradersOwnSettings);
+        const SettingsSnapshot before = snapshotOf(settingsFile);
+        const std::string dataBefore = userDataFiles(sandbox);
+        QString value = QString::fromLatin1(c.value);
+        value.replace(QLatin1Char('@'), sandbox.root());
+        const QString tmp = unusableTemporaryFolder(sandbox, kind++);
+
+        const ProcessResult refused = runTerminal(terminalEnvironment(
+            "offscreen", {{c.variable, value}, {"TMPDIR", tmp}, {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
+        const QByteArray refusal =
+            QByteArray("harness: temporary settings store for run \"") + c.runName + "\" could not be made";
+        EXPECT_EQ(refused.exitCode, 4) << c.variable << " TMPDIR=" << tmp.toStdString() << "\n"
+                                       << refused.standardError.constData();
+        EXPECT_TRUE(refused.standardError.contains(refusal)) << c.variable << "\n" << refused.standardError.constData();
+        EXPECT_FALSE(refused.standardError.contains("PASS")) << c.variable << ": the run went on";
+        EXPECT_TRUE(snapshotOf(settingsFile) == before) << c.variable << ": refused run touched the real settings\n"
+                                                        << Sandbox::readFile(settingsFile).constData();
+        if (value.startsWith(sandbox.root())) {
+            EXPECT_FALSE(QFile::exists(value)) << c.variable << ": a refused shot saved its picture";
+        }
+
+        if (!c.runsFast)
+            continue;
+        const ProcessResult ran = runTerminal(
+            terminalEnvironment("offscreen", {{c.variable, value}, {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
+        EXPECT_EQ(ran.exitCode, 0) << c.variable << "\n" << ran.standardError.constData();
+        EXPECT_TRUE(snapshotOf(settingsFile) == before) << c.variable << ": the run wrote the real settings\n"
+                                                        << Sandbox::readFile(settingsFile).constData();
+        EXPECT_EQ(userDataFiles(sandbox), dataBefore) << c.variable << ": the run wrote the real data folder";
+        // The store's folder goes with the run.
+        EXPECT_TRUE(QDir(sandbox.path(QStringLiteral("tmp")))
+                        .entryList({QStringLiteral("quorvane-settings-*")}, QDir::Dirs)
+                        .isEmpty())
+            << c.variable;
+    }
 }
 
 TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quorvane_engine_core::civil_date {
@@ -24,5 +25,16 @@ inline constexpr std::int64_t kMinYear = -32767;
 inline constexpr std::int64_t kMaxYear = 32767;
 // Whether `seconds` since 1970-01-01 00:00 UTC falls within years kMinYear to kMaxYear.
 bool seconds_in_calendar_range(std::int64_t seconds) noexcept;
+
+// Chart history bar times are seconds as the producers write them, but the chart's readers
+// take a value above this as milliseconds, so the chart and footprint workspaces do too.
+inline constexpr std::int64_t kMillisecondBarTimesAbove = 100'000'000'000;
+// Whether a chart history bar time, read in that unit, falls within the calendar range. The
+// millisecond reading is brought to seconds by division, which cannot overflow.
+bool chart_bar_time_in_calendar_range(std::int64_t time) noexcept;
+
+// The refusal of a bar whose time lies outside the calendar range, naming the time as given:
+// "bar at time N is outside the calendar range the workspace can represent (years A to B)".
+std::string bar_time_outside_calendar_range(std::int64_t time);
 
 } // namespace quorvane_engine_core::civil_date
