@@ -113,6 +113,16 @@ TEST(OrdersV2, SideTypeAndTifTables) {
     }
 }
 
+TEST(OrdersV2, AbsentSideAndTypeStayUnknownAbsentTifIsDay) {
+    // An order action must not guess which way or how an order works; the time in force alone has a default.
+    const Orders w = compute(R"({"orders":[{"id":"o-1","symbol":"ESZ6","qty":1,"status":"WORKING"}]})");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->row_count, 1u);
+    EXPECT_EQ(w->rows[0].side, U);
+    EXPECT_EQ(w->rows[0].type, U);
+    EXPECT_EQ(w->rows[0].tif, 0);
+}
+
 TEST(OrdersV2, RowFieldsInInputOrderWithCutMarks) {
     const Orders w = compute(R"({"orders":[
         {"id":"6f1c2a9e-44b1-4c3e-9a77-0d2e4f6a8b10","symbol":"SPY   261218C00600000","side":"SELL","qty":3,

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -185,9 +186,14 @@ TEST(MpmcDropRing, ConcurrentDropOldestNeverHandsOutAnElementTwice) {
     constexpr uint64_t kPer = 100000;
     std::atomic<uint64_t> dropped{0};
     std::atomic<int> done{0};
+    uint64_t worstPush[2] = {0, 0}; // each producer's largest loss in one push, read after the joins
     auto producer = [&](uint64_t base) {
-        for (uint64_t i = 0; i < kPer; ++i)
-            dropped += ring.pushDropOldest(base + i);
+        uint64_t& worst = worstPush[base == 0 ? 0 : 1];
+        for (uint64_t i = 0; i < kPer; ++i) {
+            const uint64_t lost = ring.pushDropOldest(base + i);
+            dropped += lost;
+            worst = std::max(worst, lost);
+        }
         ++done;
     };
     std::vector<char> seen(2 * kPer, 0);
@@ -210,6 +216,9 @@ TEST(MpmcDropRing, ConcurrentDropOldestNeverHandsOutAnElementTwice) {
     }
     EXPECT_FALSE(dup);
     EXPECT_EQ(popped + dropped.load(), 2 * kPer);
+    // At most one queued element per push; a push that loses the room it made to the other
+    // producer gives up its own element as well, never a second queued one.
+    EXPECT_LE(std::max(worstPush[0], worstPush[1]), 2u);
 }
 
 namespace {

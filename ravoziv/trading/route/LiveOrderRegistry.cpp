@@ -13,7 +13,7 @@ namespace {
 
 const char* kRegColumns =
     "clordid, intent_key, symbol, side, qty, ord_type, price, stop_px, status, fix_status, acked, "
-    "cum_qty, avg_px, orig_clordid, replaced_by, created_ms, updated_ms";
+    "cum_qty, avg_px, orig_clordid, replaced_by, created_ms, updated_ms, tif";
 
 RegisteredOrder regOrderFrom(const QSqlQuery& q) {
     RegisteredOrder o;
@@ -35,6 +35,7 @@ RegisteredOrder regOrderFrom(const QSqlQuery& q) {
     o.replacedBy = q.value(14).toByteArray();
     o.createdMs = q.value(15).toLongLong();
     o.updatedMs = q.value(16).toLongLong();
+    o.timeInForce = q.value(17).isNull() ? -1 : q.value(17).toInt();
     return o;
 }
 
@@ -55,7 +56,8 @@ QList<QVariant> regOrderValues(const RegisteredOrder& o) {
             QString::fromUtf8(o.origClOrdId),
             QString::fromUtf8(o.replacedBy),
             o.createdMs,
-            o.updatedMs};
+            o.updatedMs,
+            o.timeInForce < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(o.timeInForce)};
 }
 
 } // namespace
@@ -68,7 +70,17 @@ void LiveOrderRegistry::ensureSchema() {
         "CREATE TABLE IF NOT EXISTS route_orders (clordid TEXT PRIMARY KEY, intent_key TEXT UNIQUE, symbol TEXT, side "
         "INTEGER, qty REAL, ord_type INTEGER, price REAL, stop_px REAL, status INTEGER, fix_status TEXT, acked "
         "INTEGER, cum_qty REAL, avg_px REAL, orig_clordid TEXT, replaced_by TEXT, created_ms INTEGER, updated_ms "
-        "INTEGER)"));
+        "INTEGER, tif INTEGER)"));
+    // Databases written before the time in force was kept gain the column; their rows read as unknown.
+    bool hasTif = false;
+    {
+        QSqlQuery cols(db_.database());
+        if (cols.exec(QStringLiteral("PRAGMA table_info(route_orders)")))
+            while (cols.next())
+                hasTif = hasTif || cols.value(1).toString() == QLatin1String("tif");
+    }
+    if (!hasTif)
+        db_.exec(QStringLiteral("ALTER TABLE route_orders ADD COLUMN tif INTEGER"));
     db_.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS route_execs (exec_id TEXT PRIMARY KEY, clordid TEXT, exec_type TEXT, symbol TEXT, "
         "buy INTEGER, qty INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0)"));
@@ -97,7 +109,7 @@ quint64 LiveOrderRegistry::takeOrderNumber() {
 
 bool LiveOrderRegistry::insert(const RegisteredOrder& order) {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("INSERT INTO route_orders (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+    q.prepare(QStringLiteral("INSERT INTO route_orders (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                   .arg(QLatin1String(kRegColumns)));
     for (const QVariant& v : regOrderValues(order))
         q.addBindValue(v);

@@ -26,6 +26,9 @@ struct RegisteredOrder {
     int ordType = 1; // 0 market, 1 limit, 2 stop, 3 stop limit
     double price = 0;
     double stopPx = 0;
+    // 0 day, 1 GTC, 2 IOC, 3 FOK; -1 where the row predates the column and nobody knows it. A
+    // replace must carry the order's own time in force, so an unknown one is never guessed.
+    int timeInForce = -1;
     OrderStatus status = OrderStatus::PendingNew;
     char fixStatus = 0;
     bool acked = false;

@@ -34,6 +34,17 @@ QString lrSideText(int side) {
     return side == 0 ? QStringLiteral("BUY") : (side == 1 ? QStringLiteral("SELL") : QStringLiteral("SHORT"));
 }
 
+// The one-row orders snapshot the engine checks a cancel or a replace against: the route's own
+// record is the truth here. A replace also names the time in force it must keep.
+QByteArray lrSnapshot(const QString& id, int side, const char* tif) {
+    QJsonObject row{{QStringLiteral("id"), id},
+                    {QStringLiteral("status"), QStringLiteral("WORKING")},
+                    {QStringLiteral("side"), side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL")}};
+    if (tif)
+        row.insert(QStringLiteral("tif"), QLatin1String(tif));
+    return QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{row}}}).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
@@ -161,6 +172,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         row.ordType = intent.ordType;
         row.price = intent.price;
         row.stopPx = intent.stopPx;
+        row.timeInForce = intent.timeInForce;
         row.status = OrderStatus::PendingNew;
         row.createdMs = row.updatedMs = QDateTime::currentMSecsSinceEpoch();
         // The id is on disk before the bytes leave: a crash after the send finds it.
@@ -209,11 +221,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
         if (!tx.commit() || number == 0)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
     }
-    QJsonObject snap{{QStringLiteral("id"), idText},
-                     {QStringLiteral("status"), QStringLiteral("WORKING")},
-                     {QStringLiteral("side"), row->side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL")}};
-    const QByteArray ordersJson =
-        QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{snap}}}).toJson(QJsonDocument::Compact);
+    const QByteArray ordersJson = lrSnapshot(idText, row->side, nullptr);
     QByteArray message;
     try {
         const QByteArray now = FixSession::fixSendingTimeUtc();
@@ -265,6 +273,10 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
         return refuse(tr_("Modify rejected for %1 — a market order has no price to move").arg(idText));
     if (!std::isfinite(price) || price <= 0)
         return refuse(tr_("Modify rejected for %1 — the new price must be above 0").arg(idText));
+    static const char* const kTifTexts[] = {"DAY", "GTC", "IOC", "FOK"};
+    if (row->timeInForce < 0 || row->timeInForce > 3)
+        return refuse(tr_("Modify rejected for %1 — its time in force was not recorded; cancel it and enter it again")
+                          .arg(idText));
     if (!online())
         return refuse(tr_("Broker session offline — modify not sent"));
     const FixSessionConfig& cfg = session_->config();
@@ -279,11 +291,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     const bool stopOnly = row->ordType == 2;
     const double newPrice = stopOnly ? row->price : price;
     const double newStop = stopOnly ? price : row->stopPx;
-    QJsonObject snap{{QStringLiteral("id"), idText},
-                     {QStringLiteral("status"), QStringLiteral("WORKING")},
-                     {QStringLiteral("side"), row->side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL")}};
-    const QByteArray ordersJson =
-        QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{snap}}}).toJson(QJsonDocument::Compact);
+    const QByteArray ordersJson = lrSnapshot(idText, row->side, kTifTexts[row->timeInForce]);
     QByteArray message;
     try {
         const QByteArray now = FixSession::fixSendingTimeUtc();

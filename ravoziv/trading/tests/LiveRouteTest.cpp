@@ -9,6 +9,9 @@
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -260,6 +263,72 @@ TEST_P(LiveRouteTest, CancelsCarryTheConfiguredIdentityAndGatesHoldEveryEntry) {
     EXPECT_EQ(gateCalls, (QStringList{"Broker order ESZ6 1 6", "Options combo leg ESZ6 1 5"}));
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 2; }));
     EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join('\n').toStdString();
+}
+
+TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    auto working = [&](int tif, double price) {
+        OrderIntent in;
+        in.symbol = QStringLiteral("ESZ6");
+        in.qty = 1;
+        in.price = price;
+        in.timeInForce = tif;
+        const RouteAnswer a = w.route->submit(in);
+        EXPECT_TRUE(a.sent) << a.refusal.toStdString();
+        w.report(a.clOrdId, "W" + a.clOrdId, "0", "0");
+        EXPECT_TRUE(w.waitStatus(a.clOrdId, OrderStatus::Working));
+        return a.clOrdId;
+    };
+    const struct {
+        int tif;
+        QByteArray tag59;
+    } cases[] = {{0, "0"}, {1, "1"}};
+    int replaces = 0;
+    for (const auto& c : cases) {
+        const QByteArray id = working(c.tif, 4970 + c.tif);
+        QString why;
+        ASSERT_TRUE(w.route->requestModify(id, 4960, &why)) << why.toStdString();
+        ++replaces;
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == replaces; }));
+        const auto g = w.fix.acceptor.receivedOfType("G").back();
+        EXPECT_EQ(g.value(41), id);
+        EXPECT_EQ(g.value(59), c.tag59) << "a good-till-cancelled order stays one when its price moves";
+    }
+
+    // A database from before the time in force was kept: its orders cannot say theirs.
+    const QByteArray old = working(1, 4950);
+    const QString path = w.db->path();
+    w.route.reset();
+    w.session.reset();
+    w.store.reset();
+    w.db.reset();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-route"));
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        const char* cols = "clordid, intent_key, symbol, side, qty, ord_type, price, stop_px, status, fix_status, "
+                           "acked, cum_qty, avg_px, orig_clordid, replaced_by, created_ms, updated_ms";
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE route_orders RENAME TO newer")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE route_orders AS SELECT %1 FROM newer").arg(cols)));
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE newer")));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-route"));
+    w.start();
+    ASSERT_TRUE(w.row(old));
+    EXPECT_EQ(w.row(old)->timeInForce, -1);
+    ASSERT_TRUE(w.online());
+    QString why;
+    EXPECT_FALSE(w.route->requestModify(old, 4940, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("time in force was not recorded"))) << why.toStdString();
+    const QByteArray fresh = working(1, 4930);
+    ASSERT_TRUE(w.route->requestModify(fresh, 4920, &why)) << "the upgraded table records new orders' time in force";
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == replaces + 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.fix.receivedCount("G"), replaces + 1) << "the order of unknown time in force sent nothing";
+    EXPECT_EQ(w.fix.acceptor.receivedOfType("G").back().value(59), "1");
 }
 
 TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
