@@ -3,8 +3,6 @@
 // the same channels again.
 #include <gtest/gtest.h>
 
-#include "SanitizerSkips.h"
-
 #include <algorithm>
 
 #include <QFile>
@@ -43,7 +41,6 @@ bool askTerminalToQuit() {
 } // namespace
 
 TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     StandinOptions o;
     o.verbose = false;
