@@ -22,6 +22,7 @@
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
+#include <DockWidgetTab.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -184,6 +185,9 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     emit core.feed()->tradeBus()->tradesReceived(batch);
     ASSERT_TRUE(WsGateway::waitFor([&] { return chart->lastTradePrice() == 21000.25; }, 3000));
 
+    // This dock was never placed, so no dock area took over the tab the docking library made
+    // for it: the tab is freed here, as the area would have.
+    delete dock->tabWidget();
     delete dock.data();
     EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing gives the depth back";
     EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
