@@ -3,6 +3,8 @@
 // the same channels again.
 #include <gtest/gtest.h>
 
+#include "SanitizerSkips.h"
+
 #include <algorithm>
 
 #include <QFile>
@@ -41,6 +43,7 @@ bool askTerminalToQuit() {
 } // namespace
 
 TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     StandinOptions o;
     o.verbose = false;
@@ -106,7 +109,9 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
         60000);
     EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
 
-    ASSERT_TRUE(askTerminalToQuit());
+    ASSERT_TRUE(askTerminalToQuit()) << "the terminal's activation channel did not take the quit request; terminal "
+                                     << (proc.state() == QProcess::NotRunning ? "ended with code " : "running, code ")
+                                     << proc.exitCode() << "; " << proc.readAllStandardError().constData();
     ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 60000))
         << "terminal did not quit";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
