@@ -13,7 +13,8 @@ namespace quorvane {
 class TemporarySettingsStore;
 
 // What a switch isolates before it builds anything: the sandbox tree, a temporary settings
-// store, or both.
+// store, or both. A switch that builds the whole shell needs both: the shell writes its trading
+// database, session journal and broker files into the data folder.
 enum class HarnessIsolation { Sandbox, TemporarySettings, SandboxAndTemporarySettings };
 
 // Renames the application to "Quorvane Ravoziv/harness/<runName>", switches the standard

@@ -79,8 +79,6 @@ int runSymSearchTest(const SelfTestRun&) {
 }
 
 int runKeyGlassTest(const SelfTestRun& run) {
-    // The whole shell writes its trading database, session journal and broker files into the
-    // data folder: the run gets its own.
     const auto store =
         enterHarnessRun(run.app, QStringLiteral("keyglass"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);

@@ -58,8 +58,6 @@ void lazyDockPump(int n) {
 } // namespace
 
 int runLazyDock(const SelfTestRun& run) {
-    // The whole shell writes its trading database, session journal and broker files into the
-    // data folder: the run gets its own.
     const auto store =
         enterHarnessRun(run.app, QStringLiteral("lazydock"), HarnessIsolation::SandboxAndTemporarySettings);
     LazyDockTrail trail;

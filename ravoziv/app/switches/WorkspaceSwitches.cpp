@@ -470,8 +470,6 @@ int runDockRenameTest(const SelfTestRun&) {
 }
 
 int runTombstoneTest(const SelfTestRun& run) {
-    // The whole shell writes its trading database, session journal and broker files into the
-    // data folder: the run gets its own.
     const auto store =
         enterHarnessRun(run.app, QStringLiteral("tombstonetest"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
@@ -538,8 +536,6 @@ int runTombstoneTest(const SelfTestRun& run) {
 }
 
 int runPresetWs(const SelfTestRun& run) {
-    // The whole shell writes its trading database, session journal and broker files into the
-    // data folder: the run gets its own.
     const auto store =
         enterHarnessRun(run.app, QStringLiteral("presetws"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
