@@ -1,0 +1,169 @@
+// Bounded reads and durable replaces for the files a trader's state lives in.
+#include "core/StoredFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane {
+
+bool syncFileDescriptor(int fd) {
+    if (fd < 0)
+        return false;
+#if defined(F_FULLFSYNC)
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return true;
+    // Some file systems (network shares) refuse F_FULLFSYNC; fsync is the best left.
+#endif
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
+                              QString* error) {
+    if (bytes)
+        bytes->clear();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return StoredFileRead::Missing;
+        if (error)
+            *error = QStringLiteral("%1 could not be examined (%2).")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return StoredFileRead::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a regular file, so it was not read.").arg(path);
+        return StoredFileRead::Refused;
+    }
+    if (static_cast<qint64>(st.st_size) > maxBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is %2 bytes, more than the %3 bytes such a file can "
+                                    "hold, so it was not read.")
+                         .arg(path)
+                         .arg(static_cast<qint64>(st.st_size))
+                         .arg(maxBytes);
+        return StoredFileRead::Refused;
+    }
+    // O_NONBLOCK guards against a file swapped for a FIFO between the stat and the open.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1 could not be opened (%2).")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return errno == ENOENT ? StoredFileRead::Missing : StoredFileRead::Unreadable;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1 is not a regular file, so it was not read.").arg(path);
+        return StoredFileRead::Refused;
+    }
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(std::min<qint64>(opened.st_size, maxBytes)));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            if (error)
+                *error = QStringLiteral("%1 could not be read (%2).")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+            return StoredFileRead::Unreadable;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + n > maxBytes) {
+            ::close(fd);
+            if (error)
+                *error = QStringLiteral("%1 grew past the %2 bytes such a file can hold while "
+                                        "it was read, so it was not read.")
+                             .arg(path)
+                             .arg(maxBytes);
+            return StoredFileRead::Refused;
+        }
+        out.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+    if (bytes)
+        *bytes = std::move(out);
+    return StoredFileRead::Ok;
+}
+
+bool writeStoredFileDurably(const QString& path, const QByteArray& bytes, QString* error) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder of %1 could not be made.").arg(path);
+        return false;
+    }
+    const QString tmp = path + QStringLiteral(".tmp");
+    const QByteArray nativeTmp = QFile::encodeName(tmp);
+    const QByteArray nativePath = QFile::encodeName(path);
+    const int fd = ::open(nativeTmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1 could not be written (%2).")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    const int writeErr = errno;
+    ok = ok && syncFileDescriptor(fd);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(nativeTmp.constData());
+        if (error)
+            *error = QStringLiteral("%1 could not be written to the disk (%2); the previous "
+                                    "version is kept.")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(writeErr)));
+        return false;
+    }
+    if (::rename(nativeTmp.constData(), nativePath.constData()) != 0) {
+        const int err = errno;
+        ::unlink(nativeTmp.constData());
+        if (error)
+            *error = QStringLiteral("%1 could not be replaced (%2); the previous version is kept.")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+        return false;
+    }
+    // The rename lives in the folder's entries: without this a power cut can bring back the
+    // old name, or no name at all on some file systems.
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        syncFileDescriptor(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace quorvane
