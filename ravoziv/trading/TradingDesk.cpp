@@ -19,6 +19,7 @@
 #include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
+#include "voice/SoundEngine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -61,7 +62,10 @@ TradingDesk::TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStor
     };
     lockout_->setHooks(hooks);
     connect(lockout_, &RiskLockout::lockChanged, this, &TradingDesk::riskLockChanged);
-    connect(route_, &LiveRoute::routeAlarm, this, [this](const QString& text) { statusMessage(text, 8000); });
+    // What the route cannot book or does not know is the same kind of news as the session's
+    // critical alarms: it stays on screen until acknowledged.
+    connect(route_, &LiveRoute::routeAlarm, this,
+            [this](const QString& text) { onAlarm(FixSession::Alarm::RouteAlarm, text); });
     connect(&store_, &TradeStore::tradeOpened, this, [this](qint64 id) { captureEntrySnapshot(id); });
     connect(&store_, &TradeStore::tradeClosed, this, &TradingDesk::captureBlackBox);
 }
@@ -168,11 +172,7 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
     }
     fixSessionLive_ = false;
     session_ = new FixSession(config, this);
-    connect(session_, &FixSession::stateChanged, this, [this](FixSession::State state) {
-        statusMessage(FixSession::customerStateText(state), 4000);
-        fixSessionLive_ = state == FixSession::State::Online;
-        emit routeStateChanged();
-    });
+    connect(session_, &FixSession::stateChanged, this, &TradingDesk::onStateChanged);
     connect(session_, &FixSession::sessionAlarm, this, &TradingDesk::onAlarm, Qt::QueuedConnection);
     connect(session_, &FixSession::reconciliationCompleted, this, &TradingDesk::onReconciliation);
     connect(session_, &FixSession::brokerRejected, this, [this](const QByteArray& id, const QByteArray& reason) {
@@ -194,15 +194,60 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
         logFormatted(LogLevel::Info, "FixSession: constructed without auto-connect (no broker configured)");
 }
 
+void TradingDesk::onStateChanged(FixSession::State state) {
+    const QString logoutText = session_ ? session_->peerLogoutText() : QString();
+    if (state == FixSession::State::OffLine && !logoutText.isEmpty()) {
+        // The broker's own words say how to get back on ("MsgSeqNum too low, expecting 55").
+        statusMessage(
+            tr_("%1 — the broker logged the session out: %2").arg(FixSession::customerStateText(state), logoutText),
+            15000);
+    } else {
+        statusMessage(FixSession::customerStateText(state), 4000);
+    }
+    fixSessionLive_ = state == FixSession::State::Online;
+    emit routeStateChanged();
+}
+
 void TradingDesk::onAlarm(FixSession::Alarm kind, const QString& text) {
     if (!FixSession::alarmIsCritical(kind)) {
         statusMessage(text, 8000);
         return;
     }
-    // Window-modal and opened without a nested event loop, so a headless run never blocks.
+    SoundEngine::instance().play(SoundEngine::Error);
+    // Window-modal and opened without a nested event loop, so a headless run never blocks; it
+    // stays until the trader presses OK.
     auto* box = new QMessageBox(QMessageBox::Warning, tr_("Broker session"), text, QMessageBox::Ok, &window_);
+    box->setObjectName(QStringLiteral("broker-alarm"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    alarmBoxes_.append(box);
     box->open();
+}
+
+QList<QWidget*> TradingDesk::openAlarms() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& b : alarmBoxes_)
+        if (b && b->isVisible())
+            out.append(b);
+    return out;
+}
+
+bool TradingDesk::resetFixSequenceStore(bool confirm) {
+    if (!session_)
+        return false;
+    if (confirm &&
+        QMessageBox::question(
+            &window_, tr_("Reset broker message numbers"),
+            tr_("Reset this session's FIX message numbers to 1? Do this only after your broker has agreed to reset "
+                "its side too; otherwise the broker will refuse or misread the next messages. The old file is kept "
+                "beside the new one.")) != QMessageBox::Yes)
+        return false;
+    QString why;
+    if (!session_->resetSequenceStore(&why)) {
+        statusMessage(why, 8000);
+        return false;
+    }
+    statusMessage(tr_("Broker message numbers reset to 1 — the old file is kept beside the new one"), 8000);
+    return true;
 }
 
 void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {

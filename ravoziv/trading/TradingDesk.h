@@ -71,6 +71,16 @@ public:
     // The widget the black box photographs; by default the window's primary chart canvas.
     void setChartGrabber(std::function<QWidget*()> grabber) { chartGrabber_ = std::move(grabber); }
 
+    // The session's alarm path: a critical kind opens a box that stays until the trader
+    // acknowledges it; any other kind is a status-bar line. The route's alarms come here too.
+    void onAlarm(FixSession::Alarm kind, const QString& text);
+    // The critical alarm boxes still waiting for the trader's OK.
+    QList<QWidget*> openAlarms() const;
+
+    // The trader's reset of a refused FIX sequence store, after agreeing the numbering with the
+    // broker; asks first. True when the store was reset.
+    bool resetFixSequenceStore(bool confirm = true);
+
     // 0 pass, 1 refused by the lockout or a cap (the trader was told), 2 a live route is online.
     Q_INVOKABLE int ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty);
 
@@ -84,7 +94,7 @@ private:
     void showOverlay(double dayPnl, double limit);
     void statusMessage(const QString& text, int ms) const;
     void onReconciliation(const FixSession::ReconcileReport& report);
-    void onAlarm(FixSession::Alarm kind, const QString& text);
+    void onStateChanged(FixSession::State state);
 
     CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
     QWidget* primaryChartWidget() const;
@@ -98,6 +108,7 @@ private:
     bool fixSessionLive_ = false;
     QPushButton* lockButton_ = nullptr;
     QWidget* overlay_ = nullptr;
+    QList<QPointer<QWidget>> alarmBoxes_;
 };
 
 // The window's table positions of this group; one line in app/Subsystems.cpp.

@@ -27,6 +27,10 @@ struct FixExecution {
     bool hasCommission = false;
     double commission = 0;
     QByteArray text;
+    // TransactTime(60) and TradeDate(75) as sent, empty when absent: an ExecID is unique only
+    // within its order's trading day.
+    QByteArray transactTime;
+    QByteArray tradeDate;
 };
 
 } // namespace quorvane

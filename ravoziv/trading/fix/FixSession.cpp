@@ -2,6 +2,7 @@
 #include "trading/fix/FixSession.h"
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "quorvane_engine.h"
 
 #include <QDateTime>
@@ -195,6 +196,7 @@ bool FixSession::alarmIsCritical(Alarm kind) {
     case 8:
     case 9:
     case 12:
+    case 13:
         return true;
     default:
         return false;
@@ -254,6 +256,7 @@ void FixSession::connectToBroker() {
     if (state_ == State::OffLine || state_ == State::CircuitOpen)
         backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     tlsReady_ = false;
+    peerLogoutText_.clear();
     transitionTo(State::Connecting);
     logFormatted(LogLevel::Info, "fix_session: connecting to {}:{} sender={} target={} seq={} tls={}",
                  fixStd(config_.host), config_.port, fixStd(config_.senderCompId), fixStd(config_.targetCompId),
@@ -442,29 +445,41 @@ uint64_t FixSession::inboundMark() const {
 }
 
 bool FixSession::persistSeq() {
-    // Write a sibling, flush it, rename it over the old file: a crash leaves either the old
-    // number or the new one, never a torn or empty file.
+    // A refused store is the only record of numbers the broker may already have seen: the
+    // session never writes over it (not on a drop, not on exit); resetSequenceStore does.
+    if (seqStoreBroken_)
+        return false;
     const QString path = config_.sequenceFile;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile f(tmp);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) {
-        const uint64_t mark = inboundMark();
-        QByteArray text = QByteArray::number(static_cast<qulonglong>(nextOutSeq_)) + '\n';
-        if (mark != 0)
-            text += QByteArray::number(static_cast<qulonglong>(mark)) + '\n';
-        ok = f.write(text) == text.size() && f.flush();
-        if (ok && config_.syncSequenceFile)
-            ok = ::fsync(f.handle()) == 0;
+    const uint64_t mark = inboundMark();
+    QByteArray text = QByteArray::number(static_cast<qulonglong>(nextOutSeq_)) + '\n';
+    if (mark != 0 || !pendingAcks_.isEmpty())
+        text += QByteArray::number(static_cast<qulonglong>(mark)) + '\n';
+    for (const PendingAck& p : pendingAcks_)
+        text += "unacked " + QByteArray::number(static_cast<qulonglong>(p.seq)) + ' ' +
+                QByteArray::number(static_cast<qlonglong>(p.sentAtMs)) + ' ' + p.clOrdId.toPercentEncoding() + '\n';
+    bool ok = false;
+    if (config_.syncSequenceFile) {
+        // The file and its folder reach the disk before the rename: a power cut leaves the old
+        // numbers or the new ones, never an empty file.
+        QString why;
+        ok = writeStoredFileDurably(path, text, &why);
+        if (!ok)
+            logFormatted(LogLevel::Error, "fix_session: {}", fixStd(why));
+    } else {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString tmp = path + QStringLiteral(".tmp");
+        QFile f(tmp);
+        ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
         f.close();
         ok = ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok)
+            QFile::remove(tmp);
     }
     if (ok) {
-        persistedInSeq_ = inboundMark();
+        persistedInSeq_ = mark;
+        ledgerDirty_ = false;
         return true;
     }
-    QFile::remove(tmp);
     if (!persistFailedAlarmed_) {
         persistFailedAlarmed_ = true;
         raiseAlarm(Alarm::InboundSequenceIntegrity,
@@ -478,42 +493,118 @@ bool FixSession::persistSeq() {
 }
 
 void FixSession::loadPersistedSeq() {
-    QFile f(config_.sequenceFile);
-    if (!f.exists())
+    const auto refuse = [this](const QString& problem) {
+        seqStoreBroken_ = true;
+        seqStoreProblem_ = problem;
+        logFormatted(LogLevel::Critical, "fix_session: sequence file {} refused: {}", fixStd(config_.sequenceFile),
+                     fixStd(problem));
+    };
+    QByteArray bytes;
+    QString why;
+    switch (readStoredFile(config_.sequenceFile, kMaxSequenceFileBytes, &bytes, &why)) {
+    case StoredFileRead::Missing:
         return; // a new session identity starts at 1
-    if (!f.open(QIODevice::ReadOnly)) {
-        seqStoreBroken_ = true;
-        seqStoreProblem_ = QStringLiteral("cannot be opened");
-        logFormatted(LogLevel::Critical, "fix_session: sequence file {} cannot be opened",
-                     fixStd(config_.sequenceFile));
-        return;
+    case StoredFileRead::Refused:
+    case StoredFileRead::Unreadable:
+        return refuse(why.isEmpty() ? QStringLiteral("cannot be opened") : why);
+    case StoredFileRead::Ok:
+        break;
     }
-    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
-    bool ok = false;
-    const qulonglong out = lines.value(0).trimmed().toULongLong(&ok);
-    if (!ok || out == 0) {
-        seqStoreBroken_ = true;
-        seqStoreProblem_ = QStringLiteral("empty or not a number");
-        logFormatted(LogLevel::Critical, "fix_session: sequence file {} is empty or unreadable",
-                     fixStd(config_.sequenceFile));
-        return;
+    const QList<QByteArray> lines = bytes.trimmed().split('\n');
+    // A number is whole, decimal and small enough that the messages after it cannot wrap.
+    const auto number = [](const QByteArray& text, uint64_t* out) {
+        bool ok = false;
+        const qulonglong v = text.trimmed().toULongLong(&ok);
+        if (!ok || v > kMaxSeqNum)
+            return false;
+        *out = v;
+        return true;
+    };
+    uint64_t out = 0;
+    if (!number(lines.value(0), &out) || out == 0)
+        return refuse(QStringLiteral("the next outbound number is empty, not a number or too large to follow"));
+    uint64_t in = 0;
+    if (lines.size() > 1 && !number(lines.at(1), &in))
+        return refuse(QStringLiteral("the inbound number is not a number or too large to follow"));
+    QList<PendingAck> ledger;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> parts = lines.at(i).trimmed().split(' ');
+        uint64_t seq = 0;
+        bool msOk = false;
+        const qlonglong sentAt = parts.value(2).toLongLong(&msOk);
+        const QByteArray id = QByteArray::fromPercentEncoding(parts.value(3));
+        if (parts.size() != 4 || parts.at(0) != "unacked" || !number(parts.at(1), &seq) || seq == 0 || seq >= out ||
+            !msOk || id.isEmpty())
+            return refuse(QStringLiteral("line %1 of the unanswered-order ledger is damaged").arg(i + 1));
+        PendingAck p;
+        p.clOrdId = id;
+        p.seq = seq;
+        p.sentAtMs = sentAt;
+        p.overdueAlarmed = true; // named at the next logon instead
+        p.inFlightAtDisconnect = true;
+        p.fromEarlierRun = true;
+        ledger.append(p);
     }
     nextOutSeq_ = out;
-    if (lines.size() > 1) {
-        bool inOk = false;
-        const qulonglong in = lines.at(1).trimmed().toULongLong(&inOk);
-        if (inOk)
-            expectedAtDrop_ = in;
-    }
-    persistedInSeq_ = expectedAtDrop_;
-    logFormatted(LogLevel::Info, "fix_session: restored msgSeqNum={} from {}", nextOutSeq_,
-                 fixStd(config_.sequenceFile));
+    expectedAtDrop_ = in;
+    persistedInSeq_ = in;
+    pendingAcks_ = ledger;
+    logFormatted(LogLevel::Info, "fix_session: restored msgSeqNum={} from {} ({} unanswered order(s))", nextOutSeq_,
+                 fixStd(config_.sequenceFile), pendingAcks_.size());
 }
 
-uint64_t FixSession::takeOutSeq(bool* persisted) {
+bool FixSession::resetSequenceStore(QString* why) {
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (state_ != State::OffLine && state_ != State::CircuitOpen && state_ != State::Reconnecting)
+        return fail(QStringLiteral("The message numbers are not reset while the broker link is up."));
+    if (reconnectTimer_)
+        reconnectTimer_->stop();
+    const QString path = config_.sequenceFile;
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        const QString aside = path + QStringLiteral(".refused-") +
+                              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (!QFile::rename(path, aside))
+            return fail(QStringLiteral("%1 could not be set aside, so the numbering was not reset.").arg(path));
+        logFormatted(LogLevel::Warn, "fix_session: sequence file {} set aside as {} by the trader", fixStd(path),
+                     fixStd(aside));
+    }
+    seqStoreBroken_ = false;
+    seqStoreProblem_.clear();
+    persistFailedAlarmed_ = false;
+    nextOutSeq_ = 1;
+    expectedAtDrop_ = 0;
+    expectedInSeq_ = 0;
+    persistedInSeq_ = 0;
+    pendingAcks_.clear();
+    if (!persistSeq())
+        return fail(QStringLiteral("%1 could not be written.").arg(path));
+    logFormatted(LogLevel::Warn, "fix_session: numbering reset to 1 by the trader");
+    return true;
+}
+
+uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId) {
+    if (nextOutSeq_ >= kMaxSeqNum) {
+        // Never wraps: a number past the bound would make the broker drop or misread everything.
+        *persisted = false;
+        return 0;
+    }
     const uint64_t seq = nextOutSeq_;
     ++nextOutSeq_;
+    if (!orderClOrdId.isEmpty()) {
+        pendingAcks_.append(PendingAck{orderClOrdId, seq, fixNowMs(), false, false, false});
+        while (pendingAcks_.size() > 512) {
+            logFormatted(LogLevel::Error, "fix_session: un-acked order ledger overflowed, stopped watching clOrdId={}",
+                         fixStd(pendingAcks_.first().clOrdId));
+            pendingAcks_.removeFirst();
+        }
+    }
     *persisted = persistSeq();
+    if (!*persisted && !orderClOrdId.isEmpty() && !pendingAcks_.isEmpty() && pendingAcks_.last().seq == seq)
+        pendingAcks_.removeLast();
     if (*persisted && g_fixAfterPersistHook)
         g_fixAfterPersistHook(seq);
     return seq;
@@ -667,21 +758,40 @@ void FixSession::handleLogonResponse(const Fields& fields) {
     backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     failureTimes_.clear();
     heartbeatTimer_->start(config_.heartBtIntSecs * 1000);
-    if (config_.reconcileOnLogon) {
+    alarmUnansweredAtLogon();
+    if (config_.reconcileOnLogon)
         beginReconciliation();
-        return;
-    }
-    int carried = 0;
+}
+
+QList<QByteArray> FixSession::unansweredOrders() const {
+    QList<QByteArray> ids;
     for (const PendingAck& p : pendingAcks_)
-        carried += p.inFlightAtDisconnect ? 1 : 0;
-    if (carried > 0)
-        raiseAlarm(Alarm::ReconcileUnavailable,
-                   QStringLiteral("The session is back, but the broker-book check is switched off, so I still can't "
-                                  "tell you what happened to the %1 order(s) that were unanswered when the link "
-                                  "dropped. Check the broker's own screen.")
-                       .arg(carried),
-                   QStringLiteral("reconcileOnLogon=false with %1 un-acked order(s) carried across a disconnect")
-                       .arg(carried));
+        if ((p.inFlightAtDisconnect || p.fromEarlierRun) && !ids.contains(p.clOrdId))
+            ids.append(p.clOrdId);
+    return ids;
+}
+
+void FixSession::alarmUnansweredAtLogon() {
+    const QList<QByteArray> ids = unansweredOrders();
+    if (ids.isEmpty())
+        return;
+    QStringList names;
+    for (const QByteArray& id : ids)
+        names << QString::fromUtf8(id);
+    const QString tail =
+        config_.reconcileOnLogon
+            ? QStringLiteral("I'm checking the broker's book now and asking it about each of them.")
+            : QStringLiteral("I'm asking the broker about each of them; the broker-book check is switched off, so "
+                             "check the broker's own screen as well.");
+    raiseAlarm(Alarm::OrderInFlightAtDisconnect,
+               QStringLiteral("The session is back. %1 order(s) of mine were sent (or about to be) before the link or "
+                              "the terminal stopped, and nothing has answered them: %2. I don't know whether they "
+                              "are working at the broker. They show as unknown, and I send no new order on their "
+                              "symbols until the broker answers or you settle them. %3")
+                   .arg(ids.size())
+                   .arg(names.join(QStringLiteral(", ")), tail),
+               QStringLiteral("logon with %1 unanswered order(s): %2").arg(ids.size()).arg(names.join(',')));
+    emit unansweredAtLogon(ids);
 }
 
 void FixSession::handleHeartbeat(const Fields& fields) {
@@ -692,12 +802,38 @@ void FixSession::handleHeartbeat(const Fields& fields) {
 
 void FixSession::handleTestRequest(const Fields& fields) { sendHeartbeatResponse(fields.value(112)); }
 
-void FixSession::handleLogoutFromPeer(const Fields&) {
-    logFormatted(LogLevel::Info, "fix_session: peer-initiated logout received");
+void FixSession::handleLogoutFromPeer(const Fields& fields) {
+    // The broker's reason ("MsgSeqNum too low, expecting 55") is the one thing that says how to
+    // get back on: it is kept for the trader and logged.
+    peerLogoutText_ = QString::fromUtf8(fields.value(58)).trimmed();
+    if (peerLogoutText_.isEmpty())
+        logFormatted(LogLevel::Info, "fix_session: peer-initiated logout received");
+    else
+        logFormatted(LogLevel::Warn, "fix_session: peer-initiated logout received: {}", fixStd(peerLogoutText_));
     logoutTimer_->stop();
     transitionTo(State::OffLine);
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->disconnectFromHost();
+}
+
+bool FixSession::requestOrderStatus(const QByteArray& clOrdId, const QString& symbol, int side) {
+    if (state_ != State::Online || clOrdId.isEmpty() || symbol.isEmpty())
+        return false;
+    bool persisted = false;
+    const uint64_t seq = takeOutSeq(&persisted);
+    const QByteArray frame = buildFixFrame("H", {{49, config_.senderCompId},
+                                                 {56, config_.targetCompId},
+                                                 {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                                                 {52, fixSendingTimeUtc()},
+                                                 {11, clOrdId},
+                                                 {55, symbol.toUtf8()},
+                                                 {54, side == 0   ? QByteArray("1")
+                                                      : side == 2 ? "5"
+                                                                  : "2"}});
+    if (!persisted || !writeGuarded(frame))
+        return false;
+    logFormatted(LogLevel::Info, "fix_session: asked the broker for the status of {}", fixStd(clOrdId));
+    return true;
 }
 
 } // namespace quorvane

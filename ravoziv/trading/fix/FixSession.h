@@ -47,6 +47,9 @@ public:
         CredentialsOverPlaintext,
         ReconcileUnavailable,
         ReconcileMismatch,
+        // Raised by the live route, not the session: a fill it could not book, a bust of a fill
+        // never booked, an OrdStatus it does not know, a reused ExecID, unknown orders at logon.
+        RouteAlarm,
     };
     Q_ENUM(Alarm)
 
@@ -56,6 +59,8 @@ public:
         int64_t sentAtMs = 0;
         bool overdueAlarmed = false;
         bool inFlightAtDisconnect = false;
+        // Read back from the sequence store: sent (or maybe sent) by an earlier run.
+        bool fromEarlierRun = false;
     };
     struct BrokerWorkingOrder {
         QByteArray clOrdId;
@@ -111,6 +116,11 @@ public:
     };
 
     static constexpr int kMaxResendAttempts_ = 3;
+    // The highest MsgSeqNum this session ever stores or sends. A store holding more (2^64-1 or
+    // anything the next message could not follow without wrapping) is refused, not trusted.
+    static constexpr uint64_t kMaxSeqNum = (uint64_t(1) << 62);
+    // The most a sequence store can hold: two numbers and the unanswered-order ledger.
+    static constexpr qint64 kMaxSequenceFileBytes = 256 * 1024;
 
     explicit FixSession(FixSessionConfig config, QObject* parent = nullptr);
     ~FixSession() override;
@@ -138,6 +148,25 @@ public:
     uint64_t expectedInSeq() const { return expectedInSeq_; }
     const FixSessionConfig& config() const { return config_; }
     int pendingAckCount() const { return static_cast<int>(pendingAcks_.size()); }
+    const QList<PendingAck>& pendingAcks() const { return pendingAcks_; }
+    // The orders sent before the link was lost (in this run or an earlier one) that nothing
+    // has answered since.
+    QList<QByteArray> unansweredOrders() const;
+
+    // A sequence store that could not be trusted (damaged, unreadable, a number the next message
+    // cannot follow): the session neither logs on nor writes the file until the trader resets
+    // it, having agreed the numbering with the broker.
+    bool sequenceStoreRefused() const { return seqStoreBroken_; }
+    QString sequenceStoreProblem() const { return seqStoreProblem_; }
+    // Sets the refused file aside (".refused-<time>") and starts the numbering again at 1.
+    // Refused while the link is up.
+    bool resetSequenceStore(QString* why = nullptr);
+
+    // An OrderStatusRequest for one order; false when the session is not online.
+    bool requestOrderStatus(const QByteArray& clOrdId, const QString& symbol, int side);
+
+    // Text(58) of the broker's last Logout, empty when it gave none; cleared at each connect.
+    QString peerLogoutText() const { return peerLogoutText_; }
 
     static bool runSeqReframeSelfTest(QString* out = nullptr);
 
@@ -149,6 +178,9 @@ public:
 
 signals:
     void stateChanged(quorvane::FixSession::State newState);
+    // After a logon, the ClOrdIDs the unanswered ledger names (from before a drop or a restart),
+    // already alarmed; the route shows them unknown and asks the broker for their status.
+    void unansweredAtLogon(const QList<QByteArray>& clOrdIds);
     void executionReport(const QByteArray& clOrdId, char execType, char ordStatus, double cumQty, double avgPx,
                          double lastPx, double lastQty, bool hasCommission, double commission);
     void brokerRejected(const QByteArray& clOrdId, const QByteArray& reasonText);
@@ -185,7 +217,11 @@ private:
     bool persistSeq();
     uint64_t inboundMark() const;
     void loadPersistedSeq();
-    uint64_t takeOutSeq(bool* persisted);
+    // Takes the next number and persists it; an order's ClOrdID joins the unanswered ledger in
+    // the same write, so a crash before its bytes leave still names it after the restart.
+    uint64_t takeOutSeq(bool* persisted, const QByteArray& orderClOrdId = {});
+    void dropPendingAcks(const QByteArray& clOrdId, const QByteArray& origClOrdId);
+    void alarmUnansweredAtLogon();
     bool writeGuarded(const QByteArray& bytes);
 
     void sendLogon();
@@ -211,8 +247,7 @@ private:
     void handleResendRequestFromPeer(const QHash<int, QByteArray>& fields);
     void onTlsHandshakeRefused(const QString& errors);
 
-    uint64_t writeOrderBytes(const QByteArray& message);
-    void trackPendingAck(const QByteArray& clOrdId, uint64_t seq);
+    uint64_t writeOrderBytes(const QByteArray& message, const QByteArray& clOrdId);
     void handleExecutionReport(const QHash<int, QByteArray>& fields);
     FixExecution executionFrom(const QHash<int, QByteArray>& fields) const;
     void handleBusinessReject(const QHash<int, QByteArray>& fields);
@@ -258,6 +293,10 @@ private:
     uint64_t expectedAtDrop_ = 0;
 
     QList<PendingAck> pendingAcks_;
+    bool ledgerDirty_ = false;
+    QString peerLogoutText_;
+    // ExecIDs seen on this connection, each with the order it named: FIX promises an ExecID
+    // unique only within a trading day, so a reused one on another order is a new report.
     QSet<QByteArray> seenExecIds_;
     QList<QByteArray> execIdOrder_;
     int backoffSecs_ = 1;

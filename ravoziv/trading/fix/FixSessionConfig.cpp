@@ -94,6 +94,10 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
     fixConfigReadInt(o, "reconcileTimeoutSecs", &c.reconcileTimeoutSecs);
     c.brokerAccount = fixConfigText(o, "brokerAccount", c.brokerAccount);
     c.positionsClearingDate = fixConfigText(o, "positionsClearingDate", c.positionsClearingDate);
+    // With an account to ask about, the broker's book is checked at every logon unless the file
+    // switches it off: after a drop or a crash it is the only word on what really stands.
+    if (!o.contains(QLatin1StringView("reconcileOnLogon")) || !o.value(QLatin1StringView("reconcileOnLogon")).isBool())
+        c.reconcileOnLogon = !c.brokerAccount.trimmed().isEmpty();
 
     const bool fromKeychain = o.value(QLatin1StringView("password_keychain")).toBool(false);
     if (fromKeychain) {

@@ -29,6 +29,7 @@ struct FixSessionConfig {
     QString tlsCaFile;
     QString tlsPeerName;
     int orderAckTimeoutSecs = 10;
+    // Read from the file; when it does not say, on exactly when it names a broker account.
     bool reconcileOnLogon = false;
     int reconcileTimeoutSecs = 20;
     QString brokerAccount;

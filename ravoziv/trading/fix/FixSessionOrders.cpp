@@ -23,10 +23,12 @@ bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId)
     if (message.isEmpty())
         return false;
     if (state_ == State::Online) {
-        const uint64_t seq = writeOrderBytes(message);
+        if (clOrdId.isEmpty())
+            logFormatted(LogLevel::Warn,
+                         "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
+        const uint64_t seq = writeOrderBytes(message, clOrdId);
         if (seq == 0)
             return false;
-        trackPendingAck(clOrdId, seq);
         logFormatted(LogLevel::Info, "fix_session: sent order clOrdId={} size={} seq={}", fixOrdStd(clOrdId),
                      message.size(), seq);
         return true;
@@ -59,37 +61,34 @@ bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId)
     return false;
 }
 
-uint64_t FixSession::writeOrderBytes(const QByteArray& message) {
+uint64_t FixSession::writeOrderBytes(const QByteArray& message, const QByteArray& clOrdId) {
     // The engine's encoder carries its own default CompIDs and time; only this session's
     // identity, number and clock go on the wire.
     if (fix::parseFixFields(message).value(35).isEmpty())
         return 0;
     bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted);
+    const uint64_t seq = takeOutSeq(&persisted, clOrdId);
+    if (!persisted)
+        return 0;
     const QByteArray frame =
         fix::restampHeader(message, config_.senderCompId, config_.targetCompId, seq, fixSendingTimeUtc());
-    if (persisted)
-        writeGuarded(frame);
+    writeGuarded(frame);
     return seq;
 }
 
-void FixSession::trackPendingAck(const QByteArray& clOrdId, uint64_t seq) {
-    if (config_.orderAckTimeoutSecs <= 0)
-        return;
-    if (clOrdId.isEmpty()) {
-        logFormatted(LogLevel::Warn,
-                     "fix_session: order sent with no ClOrdID — it cannot be named by the ack watchdog");
-        return;
-    }
-    pendingAcks_.append(PendingAck{clOrdId, seq, QDateTime::currentMSecsSinceEpoch(), false, false});
-    while (pendingAcks_.size() > 512) {
-        logFormatted(LogLevel::Error, "fix_session: un-acked order ledger overflowed, stopped watching clOrdId={}",
-                     fixOrdStd(pendingAcks_.first().clOrdId));
-        pendingAcks_.removeFirst();
+void FixSession::dropPendingAcks(const QByteArray& clOrdId, const QByteArray& origClOrdId) {
+    for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
+        const QByteArray& id = pendingAcks_.at(i).clOrdId;
+        if ((!clOrdId.isEmpty() && id == clOrdId) || (!origClOrdId.isEmpty() && id == origClOrdId)) {
+            pendingAcks_.removeAt(i);
+            ledgerDirty_ = true;
+        }
     }
 }
 
 void FixSession::onAckWatchdogTick() {
+    if (ledgerDirty_ && !seqStoreBroken_)
+        persistSeq();
     if (config_.orderAckTimeoutSecs <= 0 || pendingAcks_.isEmpty())
         return;
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -122,9 +121,11 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     }
     if (execType == "I") {
         // An order-status answer outside a book check changes status only; it books nothing,
-        // so it needs no ExecID.
-        if (!clOrdId.isEmpty() && ordStatus.size() == 1)
+        // so it needs no ExecID. It answers the order all the same.
+        if (!clOrdId.isEmpty() && ordStatus.size() == 1) {
+            dropPendingAcks(clOrdId, fields.value(41));
             emit executionDetail(executionFrom(fields));
+        }
         return;
     }
     if (execType.size() != 1 || clOrdId.isEmpty() || ordStatus.size() != 1) {
@@ -143,18 +144,19 @@ void FixSession::handleExecutionReport(const Fields& fields) {
                        .arg(QString::fromUtf8(clOrdId), QString::fromUtf8(execType)));
         return;
     }
-    const QByteArray orig = fields.value(41);
-    for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
-        const QByteArray& id = pendingAcks_.at(i).clOrdId;
-        if (id == clOrdId || (!orig.isEmpty() && id == orig))
-            pendingAcks_.removeAt(i);
-    }
-    if (seenExecIds_.contains(execId)) {
-        logFormatted(LogLevel::Info, "fix_session: dropping duplicate ExecID={}", fixOrdStd(execId));
+    dropPendingAcks(clOrdId, fields.value(41));
+    // A repeat is the same ExecID on the same order; a counterparty that restarted its counter
+    // reuses ExecIDs on other orders, and those reports are new (the route books and alarms).
+    const QByteArray orderKey = fields.value(37).isEmpty() ? clOrdId : fields.value(37);
+    const QByteArray seenKey =
+        execId + '\x1f' + orderKey + '\x1f' + clOrdId + '\x1f' + fields.value(75) + '\x1f' + fields.value(60);
+    if (seenExecIds_.contains(seenKey)) {
+        logFormatted(LogLevel::Info, "fix_session: dropping duplicate ExecID={} on {}", fixOrdStd(execId),
+                     fixOrdStd(clOrdId));
         return;
     }
-    seenExecIds_.insert(execId);
-    execIdOrder_.append(execId);
+    seenExecIds_.insert(seenKey);
+    execIdOrder_.append(seenKey);
     while (execIdOrder_.size() > 8192)
         seenExecIds_.remove(execIdOrder_.takeFirst());
 
@@ -193,6 +195,8 @@ FixExecution FixSession::executionFrom(const Fields& fields) const {
     if (!e.hasCommission)
         e.commission = 0;
     e.text = fields.value(58);
+    e.transactTime = fields.value(60);
+    e.tradeDate = fields.value(75);
     return e;
 }
 

@@ -118,14 +118,14 @@ bool FixSession::runSeqReframeSelfTest(QString* out) {
               "a bare SequenceReset-Reset reports the skip, never walks past it in silence");
         check(alarmIsCritical(Alarm::InboundGapUnrecovered), "a stepped-over range is CRITICAL, not a chirp");
 
-        s1.trackPendingAck("ORD-1", 5001);
-        s1.trackPendingAck("ORD-2", 5002);
+        s1.pendingAcks_.append(PendingAck{"ORD-1", 5001});
+        s1.pendingAcks_.append(PendingAck{"ORD-2", 5002});
         check(s1.pendingAcks_.size() == 2, "sent orders enter the un-acked ledger");
         s1.pendingAcks_.removeIf([](const PendingAck& p) { return p.clOrdId == "ORD-1"; });
         check(s1.pendingAcks_.size() == 1, "an ack clears its order");
         s1.pendingAcks_.removeIf([](const PendingAck& p) { return p.clOrdId == "ORD-9" || p.clOrdId == "ORD-2"; });
         check(s1.pendingAcks_.isEmpty(), "a cancel/replace ack clears via OrigClOrdID");
-        s1.trackPendingAck("ORD-3", 5003);
+        s1.pendingAcks_.append(PendingAck{"ORD-3", 5003});
         s1.handleReject(fixSelfFields({{35, "3"}, {34, "161"}, {45, "5003"}, {58, "bad tag"}}));
         check(s1.pendingAcks_.isEmpty() && rejectedId == "ORD-3", "a session reject answers and names its order");
         s1.state_ = State::Reconnecting;

@@ -42,7 +42,7 @@ void FixSession::drainInboundBuffer() {
         if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
             break; // the frame took the link down; what follows it is not ours to read
     }
-    if (inboundMark() != persistedInSeq_)
+    if (inboundMark() != persistedInSeq_ || ledgerDirty_)
         persistSeq();
 }
 
@@ -343,6 +343,7 @@ void FixSession::handleReject(const Fields& fields) {
             if (pendingAcks_.at(i).seq == refSeq) {
                 clOrdId = pendingAcks_.at(i).clOrdId;
                 pendingAcks_.removeAt(i);
+                ledgerDirty_ = true;
             }
         }
     }

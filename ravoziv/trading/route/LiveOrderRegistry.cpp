@@ -82,8 +82,33 @@ void LiveOrderRegistry::ensureSchema() {
     if (!hasTif)
         db_.exec(QStringLiteral("ALTER TABLE route_orders ADD COLUMN tif INTEGER"));
     db_.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS route_execs (exec_id TEXT PRIMARY KEY, clordid TEXT, exec_type TEXT, symbol TEXT, "
-        "buy INTEGER, qty INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0)"));
+        "CREATE TABLE IF NOT EXISTS route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, "
+        "qty INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT '', "
+        "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))"));
+    // Databases that keyed an execution on its ExecID alone move over with their order as the
+    // key and no date: a replay of one of those fills still finds it.
+    bool hasOrderKey = false;
+    {
+        QSqlQuery cols(db_.database());
+        if (cols.exec(QStringLiteral("PRAGMA table_info(route_execs)")))
+            while (cols.next())
+                hasOrderKey = hasOrderKey || cols.value(1).toString() == QLatin1String("order_key");
+    }
+    if (!hasOrderKey) {
+        TradingTransaction tx(db_);
+        db_.exec(QStringLiteral("ALTER TABLE route_execs RENAME TO route_execs_by_id"));
+        db_.exec(QStringLiteral(
+            "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
+            "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT '', "
+            "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))"));
+        db_.exec(QStringLiteral("INSERT INTO route_execs SELECT exec_id, clordid, exec_type, symbol, buy, qty, price, "
+                                "ref_exec_id, reversed, COALESCE(clordid, ''), '' FROM route_execs_by_id"));
+        db_.exec(QStringLiteral("DROP TABLE route_execs_by_id"));
+        tx.commit();
+    }
+    db_.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS route_pending (new_clordid TEXT PRIMARY KEY, orig_clordid TEXT, "
+                       "is_replace INTEGER, price REAL, stop_px REAL)"));
     db_.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS live_book (symbol TEXT PRIMARY KEY, qty INTEGER, avg_price REAL, broker_pnl REAL, "
         "has_broker_pnl INTEGER, broker_owned INTEGER)"));
@@ -176,46 +201,115 @@ int LiveOrderRegistry::markUnansweredUnknown() {
     return q.exec() ? q.numRowsAffected() : 0;
 }
 
-bool LiveOrderRegistry::hasExecution(const QByteArray& execId) const { return execution(execId).has_value(); }
+namespace {
+
+bool regSameOrder(const BookedExecution& b, const ExecutionKey& k) {
+    const auto eq = [](const QByteArray& a, const QByteArray& c) { return !a.isEmpty() && a == c; };
+    return eq(b.orderKey, k.orderKey) || eq(b.clOrdId, k.clOrdId) || eq(b.clOrdId, k.origClOrdId) ||
+           eq(b.orderKey, k.clOrdId) || eq(b.clOrdId, k.orderKey);
+}
+
+bool regSameDay(const BookedExecution& b, const ExecutionKey& k) {
+    return b.tradeDate.isEmpty() || k.tradeDate.isEmpty() || b.tradeDate == k.tradeDate;
+}
+
+} // namespace
+
+QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& execId) const {
+    QList<BookedExecution> out;
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT exec_id, clordid, exec_type, symbol, buy, qty, price, ref_exec_id, reversed, "
+                             "order_key, trade_date FROM route_execs WHERE exec_id=? ORDER BY rowid"));
+    q.addBindValue(QString::fromUtf8(execId));
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        BookedExecution e;
+        e.execId = q.value(0).toByteArray();
+        e.clOrdId = q.value(1).toByteArray();
+        const QString t = q.value(2).toString();
+        e.execType = t.isEmpty() ? 0 : t.at(0).toLatin1();
+        e.symbol = q.value(3).toString();
+        e.buy = q.value(4).toInt() != 0;
+        e.qty = q.value(5).toInt();
+        e.price = q.value(6).toDouble();
+        e.refExecId = q.value(7).toByteArray();
+        e.reversed = q.value(8).toInt() != 0;
+        e.orderKey = q.value(9).toByteArray();
+        e.tradeDate = q.value(10).toString();
+        out.append(e);
+    }
+    return out;
+}
+
+bool LiveOrderRegistry::hasExecution(const QByteArray& execId) const { return !executionsWithId(execId).isEmpty(); }
+
+bool LiveOrderRegistry::hasExecution(const ExecutionKey& key) const { return execution(key).has_value(); }
+
+std::optional<BookedExecution> LiveOrderRegistry::execution(const ExecutionKey& key) const {
+    for (const BookedExecution& b : executionsWithId(key.execId))
+        if (regSameOrder(b, key) && regSameDay(b, key))
+            return b;
+    return std::nullopt;
+}
+
+std::optional<BookedExecution> LiveOrderRegistry::sameExecIdOnOtherOrder(const ExecutionKey& key) const {
+    for (const BookedExecution& b : executionsWithId(key.execId))
+        if (!regSameOrder(b, key) && regSameDay(b, key))
+            return b;
+    return std::nullopt;
+}
 
 bool LiveOrderRegistry::insertExecution(const BookedExecution& e) {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("INSERT INTO route_execs (exec_id, clordid, exec_type, symbol, buy, qty, price, "
-                             "ref_exec_id, reversed) VALUES (?,?,?,?,?,?,?,?,?)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO route_execs (exec_id, clordid, exec_type, symbol, buy, qty, price, "
+        "ref_exec_id, reversed, order_key, trade_date) VALUES (?,?,?,?,?,?,?,?,?,COALESCE(?, ''),COALESCE(?, ''))"));
     for (const QVariant& v :
          {QVariant(QString::fromUtf8(e.execId)), QVariant(QString::fromUtf8(e.clOrdId)),
           QVariant(QString(QLatin1Char(e.execType ? e.execType : '?'))), QVariant(e.symbol), QVariant(e.buy ? 1 : 0),
-          QVariant(e.qty), QVariant(e.price), QVariant(QString::fromUtf8(e.refExecId)), QVariant(e.reversed ? 1 : 0)})
+          QVariant(e.qty), QVariant(e.price), QVariant(QString::fromUtf8(e.refExecId)), QVariant(e.reversed ? 1 : 0),
+          QVariant(QString::fromUtf8(e.orderKey.isEmpty() ? e.clOrdId : e.orderKey)), QVariant(e.tradeDate)})
         q.addBindValue(v);
     return q.exec();
 }
 
-std::optional<BookedExecution> LiveOrderRegistry::execution(const QByteArray& execId) const {
+bool LiveOrderRegistry::markReversed(const BookedExecution& e) {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("SELECT exec_id, clordid, exec_type, symbol, buy, qty, price, ref_exec_id, reversed FROM "
-                             "route_execs WHERE exec_id=?"));
-    q.addBindValue(QString::fromUtf8(execId));
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    BookedExecution e;
-    e.execId = q.value(0).toByteArray();
-    e.clOrdId = q.value(1).toByteArray();
-    const QString t = q.value(2).toString();
-    e.execType = t.isEmpty() ? 0 : t.at(0).toLatin1();
-    e.symbol = q.value(3).toString();
-    e.buy = q.value(4).toInt() != 0;
-    e.qty = q.value(5).toInt();
-    e.price = q.value(6).toDouble();
-    e.refExecId = q.value(7).toByteArray();
-    e.reversed = q.value(8).toInt() != 0;
-    return e;
+    q.prepare(QStringLiteral("UPDATE route_execs SET reversed=1 WHERE exec_id=? AND order_key=COALESCE(?, '') AND "
+                             "trade_date=COALESCE(?, '')"));
+    q.addBindValue(QString::fromUtf8(e.execId));
+    q.addBindValue(QString::fromUtf8(e.orderKey));
+    q.addBindValue(e.tradeDate);
+    return q.exec() && q.numRowsAffected() == 1;
 }
 
-bool LiveOrderRegistry::markReversed(const QByteArray& execId) {
+bool LiveOrderRegistry::insertPending(const PendingRequest& r) {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("UPDATE route_execs SET reversed=1 WHERE exec_id=?"));
-    q.addBindValue(QString::fromUtf8(execId));
-    return q.exec() && q.numRowsAffected() == 1;
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO route_pending (new_clordid, orig_clordid, is_replace, price, "
+                             "stop_px) VALUES (?,?,?,?,?)"));
+    for (const QVariant& v : {QVariant(QString::fromUtf8(r.newClOrdId)), QVariant(QString::fromUtf8(r.origClOrdId)),
+                              QVariant(r.replace ? 1 : 0), QVariant(r.price), QVariant(r.stopPx)})
+        q.addBindValue(v);
+    return q.exec();
+}
+
+std::optional<LiveOrderRegistry::PendingRequest> LiveOrderRegistry::pending(const QByteArray& newClOrdId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral(
+        "SELECT new_clordid, orig_clordid, is_replace, price, stop_px FROM route_pending WHERE new_clordid=?"));
+    q.addBindValue(QString::fromUtf8(newClOrdId));
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return PendingRequest{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toInt() != 0,
+                          q.value(3).toDouble(), q.value(4).toDouble()};
+}
+
+void LiveOrderRegistry::removePending(const QByteArray& newClOrdId) {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("DELETE FROM route_pending WHERE new_clordid=?"));
+    q.addBindValue(QString::fromUtf8(newClOrdId));
+    q.exec();
 }
 
 QList<BookedExecution> LiveOrderRegistry::standingFills(const QString& symbol) const {

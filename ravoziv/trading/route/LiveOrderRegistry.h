@@ -50,6 +50,21 @@ struct BookedExecution {
     double price = 0;
     QByteArray refExecId;
     bool reversed = false;
+    // The order it belongs to (OrderID(37) when the broker gave one, else the ClOrdID) and its
+    // trade date ("yyyyMMdd", empty when the report did not say).
+    QByteArray orderKey;
+    QString tradeDate;
+};
+
+// Names one execution as FIX makes it unique: the ExecID on one order on one trade date. The
+// order matches by its key, its ClOrdID or the ClOrdID it replaced; an unknown date matches
+// any, so a replay that leaves the date out is never taken for a new fill.
+struct ExecutionKey {
+    QByteArray execId;
+    QByteArray orderKey;
+    QByteArray clOrdId;
+    QByteArray origClOrdId;
+    QString tradeDate;
 };
 
 class LiveOrderRegistry {
@@ -70,10 +85,28 @@ public:
     // At start: every order sent and never answered is marked unknown; returns how many.
     int markUnansweredUnknown();
 
+    // Any booking of this ExecID, on any order and date.
     bool hasExecution(const QByteArray& execId) const;
+    // This very execution (same ExecID, same order, a compatible date).
+    bool hasExecution(const ExecutionKey& key) const;
+    std::optional<BookedExecution> execution(const ExecutionKey& key) const;
+    // The same ExecID booked on another order on the same (or an unknown) trade date.
+    std::optional<BookedExecution> sameExecIdOnOtherOrder(const ExecutionKey& key) const;
     bool insertExecution(const BookedExecution& exec);
-    std::optional<BookedExecution> execution(const QByteArray& execId) const;
-    bool markReversed(const QByteArray& execId);
+    bool markReversed(const BookedExecution& exec);
+
+    // Replaces and cancels sent and not yet confirmed, by the ClOrdID the request carried: a
+    // confirmation without OrigClOrdID(41) still finds its order.
+    struct PendingRequest {
+        QByteArray newClOrdId;
+        QByteArray origClOrdId;
+        bool replace = false;
+        double price = 0;
+        double stopPx = 0;
+    };
+    bool insertPending(const PendingRequest& request);
+    std::optional<PendingRequest> pending(const QByteArray& newClOrdId) const;
+    void removePending(const QByteArray& newClOrdId);
     // The booked fills of a symbol still standing (not reversed), in booking order.
     QList<BookedExecution> standingFills(const QString& symbol) const;
 
@@ -84,6 +117,7 @@ public:
 
 private:
     void ensureSchema();
+    QList<BookedExecution> executionsWithId(const QByteArray& execId) const;
     TradingDatabase& db_;
 };
 

@@ -11,9 +11,12 @@
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
 #include "trading/store/commission.h"
+#include "market/SessionClock.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,6 +48,38 @@ QByteArray lrSnapshot(const QString& id, int side, const char* tif) {
     return QJsonDocument(QJsonObject{{QStringLiteral("orders"), QJsonArray{row}}}).toJson(QJsonDocument::Compact);
 }
 
+// The trade date a report belongs to: TradeDate(75) when sent, else the futures trade day of
+// its TransactTime(60); empty when it says neither, so it never looks like a new day.
+QString lrTradeDate(const FixExecution& e) {
+    const QByteArray d = e.tradeDate.trimmed();
+    if (d.size() == 8 && QDate::fromString(QString::fromLatin1(d), QStringLiteral("yyyyMMdd")).isValid())
+        return QString::fromLatin1(d);
+    const QString t = QString::fromLatin1(e.transactTime.trimmed());
+    QDateTime at = QDateTime::fromString(t, QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"));
+    if (!at.isValid())
+        at = QDateTime::fromString(t, QStringLiteral("yyyyMMdd-HH:mm:ss"));
+    if (!at.isValid())
+        return {};
+    at.setTimeZone(QTimeZone::utc());
+    const auto ymd = futuresTradeDay(at.toSecsSinceEpoch());
+    return QDate(static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                 static_cast<int>(static_cast<unsigned>(ymd.day())))
+        .toString(QStringLiteral("yyyyMMdd"));
+}
+
+ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId) {
+    return ExecutionKey{execId, e.orderId.isEmpty() ? e.clOrdId : e.orderId, e.clOrdId, e.origClOrdId, lrTradeDate(e)};
+}
+
+// The journal's import key of a fill: the same for a replay of it, different for a reused
+// ExecID on another order or another day.
+QString lrImportKey(const ExecutionKey& k) {
+    QString key = QStringLiteral("FIX:%1@%2").arg(QString::fromUtf8(k.execId), QString::fromUtf8(k.orderKey));
+    if (!k.tradeDate.isEmpty())
+        key += QLatin1Char('/') + k.tradeDate;
+    return key;
+}
+
 } // namespace
 
 LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
@@ -71,6 +106,11 @@ void LiveRoute::attach(FixSession* session) {
         return;
     connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
     connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
+    connections_.append(connect(session, &FixSession::stateChanged, this, [this](FixSession::State st) {
+        if (st == FixSession::State::Online)
+            onLoggedOn();
+    }));
+    connections_.append(connect(session, &FixSession::unansweredAtLogon, this, &LiveRoute::markUnanswered));
     QPointer<LiveRoute> self(this);
     session->setLocalOrdersProvider(
         [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });
@@ -129,6 +169,14 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         a.clOrdId = prior->clOrdId;
         logFormatted(LogLevel::Warn, "LiveRoute: intent {} already sent as {} - nothing sent again",
                      intent.intentKey.toStdString(), lrStd(prior->clOrdId));
+        return a;
+    }
+    if (const auto unknown = unknownOrderOn(symbol)) {
+        // Whatever that order did at the broker is not known: a new one could double the
+        // position. The trader settles it, or the broker's answer does.
+        a.refusal = tr_("Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it "
+                        "first: the broker's own screen says whether it is working.")
+                        .arg(QString::fromUtf8(unknown->clOrdId), symbol);
         return a;
     }
     if (entryGate_ && entryGate_(intent.action, symbol, lrSideIsBuy(intent.side), intent.qty)) {
@@ -246,8 +294,14 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
     } catch (const EngineError&) {
         return refuse(tr_("Broker connection unavailable, retry shortly"));
     }
-    if (!session_->sendOrder(message, clOrdId))
+    // The cancel's own id, as the encoder names it: a confirmation without OrigClOrdID(41)
+    // carries only this one.
+    const QByteArray cancelId = "cxl-" + clOrdId + "-" + QByteArray::number(number);
+    registry_.insertPending({cancelId, clOrdId, false, 0, 0});
+    if (!session_->sendOrder(message, clOrdId)) {
+        registry_.removePending(cancelId);
         return refuse(tr_("Broker session offline — cancel not sent"));
+    }
     RegisteredOrder next = *row;
     next.status = OrderStatus::PendingCancel;
     registry_.update(next);
@@ -297,8 +351,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
         const QByteArray now = FixSession::fixSendingTimeUtc();
         ModifyOrderResult r = ModifyOrderResult::call(
             clOrdId, row->symbol.toUtf8(), static_cast<unsigned char>(row->side), row->qty, newPrice, newStop,
-            static_cast<unsigned char>(row->ordType), number, cfg.senderCompId, cfg.targetCompId, now, now,
-            ordersJson);
+            static_cast<unsigned char>(row->ordType), number, cfg.senderCompId, cfg.targetCompId, now, now, ordersJson);
         if (!r)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
         if (r.status() != 0)
@@ -309,9 +362,9 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     }
     // The replace's own id, as the encoder names it: the broker's confirmation carries it.
     const QByteArray newId = "rep-" + clOrdId + "-" + QByteArray::number(number);
-    pendingReplaces_.insert(newId, PendingReplace{newPrice, newStop});
+    registry_.insertPending({newId, clOrdId, true, newPrice, newStop});
     if (!session_->sendOrder(message, newId)) {
-        pendingReplaces_.remove(newId);
+        registry_.removePending(newId);
         return refuse(tr_("Broker session offline — modify not sent"));
     }
     logFormatted(LogLevel::Info, "LiveRoute: replace {} of {} sent at {}", lrStd(newId), lrStd(clOrdId), price);
@@ -340,15 +393,19 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const int qty = static_cast<int>(std::llround(e.lastQty));
     if (symbol.isEmpty() || qty < 1 || !(e.lastPx > 0))
         return false;
+    const ExecutionKey key = lrKey(e, importId);
     const LiveBookMap before = book_;
     TradingTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(importId))
+    if (!tx.ok() || registry_.hasExecution(key))
         return false;
+    const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
     const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
-    const bool ok = registry_.insertExecution(
-                        BookedExecution{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false}) &&
+    BookedExecution booked{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false};
+    booked.orderKey = key.orderKey;
+    booked.tradeDate = key.tradeDate;
+    const bool ok = registry_.insertExecution(booked) &&
                     applyFillLocked(symbol, buy, qty, e.lastPx, fee.fee, fee.source, QString::fromUtf8(e.clOrdId),
-                                    row ? row->price : 0.0, QStringLiteral("FIX:") + QString::fromUtf8(importId));
+                                    row ? row->price : 0.0, lrImportKey(key));
     if (!ok || !tx.commit()) {
         book_ = before;
         logFormatted(LogLevel::Error, "LiveRoute: fill {} on {} could not be booked", lrStd(importId),
@@ -362,6 +419,16 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         logFormatted(LogLevel::Warn,
                      "LiveRoute: fill {} for an order this route never sent ({}) booked from the report",
                      lrStd(importId), lrStd(e.clOrdId));
+    if (reused) {
+        // Booked all the same: dropping it would leave the book short of a real fill.
+        alarm(tr_("Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already "
+                  "booked for order %6 (%7 @ %8). I booked the new fill as its own. Check both orders on the broker's "
+                  "own screen: a broker that restarted its counter reuses ids.")
+                  .arg(QString::fromUtf8(importId), QString::fromUtf8(e.clOrdId),
+                       buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), QString::number(qty),
+                       QString::number(e.lastPx, 'g', 15), QString::fromUtf8(reused->clOrdId),
+                       QString::number(reused->qty), QString::number(reused->price, 'g', 15)));
+    }
     SessionEventLog::instance().record(SessionEventKind::Fill, symbol,
                                        QStringLiteral("%1 %2 @ %3")
                                            .arg(buy ? QStringLiteral("BUY") : QStringLiteral("SELL"))
@@ -373,10 +440,15 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
+    const ExecutionKey key = lrKey(e, e.execId);
     TradingTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(e.execId))
+    if (!tx.ok() || registry_.hasExecution(key))
         return false; // this bust or correction was applied before
-    const auto ref = registry_.execution(e.execRefId);
+    // The fill it names is on the same order; its date may be an earlier one.
+    ExecutionKey refKey = key;
+    refKey.execId = e.execRefId;
+    refKey.tradeDate.clear();
+    const auto ref = registry_.execution(refKey);
     const QString symbol = ref ? ref->symbol : (row ? row->symbol : e.symbol.trimmed().toUpper());
     const bool buy = ref ? ref->buy : (row ? lrSideIsBuy(row->side) : lrFixSideIsBuy(e.side));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -389,7 +461,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     } else {
         // The journal keeps the fill and books its reversal; the live book is rebuilt from
         // the fills still standing, so its average is as if the busted fill never happened.
-        ok = registry_.markReversed(ref->execId) &&
+        ok = registry_.markReversed(*ref) &&
              store_.recordFillAt(
                  symbol, ref->buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), ref->qty, ref->price, 0.0, orderId,
                  0.0, liveAccount(), now, liveAccount(),
@@ -397,14 +469,16 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
                  0, QString());
     }
     BookedExecution marker{e.execId, e.clOrdId, e.execType, symbol, buy, 0, 0.0, e.execRefId, false};
+    marker.orderKey = key.orderKey;
+    marker.tradeDate = key.tradeDate;
     const int qty = static_cast<int>(std::llround(e.lastQty));
     if (ok && thenBook && qty >= 1 && e.lastPx > 0 && !symbol.isEmpty()) {
         marker.qty = qty;
         marker.price = e.lastPx;
         const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
         ok = store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, e.lastPx, fee.fee,
-                                 orderId, row ? row->price : 0.0, liveAccount(), now, liveAccount(),
-                                 QStringLiteral("FIX:") + QString::fromUtf8(e.execId), fee.source, QString());
+                                 orderId, row ? row->price : 0.0, liveAccount(), now, liveAccount(), lrImportKey(key),
+                                 fee.source, QString());
     }
     ok = ok && registry_.insertExecution(marker);
     if (ok && !symbol.isEmpty() && !book_.value(symbol).brokerOwned) {
@@ -425,7 +499,16 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
     return true;
 }
 
-void LiveRoute::handleExecution(const FixExecution& e) {
+void LiveRoute::handleExecution(const FixExecution& in) {
+    FixExecution e = in;
+    // A replace or cancel confirmation that leaves out OrigClOrdID(41) names only the id the
+    // request carried; the pending request says which order it was.
+    const std::optional<LiveOrderRegistry::PendingRequest> pendingReq = registry_.pending(e.clOrdId);
+    if (e.origClOrdId.isEmpty() && pendingReq && !registry_.byClOrdId(e.clOrdId)) {
+        e.origClOrdId = pendingReq->origClOrdId;
+        logFormatted(LogLevel::Info, "LiveRoute: report on {} without OrigClOrdID mapped back to {}", lrStd(e.clOrdId),
+                     lrStd(e.origClOrdId));
+    }
     std::optional<RegisteredOrder> row = registry_.byClOrdId(e.clOrdId);
     std::optional<RegisteredOrder> replaced;
     if (!row && !e.origClOrdId.isEmpty()) {
@@ -439,11 +522,11 @@ void LiveRoute::handleExecution(const FixExecution& e) {
             n.origClOrdId = row->clOrdId;
             n.replacedBy.clear();
             n.createdMs = QDateTime::currentMSecsSinceEpoch();
-            if (const auto it = pendingReplaces_.constFind(e.clOrdId); it != pendingReplaces_.constEnd()) {
-                n.price = it->price;
-                n.stopPx = it->stopPx;
-                pendingReplaces_.erase(it);
+            if (pendingReq && pendingReq->replace) {
+                n.price = pendingReq->price;
+                n.stopPx = pendingReq->stopPx;
             }
+            registry_.removePending(e.clOrdId);
             registry_.insert(n);
             replaced->replacedBy = e.clOrdId;
             replaced->status = OrderStatus::Cancelled;
@@ -455,6 +538,9 @@ void LiveRoute::handleExecution(const FixExecution& e) {
             row = n;
         }
     }
+    // A cancel's or a replace's answer that ends the request (done, or refused) drops it.
+    if (pendingReq && e.execType != '5' && e.execType != '6' && e.execType != 'E')
+        registry_.removePending(e.clOrdId);
     const RegisteredOrder* rowPtr = row ? &*row : nullptr;
 
     switch (e.execType) {
@@ -504,6 +590,91 @@ void LiveRoute::handleExecution(const FixExecution& e) {
     registry_.update(next);
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, status);
+}
+
+std::optional<RegisteredOrder> LiveRoute::unknownOrderOn(const QString& symbol) const {
+    const QString key = symbol.trimmed().toUpper();
+    for (const RegisteredOrder& o : registry_.all())
+        if (o.status == OrderStatus::Unknown && o.symbol.toUpper() == key)
+            return o;
+    return std::nullopt;
+}
+
+QList<RegisteredOrder> LiveRoute::unknownOrders() const {
+    QList<RegisteredOrder> out;
+    for (const RegisteredOrder& o : registry_.all())
+        if (o.status == OrderStatus::Unknown)
+            out.append(o);
+    return out;
+}
+
+bool LiveRoute::settleUnknown(const QByteArray& clOrdId, bool workingAtBroker, QString* why) {
+    auto row = registry_.byClOrdId(clOrdId);
+    if (!row || row->status != OrderStatus::Unknown) {
+        if (why)
+            *why = tr_("Order %1 is not unknown — nothing to settle").arg(QString::fromUtf8(clOrdId));
+        return false;
+    }
+    row->status = workingAtBroker ? OrderStatus::Working : OrderStatus::Cancelled;
+    row->acked = true;
+    registry_.update(*row);
+    mirrorToPanel(*row);
+    logFormatted(LogLevel::Warn, "LiveRoute: the trader settled unknown order {} as {}", lrStd(clOrdId),
+                 workingAtBroker ? "working" : "not working");
+    SessionEventLog::instance().record(
+        SessionEventKind::Note, row->symbol,
+        QStringLiteral("settled %1 as %2")
+            .arg(QString::fromUtf8(clOrdId), workingAtBroker ? QStringLiteral("working") : QStringLiteral("gone")));
+    emit orderStatusChanged(row->clOrdId, row->status);
+    if (why)
+        *why = tr_("Order %1 settled").arg(QString::fromUtf8(clOrdId));
+    return true;
+}
+
+void LiveRoute::askStatus(const RegisteredOrder& row) {
+    if (session_)
+        session_->requestOrderStatus(row.clOrdId, row.symbol, row.side);
+}
+
+void LiveRoute::markUnanswered(const QList<QByteArray>& clOrdIds) {
+    // The session has alarmed these; here they become unknown, show so and are asked about.
+    for (const QByteArray& id : clOrdIds) {
+        auto row = registry_.byClOrdId(id);
+        if (!row) {
+            // A replace or cancel request: its order is what may have changed.
+            if (const auto req = registry_.pending(id))
+                row = registry_.byClOrdId(req->origClOrdId);
+        }
+        if (!row)
+            continue;
+        if (row->status == OrderStatus::PendingNew || row->status == OrderStatus::Unknown) {
+            row->status = OrderStatus::Unknown;
+            registry_.update(*row);
+        }
+        mirrorToPanel(*row);
+        askStatus(*row);
+    }
+}
+
+void LiveRoute::onLoggedOn() {
+    // Orders the start found unanswered that the session's own ledger does not name (it
+    // alarms those itself) are alarmed here: every unknown order is named at each logon.
+    const QList<QByteArray> named = session_ ? session_->unansweredOrders() : QList<QByteArray>{};
+    QStringList ids;
+    for (const RegisteredOrder& o : unknownOrders()) {
+        mirrorToPanel(o);
+        if (named.contains(o.clOrdId))
+            continue;
+        ids << QStringLiteral("%1 (%2 %3 %4)")
+                   .arg(QString::fromUtf8(o.clOrdId), lrSideText(o.side), QString::number(o.qty), o.symbol);
+        askStatus(o);
+    }
+    if (ids.isEmpty())
+        return;
+    alarm(tr_("These orders were sent before the terminal stopped and nothing has answered them since: %1. I don't "
+              "know whether they are working at the broker. They show as unknown in the orders panel, and I send no "
+              "new order on their symbols until the broker answers or you settle them.")
+              .arg(ids.join(QStringLiteral(", "))));
 }
 
 void LiveRoute::handleReconciliation(const FixSession::ReconcileReport& report) {

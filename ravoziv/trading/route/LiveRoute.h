@@ -74,6 +74,14 @@ public:
     LiveOrderRegistry& registry() { return registry_; }
     // How many unanswered orders the start found and marked unknown.
     int unknownAtStart() const { return unknownAtStart_; }
+    // The first order on the symbol whose fate is unknown; while there is one, no new order
+    // on that symbol is sent.
+    std::optional<RegisteredOrder> unknownOrderOn(const QString& symbol) const;
+    QList<RegisteredOrder> unknownOrders() const;
+    // The trader settles an unknown order from the broker's own screen: working there (it
+    // stays on the books as working) or not (it ends as cancelled). False for an order that
+    // is not unknown.
+    bool settleUnknown(const QByteArray& clOrdId, bool workingAtBroker, QString* why = nullptr);
 
     QList<FixSession::LocalWorkingOrder> localWorkingOrders() const;
     QList<FixSession::LocalPosition> localPositions() const;
@@ -88,6 +96,9 @@ signals:
     void routeAlarm(const QString& text);
 
 private:
+    void onLoggedOn();
+    void markUnanswered(const QList<QByteArray>& clOrdIds);
+    void askStatus(const RegisteredOrder& row);
     bool bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId);
     bool reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row);
     bool applyFillLocked(const QString& symbol, bool buy, int qty, double price, double fee, int feeSource,
@@ -104,12 +115,6 @@ private:
     std::function<bool(const QString&, const QString&, bool, int)> entryGate_;
     int unknownAtStart_ = 0;
     QList<QMetaObject::Connection> connections_;
-    struct PendingReplace {
-        double price = 0;
-        double stopPx = 0;
-    };
-    // Replaces sent and not yet confirmed, by their new ClOrdID.
-    QHash<QByteArray, PendingReplace> pendingReplaces_;
 };
 
 } // namespace quorvane

@@ -79,6 +79,12 @@ TEST(FixSessionConfig, ReadsKeysOverTheDefaults) {
              EXPECT_TRUE(c.brokerAccount.isEmpty());
              EXPECT_FALSE(c.reconcileOnLogon);
          }},
+        // With an account to ask about, the book is checked at logon unless the file says no.
+        {R"({"brokerAccount": "ACC1"})", true, [](const FixSessionConfig& c) { EXPECT_TRUE(c.reconcileOnLogon); }},
+        {R"({"brokerAccount": "ACC1", "reconcileOnLogon": false})", true,
+         [](const FixSessionConfig& c) { EXPECT_FALSE(c.reconcileOnLogon); }},
+        {R"({"brokerAccount": "  "})", true, [](const FixSessionConfig& c) { EXPECT_FALSE(c.reconcileOnLogon); }},
+        {R"({"reconcileOnLogon": true})", true, [](const FixSessionConfig& c) { EXPECT_TRUE(c.reconcileOnLogon); }},
         {R"([1, 2])", false, nullptr},
         {R"({"port": )", false, nullptr},
     };

@@ -113,11 +113,14 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     FixWorld w;
     auto s = w.make();
     ASSERT_TRUE(w.online(*s));
-    w.acceptor.send("5", {{58, "end of day"}});
+    w.acceptor.send("5", {{58, "MsgSeqNum too low, expecting 55"}});
     ASSERT_TRUE(w.waitState(*s, State::OffLine));
+    EXPECT_EQ(s->peerLogoutText(), QStringLiteral("MsgSeqNum too low, expecting 55")) << "the broker's reason is kept";
     QTest::qWait(1300);
     EXPECT_EQ(s->state(), State::OffLine) << "no reconnect after a requested close";
     EXPECT_EQ(w.acceptor.connections(), 1);
+    s->connectToBroker();
+    EXPECT_TRUE(s->peerLogoutText().isEmpty()) << "a new connection starts without the old reason";
 }
 
 TEST(FixSessionLink, OrderlyLogoutWaitsForTheAnswer) {
@@ -179,7 +182,8 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
               QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
-    const bool critical[] = {false, false, true, true, false, true, false, true, true, true, false, false, true, false};
-    for (int i = 0; i < 14; ++i)
+    const bool critical[] = {false, false, true,  true,  false, true, false, true,
+                             true,  true,  false, false, true,  true, false};
+    for (int i = 0; i < 15; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }

@@ -3,7 +3,9 @@
 // frames that must not touch the numbering.
 #include "FixTestWorld.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -104,19 +106,66 @@ TEST(FixSessionSequence, TheNextNumberIsOnDiskBeforeTheMessageLeaves) {
     EXPECT_FALSE(QFile::exists(w.config.sequenceFile + QStringLiteral(".tmp")));
 }
 
-TEST(FixSessionSequence, AnUnusableSequenceFileRefusesTheLogon) {
-    for (const QByteArray& content : {QByteArray(""), QByteArray("garbage\n"), QByteArray("0\n")}) {
+TEST(FixSessionSequence, ARefusedStoreStaysRefusedAndUntouchedUntilTheTraderResetsIt) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool linkToDevZero;
+    } cases[] = {
+        {"empty", "", false},
+        {"garbage", "garbage\n", false},
+        {"zero", "0\n", false},
+        {"2^64-1 wraps to 0", "18446744073709551615\n", false},
+        {"past what the next message can follow", "4611686018427387905\n3\n", false},
+        {"negative inbound", "5\n-1\n", false},
+        {"damaged ledger", "5\n2\nunacked x\n", false},
+        {"ledger entry past the next number", "5\n2\nunacked 9 1 ORD-1\n", false},
+        {"a link to /dev/zero", "", true},
+    };
+    for (const Case& c : cases) {
         FixWorld w;
-        w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), content);
-        auto s = w.make();
-        s->connectToBroker();
-        EXPECT_EQ(s->state(), State::OffLine) << content.constData();
-        ASSERT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << content.constData();
-        EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::InboundSequenceIntegrity));
-        QTest::qWait(50);
-        EXPECT_EQ(w.acceptor.connections(), 0);
-        EXPECT_EQ(seqFileText(w), content) << "the damaged file is left for a person to look at";
+        if (c.linkToDevZero) {
+            QDir().mkpath(QFileInfo(w.config.sequenceFile).absolutePath());
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), w.config.sequenceFile));
+        } else {
+            w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), c.content);
+        }
+        {
+            auto s = w.make();
+            EXPECT_TRUE(s->sequenceStoreRefused()) << c.name;
+            s->connectToBroker();
+            EXPECT_EQ(s->state(), State::OffLine) << c.name;
+            ASSERT_EQ(w.count(Alarm::InboundSequenceIntegrity), 1) << c.name;
+            EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::InboundSequenceIntegrity));
+            QTest::qWait(20);
+            EXPECT_EQ(w.acceptor.connections(), 0) << c.name;
+        } // the terminal quits: the refused store is not written on the way out
+        if (c.linkToDevZero) {
+            EXPECT_TRUE(QFileInfo(w.config.sequenceFile).isSymLink()) << c.name;
+        } else {
+            EXPECT_EQ(seqFileText(w), c.content) << c.name << ": the damaged file is left for a person to look at";
+        }
+        // The next start refuses it again: nothing logged on with a guessed number meanwhile.
+        auto again = w.make();
+        EXPECT_TRUE(again->sequenceStoreRefused()) << c.name;
     }
+
+    // Reset by the trader: the file is kept aside and the numbering starts at 1.
+    FixWorld w;
+    w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), "18446744073709551615\n");
+    auto s = w.make();
+    ASSERT_TRUE(s->sequenceStoreRefused());
+    QString why;
+    ASSERT_TRUE(s->resetSequenceStore(&why)) << why.toStdString();
+    EXPECT_FALSE(s->sequenceStoreRefused());
+    const QStringList aside = QDir(QFileInfo(w.config.sequenceFile).absolutePath())
+                                  .entryList({QStringLiteral("broker_seq.dat.refused-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(testkit::Sandbox::readFile(QFileInfo(w.config.sequenceFile).absolutePath() + "/" + aside[0]),
+              "18446744073709551615\n");
+    ASSERT_TRUE(w.online(*s));
+    EXPECT_EQ(w.acceptor.receivedOfType("A")[0].value(34), "1");
+    EXPECT_FALSE(s->resetSequenceStore(&why)) << "never while the link is up";
 }
 
 TEST(FixSessionSequence, DefaultFileIsPerSessionIdentity) {

@@ -5,6 +5,7 @@
 // program run again with the crash child selected.
 #include "FixTestWorld.h"
 
+#include "trading/panels/OrdersModel.h"
 #include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
@@ -15,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace quorvane;
@@ -26,10 +28,17 @@ QByteArray lrcTodayUtc() {
     return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
 }
 
-QProcess* startRouteChild(const FixWorld& w, const QString& dbPath) {
+bool g_routeKillArmed = false;
+
+void routeKillAfterPersist(uint64_t) {
+    if (g_routeKillArmed)
+        std::raise(SIGKILL);
+}
+
+QProcess* startRouteChild(const FixWorld& w, const QString& dbPath, const char* mode = "1") {
     auto* p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_CHILD"), QString::fromLatin1(mode));
     env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_PORT"), QString::number(w.port));
     env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_SEQFILE"), w.config.sequenceFile);
     env.insert(QStringLiteral("QUORVANE_ROUTE_CRASH_DB"), dbPath);
@@ -61,6 +70,13 @@ TEST(LiveRouteCrashChild, Run) {
     in.symbol = QStringLiteral("ESZ6");
     in.qty = 2;
     in.price = 5000;
+    if (qgetenv("QUORVANE_ROUTE_CRASH_CHILD") == "persist") {
+        // Dies with the order's number and ClOrdID on disk and none of its bytes on the wire.
+        std::printf("submitting\n");
+        std::fflush(stdout);
+        FixSession::setAfterPersistHookForTesting(&routeKillAfterPersist);
+        g_routeKillArmed = true;
+    }
     const RouteAnswer a = route.submit(in);
     std::printf("sent %s\n", a.clOrdId.constData());
     std::fflush(stdout);
@@ -160,5 +176,57 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
                                        << check.positionsCompared << ", broker-only " << check.brokerOnly.size()
                                        << ", local-only " << check.localOnly.size() << ", position mismatches "
                                        << check.posMismatch.size() << ", unknown " << check.unackedUnknown.size();
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAndBlocksItsSymbol) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    const QString dbPath = w.box.path(QStringLiteral("data/trading.sqlite"));
+    std::unique_ptr<QProcess> child(startRouteChild(w, dbPath, "persist"));
+    ASSERT_TRUE(child->waitForStarted(3000));
+    ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 8000));
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(w.receivedCount("D"), 0) << "the order never reached the wire";
+    ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
+
+    // The restart, on the same files.
+    TradingDatabase db(dbPath);
+    TradeStore store(db);
+    LiveRoute route(db, store);
+    OrdersModel panel;
+    route.setOrdersModel(&panel);
+    const QList<RegisteredOrder> unknown = route.unknownOrders();
+    ASSERT_EQ(unknown.size(), 1);
+    const QByteArray id = unknown[0].clOrdId;
+    auto s = w.make();
+    ASSERT_EQ(s->unansweredOrders(), QList<QByteArray>{id}) << "the ledger came back with the sequence store";
+    route.attach(s.get());
+    ASSERT_TRUE(w.online(*s));
+    // Named at the logon in a critical alarm, and again when the broker's resend of the
+    // skipped number is gap-filled.
+    ASSERT_TRUE(w.waitFor([&] { return w.count(FixSession::Alarm::OrderInFlightAtDisconnect) >= 2; })) << w.wire();
+    for (const AlarmRecord& a : w.alarms)
+        if (a.kind == FixSession::Alarm::OrderInFlightAtDisconnect)
+            EXPECT_TRUE(a.text.contains(QString::fromUtf8(id))) << a.text.toStdString();
+    EXPECT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 1; })) << "the skipped number is gap-filled, never sent";
+    EXPECT_EQ(w.receivedCount("D"), 0) << "never re-sent";
+    const OrderRow* row = panel.rowByOrderId(QString::fromUtf8(id));
+    ASSERT_NE(row, nullptr) << "shown in the orders panel";
+    EXPECT_EQ(row->status, OrderStatus::Unknown);
+    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("H") == 1; })) << "the broker is asked about it";
+    OrderIntent again;
+    again.symbol = QStringLiteral("ESZ6");
+    again.qty = 1;
+    again.price = 4999;
+    const RouteAnswer blocked = route.submit(again);
+    EXPECT_FALSE(blocked.sent);
+    EXPECT_TRUE(blocked.refusal.contains(QString::fromUtf8(id))) << blocked.refusal.toStdString();
+
+    // The broker's answer: it never heard of the order. That settles it.
+    w.acceptor.send("8", {{11, id}, {150, "I"}, {39, "8"}, {55, "ESZ6"}, {54, "1"}, {14, "0"}, {6, "0"}});
+    ASSERT_TRUE(w.waitFor([&] { return route.registry().byClOrdId(id)->status == OrderStatus::Rejected; }));
+    EXPECT_TRUE(route.submit(again).sent);
+    EXPECT_TRUE(s->unansweredOrders().isEmpty());
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }

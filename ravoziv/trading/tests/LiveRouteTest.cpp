@@ -208,16 +208,53 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     w.start();
     EXPECT_EQ(w.route->unknownAtStart(), 2);
     EXPECT_EQ(w.row(first)->status, OrderStatus::Unknown);
+    w.fix.alarms.clear();
     ASSERT_TRUE(w.online());
-    const QByteArray third = w.submit(0, 1, 4992);
-    EXPECT_NE(third, first);
-    EXPECT_NE(third, second) << "ids stay unique across the restart";
+    // At the logon both are named in one critical alarm, shown unknown and asked about.
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.count(FixSession::Alarm::OrderInFlightAtDisconnect) == 1; }));
+    const QString named = w.fix.textOf(FixSession::Alarm::OrderInFlightAtDisconnect);
+    EXPECT_TRUE(named.contains(QString::fromUtf8(first)) && named.contains(QString::fromUtf8(second)))
+        << named.toStdString();
+    EXPECT_TRUE(FixSession::alarmIsCritical(FixSession::Alarm::OrderInFlightAtDisconnect));
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("H") == 2; })) << w.fix.wire();
+    EXPECT_EQ(w.fix.acceptor.receivedOfType("H")[0].value(11), first);
+    if (GetParam()) {
+        for (const QByteArray& id : {first, second}) {
+            const OrderRow* r = w.panel->rowByOrderId(QString::fromUtf8(id));
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->status, OrderStatus::Unknown);
+        }
+    }
+    // No new order on that symbol while either is unknown; another symbol trades.
+    OrderIntent es;
+    es.symbol = QStringLiteral("ESZ6");
+    es.qty = 1;
+    es.price = 4992;
+    const RouteAnswer blocked = w.route->submit(es);
+    EXPECT_FALSE(blocked.sent);
+    EXPECT_TRUE(blocked.refusal.contains(QString::fromUtf8(first))) << blocked.refusal.toStdString();
+    OrderIntent nq = es;
+    nq.symbol = QStringLiteral("NQZ6");
+    nq.price = 21000;
+    const RouteAnswer other = w.route->submit(nq);
+    ASSERT_TRUE(other.sent) << other.refusal.toStdString();
+    EXPECT_NE(other.clOrdId, first);
+    EXPECT_NE(other.clOrdId, second) << "ids stay unique across the restart";
     EXPECT_FALSE(w.route->submit(again).sent) << "the intent is still known after the restart";
-    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 3; }));
-    QTest::qWait(50);
-    EXPECT_EQ(w.fix.receivedCount("D"), 3) << "unknown orders are never re-sent";
+
+    // The broker's status answer settles one; the trader settles the other from the broker's screen.
     w.report(first, "U1", "I", "0");
     EXPECT_TRUE(w.waitStatus(first, OrderStatus::Working)) << "a report names the unknown order";
+    EXPECT_FALSE(w.route->submit(es).sent) << "the second is still unknown";
+    QString why;
+    EXPECT_FALSE(w.route->settleUnknown(first, false, &why)) << "only an unknown order is settled";
+    ASSERT_TRUE(w.route->settleUnknown(second, false, &why)) << why.toStdString();
+    EXPECT_EQ(w.row(second)->status, OrderStatus::Cancelled);
+    const RouteAnswer third = w.route->submit(es);
+    ASSERT_TRUE(third.sent) << third.refusal.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 4; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.fix.receivedCount("D"), 4) << "unknown orders are never re-sent";
 }
 
 TEST_P(LiveRouteTest, CancelsCarryTheConfiguredIdentityAndGatesHoldEveryEntry) {
@@ -342,3 +379,87 @@ TEST_P(LiveRouteTest, NothingLeavesWhileOffline) {
 INSTANTIATE_TEST_SUITE_P(OrdersPanel, LiveRouteTest, ::testing::Values(true, false), [](const auto& info) {
     return info.param ? std::string("PanelOpen") : std::string("PanelClosed");
 });
+
+TEST_P(LiveRouteTest, AnExecIdReusedForAnotherOrderIsBookedAndAlarmed) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray a = w.submit(0, 1, 5000);
+    w.report(a, "E1", "F", "2", 1, 5000, 1);
+    ASSERT_TRUE(w.waitStatus(a, OrderStatus::Filled));
+    ASSERT_EQ(w.bookQty(), 1);
+
+    // The counterparty restarted its ExecID counter: the next order's fill comes back as E1.
+    const QByteArray b = w.submit(0, 3, 5001);
+    w.report(b, "E1", "F", "2", 3, 5001, 3);
+    ASSERT_TRUE(w.waitStatus(b, OrderStatus::Filled));
+    EXPECT_EQ(w.bookQty(), 4) << "the new fill is booked, not taken for a repeat";
+    EXPECT_EQ(w.fills(), 2);
+    ASSERT_EQ(w.alarms.size(), 1);
+    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(a)) && w.alarms[0].contains(QString::fromUtf8(b)))
+        << "the alarm names both orders: " << w.alarms[0].toStdString();
+
+    // Replays of either stay single, also after a restart.
+    w.session->logout();
+    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    w.start();
+    ASSERT_TRUE(w.online());
+    w.report(a, "E1", "F", "2", 1, 5000, 1);
+    w.report(b, "E1", "F", "2", 3, 5001, 3);
+    // Everything the acceptor sent has been read.
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
+    EXPECT_EQ(w.fills(), 2);
+    EXPECT_EQ(w.bookQty(), 4);
+
+    // The same ExecID on the same order on another trade date is another fill.
+    const QByteArray c = w.submit(1, 2, 5002);
+    auto dated = [&](const QByteArray& execId, const QByteArray& date, double qty) {
+        auto f = execReport(c, execId, "F", "1");
+        f.append({31, "5002"});
+        f.append({32, QByteArray::number(qty)});
+        f.append({14, QByteArray::number(qty)});
+        f.append({75, date});
+        w.fix.acceptor.send("8", f);
+    };
+    dated("D1", "20260807", 1);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 3; }));
+    dated("D1", "20260807", 1);
+    dated("D1", "20260808", 1);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(w.bookQty(), 2) << "the same date's repeat booked nothing";
+    EXPECT_EQ(w.alarms.size(), 1) << "a new day on the same order is no reuse";
+}
+
+TEST_P(LiveRouteTest, ConfirmationsWithoutOrigClOrdIdFindTheirOrder) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "R0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+    // A replace confirmed under its new ClOrdID alone.
+    QString why;
+    ASSERT_TRUE(w.route->requestModify(id, 4985, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
+    const QByteArray newId = w.fix.acceptor.receivedOfType("G")[0].value(11);
+    ASSERT_NE(newId, id);
+    w.report(newId, "R1", "5", "0");
+    ASSERT_TRUE(w.waitStatus(newId, OrderStatus::Working)) << "the replace is not dropped as an unknown ClOrdID";
+    EXPECT_DOUBLE_EQ(w.row(newId)->price, 4985);
+    EXPECT_EQ(w.row(newId)->origClOrdId, id);
+    EXPECT_EQ(w.row(id)->status, OrderStatus::Cancelled);
+    if (GetParam()) {
+        ASSERT_NE(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
+        EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(id)), nullptr);
+    }
+
+    // A cancel confirmed under the cancel's own ClOrdID alone.
+    ASSERT_TRUE(w.route->requestCancel(newId, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+    const QByteArray cancelId = w.fix.acceptor.receivedOfType("F")[0].value(11);
+    ASSERT_NE(cancelId, newId);
+    w.report(cancelId, "R2", "4", "4");
+    ASSERT_TRUE(w.waitStatus(newId, OrderStatus::Cancelled));
+    if (GetParam())
+        EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
+}

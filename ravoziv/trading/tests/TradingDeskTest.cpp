@@ -16,6 +16,8 @@
 
 #include <QImage>
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -191,4 +193,34 @@ TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
     ASSERT_FALSE(shot.isNull()) << png.toStdString();
     EXPECT_EQ(shot.size(), QSize(160, 90));
     EXPECT_EQ(shot.pixelColor(80, 45), QColor(20, 160, 90));
+}
+
+TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledgedAndTheBrokersLogoutReasonIsShown) {
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    OrderIntent in;
+    in.symbol = QStringLiteral("ESZ6");
+    in.qty = 1;
+    in.price = 5000;
+    const RouteAnswer a = desk->route().submit(in);
+    ASSERT_TRUE(a.sent) << a.refusal.toStdString();
+    // An OrdStatus the route does not know: news the trader must see, not an 8-second line.
+    fix.acceptor.send("8", fixtest::execReport(a.clOrdId, "Z1", "0", "Z"));
+    ASSERT_TRUE(fix.waitFor([&] { return desk->openAlarms().size() == 1; }));
+    auto* box = qobject_cast<QMessageBox*>(desk->openAlarms().first());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Broker session"));
+    EXPECT_TRUE(box->text().contains(QString::fromUtf8(a.clOrdId))) << box->text().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(desk->openAlarms().size(), 1) << "it stays until acknowledged";
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(fix.waitFor([&] { return desk->openAlarms().isEmpty(); }));
+
+    MessageLog::instance().clear();
+    fix.acceptor.send("5", {{58, "MsgSeqNum too low, expecting 55"}});
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::OffLine));
+    EXPECT_EQ(shown().filter("MsgSeqNum too low, expecting 55").size(), 1) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("Broker session offline")));
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("MsgSeqNum too low, expecting 55")));
 }
