@@ -16,11 +16,13 @@
 #include "trading/risk/RiskLockout.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/commands/CommandRegistry.h"
 #include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
 #include "trading/store/TradingDatabase.h"
 #include "voice/SoundEngine.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -35,6 +37,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace quorvane {
 
@@ -221,6 +225,35 @@ void TradingDesk::onAlarm(FixSession::Alarm kind, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     alarmBoxes_.append(box);
     box->open();
+}
+
+int TradingDesk::settleUnknownOrders() {
+    int settled = 0;
+    const QList<RegisteredOrder> unknown = route_->unknownOrders();
+    if (unknown.isEmpty()) {
+        statusMessage(tr_("No live order is unknown"), 4000);
+        return 0;
+    }
+    for (const RegisteredOrder& o : unknown) {
+        QMessageBox ask(QMessageBox::Question, tr_("Settle an unknown order"),
+                        tr_("Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker's "
+                            "own screen: is it working there?")
+                            .arg(QString::fromUtf8(o.clOrdId),
+                                 o.side == 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"), QString::number(o.qty),
+                                 o.symbol),
+                        QMessageBox::NoButton, &window_);
+        QPushButton* working = ask.addButton(tr_("Working at the broker"), QMessageBox::YesRole);
+        QPushButton* gone = ask.addButton(tr_("Not at the broker"), QMessageBox::NoRole);
+        ask.addButton(tr_("Leave it unknown"), QMessageBox::RejectRole);
+        ask.exec();
+        if (ask.clickedButton() != working && ask.clickedButton() != gone)
+            continue;
+        QString why;
+        if (route_->settleUnknown(o.clOrdId, ask.clickedButton() == working, &why))
+            ++settled;
+        statusMessage(why, 4000);
+    }
+    return settled;
 }
 
 QList<QWidget*> TradingDesk::openAlarms() const {
@@ -445,6 +478,30 @@ void registerTrading(AppCore& core) {
                 guard->restoreRiskLockout();
         });
     });
+    // The trader's ways out of a stuck live route: settling unknown orders, and resetting a
+    // refused sequence store once the broker has agreed.
+    for (const auto& [id, title, run] :
+         {std::tuple<const char*, const char*, void (*)(TradingDesk&)>{"broker.settleUnknownOrders",
+                                                                       "Broker: settle unknown live orders",
+                                                                       [](TradingDesk& d) { d.settleUnknownOrders(); }},
+          std::tuple<const char*, const char*, void (*)(TradingDesk&)>{
+              "broker.fixResetSequence", "Broker: reset the FIX message numbers (agreed with the broker)",
+              [](TradingDesk& d) { d.resetFixSequenceStore(true); }}}) {
+        Command command;
+        command.id = QString::fromLatin1(id);
+        command.title = QString::fromLatin1(title);
+        command.category = QStringLiteral("Trading");
+        QPointer<AppCore> corePtr(&core);
+        command.action = [corePtr, run] {
+            if (!corePtr)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* win = qobject_cast<MainShellWindow*>(w); win && win->core() == corePtr)
+                    if (TradingDesk* desk = TradingDesk::of(*win))
+                        run(*desk);
+        };
+        CommandRegistry::instance().registerCommand(command);
+    }
     // F2: the emergency close of the paper book.
     ActionTargets::of(core).windowActions.insert(
         QStringLiteral("trade.flattenAll"), [](MainShellWindow& w) { TradingDesk::ensure(w).flattenAllPositions(); });

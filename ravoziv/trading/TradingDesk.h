@@ -81,6 +81,10 @@ public:
     // broker; asks first. True when the store was reset.
     bool resetFixSequenceStore(bool confirm = true);
 
+    // Walks the trader through every unknown live order: working at the broker, gone, or left
+    // unknown for now. Returns how many were settled.
+    int settleUnknownOrders();
+
     // 0 pass, 1 refused by the lockout or a cap (the trader was told), 2 a live route is online.
     Q_INVOKABLE int ladderEntryVerdict(const QString& action, const QString& symbol, bool buy, int qty);
 

@@ -74,6 +74,17 @@ public:
     void persist();
     void restore();
     bool stateWritesBlocked() const { return m_noStateWrites; }
+    // Why the state file was refused at the last restore, as a sentence for the trader; empty
+    // when it was read (or there was none).
+    QString stateProblem() const { return m_stateProblem; }
+
+    // The most a state file may hold; a larger one, or a device, is refused unread.
+    static constexpr qint64 kMaxStateFileBytes = 32 * 1024 * 1024;
+    // Reads a state document strictly: the root an object, "trades" and "sessions" arrays of
+    // objects, "fillSeq" a whole number a double holds exactly. False with the reason otherwise;
+    // a refused document is never taken in part.
+    static bool readStateDocument(const QByteArray& bytes, QJsonObject* root, QList<DeskTrade>* trades,
+                                  uint64_t* fillSeq, QString* problem);
 
     static int etMinuteNow(qint64 ms, QString* date, int* weekday);
     static void tradeDateFor(const DeskSession& session, int minute, const QString& date, int weekday,
@@ -112,6 +123,7 @@ private:
     QString m_stateFileOverride;
     QString m_boundContract;
     bool m_noStateWrites = false;
+    QString m_stateProblem;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
 };
 

@@ -18,6 +18,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -99,6 +100,11 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
         return *d;
     auto* desk = new AutoDesk(&window);
     desk->setObjectName(QLatin1String(kAutoDeskName));
+    // A refused state file is said where the trader looks, not only in the log.
+    if (!desk->stateProblem().isEmpty()) {
+        logFormatted(LogLevel::Warn, "autodesk: {}", wiringStd(desk->stateProblem()));
+        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Auto desk"), desk->stateProblem());
+    }
     // The feed's trade receiver finds the desk through the core.
     if (AppCore* core = window.core())
         core->setProperty(kAutoDeskProperty, QVariant::fromValue<QObject*>(desk));

@@ -11,7 +11,10 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include "core/StoredFile.h"
 #include "trading/autodesk/AutoDesk.h"
+
+#include <cmath>
 
 namespace quorvane {
 
@@ -51,45 +54,115 @@ QString AutoDesk::stateFile() const {
     return dir + QStringLiteral("/autodesk.json");
 }
 
+bool AutoDesk::readStateDocument(const QByteArray& bytes, QJsonObject* root, QList<DeskTrade>* trades,
+                                 uint64_t* fillSeq, QString* problem) {
+    const auto fail = [problem](const QString& text) {
+        if (problem)
+            *problem = text;
+        return false;
+    };
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("it does not parse: %1").arg(err.errorString()));
+    if (!doc.isObject())
+        return fail(QStringLiteral("it is not a JSON object"));
+    const QJsonObject o = doc.object();
+    // Read leniently, a "trades" object would be an empty ledger that the next save writes over
+    // the real trades: every key has its one type or the file is refused.
+    const auto arrayOfObjects = [&o](const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!v.isArray())
+            return false;
+        for (const QJsonValue& e : v.toArray())
+            if (!e.isObject())
+                return false;
+        return true;
+    };
+    for (const char* key : {"trades", "sessions"})
+        if (!arrayOfObjects(key))
+            return fail(QStringLiteral("\"%1\" is not a list of records").arg(QLatin1String(key)));
+    if (o.contains(QLatin1String("day")) && !o.value(QLatin1String("day")).isObject())
+        return fail(QStringLiteral("\"day\" is not a record"));
+    uint64_t seq = 0;
+    const QJsonValue fs = o.value(QLatin1String("fillSeq"));
+    if (!fs.isUndefined()) {
+        // Never an unchecked cast: -1 would read as a huge number and every later fill would
+        // look already booked; 1e300 is undefined behaviour.
+        const double d = fs.toDouble(-1.0);
+        if (!fs.isDouble() || !std::isfinite(d) || d < 0 || d > 9007199254740991.0 || d != std::trunc(d))
+            return fail(QStringLiteral("\"fillSeq\" is not a fill number"));
+        seq = static_cast<uint64_t>(d);
+    }
+    QList<DeskTrade> read;
+    for (const QJsonValue& v : o.value(QLatin1String("trades")).toArray())
+        read << DeskTrade::fromJson(v.toObject());
+    if (root)
+        *root = o;
+    if (trades)
+        *trades = read;
+    if (fillSeq)
+        *fillSeq = seq;
+    return true;
+}
+
 void AutoDesk::restore() {
     const QString path = stateFile();
-    QFile file(path);
-    if (!file.exists()) {
+    m_stateProblem.clear();
+    QByteArray bytes;
+    QString readError;
+    switch (readStoredFile(path, kMaxStateFileBytes, &bytes, &readError)) {
+    case StoredFileRead::Missing:
         diskTradeCount = 0;
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "autodesk: the state file exists but could not be opened —" << path
-                   << "— starting with an empty ledger and NOT writing over it";
+    case StoredFileRead::Refused:
+    case StoredFileRead::Unreadable:
+        // A device, an oversized blob or a file that cannot be opened is not copied (a copy of
+        // /dev/zero never ends): it stays where it is and this run writes nothing over it.
+        m_stateProblem = QStringLiteral("The desk's state file was not used: %1 The desk starts with an empty "
+                                        "record and does not save this session, so the file stays as it was.")
+                             .arg(readError);
+        qWarning() << "autodesk:" << m_stateProblem;
         m_noStateWrites = true;
         return;
+    case StoredFileRead::Ok:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (!doc.isObject()) {
+    QJsonObject root;
+    QList<DeskTrade> trades;
+    uint64_t fillSeq = 0;
+    QString problem;
+    if (!readStateDocument(bytes, &root, &trades, &fillSeq, &problem)) {
         const QString copy =
             path + QStringLiteral(".unreadable-") +
             QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        const bool copied = QFile::copy(path, copy);
-        qWarning() << "autodesk: the state file did not parse —"
-                   << (err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an object"))
-                   << "— a copy is at" << copy << "and the ledger starts empty";
-        // The unreadable file is the only copy of the ledger while no copy could be made: it
-        // stays untouched for this run.
+        // The bytes already read are the copy: the file is kept aside whole, never re-read.
+        bool copied = false;
+        if (!QFileInfo::exists(copy)) {
+            QFile out(copy);
+            copied = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size();
+            out.close();
+            if (!copied)
+                QFile::remove(copy);
+        }
+        // The refused file is the only copy of the ledger while no copy could be made: it stays
+        // untouched for this run.
         if (!copied)
             m_noStateWrites = true;
+        m_stateProblem = copied ? QStringLiteral("The desk's state file was refused (%1). A copy is at %2; the desk "
+                                                 "record starts empty.")
+                                      .arg(problem, copy)
+                                : QStringLiteral("The desk's state file was refused (%1). No copy could be made, so "
+                                                 "the desk does not save this session and the file stays as it was.")
+                                      .arg(problem);
+        qWarning() << "autodesk:" << m_stateProblem;
         return;
     }
-    const QJsonObject root = doc.object();
-    QList<DeskTrade> trades;
-    for (const QJsonValue& v : root.value(QLatin1String("trades")).toArray())
-        if (v.isObject())
-            trades << DeskTrade::fromJson(v.toObject());
     core.trades = trades;
     diskTradeCount = static_cast<int>(trades.size());
-    lastFillSeq = static_cast<uint64_t>(root.value(QLatin1String("fillSeq")).toDouble());
+    lastFillSeq = fillSeq;
 
     QString date;
     int weekday = 0;
@@ -145,7 +218,10 @@ void AutoDesk::restore() {
                 ls.awayMinute = -1;
                 // The entry resting at the book when the state was written; attach decides
                 // whether it still is.
-                ls.orderId = static_cast<uint64_t>(eo.value(QLatin1String("orderId")).toDouble());
+                const double orderId = eo.value(QLatin1String("orderId")).toDouble(0.0);
+                ls.orderId = std::isfinite(orderId) && orderId >= 1 && orderId <= 9007199254740991.0
+                                 ? static_cast<uint64_t>(orderId)
+                                 : 0;
                 ls.resting = ls.orderId != 0 && eo.value(QLatin1String("resting")).toBool(false);
                 if (!ls.resting)
                     ls.orderId = 0;
@@ -220,14 +296,11 @@ void AutoDesk::persist() {
     root.insert(QStringLiteral("trades"), trades);
 
     const QString path = stateFile();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        say(QStringLiteral("Could not write the desk state to %1 — the record on disk is now behind.").arg(path));
-        return;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        say(QStringLiteral("The desk state write did not commit (%1) — the record on disk is now behind.").arg(path));
+    // Flushed to the disk with its folder before it replaces the old file, so a power cut
+    // leaves one whole record or the other.
+    QString why;
+    if (!writeStoredFileDurably(path, QJsonDocument(root).toJson(QJsonDocument::Compact), &why)) {
+        say(QStringLiteral("Could not write the desk state (%1) — the record on disk is now behind.").arg(why));
         return;
     }
     diskTradeCount = static_cast<int>(core.trades.size());

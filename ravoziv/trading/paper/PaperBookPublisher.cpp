@@ -155,7 +155,7 @@ QByteArray PaperBookPublisher::ordersJson() const {
                         0.0, 0.0, m_seen.value(o.id).placedMs));
     // The trade date's fills: a resting order's under its own id, one filled on entry under
     // its fill number.
-    for (const PaperFill& f : m_engine->fillsSince(0)) {
+    for (const PaperFill& f : m_engine->fillsOfTradeDay()) {
         const QString id = f.orderId != 0 ? QString::number(f.orderId) : QStringLiteral("F%1").arg(f.seq);
         const auto seen = m_seen.constFind(f.orderId);
         const bool known = f.orderId != 0 && seen != m_seen.cend();
@@ -176,8 +176,6 @@ QByteArray PaperBookPublisher::ordersJson() const {
 }
 
 QByteArray PaperBookPublisher::accountJson() const {
-    const double start = paperStartingBalance();
-    double realized = 0.0;
     double open = 0.0;
     int64_t openPositions = 0;
     double dayRealized = 0.0;
@@ -185,15 +183,20 @@ QByteArray PaperBookPublisher::accountJson() const {
         for (const QString& key : m_engine->bookKeys()) {
             const PaperPosition p = m_engine->positionFor(key);
             const double mult = contractMultiplier(key);
-            realized += p.realized * mult;
             open += paperOpenPnl(p, mult);
             if (p.quantity != 0)
                 ++openPositions;
         }
-        for (const PaperFill& f : m_engine->fillsSince(0))
+        for (const PaperFill& f : m_engine->fillsOfTradeDay())
             dayRealized += f.realized * contractMultiplier(f.symbol);
     }
-    const double cash = start + realized;
+    // Cash is the book's own running ledger: the same before and after a restart, whatever the
+    // trade date.
+    double cash = paperStartingBalance();
+    if (m_engine) {
+        const PaperTradingEngine::CashLedger& ledger = m_engine->cashLedger();
+        cash = (ledger.start > 0 ? ledger.start : cash) + ledger.realized - ledger.fees;
+    }
     const double equity = cash + open;
     const double day = dayRealized + open;
     const double dayStart = equity - day;

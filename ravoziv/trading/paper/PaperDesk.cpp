@@ -98,6 +98,7 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     // The book is the "PAPER" account of the orders, account and positions panels.
     m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);
+    engine->setCashStartIfUnset(paperStartingBalance());
     m_publisher->schedule();
     // Fills the journal has not booked yet (a crash between the book's write and the
     // journal's) go in now; the import key keeps every one to a single booking.

@@ -218,6 +218,10 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
     fill.child = child;
     fill.realized = realizedNow;
     m_fills.append(fill);
+    if (realizedNow != 0.0) {
+        m_cash.realized += realizedNow * contractMultiplier(key);
+        ++m_cash.entries;
+    }
 
     if (!m_hedgingAllowed && !child && closed >= 1) {
         const bool flatOrFlipped = next == 0 || (next > 0) != (old > 0);
@@ -235,13 +239,25 @@ int PaperTradingEngine::bookFill(const QString& key, bool buy, int qty, double p
 
 void PaperTradingEngine::pruneFillLog(int64_t now) {
     const auto day = std::chrono::sys_days(futuresTradeDay(now / 1000)).time_since_epoch().count();
-    if (day != m_fillDay) {
-        // A new trade date starts its own log; the numbers keep counting.
-        const int64_t previous = m_fillDay;
-        m_fillDay = day;
-        if (previous != 0 && day > previous)
-            m_fills.clear();
-    }
+    if (day != m_fillDay)
+        m_fillDay = day; // a new trade date; the numbers keep counting
+    // Older dates stay a while: a consumer killed before it booked a fill takes it after the
+    // day rolled too.
+    const int64_t oldest = day - kFillRetentionDays;
+    qsizetype drop = 0;
+    while (drop < m_fills.size() &&
+           (std::chrono::sys_days(futuresTradeDay(m_fills[drop].ms / 1000)).time_since_epoch().count() < oldest ||
+            m_fills.size() - drop > kMaxKeptFills))
+        ++drop;
+    if (drop > 0)
+        m_fills.erase(m_fills.begin(), m_fills.begin() + drop);
+}
+
+void PaperTradingEngine::setCashStartIfUnset(double start) {
+    if (m_cash.start > 0 || !(start > 0) || !std::isfinite(start))
+        return;
+    m_cash.start = start;
+    persistNow();
 }
 
 void PaperTradingEngine::sendNotes() {
@@ -500,6 +516,15 @@ QStringList PaperTradingEngine::bookKeys() const {
         if (!m_positions.contains(it.key()))
             out.append(it.key());
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+QList<PaperFill> PaperTradingEngine::fillsOfTradeDay() const {
+    QList<PaperFill> out;
+    const int64_t today = std::chrono::sys_days(futuresTradeDay(nowMs() / 1000)).time_since_epoch().count();
+    for (const PaperFill& f : m_fills)
+        if (std::chrono::sys_days(futuresTradeDay(f.ms / 1000)).time_since_epoch().count() == today)
+            out.append(f);
     return out;
 }
 

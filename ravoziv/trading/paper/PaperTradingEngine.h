@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -87,11 +88,36 @@ public:
     QHash<uint64_t, BracketGroup> groups() const { return m_groups; }
     bool hasPendingBracket(uint64_t orderId) const { return m_pendingBrackets.contains(orderId); }
 
-    // The booked fills of the trade date after `seq`, oldest first.
+    // The booked fills kept (the last few trade dates) after `seq`, oldest first: a consumer
+    // that saved the last number it took gets the rest whatever the day.
     QList<PaperFill> fillsSince(uint64_t seq) const;
+    // The fills of the current trade date, oldest first.
+    QList<PaperFill> fillsOfTradeDay() const;
     uint64_t lastFillSeq() const { return m_nextSeq - 1; }
     // Whether the trade date's fills hold one of resting order `orderId`.
     bool hasFillOf(uint64_t orderId) const;
+
+    // The running cash ledger, kept in the book file across restarts and trade dates: the
+    // starting balance it began with, every realised result in currency and the fees.
+    struct CashLedger {
+        double start = 0; // 0 until the book first took its starting balance
+        double realized = 0;
+        double fees = 0;
+        uint64_t entries = 0;
+    };
+    const CashLedger& cashLedger() const { return m_cash; }
+    // The starting balance of a book that has none yet; a book with one keeps its own.
+    void setCashStartIfUnset(double start);
+    double cashBalance() const { return m_cash.start + m_cash.realized - m_cash.fees; }
+
+    // Bounds of what the book file may hold; anything outside refuses the file.
+    static constexpr double kMaxStoredId = 9007199254740991.0; // 2^53 - 1: a JSON number holds it exactly
+    static constexpr int kMaxStoredQty = 10000000;
+    static constexpr double kMaxStoredPrice = 1e12;
+    static constexpr qint64 kMaxStateFileBytes = 16 * 1024 * 1024;
+    // Fills kept for consumers that catch up after a restart.
+    static constexpr int kFillRetentionDays = 7;
+    static constexpr int kMaxKeptFills = 20000;
 
     // Persistence.
     bool enablePersistence(const QString& id);
@@ -156,8 +182,9 @@ private:
     QHash<QString, QStringList> m_routes;
     qsizetype m_routePositions = -1;
     qsizetype m_routeOrders = -1;
-    QList<PaperFill> m_fills; // the trade date's fills, oldest first
-    int64_t m_fillDay = 0;    // that trade date as days since the epoch
+    QList<PaperFill> m_fills; // the last few trade dates' fills, oldest first
+    int64_t m_fillDay = 0;    // the current trade date as days since the epoch
+    CashLedger m_cash;
     // Notifications of the change under way, sent only once the book and its file agree.
     QList<std::function<void()>> m_notes;
     uint64_t m_nextId = 1;

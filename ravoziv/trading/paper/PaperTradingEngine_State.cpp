@@ -20,6 +20,8 @@
 #include <limits>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
+#include "market/Instruments.h"
 #include "market/SessionClock.h"
 
 namespace quorvane {
@@ -29,16 +31,18 @@ namespace {
 constexpr const char* kPaperStateFmt = "quorvane.paper.state";
 constexpr int kPaperStateVer = 1;
 
-// Ids are JSON numbers; read back by truncation, and anything that is not a finite,
-// non-negative number within range reads as 0 (an invalid id).
+// Ids are JSON numbers: whole, positive and no larger than a double holds exactly, or 0 (an
+// invalid id). A larger one would come back as a neighbour and collide after the next save.
 uint64_t paperId(const QJsonValue& v) {
-    const double d = v.toDouble(0.0);
-    if (!std::isfinite(d) || d < 1.0 || d >= 18446744073709551615.0)
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d < 1.0 || d > PaperTradingEngine::kMaxStoredId || d != std::trunc(d))
         return 0;
     return static_cast<uint64_t>(d);
 }
 
-// An integer field: -1 (or the default) when missing or not a whole number in range.
+// An integer field: the fallback when missing or not a whole number in range.
 int paperInt(const QJsonValue& v, int fallback) {
     if (!v.isDouble())
         return fallback;
@@ -48,6 +52,29 @@ int paperInt(const QJsonValue& v, int fallback) {
         return fallback;
     return static_cast<int>(d);
 }
+
+// Every key of the book file has one JSON type. A value of another type refuses the whole
+// file: read leniently, an "orders" object would be an empty book that the next save writes
+// over the trader's real one.
+struct PaperTypeCheck {
+    QString problem;
+    bool array(const QJsonObject& o, const char* key) { return want(o, key, QJsonValue::Array); }
+    bool object(const QJsonObject& o, const char* key) { return want(o, key, QJsonValue::Object); }
+    bool number(const QJsonObject& o, const char* key) { return want(o, key, QJsonValue::Double); }
+    bool text(const QJsonObject& o, const char* key) { return want(o, key, QJsonValue::String); }
+    bool flag(const QJsonObject& o, const char* key) { return want(o, key, QJsonValue::Bool); }
+    // Missing is fine (older files lack newer keys); present with another type is not.
+    bool want(const QJsonObject& o, const char* key, QJsonValue::Type type) {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it == o.constEnd() || it->type() == type)
+            return true;
+        if (problem.isEmpty())
+            problem = QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(key));
+        return false;
+    }
+};
+
+bool paperPrice(double d) { return std::isfinite(d) && d > 0 && d < PaperTradingEngine::kMaxStoredPrice; }
 
 bool paperFinite(double d) { return std::isfinite(d); }
 
@@ -145,12 +172,11 @@ QByteArray PaperTradingEngine::serializeState() const {
     root.insert(QStringLiteral("pending"), pending);
     root.insert(QStringLiteral("groups"), groups);
 
-    // The trade date's fills and realised results; older readers ignore these keys.
+    // The kept fills (the last few trade dates) and realised results; older readers ignore
+    // these keys.
     const int64_t day = paperTradeDay(now);
     QJsonArray fills;
     for (const PaperFill& f : m_fills) {
-        if (paperTradeDay(f.ms) != day)
-            continue;
         fills.append(QJsonObject{{QStringLiteral("seq"), static_cast<double>(f.seq)},
                                  {QStringLiteral("oid"), static_cast<double>(f.orderId)},
                                  {QStringLiteral("ms"), static_cast<double>(f.ms)},
@@ -170,6 +196,10 @@ QByteArray PaperTradingEngine::serializeState() const {
     for (const QString& key : paperSortedKeys(m_boundContract))
         bound.append(QJsonObject{{QStringLiteral("sym"), key}, {QStringLiteral("contract"), m_boundContract[key]}});
     root.insert(QStringLiteral("bound"), bound);
+    root.insert(QStringLiteral("cash"), QJsonObject{{QStringLiteral("start"), m_cash.start},
+                                                    {QStringLiteral("realized"), m_cash.realized},
+                                                    {QStringLiteral("fees"), m_cash.fees},
+                                                    {QStringLiteral("entries"), static_cast<double>(m_cash.entries)}});
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -193,6 +223,74 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         return fail(QStringLiteral("saved by a different version (file v%1, this build reads v%2)")
                         .arg(ver)
                         .arg(kPaperStateVer));
+    PaperTypeCheck types;
+    for (const char* key : {"positions", "orders", "pending", "groups", "fills", "realized", "bound"})
+        types.array(root, key);
+    for (const char* key : {"nextId", "nextGroupId", "nextSeq", "tradeDay", "savedMs"})
+        types.number(root, key);
+    types.object(root, "cash");
+    if (!types.problem.isEmpty())
+        return fail(types.problem);
+    // A counter the file names must be one this book can carry on from.
+    for (const char* key : {"nextId", "nextGroupId", "nextSeq"})
+        if (root.contains(QLatin1String(key)) && paperId(root.value(QLatin1String(key))) == 0)
+            return fail(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
+    // Every row's fields: the same rule, one type per key.
+    const auto rowTypes = [&types](const QJsonValue& v, std::initializer_list<const char*> numbers,
+                                   std::initializer_list<const char*> texts, std::initializer_list<const char*> flags) {
+        if (!v.isObject())
+            return false;
+        const QJsonObject o = v.toObject();
+        for (const char* k : numbers)
+            types.number(o, k);
+        for (const char* k : texts)
+            types.text(o, k);
+        for (const char* k : flags)
+            types.flag(o, k);
+        return types.problem.isEmpty();
+    };
+    const auto arr = [&root](const char* key) { return root.value(QLatin1String(key)).toArray(); };
+    for (const QJsonValue& v : arr("positions"))
+        if (!rowTypes(v, {"qty", "avg"}, {"sym"}, {}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed position row") : types.problem);
+    for (const QJsonValue& v : arr("orders"))
+        if (!rowTypes(v, {"id", "qty", "px", "gid", "tick"}, {"sym", "kind"}, {"buy", "child"}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed order row") : types.problem);
+    for (const QJsonValue& v : arr("pending"))
+        if (!rowTypes(v, {"id", "tp", "sl", "tick", "mode", "tpAbs", "slAbs"}, {}, {}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed bracket spec") : types.problem);
+    for (const QJsonValue& v : arr("groups"))
+        if (!rowTypes(v, {"gid", "entry"}, {"sym"}, {"be", "moved"}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed bracket group") : types.problem);
+    for (const QJsonValue& v : arr("fills"))
+        if (!rowTypes(v, {"seq", "oid", "ms", "qty", "px", "pts"}, {"sym", "kind"}, {"buy", "child"}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed fill row") : types.problem);
+    for (const QJsonValue& v : arr("realized"))
+        if (!rowTypes(v, {"pts"}, {"sym"}, {}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed realised result") : types.problem);
+    for (const QJsonValue& v : arr("bound"))
+        if (!rowTypes(v, {}, {"sym", "contract"}, {}))
+            return fail(types.problem.isEmpty() ? QStringLiteral("malformed contract binding") : types.problem);
+    CashLedger cash;
+    bool hasCash = false;
+    if (root.value(QStringLiteral("cash")).isObject()) {
+        const QJsonObject c = root.value(QStringLiteral("cash")).toObject();
+        for (const char* k : {"start", "realized", "fees", "entries"})
+            types.number(c, k);
+        if (!types.problem.isEmpty())
+            return fail(types.problem);
+        cash.start = c.value(QStringLiteral("start")).toDouble(0.0);
+        cash.realized = c.value(QStringLiteral("realized")).toDouble(0.0);
+        cash.fees = c.value(QStringLiteral("fees")).toDouble(0.0);
+        const double entries = c.value(QStringLiteral("entries")).toDouble(0.0);
+        if (!std::isfinite(cash.start) || cash.start < 0 || cash.start >= kMaxStoredPrice ||
+            !std::isfinite(cash.realized) || std::fabs(cash.realized) >= kMaxStoredPrice || !std::isfinite(cash.fees) ||
+            cash.fees < 0 || cash.fees >= kMaxStoredPrice || !std::isfinite(entries) || entries < 0 ||
+            entries > kMaxStoredId)
+            return fail(QStringLiteral("the cash ledger is out of range"));
+        cash.entries = static_cast<uint64_t>(entries);
+        hasCash = true;
+    }
 
     QHash<QString, PaperPosition> positions;
     for (const QJsonValue& v : root.value(QStringLiteral("positions")).toArray()) {
@@ -202,7 +300,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const QString sym = o.value(QStringLiteral("sym")).toString().toUpper();
         const int qty = paperInt(o.value(QStringLiteral("qty")), 0);
         const double avg = o.value(QStringLiteral("avg")).toDouble(0.0);
-        if (sym.isEmpty() || qty == 0 || !(avg > 0) || !paperFinite(avg))
+        if (sym.isEmpty() || qty == 0 || std::abs(qty) > kMaxStoredQty || !paperPrice(avg))
             return fail(QStringLiteral("invalid position for '%1'").arg(sym));
         if (positions.contains(sym))
             return fail(QStringLiteral("duplicate position for '%1'").arg(sym));
@@ -233,9 +331,11 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const bool market = o.kind == QLatin1String("MKT");
         const bool kindOk = market || o.kind == QLatin1String("LMT") || o.kind == QLatin1String("STP");
         // A resting market order has no price of its own; it fills at the first print.
-        const bool priceOk = market ? (o.price == 0.0) : (o.price > 0 && paperFinite(o.price));
-        if (o.id == 0 || o.symbol.isEmpty() || o.quantity < 1 || !kindOk || !priceOk ||
-            !(o.tick == 0.0 || (o.tick > 0 && paperFinite(o.tick))))
+        const bool priceOk = market ? (o.price == 0.0) : paperPrice(o.price);
+        if (o.id == 0 || o.symbol.isEmpty() || o.quantity < 1 || o.quantity > kMaxStoredQty || !kindOk || !priceOk ||
+            !(o.tick == 0.0 || paperPrice(o.tick)) ||
+            (j.contains(QStringLiteral("gid")) && j.value(QStringLiteral("gid")).toDouble() != 0 &&
+             o.bracketGroupId == 0))
             return fail(QStringLiteral("invalid working order (id %1)").arg(o.id));
         // A restored limit keeps its own price when the first print runs through it.
         o.sawPrint = !market;
@@ -265,8 +365,9 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const int mode = paperInt(j.value(QStringLiteral("mode")), -1);
         s.tpAbs = j.value(QStringLiteral("tpAbs")).toDouble(0.0);
         s.slAbs = j.value(QStringLiteral("slAbs")).toDouble(0.0);
-        if (id == 0 || s.tpTicks < 0 || s.slTicks < 0 || !(s.tick > 0) || !paperFinite(s.tick) || mode < 0 ||
-            mode > 2 || !paperFinite(s.tpAbs) || !paperFinite(s.slAbs) || s.tpAbs < 0 || s.slAbs < 0)
+        if (id == 0 || s.tpTicks < 0 || s.slTicks < 0 || s.tpTicks > kMaxStoredQty || s.slTicks > kMaxStoredQty ||
+            !paperPrice(s.tick) || mode < 0 || mode > 2 || !paperFinite(s.tpAbs) || !paperFinite(s.slAbs) ||
+            s.tpAbs < 0 || s.slAbs < 0 || s.tpAbs >= kMaxStoredPrice || s.slAbs >= kMaxStoredPrice)
             return fail(QStringLiteral("invalid bracket spec (order %1)").arg(id));
         s.mode = static_cast<BracketMode>(mode);
         maxId = std::max(maxId, id);
@@ -284,7 +385,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         g.entry = j.value(QStringLiteral("entry")).toDouble(0.0);
         g.be = j.value(QStringLiteral("be")).toBool(false);
         g.moved = j.value(QStringLiteral("moved")).toBool(false);
-        if (gid == 0 || g.symbol.isEmpty() || !(g.entry > 0) || !paperFinite(g.entry))
+        if (gid == 0 || g.symbol.isEmpty() || !paperPrice(g.entry))
             return fail(QStringLiteral("invalid bracket group %1").arg(gid));
         maxGid = std::max(maxGid, gid);
         groups.insert(gid, g);
@@ -313,13 +414,13 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         f.realized = j.value(QStringLiteral("pts")).toDouble(0.0);
         const bool kindOk =
             f.kind == QLatin1String("MKT") || f.kind == QLatin1String("LMT") || f.kind == QLatin1String("STP");
-        if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || !(f.price > 0) || !paperFinite(f.price) ||
-            !kindOk || !paperFinite(f.realized))
+        if (f.seq == 0 || f.ms == 0 || f.symbol.isEmpty() || f.qty < 1 || f.qty > kMaxStoredQty ||
+            !paperPrice(f.price) || !kindOk || !paperFinite(f.realized) || std::fabs(f.realized) >= kMaxStoredPrice)
             return fail(QStringLiteral("invalid fill (seq %1)").arg(f.seq));
         if (f.seq <= maxSeq)
             return fail(QStringLiteral("fill sequence out of order at %1").arg(f.seq));
         maxSeq = f.seq;
-        if (paperTradeDay(f.ms) == today)
+        if (paperTradeDay(f.ms) >= today - kFillRetentionDays)
             fills.append(f);
     }
     QHash<QString, double> realized;
@@ -327,7 +428,7 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         const QJsonObject j = v.toObject();
         const QString sym = j.value(QStringLiteral("sym")).toString().toUpper();
         const double pts = j.value(QStringLiteral("pts")).toDouble(0.0);
-        if (!v.isObject() || sym.isEmpty() || !paperFinite(pts))
+        if (!v.isObject() || sym.isEmpty() || !paperFinite(pts) || std::fabs(pts) >= kMaxStoredPrice)
             return fail(QStringLiteral("invalid realised result for '%1'").arg(sym));
         realized.insert(sym, pts);
     }
@@ -345,6 +446,13 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
     if (sameDay)
         for (auto it = realized.cbegin(); it != realized.cend(); ++it)
             positions[it.key()].realized = it.value();
+    if (!hasCash) {
+        // A file from before the ledger: what it still knows of realised results starts it.
+        if (sameDay)
+            for (auto it = realized.cbegin(); it != realized.cend(); ++it)
+                cash.realized += it.value() * contractMultiplier(it.key());
+    }
+    m_cash = cash;
     m_orders = orders;
     m_positions = positions;
     m_pendingBrackets = pending;
@@ -363,24 +471,11 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
 void PaperTradingEngine::persistNow() {
     if (m_statePath.isEmpty() || m_restoring)
         return;
-    const QString dir = QFileInfo(m_statePath).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        logFormatted(LogLevel::Info, "paper: cannot create state dir {}", dir.toStdString());
-        return;
-    }
-    QSaveFile file(m_statePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logFormatted(LogLevel::Info, "paper: cannot open state file for write");
-        return;
-    }
-    const QByteArray bytes = serializeState();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        logFormatted(LogLevel::Info, "paper: state write failed — previous file kept");
-        return;
-    }
-    if (!file.commit())
-        logFormatted(LogLevel::Info, "paper: state commit failed — previous file kept");
+    // Flushed to the disk with its folder before it replaces the old file: a power cut leaves
+    // one whole book or the other, never an empty file.
+    QString why;
+    if (!writeStoredFileDurably(m_statePath, serializeState(), &why))
+        logFormatted(LogLevel::Info, "paper: state write failed — previous file kept ({})", why.toStdString());
 }
 
 bool PaperTradingEngine::enablePersistence(const QString& id) {
@@ -429,15 +524,18 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
         emit stateRejected(m_lastStateError);
         return false;
     }
-    QFile file(path);
-    if (!file.exists())
+    QByteArray bytes;
+    QString readError;
+    switch (readStoredFile(path, kMaxStateFileBytes, &bytes, &readError)) {
+    case StoredFileRead::Missing:
         return false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        logFormatted(LogLevel::Info, "paper: state unreadable at {}", path.toStdString());
-        return setAsideRefusedFile(QStringLiteral("saved paper state could not be opened"));
+    case StoredFileRead::Refused:
+    case StoredFileRead::Unreadable:
+        logFormatted(LogLevel::Info, "paper: state unreadable at {} ({})", path.toStdString(), readError.toStdString());
+        return setAsideRefusedFile(readError);
+    case StoredFileRead::Ok:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QString reason;
     m_restoring = true;
     const bool ok = applyState(bytes, &reason);
@@ -448,6 +546,8 @@ bool PaperTradingEngine::enablePersistenceAt(const QString& path) {
         m_routes.clear();
         m_pendingBrackets.clear();
         m_groups.clear();
+        m_fills.clear();
+        m_cash = CashLedger{};
         return setAsideRefusedFile(reason);
     }
     for (auto it = m_positions.cbegin(); it != m_positions.cend(); ++it)

@@ -531,6 +531,30 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
                    QJsonObject{{"seq", 2}, {"ms", 1.0}, {"sym", "ES"}, {"qty", 1}, {"px", 1.0}, {"kind", "MKT"}},
                    QJsonObject{{"seq", 2}, {"ms", 1.0}, {"sym", "ES"}, {"qty", 1}, {"px", 1.0}, {"kind", "MKT"}}}}}),
          "fill sequence out of order at 2"},
+        // Wrong types refuse the whole file: read leniently they were an empty book that the
+        // next save wrote over the real one.
+        {"orders an object", paperDoc({{"orders", QJsonObject{{"1", paperOrderRow(1, "ES")}}}}),
+         "\"orders\" has the wrong type"},
+        {"positions a string", paperDoc({{"positions", "ES 2"}}), "\"positions\" has the wrong type"},
+        {"fills an object", paperDoc({{"fills", QJsonObject{}}}), "\"fills\" has the wrong type"},
+        {"buy a string", paperDoc({{"orders", QJsonArray{[] {
+                                        QJsonObject o = paperOrderRow(2, "ES");
+                                        o.insert("buy", "false");
+                                        return o;
+                                    }()}}}),
+         "\"buy\" has the wrong type"},
+        {"cash a number", paperDoc({{"cash", 100000}}), "\"cash\" has the wrong type"},
+        // Numbers bounded where read: a counter past what a JSON number holds exactly could not
+        // be read back after the book's own next save.
+        {"nextId 1e17", paperDoc({{"nextId", 1e17}}), "\"nextId\" is out of range"},
+        {"nextSeq negative", paperDoc({{"nextSeq", -1}}), "\"nextSeq\" is out of range"},
+        {"order id 1e17", paperDoc({{"orders", QJsonArray{paperOrderRow(1e17, "ES")}}}),
+         "invalid working order (id 0)"},
+        {"position quantity 1e9",
+         paperDoc({{"positions", QJsonArray{QJsonObject{{"sym", "ES"}, {"qty", 1e9}, {"avg", 1.0}}}}}),
+         "invalid position for 'ES'"},
+        {"cash ledger infinite start", paperDoc({{"cash", QJsonObject{{"start", 1e300}}}}),
+         "the cash ledger is out of range"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -549,6 +573,90 @@ TEST(PaperState, RefusalsNameTheirReasonAndSetTheFileAside) {
         b.engine.submit("ES", true, 1, 7480.0, false);
         EXPECT_TRUE(QFile::exists(d.file()));
     }
+}
+
+TEST(PaperState, ALinkToADeviceOrAnOversizedFileIsRefusedUnreadAndSetAside) {
+    PinnedClock clock;
+    {
+        StateDir d;
+        QDir().mkpath(d.dir.path() + QStringLiteral("/paper_state"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), d.file()));
+        Book b;
+        QString rejected;
+        QObject::connect(&b.engine, &PaperTradingEngine::stateRejected, &b.engine,
+                         [&rejected](const QString& t) { rejected = t; });
+        EXPECT_FALSE(b.engine.enablePersistenceAt(d.file()));
+        EXPECT_TRUE(rejected.contains(QStringLiteral("not a regular file"))) << rejected.toStdString();
+        EXPECT_TRUE(QFileInfo(d.file() + ".rejected").isSymLink()) << "the link itself is set aside";
+    }
+    {
+        StateDir d;
+        d.write(QByteArray(PaperTradingEngine::kMaxStateFileBytes + 1, ' '));
+        Book b;
+        QString rejected;
+        QObject::connect(&b.engine, &PaperTradingEngine::stateRejected, &b.engine,
+                         [&rejected](const QString& t) { rejected = t; });
+        EXPECT_FALSE(b.engine.enablePersistenceAt(d.file()));
+        EXPECT_TRUE(rejected.contains(QStringLiteral("more than"))) << rejected.toStdString();
+        EXPECT_EQ(QFileInfo(d.file() + ".rejected").size(), PaperTradingEngine::kMaxStateFileBytes + 1);
+    }
+}
+
+TEST(PaperState, CashIsARunningLedgerAcrossTradeDateRestarts) {
+    PinnedClock clock;
+    StateDir d;
+    const auto dayTrip = [&](double exitPrice) {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.engine.setCashStartIfUnset(50000.0);
+        b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+        b.engine.onLiveTrade("ES", 7500.0);
+        b.engine.onLiveTrade("ES", exitPrice);
+        b.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25);
+        EXPECT_EQ(b.pos().quantity, 0);
+        return b.engine.cashBalance();
+    };
+    const double afterFirst = dayTrip(7510.0);
+    EXPECT_NEAR(afterFirst, 50000.0 + 10.0 * 50, 50.0) << "about ten points on one ES";
+    // The terminal quits and starts again two trade dates later.
+    clock.advance(2 * 86400000LL);
+    {
+        Book r;
+        r.engine.enablePersistenceAt(d.file());
+        r.engine.setCashStartIfUnset(1.0); // a book with a ledger keeps its own start
+        EXPECT_DOUBLE_EQ(r.engine.cashBalance(), afterFirst) << "cash does not reset with the trade date";
+        EXPECT_DOUBLE_EQ(r.engine.cashLedger().start, 50000.0);
+        EXPECT_DOUBLE_EQ(r.pos().realized, 0.0) << "the day's realised figure does start again";
+    }
+    const double afterSecond = dayTrip(7495.0);
+    EXPECT_NEAR(afterSecond - afterFirst, -5.0 * 50, 50.0);
+    Book again;
+    again.engine.enablePersistenceAt(d.file());
+    EXPECT_DOUBLE_EQ(again.engine.cashBalance(), afterSecond) << "the same whether or not the terminal restarted";
+    EXPECT_EQ(again.engine.cashLedger().entries, 2u);
+}
+
+TEST(PaperState, FillsOfEarlierTradeDatesStayForConsumersThatCatchUp) {
+    PinnedClock clock;
+    StateDir d;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.known();
+    }
+    clock.advance(86400000LL); // the next trade date
+    Book r;
+    r.engine.enablePersistenceAt(d.file());
+    EXPECT_EQ(r.engine.fillsSince(0).size(), 2) << "yesterday's fills are still there to be caught up";
+    EXPECT_TRUE(r.engine.fillsOfTradeDay().isEmpty());
+    r.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+    r.engine.onLiveTrade("ES", 7500.0);
+    ASSERT_EQ(r.engine.fillsSince(2).size(), 1);
+    EXPECT_EQ(r.engine.fillsSince(2)[0].seq, 3u) << "the numbers keep counting across dates";
+    clock.advance(PaperTradingEngine::kFillRetentionDays * 86400000LL + 86400000LL);
+    r.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25);
+    r.engine.onLiveTrade("ES", 7500.0);
+    EXPECT_EQ(r.engine.fillsSince(0).size(), 1) << "only the last few dates are kept";
 }
 
 TEST(PaperState, ASecondRefusalReplacesTheSetAsideCopy) {

@@ -2,6 +2,7 @@
 // refusals that protect trades on disk, restoring today's sessions, the export's statistics.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -107,6 +108,65 @@ TEST_F(DeskStateTest, UnreadableFilesAreSetAsideOrLeftAlone) {
     e.persist();
     EXPECT_TRUE(e.resetRecord());
     EXPECT_TRUE(QFileInfo(statePath()).isDir());
+}
+
+TEST_F(DeskStateTest, HostileStateFilesAreRefusedKeptAsideAndNeverWrittenOver) {
+    const QString stamp = QStringLiteral("20260908-133100");
+    const auto doc = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"trades an object", doc({{"v", 2}, {"trades", QJsonObject{{"1", tradesJson(1)[0]}}}}),
+         "\"trades\" is not a list of records"},
+        {"a trade a number", doc({{"v", 2}, {"trades", QJsonArray{1}}}), "\"trades\" is not a list of records"},
+        {"sessions a string", doc({{"v", 2}, {"sessions", "cash"}}), "\"sessions\" is not a list of records"},
+        {"fillSeq -1", doc({{"v", 2}, {"trades", tradesJson(2)}, {"fillSeq", -1}}), "\"fillSeq\" is not a fill number"},
+        {"fillSeq 1e300", doc({{"v", 2}, {"fillSeq", 1e300}}), "\"fillSeq\" is not a fill number"},
+        {"fillSeq 2.5", doc({{"v", 2}, {"fillSeq", 2.5}}), "\"fillSeq\" is not a fill number"},
+        {"fillSeq a string", doc({{"v", 2}, {"fillSeq", "7"}}), "\"fillSeq\" is not a fill number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(statePath() + ".unreadable-" + stamp);
+        sandbox.writeFile("autodesk.json", c.bytes);
+        AutoDesk& d = makeDesk();
+        EXPECT_TRUE(d.core.trades.isEmpty());
+        EXPECT_EQ(d.lastFillSeq, 0u);
+        EXPECT_TRUE(d.stateProblem().contains(QString::fromUtf8(c.reason))) << d.stateProblem().toStdString();
+        EXPECT_EQ(testkit::Sandbox::readFile(statePath() + ".unreadable-" + stamp), c.bytes) << "kept aside whole";
+    }
+
+    // A link to a device, or a file past the cap, is refused unread, and this run never writes
+    // over it.
+    QFile::remove(statePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), statePath()));
+    {
+        AutoDesk& d = makeDesk();
+        EXPECT_TRUE(d.stateWritesBlocked());
+        EXPECT_TRUE(d.stateProblem().contains(QStringLiteral("not a regular file"))) << d.stateProblem().toStdString();
+        d.core.trades << closedTrade("2026-09-08", 1);
+        d.persist();
+        EXPECT_TRUE(QFileInfo(statePath()).isSymLink());
+    }
+    QFile::remove(statePath());
+    sandbox.writeFile("autodesk.json", QByteArray(AutoDesk::kMaxStateFileBytes + 1, ' '));
+    {
+        AutoDesk& d = makeDesk();
+        EXPECT_TRUE(d.stateWritesBlocked());
+        EXPECT_TRUE(d.stateProblem().contains(QStringLiteral("more than"))) << d.stateProblem().toStdString();
+        d.persist();
+        EXPECT_EQ(QFileInfo(statePath()).size(), AutoDesk::kMaxStateFileBytes + 1);
+    }
+
+    // A sound file with a fill number reads it exactly.
+    QFile::remove(statePath());
+    sandbox.writeFile("autodesk.json", doc({{"v", 2}, {"trades", tradesJson(3)}, {"fillSeq", 41}}));
+    AutoDesk& ok = makeDesk();
+    EXPECT_TRUE(ok.stateProblem().isEmpty());
+    EXPECT_EQ(ok.lastFillSeq, 41u);
+    EXPECT_EQ(ok.core.trades.size(), 3);
 }
 
 TEST_F(DeskStateTest, TodaysSessionsComeBack) {
