@@ -349,6 +349,18 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
         if (PaperTradingEngine::symbolMatches(sym, f.symbol))
             position -= f.buy ? f.qty : -f.qty;
     bool changedNow = false;
+    // Fills of an earlier trade date find their levels in that date's saved session, put back
+    // only while they are booked.
+    QHash<int, AutoDeskCore::SessionState> current;
+    if (!missed.isEmpty())
+        for (const QJsonObject& so : std::as_const(m_earlierSessions)) {
+            const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
+            if (si < 0 || current.contains(si) || si >= core.states.size())
+                continue;
+            current.insert(si, core.states[si]);
+            restoreSession(si, so, so.value(QLatin1String("date")).toString());
+        }
+    m_earlierSessions.clear();
     for (const PaperFill& f : missed) {
         lastFillSeq = std::max(lastFillSeq, f.seq);
         if (!PaperTradingEngine::symbolMatches(sym, f.symbol))
@@ -360,6 +372,8 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
             open != core.openTradeIdx())
             changedNow = true;
     }
+    for (auto it = current.cbegin(); it != current.cend(); ++it)
+        core.states[it.key()] = it.value();
 
     // Entries of an earlier run: while armed they are pulled; otherwise the desk keeps those
     // still working at the book.

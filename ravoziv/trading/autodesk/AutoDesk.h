@@ -116,6 +116,7 @@ private:
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,
                   int positionAfter, int64_t timeMs);
     void reconcileOpenTrades();
+    void restoreSession(int sessionIdx, const QJsonObject& saved, const QString& tradeDate);
     DaySnapshot wallSnapshot(const DeskSession& session) const;
 
     QPointer<PaperTradingEngine> m_engine;
@@ -124,6 +125,8 @@ private:
     QString m_boundContract;
     bool m_noStateWrites = false;
     QString m_stateProblem;
+    // Saved sessions of earlier trade dates, for fills of theirs booked only by the book.
+    QList<QJsonObject> m_earlierSessions;
     int m_position = 0; // the desk book's position of the desk's symbol after the last fill heard
 };
 

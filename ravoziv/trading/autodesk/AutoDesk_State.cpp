@@ -175,6 +175,7 @@ void AutoDesk::restore() {
         day.insert(QStringLiteral("levelStates"), root.value(QLatin1String("levelStates")));
         sessions.append(day);
     }
+    m_earlierSessions.clear();
     for (const QJsonValue& v : sessions) {
         const QJsonObject so = v.toObject();
         const int si = core.config.sessionIndex(so.value(QLatin1String("id")).toString());
@@ -183,59 +184,69 @@ void AutoDesk::restore() {
         QString tradeDate;
         int tradeWeekday = 0;
         tradeDateFor(core.config.sessions[si], minute, date, weekday, &tradeDate, &tradeWeekday);
-        if (so.value(QLatin1String("date")).toString() != tradeDate)
+        const QString savedDate = so.value(QLatin1String("date")).toString();
+        if (savedDate != tradeDate) {
+            // An earlier day's session: kept aside, so a fill of it that the book holds and the
+            // desk never booked (a kill between the two writes) still finds its level at attach.
+            if (!savedDate.isEmpty() && savedDate < tradeDate)
+                m_earlierSessions.append(so);
             continue;
-        DaySnapshot snap;
-        snap.date = tradeDate;
-        snap.regime = so.value(QLatin1String("regime")).toString();
-        for (const QJsonValue& lv : so.value(QLatin1String("levels")).toArray()) {
-            const QJsonObject lo = lv.toObject();
-            snap.levels << DeskLevel{
-                lo.value(QLatin1String("key")).toString(), lo.value(QLatin1String("label")).toString(),
-                lo.value(QLatin1String("price")).toDouble(), lo.value(QLatin1String("buy")).toBool(false)};
         }
-        core.beginSession(si, snap);
-        AutoDeskCore::SessionState& st = core.states[si];
-        st.closed = so.value(QLatin1String("closed")).toBool(false);
-        // The session's first print was seen last run: no opening range is built from a
-        // restart's later prints.
-        st.ibDone = so.value(QLatin1String("ibDone")).toBool(false);
-        for (const QJsonValue& ev : so.value(QLatin1String("levelStates")).toArray()) {
-            const QJsonObject eo = ev.toObject();
-            const QString key = eo.value(QLatin1String("key")).toString();
-            const QJsonValue legValue = eo.value(QLatin1String("leg"));
-            for (AutoDeskCore::LevelState& ls : st.levelStates) {
-                if (ls.level.key != key)
-                    continue;
-                // Saved states name their leg: two legs on one level each get their own.
-                if (legValue.isString() && legValue.toString() != stateLegId(core.config, si, ls.legIdx))
-                    continue;
-                ls.touches = eo.value(QLatin1String("touches")).toInt(0);
-                ls.inTrade = eo.value(QLatin1String("inTrade")).toBool(false);
-                ls.tradeIdx = eo.value(QLatin1String("tradeIdx")).toInt(-1);
-                ls.needAway = eo.value(QLatin1String("needAway")).toBool(false);
-                ls.done = eo.value(QLatin1String("done")).toBool(false);
-                ls.awayMinute = -1;
-                // The entry resting at the book when the state was written; attach decides
-                // whether it still is.
-                const double orderId = eo.value(QLatin1String("orderId")).toDouble(0.0);
-                ls.orderId = std::isfinite(orderId) && orderId >= 1 && orderId <= 9007199254740991.0
-                                 ? static_cast<uint64_t>(orderId)
-                                 : 0;
-                ls.resting = ls.orderId != 0 && eo.value(QLatin1String("resting")).toBool(false);
-                if (!ls.resting)
-                    ls.orderId = 0;
-                ls.placedTarget = eo.value(QLatin1String("target")).toDouble();
-                ls.placedStop = eo.value(QLatin1String("stop")).toDouble();
-                if (ls.inTrade &&
-                    (ls.tradeIdx < 0 || ls.tradeIdx >= core.trades.size() || core.trades[ls.tradeIdx].exitAt != 0)) {
-                    ls.inTrade = false;
-                    ls.tradeIdx = -1;
-                }
+        restoreSession(si, so, tradeDate);
+    }
+    rangeAskedFor.clear();
+}
+
+void AutoDesk::restoreSession(int si, const QJsonObject& so, const QString& tradeDate) {
+    DaySnapshot snap;
+    snap.date = tradeDate;
+    snap.regime = so.value(QLatin1String("regime")).toString();
+    for (const QJsonValue& lv : so.value(QLatin1String("levels")).toArray()) {
+        const QJsonObject lo = lv.toObject();
+        snap.levels << DeskLevel{lo.value(QLatin1String("key")).toString(), lo.value(QLatin1String("label")).toString(),
+                                 lo.value(QLatin1String("price")).toDouble(),
+                                 lo.value(QLatin1String("buy")).toBool(false)};
+    }
+    core.beginSession(si, snap);
+    AutoDeskCore::SessionState& st = core.states[si];
+    st.closed = so.value(QLatin1String("closed")).toBool(false);
+    // The session's first print was seen last run: no opening range is built from a
+    // restart's later prints.
+    st.ibDone = so.value(QLatin1String("ibDone")).toBool(false);
+    for (const QJsonValue& ev : so.value(QLatin1String("levelStates")).toArray()) {
+        const QJsonObject eo = ev.toObject();
+        const QString key = eo.value(QLatin1String("key")).toString();
+        const QJsonValue legValue = eo.value(QLatin1String("leg"));
+        for (AutoDeskCore::LevelState& ls : st.levelStates) {
+            if (ls.level.key != key)
+                continue;
+            // Saved states name their leg: two legs on one level each get their own.
+            if (legValue.isString() && legValue.toString() != stateLegId(core.config, si, ls.legIdx))
+                continue;
+            ls.touches = eo.value(QLatin1String("touches")).toInt(0);
+            ls.inTrade = eo.value(QLatin1String("inTrade")).toBool(false);
+            ls.tradeIdx = eo.value(QLatin1String("tradeIdx")).toInt(-1);
+            ls.needAway = eo.value(QLatin1String("needAway")).toBool(false);
+            ls.done = eo.value(QLatin1String("done")).toBool(false);
+            ls.awayMinute = -1;
+            // The entry resting at the book when the state was written; attach decides
+            // whether it still is.
+            const double orderId = eo.value(QLatin1String("orderId")).toDouble(0.0);
+            ls.orderId = std::isfinite(orderId) && orderId >= 1 && orderId <= 9007199254740991.0
+                             ? static_cast<uint64_t>(orderId)
+                             : 0;
+            ls.resting = ls.orderId != 0 && eo.value(QLatin1String("resting")).toBool(false);
+            if (!ls.resting)
+                ls.orderId = 0;
+            ls.placedTarget = eo.value(QLatin1String("target")).toDouble();
+            ls.placedStop = eo.value(QLatin1String("stop")).toDouble();
+            if (ls.inTrade &&
+                (ls.tradeIdx < 0 || ls.tradeIdx >= core.trades.size() || core.trades[ls.tradeIdx].exitAt != 0)) {
+                ls.inTrade = false;
+                ls.tradeIdx = -1;
             }
         }
     }
-    rangeAskedFor.clear();
 }
 
 void AutoDesk::persist() {

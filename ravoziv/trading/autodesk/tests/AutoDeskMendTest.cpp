@@ -132,3 +132,31 @@ TEST_F(DeskMendTest, FillsBookedWhileTheDeskWasDownAreBookedOnceAtAttach) {
     EXPECT_EQ(third.core.trades[0].result, "target");
     Q_UNUSED(d);
 }
+
+TEST_F(DeskMendTest, AFillTheDeskMissedIsBookedAfterTheDayRollToo) {
+    armedDesk();
+    print(6520);
+    ASSERT_EQ(book->ordersFor("ES").size(), 1);
+    // Killed between the book's write and the desk's: the book has both fills on disk, the
+    // desk's file has neither.
+    desk.reset();
+    book->onLiveTrade("ES", 6501);
+    book->onLiveTrade("ES", 6507);
+    ASSERT_EQ(book->positionFor("ES").quantity, 0);
+    const uint64_t lastSeq = book->lastFillSeq();
+
+    // Both start again on their files after the 18:00 roll, on the next trade date.
+    setNow(nyMs(2026, 9, 9, 9, 35));
+    makeBook();
+    ASSERT_EQ(book->fillsSince(0).size(), 2) << "the book kept the earlier date's fills";
+    AutoDesk& again = makeDesk();
+    again.attach(book.get());
+    ASSERT_EQ(again.core.trades.size(), 1) << "the fill is in the desk's record whatever the day";
+    EXPECT_EQ(again.core.trades[0].result, "target");
+    EXPECT_DOUBLE_EQ(again.core.trades[0].exitPx, 6507);
+    EXPECT_EQ(again.lastFillSeq, lastSeq);
+    desk.reset();
+    AutoDesk& third = makeDesk();
+    third.attach(book.get());
+    EXPECT_EQ(third.core.trades.size(), 1) << "and booked once";
+}

@@ -1,60 +1,124 @@
-// The desk trades on paper only: with a FIX session logged on to the loopback acceptor, a whole
-// armed desk day (entries resting, filling, a target, a cut-off, a close that flattens) sends
-// the broker nothing but the session's own administrative messages.
+// The desk trades on paper only. The whole trading side of the window is built (the trading
+// desk with its live route logged on to the loopback acceptor, the trader's paper route, the
+// automated desk over its own book) and an armed desk day runs on the gateway's tape: entries
+// rest, fill, reach their target, the session closes. The broker receives nothing but the
+// session's own administrative messages, and the live route records no order.
+#include "FixAcceptor.h"
+#include "TerminalWorld.h"
+
+#include <QSettings>
 #include <QTest>
 
-#include "AutoDeskTestKit.h"
-#include "FixAcceptor.h"
+#include <gtest/gtest.h>
+
+#include "data/gamma/GexPayload.h"
+#include "data/gamma/GexSymbol.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "trading/TradingDesk.h"
+#include "trading/autodesk/AutoDesk.h"
+#include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/fix/FixSession.h"
 #include "trading/fix/FixSessionConfig.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "trading/route/LiveRoute.h"
 
 using namespace quorvane;
-using namespace quorvane::autodesktest;
+using namespace quorvane::testkit;
 
 namespace {
 
-using DeskNoLiveOrderTest = DeskFixture;
+class DeskNoLiveOrderTest : public TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        fixedNowMsRef() = 1788874860000; // 2026-09-08 09:41 New York
+    }
+    void TearDown() override {
+        autoDeskGammaSource() = nullptr;
+        fixedNowMsRef() = 0;
+    }
+    void print(double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    }
+};
 
 } // namespace
 
-TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionSendsTheBrokerNoOrder) {
+TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionWithALiveRouteOnlineSendsTheBrokerNoOrder) {
+    static GexCache gamma;
+    GexSummary summary;
+    summary.regime = QStringLiteral("positive");
+    gamma.gexSummaryCache.insert(gexSymbolFor(QStringLiteral("ES")), summary);
+    gamma.gexLevelCache.insert(
+        gexSymbolFor(QStringLiteral("ES")),
+        {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
+    autoDeskGammaSource() = [](MainShellWindow&) { return &gamma; };
+
+    AppCore core(&engine, &dispatcher);
+    registerTrading(core);
+    registerPaper(core);
+    registerAutoDesk(core);
+    MainShellWindow window(&core, nullptr, true);
+
+    // The window's trading desk, its live route logged on to the broker.
     testkit::FixAcceptor acceptor;
     FixSessionConfig config;
     config.port = acceptor.listen(false);
     config.heartBtIntSecs = 1;
     config.sequenceFile = sandbox.path(QStringLiteral("seq/broker_seq.dat"));
     config.syncSequenceFile = false;
-    FixSession session(config);
-    session.connectToBroker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == FixSession::State::Online; }, 5000));
+    TradingDesk& trading = TradingDesk::ensure(window);
+    trading.setupFixSession(config, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trading.route().online(); }, 5000));
+    ASSERT_TRUE(trading.liveBrokerRoutingOnline());
+    PaperDesk::ensure(window).ensurePaperEngine();
 
-    AutoDesk& d = makeDesk();
-    d.attach(&makeBook());
-    d.snapshotProvider = [](const QString&) {
-        DaySnapshot s;
-        s.regime = "positive";
-        s.levels << level("put_wall", "the put wall", 6500, true) << level("call_wall", "the call wall", 6540, false);
-        return s;
-    };
-    d.setArmed(true);
-    d.tick();
-    setNow(nyMs(2026, 9, 8, 9, 41));
-    for (double px : {6520.0, 6501.0, 6504.0, 6507.0, 6520.0, 6530.0, 6539.0})
-        print(px);
-    ASSERT_GE(d.core.trades.size(), 2);
-    setNow(nyMs(2026, 9, 8, 15, 55));
+    // The automated desk, armed, trading the gateway's tape through the window's receivers.
+    AutoDesk& desk = ensureAutoDesk(window);
+    PaperTradingEngine* book = autoDeskBookOf(window);
+    ASSERT_NE(book, nullptr);
+    desk.setArmed(true);
+    desk.tick();
+    ASSERT_EQ(desk.core.states[2].day.date, QStringLiteral("2026-09-08"));
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+
+    print(6520);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return book->ordersFor(QStringLiteral("ES")).size() == 2; }, 5000));
+    print(6501);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.openTradeIdx() == 0; }, 5000));
+    print(6507);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.trades.value(0).exitAt != 0; }, 5000));
+    print(6539);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.trades.size() >= 2; }, 5000)) << "a short at the call wall";
+    // The close: resting entries pulled, the open trade flattened on the desk's book.
+    fixedNowMsRef() = 1788874860000 + (6 * 60 + 14) * 60000LL; // 15:55
     print(6538);
-    d.tick();
-    ASSERT_TRUE(d.core.states[2].closed);
-    EXPECT_EQ(book->positionFor("ES").quantity, 0);
-    // Let anything that might have been queued reach the acceptor.
+    desk.tick();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.states[2].closed; }, 5000));
+    print(6537); // the flattening order fills on the next print
+    EXPECT_TRUE(WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ES")).quantity == 0; }, 5000));
+    // Anything that might have been queued reaches the acceptor.
     QTest::qWait(300);
 
+    ASSERT_TRUE(trading.route().online()) << "the route was online the whole day";
     QStringList types;
     for (const testkit::FixReceived& r : acceptor.received())
         types << QString::fromLatin1(r.type());
-    for (const char* order : {"D", "F", "G", "AB", "AC", "q"})
+    for (const char* order : {"D", "F", "G", "H", "AB", "AC", "q"})
         EXPECT_TRUE(acceptor.receivedOfType(order).isEmpty())
             << "the broker got a " << order << ": " << types.join(' ').toStdString();
     EXPECT_FALSE(acceptor.receivedOfType("A").isEmpty());
+    EXPECT_TRUE(trading.route().registry().all().isEmpty()) << "the live route recorded no order";
+    EXPECT_TRUE(acceptor.faults().isEmpty()) << acceptor.faults().join('\n').toStdString();
 }
