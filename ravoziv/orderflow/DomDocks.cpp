@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <DockWidget.h>
 
@@ -225,7 +226,8 @@ void registerLadderDocks(AppCore& core) {
                         [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
     t.sessionExpired.fill(SessionExpiredReceiver::LaddersExpired,
                           [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
-    t.quickStats.fill(QuickStatsStep::LadderSessionStats, [list](MainShellWindow&) { pushDomSessionStats(*list); });
+    t.quickStats.fill(QuickStatsStep::LadderSessionStats,
+                      [list](MainShellWindow& w) { pushDomSessionStats(*list, &w); });
     t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](MainShellWindow&, const QDate&) {
         for (DomV2Window* dom : list->ladders())
             dom->rollDailySessionStats();
@@ -281,8 +283,12 @@ void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggre
     }
 }
 
-void pushDomSessionStats(DomLadderList& list) {
+void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
     const int64_t from = DomV2Window::sessionStartMsFor(domNowMs());
+    // The trading desk sits in a group beside this one: the same book the status bar reads
+    // answers by name.
+    QObject* desk =
+        window ? window->findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly) : nullptr;
     for (DomV2Window* dom : list.ladders()) {
         if (dom->symbol().isEmpty())
             continue;
@@ -291,7 +297,14 @@ void pushDomSessionStats(DomLadderList& list) {
         request.fromMs = from;
         request.account = QStringLiteral("SIM");
         request.excludedAccount = QStringLiteral("SIM_THEO");
-        // No broker routes yet, so no symbol has live open exposure to add.
+        QVariantMap exposure;
+        if (desk && QMetaObject::invokeMethod(desk, "openExposure", Qt::DirectConnection,
+                                              Q_RETURN_ARG(QVariantMap, exposure), Q_ARG(QString, dom->symbol()))) {
+            request.exposure.hasOpenPosition = exposure.value(QStringLiteral("hasPosition")).toBool();
+            request.exposure.hasOpenPnl = exposure.value(QStringLiteral("hasPnl")).toBool();
+            request.exposure.openPnl = exposure.value(QStringLiteral("openPnl")).toDouble();
+            request.exposure.openQty = exposure.value(QStringLiteral("qty")).toInt();
+        }
         dom->setSessionStats(computeSymbolSessionStats(request, nullptr));
     }
 }

@@ -46,7 +46,9 @@ DomLadderList* domLadders(const AppCore& core);
 
 // Every ladder's session results for its symbol since the trade-day start (the one-second
 // tick calls it).
-void pushDomSessionStats(DomLadderList& list);
+// Each ladder's session box, with the open exposure of its symbol from the window's trading
+// desk (asked by name; without a desk or a window, none).
+void pushDomSessionStats(DomLadderList& list, MainShellWindow* window = nullptr);
 // The 300 ms basket push: every ladder, the primary one first, gets the snapshot of its basket
 // (the Eurex one for a Eurex symbol, else the stocks); a snapshot is taken once per push and
 // only for a basket some ladder shows. A missing basket leaves its ladders alone.

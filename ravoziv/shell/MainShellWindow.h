@@ -108,6 +108,12 @@ public:
     QFrame* engineLed() const { return m_engineLed; }
     QLabel* engineLabel() const { return m_engineLabel; }
     QLabel* deskLabel() const { return m_deskLabel; }
+    // The account readouts of the status bar ("Pos", "OPEN", "DAY", "DD"); the trading side
+    // fills them from its books each second.
+    QLabel* positionReadout() const { return m_posLabel; }
+    QLabel* openPnlReadout() const { return m_openPnlLabel; }
+    QLabel* dayPnlReadout() const { return m_dayPnlLabel; }
+    QLabel* drawdownReadout() const { return m_drawdownLabel; }
     bool isStartupComplete() const { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }

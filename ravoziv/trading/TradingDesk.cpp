@@ -37,6 +37,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
 
 #include <tuple>
 
@@ -335,6 +342,115 @@ double TradingDesk::riskOpenPnl() const {
     return open;
 }
 
+QVariantMap TradingDesk::openExposure(const QString& symbol) const {
+    QVariantMap out{{QStringLiteral("hasPosition"), false},
+                    {QStringLiteral("hasPnl"), false},
+                    {QStringLiteral("openPnl"), 0.0},
+                    {QStringLiteral("qty"), 0}};
+    const QString key = symbol.trimmed().toUpper();
+    if (key.isEmpty())
+        return out;
+    const LiveBookMap& book = route_->liveBook();
+    if (const auto it = book.constFind(key); it != book.constEnd() && it->qty != 0) {
+        out[QStringLiteral("hasPosition")] = true;
+        out[QStringLiteral("qty")] = it->qty;
+        const double mark = window_.lastTradePrice(key);
+        if (it->hasBrokerPnl) {
+            out[QStringLiteral("hasPnl")] = true;
+            out[QStringLiteral("openPnl")] = it->brokerOpenPnl;
+        } else if (mark > 0 && it->avgPrice > 0) {
+            out[QStringLiteral("hasPnl")] = true;
+            out[QStringLiteral("openPnl")] = contractMultiplier(key) * (mark - it->avgPrice) * it->qty;
+        }
+        return out;
+    }
+    const PaperDesk* paper = PaperDesk::of(window_);
+    PaperTradingEngine* engine = paper ? paper->engine() : nullptr;
+    if (!engine)
+        return out;
+    // The paper book keys by root or contract; the ladder may show either.
+    for (const QString& k : engine->bookKeys()) {
+        if (!PaperTradingEngine::symbolMatches(k, key) && !PaperTradingEngine::symbolMatches(key, k))
+            continue;
+        const PaperPosition p = engine->positionFor(k);
+        if (p.quantity == 0)
+            continue;
+        out[QStringLiteral("hasPosition")] = true;
+        out[QStringLiteral("qty")] = p.quantity;
+        double mark = window_.lastTradePrice(key);
+        if (!(mark > 0))
+            mark = p.markPrice;
+        if (mark > 0 && p.averagePrice > 0) {
+            out[QStringLiteral("hasPnl")] = true;
+            out[QStringLiteral("openPnl")] = contractMultiplier(k) * (mark - p.averagePrice) * p.quantity;
+        }
+        break;
+    }
+    return out;
+}
+
+TradingDesk::BookFigures TradingDesk::bookFigures() const {
+    BookFigures f;
+    QSet<QString> counted;
+    const LiveBookMap& live = route_->liveBook();
+    for (auto it = live.constBegin(); it != live.constEnd(); ++it)
+        if (it->qty != 0)
+            counted.insert(it.key());
+    if (const PaperDesk* paper = PaperDesk::of(window_); paper && paper->engine())
+        for (const QString& k : paper->engine()->bookKeys())
+            if (paper->engine()->positionFor(k).quantity != 0)
+                counted.insert(k.toUpper());
+    f.positions = static_cast<int>(counted.size());
+    for (const QString& k : counted)
+        f.openPnl += openExposure(k).value(QStringLiteral("openPnl")).toDouble();
+    const qint64 now = lockout_->nowMs();
+    f.dayPnl =
+        RiskLockout::realizedThisSession(store_, now) + store_.openRealizedNet(QStringLiteral("SIM")) + f.openPnl;
+    // Drawdown over today's closed trips in close order: the largest fall from a running peak.
+    const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
+    QList<RoundTripTrade> trips = store_.trades(TradeFilter{});
+    std::sort(trips.begin(), trips.end(),
+              [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; });
+    double run = 0;
+    double peak = 0;
+    for (const RoundTripTrade& t : trips) {
+        if (t.closeMs < midnight)
+            continue;
+        run += t.netPnl;
+        peak = std::max(peak, run);
+        f.drawdown = std::max(f.drawdown, peak - run);
+    }
+    return f;
+}
+
+void TradingDesk::refreshAccountReadouts() {
+    QLabel* pos = window_.positionReadout();
+    if (!pos)
+        return;
+    const BookFigures f = bookFigures();
+    const auto money = [](const char* head, double v) {
+        return QString::asprintf("%s %s$%.2f", head, v >= 0 ? "+" : "-", std::fabs(v));
+    };
+    const auto colour = [](QLabel* l, const QColor& c) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, c);
+        l->setPalette(p);
+    };
+    pos->setText(tr_("Pos %1").arg(f.positions));
+    if (QLabel* open = window_.openPnlReadout()) {
+        open->setText(money("OPEN", f.openPnl));
+        colour(open, f.openPnl >= 0 ? kLong : kShort);
+    }
+    if (QLabel* day = window_.dayPnlReadout()) {
+        day->setText(money("DAY", f.dayPnl));
+        colour(day, f.dayPnl >= 0 ? kLong : kShort);
+    }
+    if (QLabel* dd = window_.drawdownReadout()) {
+        dd->setText(QString::asprintf("DD -$%.2f", f.drawdown));
+        colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
+    }
+}
+
 void TradingDesk::evaluateRiskLockout() {
     lockout_->evaluate(RiskLockout::realizedThisSession(store_, lockout_->nowMs()), riskOpenPnl());
 }
@@ -508,6 +624,11 @@ void registerTrading(AppCore& core) {
     t.quickStats.fill(QuickStatsStep::RiskLockout, [](MainShellWindow& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->evaluateRiskLockout();
+    });
+    // The status bar's account readouts read the same books as the ladders' session box.
+    t.quickStats.fill(QuickStatsStep::AccountReadouts, [](MainShellWindow& w) {
+        if (TradingDesk* desk = TradingDesk::of(w))
+            desk->refreshAccountReadouts();
     });
     t.resize.fill(ResizeStep::LockoutOverlay, [](MainShellWindow& w) {
         if (TradingDesk* desk = TradingDesk::of(w))

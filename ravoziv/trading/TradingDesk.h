@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -58,6 +59,20 @@ public:
 
     // The live book's open figure at the window's last prices.
     double riskOpenPnl() const;
+
+    // One book behind every position and P&L display (the status bar, the ladders' session box):
+    // the live book where it holds the symbol, else the window's paper book, marked at the
+    // window's last prices. Keys of the map: "hasPosition", "hasPnl", "openPnl", "qty".
+    Q_INVOKABLE QVariantMap openExposure(const QString& symbol) const;
+    struct BookFigures {
+        int positions = 0;  // symbols with a non-zero position, live and paper
+        double openPnl = 0; // at the window's last prices
+        double dayPnl = 0;  // realised since the trade-day start plus the open figure
+        double drawdown = 0;
+    };
+    BookFigures bookFigures() const;
+    // Writes the figures into the status bar's account readouts.
+    void refreshAccountReadouts();
     void evaluateRiskLockout();
     void restoreRiskLockout();
     int flattenAllPositions();

@@ -5,10 +5,13 @@
 #include "TerminalWorld.h"
 
 #include "core/MessageLog.h"
+#include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/MainShellWindow.h"
 #include "trading/TradingDesk.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
 #include "trading/store/TradeStore.h"
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
+#include <QLabel>
 #include <QStatusBar>
 #include <QJsonObject>
 #include <QPushButton>
@@ -223,4 +227,45 @@ TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledgedAndTheBrokersLogoutReaso
     EXPECT_EQ(shown().filter("MsgSeqNum too low, expecting 55").size(), 1) << shown().join(" | ").toStdString();
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("Broker session offline")));
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("MsgSeqNum too low, expecting 55")));
+}
+
+TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFromOneBook) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("desk-test"));
+    paper.ensurePaperEngine();
+    DomV2Window ladder(nullptr, window.get());
+    ladder.setSymbol(QStringLiteral("ES"));
+    wireDomTrading(*window, &ladder);
+    DomLadderList list(nullptr);
+    list.add(&ladder);
+
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
+    // Bought two on the ladder's paper route, filled by the tape, then marked two points up.
+    emit ladder.marketOrderRequested(QStringLiteral("ES"), true, 2, 0, 0, 0.25, 0);
+    paper.onLivePrints({QStringLiteral("ES")}, {5000.0});
+    ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, 2);
+    const double avg = paper.engine()->positionFor(QStringLiteral("ES")).averagePrice;
+    paper.onLivePrints({QStringLiteral("ES")}, {avg + 2.0});
+
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 1"));
+    EXPECT_EQ(window->openPnlReadout()->text(), QStringLiteral("OPEN +$200.00"));
+    EXPECT_TRUE(window->dayPnlReadout()->text().startsWith(QStringLiteral("DAY +$")))
+        << window->dayPnlReadout()->text().toStdString();
+    pushDomSessionStats(list, window.get());
+    const SymbolSessionStats& box = ladder.sessionStats();
+    EXPECT_TRUE(box.hasOpenPosition) << "the session box no longer reads FLAT";
+    EXPECT_EQ(box.openQty, 2);
+    ASSERT_TRUE(box.hasOpenPnl);
+    EXPECT_DOUBLE_EQ(box.openPnl, 200.0);
+
+    // Flat again: both say so.
+    emit ladder.flattenRequested(QStringLiteral("ES"));
+    paper.onLivePrints({QStringLiteral("ES")}, {avg + 2.0});
+    ASSERT_EQ(paper.engine()->positionFor(QStringLiteral("ES")).quantity, 0);
+    desk->refreshAccountReadouts();
+    EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
+    pushDomSessionStats(list, window.get());
+    EXPECT_FALSE(ladder.sessionStats().hasOpenPosition);
 }
