@@ -185,6 +185,20 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
                      symbol.toStdString());
     });
     QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [] {});
+    // A BUY on a ladder that cannot send never does nothing without a word: it says why.
+    QObject::connect(dom, &DomV2Window::orderGestureRefused, dom, [guard, win](bool lockedOut) {
+        if (!guard || !win)
+            return;
+        QString text;
+        if (lockedOut)
+            text = tr_("The daily loss limit has locked the ladder — nothing was sent.");
+        else if (!domPaperDesk(*win))
+            text = tr_("The ladder is not armed, and no broker or paper route is connected — nothing was sent. "
+                       "Connect a broker or the paper desk, then arm the ladder.");
+        else
+            text = tr_("The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.");
+        ToastManager::instance().push(ToastManager::Info, tr_("Ladder"), text);
+    });
 }
 
 } // namespace quorvane

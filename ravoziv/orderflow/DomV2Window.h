@@ -518,6 +518,9 @@ signals:
     void alertAtPriceRequested(QString symbol, double price, bool above);
     void symbolChangeRequested();
     void sessionFlipRequested();
+    // An order gesture (BUY/SELL, an order key) did nothing because the ladder is not armed
+    // (lockedOut false) or the daily-loss lockout holds it (true); the routing seam says why.
+    void orderGestureRefused(bool lockedOut);
 
 public slots:
     void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false);
@@ -596,6 +599,10 @@ private:
     void nudge(bool repaintNow);
     void flash(double price, bool buy);
     int clampQty(int qty) const;
+    // The one place every order request leaves the ladder: the quantity is clamped to the cap
+    // here, whatever gesture asked (click, key, button, right-click stop).
+    enum class OrderRequest { Limit, Market, Stop };
+    void requestOrder(OrderRequest kind, bool buy, double price);
     void setTradeQty(int qty);
     double effectiveTick() const;
     double rowStep() const;

@@ -67,12 +67,8 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
         buy = true;
     else if (!(inAsk && m_bestBid > 0 && p < m_bestBid))
         return false;
-    m_orderFlashBuy = buy;
-    m_orderFlashQty = m_tradeQty;
-    m_orderFlashPrice = p;
-    m_orderFlashMs = domNowMs();
-    m_needsRepaint = true;
-    emit stopOrderRequested(m_symbol, buy, m_tradeQty, p, m_tpTicks, m_slTicks, effectiveTick());
+    flash(p, buy);
+    requestOrder(OrderRequest::Stop, buy, p);
     update();
     return true;
 }

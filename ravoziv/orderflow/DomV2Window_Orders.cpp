@@ -67,6 +67,21 @@ void DomV2Window::flash(double price, bool buy) {
 // next show of the ladder.
 int DomV2Window::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
 
+void DomV2Window::requestOrder(OrderRequest kind, bool buy, double price) {
+    const int qty = clampQty(m_tradeQty);
+    switch (kind) {
+    case OrderRequest::Limit:
+        emit orderClickRequested(m_symbol, buy, qty, price, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+        break;
+    case OrderRequest::Market:
+        emit marketOrderRequested(m_symbol, buy, qty, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+        break;
+    case OrderRequest::Stop:
+        emit stopOrderRequested(m_symbol, buy, qty, price, m_tpTicks, m_slTicks, effectiveTick());
+        break;
+    }
+}
+
 void DomV2Window::setTradeQty(int qty) {
     qty = clampQty(qty);
     if (qty == m_tradeQty)
@@ -93,11 +108,11 @@ void DomV2Window::onBuySellButton(bool buy) {
         return;
     if (!m_armed) {
         nudge(false);
+        emit orderGestureRefused(m_riskLockedOut);
         return;
     }
-    const int qty = clampQty(m_tradeQty);
     flash(m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid, buy);
-    emit marketOrderRequested(m_symbol, buy, qty, m_tpTicks, m_slTicks, effectiveTick(), m_bracketMode);
+    requestOrder(OrderRequest::Market, buy, 0.0);
 }
 
 void DomV2Window::onCancelButton() {
@@ -137,6 +152,7 @@ bool DomV2Window::kbMarket(bool buy) {
         return false;
     if (!m_armed || m_riskLockedOut) {
         nudge(true);
+        emit orderGestureRefused(m_riskLockedOut);
         return false;
     }
     onBuySellButton(buy);
@@ -149,6 +165,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
         return false;
     if (!m_armed || m_riskLockedOut) {
         nudge(true);
+        emit orderGestureRefused(m_riskLockedOut);
         return false;
     }
     const double price = buy ? m_bestBid : m_bestAsk;
@@ -160,8 +177,7 @@ bool DomV2Window::emitBookLimit(bool buy) {
     if (m_bestBid > 0 && m_bestAsk > 0 && m_bestAsk <= m_bestBid)
         return false;
     flash(price, buy);
-    emit orderClickRequested(m_symbol, buy, clampQty(m_tradeQty), price, m_tpTicks, m_slTicks, effectiveTick(),
-                             m_bracketMode);
+    requestOrder(OrderRequest::Limit, buy, price);
     update();
     return true;
 }
@@ -417,8 +433,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
                 if (resizeSettled() && r >= 0 && size_t(r) < m_rows.size() && m_rows[size_t(r)].price > 0) {
                     const double price = m_rows[size_t(r)].price;
                     flash(price, inBid);
-                    emit orderClickRequested(m_symbol, inBid, clampQty(m_tradeQty), price, m_tpTicks, m_slTicks,
-                                             effectiveTick(), m_bracketMode);
+                    requestOrder(OrderRequest::Limit, inBid, price);
                     update();
                 }
             } else {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 #include "Sandbox.h"
@@ -225,16 +226,31 @@ TEST_F(DomOrderEntryTest, QuantityFollowsTheCapAtEveryEmission) {
     EXPECT_TRUE(dom->kbSetQtyPresetSlot(5));
     EXPECT_EQ(dom->tradeQty(), 4) << "preset 5 is capped";
 
-    // The cap drops after the quantity was chosen: the next order goes out at the cap.
+    // The cap drops after the quantity was chosen: every way an order leaves the ladder goes
+    // out at the cap.
     arm();
-    OeSpies spies(dom.get());
     QSettings().setValue("risk/max_order_qty", 2);
-    EXPECT_TRUE(dom->kbBuyBid());
-    ASSERT_EQ(spies.click.count(), 1);
-    EXPECT_EQ(spies.click.at(0).at(2).toInt(), 2);
-    dom->orderButton(1)->click(); // SELL at market
-    ASSERT_EQ(spies.market.count(), 1);
-    EXPECT_EQ(spies.market.at(0).at(2).toInt(), 2);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    QSignalSpy stops(dom.get(), &DomV2Window::stopOrderRequested);
+    OeSpies spies(dom.get());
+    struct Emission {
+        const char* gesture;
+        std::function<void()> act;
+        QSignalSpy* spy;
+    } emissions[] = {
+        {"key: buy at the bid", [&] { EXPECT_TRUE(dom->kbBuyBid()); }, &spies.click},
+        {"click in the bid column", [&] { click(rowPoint(4999.50, true)); }, &spies.click},
+        {"SELL button at market", [&] { dom->orderButton(1)->click(); }, &spies.market},
+        {"key: buy market", [&] { EXPECT_TRUE(dom->kbMarket(true)); }, &spies.market},
+        {"right-click stop above the ask", [&] { EXPECT_TRUE(dom->tryRightClickStop(rowPoint(5001.00, true))); },
+         &stops},
+    };
+    for (const Emission& e : emissions) {
+        const qsizetype before = e.spy->count();
+        e.act();
+        ASSERT_EQ(e.spy->count(), before + 1) << e.gesture;
+        EXPECT_EQ(e.spy->last().at(2).toInt(), 2) << e.gesture << " goes out at the cap, not at 4";
+    }
 
     // With no cap set the chip cycles through the presets.
     QSettings().remove("risk/max_order_qty");
@@ -473,6 +489,46 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
         EXPECT_EQ(dom.paperPosition().quantity, 0) << r.what;
         EXPECT_TRUE(dom.orderEndMarks().empty()) << r.what << ": no fill appears";
     }
+    fixedNowMsRef() = 0;
+}
+
+TEST_F(DomNoRouteTest, ABuyOnALadderThatCannotSendSaysWhy) {
+    fixedNowMsRef() = kOeT0;
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    DomV2Window dom(nullptr, &window);
+    wireDomTrading(window, &dom);
+    dom.resize(800, 1000);
+    dom.show();
+    QCoreApplication::processEvents();
+    dom.ingestDepthSnapshot("ES", oeBook());
+    ASSERT_FALSE(dom.armed());
+    QSignalSpy markets(&dom, &DomV2Window::marketOrderRequested);
+    const auto toasts = [] {
+        QStringList out;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            out << e.text;
+        return out;
+    };
+    struct Case {
+        const char* gesture;
+        std::function<void()> act;
+        bool locked;
+        const char* says;
+    } cases[] = {
+        {"BUY button, not armed, no route", [&] { dom.orderButton(0)->click(); }, false, "The ladder is not armed"},
+        {"buy-market key, not armed", [&] { dom.kbMarket(true); }, false, "no broker or paper route"},
+        {"buy-at-bid key, locked out", [&] { dom.kbBuyBid(); }, true, "daily loss limit"},
+    };
+    for (const Case& c : cases) {
+        dom.setRiskLockout(c.locked);
+        MessageLog::instance().clear();
+        c.act();
+        const QStringList shown = toasts();
+        ASSERT_EQ(shown.size(), 1) << c.gesture << ": " << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.says))) << c.gesture << ": " << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("nothing was sent"), Qt::CaseInsensitive)) << c.gesture;
+    }
+    EXPECT_EQ(markets.count(), 0);
     fixedNowMsRef() = 0;
 }
 
