@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include "core/Theme.h"
@@ -23,7 +24,11 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/docks/ExtraPanels.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
 
@@ -71,6 +76,15 @@ public:
         if (m_feed && !old.isEmpty())
             m_feed->invokeOnStream("unsubscribeDepth", old);
         m_symbol = next;
+    }
+    // A ladder given its symbol after it was built (the workspace restore hands it over by
+    // name) holds that symbol's depth from then on.
+    void adopt(const QString& symbol) {
+        if (!m_symbol.isEmpty() || symbol.isEmpty())
+            return;
+        m_symbol = symbol;
+        if (m_feed)
+            m_feed->invokeOnStream("subscribeDepth", m_symbol);
     }
 
 private:
@@ -131,6 +145,10 @@ QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* 
     dock->setWidget(dom);
     if (dock->property("minimalDom").toBool())
         dom->setMinimalMode(true);
+    // An extra ladder made from a menu names its symbol on the dock, so its depth is held for
+    // that symbol from the start.
+    if (const QString first = dock->property("domSymbol").toString(); !first.isEmpty())
+        dom->setSymbol(first);
     wireDomTrading(window, dom);
     if (DomLadderList* list = domLadders(core))
         list->add(dom);
@@ -252,6 +270,11 @@ void registerLadderDocks(AppCore& core) {
         timer->start();
     });
     registerDomKeyCommands();
+    ActionTargets& targets = ActionTargets::of(core);
+    targets.windowActions.insert(QStringLiteral("panel.dom.addAnother"),
+                                 [](MainShellWindow& w) { onAddAnotherDomV2(w); });
+    targets.windowActions.insert(QStringLiteral("panel.dom.addMinimal"),
+                                 [](MainShellWindow& w) { addExtraDomV2(w, true); });
 }
 
 void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex) {
@@ -292,6 +315,8 @@ void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
     for (DomV2Window* dom : list.ladders()) {
         if (dom->symbol().isEmpty())
             continue;
+        if (DomDepthHold* hold = domDepthHold(dom))
+            hold->adopt(dom->symbol());
         SessionStatsRequest request;
         request.symbol = dom->symbol();
         request.fromMs = from;
@@ -368,6 +393,66 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
     // The gamma cycle lives above this floor; it is asked by name to fetch the new symbol.
     if (QObject* gex = window.findChild<QObject*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
         QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
+}
+
+ads::CDockWidget* makeDomV2Instance(MainShellWindow& window, const QString& symbol, const QString& objectName,
+                                    bool minimal) {
+    PanelDocks* docks = window.panelDocks();
+    AppCore* core = window.core();
+    const DockBuilder* builder = core ? core->dockBuilders().find(QStringLiteral("domV2")) : nullptr;
+    if (!docks || !window.dockManager() || !builder)
+        return nullptr;
+    const int n = docks->extraPanels().takeNumber();
+    QString canonical = canonicalUserSymbol(symbol);
+    if (canonical.isEmpty())
+        canonical = QStringLiteral("ES");
+    const QString name = objectName.isEmpty() ? QStringLiteral("domV2#%1").arg(n) : objectName;
+    auto* dock = new ads::CDockWidget(QStringLiteral("DOM \u00B7 %1").arg(canonical));
+    dock->setObjectName(name);
+    dock->setProperty("minimalDom", minimal);
+    dock->setProperty("domSymbol", canonical);
+    QWidget* widget = (*builder)(window, dock);
+    auto* dom = qobject_cast<DomV2Window*>(widget);
+    if (!dom) {
+        delete dock;
+        return nullptr;
+    }
+    // Closing an extra ladder ends it: its dock, its depth hold and its record go with it.
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+    ExtraPanel record;
+    record.dock = dock;
+    record.widget = dom;
+    record.kind = QStringLiteral("domV2");
+    record.symbol = canonical;
+    record.seq = n;
+    record.minimal = minimal;
+    docks->extraPanels().add(record);
+    // The gamma cycle lives above this floor; it is asked by name to fetch the new symbol.
+    if (QObject* gex = window.findChild<QObject*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
+        QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
+    return dock;
+}
+
+ads::CDockWidget* addExtraDomV2(MainShellWindow& window, bool minimal) {
+    const SymbolBus* bus = window.symbolBus();
+    const QString symbol = bus && !bus->symbol().isEmpty() ? bus->symbol() : QStringLiteral("ES");
+    ads::CDockWidget* dock = makeDomV2Instance(window, symbol, QString(), minimal);
+    ads::CDockManager* manager = window.dockManager();
+    if (!dock || !manager)
+        return dock;
+    manager->addDockWidget(ads::RightDockWidgetArea, dock);
+    dock->toggleView(true);
+    dock->raise();
+    dock->setAsCurrentTab();
+    return dock;
+}
+
+void onAddAnotherDomV2(MainShellWindow& window) {
+    KeyedDocks* keyed = window.keyedDocks();
+    if (keyed && keyed->dockByStem("DomV2"))
+        addExtraDomV2(window, false);
+    else
+        window.onAddDomV2Panel();
 }
 
 void refreshAllDomPalettes() {

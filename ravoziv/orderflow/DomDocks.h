@@ -11,6 +11,10 @@
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
 
+namespace ads {
+class CDockWidget;
+}
+
 namespace quorvane {
 
 class Mag7Aggregator;
@@ -49,6 +53,17 @@ DomLadderList* domLadders(const AppCore& core);
 // Each ladder's session box, with the open exposure of its symbol from the window's trading
 // desk (asked by name; without a desk or a window, none).
 void pushDomSessionStats(DomLadderList& list, MainShellWindow* window = nullptr);
+
+// Extra ladders, each on a symbol of its own: built through the same "domV2" dock builder the
+// workspace restore uses, recorded in the window's extra-panel list (so the workspace saves and
+// restores them) and closed for good with their dock.
+// The new extra ladder's dock, recorded but not placed; an empty object name gives "domV2#n".
+ads::CDockWidget* makeDomV2Instance(MainShellWindow& window, const QString& symbol, const QString& objectName,
+                                    bool minimal);
+// Makes, places at the right and shows one extra ladder on the bus's symbol (ES without one).
+ads::CDockWidget* addExtraDomV2(MainShellWindow& window, bool minimal);
+// "Add another DOM": the main ladder while it was never built, else an extra full ladder.
+void onAddAnotherDomV2(MainShellWindow& window);
 // The 300 ms basket push: every ladder, the primary one first, gets the snapshot of its basket
 // (the Eurex one for a Eurex symbol, else the stocks); a snapshot is taken once per push and
 // only for a basket some ladder shows. A missing basket leaves its ladders alone.

@@ -339,6 +339,7 @@ public:
     Q_INVOKABLE void setSymbol(const QString& symbol);
     void setTickGroup(int ticks);
     int tickGroup() const { return m_tickGroup; }
+    bool minimalMode() const { return m_minimalMode; }
     void setMinimalMode(bool on);
     // LOCK (not following), FOLLOW (following) or CENTER (following and pinned); not saved.
     void setFollowMode(bool follow, bool pinned);

@@ -81,8 +81,24 @@ void MainShellWindow::onAddAnotherChartV3() {
     else
         onAddChartCanvasV3Panel();
 }
-void MainShellWindow::onAddAnotherDomV2() { onAddDomV2Panel(); }
-void MainShellWindow::onAddMinimalDomV2() { onAddDomV2Panel(); }
+// The ladder subsystem registers the extra-ladder openers; without it both entries open the
+// main ladder.
+void MainShellWindow::onAddAnotherDomV2() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("panel.dom.addAnother")) : nullptr;
+    if (action)
+        action(*this);
+    else
+        onAddDomV2Panel();
+}
+void MainShellWindow::onAddMinimalDomV2() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("panel.dom.addMinimal")) : nullptr;
+    if (action)
+        action(*this);
+    else
+        onAddDomV2Panel();
+}
 void MainShellWindow::onAddAnotherGexProfile() {
     // The gamma subsystem adds extra profiles; without it the menu entry opens the main one.
     const ActionTargets* targets = ActionTargets::find(m_core);

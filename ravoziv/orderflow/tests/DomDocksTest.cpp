@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include "TerminalWorld.h"
@@ -25,7 +27,10 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
+#include "shell/docks/ExtraPanels.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/workspace/WorkspaceSession.h"
 #include "shell/windows/SymbolSwitcherDialog.h"
 
 using namespace quorvane;
@@ -271,4 +276,65 @@ TEST_F(DomDocksTest, AnInterfaceThemeSwitchRepaintsOpenLaddersInTheNewPalette) {
             EXPECT_EQ(now, dark) << "and comes back exactly";
     }
     delete dom;
+}
+
+TEST_F(DomDocksTest, ExtraLaddersFromTheMenuAreRealLaddersAndComeBackAfterARestart) {
+    QString saved;
+    {
+        AppCore core(&engine, &dispatcher);
+        registerLadderDocks(core);
+        MainShellWindow window(&core, nullptr, true);
+        window.resize(1400, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        core.symbolBus()->setSymbol(QStringLiteral("NQ"));
+
+        // The first "add another DOM" opens the main ladder; the next ones add extra ladders.
+        window.onAddAnotherDomV2();
+        ASSERT_NE(window.keyedDocks()->dockByStem("DomV2"), nullptr);
+        EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
+        window.onAddAnotherDomV2();
+        window.onAddAnotherDomV2();
+        window.onAddMinimalDomV2();
+        const QList<ExtraPanel> records = window.panelDocks()->extraPanels().records();
+        ASSERT_EQ(records.size(), 3);
+        QSet<DomV2Window*> ladders;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const ExtraPanel& r = records[i];
+            ASSERT_NE(r.dock, nullptr);
+            EXPECT_EQ(r.dock->objectName(), QStringLiteral("domV2#%1").arg(i + 1));
+            EXPECT_EQ(r.dock->windowTitle(), QStringLiteral("DOM \u00B7 NQ"));
+            EXPECT_FALSE(r.dock->isClosed()) << "placed and shown";
+            EXPECT_TRUE(r.dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+            auto* dom = qobject_cast<DomV2Window*>(r.dock->widget());
+            ASSERT_NE(dom, nullptr) << "a real ladder, not a placeholder";
+            EXPECT_EQ(dom->symbol(), QStringLiteral("NQ"));
+            EXPECT_EQ(r.kind, QStringLiteral("domV2"));
+            EXPECT_EQ(dom->minimalMode(), i == 2);
+            EXPECT_EQ(r.minimal, i == 2);
+            ladders.insert(dom);
+        }
+        EXPECT_EQ(ladders.size(), 3);
+        EXPECT_EQ(domLadders(core)->ladders().size(), 4) << "every ladder takes the books and prints";
+        saved = workspace::serializeExtraPanels(window);
+    }
+
+    // The terminal starts again and its workspace restore brings the three back.
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    EXPECT_EQ(workspace::recreateExtraPanelsFromJson(window, saved), 3) << saved.toStdString();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ads::CDockWidget* dock = window.dockManager()->findDockWidget(QStringLiteral("domV2#%1").arg(i));
+        ASSERT_NE(dock, nullptr);
+        auto* dom = qobject_cast<DomV2Window*>(dock->widget());
+        ASSERT_NE(dom, nullptr);
+        EXPECT_EQ(dom->symbol(), QStringLiteral("NQ"));
+        EXPECT_EQ(dom->minimalMode(), i == 3);
+    }
+    ads::CDockWidget* next = addExtraDomV2(window, false);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->objectName(), QStringLiteral("domV2#4")) << "a restored number is never handed out again";
 }
