@@ -3,12 +3,14 @@
 // the track record are in AutoDesk_State.cpp, the start of each session in AutoDesk_Session.cpp.
 #include "trading/autodesk/AutoDesk.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStringList>
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"

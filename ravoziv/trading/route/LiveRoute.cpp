@@ -21,6 +21,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <optional>
 
 namespace quorvane {
 
