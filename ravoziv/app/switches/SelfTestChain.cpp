@@ -14,6 +14,7 @@
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
+#include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -25,6 +26,11 @@
 #include "app/switches/OrderflowLazyDockSwitch.h"
 #include "app/switches/TradingSwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
+#include "app/switches/FillCaptureSwitches.h"
+#include "app/switches/FixtureReaderSwitches.h"
+#include "app/switches/SessionLogSwitch.h"
+#include "app/switches/StartupRuleSwitches.h"
+#include "app/switches/StreamSwitches.h"
 
 namespace quorvane {
 
@@ -45,7 +51,10 @@ constexpr SelfTestSwitch kChain[] = {
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
+    {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
@@ -69,24 +78,35 @@ constexpr SelfTestSwitch kChain[] = {
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
+    {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
+    {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
+    {92, "QUORVANE_MINIMALTEST", &switches::runMinimalTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
+    {96, "QUORVANE_TABLECOPYTEST", &switches::runTableCopyTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {98, "QUORVANE_AUTODESKTEST", &switches::runAutoDeskTest},
     {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},
     {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
     {101, "QUORVANE_TRADEMARKTEST", &switches::runTradeMarkTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
+    {103, "QUORVANE_PERFPANEL_TEST", &switches::runPerfPanelTest},
     {104, "QUORVANE_TICKGLASSTEST", &switches::runTickGlassTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
+    {107, "QUORVANE_PANELGATETEST", &switches::runPanelGateTest},
+    {109, "QUORVANE_LEAKSOAK", &switches::runLeakSoak},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
+    {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
+    {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
