@@ -388,7 +388,13 @@ QString checkReport(const QByteArray& report, const QList<ListedRow>& listing) {
     return {};
 }
 
-ChainRunner::ChainRunner(RunnerConfig config) : m_config(std::move(config)) {}
+ChainRunner::ChainRunner(RunnerConfig config) : m_config(std::move(config)) {
+    // Rows start in their own homes: a relative program path would name nothing there.
+    if (!m_config.terminal.isEmpty())
+        m_config.terminal = QFileInfo(m_config.terminal).absoluteFilePath();
+    if (!m_config.standin.isEmpty())
+        m_config.standin = QFileInfo(m_config.standin).absoluteFilePath();
+}
 
 namespace {
 

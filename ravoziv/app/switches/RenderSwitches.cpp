@@ -156,7 +156,8 @@ int runPopupI18nTest(const SelfTestRun& run) {
     print.check(shortcut->text() == (german ? germanTab : englishTab),
                 QStringLiteral("the shortcut after the tab survives (got '%1')").arg(shortcut->text()));
     print.check(price->text() == QStringLiteral("7412.25"), QStringLiteral("a price is not ours and is left alone"));
-    print.check(menuBar->text() == QStringLiteral("Glattstellen"), QStringLiteral("a menu-bar action is the menu-bar walk's"));
+    print.check(menuBar->text() == QStringLiteral("Glattstellen"),
+                QStringLiteral("a menu-bar action is the menu-bar walk's"));
     std::fprintf(stderr, "popupi18n: %s (%d failure(s))\n", print.failures() == 0 ? "PASSED" : "FAILED",
                  print.failures());
     std::fflush(stderr);

@@ -80,6 +80,8 @@ constexpr SelfTestSwitch kChain[] = {
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
+    {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},

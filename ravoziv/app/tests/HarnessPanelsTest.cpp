@@ -30,10 +30,11 @@ TEST(HarnessPanels, TestPanelPaintsItsRedAndNothingOutOfRange) {
         EXPECT_EQ(TestPanel::colourFor(c.value).isValid(), c.valid) << c.value;
         panel.ensureContentCache(1.0);
         const QRgb px = panel.contentCache().toImage().convertToFormat(QImage::Format_ARGB32).pixel(10, 10);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(px, qRgba(c.value, 0, 0, 255)) << c.value;
-        else
+        } else {
             EXPECT_EQ(qAlpha(px), 0) << c.value; // an invalid colour paints nothing
+        }
     }
 }
 
@@ -98,10 +99,11 @@ TEST(HarnessPanels, PeekReadsThreeBarsAhead) {
         EXPECT_EQ(out.subgraphs[0].color, 0xFFFFFFFFu);
         ASSERT_EQ(out.subgraphs[0].values.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            if (std::isnan(c.expected[i]))
+            if (std::isnan(c.expected[i])) {
                 EXPECT_TRUE(std::isnan(out.subgraphs[0].values[i])) << c.closes.size() << ":" << i;
-            else
+            } else {
                 EXPECT_DOUBLE_EQ(out.subgraphs[0].values[i], c.expected[i]);
+            }
         }
     }
 }

@@ -42,11 +42,13 @@ TEST(SelfTestChainListing, TheCiTableNamesExactlyTheChain) {
         chain::parseListing(selfTestChainListing(fullSelfTestChain(), selfTestChain()));
     const QStringList problems = chain::tableProblems(rows, chain::ciChainTable());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    // And each built row's entry expects it to run: NOT BUILT on a built row is a stale entry.
+    // And each entry agrees with the build: NOT BUILT only on rows without a body, PASS,
+    // PARTIAL and SKIP only on rows with one; an excluded row may be either.
     for (const chain::ListedRow& row : rows) {
         for (const chain::ChainRowSpec& spec : chain::ciChainTable()) {
-            if (row.name == QLatin1String(spec.name))
+            if (row.name == QLatin1String(spec.name) && spec.expect != chain::Expect::Excluded) {
                 EXPECT_EQ(row.built, spec.expect != chain::Expect::NotBuilt) << spec.name;
+            }
         }
     }
 }

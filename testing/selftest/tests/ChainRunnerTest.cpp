@@ -234,13 +234,15 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
         EXPECT_EQ(verdictText(row.verdict), verdictText(c.verdict)) << row.detail.toStdString();
         const bool wantOk = QByteArray(c.problem).isEmpty();
         EXPECT_EQ(result.ok(), wantOk) << result.problems.join(u'\n').toStdString();
-        if (!wantOk)
+        if (!wantOk) {
             EXPECT_TRUE(row.problem.contains(QString::fromUtf8(c.problem))) << row.problem.toStdString();
+        }
         // The home of a row that did as the table says goes; a failing one stays for a look.
         const QString home = config.outDir + QStringLiteral("/rows/007-faketest");
         const bool failed = row.verdict == Verdict::Fail || row.verdict == Verdict::Timeout || !wantOk;
-        if (c.spec.expect != Expect::Excluded)
+        if (c.spec.expect != Expect::Excluded) {
             EXPECT_EQ(QFileInfo::exists(home), failed);
+        }
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ran"))));
         // The report on disk is the one returned, names the row and adds up.
         QFile report(result.reportPath);
