@@ -36,7 +36,7 @@ const QRegularExpression& failLinePattern() {
 
 // "FAIL <check>: not built (<what>)"; the check is everything between.
 const QRegularExpression& notBuiltPattern() {
-    static const QRegularExpression re(QStringLiteral("\\bFAIL (.+?): not built(?: \\((.*)\\))?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("\\bFAIL:? (.+?): not built(?: \\((.*)\\))?\\s*$"));
     return re;
 }
 

@@ -2,6 +2,7 @@
 // temporary store: a run never touches the trader's paper account.
 #include "app/switches/PaperSwitches.h"
 
+#include <QApplication>
 #include <QObject>
 
 #include <cmath>

@@ -4,14 +4,18 @@
 #include "app/switches/SelfTestSwitch.h"
 
 #include "app/switches/AutoDeskSwitch.h"
+#include "app/switches/BlackBoxSwitch.h"
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
+#include "app/switches/DialogShotSwitch.h"
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/ChartGridSwitches.h"
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/GammaSwitches.h"
+#include "app/switches/GexLiveSwitch.h"
+#include "app/switches/IngestBenchSwitch.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PanelMeasureSwitches.h"
@@ -72,14 +76,18 @@ constexpr SelfTestSwitch kChain[] = {
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
     {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
+    {64, "QUORVANE_GEXLIVE", &switches::runGexLive},
+    {65, "QUORVANE_BLACKBOX", &switches::runBlackBox},
     {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
     {67, "QUORVANE_GEXPROFILESHOT", &switches::runGexProfileShot},
     {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
+    {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},

@@ -2,6 +2,7 @@
 // run's temporary folder, so two runs at once never arm each other's sentinel.
 #include "app/switches/StartupRuleSwitches.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStandardItemModel>
