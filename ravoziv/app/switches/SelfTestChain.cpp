@@ -8,6 +8,7 @@
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/DialogShotSwitch.h"
+#include "app/switches/DomHonestySwitch.h"
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/ChartGridSwitches.h"
 #include "app/switches/ChartOverlaySwitches.h"
@@ -95,6 +96,7 @@ constexpr SelfTestSwitch kChain[] = {
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
     {92, "QUORVANE_MINIMALTEST", &switches::runMinimalTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
+    {95, "QUORVANE_DOMHONESTYTEST", &switches::runDomHonestyTest},
     {96, "QUORVANE_TABLECOPYTEST", &switches::runTableCopyTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {98, "QUORVANE_AUTODESKTEST", &switches::runAutoDeskTest},
