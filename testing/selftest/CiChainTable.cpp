@@ -138,7 +138,7 @@ constexpr ChainRowSpec kTable[] = {
      .lines = {{"^minimal: PASS ", 4}}},
     {.name = "QUORVANE_PRESENCETEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_DOMFOLLOWTEST", .value = "@HOME@/domfollow.txt"},
-    {.name = "QUORVANE_DOMHONESTYTEST", .lines = {{"^domhonesty: PASS ", 135}, {"^domhonesty: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
+    {.name = "QUORVANE_DOMHONESTYTEST", .lines = {{"^domhonesty: PASS ", 136}, {"^domhonesty: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
     {.name = "QUORVANE_TABLECOPYTEST", .value = "@HOME@/tablecopy.txt", .report = "tablecopy.txt",
      .lines = {{"^tablecopy: PASS ", 8}}},
     {.name = "QUORVANE_MIDIDECKTEST"},
