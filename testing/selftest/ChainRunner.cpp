@@ -29,9 +29,11 @@ constexpr int kRefusalExitCode = 3;
 constexpr char kClosedBackend[] = "http://127.0.0.1:9";
 constexpr char kClosedGateway[] = "ws://127.0.0.1:9";
 
-const QRegularExpression& failLinePattern() {
-    static const QRegularExpression re(QStringLiteral("\\bFAIL\\b"));
-    return re;
+// A line's verdict is its first verdict word: "x: PASS ... (the old code would FAIL)" passes.
+bool isFailLine(const QString& line) {
+    static const QRegularExpression re(QStringLiteral("\\b(PASS|FAIL)\\b"));
+    const QRegularExpressionMatch m = re.match(line);
+    return m.hasMatch() && m.captured(1) == QLatin1String("FAIL");
 }
 
 // "FAIL <check>: not built (<what>)"; the check is everything between.
@@ -161,7 +163,7 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
     QStringList failLines;
     for (const QStringList* lines : {&output, &report}) {
         for (const QString& line : *lines) {
-            if (line.contains(failLinePattern()))
+            if (isFailLine(line))
                 failLines.append(line.trimmed());
         }
     }

@@ -9,6 +9,7 @@
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/DialogShotSwitch.h"
 #include "app/switches/DomHonestySwitch.h"
+#include "app/switches/ChartOpenSwitch.h"
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/ChartGridSwitches.h"
 #include "app/switches/ChartOverlaySwitches.h"
@@ -73,6 +74,7 @@ constexpr SelfTestSwitch kChain[] = {
     {55, "QUORVANE_CHARTGRIDSHOT", &switches::runChartGridShot},
     {56, "QUORVANE_FLEETTEST", &switches::runFleetTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
+    {58, "QUORVANE_CHARTOPENTEST", &switches::runChartOpenTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
     {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
