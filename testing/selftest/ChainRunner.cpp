@@ -211,6 +211,9 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
                           .arg(rule.count);
     }
 
+    if (spec.exitCode >= 0 && record.exitCode != spec.exitCode && missing.isEmpty())
+        missing = QStringLiteral("exit %1, the table wants %2").arg(record.exitCode).arg(spec.exitCode);
+
     if (spec.judge == Judge::Measured) {
         if (missing.isEmpty()) {
             j.verdict = Verdict::Pass;
@@ -506,7 +509,26 @@ ChainResult ChainRunner::run() {
             f.write(result.reportText);
         return result;
     }
-    result.problems = tableProblems(listing, m_config.table);
+    if (!m_config.only.isEmpty()) {
+        // Some rows alone: the rest of the chain is neither run nor reported.
+        QList<ListedRow> picked;
+        for (const ListedRow& row : listing) {
+            if (m_config.only.contains(row.name))
+                picked.append(row);
+        }
+        for (const QString& name : m_config.only) {
+            if (std::none_of(picked.cbegin(), picked.cend(), [&name](const ListedRow& r) { return r.name == name; }))
+                result.problems.append(QStringLiteral("the chain has no row %1").arg(name));
+        }
+        listing = picked;
+        for (const ListedRow& row : listing) {
+            if (std::none_of(m_config.table.begin(), m_config.table.end(),
+                             [&row](const ChainRowSpec& spec) { return row.name == QLatin1String(spec.name); }))
+                result.problems.append(QStringLiteral("chain row without a CI entry: %1").arg(row.name));
+        }
+    } else {
+        result.problems = tableProblems(listing, m_config.table);
+    }
 
     QList<PendingRow> pending;
     bool wantStandin = false;

@@ -71,6 +71,7 @@ struct RunnerConfig {
     int jobs = 2;
     int defaultTimeoutSec = 300;
     QMap<QString, QString> defines; // @NAME@ placeholders besides @HOME@ and @SRC@
+    QStringList only;               // when not empty: these rows alone (one CTest case a row)
     std::span<const ChainRowSpec> table;
 };
 

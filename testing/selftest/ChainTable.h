@@ -47,6 +47,7 @@ struct ChainRowSpec {
     const char* report = "";          // a report file (relative to the home) read with the output
     ReportRule lines[kMaxRules] = {}; // lines the output and the report must hold
     int timeoutSec = 0;               // 0: the runner's default
+    int exitCode = -1;                // the exit code a run must end with; -1: as the judge says
 };
 
 // The CI table, in chain order.

@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("s"), QStringLiteral("300"));
     const QCommandLineOption define(QStringLiteral("define"), QStringLiteral("A placeholder @NAME@ of the table."),
                                     QStringLiteral("NAME=value"));
-    parser.addOptions({terminal, standin, source, out, jobs, timeout, define});
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run this row alone (repeatable)."),
+                                  QStringLiteral("QUORVANE_NAME"));
+    parser.addOptions({terminal, standin, source, out, jobs, timeout, define, only});
     parser.process(app);
     if (!parser.isSet(terminal)) {
         std::fprintf(stderr, "selftest-chain: --terminal is required\n");
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     config.defaultTimeoutSec = std::max(1, parser.value(timeout).toInt());
     for (const QString& pair : parser.values(define))
         config.defines.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    config.only = parser.values(only);
     config.table = ciChainTable();
 
     const ChainResult result = ChainRunner(config).run();
