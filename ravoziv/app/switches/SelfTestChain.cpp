@@ -1,6 +1,7 @@
 // The rows of the self-test chain. Orders are the fixed chain positions: rows up to 27 run
 // before logging exists, rows 28 to 160 after the start-up services, later rows after the
-// start-up look. A new switch is one row here and one CTest line in app/tests.
+// start-up look. A new switch is one row here, its record in the CI table
+// (testing/selftest/CiChainTable.cpp) and its CTest case in app/tests.
 #include "app/switches/SelfTestSwitch.h"
 
 #include "app/switches/AutoDeskSwitch.h"
