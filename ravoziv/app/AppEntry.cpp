@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "app/NormalStart.h"
+#include "app/SelfTestChainListing.h"
 #include "app/SelfTestDispatch.h"
 #include "app/StartupServices.h"
 #include "app/TimedApplication.h"
@@ -145,6 +146,12 @@ int runApplication(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Tools ask for the chain without starting anything: no application object, no window.
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String(kListSelfTestChainArgument)) {
+        const QByteArray listing = selfTestChainListing(fullSelfTestChain(), selfTestChain());
+        std::fwrite(listing.constData(), 1, static_cast<size_t>(listing.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     if (!qEnvironmentVariableIsSet("QUORVANE_LOCALE") && localeForcingApplies(processEnvironmentNames()))
         qputenv("QUORVANE_LOCALE", "en");

@@ -13,6 +13,8 @@ constexpr TranslationRow kSpoken[] = {
 
 constexpr TranslationRow kUi[] = {
     {"MMM d", "de", "d. MMM"},
+    {"Group rows", "de", "Zeilen gruppieren"},
+    {"Columns…", "de", "Spalten…"},
     {"down/short", "de", "runter/short"},
 };
 

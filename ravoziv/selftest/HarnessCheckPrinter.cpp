@@ -43,6 +43,12 @@ bool HarnessCheckPrinter::check(bool pass, const QString& label, const QString& 
     return pass;
 }
 
+void HarnessCheckPrinter::notBuilt(const QString& label, const QString& what) {
+    ++m_checks;
+    ++m_failures;
+    line(QStringLiteral("%1: FAIL %2: not built (%3)").arg(m_prefix, label, what));
+}
+
 void HarnessCheckPrinter::line(const QString& text) {
     QByteArray utf8 = text.toUtf8();
     if (!utf8.endsWith('\n'))

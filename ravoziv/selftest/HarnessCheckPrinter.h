@@ -21,6 +21,9 @@ public:
     // Prints the verdict line and counts a failure; returns `pass`.
     bool check(bool pass, const QString& label, const QString& detail = QString());
     bool operator()(bool pass, const QString& label) { return check(pass, label); }
+    // A check whose subsystem this build lacks: "<prefix>: FAIL <label>: not built (<what>)",
+    // counted as a failure. Never a pass and never skipped, so the run reads as partial.
+    void notBuilt(const QString& label, const QString& what);
     // Any other line of the run (headers, measured values, summaries), through the same sinks.
     void line(const QString& text);
 

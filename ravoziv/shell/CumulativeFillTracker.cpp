@@ -1,6 +1,12 @@
 // Cumulative fill clips; see CumulativeFillTracker.h.
 #include "shell/CumulativeFillTracker.h"
 
+#include <cstdio>
+
+#if defined(__APPLE__)
+#include <mach/mach.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +60,35 @@ FillClip CumulativeFillTracker::onCumulative(const QString& orderId, double cumQ
 
 void CumulativeFillTracker::forget(const QString& orderId) { m_orders.remove(orderId); }
 
+#if defined(__linux__)
+// Private_Clean + Private_Dirty of the whole process: the pages only this process holds, which
+// is what grows when it leaks, unlike the resident size that shared libraries inflate.
+int64_t processPrivateBytesKb() {
+    std::FILE* file = std::fopen("/proc/self/smaps_rollup", "r");
+    if (!file)
+        return 0;
+    int64_t total = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        long long kb = 0;
+        if (std::sscanf(line, "Private_Clean: %lld kB", &kb) == 1 ||
+            std::sscanf(line, "Private_Dirty: %lld kB", &kb) == 1)
+            total += kb;
+    }
+    std::fclose(file);
+    return total;
+}
+#elif defined(__APPLE__)
+// The task's private footprint, as the system's memory tools report it.
+int64_t processPrivateBytesKb() {
+    task_vm_info_data_t info{};
+    mach_msg_type_number_t count = TASK_VM_INFO_COUNT;
+    if (task_info(mach_task_self(), TASK_VM_INFO, reinterpret_cast<task_info_t>(&info), &count) != KERN_SUCCESS)
+        return 0;
+    return static_cast<int64_t>(info.phys_footprint / 1024);
+}
+#else
 int64_t processPrivateBytesKb() { return 0; }
+#endif
 
 } // namespace quorvane

@@ -41,7 +41,8 @@ private:
     QHash<QString, Cum> m_orders;
 };
 
-// Private memory of the process in KiB; no measurement is made on this platform (0).
+// Private memory of the process in KiB (pages no other process shares); 0 where the platform
+// cannot tell.
 int64_t processPrivateBytesKb();
 
 } // namespace quorvane

@@ -1,9 +1,13 @@
 #include "trading/TradingDesk.h"
 
 #include "core/Logging.h"
+#include "core/levels/LevelsStore.h"
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/gamma/GexPayload.h"
+#include "data/gamma/GexSymbol.h"
+#include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -11,6 +15,7 @@
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
 #include "shell/windows/RiskLockoutCard.h"
+#include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
@@ -105,6 +110,26 @@ CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const 
         if (!sym.isEmpty() && window_.bookSnap(sym, &snap))
             in.books.insert(sym, snap);
     }
+    // A contract's gamma and levels are its root's: "ESM6" is traded, "ES" carries the walls.
+    in.gexSymbol = gexSymbolFor(tripSymbol);
+    if (const auto& source = autoDeskGammaSource(); source && !in.gexSymbol.isEmpty()) {
+        if (const GexCache* cache = source(window_)) {
+            in.gexLevels = cache->gexLevelCache.value(in.gexSymbol);
+            in.gexSummary = cache->gexSummaryCache.value(in.gexSymbol);
+        }
+    }
+    const auto levelsOf = [](const QString& symbol) {
+        QList<CaptureLevel> out;
+        const QString key = isFuturesContractSymbol(symbol) ? gexSymbolFor(symbol) : symbol.toUpper();
+        if (key.isEmpty())
+            return out;
+        for (const LevelObject& l : LevelsStore::instance().forSymbol(key))
+            out.append(CaptureLevel{l.id, static_cast<int>(l.kind), l.price1, l.price2, l.note});
+        return out;
+    };
+    in.tripLevels = levelsOf(tripSymbol);
+    if (in.hasChart && !in.chartSymbol.isEmpty())
+        in.chartLevels = levelsOf(in.chartSymbol);
     return in;
 }
 

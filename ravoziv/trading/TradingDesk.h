@@ -83,6 +83,9 @@ public:
     // The entry snapshot and the black box of a trip (connected to the store's signals).
     void captureEntrySnapshot(qint64 tripId, const QStringList& vitals = {});
     void captureBlackBox(qint64 tripId);
+    // What the window shows about a trip's symbol now: the chart in view, the books, the gamma
+    // walls of the symbol's gamma root and the levels drawn on the trip's and the chart's symbol.
+    CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
     // The widget the black box photographs; by default the window's primary chart canvas.
     void setChartGrabber(std::function<QWidget*()> grabber) { chartGrabber_ = std::move(grabber); }
 
@@ -115,7 +118,6 @@ private:
     void onReconciliation(const FixSession::ReconcileReport& report);
     void onStateChanged(FixSession::State state);
 
-    CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
     QWidget* primaryChartWidget() const;
 
     MainShellWindow& window_;

@@ -24,6 +24,7 @@
 
 #include "app/Subsystems.h"
 #include "app/switches/SelfTestSwitch.h"
+#include "selftest/HarnessToken.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
@@ -363,7 +364,7 @@ int runPanelShot(const SelfTestRun& run) {
         window->show();
         psPump(8);
         trace(QStringLiteral("shell-show-end"));
-        if (const QString token = psEnv("QUORVANE_PANELSHOT_TOKEN"); !token.isEmpty()) {
+        if (const QString token = harnessTokenFromEnv("QUORVANE_PANELSHOT_TOKEN"); !token.isEmpty()) {
             setCurrentAuthToken(token);
             trace(QStringLiteral("token-injected"));
         }

@@ -3,7 +3,9 @@
 // marks, an invisible mark and one paragraph per line.
 #include "app/switches/RenderSwitches.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,7 +15,10 @@
 
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/SelfTestSwitch.h"
+#include "core/Translation.h"
 #include "core/TranslationTables.h"
+#include "core/WidgetRetranslation.h"
+#include "selftest/HarnessCheckPrinter.h"
 #include "render/canvas/arabic_visual.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/GpuPolicy.h"
@@ -125,6 +130,38 @@ int runArabicShapeTest(const SelfTestRun&) {
     std::fprintf(stderr, "arabicshape: %s (%d failure(s))\n", failures == 0 ? "PASSED" : "FAILED", failures);
     std::fflush(stderr);
     return failures;
+}
+
+int runPopupI18nTest(const SelfTestRun& run) {
+    // Twice on purpose: the second installation must not translate a second time.
+    installPopupMenuTranslator(run.app);
+    installPopupMenuTranslator(run.app);
+    const bool german = currentLocale() == QLatin1String("de");
+    const QString englishTab = QStringLiteral("Columns\u2026\tCtrl+K");
+    const QString germanTab = QStringLiteral("Spalten\u2026\tCtrl+K");
+    QMenu menu;
+    QAction* catalogue = menu.addAction(german ? QStringLiteral("Group rows") : QStringLiteral("Zeilen gruppieren"));
+    QAction* shortcut = menu.addAction(german ? englishTab : germanTab);
+    QAction* price = menu.addAction(QStringLiteral("7412.25"));
+    QAction* menuBar = menu.addAction(QStringLiteral("Glattstellen"));
+    menuBar->setProperty("i18nEnglish", QStringLiteral("Flatten"));
+    menu.popup(QPoint(10, 10));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    menu.hide();
+
+    HarnessCheckPrinter print(QStringLiteral("popupi18n"), QString());
+    print.check(catalogue->text() == (german ? QStringLiteral("Zeilen gruppieren") : QStringLiteral("Group rows")),
+                QStringLiteral("a catalogue label translates as the menu opens (got '%1')").arg(catalogue->text()));
+    print.check(shortcut->text() == (german ? germanTab : englishTab),
+                QStringLiteral("the shortcut after the tab survives (got '%1')").arg(shortcut->text()));
+    print.check(price->text() == QStringLiteral("7412.25"), QStringLiteral("a price is not ours and is left alone"));
+    print.check(menuBar->text() == QStringLiteral("Glattstellen"),
+                QStringLiteral("a menu-bar action is the menu-bar walk's"));
+    std::fprintf(stderr, "popupi18n: %s (%d failure(s))\n", print.failures() == 0 ? "PASSED" : "FAILED",
+                 print.failures());
+    std::fflush(stderr);
+    return print.exitCode();
 }
 
 } // namespace quorvane::switches

@@ -11,5 +11,7 @@ namespace quorvane::switches {
 int runGpuCapsSwitch(const SelfTestRun& run);
 // QUORVANE_ARABICSHAPETEST: shaping cases and untouched texts; exit code = failures.
 int runArabicShapeTest(const SelfTestRun& run);
+// QUORVANE_POPUPI18NTEST: a popup menu retranslated as it opens; exit code = failures.
+int runPopupI18nTest(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -1,19 +1,27 @@
 // The rows of the self-test chain. Orders are the fixed chain positions: rows up to 27 run
 // before logging exists, rows 28 to 160 after the start-up services, later rows after the
-// start-up look. A new switch is one row here and one CTest line in app/tests.
+// start-up look. A new switch is one row here, its record in the CI table
+// (testing/selftest/CiChainTable.cpp) and its CTest case in app/tests.
 #include "app/switches/SelfTestSwitch.h"
 
 #include "app/switches/AutoDeskSwitch.h"
+#include "app/switches/BlackBoxSwitch.h"
 #include "app/switches/CommandSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
+#include "app/switches/DialogShotSwitch.h"
+#include "app/switches/DomHonestySwitch.h"
+#include "app/switches/ChartOpenSwitch.h"
 #include "app/switches/ChartSwitches.h"
 #include "app/switches/ChartGridSwitches.h"
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/GammaSwitches.h"
+#include "app/switches/GexLiveSwitch.h"
+#include "app/switches/IngestBenchSwitch.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
+#include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -25,6 +33,11 @@
 #include "app/switches/OrderflowLazyDockSwitch.h"
 #include "app/switches/TradingSwitches.h"
 #include "app/switches/WorkspaceSwitches.h"
+#include "app/switches/FillCaptureSwitches.h"
+#include "app/switches/FixtureReaderSwitches.h"
+#include "app/switches/SessionLogSwitch.h"
+#include "app/switches/StartupRuleSwitches.h"
+#include "app/switches/StreamSwitches.h"
 
 namespace quorvane {
 
@@ -45,7 +58,10 @@ constexpr SelfTestSwitch kChain[] = {
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
+    {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
@@ -59,34 +75,53 @@ constexpr SelfTestSwitch kChain[] = {
     {55, "QUORVANE_CHARTGRIDSHOT", &switches::runChartGridShot},
     {56, "QUORVANE_FLEETTEST", &switches::runFleetTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
+    {58, "QUORVANE_CHARTOPENTEST", &switches::runChartOpenTest},
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
     {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
+    {64, "QUORVANE_GEXLIVE", &switches::runGexLive},
+    {65, "QUORVANE_BLACKBOX", &switches::runBlackBox},
     {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
     {67, "QUORVANE_GEXPROFILESHOT", &switches::runGexProfileShot},
     {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
+    {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
+    {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
+    {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
+    {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
+    {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
+    {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
+    {92, "QUORVANE_MINIMALTEST", &switches::runMinimalTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
+    {95, "QUORVANE_DOMHONESTYTEST", &switches::runDomHonestyTest},
+    {96, "QUORVANE_TABLECOPYTEST", &switches::runTableCopyTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
     {98, "QUORVANE_AUTODESKTEST", &switches::runAutoDeskTest},
     {99, "QUORVANE_RISKLOCKTEST", &switches::runRiskLockTest},
     {100, "QUORVANE_BROKERGATETEST", &switches::runBrokerGateTest},
     {101, "QUORVANE_TRADEMARKTEST", &switches::runTradeMarkTest},
     {102, "QUORVANE_KBTRADETEST", &switches::runKbTradeTest},
+    {103, "QUORVANE_PERFPANEL_TEST", &switches::runPerfPanelTest},
     {104, "QUORVANE_TICKGLASSTEST", &switches::runTickGlassTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
+    {107, "QUORVANE_PANELGATETEST", &switches::runPanelGateTest},
+    {109, "QUORVANE_LEAKSOAK", &switches::runLeakSoak},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
+    {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
+    {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };

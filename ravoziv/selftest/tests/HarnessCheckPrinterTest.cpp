@@ -67,3 +67,17 @@ TEST(HarnessCheckPrinter, ReplacedReportHoldsOnlyThisRun) {
     EXPECT_FALSE(HarnessCheckPrinter::replaceReportFile(QStringLiteral("1"), "x"));
     EXPECT_FALSE(HarnessCheckPrinter::replaceReportFile(sandbox.path(QStringLiteral("no/such/dir/r.txt")), "x"));
 }
+
+TEST(HarnessCheckPrinter, ACheckWithoutItsSubsystemIsAFailureSayingNotBuilt) {
+    testkit::Sandbox sandbox;
+    const QString path = sandbox.root() + QStringLiteral("/blackbox.txt");
+    HarnessCheckPrinter printer(QStringLiteral("blackbox"), path);
+    printer.check(true, QStringLiteral("context carries the traded symbol"));
+    printer.notBuilt(QStringLiteral("screenshots round-trip"), QStringLiteral("trade journal store"));
+    EXPECT_EQ(printer.failures(), 1);
+    EXPECT_EQ(printer.checks(), 2);
+    EXPECT_EQ(printer.prefixSummary(), QStringLiteral("blackbox: FAILED (1 failure(s))"));
+    EXPECT_EQ(testkit::Sandbox::readFile(path),
+              QByteArray("blackbox: PASS context carries the traded symbol\n"
+                         "blackbox: FAIL screenshots round-trip: not built (trade journal store)\n"));
+}

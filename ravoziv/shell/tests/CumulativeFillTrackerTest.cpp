@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace quorvane;
 
 TEST(CumulativeFill, ClipFromTwoStates) {
@@ -72,7 +74,6 @@ TEST(CumulativeFill, TrackerJournalsEachClipOnce) {
     tracker.forget("ORD-1");
     EXPECT_FALSE(tracker.contains("ORD-1"));
     EXPECT_TRUE(tracker.contains("ORD-2"));
-    EXPECT_EQ(processPrivateBytesKb(), 0);
 }
 
 TEST(CumulativeFill, ReportWithoutClipStillCreatesEntry) {
@@ -80,4 +81,22 @@ TEST(CumulativeFill, ReportWithoutClipStillCreatesEntry) {
     EXPECT_FALSE(tracker.onCumulative("ORD-9", 3, 0).isClip());
     EXPECT_TRUE(tracker.contains("ORD-9"));
     EXPECT_DOUBLE_EQ(tracker.state("ORD-9").filledQty, 0);
+}
+
+// The leak soak's probe must see memory this process takes for itself, or its deliberate-leak
+// phase could never fail.
+TEST(ProcessPrivateBytes, SeesPagesThisProcessTouches) {
+#if defined(__linux__) || defined(__APPLE__)
+    const int64_t before = processPrivateBytesKb();
+    ASSERT_GT(before, 0);
+    constexpr size_t kBytes = 48u << 20;
+    std::vector<char> block(kBytes);
+    for (size_t i = 0; i < kBytes; i += 4096)
+        block[i] = static_cast<char>(i);
+    const int64_t after = processPrivateBytesKb();
+    EXPECT_GE(after - before, 40 * 1024) << before << " -> " << after;
+    EXPECT_NE(block[4096], 1); // keeps the pages alive up to here
+#else
+    EXPECT_EQ(processPrivateBytesKb(), 0);
+#endif
 }

@@ -22,8 +22,9 @@ AutoDesk* autoDeskOf(const MainShellWindow& window);
 // The desk's own paper book, never the trader's.
 PaperTradingEngine* autoDeskBookOf(const MainShellWindow& window);
 
-// Where the desk's snapshot provider finds the window's stored gamma; null while the gamma
-// subsystem keeps none (the desk then waits for walls and trades its other levels).
+// Where the desk's snapshot provider (and the trade capture of the trading desk) finds the
+// window's stored gamma; null while the gamma subsystem keeps none (the desk then waits for
+// walls and trades its other levels, a capture carries no walls).
 std::function<const GexCache*(MainShellWindow&)>& autoDeskGammaSource();
 
 // The day snapshot of a symbol from stored gamma: regime and the walls and flip as levels.

@@ -477,8 +477,10 @@ bool PaperTradingEngine::closeAtLastPrint(const QString& symbol, double tick) {
     const PaperPosition pos = m_positions.value(key);
     if (pos.quantity == 0)
         return true;
-    // An old last price is no price to close at: the close waits for the tape instead.
-    if (!tapeFresh(pos)) {
+    // The session-end close: after the close no fresh print may come for hours, so the last
+    // print closes the position however old it is. Only a position that never saw a print
+    // (restored, nothing since) has no price to close at and waits for the tape.
+    if (!(pos.markPrice > 0)) {
         flatten(key, tick);
         return false;
     }

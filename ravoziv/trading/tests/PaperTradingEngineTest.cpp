@@ -282,20 +282,22 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_TRUE(b.bookChanges.empty());
          EXPECT_TRUE(b.positionChanges.empty());
      }},
-    {"closeAtLastPrint closes at once on a fresh tape and waits for the tape on an old one",
+    {"closeAtLastPrint closes at the last print however old it is, half a tick worse",
      [](Book& b, PinnedClock& clock) {
          b.known();
          b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25);
          EXPECT_TRUE(b.engine.closeAtLastPrint("ES", 0.25));
          EXPECT_EQ(b.pos().quantity, 0);
          b.engine.submit("ES", true, 2, 0, true, 0, 0, 0.25);
-         clock.advance(3001);
-         EXPECT_FALSE(b.engine.closeAtLastPrint("ES", 0.25));
-         EXPECT_EQ(b.pos().quantity, 2);
-         ASSERT_EQ(b.orders().size(), 1);
-         EXPECT_EQ(b.orders()[0].kind, "MKT");
-         b.engine.onLiveTrade("ES", 7499.0);
+         b.engine.submit("ES", true, 1, 7400, false, 0, 0, 0.25);
+         // The session has closed: the last print is long past and no other will come.
+         clock.advance(3600 * 1000);
+         const double last = b.pos().markPrice;
+         EXPECT_TRUE(b.engine.closeAtLastPrint("ES", 0.25));
          EXPECT_EQ(b.pos().quantity, 0);
+         EXPECT_TRUE(b.orders().empty());
+         ASSERT_FALSE(b.fills.empty());
+         EXPECT_DOUBLE_EQ(b.fills.back().price, last - 0.125);
      }},
     {"bad input is refused whole",
      [](Book& b, PinnedClock&) {
