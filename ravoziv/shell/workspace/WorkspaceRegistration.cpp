@@ -64,13 +64,21 @@ void registerWorkspace(AppCore& core) {
             });
         }
     });
-    t.close.fill(CloseStep::PersistWorkspace, [](W& w) { workspace::persistWorkspace(w, false); });
+    // The close runs before the window hides anything: the desk is taken here, and the
+    // forced write when the application quits (after the hide) writes the same desk.
+    t.close.fill(CloseStep::PersistWorkspace, [](W& w) {
+        workspace::captureDeskBeforeClose(w);
+        workspace::persistWorkspace(w, false);
+    });
     t.finalize.fill(FinalizeStep::Autosave, [](W& w) {
         WorkspaceSession& session = WorkspaceSession::of(w);
         if (session.autosaveTimer)
             return;
         session.autosaveTimer = new QTimer(&session);
-        session.autosaveTimer->setInterval(30000);
+        // Tests that restart the terminal set a shorter period so they can wait past one.
+        bool ok = false;
+        const int period = qEnvironmentVariableIntValue("QUORVANE_AUTOSAVE_MS", &ok);
+        session.autosaveTimer->setInterval(ok && period >= 1000 ? period : 30000);
         QObject::connect(session.autosaveTimer, &QTimer::timeout, &w, [win = &w] {
             if (win->isStartupComplete() && workspace::persistWorkspace(*win, false))
                 logFormatted(LogLevel::Info, "Workspace auto-saved");

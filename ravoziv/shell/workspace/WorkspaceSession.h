@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 #include "core/workspace.h"
 #include "shell/commands/WallScreenRecord.h"
@@ -68,10 +69,16 @@ public:
     // was asked for, so no save of this run writes the screen's arrangement over it.
     bool pendingRestart = false;
     QTimer* autosaveTimer = nullptr;
+    // The desk as it stood when the window began to close, before its floating windows were
+    // hidden; written by every save until the window is shown again.
+    std::shared_ptr<const QMap<QString, QVariant>> closingCapture;
 
     // The named layout last saved under a name or loaded; lives for one run only.
     QString currentLayoutName;
     QPointer<QMenu> layoutsMenu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit WorkspaceSession(MainShellWindow& window);
@@ -87,6 +94,9 @@ namespace workspace {
 // Save.
 QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window);
 bool persistWorkspace(MainShellWindow& window, bool force);
+// Takes the desk (open panels, floating windows and their monitors) while it is still on
+// screen, at the start of a close: every later save of the run writes this capture.
+bool captureDeskBeforeClose(MainShellWindow& window);
 QString serializeExtraPanels(const MainShellWindow& window);
 
 // Floating windows across monitors.

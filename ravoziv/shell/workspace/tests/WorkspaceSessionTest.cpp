@@ -1,6 +1,6 @@
 // The workspace of a real main window (offscreen, the catalog's panels as placeholders) over
-// real settings files in a sandbox: save, floating windows across monitors, the staged restore
-// across a simulated restart, presets, the sliver sweep, export, import and reset.
+// real settings files in a sandbox: save, floating windows across monitors, the stages of the
+// restore, presets, the sliver sweep, export, import and reset.
 #include "shell/workspace/WorkspaceSession.h"
 
 #include "TerminalWorld.h"
@@ -222,7 +222,10 @@ TEST_F(WorkspaceSessionTest, FloatingWindowsAreRePlacedScaledOrFoldedHome) {
     EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("[1,2]")).isEmpty());
 }
 
-TEST_F(WorkspaceSessionTest, ARestartBringsTheDeskBack) {
+// The stages of the restore in one process (a torn save healed first, extra instances,
+// link groups, the bus symbol, a floating chart); the round trip through a real quit and a
+// new terminal on the same store is DeskRestartTest's.
+TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolAndExtrasBack) {
     restoreLast();
     {
         auto first = launch();
