@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
 #include <cerrno>
@@ -80,6 +81,10 @@ void tsWatch(int graceMs) {
 } // namespace
 
 void quitThroughWindows() {
+    // The main window first: its close saves the desk while the floating windows still show.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow"))
+            w->close();
     QApplication::closeAllWindows();
     QCoreApplication::quit();
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
+#include <QFont>
 #include <QIODevice>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -147,8 +148,18 @@ private:
     // Family and style name; point size (double) and pixel size; style hint, strategy,
     // weight, bits, stretch, extended bits, letter and word spacing, hinting, capitalisation
     // (31 bytes at this stream version); then the list of families.
+    // The families must not be empty: Qt writes a font back starting with its first family.
     bool font() {
-        return string() && string() && skip(31) && repeat(4, [this] { return string(); });
+        quint32 families = 0;
+        if (!string() || !string() || !skip(31) || !peekU32(families) || families == 0)
+            return false;
+        return repeat(4, [this] { return string(); });
+    }
+    bool peekU32(quint32& v) const {
+        if (left() < 4)
+            return false;
+        v = qFromBigEndian<quint32>(m_p + m_at);
+        return true;
     }
     bool dateTime() {
         if (!skip(12) || left() < 1) // date, time, then the time spec
@@ -186,7 +197,16 @@ QString encodeVariant(const QVariant& value) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(kStreamVersion);
-    stream << value;
+    if (value.typeId() == QMetaType::QFont && value.value<QFont>().families().isEmpty()) {
+        // Qt writes a font starting with its first family, so one without any (read from a
+        // stream that had none) would be read through an empty list. Its family stands in,
+        // and what decodes from the result is a font like any other.
+        QFont font = value.value<QFont>();
+        font.setFamilies({font.family()});
+        stream << QVariant(font);
+    } else {
+        stream << value;
+    }
     return kPrefix + QString::fromLatin1(bytes.toBase64());
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "TerminalProcess.h"
@@ -86,12 +87,12 @@ void expectSameDesk(const Desk& got, const Desk& want, const char* when) {
     EXPECT_EQ(got.mainGeometry, want.mainGeometry);
 }
 
-class DeskRestart : public TerminalFixture {};
-
-TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
-    // The desk a trader arranged in an earlier run, as that run saved it.
-    Desk want;
-    {
+class DeskRestart : public TerminalFixture {
+protected:
+    // The desk a trader arranged in an earlier run, as that run saved it, put on the
+    // terminal's own settings file; returns what a restart must give back.
+    Desk seedDesk() {
+        Desk want;
         QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
         AppCore core(&engine, &dispatcher);
         registerWorkspace(core);
@@ -104,7 +105,8 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
         w.dispatchOpenPanel(QStringLiteral("journal"));
         ads::CDockWidget* ladder = manager->findDockWidget(QStringLiteral("dom-v2-panel"));
         ads::CDockWidget* journal = manager->findDockWidget(QStringLiteral("journal-board-panel"));
-        ASSERT_TRUE(ladder && journal);
+        if (!ladder || !journal)
+            return want;
         // The journal waits as a tab behind the ladder: a tab never laid out is no sliver.
         manager->addDockWidgetTabToArea(journal, ladder->dockAreaWidget());
         ladder->setAsCurrentTab();
@@ -114,17 +116,28 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
         floating->setGeometry(QRect(60, 80, 420, 310));
         floating->show();
         QCoreApplication::processEvents();
-
-        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+        if (!workspace::persistWorkspace(w, true))
+            return want;
         QSettings mine;
         want = deskOf(mine);
-        // The trader's store is the terminal's own settings file.
-        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
         for (const QString& key : mine.allKeys())
-            theirs.setValue(key, mine.value(key));
-        theirs.sync();
+            seeded.insert(key, mine.value(key));
+        putSeededDesk();
         w.hide();
+        return want;
     }
+    // The seeded desk back on the terminal's store, as the trader left it.
+    void putSeededDesk() {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        for (auto it = seeded.cbegin(); it != seeded.cend(); ++it)
+            theirs.setValue(it.key(), it.value());
+        theirs.sync();
+    }
+    QMap<QString, QVariant> seeded;
+};
+
+TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
+    const Desk want = seedDesk();
     ASSERT_NE(want.openPanels.find("journal"), std::string::npos);
     ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
     ASSERT_EQ(want.floats.size(), 1) << QSettings(terminalSettingsPath(), QSettings::IniFormat)
@@ -155,7 +168,7 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
     QProcessEnvironment quitting = env;
     quitting.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("4000"));
     const ProcessResult second = runTerminal(quitting);
-    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.exitCode, 0) << terminalLog().constData();
     EXPECT_TRUE(waitForLogCount("Workspace auto-saved", 2));
     {
         QSettings store(terminalSettingsPath(), QSettings::IniFormat);
@@ -165,3 +178,74 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
 }
 
 } // namespace
+
+namespace {
+
+// Rewrites every "Sizes" list of the stored dock state with `sizes` (or the whole state with
+// `replacement` when given), as a hand-edited or damaged settings file would hold it.
+void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {}) {
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    if (!replacement.isEmpty()) {
+        store.setValue(QStringLiteral("shell/dockState"), replacement);
+        return;
+    }
+    const QByteArray blob = store.value(QStringLiteral("shell/dockState")).toByteArray();
+    QString xml = QString::fromUtf8(blob.startsWith("<?xml") ? blob : qUncompress(blob));
+    int at = 0;
+    for (int n = 0;; ++n) {
+        at = xml.indexOf(QLatin1String("<Sizes>"), at);
+        if (at < 0)
+            break;
+        const int end = xml.indexOf(QLatin1String("</Sizes>"), at);
+        const int count = int(xml.mid(at + 7, end - at - 7).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        QString text;
+        for (int k = 0; k < count; ++k)
+            text += (k == 0 ? sizes(n) : QStringLiteral("300")) + QLatin1Char(' ');
+        xml.replace(at + 7, end - at - 7, text);
+        at = end;
+    }
+    store.setValue(QStringLiteral("shell/dockState"), qCompress(xml.toUtf8(), 9));
+}
+
+} // namespace
+
+// A stored dock state the docking library would crash on (negative or huge sizes), read for
+// ever ("nan", "inf") or stall on (50 MB): the terminal starts, says what it did, and runs.
+TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
+    struct Case {
+        const char* name;
+        std::function<QString(int)> sizes;
+        QByteArray replacement;
+        const char* logLine;
+    };
+    const char* const hostile[] = {"-1", "-2147483648", "2000000000", "nan", "inf"};
+    const Case cases[] = {
+        {"out of range", [&](int n) { return QString::fromLatin1(hostile[n % 3]); }, {}, "dock state repaired"},
+        {"no number", [&](int n) { return QString::fromLatin1(hostile[3 + n % 2]); }, {}, "dock state repaired"},
+        {"50 MB",
+         {},
+         QByteArray("<?xml version=\"1.0\"?>") + QByteArray(50 * 1024 * 1024, ' '),
+         "bytes refused (more than"},
+    };
+    const Desk want = seedDesk();
+    ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        damageStoredDockState(c.sizes, c.replacement);
+        const qsizetype before = terminalLog().count(c.logLine);
+        const ProcessResult run = runTerminal(env, {}, 60000);
+        EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";
+        EXPECT_EQ(terminalLog().count(c.logLine), before + 1) << terminalLog().right(3000).constData();
+        // The panels of the desk are there, whatever became of their arrangement (a refused
+        // layout opens the default one, which shows the order-flow tabs as well).
+        QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+        const QString got = QString::fromStdString(deskOf(store).openPanels);
+        for (const QString& panel : QString::fromStdString(want.openPanels).split(QLatin1Char(',')))
+            EXPECT_TRUE(got.split(QLatin1Char(',')).contains(panel))
+                << panel.toStdString() << " in " << got.toStdString();
+        // The next case starts from the desk as the trader had it.
+        putSeededDesk();
+    }
+}

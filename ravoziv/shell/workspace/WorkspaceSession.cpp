@@ -28,6 +28,7 @@
 #include "core/AppVersion.h"
 #include "core/DockStateSanitizer.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/opening.h"
 #include "core/prompt.h"
@@ -82,12 +83,26 @@ bool wsIsExtraKind(const QString& kind) {
 WorkspaceSession::WorkspaceSession(MainShellWindow& window) : QObject(&window) {
     setObjectName(QLatin1String(kWsSessionName));
     window.installEventFilter(this);
+    // A quit closes every top-level window in no set order, floating windows among them:
+    // the desk is taken before the first of them goes.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 bool WorkspaceSession::eventFilter(QObject* watched, QEvent* event) {
-    // A window shown again after a close (from the tray) is the desk again, not the capture.
-    if (event->type() == QEvent::Show && watched == parent())
+    auto* window = static_cast<MainShellWindow*>(parent());
+    if (watched == window && event->type() == QEvent::Show) {
+        // A window shown again after a close (from the tray) is the desk again.
         closingCapture.reset();
+    } else if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && window->isVisible()) {
+        // A quit closes every top-level window in no set order and stops at the first that
+        // refuses. A floating dock window always refuses (it closes its panels instead), so a
+        // quit that met one first left the terminal running with its panels closed. The main
+        // window closes first: its close takes the desk while everything still shows, and
+        // the docking library hides the floating windows with it.
+        workspace::captureDeskBeforeClose(*window);
+        window->close();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -204,7 +219,9 @@ bool captureDeskBeforeClose(MainShellWindow& window) {
     if (!window.isStartupComplete())
         return false;
     WorkspaceSession& session = WorkspaceSession::of(window);
-    if (session.pendingRestart)
+    // A capture taken when the quit began holds the floating windows a later close no
+    // longer sees.
+    if (session.pendingRestart || session.closingCapture)
         return false;
     session.closingCapture = std::make_shared<const QMap<QString, QVariant>>(buildWorkspaceMap(window));
     return true;
@@ -692,12 +709,41 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         check.error = tr_("The file holds no workspace settings - nothing was changed.");
         return check;
     }
+    // A panel layout in the file meets the same check as one read at start-up, before it is
+    // ever written to the store: the docking library would read it at the next start.
+    for (auto it = check.keys.begin(); it != check.keys.end(); ++it) {
+        if (it.key() != QLatin1String("shell/dockState") && !it.key().endsWith(QLatin1String("/dockState")))
+            continue;
+        const QByteArray stored = it.value().toByteArray();
+        const PreparedDockState prepared = prepareDockState(stored, QStringLiteral("import"), false);
+        if (prepared.refused) {
+            check.error = tr_("The panel layout under %1 in the file is damaged (%2) - nothing was changed.")
+                              .arg(it.key(), prepared.reason);
+            check.keys.clear();
+            return check;
+        }
+        if (prepared.sizesRepaired > 0) {
+            it.value() = prepared.state;
+            check.repairedLayouts.append(it.key());
+        }
+    }
     check.groups = replacedGroups(check.keys);
     for (const QString& g : check.groups)
         if (g.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
             g.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
             g.contains(QLatin1String("webhook"), Qt::CaseInsensitive))
             check.sensitiveGroups.append(g);
+    return check;
+}
+
+ImportCheck checkImportFile(const QString& path) {
+    QByteArray bytes;
+    QString why;
+    const StoredFileRead read = readStoredFile(path, kMaxWorkspaceFileBytes, &bytes, &why);
+    if (read == StoredFileRead::Ok)
+        return checkImportDocument(bytes);
+    ImportCheck check;
+    check.error = read == StoredFileRead::Refused ? why : tr_("Cannot read %1").arg(path);
     return check;
 }
 
@@ -796,12 +842,7 @@ void onImportWorkspaceJson(MainShellWindow& window) {
                                                       tr_("Quorvane Workspace JSON (*.json)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompt::alert(&window, tr_("Import Workspace"), tr_("Cannot read %1").arg(path));
-        return;
-    }
-    const ImportCheck check = checkImportDocument(file.readAll());
+    const ImportCheck check = checkImportFile(path);
     if (!check.error.isEmpty()) {
         prompt::alert(&window, tr_("Import Workspace"), check.error);
         return;
@@ -811,6 +852,9 @@ void onImportWorkspaceJson(MainShellWindow& window) {
     if (!check.sensitiveGroups.isEmpty())
         text += tr_("\n\nThis includes risk, broker or webhook settings: %1")
                     .arg(check.sensitiveGroups.join(QStringLiteral(", ")));
+    if (!check.repairedLayouts.isEmpty())
+        text += tr_("\n\nPanel layouts with damaged splitter sizes were repaired: %1")
+                    .arg(check.repairedLayouts.join(QStringLiteral(", ")));
     text += tr_("\n\nYour current workspace is backed up first (Restore Previous Workspace brings it back).");
     if (!prompt::confirm(&window, tr_("Import Workspace"), text, tr_("IMPORT")))
         return;

@@ -35,6 +35,9 @@ class AppCore;
 class MainShellWindow;
 
 inline constexpr int kWorkspaceVersion = 3;
+// A desk document holds the settings, layouts and wall layouts of one trader; a file larger
+// than this is not one (a link to a device, a blob) and is refused unread.
+inline constexpr qint64 kMaxWorkspaceFileBytes = 64 * 1024 * 1024;
 
 class WorkspaceSession : public QObject {
     Q_OBJECT
@@ -132,9 +135,13 @@ struct ImportCheck {
     QMap<QString, QVariant> keys; // what the document would write
     QStringList groups;           // the setting groups it replaces
     QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
+    QStringList repairedLayouts;  // panel layouts whose splitter sizes were repaired
     QString error;                // non-empty: the document is refused
 };
 ImportCheck checkImportDocument(const QByteArray& bytes);
+// The file read with the desk document's size cap (a device, a pipe or an oversized file is
+// refused unread), then checked as above.
+ImportCheck checkImportFile(const QString& path);
 // Writes the desk document; false (with the reason in *error) when the file could not be
 // written completely.
 bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error);
