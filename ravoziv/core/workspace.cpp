@@ -2,7 +2,12 @@
 // keys that never travel in a workspace export.
 #include "core/workspace.h"
 
+#include "core/Logging.h"
+#include "core/StoredFile.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDataStream>
 #include <QDateTime>
 #include <QFont>
@@ -13,6 +18,7 @@
 #include <QSettings>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -261,12 +267,119 @@ namespace {
 const QString kWriteGen = QStringLiteral("shell/wsWriteGen");
 const QString kCommitGen = QStringLiteral("shell/wsCommitGen");
 const QString kSnapshot = QStringLiteral("shell/wsCommittedSnapshot");
+constexpr char kCopyMagic[] = "quorvane-workspace-copy 1\n";
+constexpr qint64 kMaxCopyBytes = 64 * 1024 * 1024;
 
 void writeMap(QSettings& settings, const QMap<QString, QVariant>& map) {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         settings.setValue(it.key(), it.value());
 }
+
+// The keys every commit writes: a committed store that lacks one, or holds another value,
+// lost part of its file.
+const char* const kOwnedKeys[] = {"shell/workspaceVersion",
+                                  "shell/mainGeometry",
+                                  "shell/mainState",
+                                  "shell/dockState",
+                                  "shell/floatScreens",
+                                  "workspace/open_panels",
+                                  "workspace/open_panels_visible",
+                                  "workspace/extra_panels"};
+
+// A settings value as the store gives it back (an INI file gives numbers as text) against
+// the value that was committed.
+bool sameStored(const QVariant& stored, const QVariant& committed) {
+    switch (committed.typeId()) {
+    case QMetaType::QByteArray:
+        return stored.toByteArray() == committed.toByteArray();
+    case QMetaType::QStringList:
+        return stored.toStringList() == committed.toStringList();
+    default:
+        return stored.toString() == committed.toString();
+    }
+}
+
+struct SecondCopy {
+    bool valid = false;
+    int generation = 0;
+    QByteArray snapshot;
+    QMap<QString, QVariant> map;
+};
+
+SecondCopy readSecondCopy(const QSettings& settings) {
+    SecondCopy copy;
+    const QString path = secondCopyPath(settings);
+    QByteArray bytes;
+    if (path.isEmpty() || readStoredFile(path, kMaxCopyBytes, &bytes, nullptr) != StoredFileRead::Ok)
+        return copy;
+    if (!bytes.startsWith(kCopyMagic))
+        return copy;
+    qsizetype at = qsizetype(sizeof kCopyMagic - 1);
+    const qsizetype genEnd = bytes.indexOf('\n', at);
+    const qsizetype sumEnd = genEnd < 0 ? -1 : bytes.indexOf('\n', genEnd + 1);
+    if (sumEnd < 0)
+        return copy;
+    bool ok = false;
+    copy.generation = bytes.mid(at, genEnd - at).toInt(&ok);
+    const QByteArray sum = bytes.mid(genEnd + 1, sumEnd - genEnd - 1);
+    copy.snapshot = bytes.mid(sumEnd + 1);
+    if (!ok || sum != QCryptographicHash::hash(copy.snapshot, QCryptographicHash::Sha1).toHex())
+        return copy;
+    copy.map = deserializeMap(copy.snapshot, &ok);
+    copy.valid = ok && !copy.map.isEmpty();
+    return copy;
+}
+
+void writeSecondCopy(const QSettings& settings, int generation, const QByteArray& snapshot) {
+    const QString path = secondCopyPath(settings);
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = QByteArray(kCopyMagic) + QByteArray::number(generation) + '\n' +
+                             QCryptographicHash::hash(snapshot, QCryptographicHash::Sha1).toHex() + '\n' + snapshot;
+    QString why;
+    if (!writeStoredFileDurably(path, bytes, &why))
+        logFormatted(LogLevel::Warn, "workspace: the second copy of the desk was not written ({})", why.toStdString());
+}
+
+// Whether a store whose generations agree lost what its last commit wrote.
+bool lostCommittedKeys(QSettings& settings, int commitGen, const SecondCopy& copy) {
+    if (commitGen > copy.generation)
+        return false; // the copy is the older one (its write failed): the store stands
+    if (commitGen < copy.generation)
+        return true;
+    if (settings.value(kSnapshot).toByteArray() != copy.snapshot)
+        return true;
+    for (const char* name : kOwnedKeys) {
+        const QString key = QLatin1String(name);
+        const auto it = copy.map.constFind(key);
+        if (it != copy.map.cend() && (!settings.contains(key) || !sameStored(settings.value(key), *it)))
+            return true;
+    }
+    return false;
+}
+
+void healFromCopy(QSettings& settings, const SecondCopy& copy, int writeGen) {
+    writeMap(settings, copy.map);
+    settings.setValue(kSnapshot, copy.snapshot);
+    const int gen = std::max(writeGen, copy.generation);
+    settings.setValue(kWriteGen, gen);
+    settings.setValue(kCommitGen, gen);
+    settings.sync();
+    if (gen != copy.generation)
+        writeSecondCopy(settings, gen, copy.snapshot);
+}
 } // namespace
+
+QString secondCopyPath(const QSettings& settings) {
+    const QString file = settings.fileName();
+    return file.isEmpty() ? QString() : file + QStringLiteral(".committed");
+}
+
+void forgetSecondCopy(const QSettings& settings) {
+    const QString path = secondCopyPath(settings);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
 
 QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok) {
     if (ok)
@@ -305,13 +418,21 @@ void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const
     settings.setValue(kCommitGen, gen);
     settings.sync();
     step(4);
+    // The second copy, outside the settings file: a file cut short loses the desk with it.
+    writeSecondCopy(settings, gen, snapshot);
 }
 
 HealOutcome healIfTorn(QSettings& settings) {
     const int w = settings.value(kWriteGen, 0).toInt();
     const int c = settings.value(kCommitGen, 0).toInt();
-    if (w == c)
+    const SecondCopy copy = readSecondCopy(settings);
+    if (w == c) {
+        if (copy.valid && lostCommittedKeys(settings, c, copy)) {
+            healFromCopy(settings, copy, w);
+            return HealOutcome::RecoveredFromCopy;
+        }
         return HealOutcome::Clean;
+    }
     bool ok = false;
     const QMap<QString, QVariant> map = deserializeMap(settings.value(kSnapshot).toByteArray(), &ok);
     if (ok && !map.isEmpty()) {
@@ -319,6 +440,10 @@ HealOutcome healIfTorn(QSettings& settings) {
         settings.setValue(kCommitGen, w);
         settings.sync();
         return HealOutcome::Healed;
+    }
+    if (copy.valid) {
+        healFromCopy(settings, copy, w);
+        return HealOutcome::RecoveredFromCopy;
     }
     for (const QString& key : tornResetKeys())
         settings.remove(key);
@@ -350,6 +475,7 @@ int restoreBackup(QSettings& settings, const QString& backupName) {
     settings.setValue(kWriteGen, gen);
     settings.setValue(kCommitGen, gen);
     settings.sync();
+    writeSecondCopy(settings, gen, blob);
     return int(map.size());
 }
 
@@ -357,6 +483,7 @@ void clearGuard(QSettings& settings) {
     settings.remove(kWriteGen);
     settings.remove(kCommitGen);
     settings.remove(kSnapshot);
+    forgetSecondCopy(settings);
 }
 
 QByteArray snapshotOfStore(QSettings& settings) {
@@ -453,6 +580,9 @@ int importFromJson(QSettings& settings, const QJsonObject& doc) {
         it = it.key().startsWith(QLatin1String("workspacebak/")) ? incoming.erase(it) : std::next(it);
     if (incoming.isEmpty())
         return 0;
+    // The desk changes behind the guard: the second copy of the old one must not bring it
+    // back at the next start.
+    forgetSecondCopy(settings);
     for (const QString& key : settings.allKeys())
         if (isPortableWorkspaceKey(key) && !key.startsWith(QLatin1String("workspacebak/")))
             settings.remove(key);

@@ -5,6 +5,7 @@
 // After each run the store must hold the same open panels, floating windows (their docks
 // and rectangles) and window geometry.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,4 +249,24 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         // The next case starts from the desk as the trader had it.
         putSeededDesk();
     }
+}
+
+// The settings file cut short after a run (the machine lost power while it was written):
+// the next start takes the desk from the second copy that every commit leaves beside it.
+TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart) {
+    const Desk want = seedDesk();
+    ASSERT_EQ(want.floats.size(), 1);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
+    {
+        QFile conf(terminalSettingsPath());
+        ASSERT_TRUE(conf.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(conf.resize(conf.size() / 3));
+    }
+    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    EXPECT_EQ(terminalLog().count("restored it from the second copy"), 1) << terminalLog().constData();
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    expectSameDesk(deskOf(store), want, "after the start on the cut file");
 }

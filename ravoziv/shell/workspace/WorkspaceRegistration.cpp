@@ -18,7 +18,7 @@ namespace quorvane {
 namespace {
 
 void wrHealToast(workspace::HealOutcome outcome) {
-    if (outcome == workspace::HealOutcome::Healed)
+    if (outcome == workspace::HealOutcome::Healed || outcome == workspace::HealOutcome::RecoveredFromCopy)
         ToastManager::instance().push(ToastManager::Info, tr_("Workspace recovered"),
                                       tr_("The last exit was interrupted, so I restored your previous saved layout."));
     else if (outcome == workspace::HealOutcome::ResetToDefault)
@@ -43,6 +43,9 @@ void registerWorkspace(AppCore& core) {
         else if (outcome == workspace::HealOutcome::ResetToDefault)
             logFormatted(LogLevel::Warn,
                          "workspace: torn write with no recoverable snapshot — reset to the default layout");
+        else if (outcome == workspace::HealOutcome::RecoveredFromCopy)
+            logFormatted(LogLevel::Warn, "workspace: the settings file lost part of the saved desk (cut short?) — "
+                                         "restored it from the second copy");
     });
     t.construction.fill(ConstructionStep::HookQuitWorkspaceWrite, [](W& w) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w,
