@@ -275,8 +275,7 @@ void writeMap(QSettings& settings, const QMap<QString, QVariant>& map) {
         settings.setValue(it.key(), it.value());
 }
 
-// The keys every commit writes: a committed store that lacks one, or holds another value,
-// lost part of its file.
+// The keys every commit writes: a committed store that lacks one lost part of its file.
 const char* const kOwnedKeys[] = {"shell/workspaceVersion",
                                   "shell/mainGeometry",
                                   "shell/mainState",
@@ -286,17 +285,14 @@ const char* const kOwnedKeys[] = {"shell/workspaceVersion",
                                   "workspace/open_panels_visible",
                                   "workspace/extra_panels"};
 
-// A settings value as the store gives it back (an INI file gives numbers as text) against
-// the value that was committed.
-bool sameStored(const QVariant& stored, const QVariant& committed) {
-    switch (committed.typeId()) {
-    case QMetaType::QByteArray:
-        return stored.toByteArray() == committed.toByteArray();
-    case QMetaType::QStringList:
-        return stored.toStringList() == committed.toStringList();
-    default:
-        return stored.toString() == committed.toString();
-    }
+// A committed value the store no longer holds as it was written. Binary values (the dock
+// state, the window geometry) are compared byte for byte: a file cut inside one leaves text
+// that no longer reads as the blob. Text values may have been edited by hand on purpose, so
+// only their absence counts.
+bool lostInStore(QSettings& settings, const QString& key, const QVariant& committed) {
+    if (!settings.contains(key))
+        return true;
+    return committed.typeId() == QMetaType::QByteArray && settings.value(key).toByteArray() != committed.toByteArray();
 }
 
 struct SecondCopy {
@@ -352,7 +348,7 @@ bool lostCommittedKeys(QSettings& settings, int commitGen, const SecondCopy& cop
     for (const char* name : kOwnedKeys) {
         const QString key = QLatin1String(name);
         const auto it = copy.map.constFind(key);
-        if (it != copy.map.cend() && (!settings.contains(key) || !sameStored(settings.value(key), *it)))
+        if (it != copy.map.cend() && lostInStore(settings, key, *it))
             return true;
     }
     return false;

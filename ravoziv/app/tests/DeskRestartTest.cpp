@@ -186,6 +186,8 @@ namespace {
 // `replacement` when given), as a hand-edited or damaged settings file would hold it.
 void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {}) {
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    // Written behind the guard, as an import writes it: no second copy holds another state.
+    workspace::forgetSecondCopy(store);
     if (!replacement.isEmpty()) {
         store.setValue(QStringLiteral("shell/dockState"), replacement);
         return;

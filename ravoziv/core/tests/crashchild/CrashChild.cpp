@@ -26,10 +26,13 @@ void callNoexcept(void (*f)()) noexcept { f(); }
 // signal, not a checker's abort, ends the process.
 __attribute__((noinline, no_sanitize_undefined)) void writeThrough(volatile int* p) { *p = 1; }
 // Runs its own stack out, as a library walking a state without end would.
-__attribute__((noinline)) int recurse(volatile int depth) {
+__attribute__((noinline)) int recurse(int depth) {
     volatile char pad[512];
     pad[0] = char(depth);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
     return recurse(depth + 1) + pad[0];
+#pragma GCC diagnostic pop
 }
 
 } // namespace
