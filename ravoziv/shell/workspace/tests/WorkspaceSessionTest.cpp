@@ -448,8 +448,10 @@ TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
     EXPECT_FALSE(tape->isClosed()) << "40 by 40 is not a sliver";
     EXPECT_FALSE(chart->isClosed()) << "the chart is never swept";
 
-    w.resize(399, 800);
+    // Narrower than its status bar would let a trader make it.
+    w.setFixedSize(399, 800);
     QCoreApplication::processEvents();
+    ASSERT_EQ(w.width(), 399);
     tape->resize(5, 5);
     EXPECT_EQ(workspace::sweepDegenerateDocks(w, QStringLiteral("test")), 0) << "too small a window to judge";
 }
