@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/ChartStudyBars.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "chart/perf/ChartFrameStats.h"
@@ -69,10 +70,15 @@ class SessionLevelsStudy;
 } // namespace studies
 
 // The result of one build job: handed across threads, never changed after the job returns. A
-// study job leaves the workspace empty and fills the study list.
+// study job leaves the workspace empty and hands over the manager it computed on the worker
+// (its study objects carry the members the chart paints from and their running state) with the
+// bars it computed over.
 struct ChartComputedSnapshot {
     std::shared_ptr<ChartV2Workspace> workspace;
     std::shared_ptr<std::vector<studies::StudyComputed>> studies;
+    std::shared_ptr<studies::StudyManager> computedStudies;
+    std::vector<studies::Bar> studyBars;
+    bool studyLastClosed = false;
 };
 
 // The options underlying whose chain serves a chart symbol's option studies (futures and
@@ -622,6 +628,8 @@ public:
     uint64_t studiesJobId() const { return m_studiesJobId; }
     uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
     uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
+    // Changes whenever the studies' values at the forming bar moved with live prints.
+    uint64_t studyLiveGeneration() const { return m_studyLiveGeneration; }
     bool studiesCurrent() const { return m_studiesCurrent; }
     uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
     const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
@@ -631,7 +639,8 @@ public:
     const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
     bool trendArchitectActive();
     QRectF trendPanelRect() const { return m_trendPanelRect; }
-    // The chart's bars as the studies read them (Heikin-Ashi family or real prices).
+    // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
+    // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
     QByteArray serializeStudies() const;
     QByteArray exportStudyTemplate() const;
@@ -1349,6 +1358,16 @@ private:
     uint64_t m_studyConfigGeneration = 0;
     uint64_t m_syncStudyComputes = 0;
     std::vector<studies::Bar> m_studyBarBuffer;
+    // What the studies were last computed over, and the inputs of the chart's bars (workspace,
+    // candle family, closed flag, forming bar) when that was last compared.
+    ChartStudyBars m_studyBars;
+    uint64_t m_studyBarsKey = 0;
+    uint64_t m_studyLiveGeneration = 0;
+    uint64_t studyBarsKey() const;
+    studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
+    // The first bar the studies have to compute again from, or ChartStudyBars::kUnchanged.
+    size_t studiesFirstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const;
+    bool studiesResumeOverCurrentBars();
     std::vector<StudyPane> m_studyPanes;
     float m_studyPaneHeight = 0;
     float m_studyPanesTotal = 0;

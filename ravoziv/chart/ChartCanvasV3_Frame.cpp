@@ -286,6 +286,8 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
     k.add(uint64_t(int(m_candleStyle)));
+    // So are the last stretches of the study lines.
+    k.add(m_studyLiveGeneration);
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -342,7 +344,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100);
+    k.addRound(m_lastTradePrice, 100).add(m_studyLiveGeneration);
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -368,9 +370,12 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
         mix(m_chainGeneration);
-        // Overlays that follow the live price or the clock are redrawn with them.
-        if (hasViewportAnchoredChromeStudy())
+        // Overlays that follow the live price or the clock are redrawn with them, and with the
+        // studies' values at the forming bar (session levels, the trend panel).
+        if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
+            mix(m_studyLiveGeneration);
+        }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
     }

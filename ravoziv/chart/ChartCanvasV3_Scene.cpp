@@ -3,6 +3,7 @@
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLines.h"
+#include "chart/FormingStudySegments.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -21,6 +22,7 @@
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
+#include "studies/StudyManager.h"
 #include "selftest/FixedClock.h"
 #include "market/PriceText.h"
 
@@ -433,6 +435,16 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         if (m_scrollShiftPx != 0)
             canvas->translate(float(m_scrollShiftPx), 0);
         drawFormingCandle(canvas);
+        if (m_studyManager && !m_studyManager->instances.empty()) {
+            const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+            FormingStudySegments::Frame frame;
+            frame.mapper = &m;
+            frame.visibleFirst = m_visibleFirst;
+            frame.visibleCount = m_visibleCount;
+            frame.barWidth = m_effectiveBarWidth;
+            frame.barCount = rowCount();
+            FormingStudySegments::paint(canvas, frame, m_studyManager->overlays());
+        }
         canvas->restore();
     }
     drawPaperTrading(canvas);
