@@ -102,8 +102,8 @@ struct NavChart {
                              RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
         const uint64_t first = chart->visibleFirst(), count = chart->visibleCount();
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kNavBars - 1) * 60) * 1000;
-        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone, LevelKind::Rect,
-                                   LevelKind::Fib, LevelKind::Channel, LevelKind::Vertical, LevelKind::Arrow};
+        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
+                                   LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};
         QList<LevelObject> drawings;
         for (int i = 0; i < 200; ++i) {
             LevelObject o;
@@ -125,8 +125,8 @@ struct NavChart {
 
     void mouse(QEvent::Type type, QPointF at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
+        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &e);
     }
     void wheel(QPointF at, int dy) {

@@ -53,6 +53,7 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+class ChartMotionLayer;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
@@ -519,6 +520,10 @@ public:
     void startAsyncChartRaster();
     void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
     uint64_t asyncRasterGeneration() const { return m_asyncRasterGeneration; }
+    // The picture shown while the view moves (ChartMotionLayer): how often it was painted, and
+    // how many frames showed it.
+    uint64_t motionLayerRepaints() const;
+    uint64_t motionFrames() const { return m_motionFrames; }
     bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
     uint64_t adoptedImages() const { return m_adoptedImages; }
 
@@ -986,6 +991,16 @@ private:
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
+    // A gesture moves the view: the layer is shown from the motion picture.
+    bool motionGesture() const;
+    // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
+    // the moving pictures until the zoom has rested a moment.
+    bool zoomSettling() const { return m_zoomedLast && m_interacting; }
+    CoordinateMapper motionView() const;
+    bool motionLayerFitsView() const;
+    uint64_t motionContentKey() const;
+    void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
+    void drawMotionFrameLayer(SkCanvas* canvas);
     // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
     // without a copy. The pixels are drawn into again only once nothing holds the last image;
     // otherwise a new buffer is taken. Null when no surface could be made.
@@ -1237,6 +1252,7 @@ private:
     bool m_kineticSampleValid = false;
     double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
     bool m_zoomAnimActive = false;
+    bool m_zoomedLast = false; // the last gesture was the wheel's zoom
     float m_zoomTargetWidth = 0;
     float m_zoomAnchorX = 0;
     bool m_zoomAnchorLastBar = false;
@@ -1261,6 +1277,11 @@ private:
     sk_sp<SkPicture> m_asyncRasterPicture;
     uint64_t m_adoptedImages = 0;
     sk_sp<SkImage> m_baseSnapshot;
+    std::unique_ptr<ChartMotionLayer> m_motionLayer;
+    uint64_t m_motionFrames = 0;
+    // The layer's passes paint the motion picture: the passes tied to the plot's right edge
+    // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
+    bool m_motionRaster = false;
     // The raster right after the drawn-level pass, so that a crosshair move repaints only what
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
@@ -1277,6 +1298,7 @@ private:
     LevelsPart m_levelsPart = LevelsPart::All;
     struct PanDrawings {
         sk_sp<SkImage> spanning, anchored;
+        sk_sp<SkImage> together; // both parts in one, while they move alike (a drag of the price axis)
         uint64_t key = 0;
         CoordinateMapper mapper;
         QList<LevelHit> spanningHits, anchoredHits;

@@ -96,8 +96,9 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
         if (p.studyId == rsi)
             pane = &p;
     ASSERT_NE(pane, nullptr);
-    const float x = chart->plotLeft() + (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
-                                            chart->viewportForTest().slotWidth(chart->plotWidth()) +
+    const float x = chart->plotLeft() +
+                    (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
+                        chart->viewportForTest().slotWidth(chart->plotWidth()) +
                     float(chart->scrollShiftPx());
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
@@ -140,8 +141,8 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     // The next payload closes that bar and opens another: the studies resume from the bar that
     // closed, on this thread and without a job for the pool.
     chart->setNowForTest(kStudyNowMs + 60000);
-    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m",
-                                                          charttest::wavePayload(2001, kStudyLastStartSec + 60)));
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
     ASSERT_TRUE(waitFor([&] { return chart->barCountForTest() == 2001u && chart->workspaceJobId() == 0; }));
     EXPECT_EQ(chart->studiesJobId(), 0u);
     chart->prepareFrame();
