@@ -13,8 +13,8 @@
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 using namespace quorvane;
 
@@ -23,7 +23,7 @@ namespace {
 TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
     testkit::Sandbox box;
     fixedNowMsRef() = 1765900800000;
-    TradingDatabase db(box.path(QStringLiteral("journal.sqlite")));
+    JournalDb db(box.path(QStringLiteral("journal.db")));
     TradeStore store(db);
     const QString stateId = QStringLiteral("options-test");
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));

@@ -35,8 +35,8 @@
 #include "trading/panels/TradingPanels.h"
 #include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 using namespace quorvane;
 
@@ -46,7 +46,7 @@ class OrderEntryTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("journal/trading.sqlite")));
+        db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("journal/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         OrderEntryWindow::setConfirmHook([this](QWidget*, const QString& title, const QString& text) {
             questions.append({title, text});
@@ -73,7 +73,7 @@ protected:
                                         QStringLiteral("x%1").arg(n), 1, {}));
     }
 
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     QList<QPair<QString, QString>> questions;
     bool answer = false;

@@ -1,6 +1,6 @@
 // The entry snapshot, the black box and the market context as tables over fixed inputs.
 #include "trading/capture/TradeCapture.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 #include <QJsonArray>
 

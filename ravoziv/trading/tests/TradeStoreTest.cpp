@@ -2,9 +2,9 @@
 // import keys that book once across a reopen, commission rules and the live-book arithmetic.
 #include "Sandbox.h"
 #include "trading/route/LiveBook.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
-#include "trading/store/commission.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
+#include "journal/commission.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -81,10 +81,10 @@ TEST(Commission, ScheduleRootsAndFees) {
 
 TEST(TradeStore, TripsCloseFlipAndBookOncePerImportKey) {
     testkit::Sandbox box;
-    const QString path = box.path(QStringLiteral("db/trading.sqlite"));
+    const QString path = box.path(QStringLiteral("db/journal.db"));
     qint64 closedId = 0;
     {
-        TradingDatabase db(path);
+        JournalDb db(path);
         ASSERT_TRUE(db.isOpen());
         TradeStore store(db);
         QSignalSpy opened(&store, &TradeStore::tradeOpened);
@@ -115,7 +115,7 @@ TEST(TradeStore, TripsCloseFlipAndBookOncePerImportKey) {
         EXPECT_FALSE(store.recordFillAt("ES", "BUY", 1, 0, 0, "", 0, acct, 1, acct, "", 0, {}));
         store.setEntryContext(open.at(1).id, QStringLiteral("{\"a\":1}"));
     }
-    TradingDatabase db(path);
+    JournalDb db(path);
     TradeStore store(db);
     EXPECT_FALSE(store.recordFillAt("ES", "SELL", 3, 5001, 0, "B", 0, "LIVE", 2000, "LIVE", "FIX:E2", 0, {}))
         << "import keys hold across a reopen";
@@ -131,7 +131,7 @@ TEST(TradeStore, TripsCloseFlipAndBookOncePerImportKey) {
 
 TEST(TradeStore, RealisedOfOpenTripsExcludesAnAccount) {
     testkit::Sandbox box;
-    TradingDatabase db(box.path(QStringLiteral("t.sqlite")));
+    JournalDb db(box.path(QStringLiteral("t.sqlite")));
     TradeStore store(db);
     store.recordFillAt("ES", "BUY", 2, 5000, 0, "", 0, "LIVE", 1, "LIVE", "", 0, {});
     store.recordFillAt("ES", "SELL", 1, 5002, 1, "", 0, "LIVE", 2, "LIVE", "", 0, {});

@@ -14,8 +14,8 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -40,7 +40,7 @@ protected:
         TerminalFixture::SetUp();
         QSettings().clear();
         window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
-        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("desk/trading.sqlite")));
+        db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("desk/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         desk = new TradingDesk(*window, *db, *store);
         dom = new DomV2Window(nullptr, window.get());
@@ -69,7 +69,7 @@ protected:
     }
 
     std::unique_ptr<MainShellWindow> window;
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     TradingDesk* desk = nullptr;
     DomV2Window* dom = nullptr;
