@@ -335,7 +335,7 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
 
     // A database from before the time in force was kept: its orders cannot say theirs.
     const QByteArray old = working(1, 4950);
-    const QString path = w.db->path();
+    const QString path = w.db->dbPath();
     w.route.reset();
     w.session.reset();
     w.store.reset();
