@@ -11,6 +11,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/JournalSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/KbTradeSwitch.h"
 #include "app/switches/MidiDeckSwitch.h"
@@ -70,6 +71,7 @@ constexpr SelfTestSwitch kChain[] = {
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
+    {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {97, "QUORVANE_MIDIDECKTEST", &switches::runMidiDeckTest},
