@@ -11,6 +11,7 @@ namespace quorvane {
 
 QList<RoundTripTrade> TradeStore::trades(const TradeFilter& filter) const {
     QList<RoundTripTrade> out;
+    out.reserve(open_.size() + closed_.size());
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (filter.matches(it->trade)) {
             out.append(it->trade);

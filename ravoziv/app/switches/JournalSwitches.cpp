@@ -7,6 +7,8 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 
+#include <QApplication>
+
 #include <cstdio>
 
 namespace quorvane::switches {
