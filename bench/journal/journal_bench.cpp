@@ -101,6 +101,16 @@ void BM_LoadTrades_Store(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTrades_Store)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The file's part alone: the three queries and the join, without the store's restore.
+void BM_LoadTrades_JournalDbOnly(benchmark::State& state) {
+    const QString path = bigJournal();
+    for (auto _ : state) {
+        JournalDb db(path);
+        benchmark::DoNotOptimize(db.loadTrades().size());
+    }
+}
+BENCHMARK(BM_LoadTrades_JournalDbOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 struct PeerFill {
     long long ms;
     double price;

@@ -262,6 +262,8 @@ QList<RoundTripTrade> JournalDb::loadTrades() {
         return out;
     QSqlQuery q(database());
     q.setForwardOnly(true);
+    // Prices come back as the stored doubles, not as their decimal text.
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(QStringLiteral(
             "SELECT id, account, symbol, direction, qty_max, multiplier, gross_pnl, fees, net_pnl, open_ms, close_ms, "
             "planned_stop, planned_target, initial_risk, r_multiple, mfe, mae, time_to_mfe_ms, time_to_mae_ms, rating, "
@@ -308,6 +310,7 @@ QList<RoundTripTrade> JournalDb::loadTrades() {
     }
     QSqlQuery f(database());
     f.setForwardOnly(true);
+    f.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (f.exec(QStringLiteral("SELECT trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, source, "
                               "import_key, fee_source FROM fills ORDER BY unix_ms ASC, id ASC"))) {
         while (f.next()) {
