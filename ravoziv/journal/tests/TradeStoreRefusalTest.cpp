@@ -4,6 +4,9 @@
 // nothing when one write is refused; a failed edit is retried.
 #include "JournalTestKit.h"
 
+#include "trading/fix/FixExecution.h"
+#include "trading/route/LiveRoute.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -141,4 +144,65 @@ TEST(TradeStoreRefusal, AFailedEditIsReportedAndRetried) {
     w.store->retryPendingCloseWrites();
     EXPECT_EQ(w.store->persistBacklog(), 0);
     EXPECT_EQ(w.count(QStringLiteral("SELECT rating FROM trades")), 3);
+}
+
+TEST(TradeStoreRefusal, AHeldTradeThatIsDeletedLeavesTheQueueAndNeverComesBack) {
+    StoreWorld w;
+    ASSERT_TRUE(w.refuse("no_trades", "trades", "1"));
+    w.fill("ES", "BUY", 1, 5000, 1, "PAPER");
+    w.fill("ES", "SELL", 1, 5001, 2, "PAPER");
+    ASSERT_EQ(w.store->pendingCloseWrites().size(), 1);
+    const qint64 held = w.closed().first().id;
+    ASSERT_TRUE(w.store->removeTrade(held));
+    EXPECT_TRUE(w.store->pendingCloseWrites().isEmpty());
+    EXPECT_EQ(w.store->persistBacklog(), 0);
+    ASSERT_TRUE(w.allow("no_trades"));
+    w.store->retryPendingCloseWrites();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 0) << "nothing writes a deleted trade";
+    w.store->flushForQuit();
+    w.reopen();
+    EXPECT_TRUE(w.closed().isEmpty()) << "its pending-close checkpoint went with the deletion";
+    EXPECT_TRUE(w.store->openTrips().isEmpty());
+}
+
+TEST(TradeStoreRefusal, TheRoutesRollbackLeavesTheBookAsItWas) {
+    StoreWorld w;
+    LiveRoute route(*w.db, *w.store);
+    FixExecution fill;
+    fill.clOrdId = "C1";
+    fill.orderId = "O1";
+    fill.execId = "E1";
+    fill.execType = 'F';
+    fill.symbol = QStringLiteral("ESZ6");
+    fill.side = '1';
+    fill.lastQty = 1;
+    fill.lastPx = 5000;
+    fill.tradeDate = "20261218";
+    route.handleExecution(fill);
+    ASSERT_EQ(w.store->openTrips().size(), 1);
+    // The broker busts the fill; the route books the journal's reversal, then the file refuses
+    // the bust's own record: the whole booking rolls back, the journal's part included.
+    ASSERT_TRUE(w.refuse("no_bust", "route_execs", "NEW.exec_id = 'B1'"));
+    QSignalSpy closed(w.store.get(), &TradeStore::tradeClosed);
+    FixExecution bust = fill;
+    bust.execId = "B1";
+    bust.execRefId = "E1";
+    bust.execType = 'H';
+    bust.lastQty = 0;
+    route.handleExecution(bust);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(w.closed().isEmpty()) << "no round trip that the file does not hold";
+    ASSERT_EQ(w.store->openTrips().size(), 1);
+    EXPECT_EQ(w.store->openTrips().begin()->posQty, 1);
+    EXPECT_EQ(route.liveBook().value(QStringLiteral("ESZ6")).qty, 1);
+    // Delivered again once the file takes it: booked once.
+    ASSERT_TRUE(w.allow("no_bust"));
+    route.handleExecution(bust);
+    route.handleExecution(bust);
+    EXPECT_EQ(closed.size(), 1);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_TRUE(w.store->openTrips().isEmpty());
+    w.reopen();
+    EXPECT_EQ(w.closed().size(), 1);
+    EXPECT_TRUE(w.store->openTrips().isEmpty());
 }
