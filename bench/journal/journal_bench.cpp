@@ -212,8 +212,8 @@ void BM_RecordFill_OneRowUpsertPeer(benchmark::State& state) {
     sqlite3_exec(s, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(s, "CREATE TABLE t (k TEXT PRIMARY KEY, v TEXT)", nullptr, nullptr, nullptr);
     sqlite3_stmt* up = nullptr;
-    sqlite3_prepare_v2(s, "INSERT INTO t(k, v) VALUES('LIVE|ES', ?) ON CONFLICT(k) DO UPDATE SET v=excluded.v", -1,
-                       &up, nullptr);
+    sqlite3_prepare_v2(s, "INSERT INTO t(k, v) VALUES('LIVE|ES', ?) ON CONFLICT(k) DO UPDATE SET v=excluded.v", -1, &up,
+                       nullptr);
     std::vector<double> ms;
     long long n = 0;
     for (auto _ : state) {

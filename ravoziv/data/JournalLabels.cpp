@@ -32,7 +32,8 @@ QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
     if (!sim && !real)
         return QStringLiteral("no journaled fills");
     if (sim && real)
-        return paper && !simulated ? QStringLiteral("includes simulated (paper)") : QStringLiteral("includes simulated");
+        return paper && !simulated ? QStringLiteral("includes simulated (paper)")
+                                   : QStringLiteral("includes simulated");
     if (sim)
         return paper && !simulated ? QStringLiteral("paper only") : QStringLiteral("simulated only");
     if (live && imported)
@@ -50,7 +51,9 @@ QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
             ++estimated;
     }
     if (unverified > 0 && estimated > 0)
-        return tr_("Commissions: %1 estimated, %2 with no fee data (those nets are gross)").arg(estimated).arg(unverified);
+        return tr_("Commissions: %1 estimated, %2 with no fee data (those nets are gross)")
+            .arg(estimated)
+            .arg(unverified);
     if (unverified > 0)
         return (unverified == 1 ? tr_("Commissions: no fee data on %1 trade — those nets are gross")
                                 : tr_("Commissions: no fee data on %1 trades — those nets are gross"))

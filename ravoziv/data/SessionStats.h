@@ -52,10 +52,10 @@ struct OpenExposure {
 };
 
 struct SessionStatsRequest {
-    QString symbol;              // matched exactly, ignoring case
-    int64_t sessionStartMs = 0;  // trades closed at or after it count
-    QString excludeAccount;      // the window passes "SIM"
-    QString excludeSource;       // the window passes "SIM_THEO"
+    QString symbol;             // matched exactly, ignoring case
+    int64_t sessionStartMs = 0; // trades closed at or after it count
+    QString excludeAccount;     // the window passes "SIM"
+    QString excludeSource;      // the window passes "SIM_THEO"
     OpenExposure exposure;
 };
 

@@ -69,14 +69,13 @@ const QList<MigrationStep>& jdbSteps() {
           "ALTER TABLE trades ADD COLUMN playbook_node_id INTEGER NOT NULL DEFAULT 0",
           "ALTER TABLE trades ADD COLUMN playbook_label TEXT NOT NULL DEFAULT ''",
           "ALTER TABLE trades ADD COLUMN playbook_color_index INTEGER NOT NULL DEFAULT -1"}},
-        {7,
-         3,
-         {"ALTER TABLE trades ADD COLUMN context_json TEXT NOT NULL DEFAULT ''"}},
+        {7, 3, {"ALTER TABLE trades ADD COLUMN context_json TEXT NOT NULL DEFAULT ''"}},
         {8,
          6,
          {"CREATE TABLE IF NOT EXISTS open_trips (trip_key TEXT PRIMARY KEY, account TEXT NOT NULL, symbol TEXT NOT "
           "NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT 1, fees "
-          "REAL NOT NULL DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, mfe REAL "
+          "REAL NOT NULL DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, mfe "
+          "REAL "
           "NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms INTEGER NOT NULL DEFAULT 0, time_to_mae_ms "
           "INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', tag_ids TEXT "
           "NOT NULL DEFAULT '', playbook_snapshot_id INTEGER NOT NULL DEFAULT -1, playbook_node_id INTEGER NOT NULL "
@@ -84,9 +83,7 @@ const QList<MigrationStep>& jdbSteps() {
           "pos_qty INTEGER NOT NULL, avg_open_px REAL NOT NULL, realized_pts REAL NOT NULL DEFAULT 0, fills_json TEXT "
           "NOT NULL DEFAULT '')"}},
         {9, 7, {"ALTER TABLE fills ADD COLUMN fee_source INTEGER NOT NULL DEFAULT 0"}},
-        {10,
-         8,
-         {"ALTER TABLE open_trips ADD COLUMN entry_json TEXT NOT NULL DEFAULT ''"}},
+        {10, 8, {"ALTER TABLE open_trips ADD COLUMN entry_json TEXT NOT NULL DEFAULT ''"}},
         {11,
          9,
          {"ALTER TABLE day_notes ADD COLUMN plan_bias TEXT NOT NULL DEFAULT ''",
@@ -98,8 +95,7 @@ const QList<MigrationStep>& jdbSteps() {
           "ALTER TABLE day_notes ADD COLUMN review_lesson TEXT NOT NULL DEFAULT ''",
           "ALTER TABLE day_notes ADD COLUMN matched_plan INTEGER NOT NULL DEFAULT 0",
           "ALTER TABLE trades ADD COLUMN gamma_sign INTEGER NOT NULL DEFAULT 0",
-          "ALTER TABLE trades ADD COLUMN gamma_zero_dte REAL",
-          "ALTER TABLE trades ADD COLUMN gamma_wall_dist REAL"}},
+          "ALTER TABLE trades ADD COLUMN gamma_zero_dte REAL", "ALTER TABLE trades ADD COLUMN gamma_wall_dist REAL"}},
     };
     return steps;
 }
@@ -141,7 +137,8 @@ bool JournalDb::open() {
         return open_;
     openAttempted_ = true;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        logFormatted(LogLevel::Warn, "Journal DB: QSQLITE driver unavailable — journal persistence disabled this session");
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: QSQLITE driver unavailable — journal persistence disabled this session");
         return false;
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
@@ -163,8 +160,9 @@ bool JournalDb::open() {
         // and the next start tries the step again.
         open_ = false;
         db.close();
-        logFormatted(LogLevel::Warn, "Journal DB: schema upgrade of {} stopped — journal persistence disabled this "
-                                     "session",
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: schema upgrade of {} stopped — journal persistence disabled this "
+                     "session",
                      jdbStd(path_));
         return false;
     }
@@ -244,7 +242,8 @@ bool JournalDb::migrate() {
         // One step is one transaction: the counter moves only with everything the step made.
         QSqlQuery t(db);
         if (!t.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, "BEGIN", jdbStd(t.lastError().text()));
+            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, "BEGIN",
+                         jdbStd(t.lastError().text()));
             return false;
         }
         bool ok = true;
@@ -257,7 +256,8 @@ bool JournalDb::migrate() {
                              jdbStd(q.lastError().text()));
                 continue;
             }
-            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, sql, jdbStd(q.lastError().text()));
+            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, sql,
+                         jdbStd(q.lastError().text()));
             ok = false;
             break;
         }
@@ -289,13 +289,13 @@ void JournalDb::defaultTaxonomy(QList<TagGroup>* groups, QList<JournalTag>* tags
         int group;
         int color;
         int score;
-    } kTags[] = {{"Breakout", 1, 4, 0},      {"Pullback", 1, 8, 0},    {"Reversal", 1, 5, 0},
-                 {"Range Fade", 1, 10, 0},   {"Trend Follow", 1, 9, 0}, {"News Play", 1, 7, 0},
-                 {"Chased", 2, 7, -1},       {"Early Entry", 2, 2, -1}, {"Late Exit", 2, 11, -1},
-                 {"Oversized", 2, 6, -2},    {"Moved Stop", 2, 5, -2},  {"Revenge Trade", 2, 1, -2},
-                 {"Confident", 3, 0, 1},     {"Neutral", 3, 3, 0},      {"Fearful", 3, 2, -1},
-                 {"FOMO", 3, 7, -1},         {"Tilt", 3, 1, -2},        {"Trend Day", 4, 9, 0},
-                 {"Chop", 4, 3, 0},          {"High Vol", 4, 6, 0},     {"News Day", 4, 10, 0}};
+    } kTags[] = {{"Breakout", 1, 4, 0},    {"Pullback", 1, 8, 0},     {"Reversal", 1, 5, 0},
+                 {"Range Fade", 1, 10, 0}, {"Trend Follow", 1, 9, 0}, {"News Play", 1, 7, 0},
+                 {"Chased", 2, 7, -1},     {"Early Entry", 2, 2, -1}, {"Late Exit", 2, 11, -1},
+                 {"Oversized", 2, 6, -2},  {"Moved Stop", 2, 5, -2},  {"Revenge Trade", 2, 1, -2},
+                 {"Confident", 3, 0, 1},   {"Neutral", 3, 3, 0},      {"Fearful", 3, 2, -1},
+                 {"FOMO", 3, 7, -1},       {"Tilt", 3, 1, -2},        {"Trend Day", 4, 9, 0},
+                 {"Chop", 4, 3, 0},        {"High Vol", 4, 6, 0},     {"News Day", 4, 10, 0}};
     int id = 1;
     for (const auto& t : kTags) {
         JournalTag tag;

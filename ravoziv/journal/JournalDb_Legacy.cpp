@@ -68,8 +68,9 @@ void JournalDb::convertLeastFormFile() {
     QSqlDatabase db = database();
     // The mark of a finished move lives in the journal itself, written in the move's own
     // transaction: a file that could not be set aside is never moved twice.
-    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS journal_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL "
-                                      "DEFAULT '')"));
+    QSqlQuery(db).exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS journal_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL "
+                       "DEFAULT '')"));
     {
         QSqlQuery done(db);
         if (done.exec(QStringLiteral("SELECT 1 FROM journal_meta WHERE key='least_form_converted'")) && done.next())
@@ -126,8 +127,9 @@ void JournalDb::convertLeastFormFile() {
                 t.plannedStop = jlOptional(trips.value(16));
                 t.plannedTarget = jlOptional(trips.value(17));
                 QSqlQuery fills(db);
-                fills.prepare(QStringLiteral("SELECT side, qty, price, fee, fee_source, order_id, intent_price, source, "
-                                             "time_ms, import_key FROM legacy.fills WHERE trip_id=? ORDER BY id"));
+                fills.prepare(
+                    QStringLiteral("SELECT side, qty, price, fee, fee_source, order_id, intent_price, source, "
+                                   "time_ms, import_key FROM legacy.fills WHERE trip_id=? ORDER BY id"));
                 fills.addBindValue(oldId);
                 if (!fills.exec()) {
                     fail(QStringLiteral("reading fills"), fills);
@@ -221,7 +223,8 @@ void JournalDb::convertLeastFormFile() {
         }
         if (failure.isEmpty()) {
             QSqlQuery mark(db);
-            mark.prepare(QStringLiteral("INSERT OR REPLACE INTO journal_meta(key, value) VALUES('least_form_converted', ?)"));
+            mark.prepare(
+                QStringLiteral("INSERT OR REPLACE INTO journal_meta(key, value) VALUES('least_form_converted', ?)"));
             mark.addBindValue(QString::number(QDateTime::currentMSecsSinceEpoch()));
             if (!mark.exec())
                 fail(QStringLiteral("marking the move"), mark);
@@ -232,8 +235,9 @@ void JournalDb::convertLeastFormFile() {
     QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE legacy"));
     if (!failure.isEmpty()) {
         legacyNote_ = failure;
-        logFormatted(LogLevel::Warn, "Journal DB: {} not converted ({}); it stays in place and is tried again at the "
-                                     "next start",
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: {} not converted ({}); it stays in place and is tried again at the "
+                     "next start",
                      jlStd(legacy), jlStd(failure));
         return;
     }

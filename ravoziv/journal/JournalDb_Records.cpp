@@ -80,7 +80,8 @@ QList<JournalTag> JournalDb::loadTags() {
     if (!open())
         return out;
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("SELECT id, name, group_id, color_index, score, kind, level FROM tags ORDER BY kind, id")))
+    if (!q.exec(
+            QStringLiteral("SELECT id, name, group_id, color_index, score, kind, level FROM tags ORDER BY kind, id")))
         return out;
     while (q.next()) {
         JournalTag t;
@@ -140,14 +141,35 @@ qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
         "rating, note, screenshots, playbook_snapshot_id, playbook_node_id, playbook_label, playbook_color_index, "
         "context_json, gamma_sign, gamma_zero_dte, gamma_wall_dist) "
         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant& v :
-         {jrText(t.account), jrText(t.symbol), QVariant(t.direction), QVariant(t.qtyMax), QVariant(t.multiplier),
-          QVariant(t.grossPnl), QVariant(t.fees), QVariant(t.netPnl), QVariant(t.openMs), QVariant(t.closeMs),
-          jrOptional(t.plannedStop), jrOptional(t.plannedTarget), jrOptional(t.initialRisk), jrOptional(t.rMultiple),
-          QVariant(t.mfe), QVariant(t.mae), QVariant(t.timeToMfeMs), QVariant(t.timeToMaeMs), QVariant(t.rating),
-          jrText(t.note), jrText(t.screenshots.join(QLatin1Char('\n'))), QVariant(t.playbookSnapshotId),
-          QVariant(t.playbookNodeId), jrText(t.playbookLabel), QVariant(t.playbookColorIndex), jrText(t.contextJson),
-          QVariant(t.gammaSign), jrOptional(t.gammaZeroDte), jrOptional(t.gammaWallDist)})
+    for (const QVariant& v : {jrText(t.account),
+                              jrText(t.symbol),
+                              QVariant(t.direction),
+                              QVariant(t.qtyMax),
+                              QVariant(t.multiplier),
+                              QVariant(t.grossPnl),
+                              QVariant(t.fees),
+                              QVariant(t.netPnl),
+                              QVariant(t.openMs),
+                              QVariant(t.closeMs),
+                              jrOptional(t.plannedStop),
+                              jrOptional(t.plannedTarget),
+                              jrOptional(t.initialRisk),
+                              jrOptional(t.rMultiple),
+                              QVariant(t.mfe),
+                              QVariant(t.mae),
+                              QVariant(t.timeToMfeMs),
+                              QVariant(t.timeToMaeMs),
+                              QVariant(t.rating),
+                              jrText(t.note),
+                              jrText(t.screenshots.join(QLatin1Char('\n'))),
+                              QVariant(t.playbookSnapshotId),
+                              QVariant(t.playbookNodeId),
+                              jrText(t.playbookLabel),
+                              QVariant(t.playbookColorIndex),
+                              jrText(t.contextJson),
+                              QVariant(t.gammaSign),
+                              jrOptional(t.gammaZeroDte),
+                              jrOptional(t.gammaWallDist)})
         q.addBindValue(v);
     if (!q.exec()) {
         lastError_ = q.lastError().text();
@@ -224,15 +246,17 @@ bool JournalDb::updateJudgment(qint64 id, int rating, const QString& note) {
 }
 
 bool JournalDb::updateBlackBox(qint64 id, const QString& screenshots, const QString& contextJson) {
-    return open() && jrRun(database(), QStringLiteral("UPDATE trades SET screenshots = ?, context_json = ? WHERE id = ?"),
-                           {jrText(screenshots), jrText(contextJson), id}, &lastError_);
+    return open() &&
+           jrRun(database(), QStringLiteral("UPDATE trades SET screenshots = ?, context_json = ? WHERE id = ?"),
+                 {jrText(screenshots), jrText(contextJson), id}, &lastError_);
 }
 
 bool JournalDb::updateGammaRegime(qint64 id, int gammaSign, double zeroDte, double wallDist) {
     return open() &&
-           jrRun(database(),
-                 QStringLiteral("UPDATE trades SET gamma_sign = ?, gamma_zero_dte = ?, gamma_wall_dist = ? WHERE id = ?"),
-                 {gammaSign, jrOptional(zeroDte), jrOptional(wallDist), id}, &lastError_);
+           jrRun(
+               database(),
+               QStringLiteral("UPDATE trades SET gamma_sign = ?, gamma_zero_dte = ?, gamma_wall_dist = ? WHERE id = ?"),
+               {gammaSign, jrOptional(zeroDte), jrOptional(wallDist), id}, &lastError_);
 }
 
 bool JournalDb::updatePlaybookLink(qint64 id, qint64 snapshotId, int nodeId, const QString& label, int colorIndex) {
@@ -376,14 +400,32 @@ bool JournalDb::saveOpenTrip(const OpenTripRow& row) {
         "playbook_color_index=excluded.playbook_color_index, pos_qty=excluded.pos_qty, "
         "avg_open_px=excluded.avg_open_px, realized_pts=excluded.realized_pts, fills_json=excluded.fills_json, "
         "entry_json=excluded.entry_json"));
-    for (const QVariant& v :
-         {jrText(row.tripKey), jrText(t.account), jrText(t.symbol), QVariant(t.direction), QVariant(t.qtyMax),
-          QVariant(t.multiplier), QVariant(t.fees), QVariant(t.openMs), jrOptional(t.plannedStop),
-          jrOptional(t.plannedTarget), QVariant(t.mfe), QVariant(t.mae), QVariant(t.timeToMfeMs),
-          QVariant(t.timeToMaeMs), QVariant(t.rating), jrText(t.note), jrText(jrIdList(t.tagIds)),
-          QVariant(t.playbookSnapshotId), QVariant(t.playbookNodeId), jrText(t.playbookLabel),
-          QVariant(t.playbookColorIndex), QVariant(row.posQty), QVariant(row.avgOpenPx), QVariant(row.realizedPts),
-          jrText(row.fillsJson), jrText(row.entryJson)})
+    for (const QVariant& v : {jrText(row.tripKey),
+                              jrText(t.account),
+                              jrText(t.symbol),
+                              QVariant(t.direction),
+                              QVariant(t.qtyMax),
+                              QVariant(t.multiplier),
+                              QVariant(t.fees),
+                              QVariant(t.openMs),
+                              jrOptional(t.plannedStop),
+                              jrOptional(t.plannedTarget),
+                              QVariant(t.mfe),
+                              QVariant(t.mae),
+                              QVariant(t.timeToMfeMs),
+                              QVariant(t.timeToMaeMs),
+                              QVariant(t.rating),
+                              jrText(t.note),
+                              jrText(jrIdList(t.tagIds)),
+                              QVariant(t.playbookSnapshotId),
+                              QVariant(t.playbookNodeId),
+                              jrText(t.playbookLabel),
+                              QVariant(t.playbookColorIndex),
+                              QVariant(row.posQty),
+                              QVariant(row.avgOpenPx),
+                              QVariant(row.realizedPts),
+                              jrText(row.fillsJson),
+                              jrText(row.entryJson)})
         q.addBindValue(v);
     if (!q.exec()) {
         lastError_ = q.lastError().text();
@@ -472,20 +514,20 @@ TradingDay JournalDb::loadDay(const QDate& date) {
 bool JournalDb::saveDay(const TradingDay& d) {
     if (!open() || !d.date.isValid())
         return false;
-    return jrRun(database(),
-                 QStringLiteral(
-                     "INSERT INTO day_notes(date, note, rating, day_tag_ids, plan_bias, plan_levels, plan_risk, "
-                     "plan_setups, review_mistake, review_strength, review_lesson, matched_plan) "
-                     "VALUES(?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(date) DO UPDATE SET note=excluded.note, "
-                     "rating=excluded.rating, day_tag_ids=excluded.day_tag_ids, plan_bias=excluded.plan_bias, "
-                     "plan_levels=excluded.plan_levels, plan_risk=excluded.plan_risk, "
-                     "plan_setups=excluded.plan_setups, review_mistake=excluded.review_mistake, "
-                     "review_strength=excluded.review_strength, review_lesson=excluded.review_lesson, "
-                     "matched_plan=excluded.matched_plan"),
-                 {d.date.toString(Qt::ISODate), jrText(d.note), d.rating, jrText(jrIdList(d.dayTagIds)),
-                  jrText(d.planBias), jrText(d.planLevels), jrText(d.planRisk), jrText(d.planSetups),
-                  jrText(d.reviewMistake), jrText(d.reviewStrength), jrText(d.reviewLesson), d.matchedPlan ? 1 : 0},
-                 &lastError_);
+    return jrRun(
+        database(),
+        QStringLiteral("INSERT INTO day_notes(date, note, rating, day_tag_ids, plan_bias, plan_levels, plan_risk, "
+                       "plan_setups, review_mistake, review_strength, review_lesson, matched_plan) "
+                       "VALUES(?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(date) DO UPDATE SET note=excluded.note, "
+                       "rating=excluded.rating, day_tag_ids=excluded.day_tag_ids, plan_bias=excluded.plan_bias, "
+                       "plan_levels=excluded.plan_levels, plan_risk=excluded.plan_risk, "
+                       "plan_setups=excluded.plan_setups, review_mistake=excluded.review_mistake, "
+                       "review_strength=excluded.review_strength, review_lesson=excluded.review_lesson, "
+                       "matched_plan=excluded.matched_plan"),
+        {d.date.toString(Qt::ISODate), jrText(d.note), d.rating, jrText(jrIdList(d.dayTagIds)), jrText(d.planBias),
+         jrText(d.planLevels), jrText(d.planRisk), jrText(d.planSetups), jrText(d.reviewMistake),
+         jrText(d.reviewStrength), jrText(d.reviewLesson), d.matchedPlan ? 1 : 0},
+        &lastError_);
 }
 
 } // namespace quorvane

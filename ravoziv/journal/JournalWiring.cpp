@@ -26,8 +26,8 @@ public:
 } // namespace
 
 TradeStoreReactions& tradeStoreReactions(AppCore& core) {
-    auto* holder = core.findChild<JournalReactionsHolder*>(QStringLiteral("journalReactions"),
-                                                           Qt::FindDirectChildrenOnly);
+    auto* holder =
+        core.findChild<JournalReactionsHolder*>(QStringLiteral("journalReactions"), Qt::FindDirectChildrenOnly);
     if (!holder)
         holder = new JournalReactionsHolder(&core);
     return holder->reactions;

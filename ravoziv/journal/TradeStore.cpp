@@ -146,7 +146,8 @@ void TradeStore::restoreOpenTrips() {
         o.entryJson = row.entryJson;
         o.entryContextUnavailable = row.entryJson.isEmpty();
         const int firstBar = static_cast<int>(row.tripKey.indexOf(QLatin1Char('|')));
-        const int secondBar = firstBar >= 0 ? static_cast<int>(row.tripKey.indexOf(QLatin1Char('|'), firstBar + 1)) : -1;
+        const int secondBar =
+            firstBar >= 0 ? static_cast<int>(row.tripKey.indexOf(QLatin1Char('|'), firstBar + 1)) : -1;
         if (secondBar > 0)
             o.scope = row.tripKey.mid(secondBar + 1);
         open_.insert(row.tripKey, o);
@@ -305,8 +306,8 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
     return !tx.ok() || tx.commit();
 }
 
-bool TradeStore::bookFill(const QString& k, const QString& account, const QString& symbol, const QString& scope,
-                          int x, double price, double unitFee, const TradeFill& proto, qint64 timeMs) {
+bool TradeStore::bookFill(const QString& k, const QString& account, const QString& symbol, const QString& scope, int x,
+                          double price, double unitFee, const TradeFill& proto, qint64 timeMs) {
     TradeFill base = proto;
     while (x != 0) {
         const auto found = open_.constFind(k);

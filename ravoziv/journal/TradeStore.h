@@ -93,8 +93,7 @@ public:
     // nothing changed and the key stays free for a later try).
     bool recordFillAt(const QString& symbol, const QString& side, int qty, double price, double fee,
                       const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
-                      const QString& source, const QString& importKey, int feeSource,
-                      const QString& scope = QString());
+                      const QString& source, const QString& importKey, int feeSource, const QString& scope = QString());
     void recordBracket(const QString& symbol, double stop, double target, const QString& account,
                        const QString& scope = QString());
     void clearPendingBracket(const QString& symbol, const QString& account, const QString& scope = QString());

@@ -114,7 +114,8 @@ qint64 TradeStore::restoreLastDeleted() {
             const qint64 id = db_.insertTrade(t);
             if (id < 1) {
                 logFormatted(LogLevel::Warn,
-                             "Journal undo restore FAILED — insertTrade refused (trade {}), undo slot kept armed", t.id);
+                             "Journal undo restore FAILED — insertTrade refused (trade {}), undo slot kept armed",
+                             t.id);
                 return 0;
             }
             t.id = id;

@@ -99,8 +99,8 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
             continue;
         t.tagIds.append(tagId);
         if (t.id > 0 && !db_.setTradeTags(t.id, t.tagIds))
-            return refuse(QStringLiteral("the import tag could not be written (%1); nothing was imported.")
-                              .arg(db_.lastError()));
+            return refuse(
+                QStringLiteral("the import tag could not be written (%1); nothing was imported.").arg(db_.lastError()));
     }
     std::stable_sort(closed_.begin(), closed_.end(),
                      [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; });
@@ -118,12 +118,13 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
     if (tx.ok() && !tx.commit()) {
         ImportSummary r;
         r.ok = false;
-        r.error = QStringLiteral("The journal could not commit the import (%1); nothing was imported.")
-                      .arg(db_.lastError());
+        r.error =
+            QStringLiteral("The journal could not commit the import (%1); nothing was imported.").arg(db_.lastError());
         logFormatted(LogLevel::Warn, "Journal CSV import REFUSED — {}", tiStd(r.error));
         return r;
     }
-    logFormatted(LogLevel::Info, "Journal CSV import — {} fills ({} applied, {} duplicates skipped) → {} round trips ({})",
+    logFormatted(LogLevel::Info,
+                 "Journal CSV import — {} fills ({} applied, {} duplicates skipped) → {} round trips ({})",
                  fills.size(), sum.imported, sum.duplicates, sum.roundTrips, tiStd(defaultAccount));
     emit storeReset();
     return sum;
@@ -153,7 +154,8 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
         const QString status = o.value(QLatin1String("status")).toString();
-        if (status != QLatin1String("FILLED") && status != QLatin1String("TARGET") && status != QLatin1String("STOPPED"))
+        if (status != QLatin1String("FILLED") && status != QLatin1String("TARGET") &&
+            status != QLatin1String("STOPPED"))
             continue;
         LegacyFill f;
         f.unixMs = QDateTime::fromString(o.value(QLatin1String("timestamp")).toString(), Qt::ISODateWithMs)
@@ -200,7 +202,8 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     for (const LegacyFill& f : fills)
         if (!recordFillAt(f.symbol, f.side, f.qty, f.price, 0.0, QString(), 0.0, QStringLiteral("PAPER"), f.unixMs,
                           QString(), QString(), 0, QString()))
-            return refuse(QStringLiteral("a round trip of %1 could not be written (%2)").arg(f.symbol, db_.lastError()));
+            return refuse(
+                QStringLiteral("a round trip of %1 could not be written (%2)").arg(f.symbol, db_.lastError()));
     const QList<QString> keys = open_.keys();
     for (const QString& k : keys)
         if (!openBefore.contains(k))

@@ -178,8 +178,8 @@ int TradeStore::applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int
             for (auto it = open_.cbegin(); it != open_.cend(); ++it)
                 if (it->trade.id == id && !persistOpenTrip(it.key(), it.value())) {
                     tx.rollback();
-                    logFormatted(LogLevel::Warn, "Journal bulk tag REFUSED at trade {} — {} trades left untouched",
-                                 id, changes.size());
+                    logFormatted(LogLevel::Warn, "Journal bulk tag REFUSED at trade {} — {} trades left untouched", id,
+                                 changes.size());
                     return -1;
                 }
     }

@@ -44,7 +44,8 @@ bool TradeFilter::matches(const RoundTripTrade& t) const {
         return false;
     if (!excludeAccount.isEmpty() && t.account.compare(excludeAccount, Qt::CaseInsensitive) == 0)
         return false;
-    if (!excludeSource.isEmpty() && (jrHasSource(t.entryFills, excludeSource) || jrHasSource(t.exitFills, excludeSource)))
+    if (!excludeSource.isEmpty() &&
+        (jrHasSource(t.entryFills, excludeSource) || jrHasSource(t.exitFills, excludeSource)))
         return false;
     if (t.rating < minRating)
         return false;

@@ -47,13 +47,11 @@ void jcJournalPaper(TradeStore& store, const PaperFill& f) {
     const QString key = jcPaperKey(f);
     if (store.isImported(QString(), key))
         return;
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0,
-                       QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, 0);
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0, QString(),
+                       0.0, QStringLiteral("PAPER"), f.ms, QString(), key, 0);
 }
 
-QString jcBaseKey(const QString& key) {
-    return key.endsWith(QLatin1String("~reopen")) ? key.chopped(7) : key;
-}
+QString jcBaseKey(const QString& key) { return key.endsWith(QLatin1String("~reopen")) ? key.chopped(7) : key; }
 
 } // namespace
 

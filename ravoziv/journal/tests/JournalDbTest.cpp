@@ -38,20 +38,24 @@ void jdtOldFile(const QString& path, int version) {
         "gross_pnl REAL NOT NULL DEFAULT 0, fees REAL NOT NULL DEFAULT 0, net_pnl REAL NOT NULL DEFAULT 0, open_ms "
         "INTEGER NOT NULL DEFAULT 0, close_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, "
         "initial_risk REAL, r_multiple REAL, mfe REAL NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms "
-        "INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, note "
+        "INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, "
+        "note "
         "TEXT NOT NULL DEFAULT '', screenshots TEXT NOT NULL DEFAULT '')",
-        "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms INTEGER NOT NULL, "
+        "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms INTEGER NOT "
+        "NULL, "
         "price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, order_id TEXT NOT NULL DEFAULT '', "
         "intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE tag_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, exclusive INTEGER NOT NULL "
         "DEFAULT 0)",
-        "CREATE TABLE tags (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, group_id INTEGER NOT NULL DEFAULT "
+        "CREATE TABLE tags (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, group_id INTEGER NOT NULL "
+        "DEFAULT "
         "0, color_index INTEGER NOT NULL DEFAULT 3, score INTEGER NOT NULL DEFAULT 0, kind INTEGER NOT NULL DEFAULT 0, "
         "level INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE trade_tags (trade_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, PRIMARY KEY(trade_id, tag_id))",
         "CREATE TABLE day_notes (date TEXT PRIMARY KEY, note TEXT NOT NULL DEFAULT '', rating INTEGER NOT NULL DEFAULT "
         "0, day_tag_ids TEXT NOT NULL DEFAULT '')",
-        "INSERT INTO trades(symbol, direction, qty_max, gross_pnl, net_pnl, open_ms, close_ms, note) VALUES('ES', 1, 1, "
+        "INSERT INTO trades(symbol, direction, qty_max, gross_pnl, net_pnl, open_ms, close_ms, note) VALUES('ES', 1, "
+        "1, "
         "50, 50, 1, 2, 'kept')",
         "INSERT INTO fills(trade_id, unix_ms, price, qty) VALUES(1, 1, 5000, 1)",
         "INSERT INTO fills(trade_id, unix_ms, price, qty, is_exit) VALUES(1, 2, 5001, -1, 1)",
@@ -59,7 +63,8 @@ void jdtOldFile(const QString& path, int version) {
         "INSERT INTO tag_groups(name) VALUES('setup')",
         "INSERT INTO tags(name, group_id) VALUES('Mine', 1)"};
     if (version >= 2)
-        ddl << "CREATE TABLE playbook (id INTEGER PRIMARY KEY, doc TEXT)" << "INSERT INTO playbook(doc) VALUES('{}')";
+        ddl << "CREATE TABLE playbook (id INTEGER PRIMARY KEY, doc TEXT)"
+            << "INSERT INTO playbook(doc) VALUES('{}')";
     if (version >= 3)
         ddl << "ALTER TABLE fills ADD COLUMN source TEXT NOT NULL DEFAULT ''"
             << "ALTER TABLE fills ADD COLUMN import_key TEXT NOT NULL DEFAULT ''"
@@ -202,32 +207,46 @@ TEST(JournalDb, ALeastFormFileIsReadInOnceAndSetAside) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("least"));
         db.setDatabaseName(legacy);
         ASSERT_TRUE(db.open());
-        jdtExec(db, {
-            "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT NULL, "
-            "tag TEXT NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, gross "
-            "REAL DEFAULT 0, fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER DEFAULT "
-            "0, entry_context TEXT, entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop REAL "
-            "DEFAULT 0, planned_target REAL DEFAULT 0)",
-            "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, qty "
-            "INTEGER, price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, source "
-            "TEXT, time_ms INTEGER, import_key TEXT UNIQUE, entry INTEGER)",
-            "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
-            "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT '', "
-            "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
-            "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', 'ES', 1, "
-            "1, 5000, 'C1')",
-            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
-            "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, '{\"v\":2}', "
-            "0)",
-            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) VALUES(1, "
-            "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
-            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) VALUES(1, "
-            "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
-            "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
-            "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
-            "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) VALUES(2, "
-            "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
-        });
+        jdtExec(
+            db,
+            {
+                "CREATE TABLE trips (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL, symbol TEXT NOT "
+                "NULL, "
+                "tag TEXT NOT NULL DEFAULT '', direction INTEGER, position INTEGER, avg_price REAL, max_qty INTEGER, "
+                "gross "
+                "REAL DEFAULT 0, fees REAL DEFAULT 0, open_ms INTEGER, close_ms INTEGER DEFAULT 0, closed INTEGER "
+                "DEFAULT "
+                "0, entry_context TEXT, entry_lost INTEGER DEFAULT 0, black_box TEXT, screenshots TEXT, planned_stop "
+                "REAL "
+                "DEFAULT 0, planned_target REAL DEFAULT 0)",
+                "CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trip_id INTEGER, symbol TEXT, side TEXT, "
+                "qty "
+                "INTEGER, price REAL, fee REAL, fee_source INTEGER, order_id TEXT, intent_price REAL, account TEXT, "
+                "source "
+                "TEXT, time_ms INTEGER, import_key TEXT UNIQUE, entry INTEGER)",
+                "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "
+                "INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0, order_key TEXT NOT NULL DEFAULT "
+                "'', "
+                "trade_date TEXT NOT NULL DEFAULT '', PRIMARY KEY (exec_id, order_key, trade_date))",
+                "INSERT INTO route_execs(exec_id, clordid, symbol, buy, qty, price, order_key) VALUES('E1', 'C1', "
+                "'ES', 1, "
+                "1, 5000, 'C1')",
+                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, gross, fees, open_ms, "
+                "close_ms, closed, black_box, planned_stop) VALUES('LIVE', 'ES', 1, 0, 5000, 1, 50, 2, 1, 2, 1, "
+                "'{\"v\":2}', "
+                "0)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(1, "
+                "'BUY', 1, 5000, 1, 1, 'LIVE', 1, 'FIX:E1@C1', 1)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(1, "
+                "'SELL', 1, 5001, 1, 1, 'LIVE', 2, 'FIX:E2@C1', 0)",
+                "INSERT INTO trips(account, symbol, direction, position, avg_price, max_qty, fees, open_ms, closed) "
+                "VALUES('PAPER', 'NQ', -1, -2, 20000, 2, 0, 3, 0)",
+                "INSERT INTO fills(trip_id, side, qty, price, fee, fee_source, source, time_ms, import_key, entry) "
+                "VALUES(2, "
+                "'SELL', 2, 20000, 0, 0, 'PAPER', 3, 'paper:x:1:3', 1)",
+            });
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("least"));

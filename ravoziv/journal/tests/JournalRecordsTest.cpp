@@ -58,13 +58,21 @@ TEST(JournalRecords, AveragesAndFilterTable) {
         {"symbol ignores case", [](TradeFilter& f) { f.symbol = QStringLiteral("esz5"); }, true, true},
         {"account ignores case", [](TradeFilter& f) { f.account = QStringLiteral("LIVE"); }, true, true},
         {"excluded account", [](TradeFilter& f) { f.excludeAccount = QStringLiteral("live"); }, false, false},
-        {"excluded source on an exit fill, any case",
-         [](TradeFilter& f) { f.excludeSource = QStringLiteral("NINJA"); }, false, false},
+        {"excluded source on an exit fill, any case", [](TradeFilter& f) { f.excludeSource = QStringLiteral("NINJA"); },
+         false, false},
         {"minimum rating", [](TradeFilter& f) { f.minRating = 3; }, false, false},
         {"to is inclusive", [](TradeFilter& f) { f.to = QDateTime::fromMSecsSinceEpoch(1000); }, true, true},
         {"from after the open", [](TradeFilter& f) { f.from = QDateTime::fromMSecsSinceEpoch(1001); }, false, false},
-        {"all tags", [](TradeFilter& f) { f.tagIds = {1, 2}, f.requireAllTags = true; }, true, false},
-        {"any tag", [](TradeFilter& f) { f.tagIds = {1, 2}; }, true, true},
+        {"all tags",
+         [](TradeFilter& f) {
+             f.tagIds = {1, 2}, f.requireAllTags = true;
+         },
+         true, false},
+        {"any tag",
+         [](TradeFilter& f) {
+             f.tagIds = {1, 2};
+         },
+         true, true},
     };
     for (const Case& c : cases) {
         TradeFilter f;
@@ -91,8 +99,8 @@ TEST(JournalRecords, EntryGammaReadsOnlyTheEntrysGammaNumbers) {
     EXPECT_DOUBLE_EQ(b.gammaZeroDte, 12.5);
     EXPECT_DOUBLE_EQ(b.gammaWallDist, 3);
     EXPECT_EQ(parse(R"({"gamma":{}})").gammaSign, 0);
-    const EntryGamma top = parseEntryGammaFromContext(
-        QJsonDocument::fromJson(R"({"gamma":{"regime":"negative"}})").object());
+    const EntryGamma top =
+        parseEntryGammaFromContext(QJsonDocument::fromJson(R"({"gamma":{"regime":"negative"}})").object());
     EXPECT_EQ(top.gammaSign, 0) << "a gamma object outside \"entry\" is not read";
 }
 
@@ -119,12 +127,10 @@ TEST(Commission, ScheduleRootsAndFees) {
         double fee;
         double want;
         FeeSource source;
-    } fees[] = {{"ESZ5", 3, false, 0, 7.5, FeeSource::Estimated},
-                {"GCZ5", 3, false, 0, 0, FeeSource::Unverified},
-                {"ESZ5", 1, true, -1.24, 1.24, FeeSource::Reported},
-                {"ESZ5", 1, true, 0, 0, FeeSource::Reported},
-                {"ESZ5", 1, true, std::nan(""), 2.5, FeeSource::Estimated},
-                {"ESZ5", 0, true, 3, 0, FeeSource::Unverified}};
+    } fees[] = {
+        {"ESZ5", 3, false, 0, 7.5, FeeSource::Estimated},           {"GCZ5", 3, false, 0, 0, FeeSource::Unverified},
+        {"ESZ5", 1, true, -1.24, 1.24, FeeSource::Reported},        {"ESZ5", 1, true, 0, 0, FeeSource::Reported},
+        {"ESZ5", 1, true, std::nan(""), 2.5, FeeSource::Estimated}, {"ESZ5", 0, true, 3, 0, FeeSource::Unverified}};
     for (const Fee& f : fees) {
         const ResolvedFee r = resolveFillFee(QString::fromLatin1(f.symbol), f.qty, f.reported, f.fee, sched);
         EXPECT_DOUBLE_EQ(r.fee, f.want) << f.symbol << " " << f.qty;

@@ -26,8 +26,10 @@ class JournalWiringTest : public testkit::TerminalFixture {};
 } // namespace
 
 TEST_F(JournalWiringTest, TheWindowsStepsReachTheProcessStore) {
-    QSettings().setValue(QStringLiteral("journal/entries"),
-                         QByteArray(R"([{"status":"FILLED","timestamp":"2025-01-02T14:30:00Z","symbol":"ZZWL","side":"BUY","qty":1,"price":10},
+    QSettings().setValue(
+        QStringLiteral("journal/entries"),
+        QByteArray(
+            R"([{"status":"FILLED","timestamp":"2025-01-02T14:30:00Z","symbol":"ZZWL","side":"BUY","qty":1,"price":10},
                                        {"status":"STOPPED","timestamp":"2025-01-02T14:35:00Z","symbol":"ZZWL","side":"SELL","qty":1,"price":9}])"));
     AppCore core(&engine, &dispatcher);
     registerJournal(core);

@@ -20,9 +20,14 @@ namespace {
 QList<TradeStore::ImportedFill> etExport(int from, int to) {
     QList<TradeStore::ImportedFill> out;
     for (int i = from; i < to; ++i)
-        out << TradeStore::ImportedFill{1000 + i * 1000, QStringLiteral("ES"),
-                                        i % 2 == 0 ? QStringLiteral("BOT") : QStringLiteral("SELL"), 1,
-                                        5000.0 + i, 2.1, QStringLiteral("SIMU"), QStringLiteral("T%1").arg(i),
+        out << TradeStore::ImportedFill{1000 + i * 1000,
+                                        QStringLiteral("ES"),
+                                        i % 2 == 0 ? QStringLiteral("BOT") : QStringLiteral("SELL"),
+                                        1,
+                                        5000.0 + i,
+                                        2.1,
+                                        QStringLiteral("SIMU"),
+                                        QStringLiteral("T%1").arg(i),
                                         QString()};
     return out;
 }
@@ -166,8 +171,10 @@ TEST(TradeStoreEditing, TheSettingsJournalIsConvertedOnceAfterItsCommit) {
     StoreWorld w;
     QSettings s;
     s.setValue(QStringLiteral("journal/legacyImportedV1"), false);
-    s.setValue(QStringLiteral("journal/entries"),
-               QByteArray(R"([{"status":"FILLED","timestamp":"2025-01-02T14:30:00Z","symbol":"ES","side":"BUY","qty":1,"price":5000},
+    s.setValue(
+        QStringLiteral("journal/entries"),
+        QByteArray(
+            R"([{"status":"FILLED","timestamp":"2025-01-02T14:30:00Z","symbol":"ES","side":"BUY","qty":1,"price":5000},
                   {"status":"TARGET","timestamp":"2025-01-02T14:40:00Z","symbol":"ES","side":"SELL","qty":1,"price":5004},
                   {"status":"CANCELLED","timestamp":"2025-01-02T14:41:00Z","symbol":"ES","side":"SELL","qty":1,"price":5004},
                   {"status":"FILLED","timestamp":"2025-01-02T15:00:00Z","symbol":"NQ","side":"BUY","qty":1,"price":20000}])"));

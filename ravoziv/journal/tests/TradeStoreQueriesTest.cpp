@@ -84,7 +84,7 @@ TEST(TradeStoreQueries, AccountsDaysAndOpenRealised) {
 TEST(SymbolSessionStats, TheLaddersBoxCountsTheSessionsClosedTrips) {
     StoreWorld w;
     const qint64 start = 1765900800000;
-    qtTrip(w, 500, start - 60000);       // closed a minute before the session: out
+    qtTrip(w, 500, start - 60000); // closed a minute before the session: out
     qtTrip(w, 100, start + 1000);
     qtTrip(w, -300, start + 2000);
     qtTrip(w, 50, start + 3000);

@@ -90,9 +90,7 @@ TEST(TradeStoreRecording, FillSequenceTable) {
              EXPECT_TRUE(w.fill("NQ", "BUY", 1, 20000, 1, "IMPORT", 0, "K1", "Other"));
              EXPECT_TRUE(w.store->isImported(QString(), QString()) == false);
          },
-         [](StoreWorld& w, const QStringList&) {
-             EXPECT_EQ(w.store->openTrips().begin()->posQty, 2);
-         }},
+         [](StoreWorld& w, const QStringList&) { EXPECT_EQ(w.store->openTrips().begin()->posQty, 2); }},
         {"\"sell\" in lower case sells; \"Short\" buys",
          [](StoreWorld& w) {
              w.fill("CL", "sell", 1, 70, 1);

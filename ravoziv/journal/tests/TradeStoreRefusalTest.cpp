@@ -110,8 +110,15 @@ TEST(TradeStoreRefusal, AnImportRefusedMidBatchChangesNothingAndSaysWhy) {
         const char* syms[] = {"ES", "ES", "NQ", "NQ", "CL"};
         const char* sides[] = {"BUY", "SELL", "BUY", "SELL", "BUY"};
         for (int i = 0; i < 5; ++i)
-            fills << TradeStore::ImportedFill{1000 + i, QString::fromLatin1(syms[i]), QString::fromLatin1(sides[i]), 1,
-                                              100.0 + i, 1.0, QString(), QStringLiteral("T%1").arg(i), QString()};
+            fills << TradeStore::ImportedFill{1000 + i,
+                                              QString::fromLatin1(syms[i]),
+                                              QString::fromLatin1(sides[i]),
+                                              1,
+                                              100.0 + i,
+                                              1.0,
+                                              QString(),
+                                              QStringLiteral("T%1").arg(i),
+                                              QString()};
         return fills;
     };
     ASSERT_TRUE(w.refuse("no_nq", "trades", "NEW.symbol = 'NQ'"));
