@@ -1,5 +1,6 @@
 // The journal records' own rules as tables: average prices, the filter's tests in order, the
 // entry gamma, and the commission schedule, roots and fee resolution.
+#include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
 #include "market/JournalRecords.h"
@@ -146,4 +147,12 @@ TEST(Commission, ScheduleRootsAndFees) {
     TradeStore::applyFeeHonesty(&mixed);
     EXPECT_TRUE(mixed.feesEstimated);
     EXPECT_FALSE(mixed.feesUnverified);
+}
+
+TEST(JournalRecords, TagPaletteFallsBackToSlate) {
+    EXPECT_EQ(journalTagColor(0), 0xff22c55eu);
+    EXPECT_EQ(journalTagColor(11), 0xfff472b6u);
+    EXPECT_EQ(journalTagColor(12), journalTagColor(3));
+    EXPECT_EQ(journalTagColor(-1), 0xff94a3b8u);
+    EXPECT_STREQ(kJournalTagPaletteName[3], "Slate");
 }
