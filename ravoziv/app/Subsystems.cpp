@@ -13,6 +13,7 @@
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
 #include "chart/grid/ChartGridDock.h"
+#include "journal/JournalWiring.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
@@ -56,6 +57,7 @@ void installSubsystems(AppCore& core) {
     menus::registerMenus(core);
     registerActionTargets(core);
     registerStudyPlugins(core);
+    registerJournal(core);
     registerTrading(core);
     registerPaper(core);
     registerTradingPanels(core);

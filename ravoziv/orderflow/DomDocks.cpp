@@ -319,9 +319,9 @@ void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
             hold->adopt(dom->symbol());
         SessionStatsRequest request;
         request.symbol = dom->symbol();
-        request.fromMs = from;
-        request.account = QStringLiteral("SIM");
-        request.excludedAccount = QStringLiteral("SIM_THEO");
+        request.sessionStartMs = from;
+        request.excludeAccount = QStringLiteral("SIM");
+        request.excludeSource = QStringLiteral("SIM_THEO");
         QVariantMap exposure;
         if (desk && QMetaObject::invokeMethod(desk, "openExposure", Qt::DirectConnection,
                                               Q_RETURN_ARG(QVariantMap, exposure), Q_ARG(QString, dom->symbol()))) {

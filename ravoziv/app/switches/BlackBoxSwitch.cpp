@@ -24,7 +24,7 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "trading/TradingDesk.h"
 #include "trading/capture/TradeCapture.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 namespace quorvane::switches {
 

@@ -8,9 +8,9 @@
 #include "engine_bridge/ModifyOrderResult.h"
 #include "engine_bridge/SubmitOrderResult.h"
 #include "trading/panels/OrdersModel.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
-#include "trading/store/commission.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
+#include "journal/commission.h"
 #include "market/SessionClock.h"
 
 #include <QDate>
@@ -83,7 +83,7 @@ QString lrImportKey(const ExecutionKey& k) {
 
 } // namespace
 
-LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
+LiveRoute::LiveRoute(JournalDb& db, TradeStore& store, QObject* parent)
     : QObject(parent), db_(db), store_(store), registry_(db) {
     qRegisterMetaType<quorvane::FixExecution>();
     qRegisterMetaType<quorvane::FixCancelReject>();
@@ -194,7 +194,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
     RegisteredOrder row;
     QByteArray message;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         const quint64 number = registry_.takeOrderNumber();
         if (!tx.ok() || number == 0) {
             a.refusal = tr_("The order could not be recorded — nothing was sent");
@@ -267,7 +267,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
@@ -339,7 +339,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
@@ -383,7 +383,7 @@ bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double
     if (!registry_.saveBookEntry(symbol, next))
         return false;
     if (!store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, price, fee, orderId,
-                             intentPrice, liveAccount(), QDateTime::currentMSecsSinceEpoch(), liveAccount(), importKey,
+                             intentPrice, liveAccount(), QDateTime::currentMSecsSinceEpoch(), QString(), importKey,
                              feeSource, QString()))
         return false;
     book_ = std::move(next);
@@ -398,7 +398,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         return false;
     const ExecutionKey key = lrKey(e, importId);
     const LiveBookMap before = book_;
-    TradingTransaction tx(db_);
+    JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false;
     const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
@@ -444,7 +444,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
     const ExecutionKey key = lrKey(e, e.execId);
-    TradingTransaction tx(db_);
+    JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false; // this bust or correction was applied before
     // The fill it names is on the same order; its date may be an earlier one.
@@ -467,7 +467,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
         ok = registry_.markReversed(*ref) &&
              store_.recordFillAt(
                  symbol, ref->buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), ref->qty, ref->price, 0.0, orderId,
-                 0.0, liveAccount(), now, liveAccount(),
+                 0.0, liveAccount(), now, QString(),
                  QStringLiteral("FIX:%1:reverses:%2").arg(QString::fromUtf8(e.execId), QString::fromUtf8(ref->execId)),
                  0, QString());
     }
@@ -480,7 +480,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
         marker.price = e.lastPx;
         const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
         ok = store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, e.lastPx, fee.fee,
-                                 orderId, row ? row->price : 0.0, liveAccount(), now, liveAccount(), lrImportKey(key),
+                                 orderId, row ? row->price : 0.0, liveAccount(), now, QString(), lrImportKey(key),
                                  fee.source, QString());
     }
     ok = ok && registry_.insertExecution(marker);

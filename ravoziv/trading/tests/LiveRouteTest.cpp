@@ -6,8 +6,8 @@
 
 #include "trading/panels/OrdersModel.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,7 +31,7 @@ struct RouteWorld {
         store.reset();
         db.reset();
         panel.reset();
-        db = std::make_unique<TradingDatabase>(fix.box.path(QStringLiteral("data/trading.sqlite")));
+        db = std::make_unique<JournalDb>(fix.box.path(QStringLiteral("data/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         route = std::make_unique<LiveRoute>(*db, *store);
         if (withPanel) {
@@ -82,7 +82,7 @@ struct RouteWorld {
     bool withPanel;
     FixWorld fix;
     std::unique_ptr<OrdersModel> panel;
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     std::unique_ptr<LiveRoute> route;
     std::unique_ptr<FixSession> session;
@@ -335,7 +335,7 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
 
     // A database from before the time in force was kept: its orders cannot say theirs.
     const QByteArray old = working(1, 4950);
-    const QString path = w.db->path();
+    const QString path = w.db->dbPath();
     w.route.reset();
     w.session.reset();
     w.store.reset();
