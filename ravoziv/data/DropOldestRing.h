@@ -65,8 +65,14 @@ public:
                 return 0;
             // A failed claim means the producer discarded the oldest meanwhile; `pos` is reloaded.
             if (m_claim.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
-                for (size_t i = 0; i < n; ++i)
-                    out[i] = m_items[(pos + i) & m_mask].value;
+                // At most two contiguous stretches of slots, each copied without masking.
+                const size_t start = static_cast<size_t>(pos & m_mask);
+                const size_t first = std::min<size_t>(n, static_cast<size_t>(m_mask + 1) - start);
+                const Slot* cells = m_items.get();
+                for (size_t i = 0; i < first; ++i)
+                    out[i] = cells[start + i].value;
+                for (size_t i = first; i < n; ++i)
+                    out[i] = cells[i - first].value;
                 m_done.value.store(pos + n, std::memory_order_release);
                 return n;
             }
