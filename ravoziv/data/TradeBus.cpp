@@ -24,18 +24,26 @@ namespace {
 // ordinary strings, so the store stays bounded.
 QString keptSymbolText(const char* latin1, qsizetype n) {
     static constexpr qsizetype kMaxKept = 4096;
-    static QBasicMutex lock;
+    struct Kept {
+        QBasicMutex lock;
+        QHash<QByteArray, QString> byText; // one kept text per symbol, whichever bus asks
+        std::vector<std::unique_ptr<char16_t[]>> texts;
+    };
     // Reached from this pointer until exit, so leak checkers see the texts as held, and never
     // destroyed, so no string outlives its text during static destruction.
-    static auto* kept = new std::vector<std::unique_ptr<char16_t[]>>();
+    static auto* kept = new Kept;
+    const QByteArray key(latin1, n);
+    QMutexLocker guard(&kept->lock);
+    if (const auto it = kept->byText.constFind(key); it != kept->byText.cend())
+        return *it;
     QString plain = QString::fromLatin1(latin1, n);
-    QMutexLocker guard(&lock);
-    if (qsizetype(kept->size()) >= kMaxKept)
+    if (qsizetype(kept->texts.size()) >= kMaxKept)
         return plain;
     auto text = std::make_unique<char16_t[]>(size_t(n) + 1);
     std::memcpy(text.get(), plain.constData(), size_t(n) * sizeof(char16_t));
     const QString shared = QString::fromRawData(reinterpret_cast<const QChar*>(text.get()), n);
-    kept->push_back(std::move(text));
+    kept->texts.push_back(std::move(text));
+    kept->byText.insert(key, shared);
     return shared;
 }
 
