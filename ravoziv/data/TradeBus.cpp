@@ -101,7 +101,7 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
 
 // Both pushes in one body the compiler places in each, so the text push is one call.
 [[gnu::always_inline]] inline bool TradeBus::pushTagged(const SymbolTag& symbol, double price, double size, bool buy,
-                                                      int64_t timeUs) noexcept {
+                                                        int64_t timeUs) noexcept {
     const bool queued = m_ring->tryPushWith([&](Pod& pod) {
         pod.price = price;
         pod.size = size;

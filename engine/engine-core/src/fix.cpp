@@ -190,7 +190,8 @@ Buffer frame_in_place(char msg_type, Buffer&& b) {
         std::memcpy(prefix + n, s.data(), s.size());
         n += s.size();
     };
-    add("8=FIX.4.4\x01" "9=");
+    add("8=FIX.4.4\x01");
+    add("9=");
     add(len_text);
     const char type[] = {kSoh, '3', '5', '=', msg_type, kSoh};
     add(std::string_view(type, sizeof type));

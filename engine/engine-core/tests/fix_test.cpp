@@ -87,8 +87,9 @@ TEST(FixEncode, PriceTextsAgreeWithTheCorrectlyRoundedEightDecimalsEverywhere) {
             s.pop_back();
         return s;
     };
-    std::vector<double> values = {1.0 / 512, 3.0 / 512, -5.0 / 512, 1e-8, -1e-8, 5e-9, 9999999.99999999,
-                                  -9999999.99999999, 1e7, 1e7 - 0.25, 12345.678901234, 0.30000000000000004};
+    std::vector<double> values = {1.0 / 512, 3.0 / 512,  -5.0 / 512,       1e-8,
+                                  -1e-8,     5e-9,       9999999.99999999, -9999999.99999999,
+                                  1e7,       1e7 - 0.25, 12345.678901234,  0.30000000000000004};
     for (int k = -2000; k <= 2000; ++k) {
         values.push_back(k * 0.01);
         values.push_back(4000 + k * 0.25);

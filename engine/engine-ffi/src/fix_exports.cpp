@@ -39,7 +39,7 @@ bool plain_ascii(std::string_view v) noexcept {
         std::memcpy(&w, v.data() + i, 8);
         const std::uint64_t del = w ^ (kOnes * 0x7F);
         const std::uint64_t below_space = (w - kOnes * 0x20) & ~w; // a byte under 0x20 (with no high bit)
-        const std::uint64_t is_del = (del - kOnes) & ~del;          // a byte equal to 0x7F
+        const std::uint64_t is_del = (del - kOnes) & ~del;         // a byte equal to 0x7F
         if ((w | below_space | is_del) & kHigh)
             return false;
     }

@@ -195,12 +195,27 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
         {"missing window", R"({"ticks":[]})", false, "replay: payload missing window", {}, {}, 0},
         {"empty window", tapeJson(kT0, kT0, {}), false, "replay: payload missing window", {}, {}, 0},
         // A window whose microseconds overflow would let any print in, or none.
-        {"a start of 1e16 ms", R"({"from":1e16,"to":1.0000000001e16,"ticks":[{"t":1,"p":1,"s":1,"side":"b"}]})",
-         false, "replay: payload missing window", {}, {}, 0},
-        {"an end of 1e16 ms", R"({"from":1781100000000,"to":1e16,"ticks":[]})", false,
-         "replay: payload missing window", {}, {}, 0},
-        {"an end past the year 9999", tapeJson(kT0, ReplayFeed::kMaxTimeMs + 1, {}), false,
-         "replay: payload missing window", {}, {}, 0},
+        {"a start of 1e16 ms",
+         R"({"from":1e16,"to":1.0000000001e16,"ticks":[{"t":1,"p":1,"s":1,"side":"b"}]})",
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
+        {"an end of 1e16 ms",
+         R"({"from":1781100000000,"to":1e16,"ticks":[]})",
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
+        {"an end past the year 9999",
+         tapeJson(kT0, ReplayFeed::kMaxTimeMs + 1, {}),
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -222,7 +237,8 @@ TEST_F(ReplayLoadingTest, TapesAtTheEndOfTheRangeLoadAndPlayAndOnesBeyondItAreRe
     service.setReply(kDepth, HttpReply::json(depthJson({kT0})));
     feed->load(QStringLiteral("ES"), kT0, kT0 + 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return feed->state() == ReplayFeed::Error; }, 5000));
-    EXPECT_EQ(events.filter(QStringLiteral("error")), QStringList{QStringLiteral("error replay: payload missing window")});
+    EXPECT_EQ(events.filter(QStringLiteral("error")),
+              QStringList{QStringLiteral("error replay: payload missing window")});
 
     // The last second the range holds is a tape like any other; holds and steps asked for
     // beyond either end stay inside it.

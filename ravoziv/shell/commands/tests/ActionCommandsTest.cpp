@@ -308,13 +308,14 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
     ASSERT_NE(chart, nullptr);
     QString openPath;
     QStringList alerts, confirms;
-    setActionDialogs({[&](QWidget*, const QString&, const QString&, const QString&) { return sandbox.path("rsi.json"); },
-                      [&](QWidget*, const QString&, const QString&) { return openPath; },
-                      [&](QWidget*, const QString& title, const QString& text) { alerts << title + ": " + text; },
-                      [&](QWidget*, const QString& title, const QString&) {
-                          confirms << title;
-                          return true;
-                      }});
+    setActionDialogs(
+        {[&](QWidget*, const QString&, const QString&, const QString&) { return sandbox.path("rsi.json"); },
+         [&](QWidget*, const QString&, const QString&) { return openPath; },
+         [&](QWidget*, const QString& title, const QString& text) { alerts << title + ": " + text; },
+         [&](QWidget*, const QString& title, const QString&) {
+             confirms << title;
+             return true;
+         }});
     chart->addStudy(QStringLiteral("rsi"));
     CommandRegistry::instance().exec(QStringLiteral("chart.studies.exportTemplate"));
     ASSERT_TRUE(QFileInfo(sandbox.path("rsi.json")).isFile()) << alerts.join('\n').toStdString();
