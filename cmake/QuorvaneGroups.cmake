@@ -27,8 +27,6 @@
 # is still under way; it is meant to be empty.
 
 set(QUORVANE_DIRECTION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuorvaneIncludeDirection.cmake)
-option(QUORVANE_UNITY_BUILD "Build the application groups as unity builds" OFF)
-set(QUORVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
 
 function(quorvane_add_group name)
   cmake_parse_arguments(G "QT_CORE_ONLY" "" "DEPENDS;TEMPORARILY_ALLOWED" ${ARGN})
