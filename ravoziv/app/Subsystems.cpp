@@ -2,6 +2,8 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "account/AccountWiring.h"
+
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
 #include "app/OrderflowThemeWiring.h"
@@ -91,6 +93,7 @@ void installSubsystems(AppCore& core) {
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);
+    registerAccount(core);
 }
 
 } // namespace quorvane

@@ -25,7 +25,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_GPUCAPS_SELFTEST"},
     {.name = "QUORVANE_CRASHSTORE_SELFTEST"},
     {.name = "QUORVANE_SFXBUNDLE", .expect = Expect::NotBuilt},
-    {.name = "QUORVANE_AUTHFALLBACK", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_AUTHFALLBACK", .lines = {{"^authfallback: PASS — token round-trips obfuscated through the Wine fallback store$"}}},
     {.name = "QUORVANE_MACUPDATETEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_VOICEPACKTEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_VOICEPACKLIVETEST", .expect = Expect::Excluded, .reason = "downloads voice packs from the internet"},

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "StandinMarket.h"
+#include "StandinSignIn.h"
 
 class QTimer;
 
@@ -51,6 +52,8 @@ public:
     QString backendUrl() const;
     QString gatewayUrl() const;
     Market& market() { return *m_market; }
+    // The account service: the web sign-in page and the token refresh.
+    StandinSignIn& signIn() { return m_signIn; }
     testkit::WsGateway& gateway() { return *m_gateway; }
 
     // Counters since the start, for tests and the rate line.
@@ -100,6 +103,7 @@ private:
 
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
+    StandinSignIn m_signIn;
     testkit::HttpService* m_http;
     testkit::WsGateway* m_gateway;
     QTimer* m_pumpTimer;

@@ -57,6 +57,7 @@ constexpr SelfTestSwitch kChain[] = {
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {15, "QUORVANE_AUTHFALLBACK", &switches::runAuthFallback},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
