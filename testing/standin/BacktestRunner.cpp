@@ -340,6 +340,23 @@ bool backtestWithBars(Evaluator& e, const Node& call, const std::vector<Value>& 
     return true;
 }
 
+// Fixed notation where it stays short, the shortest round-trip form otherwise.
+void appendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    char buf[64];
+    const double a = std::fabs(value);
+    const auto r = a >= 1e-6 && a < 1e21 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                                         : std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
 // A small JSON text builder: the reply's bytes depend only on the values written.
 class JsonText {
 public:
@@ -353,7 +370,7 @@ public:
     }
     void number(double v) {
         comma();
-        s += jsonNumber(v);
+        appendJsonNumber(s, v);
     }
     void integer(int64_t v) {
         comma();
@@ -416,15 +433,9 @@ void writeHead(JsonText& j, const RunRequest& r) {
 } // namespace
 
 std::string jsonNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
-    char buf[64];
-    const double a = std::fabs(value);
-    const auto r = a >= 1e-6 && a < 1e21 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                                         : std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    std::string s;
+    appendJsonNumber(s, value);
+    return s;
 }
 
 void simulateNextOpen(std::span<const RunBar> bars, std::span<const uint8_t> signal, double initialEquity,
