@@ -24,6 +24,7 @@
 #include "shell/commands/WindowCommands.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
 #include "trading/autodesk/AutoDeskWiring.h"
@@ -68,6 +69,7 @@ void installSubsystems(AppCore& core) {
     registerOptionsWindows(core);
     registerChartGrid(core);
     registerExtraCharts(core);
+    registerSignInGate(core);
 }
 
 } // namespace quorvane

@@ -916,6 +916,10 @@ private:
     int m_gridLatchGen = -1;
     int64_t m_gridAnchorKey = -1;
     int64_t m_gridLastKey = -1;
+    // What the B2 cells of the layer's rows showed: the last five seconds' volume runs out
+    // with the clock, without any change to the book rows.
+    std::vector<PriceVol> m_gridRecent;
+    double m_gridRecentScale = 0.0;
     DomGridTextCache m_gridTextCache;
     int m_rowsPaintedLastFrame = 0;
     std::vector<double> m_scratchA; // per-row scratch of the scene (size lists)

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,6 +85,40 @@ TradingDesk::TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStor
             [this](const QString& text) { onAlarm(FixSession::Alarm::RouteAlarm, text); });
     connect(&store_, &TradeStore::tradeOpened, this, [this](qint64 id) { captureEntrySnapshot(id); });
     connect(&store_, &TradeStore::tradeClosed, this, &TradingDesk::captureBlackBox);
+    // A quit (the menu, the window's close, SIGTERM at a logout of the machine) ends a live
+    // session in order: the broker sees a Logout, not a dropped socket it may read as a fault.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { logoutForQuit(kQuitLogoutMs); });
+}
+
+bool TradingDesk::logoutForQuit(int timeoutMs) {
+    FixSession* session = session_;
+    if (!session)
+        return false;
+    const FixSession::State before = session->state();
+    if (before != FixSession::State::Online && before != FixSession::State::LoggingIn)
+        return false;
+    logFormatted(LogLevel::Info, "TradingDesk: logging the broker session out before quitting");
+    session->logout(QByteArrayLiteral("terminal closing"));
+    if (session->state() == FixSession::State::LoggingOut) {
+        // Bounded: a broker that never answers must not hold the quit.
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(session, &FixSession::stateChanged, &loop, [&loop](FixSession::State s) {
+            if (s != FixSession::State::LoggingOut)
+                loop.quit();
+        });
+        connect(session, &QObject::destroyed, &loop, &QEventLoop::quit);
+        guard.start(std::max(1, timeoutMs));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool answered = session_ && session_->state() != FixSession::State::LoggingOut;
+    if (!answered)
+        logFormatted(LogLevel::Warn, "TradingDesk: broker did not answer the Logout within {} ms; quitting anyway",
+                     timeoutMs);
+    return answered;
 }
 
 QWidget* TradingDesk::primaryChartWidget() const {

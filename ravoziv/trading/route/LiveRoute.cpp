@@ -86,6 +86,7 @@ QString lrImportKey(const ExecutionKey& k) {
 LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
     : QObject(parent), db_(db), store_(store), registry_(db) {
     qRegisterMetaType<quorvane::FixExecution>();
+    qRegisterMetaType<quorvane::FixCancelReject>();
     book_ = registry_.loadBook();
     // Whatever this book says was built before this run; only a positions check confirms it.
     registry_.setBookVerified(false);
@@ -106,6 +107,7 @@ void LiveRoute::attach(FixSession* session) {
     if (!session)
         return;
     connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
+    connections_.append(connect(session, &FixSession::cancelRejected, this, &LiveRoute::handleCancelReject));
     connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
     connections_.append(connect(session, &FixSession::stateChanged, this, [this](FixSession::State st) {
         if (st == FixSession::State::Online)
@@ -591,6 +593,52 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     registry_.update(next);
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, status);
+}
+
+void LiveRoute::handleCancelReject(const FixCancelReject& r) {
+    const std::optional<LiveOrderRegistry::PendingRequest> pendingReq = registry_.pending(r.clOrdId);
+    QByteArray orig = r.origClOrdId;
+    if (orig.isEmpty() && pendingReq)
+        orig = pendingReq->origClOrdId;
+    if (pendingReq)
+        registry_.removePending(r.clOrdId);
+    const bool replace = pendingReq ? pendingReq->replace : r.replace;
+    QString why = QString::fromUtf8(r.text.isEmpty() ? r.reason : r.text);
+    if (why.isEmpty())
+        why = tr_("no reason given");
+    const std::optional<RegisteredOrder> row = registry_.byClOrdId(orig);
+    if (!row) {
+        logFormatted(LogLevel::Warn, "LiveRoute: cancel reject {} for unknown order {}", lrStd(r.clOrdId), lrStd(orig));
+        alarm(tr_("Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker's own "
+                  "screen.")
+                  .arg(replace ? tr_("change") : tr_("cancel"), QString::fromUtf8(orig.isEmpty() ? r.clOrdId : orig),
+                       why));
+        return;
+    }
+    // The refusal leaves the order as the broker says it is; without a readable state it is
+    // still the order it was before the request, so it is shown working, never as gone.
+    RegisteredOrder next = *row;
+    const FixOrdStatusMapping m = mapFixOrdStatus(r.ordStatus);
+    if (m.known && m.status != OrderStatus::PendingCancel && m.status != OrderStatus::PendingModify) {
+        next.status = m.status;
+        next.fixStatus = r.ordStatus;
+    } else if (next.status == OrderStatus::PendingCancel || next.status == OrderStatus::PendingModify) {
+        next.status = next.cumQty > 0 ? OrderStatus::PartiallyFilled : OrderStatus::Working;
+    }
+    registry_.update(next);
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, next.status);
+    const QString idText = QString::fromUtf8(next.clOrdId);
+    if (orderStatusIsOpen(next.status)) {
+        alarm(replace ? tr_("Your broker refused to change order %1 (%2). The original order is unchanged and STILL "
+                            "WORKING at the broker.")
+                            .arg(idText, why)
+                      : tr_("Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.")
+                            .arg(idText, why));
+    } else {
+        alarm(tr_("Your broker refused the %1 of order %2 (%3); the order is %4.")
+                  .arg(replace ? tr_("change") : tr_("cancel"), idText, why, orderStatusText(next.status).toLower()));
+    }
 }
 
 std::optional<RegisteredOrder> LiveRoute::unknownOrderOn(const QString& symbol) const {

@@ -87,6 +87,7 @@ public:
     QList<FixSession::LocalPosition> localPositions() const;
 
     void handleExecution(const FixExecution& report);
+    void handleCancelReject(const FixCancelReject& reject);
     void handleReconciliation(const FixSession::ReconcileReport& report);
 
 signals:

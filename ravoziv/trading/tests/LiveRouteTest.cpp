@@ -463,3 +463,47 @@ TEST_P(LiveRouteTest, ConfirmationsWithoutOrigClOrdIdFindTheirOrder) {
     if (GetParam())
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
 }
+
+TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "R0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+    QString why;
+    // A cancel the broker refuses, named by the cancel's own id alone (no OrigClOrdID).
+    ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+    EXPECT_EQ(w.row(id)->status, OrderStatus::PendingCancel);
+    const QByteArray cancelId = w.fix.acceptor.receivedOfType("F")[0].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, cancelId}, {37, "OID-1"}, {39, "0"}, {434, "1"}, {102, "1"}, {58, "Too late"}});
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working)) << "the order must not stay pending cancel for ever";
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("STILL WORKING"))) << w.alarms.last().toStdString();
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("Too late")));
+    EXPECT_FALSE(w.route->registry().pending(cancelId).has_value());
+
+    // A refused change: the original keeps its price and stays working.
+    ASSERT_TRUE(w.route->requestModify(id, 4985, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
+    const QByteArray replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, replaceId}, {41, id}, {39, "0"}, {434, "2"}, {58, "Price out of band"}});
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("unchanged"))) << w.alarms.last().toStdString();
+    EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
+    EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+    EXPECT_FALSE(w.row(replaceId).has_value());
+
+    // Too late to cancel because it filled: the order is shown as the broker says it is.
+    ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 2; }));
+    const QByteArray secondCancel = w.fix.acceptor.receivedOfType("F")[1].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, secondCancel}, {41, id}, {39, "2"}, {434, "1"}, {58, "Filled"}});
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("filled"))) << w.alarms.last().toStdString();
+}

@@ -229,6 +229,33 @@ TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledgedAndTheBrokersLogoutReaso
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("MsgSeqNum too low, expecting 55")));
 }
 
+TEST_F(TradingDeskTest, QuittingLogsTheLiveSessionOutInOrderAndABrokerThatIsSilentCannotHoldTheQuit) {
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const int framesBefore = static_cast<int>(fix.acceptor.received().size());
+    // The application's own quit signal, as the menu, the window's close and SIGTERM raise it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(desk->session()->state(), FixSession::State::OffLine);
+    ASSERT_TRUE(fix.waitFor([&] {
+        for (const auto& r : fix.acceptor.received().mid(framesBefore))
+            if (r.type() == "5")
+                return true;
+        return false;
+    })) << "the broker got no Logout";
+
+    // Offline already: nothing is sent and nothing waits.
+    EXPECT_FALSE(desk->logoutForQuit(50));
+
+    // A broker that went quiet: the Logout still goes out and the quit goes on after the bound.
+    desk->session()->connectToBroker();
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    fix.acceptor.setSilent(true);
+    const int beforeSilent = static_cast<int>(fix.acceptor.receivedOfType("5").size());
+    EXPECT_FALSE(desk->logoutForQuit(200));
+    EXPECT_TRUE(fix.waitFor([&] { return fix.acceptor.receivedOfType("5").size() > beforeSilent; }));
+}
+
 TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFromOneBook) {
     PaperDesk& paper = PaperDesk::ensure(*window);
     paper.setStateId(QStringLiteral("desk-test"));
