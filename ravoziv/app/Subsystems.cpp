@@ -18,6 +18,7 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
+#include "panels/backtest/BacktestDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -70,6 +71,7 @@ void installSubsystems(AppCore& core) {
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);
+    registerBacktests(core);
 }
 
 } // namespace quorvane
