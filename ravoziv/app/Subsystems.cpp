@@ -26,6 +26,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
+#include "panels/backtest/BacktestDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -94,6 +95,7 @@ void installSubsystems(AppCore& core) {
     registerExtraCharts(core);
     registerSignInGate(core);
     registerAccount(core);
+    registerBacktests(core);
 }
 
 } // namespace quorvane

@@ -160,6 +160,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/live/session-range"), delayed(&StandinServer::sessionRangeReply));
     m_http->setHandler(QStringLiteral("/api/panels/options-chain"), delayed(&StandinServer::optionsChainReply));
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
+    m_http->setHandler(QStringLiteral("/api/backtest/run"), delayed(&StandinServer::backtestReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
         HttpReply reply = m_signIn.signInPage(r);

@@ -84,6 +84,8 @@ public:
     // and "/api/panels/vol-surface".
     testkit::HttpReply optionsChainReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
+    // "/api/backtest/run" (StandinBacktest.cpp): the strategy run over the symbol's bars.
+    testkit::HttpReply backtestReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
