@@ -274,7 +274,7 @@ TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart
     expectSameDesk(deskOf(store), want, "after the start on the cut file");
 }
 
-// The settings file replaced by a link to a device (or grown past any desk): Qt would read it
+// The settings file replaced by a link to something that never ends (or grown past any desk): Qt would read it
 // without end at the first QSettings. The start sets it aside unread and says so; the
 // agreement's acceptance went with the file, so that start asks for it again, and once it is
 // given the desk comes back from the second copy.
@@ -286,7 +286,7 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndTheDeskHealedAtARealS
     ASSERT_EQ(runTerminal(env).exitCode, 0);
     ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
     ASSERT_TRUE(QFile::remove(terminalSettingsPath()));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), terminalSettingsPath()));
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
 
     const int startsBefore = int(terminalLog().count("fonts registered"));
     QProcess first;
