@@ -43,7 +43,4 @@ namespace quorvane {
 // exponential decay.
 QByteArray factoryCueWav(double toneHz1, double toneHz2, int toneMs);
 
-// A canonical 44-byte-header PCM WAV file around 16-bit mono samples.
-QByteArray pcm16MonoWav(const QByteArray& samplesLe, int sampleRate);
-
 } // namespace quorvane

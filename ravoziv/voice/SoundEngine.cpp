@@ -78,9 +78,22 @@ ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex) {
     return &impl->groups[categoryIndex];
 }
 
+void releaseFailedSoundFile(SoundEngine::Impl* impl, const QByteArray& path, const QByteArray& bedPathA,
+                            const QByteArray& bedPathB) {
+    if (!impl || !impl->engine() || path.isEmpty())
+        return;
+    for (const SoundEngine::Impl::OneShot& shot : impl->oneShots)
+        if (shot.path == path)
+            return;
+    if ((impl->ambientPlaying && path == bedPathA) || (impl->engineRoomPlaying && path == bedPathB))
+        return;
+    if (ma_resource_manager* manager = ma_engine_get_resource_manager(impl->engine()))
+        ma_resource_manager_unregister_file(manager, path.constData());
+}
+
 void SoundEngine::Impl::reapFinished() {
     for (auto it = oneShots.begin(); it != oneShots.end();) {
-        ma_sound* sound = *it;
+        ma_sound* sound = it->sound;
         if (ma_sound_get_data_source(sound) != nullptr && ma_sound_at_end(sound)) {
             ma_sound_uninit(sound);
             delete sound;
@@ -90,7 +103,7 @@ void SoundEngine::Impl::reapFinished() {
         }
     }
     while (int(oneShots.size()) >= kMaxOneShots) {
-        ma_sound* oldest = oneShots.front();
+        ma_sound* oldest = oneShots.front().sound;
         ma_sound_stop(oldest);
         ma_sound_uninit(oldest);
         delete oldest;
@@ -99,9 +112,9 @@ void SoundEngine::Impl::reapFinished() {
 }
 
 void SoundEngine::Impl::stopAllOneShots() {
-    for (ma_sound* sound : oneShots) {
-        ma_sound_uninit(sound);
-        delete sound;
+    for (const OneShot& shot : oneShots) {
+        ma_sound_uninit(shot.sound);
+        delete shot.sound;
     }
     oneShots.clear();
 }
@@ -136,6 +149,12 @@ void SoundEngine::useDeviceBackendsForTest(const std::vector<int>& backends) {
     deviceBackends = backends;
 }
 
+void SoundEngine::useOfflineMixForTest() {
+    offline = true;
+    deviceBackendsOverridden = false;
+    deviceBackends.clear();
+}
+
 void SoundEngine::simulateDeviceLossForTest() {
     if (impl && impl->core)
         impl->core->deviceLost.store(1, std::memory_order_release);
@@ -166,6 +185,10 @@ SoundEngine::Probe SoundEngine::probeForTest() const {
         p.lastOneShotVolume = impl->lastOneShotVolume;
         p.lastOneShotPitch = impl->lastOneShotPitch;
         p.speechOpen = impl->speechOpen;
+        if (impl->speechOpen)
+            p.speechVolume = ma_sound_get_volume(&impl->speechSound);
+        if (impl->speechStream)
+            p.speechSampleRate = int(impl->speechStream->sampleRate);
         if (impl->ambientPlaying)
             p.ambientVolume = ma_sound_get_volume(&impl->ambientSound);
         if (impl->engineRoomPlaying)
@@ -481,6 +504,7 @@ bool SoundEngine::playFile(const QString& path, int categoryIndex, float gain, b
     const ma_uint32 flags = stream ? MA_SOUND_FLAG_STREAM : 0;
     if (ma_sound_init_from_file(impl->engine(), file.constData(), flags, target, nullptr, sound) != MA_SUCCESS) {
         delete sound;
+        releaseFailedSoundFile(impl, file, soundPathBytes(ambientFile), soundPathBytes(engineRoomBedPath()));
         return false;
     }
     const float volume = std::clamp(gain, 0.25f, 4.0f);
@@ -495,7 +519,7 @@ bool SoundEngine::playFile(const QString& path, int categoryIndex, float gain, b
         delete sound;
         return false;
     }
-    impl->oneShots.push_back(sound);
+    impl->oneShots.push_back({sound, file});
     impl->lastOneShotVolume = volume;
     impl->lastOneShotPitch = appliedPitch;
     logFormatted(LogLevel::Info, "sound: playing {} (cat {})", seFileName(path), categoryIndex);

@@ -196,6 +196,8 @@ public:
     // Opens devices for real (not the offline mix) over these miniaudio backends only; an
     // empty list means no usable backend, the case of a machine without audio.
     void useDeviceBackendsForTest(const std::vector<int>& backends);
+    // Back to the offline mix.
+    void useOfflineMixForTest();
     // Tells the engine its device stopped underneath it, as the audio thread would.
     void simulateDeviceLossForTest();
     struct Probe {
@@ -214,6 +216,8 @@ public:
         float ambientIntensity = 0;
         float duckLevel = 0;
         bool speechOpen = false;
+        float speechVolume = -1;
+        int speechSampleRate = 0;
         QString factoryDir;
         QString userFolder;
         float masterVolume = 0;

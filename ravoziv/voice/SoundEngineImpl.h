@@ -58,7 +58,11 @@ struct SoundEngine::Impl {
     ma_sound_group groups[kCategoryCount]{};
     bool groupReady[kCategoryCount]{};
 
-    std::vector<ma_sound*> oneShots; // oldest first
+    struct OneShot {
+        ma_sound* sound;
+        QByteArray path;
+    };
+    std::vector<OneShot> oneShots; // oldest first
     float lastOneShotVolume = 0;
     float lastOneShotPitch = 1;
 
@@ -85,6 +89,12 @@ struct SoundEngine::Impl {
 // The category groups and the endpoint: the group of a category index when it is ready, else
 // null (which miniaudio reads as the engine's endpoint).
 ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex);
+
+// A sound that could not be made from a file leaves miniaudio's resource manager holding the
+// file's failed entry, so the same path would keep failing after the file was fixed or
+// replaced; the entry is released here unless one of the engine's live sounds uses the path.
+void releaseFailedSoundFile(SoundEngine::Impl* impl, const QByteArray& path, const QByteArray& bedPathA,
+                            const QByteArray& bedPathB);
 
 // The data-source callback table of SpeechStream, queue and ring mode alike.
 const ma_data_source_vtable* speechStreamVTable();

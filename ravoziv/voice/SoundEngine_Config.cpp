@@ -15,6 +15,7 @@
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
 #include "voice/SoundManager.h"
+#include "voice/WavFile.h"
 
 namespace quorvane {
 
@@ -26,39 +27,7 @@ float seClampedFloat(const QSettings& s, const QString& key, double fallback, do
     return float(std::clamp(s.value(key, fallback).toDouble(), lo, hi));
 }
 
-void seAppendLe32(QByteArray& out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-void seAppendLe16(QByteArray& out, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
 } // namespace
-
-QByteArray pcm16MonoWav(const QByteArray& samplesLe, int sampleRate) {
-    QByteArray out;
-    out.reserve(44 + samplesLe.size());
-    const quint32 dataSize = quint32(samplesLe.size());
-    out.append("RIFF", 4);
-    seAppendLe32(out, dataSize + 36);
-    out.append("WAVEfmt ", 8);
-    seAppendLe32(out, 16);
-    seAppendLe16(out, 1);
-    seAppendLe16(out, 1);
-    seAppendLe32(out, quint32(sampleRate));
-    seAppendLe32(out, quint32(sampleRate) * 2);
-    seAppendLe16(out, 2);
-    seAppendLe16(out, 16);
-    out.append("data", 4);
-    seAppendLe32(out, dataSize);
-    out.append(samplesLe);
-    return out;
-}
 
 QByteArray factoryCueWav(double toneHz1, double toneHz2, int toneMs) {
     const quint32 n = quint32(toneMs) * 44100u / 1000u;
