@@ -198,6 +198,9 @@ public:
     void useDeviceBackendsForTest(const std::vector<int>& backends);
     // Back to the offline mix.
     void useOfflineMixForTest();
+    // Called after each slice an append copies under the stream's lock, with the samples copied
+    // in that slice: the audio thread waits at most for one slice, never a whole utterance.
+    void setAppendSliceProbeForTest(std::function<void(int)> probe) { appendSliceProbe = std::move(probe); }
     // Tells the engine its device stopped underneath it, as the audio thread would.
     void simulateDeviceLossForTest();
     struct Probe {
@@ -255,6 +258,7 @@ private:
     bool offline = false;
     bool deviceBackendsOverridden = false;
     std::vector<int> deviceBackends;
+    std::function<void(int)> appendSliceProbe;
 
     // Switches and levels.
     bool soundMuted = false;

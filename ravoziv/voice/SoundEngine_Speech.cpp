@@ -188,8 +188,12 @@ bool SoundEngine::speechVoiceAppend(const float* samples, int count) {
     // away, so the room checked above is still there for every slice.
     for (int offset = 0; offset < count; offset += kSsAppendSlice) {
         const int n = std::min(kSsAppendSlice, count - offset);
-        std::lock_guard<std::mutex> guard(s.lock);
-        s.sampleQueue.insert(s.sampleQueue.end(), samples + offset, samples + offset + n);
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            s.sampleQueue.insert(s.sampleQueue.end(), samples + offset, samples + offset + n);
+        }
+        if (appendSliceProbe)
+            appendSliceProbe(n);
     }
     return true;
 }
