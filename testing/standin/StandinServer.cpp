@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinSound.h"
 #include "StandinMarketStatus.h"
 
 #include <QDir>
@@ -160,6 +161,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/options-chain"), delayed(&StandinServer::optionsChainReply));
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+    registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/api/panels/market-status"), [this](const HttpRequestRecord&) {
         HttpReply reply = HttpReply::json(standin::marketStatusJson(wallNowNs() / 1000000));
         reply.delayMs = m_options.latencyMs;
