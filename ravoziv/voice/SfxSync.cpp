@@ -73,9 +73,29 @@ void SfxSync::start() {
     });
 }
 
-void SfxSync::onManifest(const QByteArray& body) {
+bool SfxSync::parseManifest(const QByteArray& body, Manifest* out) {
     const QJsonObject events = QJsonDocument::fromJson(body).object().value(QStringLiteral("events")).toObject();
-    if (events.isEmpty()) {
+    if (events.isEmpty())
+        return false;
+    Manifest m;
+    m.listed = events.keys();
+    for (const QString& key : std::as_const(m.listed)) {
+        if (!isPlainCueName(key))
+            continue;
+        const QJsonObject entry = events.value(key).toObject();
+        const QString file = entry.value(QStringLiteral("file")).toString();
+        const QString sha = entry.value(QStringLiteral("sha256")).toString().toLower();
+        if (!file.isEmpty() && !sha.isEmpty())
+            m.entries.append(Pending{key, file, sha});
+    }
+    if (out)
+        *out = std::move(m);
+    return true;
+}
+
+void SfxSync::onManifest(const QByteArray& body) {
+    Manifest manifest;
+    if (!parseManifest(body, &manifest)) {
         logFormatted(LogLevel::Warn, "SfxSync: manifest parse failed or empty");
         m_running = false;
         return;
@@ -85,20 +105,11 @@ void SfxSync::onManifest(const QByteArray& body) {
     m_queue.clear();
     m_changed = 0;
 
-    const QStringList keys = events.keys();
-    for (const QString& key : keys) {
-        if (!isPlainCueName(key))
-            continue;
-        const QJsonObject entry = events.value(key).toObject();
-        const QString file = entry.value(QStringLiteral("file")).toString();
-        const QString sha = entry.value(QStringLiteral("sha256")).toString().toLower();
-        if (file.isEmpty() || sha.isEmpty())
-            continue;
-        if (sfxLocalDigest(folder + QStringLiteral("/%1.wav").arg(key)) != sha)
-            m_queue.append(Pending{key, file, sha});
-    }
+    for (const Pending& entry : std::as_const(manifest.entries))
+        if (sfxLocalDigest(folder + QStringLiteral("/%1.wav").arg(entry.key)) != entry.sha256)
+            m_queue.append(entry);
 
-    const QSet<QString> listed(keys.cbegin(), keys.cend());
+    const QSet<QString> listed(manifest.listed.cbegin(), manifest.listed.cend());
     const QFileInfoList local =
         QDir(folder).entryInfoList({QStringLiteral("*.wav")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QFileInfo& info : local) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QNetworkAccessManager;
 
@@ -30,6 +31,15 @@ public:
     static bool isPlainCueName(const QString& key);
     // The largest cue file accepted from the service.
     static constexpr qint64 kMaxCueBytes = 64ll * 1024 * 1024;
+
+    // A manifest's contents: every member name ("listed", whatever its value) and the members
+    // that may be downloaded (a plain name, a file and a digest). False when the manifest is
+    // not JSON, has no "events" object, or that object is empty.
+    struct Manifest {
+        QStringList listed;
+        QList<Pending> entries;
+    };
+    static bool parseManifest(const QByteArray& body, Manifest* out);
 
     // Starts one run; ignored while a run is in progress.
     void start();
