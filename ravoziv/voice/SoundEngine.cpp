@@ -168,6 +168,10 @@ quint64 SoundEngine::renderForTest(float* interleaved, quint64 frames) {
     return read;
 }
 
+void* SoundEngine::miniaudioEngineForTest() const {
+    return impl && impl->engineStarted ? static_cast<void*>(impl->engine()) : nullptr;
+}
+
 SoundEngine::Probe SoundEngine::probeForTest() const {
     Probe p;
     p.implCreated = impl != nullptr;

@@ -203,6 +203,9 @@ public:
     void setAppendSliceProbeForTest(std::function<void(int)> probe) { appendSliceProbe = std::move(probe); }
     // Tells the engine its device stopped underneath it, as the audio thread would.
     void simulateDeviceLossForTest();
+    // The miniaudio engine (an ma_engine*) while the graph is up, else null: benchmarks reach
+    // the resource manager through it.
+    void* miniaudioEngineForTest() const;
     struct Probe {
         bool implCreated = false;
         bool engineStarted = false;
