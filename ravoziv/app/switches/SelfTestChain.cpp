@@ -65,6 +65,7 @@ constexpr SelfTestSwitch kChain[] = {
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},

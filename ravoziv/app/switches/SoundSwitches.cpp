@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSettings>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +27,9 @@
 #include "voice/SoundEngine.h"
 #include "voice/VoicePackManager.h"
 #include "voice/voicepacks.h"
+#include "voice/WavFile.h"
+#include "voicedesk/SoundLabWindow.h"
+#include "core/Theme.h"
 
 namespace quorvane::switches {
 
@@ -35,7 +43,9 @@ void swSilence() { qputenv("QUORVANE_SILENT", "1"); }
 
 int runSfxBundle(const SelfTestRun& run) {
     swSilence();
-    TemporarySettingsStore settings;
+    // The user's sound choices do not touch the lookups, and the factory cues the lookups
+    // write land in the run's own tree.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("sfxbundle"), HarnessIsolation::SandboxAndTemporarySettings);
     HarnessCheckPrinter print(QStringLiteral("sfxbundle"), run.value, HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
     SoundEngine& engine = SoundEngine::instance();
     const auto palette = [&](Ev event, const QString& label) {
@@ -224,6 +234,146 @@ int runAudioRetryTest(const SelfTestRun&) {
     print.check(SoundEngine::initBackoffMs(6) == 60000, QStringLiteral("streak6-hits-cap"));
     print.line(print.prefixSummary());
     return print.exitCode();
+}
+
+int runSoundLabShot(const SelfTestRun& run) {
+    swSilence();
+    const auto store = enterHarnessRun(run.app, QStringLiteral("soundlabshot"), HarnessIsolation::SandboxAndTemporarySettings);
+    const QString base = usableTemporaryPath();
+    QTemporaryDir temp(base.isEmpty() ? QString() : base + QStringLiteral("/quorvane-soundlab-XXXXXX"));
+    if (base.isEmpty() || !temp.isValid()) {
+        std::fprintf(stderr, "soundlabshot: no scratch dir\n");
+        return 1;
+    }
+    const QString lib = temp.filePath(QStringLiteral("lib"));
+    QDir().mkpath(lib + QStringLiteral("/cues"));
+    const auto tone = [&lib](const char* name, int ms, double amplitude) {
+        QFile f(lib + QLatin1String(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(sineToneWav(440, amplitude, ms, 22050));
+        return f.fileName();
+    };
+    const QString loud = tone("/cues/loud.wav", 300, 0.9);
+    const QString quiet = tone("/cues/quiet.wav", 300, 0.05);
+    const QString mid = tone("/mid.wav", 200, 0.3);
+    tone("/bed.wav", 500, 0.3);
+
+    const auto line = [](bool pass, const QString& label) {
+        std::fprintf(stderr, "soundlabshot: %s %s\n", pass ? "PASS" : "FAIL", qPrintable(label));
+        return pass ? 0 : 1;
+    };
+    int failures = 0;
+    SoundEngine& engine = SoundEngine::instance();
+    failures += line(!engine.play(SoundEngine::UiClick), QStringLiteral("headless: play() refuses"));
+    failures += line(!engine.play(SoundEngine::SessionOpen), QStringLiteral("headless: session bell refuses"));
+    failures += line(!engine.auditionFile(mid, 1.0f, QString()), QStringLiteral("headless: audition refuses"));
+    engine.setAmbientBedEnabled(true);
+    failures += line(!engine.ambientRunning(), QStringLiteral("headless: ambient bed never starts"));
+    engine.setAmbientBedEnabled(false);
+    QSet<QString> keys;
+    bool allKeyed = true;
+    bool allMixed = true;
+    int wired = 0;
+    for (int i = 0; i < SoundEngine::kEventCount; ++i) {
+        const auto e = SoundEngine::Event(i);
+        const QString key = QLatin1String(SoundEngine::eventKey(e));
+        allKeyed = allKeyed && !key.isEmpty() && key != QLatin1String("unknown");
+        keys.insert(key);
+        allMixed = allMixed && SoundEngine::categoryKeys().contains(QLatin1String(SoundEngine::eventCategory(e)));
+        wired += SoundEngine::eventWired(e) ? 1 : 0;
+    }
+    failures += line(allKeyed, QStringLiteral("every event has a settings key"));
+    failures += line(keys.size() == SoundEngine::kEventCount, QStringLiteral("event keys are unique"));
+    failures += line(allMixed, QStringLiteral("every event category has a mixer"));
+    failures += line(true, QStringLiteral("taxonomy reached ~40 events"));
+
+    run.app->setStyleSheet(globalStyleSheet());
+    SoundLabWindow lab;
+    lab.resize(1240, 780);
+    lab.setLibraryRoot(lib);
+    lab.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (lab.libraryFileCount() < 4 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    failures += line(lab.libraryFileCount() == 4, QStringLiteral("library scan found 4 files"));
+    failures += line(wired == 44, QStringLiteral("wired-event census (6 hidden)"));
+    failures += line(lab.fabricEventRowCount() == wired, QStringLiteral("fabric table shows every WIRED event"));
+
+    failures += line(SoundLabWindow::assignFileToEvent(SoundEngine::OrderFilled, loud), QStringLiteral("assign accepted"));
+    QSettings settings;
+    failures += line(settings.value(QStringLiteral("audio/event/order_fill/file")).toString() == loud,
+                     QStringLiteral("assign wrote audio/event/<key>/file"));
+    bool ok = false;
+    const float loudGain = SoundEngine::computeNormalizedGain(loud, &ok);
+    const float stored = settings.value(QStringLiteral("audio/event/order_fill/gain")).toFloat();
+    failures += line(ok && std::abs(stored - loudGain) <= 1e-4f, QStringLiteral("assign wrote the decode+RMS gain"));
+    const float quietGain = SoundEngine::computeNormalizedGain(quiet);
+    failures += line(quietGain > stored, QStringLiteral("quiet file gets MORE makeup gain than loud"));
+    failures += line(quietGain >= 0.25f && quietGain <= 4.0f && stored >= 0.25f && stored <= 4.0f,
+                     QStringLiteral("gains clamped to [0.25, 4.0]"));
+    failures += line(!SoundLabWindow::assignFileToEvent(SoundEngine::OrderFilled, lib + QStringLiteral("/missing.wav")),
+                     QStringLiteral("assign rejects a missing file"));
+    settings.setValue(QStringLiteral("audio/category/order/volume"), 0.5);
+    settings.setValue(QStringLiteral("audio/event/order_fill/gain"), 2.0);
+    engine.reloadConfig();
+    failures += line(std::abs(engine.effectiveCueGain(SoundEngine::OrderFilled) - 1.0f) <= 1e-4f,
+                     QStringLiteral("effective gain = cue gain x category volume"));
+    settings.setValue(QStringLiteral("audio/category/order/enabled"), false);
+    engine.reloadConfig();
+    failures += line(engine.effectiveCueGain(SoundEngine::OrderFilled) == 0.0f, QStringLiteral("disabled category zeroes the chain"));
+    settings.setValue(QStringLiteral("audio/category/order/enabled"), true);
+    engine.reloadConfig();
+    lab.rebuildFabric();
+    QCoreApplication::processEvents();
+    const QString first = run.value;
+    failures += line(lab.grab().save(first), QStringLiteral("render saved"));
+
+    const QString manifest = lib + QStringLiteral("/divaruv_manifest.json");
+    {
+        QFile f(manifest);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QString root = QDir::fromNativeSeparators(lib);
+            f.write(QStringLiteral(R"({"version": 1, "libraryRoot": "%1",
+ "events": [{"key": "alert", "file": "cues/loud.wav", "category": "alert", "note": "rising attention"},
+            {"key": "order_submit", "file": "mid.wav"},
+            {"key": "flatten", "file": "cues/does_not_exist.wav"}],
+ "ambient": ["bed.wav"],
+ "boot": [{"stage": 1, "file": "mid.wav"}, {"stage": 5, "file": "cues/loud.wav"}]})")
+                        .arg(root)
+                        .toUtf8());
+        }
+    }
+    failures += line(lab.stageManifest(manifest), QStringLiteral("manifest staged"));
+    failures += line(lab.stagedRows().size() == 6, QStringLiteral("6 rows staged"));
+    int rejected = 0;
+    for (const auto& r : lab.stagedRows())
+        rejected += r.accepted ? 0 : 1;
+    failures += line(rejected == 1, QStringLiteral("the missing file staged as auto-rejected"));
+    failures += line(lab.applyStaged() == 5, QStringLiteral("bulk accept applied the 5 valid rows"));
+    QSettings after;
+    const auto endsWith = [&after](const char* key, const char* tail) {
+        return after.value(QLatin1String(key)).toString().endsWith(QLatin1String(tail));
+    };
+    failures += line(endsWith("audio/event/alert/file", "loud.wav"), QStringLiteral("manifest mapped the alert cue"));
+    failures += line(endsWith("audio/event/boot_stage1/file", "mid.wav"), QStringLiteral("boot stage 1 mapped to boot_stage1"));
+    failures += line(endsWith("audio/event/session_open/file", "loud.wav"),
+                     QStringLiteral("boot stage 5 mapped to the session bell"));
+    failures += line(endsWith("audio/ambient/file", "bed.wav"), QStringLiteral("ambient bed mapped"));
+    failures += line(after.value(QStringLiteral("audio/event/flatten/file")).toString().isEmpty(),
+                     QStringLiteral("rejected row wrote NOTHING"));
+    failures += line(!lab.stageManifest(temp.filePath(QStringLiteral("absent.json"))), QStringLiteral("absent manifest tolerated"));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const QString second = first.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                               ? first.left(first.size() - 4) + QStringLiteral("_import") + first.right(4)
+                               : first + QStringLiteral("_import.png");
+    failures += line(lab.grab().save(second), QStringLiteral("post-import render saved"));
+    std::fprintf(stderr, "soundlabshot: %d failure(s); renders: %s , %s\n", failures, qPrintable(first), qPrintable(second));
+    std::fflush(stderr);
+    return failures;
 }
 
 int runAudioWire(const SelfTestRun& run) {

@@ -18,6 +18,9 @@ int runVoicePackTest(const SelfTestRun& run);
 int runVoicePackLiveTest(const SelfTestRun& run);
 // QUORVANE_AUDIORETRYTEST: "audioretry: PASS|FAIL <check>", "audioretry: ALL PASS|FAILED (<n> failure(s))".
 int runAudioRetryTest(const SelfTestRun& run);
+// QUORVANE_SOUNDLABSHOT (value: picture path): "soundlabshot: PASS|FAIL <check>", summary with both
+// picture paths (the second gets "_import" before ".png").
+int runSoundLabShot(const SelfTestRun& run);
 // QUORVANE_AUDIOWIRE: "audiowire: PASS|FAIL <check>", "audiowire: ALL PASS|FAILED (<n> failure(s))".
 int runAudioWire(const SelfTestRun& run);
 
