@@ -88,6 +88,10 @@ SoundLabWindow::~SoundLabWindow() {
 }
 
 void SoundLabWindow::buildUi() {
+    // The lab paints its own ground, so it reads the same floating, docked or rendered alone.
+    setObjectName(QStringLiteral("soundLabWindow"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAuthoredStyleSheet(this, QStringLiteral("#soundLabWindow { background: #0a0a0c; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
