@@ -29,6 +29,7 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
+#include "voicedesk/SoundWiring.h"
 
 namespace quorvane {
 
@@ -68,6 +69,7 @@ void installSubsystems(AppCore& core) {
     registerOptionsWindows(core);
     registerChartGrid(core);
     registerExtraCharts(core);
+    registerSound(core);
 }
 
 } // namespace quorvane
