@@ -181,6 +181,7 @@ SoundEngine::Probe SoundEngine::probeForTest() const {
     p.tickRateEma = tickRateEma;
     p.ambientIntensity = ambientIntensity;
     p.duckLevel = duckLevel;
+    p.speechDucked = speechDucked;
     p.factoryDir = factoryDir;
     p.userFolder = userFolder;
     p.masterVolume = masterVolume;

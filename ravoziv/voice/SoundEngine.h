@@ -221,6 +221,7 @@ public:
         double tickRateEma = 0;
         float ambientIntensity = 0;
         float duckLevel = 0;
+        bool speechDucked = false;
         bool speechOpen = false;
         float speechVolume = -1;
         int speechSampleRate = 0;

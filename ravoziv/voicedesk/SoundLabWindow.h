@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 namespace quorvane {
 
 class SoundLabWindow : public QWidget {
+    Q_OBJECT
 public:
     // One library file found by the walk.
     struct Row {

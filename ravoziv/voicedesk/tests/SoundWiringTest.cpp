@@ -2,9 +2,11 @@
 // boot cue of the construction, night damping by session phase and the tape's counting.
 #include "voicedesk/SoundWiring.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 #include <DockWidget.h>
 
@@ -97,4 +99,27 @@ TEST(SoundTape, CountsMovesOfTheBusSymbolOnly) {
     EXPECT_EQ(tape.symbol, QStringLiteral("NQ"));
     c = tape.count(QString(), {soundTick("NQ", 52, 1)});
     EXPECT_EQ(c.upTicks + c.downTicks, 0) << "no symbol on the bus: nothing";
+}
+
+TEST_F(SoundWiringTest, TheLabLeftItsDockShowsItsPanes) {
+    AppCore core(&engine, &dispatcher);
+    registerSound(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.resize(1400, 900);
+    window.show();
+    ads::CDockWidget* dock = window.dockForKey(QStringLiteral("soundLab"));
+    ASSERT_NE(dock, nullptr);
+    dock->toggleView(true);
+    QCoreApplication::processEvents();
+    QWidget* lab = dock->takeWidget();
+    ASSERT_NE(qobject_cast<SoundLabWindow*>(lab), nullptr);
+    lab->setParent(nullptr);
+    lab->setWindowFlags(Qt::Window);
+    lab->resize(900, 520);
+    lab->show();
+    QCoreApplication::processEvents();
+    auto* fabric = static_cast<SoundLabWindow*>(lab)->fabricTreeForTest();
+    EXPECT_TRUE(fabric->isVisible());
+    EXPECT_GT(fabric->height(), 200);
+    delete lab;
 }
