@@ -28,6 +28,20 @@ elseif(QUORVANE_SANITIZER STREQUAL "thread")
   add_link_options("$<${_sanitized}:-fsanitize=thread>")
 endif()
 
+# Fuzz builds instrument the libraries the fuzzers reach, so coverage guides them inside and
+# AddressSanitizer sees their memory; undefined behaviour stops the run like a crash, so
+# libFuzzer keeps the input. The function-type check is left out: clang 14 cannot emit its
+# prologue data for the Beast and Asio templates of the broker clients ("Cannot represent a
+# difference across sections"), and a call through a mistyped function pointer is not a fault
+# the parsers can make.
+set(QUORVANE_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-sanitize=function)
+function(quorvane_fuzz_instrument target)
+  if(QUORVANE_FUZZ)
+    target_compile_options(${target} PRIVATE ${QUORVANE_FUZZ_FLAGS})
+  endif()
+endfunction()
+
 # Under the thread sanitizer, an executable that runs Qt links the unit that shows Qt's
 # cross-thread hand-offs to the sanitizer (testing/sanitizers). Elsewhere nothing changes.
 function(quorvane_thread_handoffs target)

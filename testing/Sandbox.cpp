@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "core/workspace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,10 +25,14 @@ Sandbox::Sandbox() {
     writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"),
               "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n");
     QSettings().clear();
+    // Qt keeps one settings file per process; the workspace's second copy beside it would
+    // otherwise carry one test's desk into the next.
+    workspace::forgetSecondCopy(QSettings());
 }
 
 Sandbox::~Sandbox() {
     QSettings().clear();
+    workspace::forgetSecondCopy(QSettings());
     for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
         if (it.value().first)
             qputenv(it.key().constData(), it.value().second);

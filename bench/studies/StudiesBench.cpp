@@ -1,5 +1,6 @@
 // The study engine's costs: a full computation of a chart's studies against a live update
-// of the forming bar or one appended bar on the same manager (the ratio is the point),
+// of the forming bar or one appended bar on the same manager (the ratio is the point; the
+// chart-drawn studies and the trend architect alone among them),
 // the cost per bar as histories grow with the worker path as its peer, and graph
 // preparation as the number of studies grows.
 #include "studies/StudyManager.h"
@@ -71,6 +72,15 @@ void fourteenStudies(StudyManager& m) {
     set(m, m.instances[12].id, "src", InputValue::ofChoice(5));
 }
 
+// The chart-drawn studies whose members the chart paints: the trend architect, swings, S/R
+// zones and session levels.
+void chartDrawnStudies(StudyManager& m) {
+    for (const char* t : {"trendarchitect", "swings", "srzones", "sessions"})
+        m.add(t);
+}
+
+void trendArchitect(StudyManager& m) { m.add("trendarchitect"); }
+
 using Setup = void (*)(StudyManager&);
 
 void fullPass(benchmark::State& state, Setup setup) {
@@ -129,6 +139,17 @@ void BM_FourteenStudies_Full(benchmark::State& s) { fullPass(s, fourteenStudies)
 void BM_FourteenStudies_FormingRevision(benchmark::State& s) { formingRevision(s, fourteenStudies); }
 void BM_FourteenStudies_AppendedBar(benchmark::State& s) { appendedBar(s, fourteenStudies); }
 
+void BM_ChartDrawn_Full(benchmark::State& s) { fullPass(s, chartDrawnStudies); }
+void BM_ChartDrawn_FormingRevision(benchmark::State& s) { formingRevision(s, chartDrawnStudies); }
+void BM_ChartDrawn_AppendedBar(benchmark::State& s) { appendedBar(s, chartDrawnStudies); }
+void BM_TrendArchitect_Full(benchmark::State& s) { fullPass(s, trendArchitect); }
+void BM_TrendArchitect_FormingRevision(benchmark::State& s) { formingRevision(s, trendArchitect); }
+
+BENCHMARK(BM_ChartDrawn_Full)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartDrawn_FormingRevision)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartDrawn_AppendedBar)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendArchitect_Full)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendArchitect_FormingRevision)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwentyStudies_Full)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwentyStudies_FormingRevision)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwentyStudies_AppendedBar)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Fuzzes the dock-state repairs (a saved state is read back from the settings file, a layout
 // or an imported desk): whatever comes in, the repair keeps every dock widget, keeps the
-// encoding, returns what it cannot read byte for byte, and a second pass changes nothing.
+// encoding, returns what it cannot read byte for byte, and a second pass changes nothing; the
+// splitter-size check hands on only states that read whole, and is stable too.
 #include <QByteArray>
 #include <QSet>
 
@@ -34,6 +35,21 @@ void dssFuzzOne(const QByteArray& in) {
         DockStateSanitizeStats again;
         if (sanitizeDockStateBlob(out, &again) != out || again.changed)
             dssFuzzFail("a second pass changed the repaired state");
+    }
+    // The size check: what it hands on reads whole and carries only whole sizes in range,
+    // and a second pass changes nothing.
+    DockStateSizesCheck sizes;
+    const QByteArray checked = repairDockStateSizes(in, 40000, &sizes);
+    if (!sizes.readable && !checked.isEmpty())
+        dssFuzzFail("an unreadable state was handed on");
+    if (sizes.readable) {
+        if (sizes.repaired == 0 && checked != in)
+            dssFuzzFail("a sound state changed");
+        DockStateSizesCheck again;
+        if (repairDockStateSizes(checked, 40000, &again) != checked || again.repaired != 0 || !again.readable)
+            dssFuzzFail("a second size check changed the state");
+        if (dockStateWidgetNames(checked) != dockStateWidgetNames(in))
+            dssFuzzFail("the size check changed the widget names");
     }
     bool renamed = false;
     const QByteArray r = renameDockWidgetInState(in, QStringLiteral("a"), QStringLiteral("chartCanvasV3"), &renamed);

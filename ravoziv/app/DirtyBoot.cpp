@@ -68,6 +68,8 @@ void healAfterDirtyBoot(QSettings& settings, int streak) {
     if (!workspace::backupForRollback(settings, kBackupGroup, version, version))
         backupDockStateItself(settings, version);
     settings.remove(kDockState);
+    // The second copy holds the same layout: the next heal must not put it back.
+    workspace::forgetSecondCopy(settings);
     settings.sync();
     logFormatted(LogLevel::Warn, "DIRTY BOOT self-heal: crash loop confirmed — backed up then dropped the saved dock "
                                  "layout so we start clean instead of re-crashing on the same blob.");

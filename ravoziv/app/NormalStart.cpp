@@ -17,6 +17,7 @@
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "app/Subsystems.h"
 #include "app/StartupServices.h"
 #include "app/TimedApplication.h"
@@ -84,6 +85,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         logFormatted(LogLevel::Info, "EULA declined — exiting before workspace build.");
         return 0;
     }
+    installTerminationSignals();
 
     // Held until the process ends; released on a clean exit so no lock file is left behind.
     std::unique_ptr<SingleInstance> instance;
@@ -174,6 +176,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
 
     armQuitAfterFromEnvironment(&app);
+    // A signal that came while the window was being built asked for a quit no loop could run.
+    if (terminationRequested())
+        QTimer::singleShot(0, &app, &quitThroughWindows);
     const int code = TimedApplication::exec();
 
     // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.

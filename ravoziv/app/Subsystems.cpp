@@ -13,6 +13,7 @@
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
 #include "chart/grid/ChartGridDock.h"
+#include "journal/JournalWiring.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
@@ -24,6 +25,7 @@
 #include "shell/commands/WindowCommands.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
 #include "trading/autodesk/AutoDeskWiring.h"
@@ -56,6 +58,7 @@ void installSubsystems(AppCore& core) {
     menus::registerMenus(core);
     registerActionTargets(core);
     registerStudyPlugins(core);
+    registerJournal(core);
     registerTrading(core);
     registerPaper(core);
     registerTradingPanels(core);
@@ -69,6 +72,7 @@ void installSubsystems(AppCore& core) {
     registerOptionsWindows(core);
     registerChartGrid(core);
     registerExtraCharts(core);
+    registerSignInGate(core);
     registerSound(core);
 }
 

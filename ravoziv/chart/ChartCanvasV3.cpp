@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartMotionLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -489,10 +490,11 @@ void ChartCanvasV3::finishAppliedWorkspace() {
         dropChartLayerCaches();
     }
     // A study job submitted over the previous bars no longer matches; the studies compute
-    // again over these.
+    // again over these, on the pool, unless they resume over them (a bar closed, the forming
+    // one moved), which the next frame does.
     const bool studiesPending = m_studiesJobId != 0;
     m_studiesJobId = 0;
-    if (studiesPending || m_dataGeneration != m_studiesValidGeneration)
+    if ((studiesPending || m_dataGeneration != m_studiesValidGeneration) && !studiesResumeOverCurrentBars())
         rebuildStudiesAsync();
     markDirty();
     tryPendingJump();
@@ -741,6 +743,9 @@ void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
         if (size > 0) {
             f.volume += size;
             (isBuy ? f.buyVolume : f.sellVolume) += size;
+            // Studies read the volume too, so a print at the same price still moves them.
+            if (m_studyManager && !m_studyManager->instances.empty())
+                markDirty();
         }
     }
     if (price != p)

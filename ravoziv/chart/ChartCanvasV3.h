@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/ChartStudyBars.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "chart/perf/ChartFrameStats.h"
@@ -52,6 +53,7 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+class ChartMotionLayer;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
@@ -69,10 +71,15 @@ class SessionLevelsStudy;
 } // namespace studies
 
 // The result of one build job: handed across threads, never changed after the job returns. A
-// study job leaves the workspace empty and fills the study list.
+// study job leaves the workspace empty and hands over the manager it computed on the worker
+// (its study objects carry the members the chart paints from and their running state) with the
+// bars it computed over.
 struct ChartComputedSnapshot {
     std::shared_ptr<ChartV2Workspace> workspace;
     std::shared_ptr<std::vector<studies::StudyComputed>> studies;
+    std::shared_ptr<studies::StudyManager> computedStudies;
+    std::vector<studies::Bar> studyBars;
+    bool studyLastClosed = false;
 };
 
 // The options underlying whose chain serves a chart symbol's option studies (futures and
@@ -513,6 +520,10 @@ public:
     void startAsyncChartRaster();
     void adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature);
     uint64_t asyncRasterGeneration() const { return m_asyncRasterGeneration; }
+    // The picture shown while the view moves (ChartMotionLayer): how often it was painted, and
+    // how many frames showed it.
+    uint64_t motionLayerRepaints() const;
+    uint64_t motionFrames() const { return m_motionFrames; }
     bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
     uint64_t adoptedImages() const { return m_adoptedImages; }
 
@@ -622,6 +633,8 @@ public:
     uint64_t studiesJobId() const { return m_studiesJobId; }
     uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
     uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
+    // Changes whenever the studies' values at the forming bar moved with live prints.
+    uint64_t studyLiveGeneration() const { return m_studyLiveGeneration; }
     bool studiesCurrent() const { return m_studiesCurrent; }
     uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
     const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
@@ -631,7 +644,8 @@ public:
     const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
     bool trendArchitectActive();
     QRectF trendPanelRect() const { return m_trendPanelRect; }
-    // The chart's bars as the studies read them (Heikin-Ashi family or real prices).
+    // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
+    // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
     QByteArray serializeStudies() const;
     QByteArray exportStudyTemplate() const;
@@ -977,6 +991,16 @@ private:
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper);
     void rasterizeChartLayer();
+    // A gesture moves the view: the layer is shown from the motion picture.
+    bool motionGesture() const;
+    // The frames just after a wheel notch: the next notch is likely to follow, so the view keeps
+    // the moving pictures until the zoom has rested a moment.
+    bool zoomSettling() const { return m_zoomedLast && m_interacting; }
+    CoordinateMapper motionView() const;
+    bool motionLayerFitsView() const;
+    uint64_t motionContentKey() const;
+    void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
+    void drawMotionFrameLayer(SkCanvas* canvas);
     // Paints into `pixels` at the raster scale, cleared first, and hands them over as an image
     // without a copy. The pixels are drawn into again only once nothing holds the last image;
     // otherwise a new buffer is taken. Null when no surface could be made.
@@ -1228,6 +1252,7 @@ private:
     bool m_kineticSampleValid = false;
     double m_kineticSampleMs = 0, m_kineticSamplePos = 0;
     bool m_zoomAnimActive = false;
+    bool m_zoomedLast = false; // the last gesture was the wheel's zoom
     float m_zoomTargetWidth = 0;
     float m_zoomAnchorX = 0;
     bool m_zoomAnchorLastBar = false;
@@ -1252,6 +1277,11 @@ private:
     sk_sp<SkPicture> m_asyncRasterPicture;
     uint64_t m_adoptedImages = 0;
     sk_sp<SkImage> m_baseSnapshot;
+    std::unique_ptr<ChartMotionLayer> m_motionLayer;
+    uint64_t m_motionFrames = 0;
+    // The layer's passes paint the motion picture: the passes tied to the plot's right edge
+    // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
+    bool m_motionRaster = false;
     // The raster right after the drawn-level pass, so that a crosshair move repaints only what
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
@@ -1268,6 +1298,7 @@ private:
     LevelsPart m_levelsPart = LevelsPart::All;
     struct PanDrawings {
         sk_sp<SkImage> spanning, anchored;
+        sk_sp<SkImage> together; // both parts in one, while they move alike (a drag of the price axis)
         uint64_t key = 0;
         CoordinateMapper mapper;
         QList<LevelHit> spanningHits, anchoredHits;
@@ -1349,6 +1380,16 @@ private:
     uint64_t m_studyConfigGeneration = 0;
     uint64_t m_syncStudyComputes = 0;
     std::vector<studies::Bar> m_studyBarBuffer;
+    // What the studies were last computed over, and the inputs of the chart's bars (workspace,
+    // candle family, closed flag, forming bar) when that was last compared.
+    ChartStudyBars m_studyBars;
+    uint64_t m_studyBarsKey = 0;
+    uint64_t m_studyLiveGeneration = 0;
+    uint64_t studyBarsKey() const;
+    studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
+    // The first bar the studies have to compute again from, or ChartStudyBars::kUnchanged.
+    size_t studiesFirstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const;
+    bool studiesResumeOverCurrentBars();
     std::vector<StudyPane> m_studyPanes;
     float m_studyPaneHeight = 0;
     float m_studyPanesTotal = 0;

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartMotionLayer.h"
 #include "studies/StudyManager.h"
 
 #include "core/Logging.h"
@@ -251,8 +252,9 @@ CoordinateMapper ChartCanvasV3::mapperFor(const Viewport& vp, double lo, double 
 uint64_t ChartCanvasV3::computeBaseKey() const {
     FrameKey k;
     k.add(computeChromeKey()).add(m_viewport.first).add(uint64_t(int64_t(m_scrollShiftPx))).flag(m_interacting, 0x51);
-    // A pan shows the drawings shifted; the frame after it paints them where they lie.
-    k.flag(m_panActive || m_kineticActive, 0x50);
+    // A moving view shows the drawings and the layer moved; the frame after it paints them where
+    // they lie.
+    k.flag(motionGesture(), 0x50);
     if (m_chartType != ChartType::Candles) {
         k.addRound(m_lastTradePrice, 100);
         if (m_formingBar.seeded) {
@@ -286,6 +288,8 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
     k.add(uint64_t(int(m_candleStyle)));
+    // So are the last stretches of the study lines.
+    k.add(m_studyLiveGeneration);
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -342,7 +346,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100);
+    k.addRound(m_lastTradePrice, 100).add(m_studyLiveGeneration);
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -368,9 +372,12 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         mix(m_dataGeneration);
         mix(m_studyOutputsGeneration);
         mix(m_chainGeneration);
-        // Overlays that follow the live price or the clock are redrawn with them.
-        if (hasViewportAnchoredChromeStudy())
+        // Overlays that follow the live price or the clock are redrawn with them, and with the
+        // studies' values at the forming bar (session levels, the trend panel).
+        if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
+            mix(m_studyLiveGeneration);
+        }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
     }
@@ -551,7 +558,7 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         drawAreaFill(c, m);
     if (studies)
         recordStudyBands(c, m);
-    if (m_volumeProfileEnabled) {
+    if (m_volumeProfileEnabled && !m_motionRaster) {
         m_visiblePocPrice = 0;
         drawVolumeProfile(c, m);
     }
@@ -559,7 +566,8 @@ void ChartCanvasV3::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) con
         drawSessionVolumeProfile(c, m);
     if (m_nakedPocEnabled || m_developingVaEnabled)
         drawSessionPocOverlays(c, m);
-    drawGammaLadder(c, m);
+    if (!m_motionRaster)
+        drawGammaLadder(c, m);
     recordPriceLayer(c, m);
     if (studies)
         renderOverlayStudies(c);
@@ -726,6 +734,131 @@ void ChartCanvasV3::rasterizeChartLayer() {
     m_perf.rasterNs += (frameMonotonicMs() - rasterStarted) * 1e6;
 }
 
+// ---------------------------------------------------------------- motion picture
+
+bool ChartCanvasV3::motionGesture() const {
+    return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
+}
+
+uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
+
+// What the motion picture shows, leaving out where the view is.
+uint64_t ChartCanvasV3::motionContentKey() const {
+    FrameKey key;
+    key.add(uint64_t(m_canvasWidth)).add(uint64_t(m_canvasHeight)).add(uint64_t(std::llround(m_rasterScale * 1000)));
+    key.add(m_dataGeneration).add(m_workspaceGeneration).add(rowCount());
+    if (m_chartType != ChartType::Candles)
+        key.addRound(m_lastTradePrice, 100).flag(m_liveFoldGate, 0x61);
+    key.flag(realFamily(), 0x62);
+    key.flag(m_volumeProfileEnabled, 0x63).flag(m_sessionVolumeProfileEnabled, 0x64).flag(m_nakedPocEnabled, 0x65);
+    key.flag(m_developingVaEnabled, 0x66).flag(m_clusterBubblesEnabled, 0x67).flag(m_areaFillEnabled, 0x68);
+    key.add(m_gexLayerGeneration).add(uint64_t(int(m_chartType)) * 0x1F1).add(uint64_t(int(m_candleStyle)) * 0x2F3);
+    key.add(uint64_t(int(m_priceScaleMode)) * 0x3F5).flag(m_priceScaleInverted, 0x69).add(m_themeSignature);
+    key.add(m_studyOutputsGeneration).add(m_studyConfigGeneration).addD(m_plotLeft).addD(m_plotWidth);
+    key.addD(m_plotTop).addD(m_plotHeight);
+    return key.h;
+}
+
+// Paints the layer's passes over the view and half as much again around it: the plot, the
+// price range and the bars in view are widened for the passes while they paint, then put back.
+void ChartCanvasV3::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
+    if (!m_motionLayer)
+        m_motionLayer = std::make_unique<ChartMotionLayer>();
+    SkRect area = ChartMotionLayer::paintArea(view, m_plotWidth);
+    CoordinateMapper wide = ChartMotionLayer::widened(view, area);
+    // Painted where every coordinate is positive: the passes round half a pixel away from zero,
+    // so a margin at negative coordinates would round the other way than the view it moves into.
+    const float shiftX = std::max(0.0f, std::ceil(-area.fLeft)), shiftY = std::max(0.0f, std::ceil(-area.fTop));
+    area.offset(shiftX, shiftY);
+    wide.plotLeft += shiftX;
+    wide.plotTop += shiftY;
+    const uint64_t count = rowCount();
+    const double bw = std::max(double(wide.barWidth), 1e-3);
+    const double leftRow = wide.firstPos + double(area.fLeft - wide.plotLeft) / bw - 1;
+    const double rightRow = wide.firstPos + double(area.fRight - wide.plotLeft) / bw + 1;
+    const uint64_t first = leftRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(leftRow), count);
+    const uint64_t end = rightRow <= 0 ? 0 : std::min<uint64_t>(uint64_t(std::ceil(rightRow)), count);
+    // The same rows land where they land in the view: the map starts at the first painted row.
+    wide.plotLeft = float(double(wide.plotLeft) + (double(first) - wide.firstPos) * bw);
+    wide.firstPos = double(first);
+    double lo = wide.yToPrice(area.fBottom), hi = wide.yToPrice(area.fTop);
+    if (lo > hi)
+        std::swap(lo, hi);
+
+    struct Saved {
+        uint64_t first, count;
+        float left, top, width, height;
+        double layerLo, layerHi, shownLo, shownHi;
+        CoordinateMapper mapper;
+    };
+    const Saved saved{m_visibleFirst, m_visibleCount, m_plotLeft,     m_plotTop,      m_plotWidth,  m_plotHeight,
+                      m_layerPriceLo, m_layerPriceHi, m_shownPriceLo, m_shownPriceHi, m_layerMapper};
+    m_visibleFirst = first;
+    m_visibleCount = end > first ? end - first : 0;
+    m_plotLeft = wide.plotLeft;
+    m_plotWidth = area.fRight - wide.plotLeft;
+    m_plotTop = area.fTop;
+    m_plotHeight = area.height();
+    m_layerPriceLo = m_shownPriceLo = lo;
+    m_layerPriceHi = m_shownPriceHi = hi;
+    m_layerMapper = wide;
+    m_motionRaster = true;
+    const double started = frameMonotonicMs();
+    m_motionLayer->repaint(key, wide, area, m_rasterScale, [this, &wide](SkCanvas* c) {
+        if (m_visibleCount > 0)
+            recordChartLayer(c, wide);
+    });
+    m_perf.rasterNs += (frameMonotonicMs() - started) * 1e6;
+    m_motionRaster = false;
+    m_visibleFirst = saved.first;
+    m_visibleCount = saved.count;
+    m_plotLeft = saved.left;
+    m_plotTop = saved.top;
+    m_plotWidth = saved.width;
+    m_plotHeight = saved.height;
+    m_layerPriceLo = saved.layerLo;
+    m_layerPriceHi = saved.layerHi;
+    m_shownPriceLo = saved.shownLo;
+    m_shownPriceHi = saved.shownHi;
+    m_layerMapper = saved.mapper;
+}
+
+CoordinateMapper ChartCanvasV3::motionView() const {
+    CoordinateMapper view = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
+    view.firstPos = double(m_visibleFirst) - double(m_scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
+    return view;
+}
+
+bool ChartCanvasV3::motionLayerFitsView() const {
+    return m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth);
+}
+
+// The layer of a moving view: the passes tied to the plot's edge, drawn for this view, and over
+// them the motion picture placed for it (painted again only when the view left it).
+void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
+    const CoordinateMapper view = motionView();
+    const uint64_t key = motionContentKey();
+    if (!m_motionLayer || !m_motionLayer->fits(key, view, m_plotWidth))
+        paintMotionLayer(view, key);
+    ++m_motionFrames;
+    canvas->save();
+    canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+    // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
+    CoordinateMapper edge = view;
+    edge.firstPos = double(m_visibleFirst);
+    canvas->save();
+    canvas->translate(float(m_scrollShiftPx), 0);
+    if (m_volumeProfileEnabled) {
+        m_visiblePocPrice = 0;
+        drawVolumeProfile(canvas, edge);
+    }
+    drawGammaLadder(canvas, edge);
+    canvas->restore();
+    m_motionLayer->draw(canvas, view);
+    canvas->restore();
+}
+
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
@@ -755,6 +888,12 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const double F = L / S;
     const double G = m_priceScaleInverted ? (m_plotTop + m_plotHeight) * (1 - F) + (lhi - shi) * m_plotHeight / S
                                           : m_plotTop * (1 - F) + (shi - lhi) * m_plotHeight / S;
+    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
+    // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
+    // notch while the picture still stands for the view; an export or a view at rest draws the
+    // layer itself.
+    const bool motion = !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
+                        (motionGesture() || (zoomSettling() && motionLayerFitsView()));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)
@@ -762,9 +901,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->save();
     canvas->translate(0, float(G));
     canvas->scale(1, float(F));
-    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_gpuActive && m_gpuHost;
     const bool useImage = !gpu && !m_interacting && !m_rangeAnimating;
-    if (useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
+    if (!motion && useImage && m_layerRecorded && !m_chartLayerImage && heatRasterDue(canvas, gpu)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
         PoolDone heatDone;
@@ -777,20 +915,25 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
             heatDone.wait();
     }
     drawHeatLayer(canvas, gpu);
-    if (useImage && m_layerRecorded && !m_chartLayerImage)
-        rasterizeChartLayer();
-    if (useImage && m_chartLayerImage) {
-        const SkMatrix keep = canvas->getTotalMatrix();
-        canvas->resetMatrix();
-        canvas->drawImage(m_chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
-        canvas->setMatrix(keep);
-    } else if (m_layerRecorded) {
-        canvas->drawPicture(chartLayerPicture());
+    if (!motion) {
+        if (useImage && m_layerRecorded && !m_chartLayerImage)
+            rasterizeChartLayer();
+        if (useImage && m_chartLayerImage) {
+            const SkMatrix keep = canvas->getTotalMatrix();
+            canvas->resetMatrix();
+            canvas->drawImage(m_chartLayerImage, float(m_scrollShiftPx) * m_rasterScale, 0);
+            canvas->setMatrix(keep);
+        } else if (m_layerRecorded) {
+            canvas->drawPicture(chartLayerPicture());
+        }
     }
     canvas->restore();
     canvas->restore();
+    if (motion)
+        drawMotionFrameLayer(canvas);
 
-    const bool still = !m_panActive && !m_rangeAnimating;
+    // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
+    const bool still = !motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
                            m_externalCrosshairMs != std::numeric_limits<int64_t>::min() || m_formingBar.seeded ||
                            m_lastTradePrice > 0;

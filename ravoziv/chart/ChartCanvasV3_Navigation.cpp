@@ -194,6 +194,7 @@ bool ChartCanvasV3::stepZoomX(double dt) {
 // ---------------------------------------------------------------- presses and drags
 
 void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
+    m_zoomedLast = false;
     setFocus(Qt::MouseFocusReason);
     emit activated();
     stopKinetic();
@@ -501,6 +502,7 @@ void ChartCanvasV3::wheelEvent(QWheelEvent* event) {
     m_zoomAnchorX = float(event->position().x());
     m_zoomAnchorLastBar = m_visibleCount > 0 && m_visibleFirst + m_visibleCount >= count;
     m_zoomAnimActive = true;
+    m_zoomedLast = true;
     m_scrollShiftPx = 0;
     markDirty();
 }

@@ -3,6 +3,7 @@
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLines.h"
+#include "chart/FormingStudySegments.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -21,6 +22,7 @@
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
+#include "studies/StudyManager.h"
 #include "selftest/FixedClock.h"
 #include "market/PriceText.h"
 
@@ -433,6 +435,16 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         if (m_scrollShiftPx != 0)
             canvas->translate(float(m_scrollShiftPx), 0);
         drawFormingCandle(canvas);
+        if (m_studyManager && !m_studyManager->instances.empty()) {
+            const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+            FormingStudySegments::Frame frame;
+            frame.mapper = &m;
+            frame.visibleFirst = m_visibleFirst;
+            frame.visibleCount = m_visibleCount;
+            frame.barWidth = m_effectiveBarWidth;
+            frame.barCount = rowCount();
+            FormingStudySegments::paint(canvas, frame, m_studyManager->overlays());
+        }
         canvas->restore();
     }
     drawPaperTrading(canvas);
@@ -456,7 +468,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
 
 void ChartCanvasV3::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
-    if ((m_panActive || m_kineticActive) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+    if ((motionGesture() || zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
     const uint64_t key = paintsOnRaster(target) ? computeDrawingsKey() : 0;
@@ -522,9 +534,11 @@ sk_sp<SkImage> ChartCanvasV3::paintLevelsPart(SkCanvas* canvas, LevelsPart part,
 }
 
 // The view moved under the drawings: the spanning ones are placed again by the price axis alone,
-// the others also by the bars' shift. A change of slot width, of the plot, of the drawings
-// themselves or a price scale stretched by more than 6% paints both parts again. The hit records
-// move with the pictures, so a press right after the drag finds what is shown.
+// the others also by the bars' shift and width. While the slots and the price scale keep their
+// size they move by whole pixels; a zoom of either axis stretches them, up to twice or half what
+// was painted. A change of the plot, of the drawings themselves or a stretch beyond that paints
+// both parts again. The hit records move with the pictures, so a press right after the drag finds
+// what is shown.
 bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
     const uint64_t key = computeDrawingsContentKey();
     const double lo = m_shownPriceLo, hi = m_shownPriceHi;
@@ -533,18 +547,18 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
     const SkISize size = canvas->getBaseLayerSize();
     const CoordinateMapper now = mapperFor(m_viewport, lo, hi);
     PanDrawings& pan = m_panDrawings;
-    float dx = 0, sy = 1, ty = 0;
-    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored->dimensions() == size &&
-                   pan.mapper.barWidth == now.barWidth;
+    float dx = 0, sx = 1, sy = 1, ty = 0;
+    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored->dimensions() == size;
     if (shifted) {
         const CoordinateMapper& was = pan.mapper;
-        dx = now.xForRow(was.firstPos) - was.xForRow(was.firstPos);
+        sx = was.barWidth > 0 ? now.barWidth / was.barWidth : 0.0f;
+        dx = now.xForRow(was.firstPos) - sx * was.xForRow(was.firstPos);
         // Two prices of the painted range give the vertical map, an affine one in every scale mode.
         const double pa = was.yToPrice(was.plotTop), pb = was.yToPrice(was.plotTop + was.plotHeight);
         const float a0 = was.priceToY(pa), b0 = was.priceToY(pb), a1 = now.priceToY(pa), b1 = now.priceToY(pb);
         sy = std::abs(b0 - a0) > 1e-3f ? (b1 - a1) / (b0 - a0) : 0.0f;
         ty = a1 - sy * a0;
-        shifted = std::isfinite(dx) && std::isfinite(ty) && std::abs(sy - 1) <= 0.06f;
+        shifted = std::isfinite(dx) && std::isfinite(ty) && sx >= 0.5f && sx <= 2.0f && sy >= 0.5f && sy <= 2.0f;
     }
     if (!shifted) {
         pan.spanning = paintLevelsPart(canvas, LevelsPart::Spanning, std::move(pan.spanning));
@@ -556,9 +570,11 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
             pan = {};
             return false;
         }
+        pan.together.reset();
         pan.key = key;
         pan.mapper = now;
         dx = 0;
+        sx = 1;
         sy = 1;
         ty = 0;
     } else {
@@ -567,19 +583,21 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
     const SkMatrix keep = canvas->getTotalMatrix();
     const float kx = keep.getScaleX(), ky = keep.getScaleY();
     // Whole device pixels keep the lines as crisp as they were painted.
-    if (sy == 1.0f) {
+    if (sx == 1.0f && sy == 1.0f) {
         dx = kx > 0 ? std::round(dx * kx) / kx : dx;
         ty = ky > 0 ? std::round(ty * ky) / ky : ty;
     }
-    const auto moved = [&](const LevelHit& h, float ox) {
+    const auto moved = [&](const LevelHit& h, bool anchored) {
+        const float ax = anchored ? sx : 1.0f, bx = anchored ? dx : 0.0f;
         LevelHit m = h;
         if (h.segment) {
-            m.x1 += ox;
-            m.x2 += ox;
+            m.x1 = ax * h.x1 + bx;
+            m.x2 = ax * h.x2 + bx;
             m.y1 = sy * h.y1 + ty;
             m.y2 = sy * h.y2 + ty;
         } else {
-            m.x += ox;
+            m.x = ax * h.x + bx;
+            m.w = ax * h.w;
             m.y = sy * h.y + ty;
             m.h = sy * h.h;
         }
@@ -587,25 +605,37 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
     };
     m_levelHits.clear();
     for (const LevelHit& h : pan.spanningHits)
-        m_levelHits.append(moved(h, 0));
+        m_levelHits.append(moved(h, false));
     for (const LevelHit& h : pan.anchoredHits)
-        m_levelHits.append(moved(h, dx));
+        m_levelHits.append(moved(h, true));
     m_alertLineY.clear();
     for (auto it = pan.alertY.cbegin(); it != pan.alertY.cend(); ++it)
         m_alertLineY.insert(it.key(), sy * it.value() + ty);
 
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-    const auto place = [&](const sk_sp<SkImage>& image, float ox) {
+    const auto place = [&](const sk_sp<SkImage>& image, float ox, float ax) {
         canvas->save();
         canvas->translate(ox, ty);
-        canvas->scale(1, sy);
+        canvas->scale(ax, sy);
         canvas->scale(kx > 0 ? 1 / kx : 1, ky > 0 ? 1 / ky : 1);
         canvas->drawImage(image, 0, 0);
         canvas->restore();
     };
-    place(pan.spanning, 0);
-    place(pan.anchored, dx);
+    if (dx == 0 && sx == 1) {
+        // Both parts move alike: one picture of both costs one stretched copy per frame, not two.
+        if (!pan.together) {
+            QImage both = pan.spanning->qimage().copy();
+            QPainter painter(&both);
+            painter.drawImage(0, 0, pan.anchored->qimage());
+            painter.end();
+            pan.together = SkImage::adopt(std::move(both));
+        }
+        place(pan.together, 0, 1);
+    } else {
+        place(pan.spanning, 0, 1);
+        place(pan.anchored, dx, sx);
+    }
     canvas->restore();
     return true;
 }

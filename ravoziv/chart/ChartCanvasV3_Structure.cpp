@@ -413,7 +413,12 @@ void ChartCanvasV3::renderOverlayStudies(SkCanvas* canvas) const {
     const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
     if (list.empty())
         return;
-    const uint64_t first = m_visibleFirst, count = m_visibleCount, end = first + count;
+    // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
+    // layer stops at the last closed bar, so live values never wait for it.
+    const uint64_t first = m_visibleFirst, count = m_visibleCount;
+    const uint64_t end = std::min<uint64_t>(first + count, rowCount() > 0 ? rowCount() - 1 : 0);
+    if (end <= first)
+        return;
     const float spacing = m_effectiveBarWidth;
     const float top = m_plotTop, height = m_plotHeight;
     const double hi = m_layerPriceHi, lo = m_layerPriceLo;

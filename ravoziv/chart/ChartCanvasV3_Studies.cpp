@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -69,7 +70,9 @@ struct StudyJobInput {
     int32_t intervalSec = 0;
 };
 
-std::shared_ptr<void> studyRunJob(const StudyJobInput& in) {
+// A manager of the job's own computes the snapshot; the chart takes its study objects over whole,
+// so the members the chart paints from are filled here and not on the GUI thread.
+std::shared_ptr<void> studyRunJob(StudyJobInput in) {
     studies::BarSeries series;
     series.bars = in.bars.data();
     series.count = in.bars.size();
@@ -80,9 +83,12 @@ std::shared_ptr<void> studyRunJob(const StudyJobInput& in) {
     auto snapshot = std::make_shared<ChartComputedSnapshot>();
     {
         const studies::StudySymbolScope scope(in.symbol);
-        snapshot->studies =
-            std::make_shared<std::vector<studies::StudyComputed>>(studies::computeStudyOutputs(in.config, series));
+        std::shared_ptr<studies::StudyManager> manager = studies::StudyManager::fromConfig(in.config);
+        manager->computeAll(series, true);
+        snapshot->computedStudies = std::move(manager);
     }
+    snapshot->studyBars = std::move(in.bars);
+    snapshot->studyLastClosed = in.lastClosed;
     return snapshot;
 }
 
@@ -347,6 +353,62 @@ void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
         b.sellVolume = s.sell_volume;
         b.climaxTier = s.climax_tier;
     }
+    // The newest bar as the chart draws it: the row it was seeded from with the prints since.
+    const FormingBar& f = m_formingBar;
+    if (f.seeded && n > 0 && r[n - 1].time == f.time) {
+        studies::Bar& b = out[n - 1];
+        b.open = ha ? f.haOpen : f.realOpen;
+        b.high = ha ? f.haHigh : f.realHigh;
+        b.low = ha ? f.haLow : f.realLow;
+        b.close = ha ? f.haClose : f.realClose;
+        b.rawClose = f.realClose;
+        b.volume = f.volume;
+        b.buyVolume = f.buyVolume;
+        b.sellVolume = f.sellVolume;
+        b.climaxTier = uint8_t(std::clamp(f.climax, 0, 255));
+    }
+}
+
+uint64_t ChartCanvasV3::studyBarsKey() const {
+    uint64_t h = kStudyHashSeed;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * kStudyHashPrime; };
+    mix(m_workspaceGeneration);
+    mix(realFamily() ? 1 : 2);
+    mix(lastBarBucketIsCurrent() ? 3 : 4);
+    const FormingBar& f = m_formingBar;
+    mix(f.seeded ? 5 : 6);
+    for (double v : {f.haOpen, f.haHigh, f.haLow, f.haClose, f.volume, f.buyVolume, f.sellVolume, f.realOpen,
+                     f.realHigh, f.realLow, f.realClose})
+        mix(std::bit_cast<uint64_t>(v));
+    mix(uint64_t(f.time));
+    mix(uint64_t(int64_t(f.climax)));
+    return h;
+}
+
+studies::BarSeries ChartCanvasV3::studySeriesOf(const std::vector<studies::Bar>& bars) const {
+    studies::BarSeries series;
+    series.bars = bars.data();
+    series.count = bars.size();
+    series.tickSize = m_tickSize;
+    series.lastBarClosed = !lastBarBucketIsCurrent();
+    const SessionTemplate* tpl = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
+    series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
+    series.intervalSec = int32_t(m_tfDurationMs / 1000);
+    return series;
+}
+
+size_t ChartCanvasV3::studiesFirstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const {
+    return m_studyBars.firstChange(bars, lastClosed);
+}
+
+// Whether the studies already hold the chart's bars or a live pass resumes over them.
+bool ChartCanvasV3::studiesResumeOverCurrentBars() {
+    if (!m_studyManager || !m_studyBars.known())
+        return false;
+    fillStudyBars(m_studyBarBuffer);
+    const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
+    const size_t d = studiesFirstChange(m_studyBarBuffer, series.lastBarClosed);
+    return m_studyManager->canResume(series, d == ChartStudyBars::kUnchanged ? series.count : d);
 }
 
 void ChartCanvasV3::rebuildStudiesAsync() {
@@ -364,13 +426,13 @@ void ChartCanvasV3::rebuildStudiesAsync() {
     const uint64_t hash = computeStudyConfigHash();
     in.symbol = m_symbol;
     in.config = m_studyManager->snapshotConfig();
-    in.tick = m_tickSize;
-    in.lastClosed = !lastBarBucketIsCurrent();
-    const SessionTemplate* tpl = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
-    in.sessionHour = tpl ? tpl->sessionResetHour : 0;
-    in.intervalSec = int32_t(m_tfDurationMs / 1000);
+    const studies::BarSeries series = studySeriesOf(in.bars);
+    in.tick = series.tickSize;
+    in.lastClosed = series.lastBarClosed;
+    in.sessionHour = series.sessionHourUtc;
+    in.intervalSec = series.intervalSec;
     m_studiesJobId = WorkspaceBuildService::instance().submit(
-        [input = std::move(in)]() -> std::shared_ptr<void> { return studyRunJob(input); });
+        [input = std::move(in)]() mutable -> std::shared_ptr<void> { return studyRunJob(std::move(input)); });
     m_studiesJobWorkspaceGeneration = generation;
     m_studiesJobConfigHash = hash;
 }
@@ -381,15 +443,15 @@ void ChartCanvasV3::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
         if (job != 0 && job == m_studiesJobId) {
             m_studiesJobId = 0;
             if (m_workspaceGeneration == m_studiesJobWorkspaceGeneration && hash == m_studiesJobConfigHash) {
-                m_studiesValidGeneration = m_dataGeneration;
                 auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
-                // The members studies keep for their painters are refilled from the current
-                // bars by the chrome pass of the next frame.
-                if (snapshot->studies && !snapshot->studies->empty())
-                    m_studyManager->applyComputedOutputs(*snapshot->studies);
-                ++m_studyOutputsGeneration;
-                m_studiesCurrent = true;
-                invalidateLayer();
+                if (snapshot->computedStudies && m_studyManager->adoptComputed(*snapshot->computedStudies)) {
+                    m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
+                    m_studiesValidGeneration = m_dataGeneration;
+                    ++m_studyOutputsGeneration;
+                    ++m_studyLiveGeneration;
+                    m_studiesCurrent = true;
+                    invalidateLayer();
+                }
             }
         }
     } else if (job != 0 && job == m_studiesJobId) {
@@ -398,35 +460,46 @@ void ChartCanvasV3::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
     markDirty();
 }
 
+// The frame-time pass. While a job is in flight it waits for that job. Otherwise, when the
+// chart's bars moved since the studies last computed (a print folded into the forming bar, a
+// payload that revised it or closed it), the studies resume from the first changed bar; only
+// what cannot resume (an edited list, older history in front) computes in full here.
 void ChartCanvasV3::rebuildStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
-    bool full = false;
-    if (m_dataGeneration != m_studiesValidGeneration && m_studiesJobId == 0) {
-        m_studiesValidGeneration = m_dataGeneration;
-        full = true;
-    } else if (!m_studiesCurrent) {
+    if (m_studiesJobId != 0)
         return;
-    }
-    m_studiesCurrent = false;
+    const bool outOfDate = m_dataGeneration != m_studiesValidGeneration;
+    const uint64_t key = studyBarsKey();
+    if (!outOfDate && key == m_studyBarsKey)
+        return;
+    m_studyBarsKey = key;
     fillStudyBars(m_studyBarBuffer);
-    studies::BarSeries series;
-    series.bars = m_studyBarBuffer.data();
-    series.count = m_studyBarBuffer.size();
-    series.tickSize = m_tickSize;
-    series.lastBarClosed = !lastBarBucketIsCurrent();
-    const SessionTemplate* tpl = m_sessionTemplate ? m_sessionTemplate : sessionTemplateForSymbol(m_symbol);
-    series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
-    series.intervalSec = int32_t(m_tfDurationMs / 1000);
-    if (!full) {
-        m_studyManager->computeChromeMembers(series);
+    const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
+    const size_t first = studiesFirstChange(m_studyBarBuffer, series.lastBarClosed);
+    const studies::StudySymbolScope scope(m_symbol);
+    if (m_studyBars.known() &&
+        m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
+        m_studiesValidGeneration = m_dataGeneration;
+        if (first == ChartStudyBars::kUnchanged)
+            return;
+        m_studyManager->computeLive(series, first);
+        m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
+        ++m_studyLiveGeneration;
+        if (first + 1 < series.count) {
+            // Closed bars moved: the chart layer draws the lines up to the last closed bar.
+            ++m_studyOutputsGeneration;
+            dropChartLayerCaches();
+        }
         return;
     }
-    const studies::StudySymbolScope scope(m_symbol);
+    m_studiesValidGeneration = m_dataGeneration;
     m_studyManager->computeAll(series, true);
+    m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     ++m_syncStudyComputes;
     ++m_perf.studyCompute;
     ++m_studyOutputsGeneration;
+    ++m_studyLiveGeneration;
     dropChartLayerCaches();
 }
 

@@ -277,6 +277,108 @@ QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats*
     return dssEncodeLike(blob, repaired);
 }
 
+namespace {
+
+// One "Sizes" text with every entry that is not a whole number from 0 to maxSize replaced.
+QString dssRepairSizes(const QString& text, int maxSize, DockStateSizesCheck& c) {
+    const QStringList entries = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<int> values;
+    QList<bool> good;
+    qint64 sum = 0;
+    int goodCount = 0;
+    for (const QString& e : entries) {
+        bool ok = false;
+        const int v = e.toInt(&ok, 10);
+        ok = ok && v >= 0 && v <= maxSize;
+        values.append(ok ? v : 0);
+        good.append(ok);
+        if (ok) {
+            sum += v;
+            ++goodCount;
+        }
+    }
+    c.entries += int32_t(entries.size());
+    if (goodCount == entries.size())
+        return text;
+    const int stand = goodCount > 0 ? int(sum / goodCount) : std::min(100, maxSize);
+    QString out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!good[i])
+            ++c.repaired;
+        out += QString::number(good[i] ? values[i] : stand) + QLatin1Char(' ');
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSizesCheck* check) {
+    DockStateSizesCheck local;
+    DockStateSizesCheck& c = check ? *check : local;
+    c = DockStateSizesCheck{};
+    maxSize = std::max(maxSize, 0);
+    if (blob.isEmpty())
+        return {};
+    const QByteArray xml = dssDecode(blob);
+    if (xml.isEmpty())
+        return {};
+
+    // Read to the end first: only a state that reads whole is handed on, and only the lists
+    // that need it are rewritten.
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    bool root = false;
+    bool needsRepair = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (!root) {
+                if (reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+                    return {};
+                root = true;
+            }
+            if (reader.name() == QLatin1String("Splitter")) {
+                c.depth = std::max(c.depth, int32_t(++depth));
+                if (depth > kMaxDockStateSplitterDepth)
+                    return {};
+            } else if (reader.name() == QLatin1String("Sizes")) {
+                const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                DockStateSizesCheck probe;
+                if (dssRepairSizes(text, maxSize, probe) != text)
+                    needsRepair = true;
+                c.entries += probe.entries;
+            }
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("Splitter")) {
+            --depth;
+        }
+    }
+    if (reader.hasError() || !root)
+        return {};
+    c.readable = true;
+    if (!needsRepair)
+        return blob;
+
+    c.entries = 0;
+    QByteArray out;
+    QXmlStreamReader in(xml);
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && in.name() == QLatin1String("Sizes")) {
+            writer.writeCurrentToken(in);
+            writer.writeCharacters(
+                dssRepairSizes(in.readElementText(QXmlStreamReader::IncludeChildElements), maxSize, c));
+            writer.writeEndElement();
+            continue;
+        }
+        if (in.isCharacters() && in.isWhitespace())
+            continue;
+        writer.writeCurrentToken(in);
+    }
+    return dssEncodeLike(blob, out);
+}
+
 QSet<QString> dockStateWidgetNames(const QByteArray& blob) {
     QSet<QString> names;
     const QByteArray xml = dssDecode(blob);

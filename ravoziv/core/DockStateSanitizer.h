@@ -33,6 +33,27 @@ inline constexpr qsizetype kMaxDockStateXmlBytes = 16 * 1024 * 1024;
 // cap. Empty when the blob is truncated, malformed or too large.
 QByteArray inflateDockState(const QByteArray& blob);
 
+// What the splitter-size check found.
+struct DockStateSizesCheck {
+    bool readable = false; // the blob was read to its end as a dock state
+    int32_t entries = 0;   // "Sizes" entries looked at
+    int32_t repaired = 0;  // entries that were replaced
+    int32_t depth = 0;     // deepest nesting of splitters
+};
+
+// Splitters nest a few levels in any real state; the docking library walks them recursively.
+inline constexpr int kMaxDockStateSplitterDepth = 64;
+
+// The docking library trusts every entry of a "Sizes" list: a negative or huge size crashes
+// it and an entry that is no whole number ("nan", "1.5") makes it read for ever. Every entry
+// must be a whole number from 0 to maxSize; one that is not is replaced by the mean of the
+// list's good entries (100 when it has none), so the other proportions stay. The result keeps
+// the blob's encoding and is the input itself when nothing needed repair. A blob that cannot
+// be read to its end (compressed data that does not inflate within the cap, malformed XML,
+// another root, splitters nested deeper than kMaxDockStateSplitterDepth) gives an empty
+// result with `readable` false: the library must not be handed it either.
+QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSizesCheck* check = nullptr);
+
 QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats* stats = nullptr);
 QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* stats = nullptr);
 QSet<QString> dockStateWidgetNames(const QByteArray& blob);

@@ -3,6 +3,7 @@
 #include "FatalSignalReport.h"
 
 #include "CrashReportImport.h"
+#include "ThreadSignalStack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -466,6 +467,9 @@ void installFatalSignalReport() {
     sigemptyset(&action.sa_mask);
     for (std::size_t k = 0; k < sizeof(kSignals) / sizeof(kSignals[0]); ++k)
         ::sigaction(kSignals[k], &action, &s.previous[k]);
+    // The stack above covers this thread only: a worker thread that ran its stack out had
+    // nowhere to run the handler, and the process ended without a report.
+    giveEveryThreadASignalStack();
 }
 
 } // namespace quorvane

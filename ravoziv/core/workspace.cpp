@@ -2,9 +2,15 @@
 // keys that never travel in a workspace export.
 #include "core/workspace.h"
 
+#include "core/Logging.h"
+#include "core/StoredFile.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDataStream>
 #include <QDateTime>
+#include <QFont>
 #include <QIODevice>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,6 +18,7 @@
 #include <QSettings>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -147,8 +154,18 @@ private:
     // Family and style name; point size (double) and pixel size; style hint, strategy,
     // weight, bits, stretch, extended bits, letter and word spacing, hinting, capitalisation
     // (31 bytes at this stream version); then the list of families.
+    // The families must not be empty: Qt writes a font back starting with its first family.
     bool font() {
-        return string() && string() && skip(31) && repeat(4, [this] { return string(); });
+        quint32 families = 0;
+        if (!string() || !string() || !skip(31) || !peekU32(families) || families == 0)
+            return false;
+        return repeat(4, [this] { return string(); });
+    }
+    bool peekU32(quint32& v) const {
+        if (left() < 4)
+            return false;
+        v = qFromBigEndian<quint32>(m_p + m_at);
+        return true;
     }
     bool dateTime() {
         if (!skip(12) || left() < 1) // date, time, then the time spec
@@ -186,7 +203,16 @@ QString encodeVariant(const QVariant& value) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(kStreamVersion);
-    stream << value;
+    if (value.typeId() == QMetaType::QFont && value.value<QFont>().families().isEmpty()) {
+        // Qt writes a font starting with its first family, so one without any (read from a
+        // stream that had none) would be read through an empty list. Its family stands in,
+        // and what decodes from the result is a font like any other.
+        QFont font = value.value<QFont>();
+        font.setFamilies({font.family()});
+        stream << QVariant(font);
+    } else {
+        stream << value;
+    }
     return kPrefix + QString::fromLatin1(bytes.toBase64());
 }
 
@@ -241,12 +267,115 @@ namespace {
 const QString kWriteGen = QStringLiteral("shell/wsWriteGen");
 const QString kCommitGen = QStringLiteral("shell/wsCommitGen");
 const QString kSnapshot = QStringLiteral("shell/wsCommittedSnapshot");
+constexpr char kCopyMagic[] = "quorvane-workspace-copy 1\n";
+constexpr qint64 kMaxCopyBytes = 64 * 1024 * 1024;
 
 void writeMap(QSettings& settings, const QMap<QString, QVariant>& map) {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         settings.setValue(it.key(), it.value());
 }
+
+// The keys every commit writes: a committed store that lacks one lost part of its file.
+const char* const kOwnedKeys[] = {"shell/workspaceVersion",
+                                  "shell/mainGeometry",
+                                  "shell/mainState",
+                                  "shell/dockState",
+                                  "shell/floatScreens",
+                                  "workspace/open_panels",
+                                  "workspace/open_panels_visible",
+                                  "workspace/extra_panels"};
+
+// A committed value the store no longer holds as it was written. Binary values (the dock
+// state, the window geometry) are compared byte for byte: a file cut inside one leaves text
+// that no longer reads as the blob. Text values may have been edited by hand on purpose, so
+// only their absence counts.
+bool lostInStore(QSettings& settings, const QString& key, const QVariant& committed) {
+    if (!settings.contains(key))
+        return true;
+    return committed.typeId() == QMetaType::QByteArray && settings.value(key).toByteArray() != committed.toByteArray();
+}
+
+struct SecondCopy {
+    bool valid = false;
+    int generation = 0;
+    QByteArray snapshot;
+    QMap<QString, QVariant> map;
+};
+
+SecondCopy readSecondCopy(const QSettings& settings) {
+    SecondCopy copy;
+    const QString path = secondCopyPath(settings);
+    QByteArray bytes;
+    if (path.isEmpty() || readStoredFile(path, kMaxCopyBytes, &bytes, nullptr) != StoredFileRead::Ok)
+        return copy;
+    if (!bytes.startsWith(kCopyMagic))
+        return copy;
+    qsizetype at = qsizetype(sizeof kCopyMagic - 1);
+    const qsizetype genEnd = bytes.indexOf('\n', at);
+    const qsizetype sumEnd = genEnd < 0 ? -1 : bytes.indexOf('\n', genEnd + 1);
+    if (sumEnd < 0)
+        return copy;
+    bool ok = false;
+    copy.generation = bytes.mid(at, genEnd - at).toInt(&ok);
+    const QByteArray sum = bytes.mid(genEnd + 1, sumEnd - genEnd - 1);
+    copy.snapshot = bytes.mid(sumEnd + 1);
+    if (!ok || sum != QCryptographicHash::hash(copy.snapshot, QCryptographicHash::Sha1).toHex())
+        return copy;
+    copy.map = deserializeMap(copy.snapshot, &ok);
+    copy.valid = ok && !copy.map.isEmpty();
+    return copy;
+}
+
+void writeSecondCopy(const QSettings& settings, int generation, const QByteArray& snapshot) {
+    const QString path = secondCopyPath(settings);
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = QByteArray(kCopyMagic) + QByteArray::number(generation) + '\n' +
+                             QCryptographicHash::hash(snapshot, QCryptographicHash::Sha1).toHex() + '\n' + snapshot;
+    QString why;
+    if (!writeStoredFileDurably(path, bytes, &why))
+        logFormatted(LogLevel::Warn, "workspace: the second copy of the desk was not written ({})", why.toStdString());
+}
+
+// Whether a store whose generations agree lost what its last commit wrote.
+bool lostCommittedKeys(QSettings& settings, int commitGen, const SecondCopy& copy) {
+    if (commitGen > copy.generation)
+        return false; // the copy is the older one (its write failed): the store stands
+    if (commitGen < copy.generation)
+        return true;
+    if (settings.value(kSnapshot).toByteArray() != copy.snapshot)
+        return true;
+    for (const char* name : kOwnedKeys) {
+        const QString key = QLatin1String(name);
+        const auto it = copy.map.constFind(key);
+        if (it != copy.map.cend() && lostInStore(settings, key, *it))
+            return true;
+    }
+    return false;
+}
+
+void healFromCopy(QSettings& settings, const SecondCopy& copy, int writeGen) {
+    writeMap(settings, copy.map);
+    settings.setValue(kSnapshot, copy.snapshot);
+    const int gen = std::max(writeGen, copy.generation);
+    settings.setValue(kWriteGen, gen);
+    settings.setValue(kCommitGen, gen);
+    settings.sync();
+    if (gen != copy.generation)
+        writeSecondCopy(settings, gen, copy.snapshot);
+}
 } // namespace
+
+QString secondCopyPath(const QSettings& settings) {
+    const QString file = settings.fileName();
+    return file.isEmpty() ? QString() : file + QStringLiteral(".committed");
+}
+
+void forgetSecondCopy(const QSettings& settings) {
+    const QString path = secondCopyPath(settings);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
 
 QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok) {
     if (ok)
@@ -285,13 +414,21 @@ void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const
     settings.setValue(kCommitGen, gen);
     settings.sync();
     step(4);
+    // The second copy, outside the settings file: a file cut short loses the desk with it.
+    writeSecondCopy(settings, gen, snapshot);
 }
 
 HealOutcome healIfTorn(QSettings& settings) {
     const int w = settings.value(kWriteGen, 0).toInt();
     const int c = settings.value(kCommitGen, 0).toInt();
-    if (w == c)
+    const SecondCopy copy = readSecondCopy(settings);
+    if (w == c) {
+        if (copy.valid && lostCommittedKeys(settings, c, copy)) {
+            healFromCopy(settings, copy, w);
+            return HealOutcome::RecoveredFromCopy;
+        }
         return HealOutcome::Clean;
+    }
     bool ok = false;
     const QMap<QString, QVariant> map = deserializeMap(settings.value(kSnapshot).toByteArray(), &ok);
     if (ok && !map.isEmpty()) {
@@ -299,6 +436,10 @@ HealOutcome healIfTorn(QSettings& settings) {
         settings.setValue(kCommitGen, w);
         settings.sync();
         return HealOutcome::Healed;
+    }
+    if (copy.valid) {
+        healFromCopy(settings, copy, w);
+        return HealOutcome::RecoveredFromCopy;
     }
     for (const QString& key : tornResetKeys())
         settings.remove(key);
@@ -330,6 +471,7 @@ int restoreBackup(QSettings& settings, const QString& backupName) {
     settings.setValue(kWriteGen, gen);
     settings.setValue(kCommitGen, gen);
     settings.sync();
+    writeSecondCopy(settings, gen, blob);
     return int(map.size());
 }
 
@@ -337,6 +479,7 @@ void clearGuard(QSettings& settings) {
     settings.remove(kWriteGen);
     settings.remove(kCommitGen);
     settings.remove(kSnapshot);
+    forgetSecondCopy(settings);
 }
 
 QByteArray snapshotOfStore(QSettings& settings) {
@@ -433,6 +576,9 @@ int importFromJson(QSettings& settings, const QJsonObject& doc) {
         it = it.key().startsWith(QLatin1String("workspacebak/")) ? incoming.erase(it) : std::next(it);
     if (incoming.isEmpty())
         return 0;
+    // The desk changes behind the guard: the second copy of the old one must not bring it
+    // back at the next start.
+    forgetSecondCopy(settings);
     for (const QString& key : settings.allKeys())
         if (isPortableWorkspaceKey(key) && !key.startsWith(QLatin1String("workspacebak/")))
             settings.remove(key);

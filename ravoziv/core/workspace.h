@@ -31,15 +31,24 @@ bool backupForRollback(QSettings& settings, const QString& backupName, int fromV
 
 // The commit guard. A commit bumps the write generation, writes the keys and the snapshot,
 // then sets the commit generation; a start-up that finds the two apart heals the torn write.
-enum class HealOutcome { Clean = 0, Healed = 1, ResetToDefault = 2 };
+// RecoveredFromCopy: the settings file lost what its last commit wrote (cut short by a crash
+// or a full disk) and the desk came back from the second copy beside it.
+enum class HealOutcome { Clean = 0, Healed = 1, ResetToDefault = 2, RecoveredFromCopy = 3 };
 // `afterStep` (for crash tests) runs after each step: 1 generation bumped and synced, 2 keys
 // written, 3 snapshot written and synced, 4 commit generation set and synced.
 void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const QByteArray& snapshot,
                   const std::function<void(int)>& afterStep = {});
 HealOutcome healIfTorn(QSettings& settings);
+// Every commit also writes its snapshot, with its generation and a checksum, durably to a
+// file beside the settings file: the second copy the heal falls back on. Empty when the store
+// has no file.
+QString secondCopyPath(const QSettings& settings);
+// For changes made behind the guard (a crash-loop drop of the dock state, an import): the
+// second copy would otherwise bring the replaced desk back.
+void forgetSecondCopy(const QSettings& settings);
 bool hasBackup(QSettings& settings, const QString& backupName);
-// Writes the backup's keys back and re-arms the guard on them; the number of keys, 0 when the
-// backup is missing or unreadable (nothing is written then).
+// Writes the backup's keys back and re-arms the guard (and the second copy) on them; the
+// number of keys, 0 when the backup is missing or unreadable (nothing is written then).
 int restoreBackup(QSettings& settings, const QString& backupName);
 void clearGuard(QSettings& settings);
 // Backs every portable key of the store up into the group, in the form restoreBackup reads;

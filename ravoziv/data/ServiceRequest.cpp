@@ -17,6 +17,26 @@ QString serviceBaseUrl() {
     return env.isEmpty() ? defaultServiceBaseUrl() : env;
 }
 
+bool serviceIsLoopback() {
+    const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");
+    if (env.isEmpty())
+        return false;
+    const QString host = QUrl(env).host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString defaultFeedHost(const QString& builtIn) {
+    if (!serviceIsLoopback())
+        return builtIn;
+    QString base = serviceBaseUrl();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
 bool bearerAllowedFor(const QUrl& url) {
     const QString scheme = url.scheme();
     if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||

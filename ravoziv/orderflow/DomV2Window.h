@@ -529,6 +529,10 @@ public slots:
                            bool fromBroker = false);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false);
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false);
+    // The gateway's stream connected again: its ordering keys may start over, so the next
+    // relayed book sets a new base (and, like a book after a gap, is not diffed against the
+    // old one) instead of being dropped as out of order until the backward run re-bases.
+    void restartGatewayDepthOrder();
     void setVolumeBucketsEnabled(bool on);
     void retryGpuAdoption();
     void setTapeStripEnabled(bool on);
@@ -693,6 +697,7 @@ private:
     bool m_depthOrderKeyValid = false;
     bool m_depthOrderFromBroker = false;
     int m_backwardStreak = 0;
+    bool m_rebaseNextGatewayDepth = false;
     bool m_outOfOrderLogged = false;
     bool m_noOrderKeyLogged = false;
     bool m_crossedLogged = false;
@@ -916,6 +921,10 @@ private:
     int m_gridLatchGen = -1;
     int64_t m_gridAnchorKey = -1;
     int64_t m_gridLastKey = -1;
+    // What the B2 cells of the layer's rows showed: the last five seconds' volume runs out
+    // with the clock, without any change to the book rows.
+    std::vector<PriceVol> m_gridRecent;
+    double m_gridRecentScale = 0.0;
     DomGridTextCache m_gridTextCache;
     int m_rowsPaintedLastFrame = 0;
     std::vector<double> m_scratchA; // per-row scratch of the scene (size lists)

@@ -13,6 +13,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "orderflow/DomClock.h"
+#include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomV2Window.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
@@ -358,7 +359,8 @@ void DomV2Window::rebuildLadderWindow() {
 
 int DomV2Window::rowAtY(double y) const {
     const double h = m_rowHeight;
-    if (h <= 0)
+    // A row too thin to show its price is never the target of a click.
+    if (h <= 0 || !domRowReadable(m_rowHeight))
         return -1;
     const double off = std::fabs(m_scrollFrac * h) > 0.01 ? m_scrollFrac * h : 0.0;
     const double yy = y - m_rowsTop - off;

@@ -15,6 +15,7 @@
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -283,10 +284,8 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
 // Geometry and scales.
 
 void DomV2Window::computeLayout(Frame& f) {
-    const float availH = float(f.H - 86);
-    int n = int(availH / 14.0f);
-    n -= n % 2;
-    const int rc = n <= 60 ? 60 : (n >= 200 ? 200 : n);
+    const DomRowGeometry rowGeometry = domRowGeometry(f.H);
+    const int rc = rowGeometry.rowCount;
     if (rc != m_rowCount) {
         m_rowCount = rc;
         m_rows.resize(size_t(rc));
@@ -294,8 +293,8 @@ void DomV2Window::computeLayout(Frame& f) {
         m_scratchB.assign(size_t(rc), 0.0);
         rebuildLadderWindow();
     }
-    m_rowHeight = std::max(1.0f, std::floor(std::min(availH / float(m_rowCount), 14.0f)));
-    m_rowsTop = std::floor(std::max((availH - float(m_rowCount) * m_rowHeight) * 0.5f, 0.0f) + 26.0f);
+    m_rowHeight = rowGeometry.rowHeight;
+    m_rowsTop = rowGeometry.rowsTop;
     f.gridFontPx = float(std::lround(m_rowHeight * 0.72f));
 
     const float W = float(f.W);
@@ -498,15 +497,23 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
         if (same) {
             m_dirtyRows.assign(m_rows.size(), 0);
             const bool keysMoved = f.anchorKey != m_gridAnchorKey || f.lastKey != m_gridLastKey;
+            // A new scale redraws every B2 cell that shows (or showed) a bar.
+            const bool recentRescaled = f.recentVolumeScale != m_gridRecentScale;
+            m_gridRecentScale = f.recentVolumeScale;
+            m_gridRecent.resize(m_rows.size());
             int dirty = 0;
             for (size_t i = 0; i < m_rows.size(); ++i) {
                 bool d = !(m_rows[i] == m_gridRows[i]);
-                if (!d && keysMoved) {
-                    const int64_t k = domPriceKey(m_rows[i].price);
+                const int64_t k = domPriceKey(m_rows[i].price);
+                if (!d && keysMoved)
                     d = k == f.anchorKey || k == m_gridAnchorKey || k == f.lastKey || k == m_gridLastKey;
-                }
+                const PriceVol recent = f.recentVolume.value(k);
+                const PriceVol& shown = m_gridRecent[i];
+                d = d || recent.buy != shown.buy || recent.sell != shown.sell ||
+                    (recentRescaled && (shown.buy + shown.sell > 0 || recent.buy + recent.sell > 0));
                 if (d) {
                     m_gridRows[i] = m_rows[i];
+                    m_gridRecent[i] = recent;
                     m_dirtyRows[i] = 1;
                     ++dirty;
                 }
@@ -548,8 +555,12 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
         m_gridLatchGen = m_latchGeneration;
         m_gridAnchorKey = f.anchorKey;
         m_gridLastKey = f.lastKey;
+        m_gridRecentScale = f.recentVolumeScale;
+        m_gridRecent.assign(centred ? m_rows.size() : 0, PriceVol{});
         if (centred) {
             m_gridRows = m_rows;
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                m_gridRecent[i] = f.recentVolume.value(domPriceKey(m_rows[i].price));
         } else {
             m_gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();

@@ -153,6 +153,12 @@ void MainShellWindow::buildDockManager() {
     CDockManager::setConfigFlag(CDockManager::FloatingContainerHasWidgetTitle, true);
 
     m_dockManager = new CDockManager(this);
+    // Outside X11 the docking library answers every activation of the main window by
+    // re-flagging each floating window to stay on top, which hides it and marks its panels
+    // closed (a floating panel vanishes and is saved as closed); its X11 form sets a window
+    // property instead. Elsewhere the floating windows are left as they are.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        removeEventFilter(m_dockManager);
     // The application style sheet alone styles the docks.
     m_dockManager->setStyleSheet(QString());
     m_panelDocks = new PanelDocks(this, m_dockManager, m_core, [this] { return m_startupComplete; });

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
 #include "shell/ShellTables.h"
+#include "shell/StatusMessageBar.h"
 #include "shell/TurretStrip.h"
 #include "shell/docks/KeyedDocks.h"
 
@@ -65,30 +67,45 @@ QString MainShellWindow::veylorTileStyle(int state, bool minimal) {
 }
 
 void MainShellWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
+    // The lamps stay visible under every message, which has its own elided place beside them.
+    auto* bar = new StatusMessageBar(this);
+    setStatusBar(bar);
     // The window edge resizes it; the grip would only take room from the readouts.
     bar->setSizeGripEnabled(false);
 
-    m_versionLabel =
-        makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), bar, 4, 12);
-    // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
-    m_versionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_versionLabel->setToolTip(m_versionLabel->text());
-    bar->addWidget(m_versionLabel);
+    // The version, the lamps and the message share the bar's stretch, ahead of the readouts.
+    auto* lead = new QWidget(bar);
+    lead->setObjectName(QStringLiteral("statusLead"));
+    auto* row = new QHBoxLayout(lead);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
 
-    m_feedLed = makeLamp(bar);
-    m_feedLabel = makeLabel(QStringLiteral("FEED"), bar, 3, 12);
-    m_optLed = makeLamp(bar);
-    QLabel* optCaption = makeLabel(QStringLiteral("OPT"), bar, 3, 12);
-    m_routeLed = makeLamp(bar);
-    QLabel* routeCaption = makeLabel(QStringLiteral("ROUTE"), bar, 3, 12);
-    m_engineLed = makeLamp(bar);
-    m_engineLabel = makeLabel(QStringLiteral("ENGINE"), bar, 3, 12);
+    m_versionLabel =
+        makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), lead, 4, 12);
+    // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
+    m_versionLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_versionLabel->setMinimumWidth(1);
+    m_versionLabel->setToolTip(m_versionLabel->text());
+    row->addWidget(m_versionLabel);
+
+    m_feedLed = makeLamp(lead);
+    m_feedLabel = makeLabel(QStringLiteral("FEED"), lead, 3, 12);
+    m_optLed = makeLamp(lead);
+    QLabel* optCaption = makeLabel(QStringLiteral("OPT"), lead, 3, 12);
+    m_routeLed = makeLamp(lead);
+    QLabel* routeCaption = makeLabel(QStringLiteral("ROUTE"), lead, 3, 12);
+    m_engineLed = makeLamp(lead);
+    m_engineLabel = makeLabel(QStringLiteral("ENGINE"), lead, 3, 12);
     for (QWidget* w :
          {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel), static_cast<QWidget*>(m_optLed),
           static_cast<QWidget*>(optCaption), static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
           static_cast<QWidget*>(m_engineLed), static_cast<QWidget*>(m_engineLabel)})
-        bar->addWidget(w);
+        row->addWidget(w);
+    auto* message = new StatusMessageLabel(bar, lead);
+    // Some room is kept for a message even in the narrowest window.
+    message->setMinimumWidth(80);
+    row->addWidget(message, 1);
+    bar->addPermanentWidget(lead, 1);
 
     // Every temporary message of the session is kept in the message log, untagged.
     connect(bar, &QStatusBar::messageChanged, this,

@@ -52,16 +52,42 @@ std::string SrZonesStudy::label() const {
     return buffer;
 }
 
-void SrZonesStudy::compute(const BarSeries& series, size_t, StudyOutput& out) {
+void SrZonesStudy::clearBespokeMembers() {
+    zones.clear();
+    m_pivots.clear();
+    m_closed = 0;
+    dropCheckpoint();
+}
+
+void SrZonesStudy::compute(const BarSeries& series, size_t index, StudyOutput& out) {
+    const int k = zonesWindow(input("k").intValue);
+    const size_t m = series.lastBarClosed ? series.count : (series.count ? series.count - 1 : 0);
+    size_t start = beginPass(series, index, out, 0);
     out.clear();
     out.target = 0;
+    if (start > 0 && (start != m_closed || m < m_closed || series.tickSize != m_tick))
+        start = 0;
+    if (start == 0) {
+        m_pivots.clear();
+        m_closed = 0;
+        zones.clear();
+        setWrittenFrom(0);
+    } else if (m == m_closed) {
+        return; // no bar closed since: the same swings, the same zones
+    }
+    appendSwingPivots(series, k, m_closed, m, m_pivots);
+    m_closed = m;
+    m_tick = series.tickSize;
+    if (m > 0)
+        markCheckpoint(m - 1);
+    else
+        dropCheckpoint();
     zones.clear();
-    const std::vector<SwingPivot> pivots = detectSwingPivots(series, zonesWindow(input("k").intValue));
-    if (pivots.size() < 2)
+    if (m_pivots.size() < 2)
         return;
     std::vector<double> prices;
-    prices.reserve(pivots.size());
-    for (const SwingPivot& p : pivots) {
+    prices.reserve(m_pivots.size());
+    for (const SwingPivot& p : m_pivots) {
         if (!std::isnan(p.price))
             prices.push_back(p.price);
     }

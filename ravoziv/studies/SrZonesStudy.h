@@ -3,6 +3,7 @@
 #pragma once
 
 #include "studies/Study.h"
+#include "studies/SwingStructureStudy.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,14 +28,22 @@ public:
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override { return !zones.empty(); }
-    void clearBespokeMembers() override { zones.clear(); }
+    void clearBespokeMembers() override;
     std::vector<InputSpec> inputs() const override;
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
     std::string label() const override;
     // How many of `zones` the chart draws; the list itself is never shortened.
     int maxZones() const;
+    // Zones come from the swings of closed bars: a revised forming bar leaves them as they are
+    // and a newly closed bar adds its swings to the ones already found.
+    bool resumable() const override { return true; }
 
     std::vector<SrZone> zones;
+
+private:
+    std::vector<SwingPivot> m_pivots;
+    size_t m_closed = 0;
+    double m_tick = 0.0;
 };
 
 } // namespace quorvane::studies

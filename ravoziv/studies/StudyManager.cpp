@@ -316,26 +316,33 @@ bool StudyManager::liveStateMatches(const BarSeries& series) const {
     return true;
 }
 
+// A plan that would come out differently (an inferred step, a refusal that no longer holds)
+// changes every bucket: only a full pass is sure to match.
+bool StudyManager::higherTimeframesHold(const BarSeries& series) const {
+    const Prepared& p = *m_prepared;
+    if (p.htf.multiples.empty())
+        return true;
+    if (series.intervalSec <= 0 || seriesBaseStep(series) != p.htf.baseStep)
+        return false;
+    for (const auto& [multiple, slot] : p.htf.multiples) {
+        if (!(planHigherTimeframe(series, multiple, p.htf.baseStep) == slot.plan))
+            return false;
+    }
+    return true;
+}
+
+bool StudyManager::canResume(const BarSeries& series, size_t firstChangedBar) const {
+    return firstChangedBar > 0 && liveStateMatches(series) && higherTimeframesHold(series);
+}
+
 void StudyManager::computeLive(const BarSeries& series, size_t firstChangedBar) {
-    if (firstChangedBar == 0 || !liveStateMatches(series)) {
+    if (!canResume(series, firstChangedBar)) {
         computeAll(series, true);
         return;
     }
     Prepared& p = *m_prepared;
     const size_t from = std::min(firstChangedBar, p.count);
     if (!p.htf.multiples.empty()) {
-        // A plan that would come out differently (an inferred step, a refusal that no
-        // longer holds) changes every bucket: only a full pass is sure to match.
-        if (series.intervalSec <= 0 || seriesBaseStep(series) != p.htf.baseStep) {
-            computeAll(series, true);
-            return;
-        }
-        for (auto& [multiple, slot] : p.htf.multiples) {
-            if (!(planHigherTimeframe(series, multiple, p.htf.baseStep) == slot.plan)) {
-                computeAll(series, true);
-                return;
-            }
-        }
         for (auto& [multiple, slot] : p.htf.multiples) {
             if (slot.resampled)
                 resampleHigherTimeframeFrom(series, slot.plan, from, slot.bars);
@@ -365,6 +372,54 @@ void StudyManager::computeLive(const BarSeries& series, size_t firstChangedBar) 
     }
     p.count = series.count;
     ++m_livePasses;
+}
+
+std::unique_ptr<StudyManager> StudyManager::fromConfig(const std::vector<StudyConfigItem>& config) {
+    auto manager = std::make_unique<StudyManager>();
+    for (const StudyConfigItem& item : config) {
+        StudyInstance inst;
+        inst.id = item.id;
+        inst.visible = item.visible;
+        inst.pane = item.pane;
+        inst.study = createStudy(item.typeId);
+        if (inst.study) {
+            for (const auto& [key, value] : item.inputs)
+                inst.study->inputValues[key] = value;
+            inst.study->dirty = true;
+            inst.label = inst.study->label();
+            inst.inputsHash = studyInputsHash(*inst.study);
+        }
+        manager->nextId = std::max(manager->nextId, item.id + 1);
+        manager->instances.push_back(std::move(inst));
+    }
+    return manager;
+}
+
+bool StudyManager::adoptComputed(StudyManager& computed) {
+    if (computed.instances.size() != instances.size())
+        return false;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const StudyInstance& mine = instances[i];
+        const StudyInstance& theirs = computed.instances[i];
+        if (mine.id != theirs.id || bool(mine.study) != bool(theirs.study) || mine.inputsHash != theirs.inputsHash)
+            return false;
+        if (mine.study && std::strcmp(mine.study->typeId(), theirs.study->typeId()) != 0)
+            return false;
+    }
+    for (size_t i = 0; i < instances.size(); ++i) {
+        StudyInstance& mine = instances[i];
+        StudyInstance& theirs = computed.instances[i];
+        std::swap(mine.study, theirs.study);
+        mine.output = std::move(theirs.output);
+        mine.label = std::move(theirs.label);
+        mine.error = std::move(theirs.error);
+        mine.graphError = std::move(theirs.graphError);
+    }
+    // The live state names the study objects, which came along; the outputs it points at are
+    // re-pointed by every live pass.
+    m_prepared = std::move(computed.m_prepared);
+    computed.invalidateLive();
+    return true;
 }
 
 std::vector<StudyComputed> computeStudyOutputs(const std::vector<StudyConfigItem>& config, const BarSeries& series) {

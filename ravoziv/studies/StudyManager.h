@@ -93,6 +93,19 @@ public:
     // resumed (a changed list or input, a replaced or prepended series, a change before a
     // checkpoint) falls back to a full pass. The values equal those of `computeAll`.
     void computeLive(const BarSeries& series, size_t firstChangedBar);
+    // Whether `computeLive` with these arguments resumes from the checkpoints rather than
+    // falling back to a full pass of the whole list.
+    bool canResume(const BarSeries& series, size_t firstChangedBar) const;
+
+    // A manager holding the studies of a configuration snapshot under the snapshot's ids, for
+    // a worker to compute with objects of its own.
+    static std::unique_ptr<StudyManager> fromConfig(const std::vector<StudyConfigItem>& config);
+    // Takes over from `computed` (built by `fromConfig` from this manager's snapshot and
+    // computed since) its study objects with their members and running state, their outputs,
+    // labels and errors, and what its last full pass left for live passes. The chart keeps
+    // visibility, panes and weights. False, with nothing changed on either side, when the two
+    // lists no longer hold the same studies with the same inputs.
+    bool adoptComputed(StudyManager& computed);
 
     std::vector<StudyInstance> instances;
     uint64_t nextId = 1;
@@ -106,6 +119,7 @@ private:
     struct Prepared;
     void invalidateLive();
     bool liveStateMatches(const BarSeries& series) const;
+    bool higherTimeframesHold(const BarSeries& series) const;
 
     std::unique_ptr<Prepared> m_prepared;
     uint64_t m_fullPasses = 0;

@@ -16,14 +16,15 @@ size_t usableBars(const BarSeries& s) { return s.lastBarClosed ? s.count : (s.co
 
 } // namespace
 
-std::vector<SwingPivot> detectSwingPivots(const BarSeries& series, int k) {
-    std::vector<SwingPivot> out;
-    const size_t m = usableBars(series);
+void appendSwingPivots(const BarSeries& series, int k, size_t knownClosed, size_t closed,
+                       std::vector<SwingPivot>& out) {
+    const size_t m = std::min(closed, usableBars(series));
     if (k < 1 || m <= 2 * size_t(k))
-        return out;
+        return;
     const size_t w = size_t(k);
     const Bar* bars = series.bars;
-    for (size_t i = w; i + w < m; ++i) {
+    const size_t from = std::max(w, knownClosed > w ? knownClosed - w : 0);
+    for (size_t i = from; i + w < m; ++i) {
         const double hi = bars[i].high;
         const double lo = bars[i].low;
         bool isHigh = true;
@@ -44,12 +45,19 @@ std::vector<SwingPivot> detectSwingPivots(const BarSeries& series, int k) {
         if (isLow)
             out.push_back({i, i + w, lo, 0, 0});
     }
+}
+
+std::vector<SwingPivot> detectSwingPivots(const BarSeries& series, int k) {
+    std::vector<SwingPivot> out;
+    appendSwingPivots(series, k, 0, usableBars(series), out);
     return out;
 }
 
 void SwingStructureStudy::clearBespokeMembers() {
     pivots.clear();
     breaks.clear();
+    m_scan = Scan{};
+    dropCheckpoint();
 }
 
 std::vector<InputSpec> SwingStructureStudy::inputs() const { return {kit::intInput("k", "Pivot Bars (k)", 5, 2, 50)}; }
@@ -58,15 +66,27 @@ std::string SwingStructureStudy::label() const {
     return "Swings(" + std::to_string(swingWindow(input("k").intValue)) + ")";
 }
 
-void SwingStructureStudy::compute(const BarSeries& series, size_t, StudyOutput& out) {
+void SwingStructureStudy::compute(const BarSeries& series, size_t index, StudyOutput& out) {
+    const int k = swingWindow(input("k").intValue);
+    const size_t m = usableBars(series);
+    size_t start = beginPass(series, index, out, 0);
     out.clear();
     out.target = 0;
-    pivots = detectSwingPivots(series, swingWindow(input("k").intValue));
-    bool hasHigh = false, hasLow = false;
-    double prevHigh = 0.0, prevLow = 0.0;
-    for (SwingPivot& p : pivots) {
-        bool& has = p.isHigh ? hasHigh : hasLow;
-        double& prev = p.isHigh ? prevHigh : prevLow;
+    if (start > 0 && (start != m_scan.closed || m < m_scan.closed))
+        start = 0;
+    if (start == 0) {
+        pivots.clear();
+        breaks.clear();
+        m_scan = Scan{};
+        setWrittenFrom(0);
+    }
+    Scan& scan = m_scan;
+    const size_t known = pivots.size();
+    appendSwingPivots(series, k, scan.closed, m, pivots);
+    for (size_t i = known; i < pivots.size(); ++i) {
+        SwingPivot& p = pivots[i];
+        bool& has = p.isHigh ? scan.hasHigh : scan.hasLow;
+        double& prev = p.isHigh ? scan.prevHigh : scan.prevLow;
         if (has) {
             const uint8_t above = p.isHigh ? 1 : 2;
             if (p.price > prev)
@@ -79,24 +99,24 @@ void SwingStructureStudy::compute(const BarSeries& series, size_t, StudyOutput& 
         has = true;
         prev = p.price;
     }
-    breaks.clear();
-    const size_t m = usableBars(series);
-    size_t cursor = 0;
-    const SwingPivot* armedHigh = nullptr;
-    const SwingPivot* armedLow = nullptr;
-    for (size_t j = 0; j < m; ++j) {
-        for (; cursor < pivots.size() && pivots[cursor].confirmIndex <= j; ++cursor)
-            (pivots[cursor].isHigh ? armedHigh : armedLow) = &pivots[cursor];
+    for (size_t j = scan.closed; j < m; ++j) {
+        for (; scan.cursor < pivots.size() && pivots[scan.cursor].confirmIndex <= j; ++scan.cursor)
+            (pivots[scan.cursor].isHigh ? scan.armedHigh : scan.armedLow) = scan.cursor;
         const double close = series.bars[j].close;
-        if (armedHigh && close > armedHigh->price) {
-            breaks.push_back({j, armedHigh->index, armedHigh->price, 1});
-            armedHigh = nullptr;
+        if (scan.armedHigh != kNone && close > pivots[scan.armedHigh].price) {
+            breaks.push_back({j, pivots[scan.armedHigh].index, pivots[scan.armedHigh].price, 1});
+            scan.armedHigh = kNone;
         }
-        if (armedLow && close < armedLow->price) {
-            breaks.push_back({j, armedLow->index, armedLow->price, 0});
-            armedLow = nullptr;
+        if (scan.armedLow != kNone && close < pivots[scan.armedLow].price) {
+            breaks.push_back({j, pivots[scan.armedLow].index, pivots[scan.armedLow].price, 0});
+            scan.armedLow = kNone;
         }
     }
+    scan.closed = m;
+    if (m > 0)
+        markCheckpoint(m - 1);
+    else
+        dropCheckpoint();
 }
 
 std::unique_ptr<Study> makeSwingStructureStudy() { return std::make_unique<SwingStructureStudy>(); }

@@ -29,6 +29,11 @@ struct BosMark {
 // high must beat the k bars before it strictly and the k after it or tie them, so the
 // leftmost bar of a run of equal highs is the swing; lows mirror that.
 std::vector<SwingPivot> detectSwingPivots(const BarSeries& series, int k);
+// Appends the swings a detection over the first `closed` bars finds beyond those it found over
+// the first `knownClosed` (fewer) bars: a swing needs k closed bars after it, so the earlier
+// swings stand and only bars from knownClosed - k on can become new ones.
+void appendSwingPivots(const BarSeries& series, int k, size_t knownClosed, size_t closed,
+                       std::vector<SwingPivot>& pivots);
 
 class SwingStructureStudy final : public Study {
 public:
@@ -41,9 +46,25 @@ public:
     std::vector<InputSpec> inputs() const override;
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
     std::string label() const override;
+    // Only closed bars count: a revised forming bar changes nothing, and a newly closed bar
+    // extends the swings and breaks from where the last pass stood.
+    bool resumable() const override { return true; }
 
     std::vector<SwingPivot> pivots;
     std::vector<BosMark> breaks;
+
+private:
+    // Where the last pass stopped: the closed bars it covered, the last swing of each side for
+    // the classes, and the break scan's next swing and armed levels (indices into `pivots`).
+    struct Scan {
+        size_t closed = 0;
+        bool hasHigh = false, hasLow = false;
+        double prevHigh = 0.0, prevLow = 0.0;
+        size_t cursor = 0;
+        size_t armedHigh = kNone, armedLow = kNone;
+    };
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    Scan m_scan;
 };
 
 } // namespace quorvane::studies

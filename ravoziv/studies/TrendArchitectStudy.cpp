@@ -17,6 +17,20 @@ constexpr size_t kTaMaxGrades = 20;
 
 int taRound5(double x) { return std::max(5, int(5.0 * std::round(x / 5.0))); }
 
+// The fit's value at the newest of the last w closes ending at bar y.
+double taTrendValue(const std::vector<double>& closes, size_t y, size_t w, std::vector<double>& scratch) {
+    if (w < 5)
+        return closes[y];
+    scratch.resize(w);
+    for (size_t i = 0; i < w; ++i)
+        scratch[i] = closes[y - i]; // newest first
+    double c[5];
+    polyRegression(scratch.data(), w, c);
+    return c[0] + c[1] + c[2] + c[3] + c[4];
+}
+
+} // namespace
+
 // One ratcheting volatility rail around a centre value; direction -1 bullish, 1 bearish.
 struct TaRail {
     bool started = false;
@@ -64,19 +78,45 @@ struct TaTestLength {
     }
 };
 
-// The fit's value at the newest of the last w closes ending at bar y.
-double taTrendValue(const std::vector<double>& closes, size_t y, size_t w, std::vector<double>& scratch) {
-    if (w < 5)
-        return closes[y];
-    scratch.resize(w);
-    for (size_t i = 0; i < w; ++i)
-        scratch[i] = closes[y - i]; // newest first
-    double c[5];
-    polyRegression(scratch.data(), w, c);
-    return c[0] + c[1] + c[2] + c[3] + c[4];
-}
+// The running values of the pass after one bar: what a later pass resumes from.
+struct TaState {
+    double atr = 0.0, trSum = 0.0, gainSum = 0.0, lossSum = 0.0, avgGain = 0.0, avgLoss = 0.0;
+    std::array<double, 19> ribbon{};
+    double accel = 0.0, hurst = 0.5, er = 0.0;
+    double fastG = 0.0, slowG = 0.0, kaBull = 0.0, kaBear = 0.0;
+    bool bull = false, bear = false;
+    TaRail trendA, trendS;
+    int biasState = 1;
+    int eff = 0;
+    bool warming = true;
+    std::array<TaTestLength, 3> tests;
+};
 
-} // namespace
+// The lookbacks a pass ran with; a saved state only fits a pass with the same ones.
+struct TaParams {
+    int base = 0;
+    double spread = 0.0;
+    bool adaptive = false, autoOpt = false;
+    int L = 0, railA = 0, railS = 0;
+    std::array<int, 3> lens{};
+    bool operator==(const TaParams&) const = default;
+};
+
+// Per-bar series of the pass (the bars up to the checkpoint stay as they were computed) and the
+// state saved at the last closed bar.
+struct TrendArchitectStudy::TaRun {
+    TaParams params;
+    TaState saved;
+    std::vector<double> closes, tr, ohlc4, rsi, raw, k, cco, deltaPct, rank, cci, rib20, w;
+};
+
+TrendArchitectStudy::TrendArchitectStudy() = default;
+TrendArchitectStudy::~TrendArchitectStudy() = default;
+
+void TrendArchitectStudy::clearBespokeMembers() {
+    panel = TrendArchitectPanel{};
+    dropCheckpoint();
+}
 
 bool polyRegression(const double* values, size_t count, double coefficients[5]) {
     if (!values)
@@ -145,13 +185,16 @@ std::vector<InputSpec> TrendArchitectStudy::inputs() const {
             kit::boolInput("auto_opt", "Enable Auto-Optimizer", true)};
 }
 
-void TrendArchitectStudy::compute(const BarSeries& series, size_t, StudyOutput& out) {
+void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOutput& out) {
+    size_t start = beginPass(series, index, out, 0);
     out.clear();
     out.target = 0;
     panel = TrendArchitectPanel{};
     const size_t n = series.count;
-    if (n == 0)
+    if (n == 0) {
+        dropCheckpoint();
         return;
+    }
     const Bar* bars = series.bars;
     const int base = int(std::clamp<int64_t>(input("base_len").intValue, 10, 200));
     const double spread = std::clamp(input("ao_spread").realValue, 0.0, 95.0) / 100.0;
@@ -181,22 +224,50 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t, StudyOutput& 
     const int railS = taRound5(f * 20);
     const std::array<int, 3> lens = {taRound5((1.0 - spread) * L), L, taRound5((1.0 + spread) * L)};
 
-    std::vector<double> closes(n), tr(n), ohlc4(n), rsi(n), raw(n), k(n), cco(n), deltaPct(n), rank(n), cci(n),
-        rib20(n), w(n);
+    const TaParams params{base, spread, adaptive, autoOpt, L, railA, railS, lens};
+    if (!m_run)
+        m_run = std::make_unique<TaRun>();
+    TaRun& run = *m_run;
+    // The lookbacks follow the bar spacing: when they moved, no saved state fits.
+    if (start > 0 && !(run.params == params)) {
+        start = 0;
+        dropCheckpoint();
+    }
+    run.params = params;
+    TaState st = start > 0 ? run.saved : TaState{};
+    if (start == 0)
+        st.eff = L;
+    for (std::vector<double>* v : {&run.closes, &run.tr, &run.ohlc4, &run.rsi, &run.raw, &run.k, &run.cco,
+                                   &run.deltaPct, &run.rank, &run.cci, &run.rib20, &run.w})
+        v->resize(n);
+    std::vector<double>& closes = run.closes;
+    std::vector<double>& tr = run.tr;
+    std::vector<double>& ohlc4 = run.ohlc4;
+    std::vector<double>& rsi = run.rsi;
+    std::vector<double>& raw = run.raw;
+    std::vector<double>& k = run.k;
+    std::vector<double>& cco = run.cco;
+    std::vector<double>& deltaPct = run.deltaPct;
+    std::vector<double>& rank = run.rank;
+    std::vector<double>& cci = run.cci;
+    std::vector<double>& rib20 = run.rib20;
+    std::vector<double>& w = run.w;
     std::vector<double> scratch;
-    double atr = 0.0, trSum = 0.0, gainSum = 0.0, lossSum = 0.0, avgGain = 0.0, avgLoss = 0.0;
-    double ribbon[19] = {};
-    double accel = 0.0, hurst = 0.5, er = 0.0;
-    double fastG = 0.0, slowG = 0.0, kaBull = 0.0, kaBear = 0.0;
-    bool bull = false, bear = false;
-    TaRail trendA, trendS;
-    int biasState = 1;
-    int eff = L;
-    bool warming = true;
-    std::array<TaTestLength, 3> tests;
+    double &atr = st.atr, &trSum = st.trSum, &gainSum = st.gainSum, &lossSum = st.lossSum, &avgGain = st.avgGain,
+           &avgLoss = st.avgLoss;
+    std::array<double, 19>& ribbon = st.ribbon;
+    double &accel = st.accel, &hurst = st.hurst, &er = st.er;
+    double &fastG = st.fastG, &slowG = st.slowG, &kaBull = st.kaBull, &kaBear = st.kaBear;
+    bool &bull = st.bull, &bear = st.bear;
+    TaRail &trendA = st.trendA, &trendS = st.trendS;
+    int& biasState = st.biasState;
+    int& eff = st.eff;
+    bool& warming = st.warming;
+    std::array<TaTestLength, 3>& tests = st.tests;
     const double composite = 1.2 + 0.8 + 0.9;
+    const size_t closed = closedCount(series);
 
-    for (size_t y = 0; y < n; ++y) {
+    for (size_t y = start; y < n; ++y) {
         const Bar& b = bars[y];
         const double c = b.close;
         closes[y] = c;
@@ -463,6 +534,7 @@ void TrendArchitectStudy::compute(const BarSeries& series, size_t, StudyOutput& 
                 vol += std::fabs(closes[j] - closes[j - 1]);
             er = vol > 0 ? std::fabs(c - closes[y - 14]) / vol : 0.0;
         }
+        keepCheckpoint(y, closed, run.saved, st);
     }
 
     const size_t y = n - 1;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 namespace quorvane::studies {
 
@@ -56,17 +57,26 @@ double trendFlipScore(const std::deque<int>& grades);
 
 class TrendArchitectStudy final : public Study {
 public:
+    TrendArchitectStudy();
+    ~TrendArchitectStudy() override;
     const char* typeId() const override { return "trendarchitect"; }
     const char* displayName() const override { return "Trend Architect"; }
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override { return panel.valid; }
-    void clearBespokeMembers() override { panel = TrendArchitectPanel{}; }
+    void clearBespokeMembers() override;
     std::vector<InputSpec> inputs() const override;
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
     std::string label() const override { return "Trend Architect"; }
+    // A revised forming bar runs the pass from the last closed bar on, from the state saved
+    // there, while the lookbacks the bar spacing gives stay the same.
+    bool resumable() const override { return true; }
 
     TrendArchitectPanel panel;
+
+private:
+    struct TaRun;
+    std::unique_ptr<TaRun> m_run;
 };
 
 } // namespace quorvane::studies

@@ -26,7 +26,7 @@ class MainShellWindow;
 class OrdersModel;
 class RiskLockout;
 class TradeStore;
-class TradingDatabase;
+class JournalDb;
 
 class TradingDesk : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     static TradingDesk* of(const MainShellWindow& window);
 
     // Tests give their own database and store.
-    TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStore& store);
+    TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& store);
     ~TradingDesk() override;
 
     LiveRoute& route() const { return *route_; }
@@ -52,6 +52,10 @@ public:
     bool liveBrokerRoutingOnline() const;
 
     void setupFixSession(const FixSessionConfig& config, bool autoConnect);
+    // Sends the broker a Logout when the session is up and waits for its answer at most
+    // timeoutMs; true when the session left the logout state in time. Runs on quit.
+    bool logoutForQuit(int timeoutMs);
+    static constexpr int kQuitLogoutMs = 2000;
     // The configuration of "broker.json" in the data folder; auto-connect when it supplied
     // one or QUORVANE_FIX_TEST is 1.
     void setupFixSessionFromFile();

@@ -3,8 +3,8 @@
 #include "trading/fix/FixSession.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -99,7 +99,7 @@ bool runBrokerGateSelfTest(QString* report) {
     TstRiskKeys keep;
     TstChecks c;
     QTemporaryDir dir;
-    TradingDatabase db(dir.path() + QStringLiteral("/trading.sqlite"));
+    JournalDb db(dir.path() + QStringLiteral("/journal.db"));
     TradeStore store(db);
     LiveRoute route(db, store);
     RiskLockout lock;

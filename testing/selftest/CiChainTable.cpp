@@ -136,7 +136,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_PNLSHOT", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_MODIFYTEST", .lines = {{"^modify: PASS ", 17}, {"^QUORVANE_MODIFYTEST: PASS \\(0 failure\\(s\\)\\)$"}}},
     {.name = "QUORVANE_FLATTENTEST", .lines = {{"^flatten: PASS ", 30}, {"^flatten: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
-    {.name = "QUORVANE_JOURNALTEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_JOURNALTEST", .lines = {{"^journal: PASS ", 3}, {"^journal: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
     {.name = "QUORVANE_JOURNALARCHIVETEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_WATCHFOLDER", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_SIGCHECKTEST", .expect = Expect::NotBuilt},

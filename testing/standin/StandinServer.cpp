@@ -1,6 +1,7 @@
 #include "StandinServer.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
+#include "StandinVolatilityIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,18 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
     registerSoundAnswers(*m_http);
+    // The volatility index's public hosts, answered here while the terminal's service is local.
+    m_http->setHandler(QLatin1String(standin::kVixChartPath), [this](const HttpRequestRecord&) {
+        HttpReply reply = HttpReply::json(standin::vixChartJson(wallNowNs() / 1000000000));
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_http->setHandler(QLatin1String(standin::kVixQuotePath), [this](const HttpRequestRecord&) {
+        HttpReply reply = HttpReply::json(standin::vixQuoteCsv(wallNowNs() / 1000000000));
+        reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/csv"));
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
     m_http->setHandler(QStringLiteral("/api/panels/market-status"), [this](const HttpRequestRecord&) {
         HttpReply reply = HttpReply::json(standin::marketStatusJson(wallNowNs() / 1000000));
         reply.delayMs = m_options.latencyMs;

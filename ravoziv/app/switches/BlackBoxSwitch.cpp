@@ -24,7 +24,7 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "trading/TradingDesk.h"
 #include "trading/capture/TradeCapture.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 namespace quorvane::switches {
 
@@ -94,7 +94,7 @@ int runBlackBox(const SelfTestRun& run) {
     trip.account = QStringLiteral("PAPER");
     trip.symbol = QStringLiteral("ESM6");
     trip.direction = 1;
-    trip.maxQty = 2;
+    trip.qtyMax = 2;
     trip.netPnl = 125.0;
     trip.plannedStop = std::numeric_limits<double>::quiet_NaN();
     trip.plannedTarget = std::numeric_limits<double>::quiet_NaN();

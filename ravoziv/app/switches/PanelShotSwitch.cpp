@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/docks/PanelKeyTable.h"
 #include "shell/menus/MenuChrome.h"
 #include "ui/PendingPanelWidget.h"
 
@@ -236,6 +238,34 @@ struct PsRun {
     }
 };
 
+// The key that opens one of the window's own panels, for any name the terminal uses for it:
+// its ledger key, the key its builder is registered under, its other name or its dock's
+// object name. Empty when no panel of the window answers to the name.
+QString psWindowPanelKey(const QString& name) {
+    if (name.isEmpty())
+        return {};
+    for (const KeyedPanel& row : keyedPanels()) {
+        if (!row.hasDock() || !row.key)
+            continue;
+        for (const char* known : {row.key, row.logKey, row.alias, row.objectName})
+            if (known && name == QLatin1String(known))
+                return QLatin1String(row.key);
+    }
+    return {};
+}
+
+// Every key QUORVANE_PANELSHOT_PANEL opens: the catalog's and the window's own panels'.
+QStringList psAllPanelKeys(MainShellWindow& window) {
+    QStringList keys = window.shotPanelKeys();
+    for (const KeyedPanel& row : keyedPanels())
+        if (row.hasDock() && row.key)
+            for (const char* known : {row.key, row.logKey})
+                if (known && !keys.contains(QLatin1String(known)))
+                    keys.append(QLatin1String(known));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 QString psFramePath(const QString& output, int number) {
     const QFileInfo info(output);
     const QString stem = info.suffix().isEmpty() ? output : output.left(output.size() - info.suffix().size() - 1);
@@ -279,6 +309,59 @@ double panelShotNonBackground(const QImage& image) {
     if (cells < 2)
         cells = 1;
     return double(differing) / double(cells);
+}
+
+PanelShotScore panelShotScore(const QImage& image) {
+    PanelShotScore score;
+    if (image.isNull() || image.width() < 4 || image.height() < 4)
+        return score;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // The header strip is left out when the picture is tall enough to have a body below it.
+    const int top = rgb.height() > 4 * kPanelShotHeaderRows ? kPanelShotHeaderRows : 0;
+    QHash<QRgb, int> counts;
+    int samples = 0;
+    for (int y = top; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2) {
+            ++counts[line[x] & 0xffffff];
+            ++samples;
+        }
+    }
+    if (samples == 0)
+        return score;
+    QRgb dominant = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            dominant = it.key();
+        }
+    score.ink = 1.0 - double(most) / double(samples);
+    // Rows that carry ink: more than a frame's edge or a lone grid line crossing them.
+    const int perRow = (rgb.width() + 1) / 2;
+    const int rowFloor = std::max(3, perRow / 100);
+    int first = -1, last = -1;
+    for (int y = top; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        int ink = 0;
+        for (int x = 0; x < rgb.width(); x += 2)
+            ink += (line[x] & 0xffffff) != dominant ? 1 : 0;
+        if (ink >= rowFloor) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    const int bodyHeight = rgb.height() - top;
+    score.band = first < 0 ? 0.0 : double(last - first + 2) / double(bodyHeight);
+    // A few lines of text: a title and an explanation, an empty state or an error.
+    const double messageBand = std::max(0.12, 48.0 / double(bodyHeight));
+    if (score.ink < kPsInkThreshold)
+        score.verdict = PanelShotVerdict::Blank;
+    else if (score.band <= messageBand)
+        score.verdict = PanelShotVerdict::MessageOnly;
+    else
+        score.verdict = PanelShotVerdict::Ok;
+    return score;
 }
 
 int panelShotRehookDelayMs(int64_t settleMs) { return settleMs <= 2000 ? 500 : int(settleMs - 1500); }
@@ -326,7 +409,7 @@ int runPanelShot(const SelfTestRun& run) {
         menus::setUiTheme(*window, true, false);
 
     if (psSet("QUORVANE_PANELSHOT_LIST")) {
-        const QStringList keys = window->shotPanelKeys();
+        const QStringList keys = psAllPanelKeys(*window);
         QFile list(psEnv("QUORVANE_PANELSHOT_LIST"));
         if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
             shotExit(1);
@@ -375,9 +458,26 @@ int runPanelShot(const SelfTestRun& run) {
         trace(QStringLiteral("build-begin"));
         target = window->shotBuildPanel(panelKey, engine);
         trace(QStringLiteral("build-end"));
+        // A key of the window's own panels (the chart's "chartV3", "domV2", ...) opens its
+        // dock as the trader would, and the panel is taken from there.
+        const QString windowKey = target ? QString() : psWindowPanelKey(panelKey);
+        if (!windowKey.isEmpty()) {
+            trace(QStringLiteral("shell-show-begin"));
+            window->resize(1600, 900);
+            window->show();
+            psPump(8);
+            trace(QStringLiteral("shell-show-end"));
+            target = window->shotAddPanel(windowKey);
+        }
     }
-    if (!target)
+    if (!target) {
+        if (!panelKey.isEmpty() && addKey.isEmpty())
+            std::fprintf(stderr,
+                         "panelshot: no panel has the key '%s' — QUORVANE_PANELSHOT_LIST=<file> writes every key, "
+                         "one a line\n",
+                         panelKey.toUtf8().constData());
         shotExit(1);
+    }
     // A placeholder stands where a panel is not built yet: its picture would pass the ink
     // check and tell automation the panel works.
     if (qobject_cast<PendingPanelWidget*>(target)) {
@@ -487,7 +587,7 @@ int runPanelShot(const SelfTestRun& run) {
             if (!image.isNull() && image.width() > 3 &&
                 image.save(psFramePath(output, state->framesSaved + 1), "PNG")) {
                 ++state->framesSaved;
-                state->framesInked += panelShotNonBackground(image) >= kPsInkThreshold ? 1 : 0;
+                state->framesInked += panelShotScore(image).verdict == PanelShotVerdict::Ok ? 1 : 0;
             }
             if (state->framesSaved >= frames) {
                 timer->stop();
@@ -539,14 +639,19 @@ int runPanelShot(const SelfTestRun& run) {
         std::fprintf(stderr, "panelshot: grab returned a null/degenerate image\n");
         shotExit(3);
     }
-    const double nonBackground = panelShotNonBackground(image);
+    const PanelShotScore score = panelShotScore(image);
     const bool saved = image.save(output, "PNG");
-    const bool ok = saved && nonBackground >= kPsInkThreshold;
+    const bool ok = saved && score.verdict == PanelShotVerdict::Ok;
     std::fprintf(stderr, "panelshot: %s %s nonbg=%.4f (%dx%d) -> %s\n", panelKey.toUtf8().constData(),
-                 ok ? "OK" : "FAIL", nonBackground, image.width(), image.height(),
+                 ok ? "OK" : "FAIL", score.ink, image.width(), image.height(),
                  saved ? output.toUtf8().constData() : "SAVE-FAILED");
-    if (nonBackground < kPsInkThreshold)
+    if (score.verdict == PanelShotVerdict::Blank)
         std::fprintf(stderr, "panelshot: image is BLANK (nonbg<2%%)\n");
+    else if (score.verdict == PanelShotVerdict::MessageOnly)
+        std::fprintf(stderr,
+                     "panelshot: the panel shows only a message (an empty or error state), ink in %.0f%% of its "
+                     "height\n",
+                     score.band * 100.0);
     if (frames >= 2)
         std::fprintf(stderr, "panelshot: frames %d/%d saved, %d with ink\n", state->framesSaved, int(frames),
                      state->framesInked);

@@ -1,6 +1,6 @@
-// QUORVANE_PANELSHOT: any catalog panel, a panel opened in the dock layout, the welcome
-// chooser or the whole main window rendered off screen to a PNG, with the share of
-// non-background pixels as the verdict. Its small rules are exposed for the tests.
+// QUORVANE_PANELSHOT: any panel the terminal has a key for, a panel opened in the dock layout,
+// the welcome chooser or the whole main window rendered off screen to a PNG, with a verdict
+// on what the picture shows. Its small rules are exposed for the tests.
 #pragma once
 
 #include <QSize>
@@ -23,6 +23,19 @@ QSize panelShotSize(const QString& text);
 int64_t panelShotNumber(const QString& text, int64_t fallback);
 // The share of even pixels that differ from the pixel at (2, 2); 0 for images under 4 x 4.
 double panelShotNonBackground(const QImage& image);
+
+// The verdict on a picture: judged inside the panel's body (below its header strip, whose
+// colour is not the body's), by the share of the body that is not its dominant colour, and
+// by where that ink lies. A body whose ink fits in a band a few text lines high shows a
+// message (an empty state, an error) and nothing else.
+enum class PanelShotVerdict { Ok, Blank, MessageOnly };
+struct PanelShotScore {
+    double ink = 0.0;  // share of the body's even pixels that are not its dominant colour
+    double band = 0.0; // height of the rows holding ink, as a share of the body's height
+    PanelShotVerdict verdict = PanelShotVerdict::Blank;
+};
+inline constexpr int kPanelShotHeaderRows = 28;
+PanelShotScore panelShotScore(const QImage& image);
 // When the chart hooks are applied a second time after showing.
 int panelShotRehookDelayMs(int64_t settleMs);
 // The frame interval, never below 40 ms.

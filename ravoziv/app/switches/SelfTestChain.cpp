@@ -16,6 +16,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/JournalSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
@@ -99,6 +100,7 @@ constexpr SelfTestSwitch kChain[] = {
     {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
+    {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +69,57 @@ TEST(PanelShotRules, ExitCodes) {
             << c.frames << "/" << c.inked << "/" << c.finalOk;
 }
 
+// The verdict reads the panel's body, not its header strip: a body of one colour with an
+// error line on it is a message, never a panel that works; however a frame edges it.
+TEST(PanelShotRules, TheVerdictReadsTheBodyAndItsDominantColour) {
+    const auto panel = [](const std::function<void(QPainter&)>& body) {
+        QImage image(900, 520, QImage::Format_ARGB32);
+        image.fill(QColor(0x0a, 0x0a, 0x0c));
+        QPainter p(&image);
+        p.fillRect(QRect(0, 0, 900, 26), QColor(0x1c, 0x1c, 0x22)); // the header strip
+        p.setPen(QColor(0xd0, 0xd0, 0xd0));
+        p.drawText(QRect(8, 0, 400, 26), Qt::AlignVCenter, QStringLiteral("POSITIONS"));
+        body(p);
+        return image;
+    };
+    const QImage errorOnly = panel([](QPainter& p) {
+        QFont big = p.font();
+        big.setPixelSize(40);
+        big.setBold(true);
+        p.setFont(big);
+        p.setPen(QColor(0xef, 0x44, 0x44));
+        p.drawText(QRect(0, 230, 900, 56), Qt::AlignCenter, QStringLiteral("FAILED TO LOAD: CONNECTION REFUSED"));
+        p.setPen(QColor(0x1a, 0x1a, 0x1e));
+        p.drawRect(QRect(0, 26, 899, 493)); // a frame round the body
+    });
+    const QImage emptyState = panel([](QPainter& p) {
+        p.setPen(QColor(0x70, 0x77, 0x80));
+        p.drawText(QRect(0, 250, 900, 20), Qt::AlignCenter, QStringLiteral("No open positions"));
+    });
+    const QImage blank = panel([](QPainter&) {});
+    const QImage rows = panel([](QPainter& p) {
+        p.setPen(QColor(0xd0, 0xd0, 0xd0));
+        for (int y = 40; y < 500; y += 22)
+            p.drawText(QRect(8, y, 880, 20), Qt::AlignVCenter,
+                       QStringLiteral("ES   2   5012.25   5013.50   +125.00   +0.24%   filled 10:42:07"));
+    });
+    EXPECT_GT(panelShotNonBackground(errorOnly), 0.9) << "the old measure took the header's colour as background";
+    const struct {
+        const char* what;
+        const QImage& image;
+        PanelShotVerdict verdict;
+    } cases[] = {{"error only", errorOnly, PanelShotVerdict::MessageOnly},
+                 {"empty state", emptyState, PanelShotVerdict::Blank},
+                 {"blank body", blank, PanelShotVerdict::Blank},
+                 {"rows of data", rows, PanelShotVerdict::Ok}};
+    for (const auto& c : cases) {
+        const PanelShotScore score = panelShotScore(c.image);
+        EXPECT_EQ(int(score.verdict), int(c.verdict)) << c.what << " ink=" << score.ink << " band=" << score.band;
+    }
+    EXPECT_GT(panelShotScore(errorOnly).ink, 0.02) << "enough ink to pass a share test alone";
+    EXPECT_EQ(int(panelShotScore(QImage()).verdict), int(PanelShotVerdict::Blank));
+}
+
 TEST(PanelShotRules, NonBackgroundShare) {
     QImage blank(100, 60, QImage::Format_ARGB32);
     blank.fill(Qt::black);
@@ -106,7 +160,23 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
          1,
          "panelshot: jolts not built (placeholder panel)",
          false},
-        {"an unknown key", {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("noSuchPanel")}}, 1, nullptr, false},
+        {"an unknown key",
+         {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("noSuchPanel")}},
+         1,
+         "panelshot: no panel has the key 'noSuchPanel' — QUORVANE_PANELSHOT_LIST=<file> writes every key",
+         false},
+        // The chart's own key opens the chart, as its slot name does; with no market data
+        // behind it the picture is judged honestly, and the run fails on it.
+        {"the chart by its own key",
+         {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("chartV3")}},
+         1,
+         "panelshot: chartV3 FAIL nonbg=",
+         true},
+        {"the ladder by its dock's name",
+         {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("dom-v2-panel")}},
+         1,
+         "panelshot: dom-v2-panel FAIL nonbg=",
+         true},
         {"the welcome chooser before onboarding exists",
          {{"QUORVANE_PANELSHOT_WELCOME", QStringLiteral("1")}},
          1,
@@ -143,9 +213,9 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
                                                                     << result.standardError.constData();
         EXPECT_EQ(QFile::exists(out), c.imageWritten) << c.what;
         EXPECT_EQ(Sandbox::readFile(userSettings), userBytes) << c.what;
-        if (c.imageWritten) {
+        if (c.imageWritten && c.exitCode == 0) {
             const QImage image(out);
-            EXPECT_GE(panelShotNonBackground(image), 0.02) << c.what;
+            EXPECT_EQ(int(panelShotScore(image).verdict), int(PanelShotVerdict::Ok)) << c.what;
         }
     }
 }
@@ -174,11 +244,14 @@ TEST(PanelShotProcess, TheKeyListIsWrittenSortedAndNothingIsRendered) {
     const QByteArray bytes = Sandbox::readFile(list);
     ASSERT_TRUE(bytes.endsWith('\n'));
     const QStringList keys = QString::fromUtf8(bytes.chopped(1)).split(QLatin1Char('\n'));
-    EXPECT_EQ(keys.size(), 248);
     QStringList sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(keys, sorted) << "sorted case-sensitively";
-    EXPECT_TRUE(keys.contains(QStringLiteral("jolts")));
+    EXPECT_EQ(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size()) << "each key once";
+    // The catalog's keys and every key of the window's own panels: whatever is listed opens.
+    for (const char* key : {"jolts", "chartV3", "chartCanvas", "domV2", "journal"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    EXPECT_GT(keys.size(), 248);
 
     // A list path that cannot be written fails the run.
     QProcessEnvironment bad = env;

@@ -1161,6 +1161,13 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
 
 TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemOnce) {
     auto chart = chartOn();
+    // Whole-pixel slots: the candles under the drawings then move by whole pixels too, so the
+    // drag's frames and the view at rest round them alike and only the drawings are compared.
+    Viewport& vp = chart->viewportForTest();
+    vp.barWidth = 7.0f;
+    vp.visibleBars = 118;
+    vp.first = 82;
+    chart->repaint();
     const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
     ChartDrawingAccess::lockRange(*chart, lo, hi);
     const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };

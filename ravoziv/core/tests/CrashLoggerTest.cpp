@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
 #include "core/CrashLogger.h"
+#include "core/ThreadSignalStack.h"
 #include "core/CrashReportImport.h"
 #include "core/Logging.h"
 
@@ -188,4 +191,38 @@ TEST(FatalSignalReport, ACleanExitLeavesNoReportAndTheLoggersOwnCrashesNoSecondO
         EXPECT_TRUE(reports.entryList(QDir::Files | QDir::Hidden).isEmpty())
             << mode << ": " << reports.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// Crashes that happen inside a library or on a thread of its own still leave the report: a
+// bad access inside Qt, and a stack run out on the main thread and on a worker thread (which
+// had no alternate stack of its own, so the kernel ended the process before any handler ran).
+TEST(FatalSignalReport, CrashesInALibraryOrOnAnotherThreadLeaveTheReportToo) {
+    for (const char* mode : {"library-segv", "thread-segv", "overflow", "thread-overflow"}) {
+        SCOPED_TRACE(mode);
+        Sandbox sandbox;
+        const ChildRun run = runChild(sandbox, mode);
+        EXPECT_TRUE(run.status == QProcess::CrashExit || run.exitCode != 0);
+        const QDir reports(quorvane::platformCrashReportDir());
+        EXPECT_EQ(reports.entryList({QStringLiteral("quorvane-ravoziv-*.ips")}, QDir::Files).size(), 1)
+            << reports.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(quorvane::importPlatformCrashReports(), 1);
+        const QStringList crashes =
+            QDir(quorvane::crashLogDir()).entryList({QStringLiteral("crash-*.log")}, QDir::Files);
+        ASSERT_EQ(crashes.size(), 1);
+        const QByteArray text = Sandbox::readFile(quorvane::crashLogDir() + QLatin1Char('/') + crashes.first());
+        EXPECT_TRUE(lines(text).value(2).startsWith("reason: EXC_BAD_ACCESS (SIGSEGV)")) << text.constData();
+    }
+}
+
+TEST(ThreadSignalStack, EveryThreadStartedAfterTheInstallHasOne) {
+    quorvane::giveEveryThreadASignalStack();
+    EXPECT_TRUE(quorvane::threadHasSignalStack());
+    bool fromStd = false, qt = false;
+    std::thread([&] { fromStd = quorvane::threadHasSignalStack(); }).join();
+    QThread* worker = QThread::create([&] { qt = quorvane::threadHasSignalStack(); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(fromStd);
+    EXPECT_TRUE(qt);
 }

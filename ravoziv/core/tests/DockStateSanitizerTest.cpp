@@ -157,5 +157,89 @@ TEST(DockStateSanitizer, RenamingADockInsideAState) {
     EXPECT_EQ(renameDockWidgetInState(state, QString(), QStringLiteral("y"), &changed), state);
 }
 
+// The sizes of the first splitter of a state, as the docking library would read them.
+QString firstSizes(const QByteArray& blob) {
+    const QByteArray xml = blob.startsWith("<?xml") ? blob : qUncompress(blob);
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Sizes"))
+            return r.readElementText().trimmed();
+    return {};
+}
+
+QByteArray twoAreasSized(const char* sizes) {
+    return doc((QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"2\">"
+                           "<Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area>"
+                           "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area><Sizes>") +
+                sizes + "</Sizes></Splitter></Container>")
+                   .constData(),
+               1);
+}
+
+// Entries the docking library would crash on (negative, huge) or read for ever (no whole
+// number) are replaced before it sees them; the others keep their values.
+TEST(DockStateSizes, EveryEntryIsAWholeNumberWithinTheBound) {
+    struct Row {
+        const char* sizes;
+        const char* expected;
+        int repaired;
+    };
+    const Row rows[] = {
+        {"900 500 ", "900 500", 0},         {"-1 500 ", "500 500", 1},
+        {"-2147483648 500 ", "500 500", 1}, {"2000000000 500 ", "500 500", 1},
+        {"nan 500 ", "500 500", 1},         {"inf 600 ", "600 600", 1},
+        {"1.5 600 ", "600 600", 1},         {"1e9 600 ", "600 600", 1},
+        {"nan -inf ", "100 100", 2},        {"0 837 ", "0 837", 0},
+        {"40000 500 ", "40000 500", 0},     {"40001 500 ", "500 500", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sizes);
+        const QByteArray in = twoAreasSized(row.sizes);
+        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
+            DockStateSizesCheck check;
+            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+            EXPECT_TRUE(check.readable);
+            EXPECT_EQ(check.repaired, row.repaired);
+            EXPECT_EQ(check.entries, 2);
+            EXPECT_EQ(firstSizes(out), QString::fromLatin1(row.expected));
+            EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
+            EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
+            if (row.repaired == 0)
+                EXPECT_EQ(out, blob) << "a sound state comes back byte for byte";
+            DockStateSizesCheck again;
+            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+            EXPECT_EQ(again.repaired, 0);
+        }
+    }
+}
+
+// What cannot be read to its end is not handed on at all.
+TEST(DockStateSizes, UnreadableOrTooDeepStatesGiveNothing) {
+    QByteArray deep = "<?xml version=\"1.0\"?><QtAdvancedDockingSystem Containers=\"1\"><Container>";
+    for (int i = 0; i < kMaxDockStateSplitterDepth + 1; ++i)
+        deep += "<Splitter Orientation=\"|\" Count=\"1\">";
+    deep += "<Area Tabs=\"1\"><Widget Name=\"a\"/></Area>";
+    for (int i = 0; i < kMaxDockStateSplitterDepth + 1; ++i)
+        deep += "<Sizes>10 </Sizes></Splitter>";
+    deep += "</Container></QtAdvancedDockingSystem>";
+    QByteArray lying = qCompress(twoAreasSized("900 500 "));
+    lying.chop(6);
+    const QByteArray cases[] = {
+        deep,
+        twoAreasSized("900 500 ").left(120),
+        QByteArray("<?xml version=\"1.0\"?><Other/>"),
+        QByteArray("not a state at all"),
+        lying,
+    };
+    for (const QByteArray& blob : cases) {
+        DockStateSizesCheck check;
+        EXPECT_TRUE(repairDockStateSizes(blob, 40000, &check).isEmpty()) << blob.left(60).constData();
+        EXPECT_FALSE(check.readable);
+    }
+    DockStateSizesCheck check;
+    EXPECT_FALSE(repairDockStateSizes(twoAreasSized("1 2 "), 40000, &check).isEmpty());
+    EXPECT_EQ(check.depth, 1);
+}
+
 } // namespace
 } // namespace quorvane

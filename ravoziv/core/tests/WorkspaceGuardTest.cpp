@@ -4,6 +4,7 @@
 
 #include "Sandbox.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -107,6 +108,110 @@ TEST(WorkspaceGuard, BackupsComeBackAndAClearedGuardNeverResurrectsTheResetDesk)
     workspace::clearGuard(s);
     s.setValue(QStringLiteral("shell/wsWriteGen"), 1);
     EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::ResetToDefault);
+}
+
+// The keys a commit writes, as a real desk holds them.
+QMap<QString, QVariant> fullDesk(const char* symbol, const QByteArray& dock) {
+    return {{QStringLiteral("shell/workspaceVersion"), 3},
+            {QStringLiteral("shell/mainGeometry"), QByteArray("\x01\xd9\xd0\xcb\x00\x03", 6)},
+            {QStringLiteral("shell/mainState"), QByteArray("\x00\x00\x00\xff", 4)},
+            {QStringLiteral("shell/dockState"), dock},
+            {QStringLiteral("shell/floatScreens"), QStringLiteral("[]")},
+            {QStringLiteral("workspace/open_panels"), QStringList{QStringLiteral("journal"), QStringLiteral("domV2")}},
+            {QStringLiteral("workspace/open_panels_visible"), QStringList{QStringLiteral("domV2")}},
+            {QStringLiteral("workspace/extra_panels"), QStringLiteral("[]")},
+            {QStringLiteral("workspace/bus_symbol"), QLatin1String(symbol)}};
+}
+
+void commitDesk(QSettings& s, const QMap<QString, QVariant>& desk) {
+    workspace::commitAtomic(s, desk, workspace::serializeMap(desk));
+}
+
+// A settings file cut short (a crash while the system wrote it, a full disk) loses the desk
+// its last commit wrote, guard and all. The second copy beside it brings that desk back; a
+// copy that is stale, damaged or forgotten never overrides the store.
+TEST(WorkspaceGuard, ASettingsFileCutShortComesBackFromTheSecondCopy) {
+    const QMap<QString, QVariant> older = fullDesk("ES", QByteArray("older\0dock", 10));
+    const QMap<QString, QVariant> latest = fullDesk("NQ", QByteArray(3000, 'L'));
+    GuardStore g;
+    QByteArray whole;
+    QByteArray olderCopy;
+    {
+        QSettings s = g.open();
+        s.setValue(QStringLiteral("ui/minimal_mode"), true);
+        commitDesk(s, older);
+        olderCopy = testkit::Sandbox::readFile(workspace::secondCopyPath(s));
+        commitDesk(s, latest);
+        s.sync();
+        EXPECT_EQ(workspace::secondCopyPath(s), g.path + QStringLiteral(".committed"));
+    }
+    whole = testkit::Sandbox::readFile(g.path);
+    ASSERT_GT(whole.size(), 3000);
+    const auto cutTo = [&](qsizetype size) {
+        QFile f(g.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(size));
+    };
+    for (const qsizetype size : {qsizetype(0), whole.size() / 4, whole.size() / 2, whole.size() - 40}) {
+        SCOPED_TRACE(size);
+        cutTo(size);
+        QSettings s = g.open();
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::RecoveredFromCopy);
+        for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+            EXPECT_EQ(s.value(it.key()).toString() + s.value(it.key()).toByteArray().toHex(),
+                      it.value().toString() + it.value().toByteArray().toHex())
+                << it.key().toStdString();
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "a second heal finds nothing to do";
+    }
+
+    // A whole store is left alone, and so is one newer than its copy (the copy's write failed).
+    {
+        QFile f(g.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole);
+    }
+    {
+        QSettings s = g.open();
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+    }
+    {
+        QFile copy(g.path + QStringLiteral(".committed"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write(olderCopy);
+    }
+    {
+        QSettings s = g.open();
+        s.setValue(QStringLiteral("workspace/open_panels_visible"), QStringList{QStringLiteral("journal")});
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "the store is newer than its copy";
+        EXPECT_EQ(s.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("NQ"));
+    }
+
+    // A damaged copy is no copy: a cut store then heals as it would without one.
+    {
+        QFile copy(g.path + QStringLiteral(".committed"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.seek(copy.size() - 5);
+        copy.write("XXXXX");
+    }
+    cutTo(0);
+    {
+        QSettings s = g.open();
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+        EXPECT_FALSE(s.contains(QStringLiteral("shell/dockState")));
+    }
+
+    // What the trader reset, or a crash loop dropped, stays gone.
+    {
+        QSettings s = g.open();
+        commitDesk(s, latest);
+        workspace::clearGuard(s);
+        EXPECT_FALSE(QFile::exists(workspace::secondCopyPath(s)));
+        commitDesk(s, latest);
+        s.remove(QStringLiteral("shell/dockState"));
+        workspace::forgetSecondCopy(s);
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
+        EXPECT_FALSE(s.contains(QStringLiteral("shell/dockState")));
+    }
 }
 
 // A store with every kind of value the desk keeps, plus the machine-bound keys.

@@ -180,6 +180,40 @@ TEST(QvCodec, HotkeyAndFontEncodingsAreBoundedLikeEveryOtherValue) {
     }
 }
 
+// A font whose list of families is empty: Qt reads it, but writing it back reads the first
+// family of the empty list (a null access). The import check and the encoder agree that a
+// font value carries at least one family: the check refuses this one, and a font without a
+// family list that reached memory another way still encodes, with its family as the list.
+TEST(QvCodec, AFontWithoutFamiliesIsRefusedAndNeverCrashesTheEncoder) {
+    QByteArray stream;
+    {
+        QDataStream o(&stream, QIODevice::WriteOnly);
+        o.setVersion(20);
+        o << quint32(QMetaType::QFont) << quint8(0);
+        o << QStringLiteral("B612 Mono") << QString() << 11.0 << qint32(-1);
+        o.writeRawData(QByteArray(19, '\0').constData(), 19);
+        o << quint32(0); // no families
+    }
+    const QString found = QStringLiteral("qv:") + QString::fromLatin1(stream.toBase64());
+    bool ok = true;
+    EXPECT_FALSE(workspace::decodeVariant(found, &ok).isValid());
+    EXPECT_FALSE(ok);
+
+    // The same bytes as Qt itself reads them: the encoder must not trip over the value.
+    QDataStream in(stream);
+    in.setVersion(20);
+    QVariant read;
+    in >> read;
+    ASSERT_EQ(read.typeId(), QMetaType::QFont);
+    ASSERT_TRUE(read.value<QFont>().families().isEmpty());
+    const QString text = workspace::encodeVariant(read);
+    const QVariant back = workspace::decodeVariant(text, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.value<QFont>().families().size(), 1);
+    EXPECT_EQ(back.value<QFont>().pointSizeF(), 11.0);
+    EXPECT_EQ(workspace::encodeVariant(back), text) << "stable from then on";
+}
+
 TEST(WorkspaceValues, SnapshotBytesDecideWhetherTheWorkspaceChanged) {
     QMap<QString, QVariant> a{{QStringLiteral("shell/dockState"), QByteArray("xyz")},
                               {QStringLiteral("ui/minimal_mode"), true}};

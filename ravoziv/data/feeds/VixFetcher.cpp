@@ -2,6 +2,7 @@
 #include "data/feeds/VixFetcher.h"
 
 #include "core/Logging.h"
+#include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QDateTime>
@@ -29,9 +30,10 @@ QString VixFetcher::defaultFallbackHost() { return QStringLiteral("https://stooq
 
 namespace {
 
-QString vixHost(const char* key, const QString& fallback) {
+// A configured address wins; otherwise the public host, or the local service in its place.
+QString vixHost(const char* key, const QString& builtIn) {
     const QString v = QSettings().value(QLatin1String(key)).toString().trimmed();
-    return v.isEmpty() ? fallback : v;
+    return v.isEmpty() ? defaultFeedHost(builtIn) : v;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Keeps the volatility index current: polls a public chart endpoint every 30 s, falls back to
 // a public quote CSV when that fails or has no price, and hands each reading to the engine as
-// two daily bars under "VIX". No service backend and no credential are involved.
+// two daily bars under "VIX". No credential is involved; while the service backend is a
+// loopback one (the local stand-in), that service answers in place of both public hosts.
 #pragma once
 
 #include <QObject>
@@ -22,7 +23,7 @@ public:
     static constexpr int kTransferTimeoutMs = 9000;
 
     // Settings keys of the two source addresses (scheme and host, no path), so a deployment
-    // or a test can point them elsewhere.
+    // or a test can point them elsewhere; unset, the defaults follow defaultFeedHost.
     static const char* const kPrimaryHostKey;
     static const char* const kFallbackHostKey;
     static QString defaultPrimaryHost();

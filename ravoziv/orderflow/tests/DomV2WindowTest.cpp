@@ -6,11 +6,15 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
 #include <memory>
+
+#include <DockManager.h>
+#include <DockWidget.h>
 
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -336,8 +340,11 @@ TEST_F(DomLadderTest, RowGeometryFollowsTheSceneHeight) {
         float rowHeight;
         float rowsTop;
     };
-    // The order strip takes 24 pixels: a 524-pixel widget has a 500-pixel scene.
-    const Case cases[] = {{524, 60, 6, 53}, {1024, 64, 14, 35}};
+    // The order strip takes 24 pixels: a 524-pixel widget has a 500-pixel scene. Rows never
+    // shrink below the height that carries their text: a short ladder shows fewer of them, and
+    // one too short for even two readable rows takes no clicks on them.
+    const Case cases[] = {{524, 40, 10, 33},  {540, 42, 10, 31},   {624, 50, 10, 33}, {710, 60, 10, 26},
+                          {1024, 64, 14, 35}, {2924, 200, 14, 33}, {130, 2, 10, 26},  {120, 2, 5, 26}};
     for (const Case& c : cases) {
         DomV2Window dom(nullptr, nullptr);
         dom.setMinimumSize(100, 100);
@@ -349,7 +356,92 @@ TEST_F(DomLadderTest, RowGeometryFollowsTheSceneHeight) {
         EXPECT_EQ(dom.rowCount(), c.rowCount) << c.height;
         EXPECT_EQ(dom.rowHeight(), c.rowHeight) << c.height;
         EXPECT_EQ(dom.rowsTop(), c.rowsTop) << c.height;
+        const double midRow = dom.rowsTop() + dom.rowHeight() * (dom.rowCount() / 2 + 0.5);
+        EXPECT_EQ(dom.rowAtY(midRow) >= 0, c.rowHeight >= 10) << c.height;
     }
+}
+
+// Another dock opening under the ladder halves its height: the rows keep their prices and
+// sizes, fewer of them around the same centred price, instead of turning into bars alone.
+TEST_F(DomLadderTest, LadderHalvedByAnotherDockStillPrintsPricesAndSizes) {
+    QMainWindow window;
+    window.resize(900, 1180);
+    auto* manager = new ads::CDockManager(&window);
+    auto* dock = new ads::CDockWidget(QStringLiteral("DOM"));
+    DomV2Window* dom = new DomV2Window(nullptr, nullptr);
+    dock->setWidget(dom);
+    manager->addDockWidget(ads::CenterDockWidgetArea, dock);
+    window.show();
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(dom->resizeSettled());
+    dom->ingestDepthSnapshot("ES", esBook());
+    ASSERT_TRUE(dom->renderRasterFrame());
+    const int tallHeight = dom->height();
+    ASSERT_GE(tallHeight, 1000);
+    const double centre = dom->centerPrice();
+
+    auto* other = new ads::CDockWidget(QStringLiteral("Time & Sales"));
+    auto* body = new QWidget;
+    body->setMinimumHeight(tallHeight / 2 - 40);
+    other->setWidget(body);
+    manager->addDockWidget(ads::BottomDockWidgetArea, other);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(dom->height() <= tallHeight * 6 / 10 && dom->resizeSettled());
+    ASSERT_TRUE(dom->renderRasterFrame());
+    EXPECT_GE(dom->rowHeight(), 10.0f);
+    EXPECT_LT(dom->rowCount(), 60);
+    EXPECT_EQ(dom->centerPrice(), centre);
+
+    const QImage& img = dom->rasterImage();
+    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF ask = dom->hitRect(DomV2Window::Hit::AskColumn);
+    const auto rowTop = [&](double price) {
+        for (size_t i = 0; i < dom->rows().size(); ++i)
+            if (std::abs(dom->rows()[i].price - price) < 1e-9)
+                return int(dom->rowsTop() + double(i) * dom->rowHeight());
+        return -1;
+    };
+    // Pixels of a box that stand out from its most common colour: the glyphs of its text.
+    const auto inked = [&](double left, double right, int top) {
+        QHash<QRgb, int> seen;
+        for (int y = top; y < top + int(dom->rowHeight()); ++y)
+            for (int x = int(left); x < int(right); ++x)
+                ++seen[img.pixel(x, y)];
+        QRgb ground = 0;
+        int most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), ground = it.key();
+        int ink = 0;
+        for (int y = top; y < top + int(dom->rowHeight()); ++y)
+            for (int x = int(left); x < int(right); ++x) {
+                const QRgb c = img.pixel(x, y);
+                ink += std::abs(qGray(c) - qGray(ground)) > 60 ? 1 : 0;
+            }
+        return ink;
+    };
+    for (double price : {5000.00, 4999.75, 5000.25, 5001.00}) {
+        const int top = rowTop(price);
+        ASSERT_GE(top, 0) << price;
+        EXPECT_GE(inked(bid.right(), ask.left(), top), 8) << "the price " << price << " is written";
+    }
+    // The book's sizes are written on their bars: 10 at 5000.00 on the bid, 30 at 5000.25 on
+    // the ask, in white over the blue and red.
+    const auto whiteInk = [&](double left, double right, int top) {
+        int n = 0;
+        for (int y = top; y < top + int(dom->rowHeight()); ++y)
+            for (int x = int(left); x < int(right); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += std::min({qRed(c), qGreen(c), qBlue(c)}) > 170 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GE(whiteInk(bid.left(), bid.right(), rowTop(5000.00)), 6);
+    EXPECT_GE(whiteInk(ask.left(), ask.right(), rowTop(5000.25)), 6);
+    // A click on a row still lands on its price.
+    const int clicked = dom->rowAtY(rowTop(4999.75) + dom->rowHeight() / 2);
+    ASSERT_GE(clicked, 0);
+    EXPECT_EQ(dom->rows()[size_t(clicked)].price, 4999.75);
 }
 
 TEST_F(DomLadderTest, HeaderReportsTheChipsItDrewAsClickTargets) {
@@ -435,9 +527,10 @@ TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
 }
 
 TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
-    showSized();
+    showSized(800, 710);
     ladder->ingestDepthSnapshot("ES", esBook());
     ladder->renderRasterFrame();
+    ASSERT_EQ(ladder->rowCount(), 60);
     fixedNowMsRef() = kT0 + 1000;
     ladder->frameTick();
     EXPECT_EQ(ladder->lastFrameTickMs(), 0) << "the first book repaints at once; the timer has nothing to do";

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
+#include "ui/PlatformCompositing.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/PaletteItemDelegate.h"
@@ -42,6 +43,10 @@ CommandPalette::CommandPalette(QWidget* parent) : QDialog(parent) {
     setFixedWidth(kWidth);
     setMaximumHeight(kMaxHeight);
     setStyleSheet(QString::fromLatin1(kStyle));
+    // The background it fills where no compositor shows what lies behind: the sheet's colour.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, QColor(0x0a, 0x0a, 0x0c));
+    setPalette(own);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -82,6 +87,9 @@ void CommandPalette::showAndFocus() {
         const QRect area = parentWidget()->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + 80);
     }
+    // Without a compositor a translucent top-level shows black wherever it leaves a pixel
+    // unpainted: the palette then paints its own opaque background first.
+    m_drawnOpaque = makeOpaqueUnlessComposited(this);
     show();
     m_edit->setFocus();
     if (m_list->count() > 0)

@@ -39,6 +39,8 @@ public:
 
     QLineEdit* queryEdit() const { return m_edit; }
     QListWidget* listWidget() const { return m_list; }
+    // Whether the last opening painted an opaque background because nothing composites.
+    bool drawnOpaque() const { return m_drawnOpaque; }
 
     static void addHeader(QListWidget* list, const QString& text);
     static void addCommandRow(QListWidget* list, const Command& command, const QList<int>& spans,
@@ -58,6 +60,7 @@ private:
 
     QLineEdit* m_edit = nullptr;
     QListWidget* m_list = nullptr;
+    bool m_drawnOpaque = false;
     QPointer<SymbolBus> m_symbolBus;
     QHash<QString, QString> m_overrides;
 };

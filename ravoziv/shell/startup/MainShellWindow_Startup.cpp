@@ -39,6 +39,7 @@ int msTornHeal(const MainShellWindow& w) {
         return 0;
     switch (session->healOutcome) {
     case workspace::HealOutcome::Healed:
+    case workspace::HealOutcome::RecoveredFromCopy:
         return 1;
     case workspace::HealOutcome::ResetToDefault:
         return 2;

@@ -27,6 +27,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/ConnectionStatusBar.h"
+#include "shell/StatusMessageBar.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 #include "shell/MainShellWindow.h"
@@ -46,12 +47,17 @@ QRgb lampPixel(QFrame* lamp) { return lamp->grab().toImage().pixel(4, 4) & 0xfff
 // One word per status-bar widget, left to right as shown.
 QStringList statusBarWords(QStatusBar* bar) {
     QList<QWidget*> widgets;
-    for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    QList<QWidget*> items = bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (QWidget* lead = bar->findChild<QWidget*>(QStringLiteral("statusLead"), Qt::FindDirectChildrenOnly))
+        items += lead->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : items)
         if (w->isVisible() &&
             (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<TurretStrip*>(w) ||
              qobject_cast<ConnectionStatusBar*>(w) || (qobject_cast<QFrame*>(w) && w->size() == QSize(8, 8))))
             widgets.append(w);
-    std::sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::sort(widgets.begin(), widgets.end(), [bar](QWidget* a, QWidget* b) {
+        return a->mapTo(bar, QPoint(0, 0)).x() < b->mapTo(bar, QPoint(0, 0)).x();
+    });
     QStringList words;
     for (QWidget* w : widgets) {
         if (qobject_cast<TurretStrip*>(w))
@@ -92,6 +98,70 @@ TEST_F(MainShellWindowStatusBarTest, WidgetsStandInOrder) {
                                "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",   "Pos 0",   "OPEN $0",
                                "DAY $0",          "DD $0"};
     EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
+// A long message in a narrow window, also one shown before the window was (as start-up
+// messages are): the FEED, OPT, ROUTE and ENGINE lamps stay visible and untouched, the
+// message is elided into the room between them and the readouts, and nothing else moves.
+TEST_F(MainShellWindowStatusBarTest, AMessageIsElidedAndNeverCoversTheLamps) {
+    applyDarkTheme(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    const QString message =
+        QStringLiteral("Workspace imported from /home/trader/Documents/desks/the-very-long-name-of-a-desk-file.json "
+                       "(412 settings) — panel layouts with damaged splitter sizes were repaired");
+    for (const bool beforeShow : {false, true}) {
+        SCOPED_TRACE(beforeShow ? "shown before the window" : "shown on a visible window");
+        MainShellWindow window(&engine, &dispatcher, nullptr, true);
+        window.resize(400, 500); // as narrow as the bar lets it be
+        if (!beforeShow)
+            window.show();
+        QStatusBar* bar = window.statusBar();
+        QTest::qWait(50);
+        bar->showMessage(message);
+        window.show();
+        QTest::qWait(50);
+        const auto places = [bar] {
+            QList<QRect> out;
+            for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    out << w->geometry();
+            return out;
+        };
+        const QImage busy = bar->grab().toImage();
+        const QList<QRect> busyPlaces = places();
+        const QList<QWidget*> lamps{window.feedLed(), window.engineLed()};
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (QStringList{"FEED", "OPT", "ROUTE", "ENGINE"}.contains(l->text()))
+                EXPECT_TRUE(l->isVisible()) << l->text().toStdString();
+        for (QWidget* lamp : lamps)
+            ASSERT_TRUE(lamp->isVisible());
+        auto* shown = bar->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->message(), message);
+        EXPECT_TRUE(shown->shownText().endsWith(QChar(0x2026))) << shown->shownText().toStdString();
+        const QRect messageRect(shown->mapTo(bar, QPoint(0, 0)), shown->size());
+        bar->clearMessage();
+        QTest::qWait(50);
+        const QImage quiet = bar->grab().toImage();
+        // The chips' pixels are the same with and without the message, and the message's
+        // place lies right of them.
+        QWidget* engineLabel = nullptr;
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (l->text().startsWith(QLatin1String("ENGINE")))
+                engineLabel = l;
+        ASSERT_NE(engineLabel, nullptr);
+        const QRect chips(window.feedLed()->mapTo(bar, QPoint(0, 0)),
+                          engineLabel->mapTo(bar, QPoint(engineLabel->width(), bar->height() - 1)));
+        EXPECT_LE(chips.right(), messageRect.left());
+        int differing = 0;
+        for (int y = chips.top(); y <= chips.bottom() && y < quiet.height(); ++y)
+            for (int x = chips.left(); x <= chips.right() && x < quiet.width(); ++x)
+                differing += quiet.pixel(x, y) != busy.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "the message drew over the lamps";
+        // Nothing in the bar moves for the message.
+        EXPECT_EQ(places(), busyPlaces);
+        // And the message's place does hold its text.
+        EXPECT_NE(quiet.copy(messageRect), busy.copy(messageRect));
+    }
 }
 
 TEST_F(MainShellWindowStatusBarTest, LampsTakeTheColourOfTheirState) {

@@ -20,6 +20,7 @@
 #include "shell/ToastManager.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelKeyTable.h"
+#include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/LayoutMenus.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -164,8 +165,9 @@ bool loadLayout(MainShellWindow& window, const QString& name) {
     for (const QString& key : store.value(QStringLiteral("openPanels")).toStringList())
         window.dispatchOpenPanel(key);
 
-    QByteArray state = sanitizeDockStateBlob(store.value(QStringLiteral("dockState")).toByteArray());
-    state = classicChartSlotToV3(state);
+    const PreparedDockState prepared =
+        prepareDockState(store.value(QStringLiteral("dockState")).toByteArray(), QStringLiteral("loadLayout"));
+    const QByteArray state = classicChartSlotToV3(prepared.state);
     window.ensureKitchenSinkDockForState(state);
     if (!state.isEmpty() && manager)
         manager->restoreState(state, 0);

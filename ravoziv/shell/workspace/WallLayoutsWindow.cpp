@@ -16,6 +16,7 @@
 #include "shell/ToastManager.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/commands/WallLayoutManager.h"
+#include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/LayoutMenus.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "voice/SoundEngine.h"
@@ -38,20 +39,18 @@ bool wlRestoreDockState(MainShellWindow& w, const QByteArray& bytes) {
     ads::CDockManager* manager = w.dockManager();
     if (!manager || bytes.isEmpty())
         return false;
-    const QByteArray state = classicChartSlotToV3(bytes);
+    // A wall layout is stored as the dock manager gave it; it is repaired and checked like
+    // any other state before the library reads it.
+    const PreparedDockState prepared = prepareDockState(bytes, QStringLiteral("wall layout"));
+    if (prepared.refused) {
+        wlStatus(w, tr_("The wall layout was not applied: %1.").arg(prepared.reason), 8000);
+        return false;
+    }
+    const QByteArray state = classicChartSlotToV3(prepared.state);
     w.ensureKitchenSinkDockForState(state);
     const bool updates = w.updatesEnabled();
     w.setUpdatesEnabled(false);
-    QList<QPair<QPointer<ads::CDockWidget>, QPointer<QWidget>>> bodies;
-    if (!qEnvironmentVariableIsSet("QUORVANE_RESTORE_CLASSIC"))
-        for (ads::CDockWidget* d : manager->dockWidgetsMap())
-            if (d)
-                if (QWidget* body = d->takeWidget())
-                    bodies.append({d, body});
-    const bool ok = manager->restoreState(state, 0);
-    for (const auto& [dock, body] : bodies)
-        if (dock && body)
-            dock->setWidget(body, ads::CDockWidget::AutoScrollArea);
+    const bool ok = restoreDockState(*manager, state, !qEnvironmentVariableIsSet("QUORVANE_RESTORE_CLASSIC"));
     w.setUpdatesEnabled(updates);
     return ok;
 }

@@ -18,7 +18,7 @@ namespace quorvane {
 namespace {
 
 void wrHealToast(workspace::HealOutcome outcome) {
-    if (outcome == workspace::HealOutcome::Healed)
+    if (outcome == workspace::HealOutcome::Healed || outcome == workspace::HealOutcome::RecoveredFromCopy)
         ToastManager::instance().push(ToastManager::Info, tr_("Workspace recovered"),
                                       tr_("The last exit was interrupted, so I restored your previous saved layout."));
     else if (outcome == workspace::HealOutcome::ResetToDefault)
@@ -43,6 +43,9 @@ void registerWorkspace(AppCore& core) {
         else if (outcome == workspace::HealOutcome::ResetToDefault)
             logFormatted(LogLevel::Warn,
                          "workspace: torn write with no recoverable snapshot — reset to the default layout");
+        else if (outcome == workspace::HealOutcome::RecoveredFromCopy)
+            logFormatted(LogLevel::Warn, "workspace: the settings file lost part of the saved desk (cut short?) — "
+                                         "restored it from the second copy");
     });
     t.construction.fill(ConstructionStep::HookQuitWorkspaceWrite, [](W& w) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w,
@@ -64,13 +67,21 @@ void registerWorkspace(AppCore& core) {
             });
         }
     });
-    t.close.fill(CloseStep::PersistWorkspace, [](W& w) { workspace::persistWorkspace(w, false); });
+    // The close runs before the window hides anything: the desk is taken here, and the
+    // forced write when the application quits (after the hide) writes the same desk.
+    t.close.fill(CloseStep::PersistWorkspace, [](W& w) {
+        workspace::captureDeskBeforeClose(w);
+        workspace::persistWorkspace(w, false);
+    });
     t.finalize.fill(FinalizeStep::Autosave, [](W& w) {
         WorkspaceSession& session = WorkspaceSession::of(w);
         if (session.autosaveTimer)
             return;
         session.autosaveTimer = new QTimer(&session);
-        session.autosaveTimer->setInterval(30000);
+        // Tests that restart the terminal set a shorter period so they can wait past one.
+        bool ok = false;
+        const int period = qEnvironmentVariableIntValue("QUORVANE_AUTOSAVE_MS", &ok);
+        session.autosaveTimer->setInterval(ok && period >= 1000 ? period : 30000);
         QObject::connect(session.autosaveTimer, &QTimer::timeout, &w, [win = &w] {
             if (win->isStartupComplete() && workspace::persistWorkspace(*win, false))
                 logFormatted(LogLevel::Info, "Workspace auto-saved");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -27,6 +28,7 @@
 #include "core/AppVersion.h"
 #include "core/DockStateSanitizer.h"
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/opening.h"
 #include "core/prompt.h"
@@ -40,6 +42,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelKeyTable.h"
+#include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "ui/PendingPanelWidget.h"
 
@@ -79,6 +82,28 @@ bool wsIsExtraKind(const QString& kind) {
 
 WorkspaceSession::WorkspaceSession(MainShellWindow& window) : QObject(&window) {
     setObjectName(QLatin1String(kWsSessionName));
+    window.installEventFilter(this);
+    // A quit closes every top-level window in no set order, floating windows among them:
+    // the desk is taken before the first of them goes.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool WorkspaceSession::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = static_cast<MainShellWindow*>(parent());
+    if (watched == window && event->type() == QEvent::Show) {
+        // A window shown again after a close (from the tray) is the desk again.
+        closingCapture.reset();
+    } else if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && window->isVisible()) {
+        // A quit closes every top-level window in no set order and stops at the first that
+        // refuses. A floating dock window always refuses (it closes its panels instead), so a
+        // quit that met one first left the terminal running with its panels closed. The main
+        // window closes first: its close takes the desk while everything still shows, and
+        // the docking library hides the floating windows with it.
+        workspace::captureDeskBeforeClose(*window);
+        window->close();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WorkspaceSession& WorkspaceSession::of(MainShellWindow& window) {
@@ -163,13 +188,9 @@ QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window) {
     return map;
 }
 
-bool persistWorkspace(MainShellWindow& window, bool force) {
-    if (!window.isStartupComplete())
-        return false;
+namespace {
+bool wsCommit(MainShellWindow& window, const QMap<QString, QVariant>& map, bool force) {
     WorkspaceSession& session = WorkspaceSession::of(window);
-    if (session.pendingRestart)
-        return false;
-    const QMap<QString, QVariant> map = buildWorkspaceMap(window);
     const QByteArray blob = serializeMap(map);
     const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha1);
     if (!force && hash == session.lastWorkspaceHash)
@@ -177,6 +198,32 @@ bool persistWorkspace(MainShellWindow& window, bool force) {
     QSettings store;
     commitAtomic(store, map, blob);
     session.lastWorkspaceHash = hash;
+    return true;
+}
+} // namespace
+
+bool persistWorkspace(MainShellWindow& window, bool force) {
+    if (!window.isStartupComplete())
+        return false;
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    if (session.pendingRestart)
+        return false;
+    // Once the window is closing, its floating windows are hidden and read as closed: the
+    // desk taken before anything was hidden is what is written.
+    if (session.closingCapture)
+        return wsCommit(window, *session.closingCapture, force);
+    return wsCommit(window, buildWorkspaceMap(window), force);
+}
+
+bool captureDeskBeforeClose(MainShellWindow& window) {
+    if (!window.isStartupComplete())
+        return false;
+    WorkspaceSession& session = WorkspaceSession::of(window);
+    // A capture taken when the quit began holds the floating windows a later close no
+    // longer sees.
+    if (session.pendingRestart || session.closingCapture)
+        return false;
+    session.closingCapture = std::make_shared<const QMap<QString, QVariant>>(buildWorkspaceMap(window));
     return true;
 }
 
@@ -310,9 +357,8 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
         dock->setProperty("minimalDom", true);
     QWidget* panel = nullptr;
     // An extra chart is not a second primary chart: the extra-chart builder fills it when there is one.
-    const DockBuilder* builder = kind == QLatin1String("chartV3")
-                                     ? window.core()->dockBuilders().find(QStringLiteral("chartV3extra"))
-                                     : nullptr;
+    const DockBuilder* builder =
+        kind == QLatin1String("chartV3") ? window.core()->dockBuilders().find(QStringLiteral("chartV3extra")) : nullptr;
     if (!builder)
         builder = window.core()->dockBuilders().find(kind);
     if (builder)
@@ -476,20 +522,20 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
     if (session.presetAppliedAtRestore)
         return;
     ads::CDockManager* manager = window.dockManager();
-    QByteArray blob = QSettings().value(QStringLiteral("shell/dockState")).toByteArray();
-    if (!wsEnvSet("QUORVANE_NO_DOCKSTATE_SANITIZE")) {
-        DockStateSanitizeStats stats;
-        const QByteArray clean = sanitizeDockStateBlob(blob, &stats);
-        if (stats.changed) {
-            logFormatted(LogLevel::Info,
-                         "applyState: dockState sanitized (collapsed {} wrapper splitters, dropped {} empty floating "
-                         "containers, depth {}->{}, {} -> {} bytes)",
-                         stats.collapsed, stats.droppedFloats, stats.depthBefore, stats.depthAfter, blob.size(),
-                         clean.size());
-            blob = clean;
-        }
-    }
-    blob = classicChartSlotToV3(blob);
+    const QByteArray stored = QSettings().value(QStringLiteral("shell/dockState")).toByteArray();
+    const PreparedDockState prepared = prepareDockState(stored, QStringLiteral("applyState"));
+    if (prepared.stats.changed)
+        logFormatted(LogLevel::Info,
+                     "applyState: dockState sanitized (collapsed {} wrapper splitters, dropped {} empty floating "
+                     "containers, depth {}->{}, {} -> {} bytes)",
+                     prepared.stats.collapsed, prepared.stats.droppedFloats, prepared.stats.depthBefore,
+                     prepared.stats.depthAfter, stored.size(), prepared.state.size());
+    if (prepared.refused)
+        wsStatus(window,
+                 tr_("The saved panel layout was not used (%1) - the panels open in the default arrangement.")
+                     .arg(prepared.reason),
+                 12000);
+    QByteArray blob = classicChartSlotToV3(prepared.state);
     logFormatted(LogLevel::Info, "applyState: restoreState begin ({} bytes)", blob.size());
     window.ensureKitchenSinkDockForState(blob);
     if (!blob.isEmpty() && manager) {
@@ -503,18 +549,8 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
             sheet = qApp->styleSheet();
             qApp->setStyleSheet(QString());
         }
-        QList<QPair<QPointer<ads::CDockWidget>, QPointer<QWidget>>> bodies;
-        const bool detach = !wsEnvSet("QUORVANE_RESTORE_CLASSIC");
-        if (detach)
-            for (ads::CDockWidget* d : manager->dockWidgetsMap())
-                if (d && d->widget())
-                    bodies.append({d, d->takeWidget()});
-        const qint64 detachMs = clock.elapsed();
-        manager->restoreState(blob, 0);
-        const qint64 restoreMs = clock.elapsed() - detachMs;
-        for (const auto& [dock, body] : bodies)
-            if (dock && body)
-                dock->setWidget(body);
+        DockRestoreTimings t;
+        restoreDockState(*manager, blob, !wsEnvSet("QUORVANE_RESTORE_CLASSIC"), &t);
         int culled = 0;
         for (ads::CFloatingDockContainer* f : manager->floatingWidgets())
             if (f && f->dockWidgets().isEmpty()) {
@@ -524,7 +560,7 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
             }
         if (culled > 0)
             logFormatted(LogLevel::Info, "applyState: culled {} empty floating container(s)", culled);
-        const qint64 reattachMs = clock.elapsed() - (detachMs + restoreMs);
+        const qint64 reattachMs = clock.elapsed() - (t.detachMs + t.restoreMs);
         const qint64 beforeSheet = clock.elapsed();
         if (sheetOff)
             qApp->setStyleSheet(sheet);
@@ -534,7 +570,7 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
         logFormatted(
             LogLevel::Info,
             "applyState: timings shell={} bodies={} detach={}ms restore={}ms reattach={}ms sheet={}ms total={}ms",
-            detach, bodies.size(), detachMs, restoreMs, reattachMs, sheetMs, clock.elapsed());
+            t.detached, t.bodies, t.detachMs, t.restoreMs, reattachMs, sheetMs, clock.elapsed());
     }
     logFormatted(LogLevel::Info, "applyState: restoreState done");
     remapFloatsToCurrentScreens(window);
@@ -623,9 +659,17 @@ int sweepDegenerateDocks(MainShellWindow& window, const QString& reason) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager || !window.isVisible() || window.width() < 400 || window.height() < 300)
         return 0;
-    int closed = 0;
+    // Sizes are judged as laid out: layouts a restore or a show left pending run first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // A dock is judged by what the trader sees of it, the area that shows it as the current
+    // tab. A tab behind another has never been laid out (its size is whatever it was made
+    // with) and a dock whose area is hidden shows nothing to measure: neither is a sliver.
+    QList<ads::CDockWidget*> slivers;
     for (ads::CDockWidget* d : manager->dockWidgetsMap()) {
         if (!d || d->isClosed() || d->objectName() == QLatin1String("chartCanvasV3"))
+            continue;
+        ads::CDockAreaWidget* area = d->dockAreaWidget();
+        if (!area || !area->isVisible() || area->currentDockWidget() != d || !d->isVisible())
             continue;
         if (d->width() >= 40 && d->height() >= 40) {
             if (QWidget* body = d->widget()) {
@@ -634,9 +678,14 @@ int sweepDegenerateDocks(MainShellWindow& window, const QString& reason) {
             }
             continue;
         }
-        d->toggleView(false);
-        ++closed;
+        // The area is the sliver: no tab in it can be reached.
+        for (ads::CDockWidget* tab : area->openedDockWidgets())
+            if (tab->objectName() != QLatin1String("chartCanvasV3") && !slivers.contains(tab))
+                slivers.append(tab);
     }
+    for (ads::CDockWidget* d : slivers)
+        d->toggleView(false);
+    const int closed = int(slivers.size());
     if (closed > 0)
         logFormatted(LogLevel::Info, "{}: swept {} sliver dock(s) squeezed to a degenerate size", reason.toStdString(),
                      closed);
@@ -660,12 +709,41 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
         check.error = tr_("The file holds no workspace settings - nothing was changed.");
         return check;
     }
+    // A panel layout in the file meets the same check as one read at start-up, before it is
+    // ever written to the store: the docking library would read it at the next start.
+    for (auto it = check.keys.begin(); it != check.keys.end(); ++it) {
+        if (it.key() != QLatin1String("shell/dockState") && !it.key().endsWith(QLatin1String("/dockState")))
+            continue;
+        const QByteArray stored = it.value().toByteArray();
+        const PreparedDockState prepared = prepareDockState(stored, QStringLiteral("import"), false);
+        if (prepared.refused) {
+            check.error = tr_("The panel layout under %1 in the file is damaged (%2) - nothing was changed.")
+                              .arg(it.key(), prepared.reason);
+            check.keys.clear();
+            return check;
+        }
+        if (prepared.sizesRepaired > 0) {
+            it.value() = prepared.state;
+            check.repairedLayouts.append(it.key());
+        }
+    }
     check.groups = replacedGroups(check.keys);
     for (const QString& g : check.groups)
         if (g.contains(QLatin1String("risk"), Qt::CaseInsensitive) ||
             g.contains(QLatin1String("broker"), Qt::CaseInsensitive) ||
             g.contains(QLatin1String("webhook"), Qt::CaseInsensitive))
             check.sensitiveGroups.append(g);
+    return check;
+}
+
+ImportCheck checkImportFile(const QString& path) {
+    QByteArray bytes;
+    QString why;
+    const StoredFileRead read = readStoredFile(path, kMaxWorkspaceFileBytes, &bytes, &why);
+    if (read == StoredFileRead::Ok)
+        return checkImportDocument(bytes);
+    ImportCheck check;
+    check.error = read == StoredFileRead::Refused ? why : tr_("Cannot read %1").arg(path);
     return check;
 }
 
@@ -764,12 +842,7 @@ void onImportWorkspaceJson(MainShellWindow& window) {
                                                       tr_("Quorvane Workspace JSON (*.json)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompt::alert(&window, tr_("Import Workspace"), tr_("Cannot read %1").arg(path));
-        return;
-    }
-    const ImportCheck check = checkImportDocument(file.readAll());
+    const ImportCheck check = checkImportFile(path);
     if (!check.error.isEmpty()) {
         prompt::alert(&window, tr_("Import Workspace"), check.error);
         return;
@@ -779,6 +852,9 @@ void onImportWorkspaceJson(MainShellWindow& window) {
     if (!check.sensitiveGroups.isEmpty())
         text += tr_("\n\nThis includes risk, broker or webhook settings: %1")
                     .arg(check.sensitiveGroups.join(QStringLiteral(", ")));
+    if (!check.repairedLayouts.isEmpty())
+        text += tr_("\n\nPanel layouts with damaged splitter sizes were repaired: %1")
+                    .arg(check.repairedLayouts.join(QStringLiteral(", ")));
     text += tr_("\n\nYour current workspace is backed up first (Restore Previous Workspace brings it back).");
     if (!prompt::confirm(&window, tr_("Import Workspace"), text, tr_("IMPORT")))
         return;

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 #include "core/workspace.h"
 #include "shell/commands/WallScreenRecord.h"
@@ -34,6 +35,9 @@ class AppCore;
 class MainShellWindow;
 
 inline constexpr int kWorkspaceVersion = 3;
+// A desk document holds the settings, layouts and wall layouts of one trader; a file larger
+// than this is not one (a link to a device, a blob) and is refused unread.
+inline constexpr qint64 kMaxWorkspaceFileBytes = 64 * 1024 * 1024;
 
 class WorkspaceSession : public QObject {
     Q_OBJECT
@@ -68,10 +72,16 @@ public:
     // was asked for, so no save of this run writes the screen's arrangement over it.
     bool pendingRestart = false;
     QTimer* autosaveTimer = nullptr;
+    // The desk as it stood when the window began to close, before its floating windows were
+    // hidden; written by every save until the window is shown again.
+    std::shared_ptr<const QMap<QString, QVariant>> closingCapture;
 
     // The named layout last saved under a name or loaded; lives for one run only.
     QString currentLayoutName;
     QPointer<QMenu> layoutsMenu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit WorkspaceSession(MainShellWindow& window);
@@ -87,6 +97,9 @@ namespace workspace {
 // Save.
 QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window);
 bool persistWorkspace(MainShellWindow& window, bool force);
+// Takes the desk (open panels, floating windows and their monitors) while it is still on
+// screen, at the start of a close: every later save of the run writes this capture.
+bool captureDeskBeforeClose(MainShellWindow& window);
 QString serializeExtraPanels(const MainShellWindow& window);
 
 // Floating windows across monitors.
@@ -122,9 +135,13 @@ struct ImportCheck {
     QMap<QString, QVariant> keys; // what the document would write
     QStringList groups;           // the setting groups it replaces
     QStringList sensitiveGroups;  // of those, the ones a trader must confirm knowingly
+    QStringList repairedLayouts;  // panel layouts whose splitter sizes were repaired
     QString error;                // non-empty: the document is refused
 };
 ImportCheck checkImportDocument(const QByteArray& bytes);
+// The file read with the desk document's size cap (a device, a pipe or an oversized file is
+// refused unread), then checked as above.
+ImportCheck checkImportFile(const QString& path);
 // Writes the desk document; false (with the reason in *error) when the file could not be
 // written completely.
 bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error);

@@ -1,7 +1,9 @@
-// Live updates resumed from each study's last closed bar give exactly the values of a full
-// pass: random walks whose forming bar is revised several times before it closes, with a
-// prepended history, a replaced series, an input edit and a change before the checkpoint.
+// Live updates resumed from each study's last closed bar give exactly the values (and the
+// members the chart paints from) of a full pass: random walks whose forming bar is revised
+// several times before it closes, with a prepended history, a replaced series, an input edit
+// and a change before the checkpoint.
 #include "studies/Study.h"
+#include "studies/StudyCompare.h"
 #include "studies/StudyManager.h"
 #include "StudyTestKit.h"
 
@@ -61,6 +63,9 @@ void setup(StudyManager& m, const std::vector<Edit>& edits) {
           "mfi",      "htfma", "htfma",     "studyma", "studyma", "sessions",   "atr",  "adx",   "bb",  "keltner",
           "donchian", "vwap",  "vwapbands", "volume",  "obv",     "supertrend", "psar", "vwap"})
         m.add(type);
+    // The chart-drawn ones, whose members the chart paints from.
+    for (const char* type : {"trendarchitect", "swings", "srzones"})
+        m.add(type);
     const auto set = [&](size_t position, const char* key, InputValue v) {
         m.setInput(m.instances[position].id, key, v);
     };
@@ -96,6 +101,8 @@ void expectSameAsFullPass(const StudyManager& live, const std::vector<Bar>& bars
         EXPECT_EQ(live.instances[i].label, ref.instances[i].label);
         EXPECT_EQ(live.instances[i].error, ref.instances[i].error);
         ASSERT_TRUE(testkit::sameOutput(live.instances[i].output, ref.instances[i].output)) << "bars " << bars.size();
+        ASSERT_EQ(outputDifference(live.instances[i].output, ref.instances[i].output), "");
+        ASSERT_EQ(membersDifference(*live.instances[i].study, *ref.instances[i].study), "") << "bars " << bars.size();
     }
 }
 
@@ -235,6 +242,42 @@ TEST(IncrementalStudiesTest, AReversalOrASessionRollOnTheFormingBarResumesExactl
     }
     check(live, false, "later in the new day");
     EXPECT_EQ(live.fullPasses(), full);
+}
+
+// A worker computes the chart's snapshot with study objects of its own; the chart takes those
+// objects over whole, with the members it paints from and their running state, so the live
+// passes after it resume instead of running the whole history again on the chart's thread.
+TEST(IncrementalStudiesTest, StudiesComputedElsewhereAreTakenOverWithTheirRunningState) {
+    Walk walk(31);
+    std::vector<Bar> bars;
+    for (int i = 0; i < 1200; ++i)
+        bars.push_back(walk.bar(kStart + int64_t(i) * 60));
+    StudyManager chart;
+    setup(chart, {});
+    std::unique_ptr<StudyManager> worker = StudyManager::fromConfig(chart.snapshotConfig());
+    worker->computeAll(seriesOf(bars, 60, false, 22), true);
+
+    // A list changed meanwhile is refused and left alone on both sides.
+    StudyManager other;
+    setup(other, {{0, "period", InputValue::ofInt(33)}});
+    EXPECT_FALSE(other.adoptComputed(*worker));
+    EXPECT_FALSE(other.instances[28].study->bespokeMembersReady());
+
+    ASSERT_TRUE(chart.adoptComputed(*worker));
+    for (size_t i = 28; i < 31; ++i)
+        EXPECT_TRUE(chart.instances[i].study->bespokeMembersReady()) << chart.instances[i].label;
+    expectSameAsFullPass(chart, bars, false, {}, "as taken over");
+    const uint64_t full = chart.fullPasses();
+    for (int step = 0; step < 40; ++step) {
+        if (step % 8 == 0)
+            bars.push_back(walk.bar(bars.back().time + 60));
+        walk.revise(bars.back());
+        ASSERT_TRUE(chart.canResume(seriesOf(bars, 60, false, 22), bars.size() - (step % 8 == 0 ? 2 : 1)));
+        chart.computeLive(seriesOf(bars, 60, false, 22), bars.size() - (step % 8 == 0 ? 2 : 1));
+    }
+    expectSameAsFullPass(chart, bars, false, {}, "after live passes");
+    EXPECT_EQ(chart.fullPasses(), full) << "no pass ran over the whole history";
+    EXPECT_EQ(chart.livePasses(), 40u);
 }
 
 } // namespace

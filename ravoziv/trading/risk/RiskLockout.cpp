@@ -4,7 +4,7 @@
 #include "core/Translation.h"
 #include "market/SessionClock.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -45,14 +45,19 @@ qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) {
     return (localSecs - offset) * 1000;
 }
 
-TradeFilter RiskLockout::sessionRealizedFilter() { return TradeFilter{QStringLiteral("SIM"), false}; }
+TradeFilter RiskLockout::sessionRealizedFilter() {
+    TradeFilter f;
+    f.excludeAccount = QStringLiteral("SIM");
+    f.includeOpen = false;
+    return f;
+}
 
 double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount) {
     const qint64 start = riskTradeDayStartMs(nowMs);
     double sum = 0;
     int n = 0;
     for (const RoundTripTrade& t : store.trades(sessionRealizedFilter())) {
-        if (t.open || t.closeMs < start)
+        if (t.closeMs <= 0 || t.closeMs < start)
             continue;
         sum += t.netPnl;
         ++n;

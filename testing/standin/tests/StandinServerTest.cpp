@@ -11,16 +11,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QWebSocket>
 
 #include "Sandbox.h"
 #include "StandinServer.h"
+#include "StandinVolatilityIndex.h"
 #include "WsGateway.h"
 #include "data/HistoricalTickFetcher.h"
 #include "data/LiveChartFetcher.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
+#include "data/feeds/VixFetcher.h"
+#include "engine_bridge/EngineHandle.h"
 #include "services/AuthToken.h"
 
 using namespace quorvane;
@@ -355,4 +359,37 @@ TEST(StandinServer, SwitchesRefuseSignInAddLatencyAndDropConnections) {
     EXPECT_TRUE(authed.on(QStringLiteral("trades:ES")).isEmpty());
     EXPECT_TRUE(WsGateway::waitFor([&] { return guest.socket.state() == QAbstractSocket::UnconnectedState; }, 8000))
         << "connections are dropped on the switch's schedule";
+}
+
+// With the service on this machine, the terminal's volatility-index feed asks the stand-in
+// instead of the public hosts, and gets the index's daily history and level from it.
+TEST(StandinServer, TheVolatilityIndexFeedReadsItsHistoryFromTheStandIn) {
+    Sandbox sandbox;
+    StandinServer server(quietOptions());
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    QSettings().remove(QLatin1String(VixFetcher::kPrimaryHostKey));
+    QSettings().remove(QLatin1String(VixFetcher::kFallbackHostKey));
+
+    EngineHandle engine;
+    VixFetcher fetcher(&engine);
+    QSignalSpy updated(&fetcher, &VixFetcher::updated);
+    fetcher.fetchYahoo();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !updated.isEmpty(); }, 5000));
+    const double level = updated.first().at(0).toDouble(), previous = updated.first().at(1).toDouble();
+    EXPECT_GT(level, 8.0);
+    EXPECT_LT(level, 40.0);
+    EXPECT_GT(previous, 8.0);
+    EXPECT_EQ(engine.getRecentBars(10, EngineHandle::seedForKey(QStringLiteral("VIX"))).size(), 2u);
+
+    // The quote the feed falls back on agrees with the history's last level at that moment.
+    const int64_t now = 1'800'000'000;
+    const QByteArray csv = vixQuoteCsv(now);
+    EXPECT_DOUBLE_EQ(VixFetcher::fallbackPrice(csv), vixLevel(now));
+    double price = 0;
+    EXPECT_GT(VixFetcher::primaryReading(vixChartJson(now), &price), 8.0) << "a previous close the feed can use";
+    EXPECT_DOUBLE_EQ(price, vixLevel(now));
+    int status = 0;
+    get(server.backendUrl() + QStringLiteral("/q/l/?s=^vix&f=sd2t2ohlcv&h&e=csv"), &status);
+    EXPECT_EQ(status, 200);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "core/CrashLogger.h"
 #include "core/CrashTrace.h"
@@ -24,6 +25,15 @@ void callNoexcept(void (*f)()) noexcept { f(); }
 // A plain bad memory access, kept away from the undefined-behaviour checker so that the
 // signal, not a checker's abort, ends the process.
 __attribute__((noinline, no_sanitize_undefined)) void writeThrough(volatile int* p) { *p = 1; }
+// Runs its own stack out, as a library walking a state without end would.
+__attribute__((noinline)) int recurse(int depth) {
+    volatile char pad[512];
+    pad[0] = char(depth);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+    return recurse(depth + 1) + pad[0];
+#pragma GCC diagnostic pop
+}
 
 } // namespace
 
@@ -47,6 +57,22 @@ int main(int argc, char** argv) {
         std::terminate();
     if (mode == "segv")
         writeThrough(reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(argc - argc)));
+    if (mode == "library-segv") {
+        // Inside a library: Qt reads through the pointer it was given.
+        const char* volatile bad = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(16 + argc - argc));
+        return int(QByteArray(bad, 64).size());
+    }
+    if (mode == "overflow")
+        return recurse(0);
+    if (mode == "thread-segv" || mode == "thread-overflow") {
+        std::thread worker([&] {
+            if (mode == "thread-segv")
+                writeThrough(reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(argc - argc)));
+            else
+                recurse(0);
+        });
+        worker.join();
+    }
     if (mode == "fatal")
         qFatal("fatal for %s", "test");
     if (mode == "critical") {

@@ -5,6 +5,7 @@
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
+#include "data/ServiceRequest.h"
 #include "Sandbox.h"
 
 #include <QSettings>
@@ -194,4 +195,36 @@ TEST_F(VixFetcherTest, UnusableCsvEmitsNothingAndFallbackKeepsLastPrevious) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (updated.size()) == (2); }, 5000)) << "updated.size()";
     EXPECT_DOUBLE_EQ(updated.at(1).at(0).toDouble(), 20.0);
     EXPECT_DOUBLE_EQ(updated.at(1).at(1).toDouble(), 17.0);
+}
+
+// Under a loopback service (the local stand-in) and with no source configured, both sources
+// are that service: no lookup of a public host happens.
+TEST(VixFetcherHosts, ALoopbackServiceStandsInForThePublicHosts) {
+    Sandbox sandbox;
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    QSettings().remove(QLatin1String(VixFetcher::kPrimaryHostKey));
+    QSettings().remove(QLatin1String(VixFetcher::kFallbackHostKey));
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8() + '/');
+    EXPECT_TRUE(serviceIsLoopback());
+    EXPECT_EQ(defaultFeedHost(VixFetcher::defaultPrimaryHost()), service.baseUrl());
+
+    EngineHandle engine;
+    VixFetcher fetcher(&engine);
+    QSignalSpy updated(&fetcher, &VixFetcher::updated);
+    service.setReply(kVixChartPath, HttpReply::withStatus(503));
+    service.setReply(
+        kVixCsvPath,
+        HttpReply::json("Symbol,Date,Time,Open,High,Low,Close,Volume\n^VIX,2026-12-17,22:00:00,16,17,15,16.4,0\n"));
+    fetcher.fetchYahoo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.size() == 1; }, 5000));
+    EXPECT_EQ(service.requestsFor(kVixChartPath).size(), 1);
+    EXPECT_EQ(service.requestsFor(kVixCsvPath).size(), 1);
+
+    // A service elsewhere leaves the public hosts as they are; a configured host always wins.
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "https://api.example.test");
+    EXPECT_FALSE(serviceIsLoopback());
+    EXPECT_EQ(defaultFeedHost(VixFetcher::defaultPrimaryHost()), VixFetcher::defaultPrimaryHost());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://localhost:8080");
+    EXPECT_EQ(defaultFeedHost(QStringLiteral("https://stooq.com")), QStringLiteral("http://localhost:8080"));
 }

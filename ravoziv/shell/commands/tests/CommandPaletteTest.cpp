@@ -21,6 +21,7 @@
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/PaletteItemDelegate.h"
+#include "ui/PlatformCompositing.h"
 #include "voice/KnowledgeDatabank.h"
 
 using namespace quorvane;
@@ -283,4 +284,29 @@ TEST_F(CommandPaletteTest, HighlightedSpansArePaintedInTheAccent) {
         }
     EXPECT_GT(inside, 20) << "the matched word is drawn in the accent";
     EXPECT_EQ(outside, 0) << "nothing else in the row is";
+}
+
+// Without a compositor (the headless platform reports none) a translucent top-level would
+// show black wherever it left a pixel unpainted: the palette paints every pixel, opaque and
+// in its own background colour, even when something asked it to be translucent.
+TEST_F(CommandPaletteTest, WithoutACompositorThePaletteIsOpaqueEverywhere) {
+    ASSERT_FALSE(platformComposites()) << "the offscreen platform composites nothing";
+    QWidget parent;
+    CommandPalette palette(&parent);
+    palette.setAttribute(Qt::WA_TranslucentBackground, true); // as a style or theme might ask
+    palette.showAndFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(palette.drawnOpaque());
+    EXPECT_FALSE(palette.testAttribute(Qt::WA_TranslucentBackground));
+
+    const QImage shot = palette.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shot.isNull());
+    int seeThrough = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            seeThrough += qAlpha(shot.pixel(x, y)) < 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0) << "pixels a non-compositing screen would show as black";
+    // The margin round the search field and the list is the palette's own dark background.
+    const QColor margin = shot.pixelColor(3, shot.height() / 2);
+    EXPECT_EQ(margin.rgb() & 0xffffff, 0x0a0a0cu) << margin.name().toStdString();
 }

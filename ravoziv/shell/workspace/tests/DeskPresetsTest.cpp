@@ -351,6 +351,37 @@ TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
     workspace::setWallLayoutsMenu(w, nullptr);
 }
 
+// A wall layout is stored as the dock manager gave it, and reaches the docking library
+// through the same repairs and checks as the start-up restore: a size the library would read
+// for ever ("nan") is replaced, and a state it cannot read is not applied, with a word to
+// the trader.
+TEST_F(DeskPresetsTest, WallLayoutStatesGoThroughTheDockStateChecks) {
+    MainShellWindow& w = launch();
+    w.resize(1200, 800);
+    w.show();
+    settle();
+    const WallLayoutHooks hooks = workspace::windowWallHooks(w);
+    QByteArray xml = qUncompress(w.dockManager()->saveState(0));
+    if (xml.isEmpty())
+        xml = w.dockManager()->saveState(0);
+    const int at = xml.indexOf("<Sizes>");
+    ASSERT_GE(at, 0) << xml.constData();
+    xml.insert(at + 7, "nan ");
+    const int end = xml.indexOf("</Sizes>", at);
+    // Keep the count: drop the list's last entry for the one inserted.
+    const int lastSpace = xml.lastIndexOf(' ', end - 2);
+    xml.remove(lastSpace + 1, end - lastSpace - 1);
+    ASSERT_TRUE(hooks.restoreDockState(qCompress(xml, 9)));
+    settle();
+    const QByteArray after = qUncompress(w.dockManager()->saveState(0));
+    EXPECT_FALSE(after.contains("nan")) << after.constData();
+
+    w.statusBar()->clearMessage();
+    EXPECT_FALSE(hooks.restoreDockState(QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>")));
+    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("The wall layout was not applied")))
+        << w.statusBar()->currentMessage().toStdString();
+}
+
 TEST_F(DeskPresetsTest, WallLayoutsAreRefusedWhileStartUpRuns) {
     AppCore skeletonCore(&engine, &dispatcher);
     registerWorkspace(skeletonCore);

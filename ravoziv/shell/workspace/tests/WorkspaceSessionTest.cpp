@@ -1,6 +1,6 @@
 // The workspace of a real main window (offscreen, the catalog's panels as placeholders) over
-// real settings files in a sandbox: save, floating windows across monitors, the staged restore
-// across a simulated restart, presets, the sliver sweep, export, import and reset.
+// real settings files in a sandbox: save, floating windows across monitors, the stages of the
+// restore, presets, the sliver sweep, export, import and reset.
 #include "shell/workspace/WorkspaceSession.h"
 
 #include "TerminalWorld.h"
@@ -222,7 +222,10 @@ TEST_F(WorkspaceSessionTest, FloatingWindowsAreRePlacedScaledOrFoldedHome) {
     EXPECT_TRUE(workspace::parseFloatScreens(QStringLiteral("[1,2]")).isEmpty());
 }
 
-TEST_F(WorkspaceSessionTest, ARestartBringsTheDeskBack) {
+// The stages of the restore in one process (a torn save healed first, extra instances,
+// link groups, the bus symbol, a floating chart); the round trip through a real quit and a
+// new terminal on the same store is DeskRestartTest's.
+TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolAndExtrasBack) {
     restoreLast();
     {
         auto first = launch();
@@ -445,8 +448,10 @@ TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
     EXPECT_FALSE(tape->isClosed()) << "40 by 40 is not a sliver";
     EXPECT_FALSE(chart->isClosed()) << "the chart is never swept";
 
-    w.resize(399, 800);
+    // Narrower than its status bar would let a trader make it.
+    w.setFixedSize(399, 800);
     QCoreApplication::processEvents();
+    ASSERT_EQ(w.width(), 399);
     tape->resize(5, 5);
     EXPECT_EQ(workspace::sweepDegenerateDocks(w, QStringLiteral("test")), 0) << "too small a window to judge";
 }
@@ -515,6 +520,65 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     EXPECT_FALSE(
         workspace::exportWorkspaceToFile(w, sandbox.path(QStringLiteral("missing/dir/desk.json")), &count, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write")));
+}
+
+// A desk document carries panel layouts the docking library will read at the next start:
+// they meet the start-up check at import. Sizes it would crash on are repaired; a layout
+// that cannot be read, or a file that is no file at all, is refused with nothing changed.
+TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
+    const QByteArray sound =
+        "<?xml version=\"1.0\"?><QtAdvancedDockingSystem Version=\"1\" Containers=\"1\"><Container Floating=\"0\">"
+        "<Splitter Orientation=\"|\" Count=\"2\"><Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" "
+        "Closed=\"0\"/></Area>"
+        "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area><Sizes>SIZES</Sizes></Splitter>"
+        "</Container></QtAdvancedDockingSystem>";
+    const auto document = [](const QMap<QString, QVariant>& keys) {
+        QJsonObject encoded;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            encoded.insert(it.key(), workspace::encodeVariant(it.value()));
+        return QJsonDocument(QJsonObject{{QStringLiteral("_format"), QStringLiteral("quorvane-workspace-v2")},
+                                         {QStringLiteral("keys"), encoded}})
+            .toJson();
+    };
+    QByteArray hostile = sound;
+    hostile.replace("SIZES", "-2147483648 nan ");
+    QByteArray fine = sound;
+    fine.replace("SIZES", "700 300 ");
+    const workspace::ImportCheck repaired =
+        workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), qCompress(hostile)},
+                                                 {QStringLiteral("layouts/Morning/dockState"), fine},
+                                                 {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
+    ASSERT_TRUE(repaired.error.isEmpty()) << repaired.error.toStdString();
+    EXPECT_EQ(repaired.repairedLayouts, QStringList{QStringLiteral("shell/dockState")});
+    const QByteArray imported = qUncompress(repaired.keys.value(QStringLiteral("shell/dockState")).toByteArray());
+    EXPECT_TRUE(imported.contains("<Sizes>100 100 </Sizes>")) << imported.constData();
+    EXPECT_EQ(repaired.keys.value(QStringLiteral("layouts/Morning/dockState")).toByteArray(), fine);
+
+    for (const QByteArray& bad : {QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>"),
+                                  QByteArray("<?xml version=\"1.0\"?>") + QByteArray(5 * 1024 * 1024, ' ')}) {
+        const workspace::ImportCheck refused =
+            workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), bad},
+                                                     {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
+        EXPECT_TRUE(refused.error.contains(QLatin1String("shell/dockState"))) << refused.error.toStdString();
+        EXPECT_TRUE(refused.keys.isEmpty());
+    }
+
+    // The file is read with a cap: a link to an endless device or an oversized file is
+    // refused unread, within a moment.
+    const QString endless = sandbox.path(QStringLiteral("desk-link.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    QFile big(sandbox.path(QStringLiteral("big.json")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kMaxWorkspaceFileBytes + 1));
+    big.close();
+    for (const QString& path : {endless, big.fileName()}) {
+        const workspace::ImportCheck check = workspace::checkImportFile(path);
+        EXPECT_TRUE(check.error.contains(path)) << check.error.toStdString();
+        EXPECT_TRUE(check.keys.isEmpty());
+    }
+    const QString good = sandbox.writeFile(QStringLiteral("good.json"),
+                                           document({{QStringLiteral("workspace/bus_symbol"), QStringLiteral("NQ")}}));
+    EXPECT_TRUE(workspace::checkImportFile(good).error.isEmpty());
 }
 
 TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {

@@ -1,0 +1,220 @@
+// Frames of the three navigation gestures on a chart of 5,000 minute candles with 200 drawings and
+// the default overlays (depth heat, visible profile, gamma ladder and levels, cluster bubbles,
+// session box), against the same gestures on the bare chart (no overlays, no drawings): a drag of
+// the plot, a wheel zoom with its animation and a drag of the price axis. Each frame is a real
+// repaint of the widget; the counters give the 50th and 95th percentile and the worst frame in
+// milliseconds, which is what decides whether a 60 Hz display misses a frame.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ChartBenchKit.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int kNavW = 1600, kNavH = 900, kNavBars = 5000;
+constexpr int64_t kNavNowMs = chartbench::kLastStartSec * 1000 + 30000;
+
+QJsonArray navHeatSeeds(double lo, double hi) {
+    QJsonArray seeds;
+    for (int i = 0; i < 2048; ++i) {
+        const double p = lo + (hi - lo) * (double(i) + 0.5) / 2048.0;
+        for (int e = 0; e < 4; ++e) {
+            const int64_t t0 = kNavNowMs - int64_t(4 - e) * 1200000 - (i % 7) * 60000;
+            const int64_t t1 = e == 3 ? kNavNowMs - 2000 : t0 + 600000;
+            seeds.append(
+                QJsonObject{{"p", p}, {"s", 10.0 + (i * 37 + e * 11) % 400}, {"t0", double(t0)}, {"t1", double(t1)}});
+        }
+    }
+    return seeds;
+}
+
+struct NavChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+
+    explicit NavChart(bool dressed) {
+        chartbench::ensureApp();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(kNavNowMs);
+        chart->resize(kNavW, kNavH);
+        chart->setTimeframe("1m");
+        chart->levelsEnabled = true;
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kNavBars));
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Viewport& vp = chart->viewportForTest();
+        vp.barWidth = 4.0f;
+        vp.visibleBars = 382;
+        vp.first = kNavBars - 382 - 200;
+        chart->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->repaint();
+        if (dressed)
+            dress();
+        else
+            strip();
+        chart->repaint();
+    }
+
+    void strip() {
+        chart->setVolumeProfileEnabled(false);
+        chart->setClusterBubblesEnabled(false);
+        chart->setSessionStatsEnabled(false);
+        chart->setGammaLadderEnabled(false);
+        chart->setHeatmapEnabled(false);
+        chart->setGexEnabled(false);
+    }
+
+    void dress() {
+        const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+        chart->seedHeatHistory(navHeatSeeds(lo, hi));
+        QList<GexStrike> strikes;
+        const double step = std::max(1.0, std::round((hi - lo) / 60));
+        for (double k = std::floor(lo / step) * step; k <= hi; k += step)
+            strikes.append(GexStrike{.strike = k,
+                                     .netGex = 1e8 * std::sin(k),
+                                     .callGex = 2e8 * std::abs(std::cos(k)),
+                                     .putGex = -1.5e8 * std::abs(std::sin(k * 0.7)),
+                                     .callGexVol = 5e7,
+                                     .putGexVol = -4e7});
+        chart->setGexStrikes(strikes);
+        const double mid = (lo + hi) / 2;
+        chart->setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
+                             RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1}, RavozivGexLevel{mid, "GEX FLIP", 2},
+                             RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+        const uint64_t first = chart->visibleFirst(), count = chart->visibleCount();
+        const int64_t t0 = (chartbench::kLastStartSec - int64_t(kNavBars - 1) * 60) * 1000;
+        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
+                                   LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};
+        QList<LevelObject> drawings;
+        for (int i = 0; i < 200; ++i) {
+            LevelObject o;
+            o.id = i + 1;
+            o.symbol = "ES";
+            o.kind = kinds[i % 8];
+            o.price1 = std::round((lo + (hi - lo) * (0.1 + 0.8 * double(i % 37) / 37.0)) * 4) / 4;
+            o.price2 = o.price1 - 6;
+            o.price3 = o.price1 + 12;
+            const uint64_t a = first + uint64_t(i * 7) % std::max<uint64_t>(count - 40, 1);
+            o.t1Ms = t0 + int64_t(a) * 60000;
+            o.t2Ms = o.t1Ms + 20 * 60000;
+            o.t3Ms = o.t1Ms + 30 * 60000;
+            o.colorIndex = 2 + i % 10;
+            drawings.append(o);
+        }
+        chart->setLevels(drawings);
+    }
+
+    void mouse(QEvent::Type type, QPointF at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    }
+    void wheel(QPointF at, int dy) {
+        QWheelEvent e(at, chart->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(chart.get(), &e);
+    }
+    // One repaint, timed; the widget's own frame from prepare to blit.
+    double frame() {
+        const auto t0 = std::chrono::steady_clock::now();
+        chart->repaint();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+NavChart& navChart(bool dressed) {
+    static NavChart full(true);
+    static NavChart bare(false);
+    return dressed ? full : bare;
+}
+
+void reportFrames(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = ms.back();
+}
+
+// A drag of the plot back and forth by a few bars at a time.
+void BM_NavPanFrame(benchmark::State& state) {
+    NavChart& c = navChart(state.range(0) != 0);
+    const QPointF press(800, 450);
+    c.mouse(QEvent::MouseButtonPress, press);
+    std::vector<double> ms;
+    int step = 0;
+    for (auto _ : state) {
+        const int k = step++ % 32;
+        c.mouse(QEvent::MouseMove, press + QPointF(3.0 * (k < 16 ? k : 32 - k), 0));
+        const double t = c.frame();
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    c.mouse(QEvent::MouseButtonRelease, press);
+    c.chart->repaint();
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_NavPanFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Wheel notches in and out, each followed by the frames of its zoom animation.
+void BM_NavWheelZoomFrame(benchmark::State& state) {
+    NavChart& c = navChart(state.range(0) != 0);
+    const QPointF at(900, 450);
+    std::vector<double> ms;
+    int notch = 0;
+    for (auto _ : state) {
+        if (!c.chart->isZoomAnimating())
+            c.wheel(at, (notch++ / 2) % 2 == 0 ? 120 : -120);
+        const double t = c.frame();
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    while (c.chart->isZoomAnimating())
+        c.chart->repaint();
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_NavWheelZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drag of the price axis up and down: the price range stretches and shrinks.
+void BM_NavPriceZoomFrame(benchmark::State& state) {
+    NavChart& c = navChart(state.range(0) != 0);
+    const QPointF press(kNavW - 30, 450);
+    c.mouse(QEvent::MouseButtonPress, press);
+    std::vector<double> ms;
+    int step = 0;
+    for (auto _ : state) {
+        const int k = step++ % 40;
+        c.mouse(QEvent::MouseMove, press + QPointF(0, 4.0 * (k < 20 ? k : 40 - k)));
+        const double t = c.frame();
+        state.SetIterationTime(t / 1000.0);
+        ms.push_back(t);
+    }
+    c.mouse(QEvent::MouseButtonRelease, press + QPointF(0, 0));
+    c.chart->repaint();
+    reportFrames(state, ms);
+}
+BENCHMARK(BM_NavPriceZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

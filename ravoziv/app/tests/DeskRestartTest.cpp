@@ -1,0 +1,274 @@
+// The trader's desk across real restarts of the terminal executable on one settings store:
+// a desk with a ladder, a tab behind it and a floating chart is on the store; a terminal
+// starts on it, runs past the sliver sweep and an autosave, and is ended by SIGTERM (a logout
+// of the machine); a second terminal starts on what the first left, runs as long and quits.
+// After each run the store must hold the same open panels, floating windows (their docks
+// and rectangles) and window geometry.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+#include <QWidget>
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+#include <FloatingDockContainer.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "TerminalProcess.h"
+#include "TerminalWorld.h"
+#include "core/workspace.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/workspace/WorkspaceRegistration.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+using namespace quorvane;
+using namespace quorvane::apptest;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+// What a restart must give back.
+struct Desk {
+    std::string openPanels;                  // sorted, comma-separated
+    QList<QPair<QStringList, QRect>> floats; // docks and rectangle of each visible floating window
+    QRect mainGeometry;
+    int writeGeneration = 0;
+};
+
+QRect decodedGeometry(const QByteArray& bytes) {
+    QWidget probe;
+    probe.restoreGeometry(bytes);
+    return probe.geometry();
+}
+
+Desk deskOf(QSettings& store) {
+    Desk d;
+    QStringList open = store.value(QStringLiteral("workspace/open_panels_visible")).toStringList();
+    open.sort();
+    d.openPanels = open.join(QLatin1Char(',')).toStdString();
+    for (const WallFloatRecord& r :
+         workspace::parseFloatScreens(store.value(QStringLiteral("shell/floatScreens")).toString()))
+        if (r.visible)
+            d.floats.append({r.docks, r.geometry});
+    d.mainGeometry = decodedGeometry(store.value(QStringLiteral("shell/mainGeometry")).toByteArray());
+    d.writeGeneration = store.value(QStringLiteral("shell/wsWriteGen")).toInt();
+    return d;
+}
+
+bool waitForLogCount(const char* text, int count, int timeoutMs = 60000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (terminalLog().count(text) >= count)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void expectSameDesk(const Desk& got, const Desk& want, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(got.openPanels, want.openPanels);
+    ASSERT_EQ(got.floats.size(), want.floats.size()) << "a floating window did not come back";
+    for (qsizetype i = 0; i < want.floats.size(); ++i) {
+        EXPECT_EQ(got.floats[i].first, want.floats[i].first);
+        EXPECT_EQ(got.floats[i].second, want.floats[i].second);
+    }
+    EXPECT_EQ(got.mainGeometry, want.mainGeometry);
+}
+
+class DeskRestart : public TerminalFixture {
+protected:
+    // The desk a trader arranged in an earlier run, as that run saved it, put on the
+    // terminal's own settings file; returns what a restart must give back.
+    Desk seedDesk() {
+        Desk want;
+        QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
+        AppCore core(&engine, &dispatcher);
+        registerWorkspace(core);
+        MainShellWindow w(&core, nullptr, false);
+        w.setGeometry(40, 40, 1400, 900);
+        w.show();
+        ads::CDockManager* manager = w.dockManager();
+        w.dispatchOpenPanel(QStringLiteral("domV2"));
+        w.dispatchOpenPanel(QStringLiteral("sessionStats"));
+        w.dispatchOpenPanel(QStringLiteral("journal"));
+        ads::CDockWidget* ladder = manager->findDockWidget(QStringLiteral("dom-v2-panel"));
+        ads::CDockWidget* journal = manager->findDockWidget(QStringLiteral("journal-board-panel"));
+        if (!ladder || !journal)
+            return want;
+        // The journal waits as a tab behind the ladder: a tab never laid out is no sliver.
+        manager->addDockWidgetTabToArea(journal, ladder->dockAreaWidget());
+        ladder->setAsCurrentTab();
+        ads::CDockWidget* chart = workspace::extraInstance(w, QStringLiteral("chartV3"), QStringLiteral("GC"),
+                                                           QStringLiteral("chartV3extra#2"));
+        ads::CFloatingDockContainer* floating = manager->addDockWidgetFloating(chart);
+        floating->setGeometry(QRect(60, 80, 420, 310));
+        floating->show();
+        QCoreApplication::processEvents();
+        if (!workspace::persistWorkspace(w, true))
+            return want;
+        QSettings mine;
+        want = deskOf(mine);
+        for (const QString& key : mine.allKeys())
+            seeded.insert(key, mine.value(key));
+        putSeededDesk();
+        w.hide();
+        return want;
+    }
+    // The seeded desk back on the terminal's store, as the trader left it.
+    void putSeededDesk() {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        for (auto it = seeded.cbegin(); it != seeded.cend(); ++it)
+            theirs.setValue(it.key(), it.value());
+        theirs.sync();
+    }
+    QMap<QString, QVariant> seeded;
+};
+
+TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
+    const Desk want = seedDesk();
+    ASSERT_NE(want.openPanels.find("journal"), std::string::npos);
+    ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
+    ASSERT_EQ(want.floats.size(), 1) << QSettings(terminalSettingsPath(), QSettings::IniFormat)
+                                            .value(QStringLiteral("shell/floatScreens"))
+                                            .toString()
+                                            .toStdString();
+
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_AUTOSAVE_MS", QStringLiteral("1500")}});
+
+    // First start: past the sweep and an autosave, then the machine logs the trader out.
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitForLogCount("Workspace auto-saved", 1)) << terminalLog().constData();
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    const ProcessResult firstEnd = finishTerminal(first, 30000);
+    EXPECT_EQ(firstEnd.exitCode, 0) << "SIGTERM ends the terminal through its quit path";
+    EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
+    {
+        QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+        const Desk got = deskOf(store);
+        expectSameDesk(got, want, "after the first start and SIGTERM");
+        EXPECT_GT(got.writeGeneration, want.writeGeneration) << "the quit wrote the desk";
+    }
+
+    // Second start on what the first left: the same desk, quit after its deferred steps.
+    QProcessEnvironment quitting = env;
+    quitting.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("4000"));
+    const ProcessResult second = runTerminal(quitting);
+    EXPECT_EQ(second.exitCode, 0) << terminalLog().constData();
+    EXPECT_TRUE(waitForLogCount("Workspace auto-saved", 2));
+    {
+        QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+        expectSameDesk(deskOf(store), want, "after the second start and quit");
+    }
+    EXPECT_FALSE(terminalLog().contains("bootRestore: swept")) << terminalLog().constData();
+}
+
+} // namespace
+
+namespace {
+
+// Rewrites every "Sizes" list of the stored dock state with `sizes` (or the whole state with
+// `replacement` when given), as a hand-edited or damaged settings file would hold it.
+void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {}) {
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    // Written behind the guard, as an import writes it: no second copy holds another state.
+    workspace::forgetSecondCopy(store);
+    if (!replacement.isEmpty()) {
+        store.setValue(QStringLiteral("shell/dockState"), replacement);
+        return;
+    }
+    const QByteArray blob = store.value(QStringLiteral("shell/dockState")).toByteArray();
+    QString xml = QString::fromUtf8(blob.startsWith("<?xml") ? blob : qUncompress(blob));
+    int at = 0;
+    for (int n = 0;; ++n) {
+        at = xml.indexOf(QLatin1String("<Sizes>"), at);
+        if (at < 0)
+            break;
+        const int end = xml.indexOf(QLatin1String("</Sizes>"), at);
+        const int count = int(xml.mid(at + 7, end - at - 7).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        QString text;
+        for (int k = 0; k < count; ++k)
+            text += (k == 0 ? sizes(n) : QStringLiteral("300")) + QLatin1Char(' ');
+        xml.replace(at + 7, end - at - 7, text);
+        at = end;
+    }
+    store.setValue(QStringLiteral("shell/dockState"), qCompress(xml.toUtf8(), 9));
+}
+
+} // namespace
+
+// A stored dock state the docking library would crash on (negative or huge sizes), read for
+// ever ("nan", "inf") or stall on (50 MB): the terminal starts, says what it did, and runs.
+TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
+    struct Case {
+        const char* name;
+        std::function<QString(int)> sizes;
+        QByteArray replacement;
+        const char* logLine;
+    };
+    const char* const hostile[] = {"-1", "-2147483648", "2000000000", "nan", "inf"};
+    const Case cases[] = {
+        {"out of range", [&](int n) { return QString::fromLatin1(hostile[n % 3]); }, {}, "dock state repaired"},
+        {"no number", [&](int n) { return QString::fromLatin1(hostile[3 + n % 2]); }, {}, "dock state repaired"},
+        {"50 MB",
+         {},
+         QByteArray("<?xml version=\"1.0\"?>") + QByteArray(50 * 1024 * 1024, ' '),
+         "bytes refused (more than"},
+    };
+    const Desk want = seedDesk();
+    ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        damageStoredDockState(c.sizes, c.replacement);
+        const qsizetype before = terminalLog().count(c.logLine);
+        const ProcessResult run = runTerminal(env, {}, 60000);
+        EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";
+        EXPECT_EQ(terminalLog().count(c.logLine), before + 1) << terminalLog().right(3000).constData();
+        // The panels of the desk are there, whatever became of their arrangement (a refused
+        // layout opens the default one, which shows the order-flow tabs as well).
+        QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+        const QString got = QString::fromStdString(deskOf(store).openPanels);
+        for (const QString& panel : QString::fromStdString(want.openPanels).split(QLatin1Char(',')))
+            EXPECT_TRUE(got.split(QLatin1Char(',')).contains(panel))
+                << panel.toStdString() << " in " << got.toStdString();
+        // The next case starts from the desk as the trader had it.
+        putSeededDesk();
+    }
+}
+
+// The settings file cut short after a run (the machine lost power while it was written):
+// the next start takes the desk from the second copy that every commit leaves beside it.
+TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart) {
+    const Desk want = seedDesk();
+    ASSERT_EQ(want.floats.size(), 1);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
+    {
+        QFile conf(terminalSettingsPath());
+        ASSERT_TRUE(conf.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(conf.resize(conf.size() / 3));
+    }
+    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    EXPECT_EQ(terminalLog().count("restored it from the second copy"), 1) << terminalLog().constData();
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    expectSameDesk(deskOf(store), want, "after the start on the cut file");
+}

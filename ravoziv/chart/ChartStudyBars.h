@@ -1,0 +1,36 @@
+// The bars a chart's studies were last computed over, and where the chart's bars now first
+// differ from them: the studies then resume from that bar instead of starting over, so the
+// forming bar's prints reach them as they fold in.
+#pragma once
+
+#include "studies/StudyTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quorvane {
+
+class ChartStudyBars {
+public:
+    static constexpr size_t kUnchanged = static_cast<size_t>(-1);
+
+    // What the studies now hold: computed over `bars` with that closed flag.
+    void remember(std::vector<studies::Bar> bars, bool lastClosed);
+    void forget();
+    bool known() const { return m_known; }
+    // The first bar of `bars` that differs from the remembered ones (a bar more or fewer counts
+    // from the shorter end; a changed closed flag from the last bar), or kUnchanged.
+    size_t firstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const;
+    const std::vector<studies::Bar>& bars() const { return m_bars; }
+
+private:
+    std::vector<studies::Bar> m_bars;
+    bool m_lastClosed = false;
+    bool m_known = false;
+};
+
+// Two bars are the same when every field holds the same bits.
+bool sameStudyBar(const studies::Bar& a, const studies::Bar& b);
+
+} // namespace quorvane

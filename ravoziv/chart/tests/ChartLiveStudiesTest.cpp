@@ -1,0 +1,153 @@
+// Studies on the forming bar: prints folded into the newest bar move RSI, VWAP and the rest on
+// the next frame, resumed from the last closed bar and exactly equal to a full pass over the bars
+// the chart shows; the chart-drawn studies are computed on the pool and taken over with their
+// members, and a closing bar resumes them instead of starting over.
+#include "ChartStudyFixture.h"
+
+#include "market/SessionTemplate.h"
+#include "studies/StudyCompare.h"
+
+#include <QImage>
+
+#include <cmath>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// The chart's bars as its studies read them, as a series with the chart's own parameters.
+struct ChartBars {
+    std::vector<studies::Bar> bars;
+    studies::BarSeries series;
+    explicit ChartBars(const ChartCanvasV3& chart) {
+        chart.fillStudyBars(bars);
+        series.bars = bars.data();
+        series.count = bars.size();
+        series.tickSize = chart.tickSize();
+        series.lastBarClosed = !chart.lastBarBucketIsCurrent();
+        const SessionTemplate* tpl = sessionTemplateForSymbol(chart.symbol());
+        series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
+        series.intervalSec = int32_t(chart.tfDurationMs() / 1000);
+    }
+};
+
+// Every study of the chart against a full pass of the same types over the chart's bars now.
+void expectFullPassValues(const ChartCanvasV3& chart, const char* when) {
+    SCOPED_TRACE(when);
+    const ChartBars now(chart);
+    const studies::StudyManager& live = *chart.studyManager();
+    std::unique_ptr<studies::StudyManager> ref = studies::StudyManager::fromConfig(live.snapshotConfig());
+    {
+        const studies::StudySymbolScope scope(chart.symbol());
+        ref->computeAll(now.series, true);
+    }
+    ASSERT_EQ(ref->instances.size(), live.instances.size());
+    for (size_t i = 0; i < live.instances.size(); ++i) {
+        SCOPED_TRACE(live.instances[i].label);
+        EXPECT_EQ(studies::outputDifference(live.instances[i].output, ref->instances[i].output), "");
+        EXPECT_EQ(studies::membersDifference(*live.instances[i].study, *ref->instances[i].study), "");
+    }
+}
+
+double lastOf(const ChartCanvasV3& chart, uint64_t id) {
+    const studies::StudyInstance* inst = chart.studyManager()->find(id);
+    if (!inst || inst->output.subgraphs.empty() || inst->output.subgraphs[0].values.empty())
+        return std::nan("");
+    return inst->output.subgraphs[0].values.back();
+}
+
+TradeTickList risingPrints(double from, int n, double step) {
+    TradeTickList batch;
+    for (int i = 1; i <= n; ++i)
+        batch.append(TradeTick{QStringLiteral("ES"), from + step * i, 4, true, 0});
+    return batch;
+}
+
+} // namespace
+
+TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
+    auto chart = loadedChart(300);
+    const uint64_t rsi = chart->addStudy("rsi");
+    const uint64_t vwap = chart->addStudy("vwap");
+    chart->prepareFrame(); // inline pool: the frame computes in full once
+    ASSERT_EQ(chart->syncStudyComputes(), 1u);
+    ASSERT_TRUE(chart->liveFoldGate());
+    const uint64_t full = chart->studyManager()->fullPasses();
+    const uint64_t live = chart->studyManager()->livePasses();
+    const QImage before = chart->renderSceneToImage();
+    const double rsiBefore = lastOf(*chart, rsi), vwapBefore = lastOf(*chart, vwap);
+    ASSERT_TRUE(std::isfinite(rsiBefore));
+
+    // Buyers lift the newest bar eight points in twenty prints.
+    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 20, 0.4));
+    chart->prepareFrame();
+    EXPECT_GT(lastOf(*chart, rsi), rsiBefore);
+    EXPECT_GT(lastOf(*chart, vwap), vwapBefore);
+    expectFullPassValues(*chart, "after the prints");
+    EXPECT_EQ(chart->studyManager()->fullPasses(), full) << "resumed, not computed over again";
+    EXPECT_EQ(chart->studyManager()->livePasses(), live + 1);
+    EXPECT_EQ(chart->syncStudyComputes(), 1u);
+
+    // The RSI pane shows it at the newest bar.
+    const QImage after = chart->renderSceneToImage();
+    const ChartCanvasV3::StudyPane* pane = nullptr;
+    for (const ChartCanvasV3::StudyPane& p : chart->studyPanes())
+        if (p.studyId == rsi)
+            pane = &p;
+    ASSERT_NE(pane, nullptr);
+    const float x = chart->plotLeft() +
+                    (float(chart->barCountForTest() - 1 - chart->visibleFirst()) + 0.5f) *
+                        chart->viewportForTest().slotWidth(chart->plotWidth()) +
+                    float(chart->scrollShiftPx());
+    int changed = 0;
+    for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
+        for (int dx = -3; dx <= 1; ++dx)
+            changed += before.pixel(int(x) + dx, y) != after.pixel(int(x) + dx, y) ? 1 : 0;
+    EXPECT_GT(changed, 0) << "the RSI line's end moved";
+
+    // More prints, then sellers: every step is again what a full pass gives.
+    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 5, 0.25));
+    chart->prepareFrame();
+    expectFullPassValues(*chart, "after more buying");
+    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 30, -0.5));
+    chart->prepareFrame();
+    EXPECT_LT(lastOf(*chart, rsi), rsiBefore);
+    expectFullPassValues(*chart, "after the selling");
+    EXPECT_EQ(chart->studyManager()->fullPasses(), full);
+}
+
+TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAClosingBar) {
+    auto chart = loadedChart(2000);
+    WorkspaceBuildService::instance().setInlineModeForTest(false);
+    std::vector<uint64_t> ids;
+    for (const char* type : {"trendarchitect", "swings", "srzones", "sessions", "rsi"})
+        ids.push_back(chart->addStudy(type));
+    ASSERT_TRUE(waitFor([&] { return chart->studiesJobId() == 0 && chart->studyOutputsGeneration() > 0; }));
+    // Taken over from the pool with their members: nothing was computed on this thread.
+    for (uint64_t id : ids)
+        EXPECT_TRUE(chart->studyManager()->find(id)->study->bespokeMembersReady()) << id;
+    chart->prepareFrame();
+    EXPECT_EQ(chart->syncStudyComputes(), 0u);
+    EXPECT_EQ(chart->studyManager()->fullPasses(), 0u);
+    expectFullPassValues(*chart, "as taken over");
+
+    chart->setLastTrades(risingPrints(chart->formingBar().realClose, 12, 0.5));
+    chart->prepareFrame();
+    EXPECT_EQ(chart->studiesJobId(), 0u) << "a print asks for no job";
+    EXPECT_EQ(chart->studyManager()->livePasses(), 1u);
+    expectFullPassValues(*chart, "after the prints");
+
+    // The next payload closes that bar and opens another: the studies resume from the bar that
+    // closed, on this thread and without a job for the pool.
+    chart->setNowForTest(kStudyNowMs + 60000);
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
+    ASSERT_TRUE(waitFor([&] { return chart->barCountForTest() == 2001u && chart->workspaceJobId() == 0; }));
+    EXPECT_EQ(chart->studiesJobId(), 0u);
+    chart->prepareFrame();
+    EXPECT_EQ(chart->studyManager()->livePasses(), 2u);
+    EXPECT_EQ(chart->studyManager()->fullPasses(), 0u);
+    EXPECT_EQ(chart->syncStudyComputes(), 0u);
+    expectFullPassValues(*chart, "after the bar closed");
+}

@@ -1,0 +1,107 @@
+// The sign-in gate's places in the window's tables; see SignInGateWiring.h.
+#include "shell/windows/SignInGateWiring.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/windows/LoginGate.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kSignInServiceName[] = "signInService";
+
+// Shown and raised while the service says nobody is signed in, hidden otherwise.
+void sgFollowService(MainShellWindow& window) {
+    LoginGate* gate = signInGateOf(window);
+    const SignInService* service = SignInService::find(window.core());
+    if (!gate)
+        return;
+    if (service && service->available() && !service->isSignedIn()) {
+        gate->setWaiting(false);
+        gate->show();
+        gate->raise();
+    } else {
+        gate->hide();
+    }
+}
+
+} // namespace
+
+SignInService::SignInService(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kSignInServiceName)); }
+
+SignInService& SignInService::of(AppCore& core) {
+    if (SignInService* s = find(&core))
+        return *s;
+    return *new SignInService(&core);
+}
+
+SignInService* SignInService::find(const AppCore* core) {
+    return core ? core->findChild<SignInService*>(QLatin1String(kSignInServiceName), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+LoginGate* signInGateOf(const MainShellWindow& window) {
+    return window.findChild<LoginGate*>(QStringLiteral("loginGate"), Qt::FindDirectChildrenOnly);
+}
+
+void registerSignInGate(AppCore& core) {
+    ShellTables& t = core.tables();
+    t.wire.fill(WireStep::SignIn, [](MainShellWindow& w) {
+        if (signInGateOf(w))
+            return;
+        auto* gate = new LoginGate(&w);
+        gate->hide();
+        QPointer<MainShellWindow> window(&w);
+        QObject::connect(gate, &LoginGate::quitRequested, qApp, &QCoreApplication::quit);
+        QObject::connect(gate, &LoginGate::signInRequested, gate, [window, gate] {
+            SignInService* service = window ? SignInService::find(window->core()) : nullptr;
+            if (!service || !service->startBrowserSignIn) {
+                gate->setError(tr_("Signing in is not available in this build."));
+                return;
+            }
+            if (window && window->statusBar())
+                window->statusBar()->showMessage(tr_("Opening your browser to sign in to Quorvane…"), 5000);
+            service->startBrowserSignIn();
+        });
+        QObject::connect(gate, &LoginGate::manualCodeSubmitted, gate, [window, gate](const QString& code) {
+            SignInService* service = window ? SignInService::find(window->core()) : nullptr;
+            if (!service || !service->signInWithManualCode) {
+                gate->setError(tr_("Signing in is not available in this build."));
+                return;
+            }
+            const QString refusal = service->signInWithManualCode(code);
+            if (!refusal.isEmpty())
+                gate->setError(refusal);
+        });
+        SignInService& service = SignInService::of(*w.core());
+        QObject::connect(&service, &SignInService::signedInChanged, &w, [window] {
+            if (window)
+                sgFollowService(*window);
+        });
+        QObject::connect(&service, &SignInService::failed, &w, [window](const QString& reason) {
+            if (!window)
+                return;
+            if (window->statusBar())
+                window->statusBar()->showMessage(tr_("Sign-in failed: %1").arg(reason), 6000);
+            if (LoginGate* g = signInGateOf(*window); g && g->isVisible())
+                g->setError(QStringLiteral("Sign-in failed: %1 — try again.").arg(reason));
+        });
+    });
+    // Decided once the event loop runs, after a stored sign-in had its chance to load.
+    t.statusBar.fill(StatusBarStep::SignInGate, [](MainShellWindow& w, QStatusBar*) {
+        QTimer::singleShot(0, &w, [window = QPointer<MainShellWindow>(&w)] {
+            if (window)
+                sgFollowService(*window);
+        });
+    });
+}
+
+} // namespace quorvane

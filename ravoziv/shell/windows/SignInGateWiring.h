@@ -1,0 +1,52 @@
+// The sign-in gate in the main window: made by the start-up wiring, shown while an account
+// service says nobody is signed in and hidden once somebody is. The account service lives in
+// a later subsystem and reaches the gate through SignInService, which it fills on the core;
+// while no service is there the gate stays hidden, so a terminal without a way to sign in is
+// never locked behind it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quorvane {
+
+class AppCore;
+class LoginGate;
+class MainShellWindow;
+
+class SignInService : public QObject {
+    Q_OBJECT
+public:
+    // The core's service, made on first use as a child of the core.
+    static SignInService& of(AppCore& core);
+    static SignInService* find(const AppCore* core);
+
+    // Filled by the account subsystem; the gate shows only when isSignedIn is set.
+    std::function<bool()> isSignedIn;
+    // The browser sign-in; its failures come back through failed().
+    std::function<void()> startBrowserSignIn;
+    // A pasted code or loopback address: empty when signed in, else the reason it was refused.
+    std::function<QString(const QString& code)> signInWithManualCode;
+
+    bool available() const { return bool(isSignedIn); }
+
+signals:
+    // The signed-in state changed: the gate follows.
+    void signedInChanged();
+    // A browser sign-in failed with this reason.
+    void failed(const QString& reason);
+
+private:
+    explicit SignInService(QObject* parent);
+};
+
+// Fills the start-up wiring's sign-in position (the gate is made and connected) and the status
+// bar's gate position (shown or hidden once the event loop runs).
+void registerSignInGate(AppCore& core);
+
+// The window's gate, or null before the start-up wiring made it.
+LoginGate* signInGateOf(const MainShellWindow& window);
+
+} // namespace quorvane

@@ -1,0 +1,87 @@
+// The sign-in gate wired into a real main window through its table positions: without an
+// account service it is made but never stands in the trader's way; with one it stands in front
+// while nobody is signed in, hands a pasted code to the service and shows its refusal, and
+// goes once the service reports a sign-in.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/windows/LoginGate.h"
+#include "shell/windows/SignInGateWiring.h"
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+class SignInGateWiringTest : public TerminalFixture {};
+
+TEST_F(SignInGateWiringTest, WithoutAnAccountServiceTheGateIsMadeButNeverShown) {
+    AppCore core(&engine, &dispatcher);
+    registerSignInGate(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.show();
+    QTest::qWait(20);
+    LoginGate* gate = signInGateOf(window);
+    ASSERT_NE(gate, nullptr) << "the start-up wiring makes the window's one gate";
+    EXPECT_FALSE(gate->isVisible());
+    // A request that reaches it anyway is answered there, not dropped.
+    gate->show();
+    QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+    EXPECT_EQ(gate->statusLabel()->text(), QStringLiteral("Signing in is not available in this build."));
+    EXPECT_TRUE(gate->signInButton()->isEnabled());
+}
+
+TEST_F(SignInGateWiringTest, AnAccountServiceDecidesWhetherTheGateStands) {
+    AppCore core(&engine, &dispatcher);
+    registerSignInGate(core);
+    SignInService& service = SignInService::of(core);
+    bool signedIn = false;
+    QStringList codes;
+    int browserStarts = 0;
+    service.isSignedIn = [&] { return signedIn; };
+    service.startBrowserSignIn = [&] { ++browserStarts; };
+    service.signInWithManualCode = [&](const QString& code) {
+        codes << code;
+        return code == QLatin1String("good") ? QString() : QStringLiteral("That code has expired.");
+    };
+    MainShellWindow window(&core, nullptr, false);
+    window.show();
+    LoginGate* gate = signInGateOf(window);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_FALSE(gate->isVisible()) << "decided once the event loop runs";
+    QTest::qWait(20);
+    EXPECT_TRUE(gate->isVisible()) << "nobody is signed in";
+
+    // A pasted code goes to the service; its refusal is shown in the gate.
+    QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
+    gate->codeField()->setText(QStringLiteral("  stale  "));
+    QTest::mouseClick(gate->useCodeButton(), Qt::LeftButton);
+    EXPECT_EQ(codes, QStringList{QStringLiteral("stale")});
+    EXPECT_EQ(gate->statusLabel()->text(), QStringLiteral("That code has expired."));
+
+    // The browser sign-in is started, and its failure is told in the bar and the gate.
+    QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+    EXPECT_EQ(browserStarts, 1);
+    emit service.failed(QStringLiteral("the browser was closed"));
+    EXPECT_EQ(gate->statusLabel()->text(), QStringLiteral("Sign-in failed: the browser was closed — try again."));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Sign-in failed: the browser was closed"));
+
+    // Signed in: the gate goes; signed out again: it comes back, out of its waiting look.
+    signedIn = true;
+    emit service.signedInChanged();
+    EXPECT_FALSE(gate->isVisible());
+    signedIn = false;
+    emit service.signedInChanged();
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_TRUE(gate->signInButton()->isEnabled());
+}
+
+} // namespace
