@@ -46,6 +46,9 @@ QPushButton* swChip(QStatusBar* bar) {
     auto* chip = new QPushButton(bar);
     chip->setFlat(true);
     chip->setCursor(Qt::PointingHandCursor);
+    // The chips give way before the window does: a saved window narrower than the status bar's
+    // natural width comes back at its own size.
+    chip->setMinimumWidth(1);
     return chip;
 }
 

@@ -123,3 +123,13 @@ TEST_F(SoundWiringTest, TheLabLeftItsDockShowsItsPanes) {
     EXPECT_GT(fabric->height(), 200);
     delete lab;
 }
+
+TEST_F(SoundWiringTest, TheChipsDoNotWidenTheNarrowestWindow) {
+    // A window saved narrower than the status bar's natural width must come back at its size.
+    AppCore plainCore(&engine, &dispatcher);
+    MainShellWindow plain(&plainCore, nullptr, true);
+    AppCore soundCore(&engine, &dispatcher);
+    registerSound(soundCore);
+    MainShellWindow withSound(&soundCore, nullptr, true);
+    EXPECT_LE(withSound.statusBar()->minimumSizeHint().width(), plain.statusBar()->minimumSizeHint().width() + 20);
+}
