@@ -56,7 +56,16 @@ bool seOpenContext(ma_context* context, const std::vector<ma_backend>& backends)
 
 constexpr int kSeVoiceCategory = 7;
 
+QString& seResourceOverride() {
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+QString soundResourceDir() { return seResourceOverride().isEmpty() ? appResourceDir() : seResourceOverride(); }
+
+void SoundEngine::setResourceDirForTest(const QString& folder) { seResourceOverride() = folder; }
 
 std::vector<ma_backend> soundDeviceBackends() {
     ma_backend all[MA_BACKEND_COUNT];
@@ -451,7 +460,7 @@ bool SoundEngine::play(Event event) {
 }
 
 QString SoundEngine::resolveBesideExe(const QString& name) const {
-    return appResourceDir() + QStringLiteral("/audio/") + name;
+    return soundResourceDir() + QStringLiteral("/audio/") + name;
 }
 
 QString SoundEngine::resolveSource(Event event, SourceTier* tier) const {

@@ -198,6 +198,9 @@ public:
     void useDeviceBackendsForTest(const std::vector<int>& backends);
     // Back to the offline mix.
     void useOfflineMixForTest();
+    // Where this process looks for the shipped sound content instead of the resource folder
+    // beside the executable (empty: the real one); tests running side by side each use their own.
+    static void setResourceDirForTest(const QString& folder);
     // Called after each slice an append copies under the stream's lock, with the samples copied
     // in that slice: the audio thread waits at most for one slice, never a whole utterance.
     void setAppendSliceProbeForTest(std::function<void(int)> probe) { appendSliceProbe = std::move(probe); }

@@ -105,6 +105,9 @@ bool initSpeechStreamSource(SoundEngine::SpeechStream* stream);
 // so that a machine without audio fails (and is retried) instead of playing into silence.
 std::vector<ma_backend> soundDeviceBackends();
 
+// The resource folder the shipped sound content is read from.
+QString soundResourceDir();
+
 // UTF-8 bytes of a path as miniaudio's file functions take them on this platform.
 QByteArray soundPathBytes(const QString& path);
 

@@ -136,7 +136,7 @@ void SoundEngine::ambientGlideTick() {
 
 // ---- Engine-room bed -----------------------------------------------------------------------
 
-QString SoundEngine::engineRoomBedPath() { return appResourceDir() + QStringLiteral("/audio/ambient/engineroom.mp3"); }
+QString SoundEngine::engineRoomBedPath() { return soundResourceDir() + QStringLiteral("/audio/ambient/engineroom.mp3"); }
 
 void SoundEngine::startEngineRoomBed() {
     ensureConfig();

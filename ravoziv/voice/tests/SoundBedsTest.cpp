@@ -20,7 +20,7 @@ QByteArray humBytes() { return sineToneWav(110, 0.3, 500, 48000); }
 
 TEST(SoundBeds, EngineRoomAutoFadeFollowsItsEnvelope) {
     OfflineEngine t;
-    ResourceFile hum(QStringLiteral("ambient/engineroom.mp3"), humBytes());
+    ResourceFile hum(t, QStringLiteral("ambient/engineroom.mp3"), humBytes());
     EXPECT_TRUE(SoundEngine::engineRoomBedPath().endsWith(QLatin1String("audio/ambient/engineroom.mp3")));
     QSettings().setValue(QStringLiteral("audio/ambient_persist"), false);
     t->reloadConfig();
@@ -50,7 +50,7 @@ TEST(SoundBeds, EngineRoomAutoFadeFollowsItsEnvelope) {
 
 TEST(SoundBeds, EngineRoomPersistHoldsAndSwitchingItOffArmsTheFade) {
     OfflineEngine t;
-    ResourceFile hum(QStringLiteral("ambient/engineroom.mp3"), humBytes());
+    ResourceFile hum(t, QStringLiteral("ambient/engineroom.mp3"), humBytes());
     t->reloadConfig(); // persist defaults to on
     t->startEngineRoomBed();
     ASSERT_TRUE(t->engineRoomBedRunning());
@@ -76,7 +76,7 @@ TEST(SoundBeds, MissingOrSwitchedOffEngineRoomBedStaysOff) {
     t->reloadConfig();
     t->startEngineRoomBed(); // no file under the resource folder
     EXPECT_FALSE(t->engineRoomBedRunning());
-    ResourceFile hum(QStringLiteral("ambient/engineroom.mp3"), humBytes());
+    ResourceFile hum(t, QStringLiteral("ambient/engineroom.mp3"), humBytes());
     QSettings().setValue(QStringLiteral("audio/ambient"), false);
     t->reloadConfig();
     t->startEngineRoomBed();

@@ -72,7 +72,7 @@ TEST(SoundConfig, RetiredFilePicksAreRemovedOnLoad) {
 TEST(SoundConfig, TiersFollowFilesAsTheyComeAndGo) {
     OfflineEngine t;
     const QByteArray wav = sineToneWav(700, 0.1, 100, 44100);
-    ResourceFile palette(QStringLiteral("sfx/trade-fill-anime.wav"), wav);
+    ResourceFile palette(t, QStringLiteral("sfx/trade-fill-anime.wav"), wav);
     const QString folder = t.sandbox.path(QStringLiteral("folder"));
     const QString hosted = t.sandbox.path(QStringLiteral("hosted"));
     const QString pickPath = t.sandbox.writeFile(QStringLiteral("pick/mine.wav"), wav);
@@ -130,7 +130,7 @@ TEST(SoundConfig, PaletteNamesOfTheTradeCues) {
                 {SoundEngine::Flatten, "trade-flatten-anime.wav"},      {SoundEngine::OrderCanceled, "trade-cancel-anime.wav"}};
     std::vector<std::unique_ptr<ResourceFile>> files;
     for (const auto& r : rows)
-        files.push_back(std::make_unique<ResourceFile>(QStringLiteral("sfx/") + QLatin1String(r.file), wav));
+        files.push_back(std::make_unique<ResourceFile>(t, QStringLiteral("sfx/") + QLatin1String(r.file), wav));
     for (const auto& r : rows) {
         SoundEngine::SourceTier tier = SoundEngine::Silent;
         EXPECT_TRUE(t->cueFilePath(r.event, &tier).endsWith(QLatin1String(r.file))) << r.file;

@@ -27,7 +27,9 @@ struct OfflineEngine {
 
     OfflineEngine() {
         engine->setClockForTest([this] { return nowMs; });
+        SoundEngine::setResourceDirForTest(sandbox.path(QStringLiteral("Resources")));
     }
+    ~OfflineEngine() { SoundEngine::setResourceDirForTest(QString()); }
     SoundEngine* operator->() { return engine.get(); }
     QString writeTone(const QString& relative, double hz, double amplitude, int ms, int rate = 48000) {
         return sandbox.writeFile(relative, sineToneWav(hz, amplitude, ms, rate));
@@ -73,12 +75,12 @@ inline int upCrossings(const std::vector<float>& interleaved, size_t from = 0, s
     return n;
 }
 
-// A file under the test program's resource folder ("../Resources/audio/..."), removed again
-// when the guard goes; the palette tier and the engine-room bed are looked up there.
+// A file of the sound content the engine reads ("<resource folder>/audio/..."), in the test's own
+// resource folder (OfflineEngine points the engine there), removed again when the guard goes.
 class ResourceFile {
 public:
-    ResourceFile(const QString& relativeToAudio, const QByteArray& bytes)
-        : m_path(appResourceDir() + QStringLiteral("/audio/") + relativeToAudio) {
+    ResourceFile(const OfflineEngine& t, const QString& relativeToAudio, const QByteArray& bytes)
+        : m_path(t.sandbox.path(QStringLiteral("Resources/audio/")) + relativeToAudio) {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         QFile f(m_path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
