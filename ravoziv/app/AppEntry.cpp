@@ -16,6 +16,7 @@
 #include "app/SelfTestChainListing.h"
 #include "app/SelfTestDispatch.h"
 #include "app/StartupServices.h"
+#include "app/Subsystems.h"
 #include "app/TimedApplication.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
@@ -23,6 +24,7 @@
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
+#include "shell/AppCore.h"
 #include "shell/terminal_polish.h"
 
 namespace quorvane {
@@ -157,6 +159,9 @@ int runApplication(int argc, char** argv) {
         qputenv("QUORVANE_LOCALE", "en");
     if (qgetenv("QUORVANE_GPU_PROBE").startsWith('1'))
         appendProbeStage("child-alive-pre-qapp\n");
+
+    // Before any core exists: every core, a switch's or the normal start's, knows the window's panels.
+    AppCore::setWindowPanelRows(&installWindowPanelRows);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();

@@ -10,24 +10,31 @@
 #include "shell/startup/StartupKicks.h"
 
 #include "chart/ChartDock.h"
+#include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
 #include "chart/grid/ChartGridDock.h"
 #include "journal/JournalWiring.h"
+#include "journal/JournalPanelRows.h"
+#include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
+#include "panels/DataPanelRows.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/WindowCommands.h"
+#include "shell/docks/ShellPanelRows.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/TradingPanelRows.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
@@ -46,7 +53,19 @@ void registerGraphicsProbe(AppCore& core) {
 
 } // namespace
 
+void installWindowPanelRows(PanelCatalog& catalog) {
+    registerShellPanelRows(catalog);
+    registerChartPanelRows(catalog);
+    registerOrderflowPanelRows(catalog);
+    registerOptionsPanelRows(catalog);
+    registerTradingPanelRows(catalog);
+    registerJournalPanelRows(catalog);
+    registerDataPanelRows(catalog);
+}
+
 void installSubsystems(AppCore& core) {
+    // Already there when the entry named them for every core; a row is never added twice.
+    installWindowPanelRows(core.panels());
     registerGraphicsProbe(core);
     registerWindowFeeds(core);
     buildPanelCatalog(core);

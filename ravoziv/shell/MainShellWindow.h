@@ -126,9 +126,10 @@ public:
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
-    // Opens the catalog panel of that key: its dock is made and placed on the first call (a
-    // singleton) or on every call (any other kind), then surfaced. Null for an unknown key
-    // or a factory that failed.
+    // Opens the panel of that key (or alias) in the catalog: a window panel exactly as its slot
+    // does, returning its one dock; any other row's dock is made and placed on the first call (a
+    // singleton) or on every call (any other kind), then surfaced. Null for an unknown key, a
+    // panel without a dock of its own, or a factory that failed.
     ads::CDockWidget* openPanel(const QString& key);
     // Brings the dock to the front from any state it was left in (the key names it in the log).
     void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");

@@ -1,5 +1,7 @@
 #include "trading/TradingSelfTest.h"
 
+#include "market/NewYorkClock.h"
+
 #include "trading/fix/FixSession.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
@@ -10,7 +12,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QVariant>
 
 #include <utility>
@@ -51,7 +52,7 @@ struct TstChecks {
 };
 
 qint64 tstNy(int y, int m, int d, int hh, int mm) {
-    return QDateTime(QDate(y, m, d), QTime(hh, mm), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    return newYorkMs(QDate(y, m, d), QTime(hh, mm));
 }
 
 } // namespace

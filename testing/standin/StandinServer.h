@@ -29,7 +29,9 @@ struct StandinOptions {
     MarketOptions market;
     quint16 httpPort = 0; // 0 picks a free port
     quint16 wsPort = 0;
-    QString fixturesDir;     // panel fixtures, named as the terminal names them
+    // Panel fixtures, named as the terminal names them; the tree's own folder unless a run names
+    // another (a test's sandbox).
+    QString fixturesDir = QStringLiteral(QUORVANE_STANDIN_FIXTURES);
     int dropEverySec = 0;    // close every gateway connection this often (0: never)
     int latencyMs = 0;       // added to every answer and every pushed frame
     bool refuseAuth = false; // a bearer token is refused: HTTP 401, gateway error frames

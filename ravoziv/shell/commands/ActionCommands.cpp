@@ -28,7 +28,7 @@
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
+#include "shell/PanelCatalog.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/terminal_polish.h"
 #include "shell/windows/HotkeyCheatSheet.h"
@@ -157,7 +157,7 @@ void acExportCsv(W& w, const Row&) {
 
 void acSurfaceKeyed(W& w, const char* stem, const char* key) {
     KeyedDocks* keyed = w.keyedDocks();
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row || !w.dockManager())
         return;
     bool created = false;

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
@@ -39,10 +40,7 @@ qint64 RiskLockout::nowMs() const { return nowMs_ ? nowMs_() : QDateTime::curren
 QDate RiskLockout::futuresTradeDayFor(qint64 ms) { return rlDateOf(futuresTradeDay(ms / 1000)); }
 
 qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) {
-    const QDate day = futuresTradeDayFor(nowMs).addDays(-1);
-    const qint64 localSecs = QDateTime(day, QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
-    const int32_t offset = easternOffsetSec(localSecs + 5 * 3600);
-    return (localSecs - offset) * 1000;
+    return newYorkMs(futuresTradeDayFor(nowMs).addDays(-1), QTime(18, 0));
 }
 
 TradeFilter RiskLockout::sessionRealizedFilter() {

@@ -1,7 +1,8 @@
 // The asynchronous runtime of one broker handle: an io_context run by exactly two named
 // worker threads, tasks spawned each on a strand of their own with an abort switch, blocking
 // waits for the creating thread, and the unbounded command channels between the C functions
-// and the tasks. Heavy (Asio): included by the broker sources of this folder only.
+// and the tasks. Shared by both brokers' handles. Heavy (Asio): included by the handles' sources
+// only, never by a header the application sees.
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
@@ -24,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-namespace quorvane_engine_ffi::broker {
+namespace broker_net {
 
 namespace asio = boost::asio;
 using Strand = asio::strand<asio::io_context::executor_type>;
@@ -153,4 +154,4 @@ std::optional<T> Runtime::block_on(std::function<asio::awaitable<T>()> work,
 // Sleeps on the calling task's strand; an abort ends the task at this point.
 asio::awaitable<void> sleep_for(std::chrono::milliseconds d);
 
-} // namespace quorvane_engine_ffi::broker
+} // namespace broker_net

@@ -1,5 +1,5 @@
-// The broker handles' runtime (see broker_runtime.h).
-#include "broker_runtime.h"
+// The broker handles' runtime (see runtime.h).
+#include "quorvane/broker_net/runtime.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -9,7 +9,7 @@
 
 #include <pthread.h>
 
-namespace quorvane_engine_ffi::broker {
+namespace broker_net {
 
 Runtime::Runtime(std::string thread_name) {
     work_.emplace(asio::make_work_guard(io_));
@@ -101,4 +101,4 @@ asio::awaitable<void> sleep_for(std::chrono::milliseconds d) {
     co_await t.async_wait(asio::use_awaitable);
 }
 
-} // namespace quorvane_engine_ffi::broker
+} // namespace broker_net

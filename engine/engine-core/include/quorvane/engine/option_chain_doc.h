@@ -1,4 +1,5 @@
-// The option-chain document both broker drivers publish, and the error payload they share.
+// The option-chain document both broker handles publish (the application reads it as the options
+// chain), and the error payload they share.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane_engine_ffi::chain {
+namespace quorvane_engine_core::chain {
 
 struct ChainEntryOut {
     double strike = 0;
@@ -63,4 +64,4 @@ std::uint64_t count_of(double v);
 double iv_percent(double v);
 std::int64_t now_ms();
 
-} // namespace quorvane_engine_ffi::chain
+} // namespace quorvane_engine_core::chain

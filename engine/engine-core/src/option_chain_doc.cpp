@@ -1,19 +1,18 @@
 // The option-chain document writer (see option_chain_doc.h).
-#include "option_chain_doc.h"
+#include "quorvane/engine/option_chain_doc.h"
 
-#include "json_writer.h"
-#include "quorvane/ibkr/book.h"
+#include "quorvane/engine/json_writer.h"
 
 #include <chrono>
 #include <cmath>
 #include <limits>
 
-namespace quorvane_engine_ffi::chain {
+namespace quorvane_engine_core::chain {
 
 namespace {
 void chain_num(std::string& out, const char* key, double v) {
     out += key;
-    ibkr_cpapi_client::write_number(out, v);
+    quorvane_engine_core::json::write_decimal(out, v);
 }
 void chain_count(std::string& out, const char* key, std::uint64_t v) {
     out += key;
@@ -99,4 +98,4 @@ std::int64_t now_ms() {
         .count();
 }
 
-} // namespace quorvane_engine_ffi::chain
+} // namespace quorvane_engine_core::chain
