@@ -39,6 +39,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
 #include "voicedesk/SoundWiring.h"
+#include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
 
@@ -61,6 +62,7 @@ void installWindowPanelRows(PanelCatalog& catalog) {
     registerTradingPanelRows(catalog);
     registerJournalPanelRows(catalog);
     registerDataPanelRows(catalog);
+    registerVoicedeskPanelRows(catalog);
 }
 
 void installSubsystems(AppCore& core) {
