@@ -21,8 +21,10 @@ Sandbox::Sandbox() {
     setEnv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
     QDir().mkpath(path(QStringLiteral("tmp")));
     // A terminal started as a child process reads its settings from here: its public
-    // market-data sources point at a closed loopback port, so no test reaches past this machine.
+    // market-data sources point at a closed loopback port, so no test reaches past this machine,
+    // and the agreement is accepted, so its dialog never waits for a click nobody gives.
     writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"),
+              "[eula]\nacceptedVersion=5\n\n"
               "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n");
     QSettings().clear();
     // Qt keeps one settings file per process; the workspace's second copy beside it would

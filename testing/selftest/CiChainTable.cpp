@@ -26,7 +26,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_CRASHSTORE_SELFTEST"},
     {.name = "QUORVANE_SFXBUNDLE", .value = "@HOME@/sfxbundle.txt", .report = "sfxbundle.txt",
      .lines = {{"^sfxbundle: PASS ", 21}, {"^sfxbundle: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
-    {.name = "QUORVANE_AUTHFALLBACK", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_AUTHFALLBACK", .lines = {{"^authfallback: PASS — token round-trips obfuscated through the Wine fallback store$"}}},
     {.name = "QUORVANE_MACUPDATETEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_VOICEPACKTEST", .value = "@HOME@/voicepack.txt", .report = "voicepack.txt",
      .lines = {{"^PASS ", 8}, {"^VOICEPACKTEST fails=0$"}}},

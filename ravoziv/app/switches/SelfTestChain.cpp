@@ -59,6 +59,7 @@ constexpr SelfTestSwitch kChain[] = {
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {14, "QUORVANE_SFXBUNDLE", &switches::runSfxBundle},
+    {15, "QUORVANE_AUTHFALLBACK", &switches::runAuthFallback},
     {17, "QUORVANE_VOICEPACKTEST", &switches::runVoicePackTest},
     {18, "QUORVANE_VOICEPACKLIVETEST", &switches::runVoicePackLiveTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
