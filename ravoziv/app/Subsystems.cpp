@@ -24,6 +24,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
+#include "panels/xasset/CrossAssetPanels.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -91,6 +92,7 @@ void installSubsystems(AppCore& core) {
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);
+    registerCrossAssetPanels(core);
 }
 
 } // namespace quorvane

@@ -1,0 +1,83 @@
+// "/api/news": 150 headlines, newest first, one every two minutes on the stand-in's clock.
+// A headline keeps its id and text while it scrolls down the feed, so read marks hold; some
+// name ES or NVDA, so a workspace filter finds something.
+#include "StandinDocuments.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quorvane::standin {
+
+namespace {
+
+constexpr int kNewsCount = 150;
+constexpr int64_t kNewsCadenceMs = 120000;
+
+const char* const kNewsCompanies[] = {"NVDA", "AAPL", "MSFT", "TSLA", "AMZN", "META", "GOOGL", "AMD", "JPM", "XOM"};
+const char* const kNewsMarkets[] = {"ES futures", "NQ futures", "Treasury yields", "Crude oil", "Gold",
+                                    "The dollar", "Bitcoin",    "The VIX"};
+const char* const kNewsReasons[] = {"an earnings beat", "a guidance raise", "a downgrade", "a data-centre deal",
+                                    "supply-chain news"};
+const char* const kNewsTopics[] = {"the jobs report", "Fed minutes", "CPI", "retail sales", "a Treasury auction"};
+const char* const kNewsSpeakers[] = {"Waller", "Logan", "Bowman", "Goolsbee", "Williams"};
+
+template <size_t N>
+const char* newsPick(const char* const (&list)[N], uint64_t seed, uint64_t slot, uint64_t salt) {
+    return list[size_t(docnoise::unit(seed, slot, salt) * double(N)) % N];
+}
+
+QString newsTitle(uint64_t seed, int64_t slot) {
+    const uint64_t s = uint64_t(slot);
+    const double roll = docnoise::unit(seed, s, 10);
+    const bool up = docnoise::unit(seed, s, 11) < 0.55;
+    const QString pct = QString::number(0.4 + 6.0 * docnoise::unit(seed, s, 12), 'f', 1);
+    const QString company = QString::fromLatin1(newsPick(kNewsCompanies, seed, s, 13));
+    if (roll < 0.22)
+        return QStringLiteral("%1 shares %2 %3% after %4")
+            .arg(company, up ? QStringLiteral("rise") : QStringLiteral("fall"), pct,
+                 QString::fromLatin1(newsPick(kNewsReasons, seed, s, 14)));
+    if (roll < 0.40)
+        return QStringLiteral("%1 %2 as traders weigh %3")
+            .arg(QString::fromLatin1(newsPick(kNewsMarkets, seed, s, 15)), up ? QStringLiteral("edge higher")
+                                                                          : QStringLiteral("slip"),
+                 QString::fromLatin1(newsPick(kNewsTopics, seed, s, 16)));
+    if (roll < 0.52)
+        return QStringLiteral("ES futures %1 %2 points in overnight trade")
+            .arg(up ? QStringLiteral("add") : QStringLiteral("shed"),
+                 QString::number(int(4 + 40 * docnoise::unit(seed, s, 17))));
+    if (roll < 0.62)
+        return QStringLiteral("NVDA options volume surges ahead of %1")
+            .arg(QString::fromLatin1(newsPick(kNewsTopics, seed, s, 18)));
+    if (roll < 0.76)
+        return QStringLiteral("Analyst lifts %1 price target to $%2")
+            .arg(company, QString::number(int(90 + 900 * docnoise::unit(seed, s, 19))));
+    if (roll < 0.88)
+        return QStringLiteral("Fed's %1 says policy is %2")
+            .arg(QString::fromLatin1(newsPick(kNewsSpeakers, seed, s, 20)),
+                 up ? QStringLiteral("well positioned") : QStringLiteral("still restrictive"));
+    return QStringLiteral("%1 volatility %2 into %3")
+        .arg(QString::fromLatin1(newsPick(kNewsMarkets, seed, s, 21)), up ? QStringLiteral("builds")
+                                                                       : QStringLiteral("fades"),
+             QString::fromLatin1(newsPick(kNewsTopics, seed, s, 22)));
+}
+
+} // namespace
+
+QByteArray newsJson(const DocumentClock& clock) {
+    const int64_t newest = clock.nowMs / kNewsCadenceMs;
+    QJsonArray headlines;
+    for (int k = 0; k < kNewsCount; ++k) {
+        const int64_t slot = newest - k;
+        const int64_t atMs = slot * kNewsCadenceMs + int64_t(docnoise::unit(clock.seed, uint64_t(slot), 1) * 100000.0);
+        headlines.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("qn-%1").arg(slot)},
+            {QStringLiteral("title"), newsTitle(clock.seed, slot)},
+            {QStringLiteral("time"), QDateTime::fromMSecsSinceEpoch(atMs, Qt::UTC).toString(Qt::ISODate)},
+        });
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("headlines"), headlines}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace quorvane::standin
