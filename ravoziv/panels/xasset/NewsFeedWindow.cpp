@@ -42,6 +42,19 @@ const char* const kSmallLabelSheet = "color:#a0a5aa; font-size:9.5pt;";
 
 } // namespace
 
+bool headlineMentions(const QString& title, const QString& symbol) {
+    if (symbol.isEmpty())
+        return false;
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber(); };
+    for (qsizetype at = title.indexOf(symbol, 0, Qt::CaseInsensitive); at >= 0;
+         at = title.indexOf(symbol, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + symbol.size();
+        if ((at == 0 || !wordChar(title.at(at - 1))) && (end >= title.size() || !wordChar(title.at(end))))
+            return true;
+    }
+    return false;
+}
+
 NewsFeedWindow::NewsFeedWindow(SymbolBus* bus, QWidget* parent)
     : QWidget(parent), m_bus(bus), m_status(feed::connectingText()) {
     buildUi();
@@ -181,9 +194,7 @@ void NewsFeedWindow::onMarkRead() {
 
 void NewsFeedWindow::refreshTable() {
     const bool filtered = m_filter->currentIndex() == 1;
-    const auto mentions = [this](const NewsEntry& e) {
-        return !m_workspaceSymbol.isEmpty() && e.title.contains(m_workspaceSymbol, Qt::CaseInsensitive);
-    };
+    const auto mentions = [this](const NewsEntry& e) { return headlineMentions(e.title, m_workspaceSymbol); };
     QList<const NewsEntry*> shown;
     for (const NewsEntry& e : m_entries)
         if (!filtered || m_workspaceSymbol.isEmpty() || mentions(e))

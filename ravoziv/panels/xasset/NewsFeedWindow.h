@@ -28,6 +28,10 @@ struct NewsEntry {
     bool unread = true;
 };
 
+// Whether a headline names the symbol, without regard to case and as a word of its own: "ES"
+// is found in "ES futures slip", never inside "shares".
+bool headlineMentions(const QString& title, const QString& symbol);
+
 class NewsFeedWindow : public QWidget {
     Q_OBJECT
 public:
