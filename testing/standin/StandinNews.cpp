@@ -40,8 +40,8 @@ QString newsTitle(uint64_t seed, int64_t slot) {
                  QString::fromLatin1(newsPick(kNewsReasons, seed, s, 14)));
     if (roll < 0.40)
         return QStringLiteral("%1 %2 as traders weigh %3")
-            .arg(QString::fromLatin1(newsPick(kNewsMarkets, seed, s, 15)), up ? QStringLiteral("edge higher")
-                                                                          : QStringLiteral("slip"),
+            .arg(QString::fromLatin1(newsPick(kNewsMarkets, seed, s, 15)), up ? QStringLiteral("higher")
+                                                                          : QStringLiteral("lower"),
                  QString::fromLatin1(newsPick(kNewsTopics, seed, s, 16)));
     if (roll < 0.52)
         return QStringLiteral("ES futures %1 %2 points in overnight trade")
@@ -57,9 +57,9 @@ QString newsTitle(uint64_t seed, int64_t slot) {
         return QStringLiteral("Fed's %1 says policy is %2")
             .arg(QString::fromLatin1(newsPick(kNewsSpeakers, seed, s, 20)),
                  up ? QStringLiteral("well positioned") : QStringLiteral("still restrictive"));
-    return QStringLiteral("%1 volatility %2 into %3")
-        .arg(QString::fromLatin1(newsPick(kNewsMarkets, seed, s, 21)), up ? QStringLiteral("builds")
-                                                                       : QStringLiteral("fades"),
+    return QStringLiteral("Options traders %1 %2 hedges into %3")
+        .arg(up ? QStringLiteral("add") : QStringLiteral("unwind"),
+             QString::fromLatin1(newsPick(kNewsCompanies, seed, s, 21)),
              QString::fromLatin1(newsPick(kNewsTopics, seed, s, 22)));
 }
 

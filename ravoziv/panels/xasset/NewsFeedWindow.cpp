@@ -95,6 +95,8 @@ void NewsFeedWindow::buildUi() {
     m_count = new QLabel(QStringLiteral("0 entries"), this);
     // It carries the service's failure text: never read as markup.
     m_count->setTextFormat(Qt::PlainText);
+    // A long failure text is cut rather than widening the dock.
+    m_count->setMinimumWidth(60);
     setAuthoredStyleSheet(m_count, QString::fromLatin1(kSmallLabelSheet));
     header->addWidget(m_count);
     m_markRead = new QPushButton(QStringLiteral("Mark all read"), this);
