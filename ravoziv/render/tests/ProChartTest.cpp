@@ -433,7 +433,8 @@ TEST(ProChart, ReturnsThePlotItDrewForHover) {
         return false;
     };
     EXPECT_TRUE(blueIn(plot.left() + 1, plot.center().y(), plot.bottom()));
-    EXPECT_TRUE(blueIn(plot.right() - 3, plot.top(), plot.center().y()));
+    // Just left of the end dot and its dark halo (8 px across, centred on the right edge).
+    EXPECT_TRUE(blueIn(plot.right() - 7, plot.top(), plot.center().y()));
 
     struct Case {
         const char* what;
