@@ -146,15 +146,20 @@ TEST_F(DataPanelState, HiddenPanelsAskNothingButTheStrengthPanel) {
         ASSERT_TRUE(backend.started);
         const QString path = QString::fromLatin1(row.path);
         backend.service.setReply(path, testkit::HttpReply::json(row.good({3, kStateNowMs})));
-        std::unique_ptr<QWidget> panel(row.make());
-        askAgain(panel.get());
-        QTest::qWait(150);
         const bool asksHidden = QLatin1String(row.key) == QLatin1String("currencyStrength");
-        EXPECT_EQ(!backend.service.requestsFor(path).isEmpty(), asksHidden);
-        if (asksHidden)
+        std::unique_ptr<QWidget> panel(row.make());
+        if (asksHidden) {
+            EXPECT_TRUE(requestOnTheWire(panel.get())) << "asked at construction, hidden";
+            ASSERT_TRUE(backend.service.waitForRequests(1));
+            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+            EXPECT_EQ(backend.service.requestsFor(path).size(), 2) << "and again when its timer asks";
             continue;
+        }
+        EXPECT_FALSE(requestOnTheWire(panel.get())) << "nothing asked at construction while hidden";
+        askAgain(panel.get());
+        EXPECT_FALSE(requestOnTheWire(panel.get())) << "nothing asked by the timer while hidden";
         ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); }));
-        EXPECT_EQ(backend.service.requestsFor(path).size(), 1) << "a show asks at once";
+        EXPECT_EQ(backend.service.requestsFor(path).size(), 1) << "a show asks at once, and only it";
     }
 }
 

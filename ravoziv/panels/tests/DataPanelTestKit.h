@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QString>
@@ -105,6 +106,22 @@ inline void shortRetries(QWidget* panel) {
     policy.authDelayMs = 5;
     for (PanelDataFetcher* fetcher : panel->findChildren<PanelDataFetcher*>())
         fetcher->setRetryPolicy(policy);
+}
+
+// Whether one of the panel's fetchers has a request on the wire now. A fetcher hands its GET to
+// the network at once, so right after a call this says whether the call asked the service,
+// without waiting to see whether a request turns up.
+inline bool requestOnTheWire(const QWidget* panel) {
+    for (const PanelDataFetcher* fetcher : panel->findChildren<PanelDataFetcher*>())
+        for (const QNetworkReply* reply : fetcher->findChildren<QNetworkReply*>())
+            if (!reply->isFinished())
+                return true;
+    return false;
+}
+
+// Waits until none of the panel's requests is on the wire any more.
+inline bool answered(const QWidget* panel, int timeoutMs = 10000) {
+    return QTest::qWaitFor([&] { return !requestOnTheWire(panel); }, timeoutMs);
 }
 
 // Runs the trigger and waits until one of the panel's fetchers answered (fetched or failed);

@@ -206,18 +206,23 @@ TEST_F(FxPanels, OnlyTheStrengthPanelAsksWhileHidden) {
     const QString path = QString::fromLatin1(FxMatrixWindow::kPath);
     backend.service.setReply(path, testkit::HttpReply::json(fxDocument(g8Cells(64))));
     FxMatrixWindow matrix(nullptr);
+    EXPECT_FALSE(paneltest::requestOnTheWire(&matrix)) << "the hidden matrix asks nothing at construction";
     CurrencyStrengthWindow strength(nullptr);
+    EXPECT_TRUE(paneltest::requestOnTheWire(&strength)) << "the hidden strength panel asks at once";
     ASSERT_TRUE(backend.service.waitForRequests(1));
-    QTest::qWait(100);
-    EXPECT_EQ(backend.service.requestsFor(path).size(), 1) << "the strength panel's first request, nobody else's";
     // The matrix's minute tick while hidden sends nothing; the strength panel's sixtieth
-    // second does.
+    // second does, and not one before it.
     matrix.refresh();
-    for (int second = 0; second < 60; ++second)
+    EXPECT_FALSE(paneltest::requestOnTheWire(&matrix));
+    ASSERT_TRUE(paneltest::answered(&strength));
+    for (int second = 0; second < 59; ++second)
         strength.tick();
+    EXPECT_FALSE(paneltest::requestOnTheWire(&strength)) << "59 seconds are not a minute";
+    strength.tick();
+    EXPECT_TRUE(paneltest::requestOnTheWire(&strength));
     ASSERT_TRUE(backend.service.waitForRequests(2));
-    QTest::qWait(100);
-    EXPECT_EQ(backend.service.requestsFor(path).size(), 2);
+    ASSERT_TRUE(paneltest::answered(&strength));
+    EXPECT_EQ(backend.service.requestsFor(path).size(), 2) << "the strength panel's two, none of the matrix's";
     EXPECT_TRUE(matrix.refreshTimerActive()) << "the matrix's timer keeps running while hidden";
     // Shown, the matrix asks at once.
     matrix.show();
