@@ -5,13 +5,17 @@
 // currencies with one null cross, eleven sectors with both readers' keys, flows both ways).
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Sandbox.h"
@@ -54,9 +58,9 @@ std::pair<int, QByteArray> fetchFrom(QNetworkAccessManager& nam, const QString& 
 } // namespace
 
 TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
-    const char* const asked[] = {NewsFeedWindow::kPath,       CorrelationMatrixWindow::kPath,
+    const char* const asked[] = {NewsFeedWindow::kPath,         CorrelationMatrixWindow::kPath,
                                  CurrencyStrengthWindow::kPath, FxMatrixWindow::kPath,
-                                 SectorRotationWindow::kPath, EtfFlowsWindow::kPath,
+                                 SectorRotationWindow::kPath,   EtfFlowsWindow::kPath,
                                  CreditSpreadsWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
@@ -98,21 +102,42 @@ TEST(StandinDocuments, HeadlinesScrollWithStableIdsAndNameTheDesksSymbols) {
     ASSERT_EQ(now.size(), 150);
     QSet<QString> ids;
     int es = 0, nvda = 0;
+    QHash<QString, QList<double>> targets;
     QString previousTime = QStringLiteral("9999");
     for (const QJsonValue& v : now) {
         const QJsonObject h = v.toObject();
         ids.insert(h.value("id").toString());
         EXPECT_FALSE(h.value("title").toString().isEmpty());
         const QString time = h.value("time").toString();
-        EXPECT_TRUE(QDateTime::fromString(time, Qt::ISODate).isValid()) << time.toStdString();
+        const QDateTime at = QDateTime::fromString(time, Qt::ISODate);
+        EXPECT_TRUE(at.isValid()) << time.toStdString();
+        EXPECT_LE(at.toMSecsSinceEpoch(), kDocNowMs) << "never stamped after the clock";
         EXPECT_LT(time, previousTime) << "newest first";
         previousTime = time;
-        es += h.value("title").toString().startsWith(QLatin1String("ES ")) ? 1 : 0;
-        nvda += h.value("title").toString().contains(QLatin1String("NVDA")) ? 1 : 0;
+        const QString title = h.value("title").toString();
+        es += title.startsWith(QLatin1String("ES ")) ? 1 : 0;
+        nvda += title.contains(QLatin1String("NVDA")) ? 1 : 0;
+        // A share moves the way its news points.
+        static const QRegularExpression move(QStringLiteral("^\\w+ shares (rise|fall) [0-9.]+% after (.+)$"));
+        if (const QRegularExpressionMatch m = move.match(title); m.hasMatch()) {
+            const QStringList upReasons = {"an earnings beat", "a guidance raise", "an upgrade", "a data-centre deal"};
+            EXPECT_EQ(m.captured(1) == QLatin1String("rise"), upReasons.contains(m.captured(2))) << title.toStdString();
+        }
+        static const QRegularExpression target(
+            QStringLiteral("^Analyst (lifts|cuts) (\\w+) price target to \\$(\\d+)$"));
+        if (const QRegularExpressionMatch m = target.match(title); m.hasMatch())
+            targets[m.captured(2)].append(m.captured(3).toDouble());
     }
     EXPECT_EQ(ids.size(), 150);
     EXPECT_GT(es, 3);
     EXPECT_GT(nvda, 3);
+    // Each company's price targets sit around where its share trades, not anywhere from $90
+    // to $990.
+    ASSERT_FALSE(targets.isEmpty());
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        const auto [low, high] = std::minmax_element(it->cbegin(), it->cend());
+        EXPECT_LT(*high / *low, 2.0) << it.key().toStdString();
+    }
     // Two minutes on, one new headline on top and the rest moved down unchanged.
     const QJsonArray later = docObject(newsJson({3, kDocNowMs + 120000})).value("headlines").toArray();
     EXPECT_NE(later.at(0).toObject().value("id"), now.at(0).toObject().value("id"));
@@ -139,7 +164,8 @@ TEST(StandinDocuments, TheCorrelationMatrixIsAConsistentOne) {
         }
     }
     EXPECT_EQ(o.value("rolling").toArray().size(), 66) << "one series per pair";
-    EXPECT_EQ(o.value("rolling").toArray().at(0).toArray().last().toDouble(), cells.at(1).toObject().value("rho").toDouble())
+    EXPECT_EQ(o.value("rolling").toArray().at(0).toArray().last().toDouble(),
+              cells.at(1).toObject().value("rho").toDouble())
         << "a pair's series ends at its current value";
     EXPECT_EQ(o.value("coupling").toArray().size(), 24);
     const QJsonObject summary = o.value("summary").toObject();
