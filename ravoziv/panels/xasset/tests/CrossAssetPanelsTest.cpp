@@ -5,6 +5,7 @@
 
 #include <DockWidget.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include <functional>
