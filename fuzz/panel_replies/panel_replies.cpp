@@ -38,9 +38,8 @@ void replyCheck(bool ok, const char* what) {
 }
 
 bool feedWord(const QString& status) {
-    return status == feed::connectingText() || status == QLatin1String("LIVE") ||
-           status == QLatin1String("NO DATA") || status.startsWith(QStringLiteral("STALE \u2014 ")) ||
-           status.startsWith(QStringLiteral("OFFLINE \u2014 "));
+    return status == feed::connectingText() || status == QLatin1String("LIVE") || status == QLatin1String("NO DATA") ||
+           status.startsWith(QStringLiteral("STALE \u2014 ")) || status.startsWith(QStringLiteral("OFFLINE \u2014 "));
 }
 
 struct PanelReplyWorld {

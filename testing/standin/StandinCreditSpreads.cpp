@@ -19,10 +19,18 @@ struct CreditSeries {
 };
 
 const CreditSeries kCreditSeries[] = {
-    {"IG corporate OAS", -0.55},       {"HY corporate OAS", -0.35},     {"BBB OAS", -0.45},
-    {"CCC OAS", 0.10},                 {"EM sovereign spread", -0.20},  {"Leveraged loan spread", 0.05},
-    {"Financial conditions (NFCI)", -0.50}, {"NFCI risk subindex", -0.30}, {"NFCI credit subindex", -0.15},
-    {"NFCI leverage subindex", -0.40}, {"Commercial paper spread", 0.20}, {"Bank funding stress", -0.10},
+    {"IG corporate OAS", -0.55},
+    {"HY corporate OAS", -0.35},
+    {"BBB OAS", -0.45},
+    {"CCC OAS", 0.10},
+    {"EM sovereign spread", -0.20},
+    {"Leveraged loan spread", 0.05},
+    {"Financial conditions (NFCI)", -0.50},
+    {"NFCI risk subindex", -0.30},
+    {"NFCI credit subindex", -0.15},
+    {"NFCI leverage subindex", -0.40},
+    {"Commercial paper spread", 0.20},
+    {"Bank funding stress", -0.10},
 };
 
 } // namespace

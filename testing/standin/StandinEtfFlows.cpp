@@ -22,14 +22,14 @@ struct FlowFund {
 };
 
 const FlowFund kFlowFunds[] = {
-    {"SPY", "SPDR S&P 500", 560000, 548.0, 2400},     {"IVV", "iShares Core S&P 500", 520000, 551.0, 1500},
-    {"QQQ", "Invesco QQQ", 290000, 476.0, 900},       {"IWM", "iShares Russell 2000", 62000, 207.0, -350},
+    {"SPY", "SPDR S&P 500", 560000, 548.0, 2400},         {"IVV", "iShares Core S&P 500", 520000, 551.0, 1500},
+    {"QQQ", "Invesco QQQ", 290000, 476.0, 900},           {"IWM", "iShares Russell 2000", 62000, 207.0, -350},
     {"TLT", "iShares 20+ Yr Treasury", 58000, 92.0, 600}, {"HYG", "iShares High Yield Corp", 15000, 78.0, -420},
-    {"LQD", "iShares IG Corporate", 31000, 108.0, 250},  {"GLD", "SPDR Gold Shares", 72000, 231.0, 380},
-    {"SLV", "iShares Silver", 13000, 27.0, -60},      {"USO", "United States Oil", 1400, 78.0, -45},
-    {"XLF", "Financial Select SPDR", 41000, 46.5, 310},  {"XLE", "Energy Select SPDR", 36000, 92.0, -280},
-    {"EEM", "iShares MSCI EM", 18000, 43.0, -190},    {"EFA", "iShares MSCI EAFE", 54000, 79.0, 140},
-    {"ARKK", "ARK Innovation", 6200, 48.0, -75},      {"IBIT", "iShares Bitcoin Trust", 21000, 39.0, 520},
+    {"LQD", "iShares IG Corporate", 31000, 108.0, 250},   {"GLD", "SPDR Gold Shares", 72000, 231.0, 380},
+    {"SLV", "iShares Silver", 13000, 27.0, -60},          {"USO", "United States Oil", 1400, 78.0, -45},
+    {"XLF", "Financial Select SPDR", 41000, 46.5, 310},   {"XLE", "Energy Select SPDR", 36000, 92.0, -280},
+    {"EEM", "iShares MSCI EM", 18000, 43.0, -190},        {"EFA", "iShares MSCI EAFE", 54000, 79.0, 140},
+    {"ARKK", "ARK Innovation", 6200, 48.0, -75},          {"IBIT", "iShares Bitcoin Trust", 21000, 39.0, 520},
 };
 
 } // namespace

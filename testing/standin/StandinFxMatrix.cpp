@@ -40,8 +40,8 @@ QByteArray fxMatrixJson(const DocumentClock& clock) {
                 cell.insert(QStringLiteral("change_pct"), QJsonValue::Null);
             } else {
                 // A little noise on each cross: the quotes are not all taken at one instant.
-                const double noise = b == q ? 0.0
-                                            : 0.03 * (docnoise::unit(clock.seed, uint64_t(b * 16 + q), minute) - 0.5);
+                const double noise =
+                    b == q ? 0.0 : 0.03 * (docnoise::unit(clock.seed, uint64_t(b * 16 + q), minute) - 0.5);
                 const double change = b == q ? 0.0 : level[size_t(b)] - level[size_t(q)] + noise;
                 cell.insert(QStringLiteral("change_pct"), docnoise::rounded(change, 4));
                 if (b != q) {
@@ -58,10 +58,10 @@ QByteArray fxMatrixJson(const DocumentClock& clock) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return strength(a) > strength(b); });
     QJsonArray strengths;
     for (int i = 0; i < kFxCount; ++i)
-        strengths.append(QJsonObject{{QStringLiteral("currency"), QString::fromLatin1(kFxCodes[i])},
-                                     {QStringLiteral("strength"), docnoise::rounded(strength(i), 4)},
-                                     {QStringLiteral("rank"), int(std::find(order.begin(), order.end(), i) -
-                                                                  order.begin()) + 1}});
+        strengths.append(
+            QJsonObject{{QStringLiteral("currency"), QString::fromLatin1(kFxCodes[i])},
+                        {QStringLiteral("strength"), docnoise::rounded(strength(i), 4)},
+                        {QStringLiteral("rank"), int(std::find(order.begin(), order.end(), i) - order.begin()) + 1}});
     const QJsonObject root{{QStringLiteral("window_label"), QStringLiteral("1D")},
                            {QStringLiteral("strengths"), strengths},
                            {QStringLiteral("cells"), cells},

@@ -24,11 +24,16 @@ struct SectorFund {
 };
 
 const SectorFund kSectorFunds[] = {
-    {"XLK", "Technology", true, 0.31, 228.0, 1.25},       {"XLF", "Financials", true, 0.13, 46.5, 1.05},
-    {"XLV", "Health Care", false, 0.12, 148.0, 0.70},     {"XLY", "Consumer Discretionary", true, 0.10, 201.0, 1.20},
-    {"XLC", "Communication Services", true, 0.09, 96.0, 1.10}, {"XLI", "Industrials", true, 0.08, 134.0, 1.00},
-    {"XLP", "Consumer Staples", false, 0.06, 81.0, 0.55}, {"XLE", "Energy", true, 0.04, 92.0, 0.90},
-    {"XLU", "Utilities", false, 0.025, 76.0, 0.50},       {"XLB", "Materials", true, 0.022, 90.0, 1.00},
+    {"XLK", "Technology", true, 0.31, 228.0, 1.25},
+    {"XLF", "Financials", true, 0.13, 46.5, 1.05},
+    {"XLV", "Health Care", false, 0.12, 148.0, 0.70},
+    {"XLY", "Consumer Discretionary", true, 0.10, 201.0, 1.20},
+    {"XLC", "Communication Services", true, 0.09, 96.0, 1.10},
+    {"XLI", "Industrials", true, 0.08, 134.0, 1.00},
+    {"XLP", "Consumer Staples", false, 0.06, 81.0, 0.55},
+    {"XLE", "Energy", true, 0.04, 92.0, 0.90},
+    {"XLU", "Utilities", false, 0.025, 76.0, 0.50},
+    {"XLB", "Materials", true, 0.022, 90.0, 1.00},
     {"XLRE", "Real Estate", false, 0.028, 41.0, 0.80},
 };
 

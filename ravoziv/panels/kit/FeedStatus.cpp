@@ -32,8 +32,7 @@ QString replyStatus(bool hasRows) { return hasRows ? QStringLiteral("LIVE") : QS
 QString failureWord(bool holdingRows) { return holdingRows ? QStringLiteral("STALE") : QStringLiteral("OFFLINE"); }
 
 QString failureStatus(bool holdingRows, const QString& error, Separator separator) {
-    return failureWord(holdingRows) + (separator == Separator::EmDash ? emDashSeparator() : hyphenSeparator()) +
-           error;
+    return failureWord(holdingRows) + (separator == Separator::EmDash ? emDashSeparator() : hyphenSeparator()) + error;
 }
 
 QString failureTextOf(const QString& status) {

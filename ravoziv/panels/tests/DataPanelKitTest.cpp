@@ -54,9 +54,10 @@ TEST(FeedStatus, OnlyAJsonObjectIsAReply) {
     const struct {
         QByteArray body;
         bool object;
-    } cases[] = {{"{}", true},      {R"({"rows":[]})", true}, {"  {\"a\":1}\n", true}, {"[]", false},
-                 {"[{}]", false},   {"42", false},            {"\"text\"", false},     {"null", false},
-                 {"", false},       {"{\"rows\":[", false},   {"not json", false},     {"{}{}", false}};
+    } cases[] = {{"{}", true},           {R"({"rows":[]})", true}, {"  {\"a\":1}\n", true},
+                 {"[]", false},          {"[{}]", false},          {"42", false},
+                 {"\"text\"", false},    {"null", false},          {"", false},
+                 {"{\"rows\":[", false}, {"not json", false},      {"{}{}", false}};
     for (const auto& c : cases)
         EXPECT_EQ(feed::replyObject(c.body).has_value(), c.object) << c.body.toStdString();
 }

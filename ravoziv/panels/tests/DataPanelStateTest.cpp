@@ -57,7 +57,8 @@ const StateRow kStateRows[] = {
     {"etfFlows", [] { return new EtfFlowsWindow(nullptr); }, EtfFlowsWindow::kPath, &standin::etfFlowsJson,
      QStringLiteral("SPY  SPDR S&P 500"), QStringLiteral("Awaiting ETF-flow data\u2026")},
     {"creditSpreads", [] { return new CreditSpreadsWindow(nullptr); }, CreditSpreadsWindow::kPath,
-     &standin::creditSpreadsJson, QStringLiteral("IG corporate OAS"), QStringLiteral("Awaiting credit-spread data\u2026")},
+     &standin::creditSpreadsJson, QStringLiteral("IG corporate OAS"),
+     QStringLiteral("Awaiting credit-spread data\u2026")},
 };
 
 class DataPanelState : public ::testing::Test {

@@ -130,9 +130,8 @@ inline bool answerAfter(QWidget* panel, const std::function<void()>& trigger, in
     auto answered = std::make_shared<bool>(false);
     QList<QMetaObject::Connection> links;
     for (PanelDataFetcher* fetcher : panel->findChildren<PanelDataFetcher*>()) {
-        links << QObject::connect(fetcher, &PanelDataFetcher::fetched, [answered](const QByteArray&) {
-            *answered = true;
-        });
+        links << QObject::connect(fetcher, &PanelDataFetcher::fetched,
+                                  [answered](const QByteArray&) { *answered = true; });
         links << QObject::connect(fetcher, &PanelDataFetcher::failed, [answered](const QString&) { *answered = true; });
     }
     trigger();

@@ -154,7 +154,8 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
             if (i == j) {
                 p.setFont(diagonal);
                 p.setPen(kAccent);
-                p.drawText(r, Qt::AlignCenter, QFontMetrics(diagonal).elidedText(m_symbols.at(i), Qt::ElideRight, cell - 4));
+                p.drawText(r, Qt::AlignCenter,
+                           QFontMetrics(diagonal).elidedText(m_symbols.at(i), Qt::ElideRight, cell - 4));
                 continue;
             }
             const double rho = m_rho.at(i).at(j);
@@ -180,10 +181,9 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
         footer = QStringLiteral("avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band")
                      .arg(QString::asprintf("%.2f", m_avgAbsRho), m_posA, m_posB, QString::asprintf("%+.2f", m_posRho),
                           m_negA, m_negB, QString::asprintf("%+.2f", m_negRho));
-    dense::legendFooter(p, rect, footer,
-                        {{QStringLiteral("-1 inverse"), kShort},
-                         {QStringLiteral("0"), kBorderStrong},
-                         {tr_("+1 together"), kLong}});
+    dense::legendFooter(
+        p, rect, footer,
+        {{QStringLiteral("-1 inverse"), kShort}, {QStringLiteral("0"), kBorderStrong}, {tr_("+1 together"), kLong}});
 }
 
 void CorrelationMatrixWindow::mousePressEvent(QMouseEvent* event) {

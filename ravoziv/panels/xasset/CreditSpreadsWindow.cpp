@@ -34,9 +34,7 @@ CreditSpreadsWindow::CreditSpreadsWindow(EngineHandle* engine, QWidget* parent)
     refresh();
 }
 
-void CreditSpreadsWindow::refresh() {
-    feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath));
-}
+void CreditSpreadsWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
 
 void CreditSpreadsWindow::showEvent(QShowEvent* event) {
     PerfPanel::showEvent(event);
@@ -82,8 +80,8 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int64_t now = fixedOrWallNowMs();
 
     const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), now);
-    const int h = dense::panelHeader(p, W, QStringLiteral("CREDIT & FINANCIAL CONDITIONS (z-score)"), status.text,
-                                     status.colour);
+    const int h =
+        dense::panelHeader(p, W, QStringLiteral("CREDIT & FINANCIAL CONDITIONS (z-score)"), status.text, status.colour);
     if (m_rows.isEmpty()) {
         const QString note = m_feed.offline()
                                  ? QStringLiteral("Data unavailable: %1").arg(feed::failureTextOf(m_feed.status))
@@ -92,7 +90,8 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
-    const int b = dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("FINANCIAL CONDITIONS \u2014 SUBINDICES"), 15);
+    const int b =
+        dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("FINANCIAL CONDITIONS \u2014 SUBINDICES"), 15);
 
     QFont titleFont = p.font();
     titleFont.setWeight(QFont::Bold);
@@ -156,8 +155,9 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(x, y, x + 80, y + 19), Qt::AlignRight | Qt::AlignVCenter, pctText);
     }
 
-    dense::legendFooter(p, rect, QStringLiteral("z-score \u00b7 \u0394 = level change \u00b7 5Y %ile heat: loose\u2192tight"),
-                        {{QStringLiteral("tightening / risk-off"), kShort}, {QStringLiteral("loosening / risk-on"), kLong}});
+    dense::legendFooter(
+        p, rect, QStringLiteral("z-score \u00b7 \u0394 = level change \u00b7 5Y %ile heat: loose\u2192tight"),
+        {{QStringLiteral("tightening / risk-off"), kShort}, {QStringLiteral("loosening / risk-on"), kLong}});
 }
 
 } // namespace quorvane

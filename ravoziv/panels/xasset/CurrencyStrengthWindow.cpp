@@ -93,9 +93,8 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, W, H), kBgCard);
     const int64_t now = fixedOrWallNowMs();
 
-    const QString title =
-        tr_("CURRENCY STRENGTH%1")
-            .arg(m_windowLabel.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_windowLabel));
+    const QString title = tr_("CURRENCY STRENGTH%1")
+                              .arg(m_windowLabel.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_windowLabel));
     const dense::StatusText status = dense::freshnessStatus(m_asOfMs, !m_rows.isEmpty(), m_lastError, now);
     const int h = dense::panelHeader(p, W, title, status.text, status.colour);
     if (m_rows.isEmpty()) {
@@ -140,16 +139,17 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
         font.setWeight(QFont::Bold);
         p.setFont(font);
         p.setPen(row.score > 0 ? kLong : row.score < 0 ? kShort : kTextMuted);
-        p.drawText(QRect(W - 66, t, 52, rowH), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.0f", row.score));
+        p.drawText(QRect(W - 66, t, 52, rowH), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.0f", row.score));
     }
     if (stillFlashing)
         m_flashes.startTimer();
 
-    const QString footer =
-        m_rows.size() >= 2
-            ? QStringLiteral("strongest pair %1/%2  (long %1 / short %2)").arg(m_rows.first().currency, m_rows.last().currency)
-            : tr_("mean cross-rate change normalised to +/-100");
-    dense::legendFooter(p, QRect(0, 0, W, H), footer, {{QStringLiteral("strong"), kLong}, {QStringLiteral("weak"), kShort}});
+    const QString footer = m_rows.size() >= 2 ? QStringLiteral("strongest pair %1/%2  (long %1 / short %2)")
+                                                    .arg(m_rows.first().currency, m_rows.last().currency)
+                                              : tr_("mean cross-rate change normalised to +/-100");
+    dense::legendFooter(p, QRect(0, 0, W, H), footer,
+                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("weak"), kShort}});
 }
 
 } // namespace quorvane

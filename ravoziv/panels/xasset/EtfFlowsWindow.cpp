@@ -89,11 +89,11 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
-    const int top = dense::panelHeader(p, W, QStringLiteral("ETF FLOWS \u2014 NET CREATIONS"), status.text, status.colour);
+    const int top =
+        dense::panelHeader(p, W, QStringLiteral("ETF FLOWS \u2014 NET CREATIONS"), status.text, status.colour);
     if (m_rows.isEmpty()) {
-        const QString note = m_feed.offline()
-                                 ? QStringLiteral("ETF flows unavailable: %1").arg(m_feed.status.mid(10))
-                                 : QStringLiteral("Awaiting ETF-flow data\u2026");
+        const QString note = m_feed.offline() ? QStringLiteral("ETF flows unavailable: %1").arg(m_feed.status.mid(10))
+                                              : QStringLiteral("Awaiting ETF-flow data\u2026");
         dense::honestEmpty(p, etfSpan(16, top, W - 17, H - 1), note);
         return;
     }
@@ -138,9 +138,9 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
                 break;
             dense::zebraRow(p, etfSpan(10, y, W - 11, y + 19), zebra++, 0.0, 0.0);
             p.setPen(kTextPrimary);
-            p.drawText(etfSpan(10, y, N + 5, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
-                       bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->symbol, r->displayName), Qt::ElideRight,
-                                              N - 6));
+            p.drawText(
+                etfSpan(10, y, N + 5, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
+                bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->symbol, r->displayName), Qt::ElideRight, N - 6));
             p.setPen(etfFlowColour(r->flow1d));
             p.drawText(etfSpan(N + 10, y, N + 88, y + 19), right, flowText(r->flow1d));
             const QColor fiveDay = r->flow5d >= 0 ? kLong : kShort;

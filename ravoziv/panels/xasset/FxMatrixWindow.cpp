@@ -19,8 +19,7 @@ namespace quorvane {
 
 FxMatrixWindow::FxMatrixWindow(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
-      m_repaintTimer(new QTimer(this)), m_status(feed::connectingText()),
-      m_flashes(this, [this] { update(); }) {
+      m_repaintTimer(new QTimer(this)), m_status(feed::connectingText()), m_flashes(this, [this] { update(); }) {
     setMinimumSize(720, 440);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_fetcher, &PanelDataFetcher::fetched, this, &FxMatrixWindow::onFetched);
@@ -215,13 +214,15 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
                        QStringLiteral("%1 %2").arg(s.rank).arg(s.currency));
             p.setFont(cellFont);
             p.setPen(s.strength > 0 ? kLong : s.strength < 0 ? kShort : kTextMuted);
-            p.drawText(QRect(chip.x(), y1 + 14, chipW - 2, 16), Qt::AlignCenter, QString::asprintf("%+.2f", s.strength));
+            p.drawText(QRect(chip.x(), y1 + 14, chipW - 2, 16), Qt::AlignCenter,
+                       QString::asprintf("%+.2f", s.strength));
         }
     }
 
     dense::legendFooter(
         p, R,
-        QString::asprintf("heat +/-%.2f%% full-scale - cell = base vs quote change %% - diagonal = base vs itself", scale),
+        QString::asprintf("heat +/-%.2f%% full-scale - cell = base vs quote change %% - diagonal = base vs itself",
+                          scale),
         {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}});
 }
 

@@ -116,8 +116,8 @@ void NewsFeedWindow::buildUi() {
     m_table->setColumnWidth(0, 92);
     m_table->setColumnWidth(1, 110);
     QFont font = m_table->font();
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(9);
     m_table->setFont(font);
@@ -161,7 +161,8 @@ void NewsFeedWindow::onFetched(const QByteArray& bytes) {
         if (entry.title.isEmpty())
             continue;
         const QDateTime at = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODate);
-        entry.time = at.isValid() ? displayDateTime(at).toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("--:--:--");
+        entry.time =
+            at.isValid() ? displayDateTime(at).toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("--:--:--");
         entry.unread = !m_readIds.contains(entry.id);
         entries.push_back(entry);
         if (int(entries.size()) >= kMaxEntries)

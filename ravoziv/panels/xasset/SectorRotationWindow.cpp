@@ -236,8 +236,9 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
                        QStringLiteral("\u25cf"));
             p.setFont(bodyFont);
             p.setPen(kTextPrimary);
-            p.drawText(QRect(QPoint(26, y), QPoint(N + 7, y + 20)), Qt::AlignLeft | Qt::AlignVCenter,
-                       bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->ticker, r->name), Qt::ElideRight, N - 20));
+            p.drawText(
+                QRect(QPoint(26, y), QPoint(N + 7, y + 20)), Qt::AlignLeft | Qt::AlignVCenter,
+                bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->ticker, r->name), Qt::ElideRight, N - 20));
             const double sweepX = 10.0 + double(W - 20) * sweep;
             const auto v = values(*r);
             for (int k = 0; k < 6; ++k) {
@@ -258,10 +259,12 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     block(QStringLiteral("CYCLICALS"), true);
     block(QStringLiteral("DEFENSIVES"), false);
 
-    const QString footer = QStringLiteral("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
-                               .arg(QString::asprintf("%+.1f%%", m_spyChange1mo),
-                                    m_regime.isEmpty() ? QStringLiteral("\u2014") : m_regime);
-    dense::legendFooter(p, rect, footer, {{QStringLiteral("outperform"), kLong}, {QStringLiteral("underperform"), kShort}});
+    const QString footer =
+        QStringLiteral("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
+            .arg(QString::asprintf("%+.1f%%", m_spyChange1mo),
+                 m_regime.isEmpty() ? QStringLiteral("\u2014") : m_regime);
+    dense::legendFooter(p, rect, footer,
+                        {{QStringLiteral("outperform"), kLong}, {QStringLiteral("underperform"), kShort}});
 }
 
 } // namespace quorvane

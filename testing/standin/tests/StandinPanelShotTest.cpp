@@ -85,7 +85,8 @@ TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
         SCOPED_TRACE(key);
         const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
         QFile::remove(output);
-        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+        const ShotRun run =
+            shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
         EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
             << run.standardError.constData();

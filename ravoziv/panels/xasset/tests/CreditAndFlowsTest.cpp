@@ -26,8 +26,8 @@ QByteArray creditDocument(const QList<QJsonObject>& rows) {
 }
 
 QJsonObject creditRow(const QString& series, double d1, double w1, double m1, QJsonValue pct) {
-    QJsonObject o{{"series", series}, {"level_bps", 0.5}, {"change_1d_bps", d1}, {"change_1w_bps", w1},
-                  {"change_1m_bps", m1}};
+    QJsonObject o{
+        {"series", series}, {"level_bps", 0.5}, {"change_1d_bps", d1}, {"change_1w_bps", w1}, {"change_1m_bps", m1}};
     if (!pct.isUndefined())
         o.insert("pct_5y", pct);
     return o;
@@ -74,8 +74,11 @@ TEST_F(CreditAndFlows, CreditEdgesAsATable) {
         const char* text;
         QColor colour;
     };
-    const Muting muting[] = {{0.05, "+0.05", kTextMuted},  {-0.05, "-0.05", kTextMuted}, {0.06, "+0.06", kShort},
-                             {-0.06, "-0.06", kLong},      {0.0, "+0.00", kTextMuted}};
+    const Muting muting[] = {{0.05, "+0.05", kTextMuted},
+                             {-0.05, "-0.05", kTextMuted},
+                             {0.06, "+0.06", kShort},
+                             {-0.06, "-0.06", kLong},
+                             {0.0, "+0.00", kTextMuted}};
     for (const Muting& m : muting) {
         CreditSpreadsWindow panel(nullptr);
         panel.resize(800, 300);

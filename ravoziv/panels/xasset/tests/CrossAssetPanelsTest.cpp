@@ -94,7 +94,8 @@ TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     auto* corr = qobject_cast<CorrelationMatrixWindow*>(window.openPanel(QStringLiteral("correlation"))->widget());
     ASSERT_NE(corr, nullptr);
     corr->resize(540, 540);
-    corr->onFetched(R"({"symbols":[{"symbol":"ES"},{"symbol":"CL"}],"cells":[{"rho":1},{"rho":0.3},{"rho":0.3},{"rho":1}]})");
+    corr->onFetched(
+        R"({"symbols":[{"symbol":"ES"},{"symbol":"CL"}],"cells":[{"rho":1},{"rho":0.3},{"rho":0.3},{"rho":1}]})");
     corr->ensureContentCache(1.0);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(corr->gridCell(1, 1).center()),
                       corr->mapToGlobal(QPointF(corr->gridCell(1, 1).center())), Qt::LeftButton, Qt::LeftButton,

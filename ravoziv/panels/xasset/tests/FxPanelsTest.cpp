@@ -42,10 +42,9 @@ QByteArray fxDocument(const std::vector<FxCell>& cells, bool withStrengths = tru
     if (withStrengths)
         for (int i = 0; i < 8; ++i)
             strengths.append(QJsonObject{{"currency", kG8[i]}, {"strength", 0.1 * (4 - i) + 0.05}, {"rank", i + 1}});
-    return QJsonDocument(QJsonObject{{"window_label", "1D"},
-                                     {"cells", array},
-                                     {"strengths", strengths},
-                                     {"as_of_ms", double(kFxNowMs)}})
+    return QJsonDocument(
+               QJsonObject{
+                   {"window_label", "1D"}, {"cells", array}, {"strengths", strengths}, {"as_of_ms", double(kFxNowMs)}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -93,7 +92,7 @@ TEST_F(FxPanels, TheGridNeedsASquareOfCells) {
 
 TEST_F(FxPanels, NullIsNoValueAndAMissingChangeIsZero) {
     std::vector<FxCell> cells = g8Cells(64);
-    cells[1].change = QJsonValue(QJsonValue::Null); // USD/EUR: no print
+    cells[1].change = QJsonValue(QJsonValue::Null);      // USD/EUR: no print
     cells[2].change = QJsonValue(QJsonValue::Undefined); // USD/JPY: no key
     cells[3].change = QJsonValue(QStringLiteral("n/a")); // USD/GBP: a text
     FxMatrixWindow matrix(nullptr);
@@ -153,9 +152,8 @@ TEST_F(FxPanels, ACellFlashesWhenItMovesMoreThanAMillionth) {
 TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     CurrencyStrengthWindow strength(nullptr);
     strength.resize(520, 400);
-    strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.40)},
-                                   {"EUR", "JPY", QJsonValue(0.20)},
-                                   {"USD", "JPY", QJsonValue(-0.10)}}));
+    strength.onFetched(fxDocument(
+        {{"EUR", "USD", QJsonValue(0.40)}, {"EUR", "JPY", QJsonValue(0.20)}, {"USD", "JPY", QJsonValue(-0.10)}}));
     ASSERT_EQ(strength.rows().size(), 2) << "JPY is never a base";
     EXPECT_EQ(strength.rows().at(0).currency, QStringLiteral("EUR"));
     EXPECT_DOUBLE_EQ(strength.rows().at(0).score, 100.0);
@@ -178,7 +176,7 @@ TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     const auto scores = [&](double eur, double usd) {
         moves.onFetched(fxDocument({{"EUR", "USD", QJsonValue(eur)}, {"USD", "EUR", QJsonValue(usd)}}));
     };
-    scores(1.0, 0.40); // EUR +100, USD +40
+    scores(1.0, 0.40);  // EUR +100, USD +40
     scores(1.0, 0.404); // USD +40.4
     EXPECT_FALSE(moves.flashes().flashing(QStringLiteral("USD"), kFxNowMs));
     scores(1.0, 0.41); // USD +41

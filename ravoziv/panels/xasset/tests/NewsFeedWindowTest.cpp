@@ -125,8 +125,8 @@ TEST_F(NewsFeed, TheWorkspaceSymbolFiltersAndHighlights) {
     EXPECT_EQ(news.table()->item(1, 2)->foreground().color(), kTextMuted);
 
     news.filterBox()->setCurrentIndex(1);
-    EXPECT_EQ(column(news, 2), QStringList({"nvda beats on data-centre sales", "NVDAX is not NVDA's ticker",
-                                            "NVDA options swell"}));
+    EXPECT_EQ(column(news, 2),
+              QStringList({"nvda beats on data-centre sales", "NVDAX is not NVDA's ticker", "NVDA options swell"}));
     EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 3 entries \u00b7 1 unread"))
         << "the unread count is of the rows shown";
 
@@ -155,7 +155,8 @@ TEST_F(NewsFeed, FailuresAreKeptAsPlainTextAndTheRowsStay) {
     news.onFetchFailed(QStringLiteral("<b>refused</b> %2"));
     EXPECT_EQ(news.statusText(), QStringLiteral("OFFLINE \u2014 <b>refused</b> %2"));
     EXPECT_EQ(news.countLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("OFFLINE \u2014 <b>refused</b> %2 \u00b7 0 entries \u00b7 0 unread"))
+    EXPECT_EQ(news.countLabel()->text(),
+              QStringLiteral("OFFLINE \u2014 <b>refused</b> %2 \u00b7 0 entries \u00b7 0 unread"))
         << "the service's text shown as it came";
     news.onFetched(newsDocument({{"1", "one"}}));
     news.onFetchFailed(QStringLiteral("timeout"));
@@ -192,10 +193,12 @@ TEST_F(NewsFeed, TheLightThemeIsLightByItsPixels) {
     QTest::qWait(20);
     const QImage light = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
     light.save(shotPath(QStringLiteral("news_feed_light.png")));
-    EXPECT_TRUE(near(tableBackground(light), kBgCard)) << "light card: " << QColor(tableBackground(light)).name().toStdString();
+    EXPECT_TRUE(near(tableBackground(light), kBgCard))
+        << "light card: " << QColor(tableBackground(light)).name().toStdString();
     EXPECT_EQ(news.table()->item(0, 2)->foreground().color(), kTextPrimary);
     // The headline's ink is dark on the light card.
-    const QRect cell = news.table()->visualItemRect(news.table()->item(0, 2))
+    const QRect cell = news.table()
+                           ->visualItemRect(news.table()->item(0, 2))
                            .translated(news.table()->viewport()->mapTo(&news, QPoint(0, 0)));
     int darkInk = 0;
     for (int x = cell.left(); x < cell.left() + 200; ++x)

@@ -36,10 +36,9 @@ QByteArray sectorDocument(const QList<Sector>& sectors, const char* dataState = 
                                  {"change_1d_pct", s.rs / 4},
                                  {"change_1mo_pct", s.rs + 1},
                                  {"rs_1mo_vs_spy", s.rs}});
-    return QJsonDocument(QJsonObject{{"sectors", array},
-                                     {"regime", "RISK-ON"},
-                                     {"spy_change_1mo_pct", 1.04},
-                                     {"data_state", dataState}})
+    return QJsonDocument(
+               QJsonObject{
+                   {"sectors", array}, {"regime", "RISK-ON"}, {"spy_change_1mo_pct", 1.04}, {"data_state", dataState}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -56,8 +55,8 @@ protected:
 
 TEST_F(SectorRotation, RowsByStrengthCyclicalsFirstAndTiesInReplyOrder) {
     SectorRotationWindow panel(nullptr);
-    panel.onFetched(sectorDocument({{"XLU", false, 0.5}, {"XLK", true, 2.0}, {"XLP", false, 0.5},
-                                    {"XLE", true, -1.0}, {"", true, 9.0}}));
+    panel.onFetched(sectorDocument(
+        {{"XLU", false, 0.5}, {"XLK", true, 2.0}, {"XLP", false, 0.5}, {"XLE", true, -1.0}, {"", true, 9.0}}));
     ASSERT_EQ(panel.rows().size(), 4) << "a sector without a ticker is dropped";
     EXPECT_EQ(panel.displayOrder(), QStringList({"XLK", "XLE", "XLU", "XLP"}));
     EXPECT_EQ(panel.statusText(), QStringLiteral("LIVE"));
@@ -71,7 +70,8 @@ TEST_F(SectorRotation, RowsByStrengthCyclicalsFirstAndTiesInReplyOrder) {
 
 TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
     SectorRotationWindow panel(nullptr);
-    const QList<Sector> five = {{"XLK", true, 3}, {"XLF", true, 2}, {"XLE", true, 1}, {"XLU", false, 0}, {"XLP", false, -1}};
+    const QList<Sector> five = {
+        {"XLK", true, 3}, {"XLF", true, 2}, {"XLE", true, 1}, {"XLU", false, 0}, {"XLP", false, -1}};
     panel.onFetched(sectorDocument(five));
     EXPECT_EQ(panel.traceKind(), SectorRotationWindow::Trace::Reveal);
     EXPECT_DOUBLE_EQ(panel.traceDurationMs(), 780.0) << "420 + 60 × (5 + 1)";
@@ -84,7 +84,8 @@ TEST_F(SectorRotation, RevealOnFirstLoadSlideOnANewOrderNothingOnTheSame) {
     EXPECT_EQ(panel.traceKind(), SectorRotationWindow::Trace::Reveal) << "an identical reply starts nothing";
     EXPECT_DOUBLE_EQ(panel.tracePhase(), 1.0);
 
-    const QList<Sector> swapped = {{"XLK", true, 1}, {"XLF", true, 2}, {"XLE", true, 3}, {"XLU", false, 0}, {"XLP", false, -1}};
+    const QList<Sector> swapped = {
+        {"XLK", true, 1}, {"XLF", true, 2}, {"XLE", true, 3}, {"XLU", false, 0}, {"XLP", false, -1}};
     panel.onFetched(sectorDocument(swapped));
     EXPECT_EQ(panel.traceKind(), SectorRotationWindow::Trace::Reorder);
     EXPECT_DOUBLE_EQ(panel.traceDurationMs(), 620.0);
