@@ -27,6 +27,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/xasset/CrossAssetPanels.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -100,6 +101,7 @@ void installSubsystems(AppCore& core) {
     registerAccount(core);
     registerBacktests(core);
     registerSound(core);
+    registerCrossAssetPanels(core);
 }
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinDocuments.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
@@ -559,6 +560,9 @@ HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
     HttpReply reply;
     if (m_options.refuseAuth && request.hasHeader("authorization")) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
+    } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
+        // Generated documents come first: a fixture of the same name never shadows them.
+        reply = HttpReply::json(generated->make({m_options.market.seed, wallNowNs() / 1000000}));
     } else {
         QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));
         if (!m_options.fixturesDir.isEmpty() && file.open(QIODevice::ReadOnly))
