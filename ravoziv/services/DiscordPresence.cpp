@@ -283,6 +283,10 @@ void DiscordPresence::applyPreferences() {
     m_reconnectTimer->stop();
     m_backoffStep = 0;
     m_lastPayload.clear();
+    // A fresh walk starts at the first slot, where the client usually listens; a walk left
+    // half-way (after a refusal, say) would otherwise wait a whole pause to get back to it.
+    if (!m_socket || m_socket->state() == QLocalSocket::UnconnectedState)
+        m_slotIndex = 0;
     ensureConnected();
     if (m_ready)
         pushThrottled();
