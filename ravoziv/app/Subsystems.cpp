@@ -41,6 +41,8 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
+#include "voicedesk/SoundWiring.h"
+#include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
 
@@ -63,6 +65,7 @@ void installWindowPanelRows(PanelCatalog& catalog) {
     registerTradingPanelRows(catalog);
     registerJournalPanelRows(catalog);
     registerDataPanelRows(catalog);
+    registerVoicedeskPanelRows(catalog);
 }
 
 void installSubsystems(AppCore& core) {
@@ -96,6 +99,7 @@ void installSubsystems(AppCore& core) {
     registerSignInGate(core);
     registerAccount(core);
     registerBacktests(core);
+    registerSound(core);
 }
 
 } // namespace quorvane

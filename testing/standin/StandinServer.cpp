@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
 
@@ -162,6 +163,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
     m_http->setHandler(QStringLiteral("/api/backtest/run"), delayed(&StandinServer::backtestReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+    registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
         HttpReply reply = m_signIn.signInPage(r);
         reply.delayMs = m_options.latencyMs;
