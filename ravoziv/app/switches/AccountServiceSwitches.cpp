@@ -1,6 +1,7 @@
 // The account services' switches; see AccountServiceSwitches.h.
 #include "app/switches/AccountServiceSwitches.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>

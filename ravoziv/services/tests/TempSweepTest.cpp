@@ -1,6 +1,7 @@
 // The update's temporary folder and its sweep: a folder of this user's own that nobody else can
 // enter, exact names removed at any age, look-alikes, folders and links left alone, splash
 // markers of this process or under two minutes old kept, and a second pass that finds nothing.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
