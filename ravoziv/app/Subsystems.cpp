@@ -3,6 +3,8 @@
 #include "app/Subsystems.h"
 
 #include "account/AccountWiring.h"
+#include "account/PresenceWiring.h"
+#include "account/UpdateWiring.h"
 
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
@@ -99,6 +101,8 @@ void installSubsystems(AppCore& core) {
     registerExtraCharts(core);
     registerSignInGate(core);
     registerAccount(core);
+    registerUpdates(core);
+    registerPresence(core);
     registerBacktests(core);
     registerSound(core);
     registerCrossAssetPanels(core);

@@ -175,6 +175,17 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
         reply.delayMs = m_options.latencyMs;
         return reply;
     });
+    m_support.setVerbose(m_options.verbose);
+    m_http->setHandler(QStringLiteral("/ravoziv/updates/latest.json"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_support.updateManifest(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_http->setHandler(QStringLiteral("/api/support/ravoziv-crash"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_support.crashReport(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
     // The volatility index's public hosts, answered here while the terminal's service is local.
     m_http->setHandler(QLatin1String(standin::kVixChartPath), [this](const HttpRequestRecord&) {
         HttpReply reply = HttpReply::json(standin::vixChartJson(wallNowNs() / 1000000000));

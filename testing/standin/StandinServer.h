@@ -14,6 +14,7 @@
 
 #include "StandinMarket.h"
 #include "StandinSignIn.h"
+#include "StandinSupport.h"
 
 class QTimer;
 
@@ -54,6 +55,8 @@ public:
     Market& market() { return *m_market; }
     // The account service: the web sign-in page and the token refresh.
     StandinSignIn& signIn() { return m_signIn; }
+    // The update manifest and the crash reports received.
+    StandinSupport& support() { return m_support; }
     testkit::WsGateway& gateway() { return *m_gateway; }
 
     // Counters since the start, for tests and the rate line.
@@ -106,6 +109,7 @@ private:
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
     StandinSignIn m_signIn;
+    StandinSupport m_support;
     testkit::HttpService* m_http;
     testkit::WsGateway* m_gateway;
     QTimer* m_pumpTimer;
