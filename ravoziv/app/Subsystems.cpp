@@ -27,6 +27,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -96,6 +97,7 @@ void installSubsystems(AppCore& core) {
     registerSignInGate(core);
     registerAccount(core);
     registerBacktests(core);
+    registerScanners(core);
 }
 
 } // namespace quorvane
