@@ -188,6 +188,15 @@ double SymbolMarket::minuteSigma(double activity) const {
     return hourly / std::sqrt(60.0);
 }
 
+double SymbolMarket::dayVolumeFactor(int64_t minute) const {
+    // Some days trade far more than others; the day runs from midnight New York winter time, close
+    // enough for relative volume to mean the trader's day.
+    const int64_t day = floorDiv(minute - 300, int64_t(1440));
+    SplitMix r(SplitMix::mix(m_key ^ 0x9E3779B97F4A7C15ULL, static_cast<uint64_t>(day)));
+    const double z = (r.uniform() + r.uniform() + r.uniform() + r.uniform() - 2.0) * 1.7320508;
+    return std::exp(0.55 * z - 0.15);
+}
+
 double SymbolMarket::minuteReturn(int64_t minute, double activity) const {
     SplitMix r(SplitMix::mix(m_key, static_cast<uint64_t>(minute)));
     // A sum of four uniforms is close enough to a normal draw for a chart.
@@ -233,7 +242,7 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
             b.low = roundTick(std::min(std::exp(log), std::exp(next)) * std::exp(-r.uniform() * wick));
             b.high = std::max({b.high, b.open, b.close});
             b.low = std::min({b.low, b.open, b.close});
-            b.volume = roundLot(volumePerMinute * a * (0.5 + r.uniform()));
+            b.volume = roundLot(volumePerMinute * a * dayVolumeFactor(m) * (0.5 + r.uniform()));
             sink(b);
             log = next;
         }

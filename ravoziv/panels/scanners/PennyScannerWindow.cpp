@@ -73,6 +73,12 @@ bool PennyScannerWindow::anyRows() const {
     return false;
 }
 
+QString PennyScannerWindow::emptyStateText() const {
+    if (anyRows())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting scanner data\u2026");
+}
+
 int64_t PennyScannerWindow::asOfMs(const QJsonValue& value) {
     if (!value.isDouble())
         return 0;
@@ -218,9 +224,7 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     if (!anyRows()) {
         p.setFont(wire::font(base, 10, 400));
         p.setPen(kTextMuted);
-        p.drawText(rect(), Qt::AlignCenter,
-                   status().startsWith(QLatin1String("OFFLINE")) ? status()
-                                                                 : QStringLiteral("Awaiting scanner data\u2026"));
+        p.drawText(rect(), Qt::AlignCenter, emptyStateText());
         return;
     }
     const int CW = (W - 20) / 3;

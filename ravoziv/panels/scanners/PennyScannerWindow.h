@@ -62,6 +62,8 @@ public:
     QString status() const;
     const Payload& payload() const { return m_payload; }
     bool anyRows() const;
+    // What the body says when all six lists are empty (empty otherwise).
+    QString emptyStateText() const;
     QTimer* flashTimer() const { return m_flashTimer; }
     // The row bands of the latest paint with their symbols, in drawing order.
     const QList<QPair<QRect, QString>>& clickTargets() const { return m_targets; }
