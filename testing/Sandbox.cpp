@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include <sys/stat.h>
+
 #include "core/workspace.h"
 
 #include <QDir>
@@ -67,6 +69,18 @@ void Sandbox::setEnv(const char* name, const QByteArray& value) {
         qunsetenv(name);
     else
         qputenv(name, value);
+}
+
+} // namespace quorvane::testkit
+
+namespace quorvane::testkit {
+
+bool Sandbox::linkToEndlessFile(const QString& linkPath) {
+    const QString pipe = linkPath + QStringLiteral(".endless");
+    QFile::remove(pipe);
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        return false;
+    return QFile::link(pipe, linkPath);
 }
 
 } // namespace quorvane::testkit

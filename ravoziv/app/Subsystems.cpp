@@ -42,6 +42,8 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
+#include "voicedesk/SoundWiring.h"
+#include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
 
@@ -64,6 +66,7 @@ void installWindowPanelRows(PanelCatalog& catalog) {
     registerTradingPanelRows(catalog);
     registerJournalPanelRows(catalog);
     registerDataPanelRows(catalog);
+    registerVoicedeskPanelRows(catalog);
 }
 
 void installSubsystems(AppCore& core) {
@@ -97,7 +100,11 @@ void installSubsystems(AppCore& core) {
     registerSignInGate(core);
     registerAccount(core);
     registerBacktests(core);
+<<<<<<< HEAD
     registerScanners(core);
+=======
+    registerSound(core);
+>>>>>>> main
 }
 
 } // namespace quorvane

@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
 #include "StandinWires.h"
@@ -169,6 +170,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
                                "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
+    registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
         HttpReply reply = m_signIn.signInPage(r);
         reply.delayMs = m_options.latencyMs;

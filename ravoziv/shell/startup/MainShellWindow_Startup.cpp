@@ -79,9 +79,7 @@ void MainShellWindow::deferStartupKicks() {
         feeds && feeds->barFeed() && !feeds->barFeed()->refreshTimer()->isActive())
         feeds->barFeed()->start();
 
-    // Headless alerts, the sound-effect sync, the welcome clip with the spoken greeting, the
-    // voice status toast, the voice warm-ups and the engine-room bed join here with their
-    // subsystems.
+    m_core->tables().startupKicks.call(*this);
 
     ConnectionStatusBar::notifyStartupSettled();
 
