@@ -100,11 +100,8 @@ void installSubsystems(AppCore& core) {
     registerSignInGate(core);
     registerAccount(core);
     registerBacktests(core);
-<<<<<<< HEAD
     registerScanners(core);
-=======
     registerSound(core);
->>>>>>> main
 }
 
 } // namespace quorvane
