@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +105,70 @@ inline QByteArray listReply(const char* key, int n, const std::function<QJsonObj
 }
 
 inline QString tickerOf(int i) { return QStringLiteral("SYM%1").arg(QChar(u'A' + i)); }
+
+// One element that every panel of the family keeps: the keys each reads, with values that
+// differ from row to row (the panels that sort meet no ties).
+inline QJsonObject universalElement(int i) {
+    const QString day = QDate(2026, 12, 10 + i).toString(QStringLiteral("yyyy-MM-dd"));
+    return {{"symbol", tickerOf(i)},
+            {"ticker", tickerOf(i)},
+            {"company", QStringLiteral("Company %1").arg(i)},
+            {"action", QStringLiteral("Split %1").arg(i)},
+            {"sponsor", QStringLiteral("Sponsor %1").arg(i)},
+            {"title", QStringLiteral("Contract %1 title").arg(i)},
+            {"detail", QStringLiteral("Detail %1").arg(i)},
+            {"date", day},
+            {"label", QStringLiteral("Label %1").arg(i)},
+            {"kind", "monthly"},
+            {"days", i},
+            {"reason", "News pending"},
+            {"halt_time", QStringLiteral("09:3%1:00").arg(i)},
+            {"phase", "P3"},
+            {"status", "TERMINATED"},
+            {"price", 1.5 + i},
+            {"chg_pct", 30.0 - 7 * i},
+            {"gap_pct", 0.05 - 0.01 * i},
+            {"float", 5e6 * (i + 1)},
+            {"rvol", 6.0 - i},
+            {"last_price", 10.0 + i},
+            {"change_pct", 0.03 - 0.01 * i},
+            {"volume", 1e6 * (i + 1)},
+            {"confluence", 80 - 10 * i},
+            {"close", 100.0 + i},
+            {"rating", "Buy"},
+            {"why", "trend + momentum"},
+            {"report_date", day},
+            {"days_to_report", i},
+            {"time_of_day", "BMO"},
+            {"eps_estimate", 1.25},
+            {"revenue_estimate", 1e9},
+            {"market_cap_usd", 3e11},
+            {"venue", "Kalshi"},
+            {"category", "Economics"},
+            {"yes_mid", 0.6},
+            {"volume_24h_usd", 1e6 * (10 - i)},
+            {"liquidity_usd", 5e5}};
+}
+
+// A good reply of n rows for the panel of the spec: every list of the penny board, the list of
+// a list panel, else the spec's array key.
+inline QByteArray goodReply(const FeedSpec& spec, int n) {
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(universalElement(i));
+    QJsonObject root;
+    if (spec.arrayKey) {
+        root.insert(QLatin1String(spec.arrayKey), list);
+    } else {
+        for (const char* key : PennyScannerWindow::listKeys())
+            root.insert(QLatin1String(key), list);
+    }
+    return json(root);
+}
+
+// A reply that is an object with the array empty, or without the array at all.
+inline QByteArray emptyReply(const FeedSpec& spec) { return goodReply(spec, 0); }
+inline QByteArray missingKeyReply() { return json(QJsonObject{{"unrelated", 1}}); }
 
 inline QJsonObject pennyElement(int i) {
     return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},  {"chg_pct", 30.0 - 7 * i}, {"gap_pct", 12.0 - i},
