@@ -95,14 +95,15 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
 } // namespace
 
 void registerScanners(AppCore& core) {
+    // Keyed as the panel rows name their builders: the log key where a row has one.
     DockBuilders& builders = core.dockBuilders();
     builders.set(QStringLiteral("halts"), &buildFeedDock<HaltsWindow>);
-    builders.set(QStringLiteral("catalysts"), &buildFeedDock<CatalystFeedWindow>);
-    builders.set(QStringLiteral("corpActions"), &buildFeedDock<CorpActionsFeedWindow>);
+    builders.set(QStringLiteral("catalystFeed"), &buildFeedDock<CatalystFeedWindow>);
+    builders.set(QStringLiteral("corpActionsFeed"), &buildFeedDock<CorpActionsFeedWindow>);
     builders.set(QStringLiteral("ipoPipeline"), &buildFeedDock<IpoPipelineWindow>);
     builders.set(QStringLiteral("intelScreen"), &buildFeedDock<IntelScreenWindow>);
     builders.set(QStringLiteral("pennyScanner"), &buildFeedDock<PennyScannerWindow>);
-    builders.set(QStringLiteral("fdaCatalysts"), &buildEngineDock<FdaCatalystWindow>);
+    builders.set(QStringLiteral("fdaCatalyst"), &buildEngineDock<FdaCatalystWindow>);
     builders.set(QStringLiteral("predictionMarkets"), &buildEngineDock<PredictionMarketsWindow>);
     builders.set(QStringLiteral("opex"), &buildEngineDock<OpexWindow>);
     builders.set(QStringLiteral("preMarketScanner"), &buildSymbolDock<PreMarketScannerWindow>);
