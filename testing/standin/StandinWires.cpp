@@ -36,10 +36,25 @@ QString nyDateTime(int64_t ms) {
     return isoDate(newYorkDate(ms)) + QLatin1Char('T') + nyTime(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
+bool isBusinessDay(const QDate& d) {
+    return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day());
+}
+
+// n business days after (or before, for n < 0) the day; 0 is the day itself.
+QDate businessDaysFrom(QDate d, int n) {
+    const int step = n < 0 ? -1 : 1;
+    for (int left = n < 0 ? -n : n; left > 0;) {
+        d = d.addDays(step);
+        if (isBusinessDay(d))
+            --left;
+    }
+    return d;
+}
+
 QDate lastBusinessDayBefore(QDate d) {
     do
         d = d.addDays(-1);
-    while (d.dayOfWeek() > 5 || isUsMarketHoliday(d.year(), d.month(), d.day()));
+    while (!isBusinessDay(d));
     return d;
 }
 
@@ -89,13 +104,13 @@ struct CorpAction {
     int minutesAgo;
 };
 constexpr CorpAction kCorpActions[] = {
-    {"BLZR", "Blazer Energy Holdings", "Merger closes", "mna", 6},
-    {"MRKQ", "Markquest Digital Inc.", "Reverse split 1:20", "revsplit", 18},
-    {"PLZM", "Plazma Power Corp.", "Cash dividend $0.06", "dist", 33},
-    {"NOVX", "Novex Metals Corp.", "CUSIP change", "cusip", 47},
-    {"KYRO", "Kyro Motors Ltd.", "3-for-1 split", "fwdsplit", 71},
-    {"", "Westbrook Industrial Trust", "Name change", "name", 95},
-    {"OPTQ", "Optiq Labs Inc.", "Rights offering", "rights", 124},
+    {"BLZR", "Blazer Energy Holdings", "Merger", "mna", 6},
+    {"MRKQ", "Markquest Digital Inc.", "1:20 split", "revsplit", 18},
+    {"PLZM", "Plazma Power Corp.", "Div $0.06", "dist", 33},
+    {"NOVX", "Novex Metals Corp.", "New CUSIP", "cusip", 47},
+    {"KYRO", "Kyro Motors Ltd.", "3:1 split", "fwdsplit", 71},
+    {"", "Westbrook Industrial Trust", "Renamed", "name", 95},
+    {"OPTQ", "Optiq Labs Inc.", "Rights", "rights", 124},
 };
 
 struct Listing {
@@ -103,17 +118,17 @@ struct Listing {
     const char* company;
     const char* event;
     const char* kind;
-    int dayOffset;
+    int dayOffset; // business days
 };
 constexpr Listing kListings[] = {
-    {"SLTE", "Slate Robotics Inc.", "IPO priced $14", "ipo", 0},
-    {"HVRN", "Haverin Systems Corp.", "To be acquired", "ma", -1},
-    {"ARBX", "Arbex Logistics", "IPO filed (S-1)", "ipo", -2},
-    {"GRVT", "Gravitas Energy Corp.", "Spin-off: Gravitas Midstream", "spinoff", -3},
-    {"", "Tidewater Foods Co.", "IPO withdrawn", "withdrawn", -4},
-    {"QNTA", "Quanta Grid Holdings", "IPO expected", "ipo", 2},
-    {"CRVX", "Corvex Therapeutics", "Merger vote", "ma", 5},
-    {"", "Pinecrest Biosciences", "IPO postponed", "postponed", -6},
+    {"SLTE", "Slate Robotics Inc.", "Priced $14", "ipo", 0},
+    {"HVRN", "Haverin Systems Corp.", "Acquired", "ma", -1},
+    {"ARBX", "Arbex Logistics", "S-1 filed", "ipo", -2},
+    {"GRVT", "Gravitas Energy Corp.", "Spin-off", "spinoff", -3},
+    {"", "Tidewater Foods Co.", "Withdrawn", "withdrawn", -4},
+    {"QNTA", "Quanta Grid Holdings", "Expected", "ipo", 2},
+    {"CRVX", "Corvex Therapeutics", "Vote", "ma", 5},
+    {"", "Pinecrest Biosciences", "Postponed", "postponed", -6},
 };
 
 struct FdaEvent {
@@ -124,14 +139,14 @@ struct FdaEvent {
     int dayOffset;
 };
 constexpr FdaEvent kFdaEvents[] = {
-    {"NEW_DRUG", "New drug approval", "Ezrax Biologics Inc.", "EZX-101 for moderate plaque psoriasis", 0},
-    {"RECALL_I", "Class I recall", "Meridian Infusion Systems", "Infusion pump occlusion alarm failure", 0},
+    {"NEW_DRUG", "New drug", "Ezrax Biologics Inc.", "EZX-101 for moderate plaque psoriasis", 0},
+    {"RECALL_I", "Recall I", "Meridian Infusion Systems", "Infusion pump occlusion alarm failure", 0},
     {"NEW_INDICATION", "New indication", "Corvex Therapeutics", "CVX-7 extended to adolescent patients", -1},
-    {"APPROVAL", "Supplement approval", "Halden Pharma Ltd.", "Labeling revision", -1},
-    {"RECALL_II", "Class II recall", "Brightwell Nutrition", "Undeclared allergen in protein bars", -2},
-    {"RECALL_III", "Class III recall", "Coastline Labs", "Carton print error", -3},
-    {"NEW_DRUG", "New drug approval", "Lumis Neuro Inc.", "LNR-44 for refractory migraine", -4},
-    {"LABEL", "Safety labeling change", "Ardent Cardio", "Boxed warning update", -5},
+    {"APPROVAL", "Supplement", "Halden Pharma Ltd.", "Labeling revision", -1},
+    {"RECALL_II", "Recall II", "Brightwell Nutrition", "Undeclared allergen in protein bars", -2},
+    {"RECALL_III", "Recall III", "Coastline Labs", "Carton print error", -3},
+    {"NEW_DRUG", "New drug", "Lumis Neuro Inc.", "LNR-44 for refractory migraine", -4},
+    {"LABEL", "Label change", "Ardent Cardio", "Boxed warning update", -5},
 };
 
 struct TrialSetback {
@@ -172,7 +187,7 @@ constexpr Signal kSignals[] = {
 struct Report {
     const char* symbol;
     const char* company;
-    int days; // distinct: the panel sorts by it
+    int days; // business days from today, distinct: the panel sorts by them
     const char* timeOfDay;
     double eps;
     double revenue;
@@ -259,7 +274,7 @@ QByteArray ipoPipelineJson(int64_t nowMs) {
     const QDate today = newYorkDate(nowMs);
     QJsonArray rows;
     for (const Listing& l : kListings)
-        rows.append(QJsonObject{{"date", isoDate(today.addDays(l.dayOffset))},
+        rows.append(QJsonObject{{"date", isoDate(businessDaysFrom(today, l.dayOffset))},
                                 {"ticker", l.ticker},
                                 {"company", l.company},
                                 {"event", l.event},
@@ -312,15 +327,18 @@ QByteArray intelScreenJson(int64_t nowMs, const QHash<QString, double>& previous
 QByteArray earningsCalendarJson(int64_t nowMs) {
     const QDate today = newYorkDate(nowMs);
     QJsonArray entries;
-    for (const Report& r : kReports)
+    for (const Report& r : kReports) {
+        // Companies report on trading days.
+        const QDate date = businessDaysFrom(today, r.days);
         entries.append(QJsonObject{{"symbol", r.symbol},
                                    {"company_name", r.company},
-                                   {"report_date", isoDate(today.addDays(r.days))},
-                                   {"days_to_report", r.days},
+                                   {"report_date", isoDate(date)},
+                                   {"days_to_report", int(today.daysTo(date))},
                                    {"time_of_day", r.timeOfDay},
                                    {"eps_estimate", r.eps},
                                    {"revenue_estimate", r.revenue},
                                    {"market_cap_usd", r.marketCap}});
+    }
     return compact(QJsonObject{{"entries", entries}});
 }
 
