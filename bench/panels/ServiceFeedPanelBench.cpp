@@ -38,12 +38,13 @@ const QSize kFeedBenchSize(900, 48 + 19 * kFeedBenchRows + 20);
 QByteArray catalystBenchReply() {
     QJsonArray events;
     for (int i = 0; i < kFeedBenchRows; ++i)
-        events.append(QJsonObject{{"ticker", QStringLiteral("T%1").arg(i)},
-                                  {"company", QStringLiteral("Company number %1 Holdings Inc.").arg(i)},
-                                  {"form", i % 3 ? "8-K" : "424B5"},
-                                  {"item", QStringLiteral("Item %1.01 Entry into a Material Definitive Agreement").arg(i)},
-                                  {"kind", i % 3 ? "MATERIAL" : "DILUTION"},
-                                  {"time", "2026-12-16T09:41:00"}});
+        events.append(
+            QJsonObject{{"ticker", QStringLiteral("T%1").arg(i)},
+                        {"company", QStringLiteral("Company number %1 Holdings Inc.").arg(i)},
+                        {"form", i % 3 ? "8-K" : "424B5"},
+                        {"item", QStringLiteral("Item %1.01 Entry into a Material Definitive Agreement").arg(i)},
+                        {"kind", i % 3 ? "MATERIAL" : "DILUTION"},
+                        {"time", "2026-12-16T09:41:00"}});
     return QJsonDocument(QJsonObject{{"events", events}}).toJson(QJsonDocument::Compact);
 }
 

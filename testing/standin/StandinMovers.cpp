@@ -29,18 +29,16 @@ constexpr double kLowFloat = 20e6;
 constexpr double kRunnerRvol = 1.5;
 
 constexpr EquityListing kEquities[] = {
-    {"SPY", "Index", 9.1e8},   {"QQQ", "Index", 5.6e8},  {"IWM", "Index", 3.1e8},  {"AAPL", "Tech", 1.49e10},
-    {"MSFT", "Tech", 7.4e9},   {"NVDA", "Tech", 2.34e10}, {"TSLA", "Auto", 2.79e9}, {"AMZN", "Tech", 9.7e9},
+    {"SPY", "Index", 9.1e8},   {"QQQ", "Index", 5.6e8},   {"IWM", "Index", 3.1e8},   {"AAPL", "Tech", 1.49e10},
+    {"MSFT", "Tech", 7.4e9},   {"NVDA", "Tech", 2.34e10}, {"TSLA", "Auto", 2.79e9},  {"AMZN", "Tech", 9.7e9},
     {"META", "Media", 2.18e9}, {"AXQR", "Tech", 1.24e7},  {"BLZR", "Energy", 4.8e7}, {"CRVX", "Tech", 6.1e6},
     {"DYNQ", "Metal", 8.9e7},  {"EZRX", "Media", 1.73e7}, {"FLXN", "Crypto", 3.2e6}, {"GRVT", "Energy", 1.52e8},
-    {"HVRN", "Tech", 2.65e7},  {"JLTX", "Tech", 9.4e6},   {"KYRO", "Auto", 6.3e7},  {"LUMX", "Media", 1.18e7},
-    {"MRKQ", "Crypto", 4.1e6}, {"NOVX", "Metal", 3.9e7},  {"OPTQ", "Tech", 1.46e7}, {"PLZM", "Energy", 1.07e8},
+    {"HVRN", "Tech", 2.65e7},  {"JLTX", "Tech", 9.4e6},   {"KYRO", "Auto", 6.3e7},   {"LUMX", "Media", 1.18e7},
+    {"MRKQ", "Crypto", 4.1e6}, {"NOVX", "Metal", 3.9e7},  {"OPTQ", "Tech", 1.46e7},  {"PLZM", "Energy", 1.07e8},
     {"QRXN", "Tech", 7.7e6},
 };
 
-bool isBusinessDay(const QDate& d) {
-    return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day());
-}
+bool isBusinessDay(const QDate& d) { return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day()); }
 
 QDate previousBusinessDay(QDate d) {
     do
@@ -68,7 +66,8 @@ QJsonArray pennyList(QList<const EquitySnapshot*> names, const std::function<boo
                      const std::function<bool(const EquitySnapshot&, const EquitySnapshot&)>& before) {
     names.erase(std::remove_if(names.begin(), names.end(), [&](const EquitySnapshot* e) { return !keep(*e); }),
                 names.end());
-    std::sort(names.begin(), names.end(), [&](const EquitySnapshot* a, const EquitySnapshot* b) { return before(*a, *b); });
+    std::sort(names.begin(), names.end(),
+              [&](const EquitySnapshot* a, const EquitySnapshot* b) { return before(*a, *b); });
     QJsonArray out;
     for (const EquitySnapshot* e : names) {
         if (out.size() == kListLength)
@@ -190,20 +189,24 @@ QByteArray pennyScannerJson(const QList<EquitySnapshot>& equities, int64_t nowMs
     const auto any = [](const EquitySnapshot&) { return true; };
     QJsonObject o;
     o.insert("as_of_ms", double(nowMs));
-    o.insert("gainers", pennyList(names, [](const EquitySnapshot& e) { return e.change > 0; },
-                                  [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change > b.change; }));
+    o.insert("gainers", pennyList(
+                            names, [](const EquitySnapshot& e) { return e.change > 0; },
+                            [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change > b.change; }));
     o.insert("premarket", pennyList(names, any, [](const EquitySnapshot& a, const EquitySnapshot& b) {
                  return std::fabs(a.gap) > std::fabs(b.gap);
              }));
-    o.insert("lowfloat", pennyList(names, [](const EquitySnapshot& e) { return e.floatShares < kLowFloat; },
-                                   [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change > b.change; }));
+    o.insert("lowfloat", pennyList(
+                             names, [](const EquitySnapshot& e) { return e.floatShares < kLowFloat; },
+                             [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change > b.change; }));
     o.insert("most_active", pennyList(names, any, [](const EquitySnapshot& a, const EquitySnapshot& b) {
                  return a.volume > b.volume;
              }));
-    o.insert("losers", pennyList(names, [](const EquitySnapshot& e) { return e.change < 0; },
-                                 [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change < b.change; }));
-    o.insert("runners", pennyList(names, [](const EquitySnapshot& e) { return e.rvol >= kRunnerRvol; },
-                                  [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.rvol > b.rvol; }));
+    o.insert("losers", pennyList(
+                           names, [](const EquitySnapshot& e) { return e.change < 0; },
+                           [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.change < b.change; }));
+    o.insert("runners", pennyList(
+                            names, [](const EquitySnapshot& e) { return e.rvol >= kRunnerRvol; },
+                            [](const EquitySnapshot& a, const EquitySnapshot& b) { return a.rvol > b.rvol; }));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

@@ -36,9 +36,7 @@ QString nyDateTime(int64_t ms) {
     return isoDate(newYorkDate(ms)) + QLatin1Char('T') + nyTime(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool isBusinessDay(const QDate& d) {
-    return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day());
-}
+bool isBusinessDay(const QDate& d) { return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day()); }
 
 // n business days after (or before, for n < 0) the day; 0 is the day itself.
 QDate businessDaysFrom(QDate d, int n) {
@@ -237,12 +235,12 @@ QByteArray haltsJson(int64_t nowMs) {
         // A halt whose resumption has passed is no longer active.
         if (h.resumesAfter >= 0 && resumes <= nowMs - 30 * kWireMinuteMs)
             continue;
-        halts.append(QJsonObject{{"symbol", h.symbol},
-                                 {"reason", h.reason},
-                                 {"kind", h.kind},
-                                 {"halt_time", nyTime(at).toString(QStringLiteral("HH:mm:ss"))},
-                                 {"resume_time", h.resumesAfter < 0 ? QString()
-                                                                    : nyTime(resumes).toString(QStringLiteral("HH:mm:ss"))}});
+        halts.append(QJsonObject{
+            {"symbol", h.symbol},
+            {"reason", h.reason},
+            {"kind", h.kind},
+            {"halt_time", nyTime(at).toString(QStringLiteral("HH:mm:ss"))},
+            {"resume_time", h.resumesAfter < 0 ? QString() : nyTime(resumes).toString(QStringLiteral("HH:mm:ss"))}});
     }
     return compact(QJsonObject{{"halts", halts}});
 }
@@ -262,11 +260,12 @@ QByteArray catalystsJson(int64_t nowMs) {
 QByteArray corpActionsFeedJson(int64_t nowMs) {
     QJsonArray rows;
     for (const CorpAction& c : kCorpActions)
-        rows.append(QJsonObject{{"time", nyTime(nowMs - c.minutesAgo * kWireMinuteMs).toString(QStringLiteral("HH:mm"))},
-                                {"symbol", c.symbol},
-                                {"company", c.company},
-                                {"action", c.action},
-                                {"kind", c.kind}});
+        rows.append(
+            QJsonObject{{"time", nyTime(nowMs - c.minutesAgo * kWireMinuteMs).toString(QStringLiteral("HH:mm"))},
+                        {"symbol", c.symbol},
+                        {"company", c.company},
+                        {"action", c.action},
+                        {"kind", c.kind}});
     return compact(QJsonObject{{"rows", rows}});
 }
 
@@ -355,7 +354,8 @@ QByteArray predictionMarketsJson(int64_t nowMs) {
                                      {"volume_24h_usd", c.volume},
                                      {"liquidity_usd", c.liquidity}});
     }
-    return compact(QJsonObject{{"contracts", contracts}, {"live_count", int(contracts.size())}, {"data_state", "live"}});
+    return compact(
+        QJsonObject{{"contracts", contracts}, {"live_count", int(contracts.size())}, {"data_state", "live"}});
 }
 
 QByteArray opexJson(int64_t nowMs) {
@@ -383,10 +383,8 @@ QByteArray opexJson(int64_t nowMs) {
     QJsonArray out;
     for (const Dated& e : events)
         if (e.date >= today)
-            out.append(QJsonObject{{"date", isoDate(e.date)},
-                                   {"label", e.label},
-                                   {"kind", e.kind},
-                                   {"days", int(today.daysTo(e.date))}});
+            out.append(QJsonObject{
+                {"date", isoDate(e.date)}, {"label", e.label}, {"kind", e.kind}, {"days", int(today.daysTo(e.date))}});
     return compact(QJsonObject{{"events", out}});
 }
 

@@ -85,7 +85,8 @@ std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::r
             e.timing = wire::dash();
         e.beforeOpen = e.timing == QLatin1String("BMO");
         e.afterClose = e.timing == QLatin1String("AMC");
-        e.reportDate = QDate::fromString(o.value(QLatin1String("report_date")).toString(), QStringLiteral("yyyy-MM-dd"));
+        e.reportDate =
+            QDate::fromString(o.value(QLatin1String("report_date")).toString(), QStringLiteral("yyyy-MM-dd"));
         e.reportMs = reportInstant(e.reportDate, e.beforeOpen, e.afterClose);
         e.epsEstimate = o.value(QLatin1String("eps_estimate")).toDouble();
         e.revenueEstimate = o.value(QLatin1String("revenue_estimate")).toDouble();
@@ -159,7 +160,7 @@ QString EarningsCalendarWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
     return status().startsWith(QLatin1String("OFFLINE")) ? QStringLiteral("Couldn't reach the earnings feed")
-                                                          : QStringLiteral("Awaiting earnings data\u2026");
+                                                         : QStringLiteral("Awaiting earnings data\u2026");
 }
 
 void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -234,10 +235,11 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
         ++m_painted;
     }
     p.setFont(base);
-    dense::legendFooter(p, rect,
-                        QStringLiteral("BMO before open \u00b7 AMC after close \u00b7 orange = mega-cap \u00b7 click row "
-                                       "\u2192 set workspace"),
-                        {{QStringLiteral("date/timing"), kAccentMag}, {QStringLiteral("mega-cap"), kAccent}});
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("BMO before open \u00b7 AMC after close \u00b7 orange = mega-cap \u00b7 click row "
+                       "\u2192 set workspace"),
+        {{QStringLiteral("date/timing"), kAccentMag}, {QStringLiteral("mega-cap"), kAccent}});
 }
 
 void EarningsCalendarWindow::mousePressEvent(QMouseEvent* event) {

@@ -26,10 +26,10 @@ public:
     struct Earnings {
         QString symbol;
         QString companyName;
-        QDate reportDate;      // invalid when "report_date" does not parse
-        int64_t reportMs = 0;  // when the report lands: 0 when the date does not parse
-        int daysToReport = 0;  // negative once reported, 0 on the day
-        QString timing;        // "BMO", "AMC" or "—"
+        QDate reportDate;     // invalid when "report_date" does not parse
+        int64_t reportMs = 0; // when the report lands: 0 when the date does not parse
+        int daysToReport = 0; // negative once reported, 0 on the day
+        QString timing;       // "BMO", "AMC" or "—"
         bool beforeOpen = false;
         bool afterClose = false;
         double epsEstimate = 0.0;

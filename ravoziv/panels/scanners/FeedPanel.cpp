@@ -8,7 +8,8 @@
 
 namespace quorvane {
 
-FeedPanel::FeedPanel(const FeedSpec& spec, EngineHandle* engine, QWidget* parent) : PerfPanel(parent), m_engine(engine) {
+FeedPanel::FeedPanel(const FeedSpec& spec, EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine) {
     setMinimumSize(spec.minWidth, spec.minHeight);
     // Every pixel is painted by the panel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -107,9 +107,9 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
                    Qt::AlignRight);
     }
     p.setFont(base);
-    dense::legendFooter(p, rect, QStringLiteral("options-expiration calendar \u00b7 computed"),
-                        {{QStringLiteral("quad"), kShort}, {QStringLiteral("monthly"), kAccent},
-                         {QStringLiteral("VIX"), kLong}});
+    dense::legendFooter(
+        p, rect, QStringLiteral("options-expiration calendar \u00b7 computed"),
+        {{QStringLiteral("quad"), kShort}, {QStringLiteral("monthly"), kAccent}, {QStringLiteral("VIX"), kLong}});
 }
 
 } // namespace quorvane

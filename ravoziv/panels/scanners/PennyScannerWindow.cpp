@@ -43,8 +43,8 @@ std::optional<double> pennyNumber(const QJsonObject& o, const char* key) {
 } // namespace
 
 const std::array<const char*, PennyScannerWindow::kListCount>& PennyScannerWindow::listKeys() {
-    static const std::array<const char*, kListCount> keys = {"gainers", "premarket",   "lowfloat",
-                                                             "most_active", "losers", "runners"};
+    static const std::array<const char*, kListCount> keys = {"gainers",     "premarket", "lowfloat",
+                                                             "most_active", "losers",    "runners"};
     return keys;
 }
 
@@ -215,7 +215,8 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     p.fillRect(wire::box(0, 0, W - 1, 29), kBgInput);
     p.setFont(wire::font(base, 10, 700, 108));
     p.setPen(kAccent);
-    p.drawText(wire::box(10, 0, W - 11, 29), Qt::AlignLeft | Qt::AlignVCenter, tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
+    p.drawText(wire::box(10, 0, W - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
     p.setFont(wire::font(base, 9, 400));
     p.setPen(wire::statusColour(status()));
     p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter,

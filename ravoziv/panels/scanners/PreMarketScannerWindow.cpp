@@ -26,7 +26,8 @@ constexpr int kMoverTableWidth = 602;
 
 const char* const kMoverFilterSheet =
     "QLabel{color:#a0a5aa;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
-    "QComboBox{background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma','Verdana',"
+    "QComboBox{background:#0a0a0c;color:#f0f0f0;border:1px solid "
+    "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana',"
     "'Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 6px;}QComboBox:hover{border:1px solid #ff6b35;}"
     "QComboBox::drop-down{border:0;width:14px;}QComboBox QAbstractItemView{background:#0a0a0c;color:#d0d0d0;"
     "selection-background-color:#1a1a1e;border:1px solid #1a1a1e;}";
@@ -49,8 +50,8 @@ PreMarketScannerWindow::PreMarketScannerWindow(SymbolBus* bus, QWidget* parent)
     : FeedPanel(*feedSpec("preMarketScanner"), nullptr, parent), m_bus(bus) {
     m_filter = wire::filterBar(this, QString::fromLatin1(kMoverFilterSheet),
                                {QStringLiteral("All movers"), QStringLiteral("Gappers Up (\u2265+2%)"),
-                                QStringLiteral("Gappers Down (\u2264-2%)"), QStringLiteral("Unusual Volume (RVOL\u22653)"),
-                                QStringLiteral("52W Highs")},
+                                QStringLiteral("Gappers Down (\u2264-2%)"),
+                                QStringLiteral("Unusual Volume (RVOL\u22653)"), QStringLiteral("52W Highs")},
                                180);
     connect(m_filter, &QComboBox::currentIndexChanged, this, &PreMarketScannerWindow::onFilterChanged);
     startFeed();
@@ -179,7 +180,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     };
     p.setFont(wire::font(base, 7.5, 700));
     p.setPen(kAccent);
-    const QString headings[7] = {QStringLiteral("Ticker"), QStringLiteral("Last"), tr_("Gap %"), tr_("Chg %"),
+    const QString headings[7] = {QStringLiteral("Ticker"), QStringLiteral("Last"), tr_("Gap %"),         tr_("Chg %"),
                                  QStringLiteral("Volume"), QStringLiteral("RVOL"), QStringLiteral("Tag")};
     for (int c = 0; c < 7; ++c)
         p.drawText(column(c, B, B + 15), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, headings[c]);
@@ -213,11 +214,13 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
         ++m_painted;
     }
     p.setFont(base);
-    dense::legendFooter(p, rect,
-                        QStringLiteral("Live screener - sorted by |Gap %| - RVOL >= 3x flagged - click a row to chart the "
-                                       "symbol"),
-                        {{QStringLiteral("gap up"), kLong}, {QStringLiteral("gap down"), kShort},
-                         {QStringLiteral("RVOL>=3"), kAccent}});
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("Live screener - sorted by |Gap %| - RVOL >= 3x flagged - click a row to chart the "
+                       "symbol"),
+        {{QStringLiteral("gap up"), kLong},
+         {QStringLiteral("gap down"), kShort},
+         {QStringLiteral("RVOL>=3"), kAccent}});
 }
 
 void PreMarketScannerWindow::mousePressEvent(QMouseEvent* event) {

@@ -67,8 +67,7 @@ bool PredictionMarketsWindow::adoptReply(const QByteArray& body, bool* live) {
 QString PredictionMarketsWindow::headerStatus() const {
     if (m_reply.rows.isEmpty())
         return status();
-    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs())
-        .text;
+    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs()).text;
 }
 
 QColor PredictionMarketsWindow::headerStatusColour() const {

@@ -97,8 +97,7 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
         const auto at = [&](int c) { return wire::box(kSlotLeft[c], top, kSlotRight[c], bottom); };
         wire::cell(p, wire::box(8, top, 61, bottom), r.symbol, kTextPrimary, bold);
         wire::cell(p, at(0), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(1), QString::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular,
-                   Qt::AlignRight);
+        wire::cell(p, at(1), QString::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, Qt::AlignRight);
         wire::cell(p, at(2), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
                    r.hasGap ? listSignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
         wire::cell(p, at(3), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),

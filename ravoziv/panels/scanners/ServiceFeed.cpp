@@ -105,7 +105,8 @@ void ServiceFeed::failed(const QString& error, bool rowsHeld) {
         m_status = (rowsHeld ? QStringLiteral("STALE \u2014 %1") : QStringLiteral("OFFLINE \u2014 %1")).arg(error);
         break;
     case FeedWording::B:
-        qWarning("%s", QString::fromUtf8(m_spec.logFormat).replace(QLatin1String("%s"), error).toLocal8Bit().constData());
+        qWarning("%s",
+                 QString::fromUtf8(m_spec.logFormat).replace(QLatin1String("%s"), error).toLocal8Bit().constData());
         m_status = rowsHeld ? QStringLiteral("STALE \u2014 RETRYING") : QStringLiteral("OFFLINE \u2014 RETRYING");
         break;
     case FeedWording::C:

@@ -117,8 +117,8 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
         const Trial& t = m_reply.trials[i];
         dense::zebraRow(p, wire::box(10, top, W - 11, bottom), i);
         wire::cell(p, wire::box(12, top, 53, bottom), shortDate(t.date), kTextDimmed, dateFont);
-        wire::cell(p, wire::box(52, top, 89, bottom), t.phase,
-                   isMidOrLatePhase(t.phase) ? kTextPrimary : kTextDimmed, phaseFont);
+        wire::cell(p, wire::box(52, top, 89, bottom), t.phase, isMidOrLatePhase(t.phase) ? kTextPrimary : kTextDimmed,
+                   phaseFont);
         const bool terminated = t.status == QLatin1String("TERMINATED");
         wire::cell(p, wire::box(90, top, 153, bottom), terminated ? tr_("TERMINATED") : tr_("SUSPENDED"),
                    terminated ? kShort : kAccent, badgeFont);
@@ -126,8 +126,9 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
                    W - 170);
     }
     p.setFont(base);
-    dense::legendFooter(p, rect, QStringLiteral("halted trials = bearish drug catalyst \u00b7 red = terminated / amber = suspended"),
-                        {{QStringLiteral("terminated"), kShort}, {QStringLiteral("suspended"), kAccent}});
+    dense::legendFooter(
+        p, rect, QStringLiteral("halted trials = bearish drug catalyst \u00b7 red = terminated / amber = suspended"),
+        {{QStringLiteral("terminated"), kShort}, {QStringLiteral("suspended"), kAccent}});
 }
 
 } // namespace quorvane

@@ -34,9 +34,7 @@ QJsonObject parsed(const QByteArray& body) {
     return doc.object();
 }
 
-bool tradingDay(const QDate& d) {
-    return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day());
-}
+bool tradingDay(const QDate& d) { return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day()); }
 
 // A Wednesday at 11:00 New York, the session well under way.
 int64_t midSessionMs() { return newYorkMs(QDate(2026, 12, 16), QTime(11, 0)); }
@@ -174,12 +172,18 @@ TEST(StandinScreens, EveryPathAnswersAnObjectWithRowsOverLoopback) {
     ASSERT_TRUE(server.start());
     QNetworkAccessManager nam;
     const std::pair<const char*, const char*> paths[] = {
-        {"/api/panels/market-movers", "rows"},       {"/api/panels/penny-scanner", "gainers"},
-        {"/api/panels/halts", "halts"},              {"/api/panels/catalysts", "events"},
-        {"/api/panels/corp-actions-feed", "rows"},   {"/api/panels/ipo-pipeline", "rows"},
-        {"/api/panels/fda-catalysts", "events"},     {"/api/panels/trial-setbacks", "rows"},
-        {"/api/panels/intel-screen", "signals"},     {"/api/panels/earnings-calendar", "entries"},
-        {"/api/panels/prediction-markets", "contracts"}, {"/api/panels/opex", "events"},
+        {"/api/panels/market-movers", "rows"},
+        {"/api/panels/penny-scanner", "gainers"},
+        {"/api/panels/halts", "halts"},
+        {"/api/panels/catalysts", "events"},
+        {"/api/panels/corp-actions-feed", "rows"},
+        {"/api/panels/ipo-pipeline", "rows"},
+        {"/api/panels/fda-catalysts", "events"},
+        {"/api/panels/trial-setbacks", "rows"},
+        {"/api/panels/intel-screen", "signals"},
+        {"/api/panels/earnings-calendar", "entries"},
+        {"/api/panels/prediction-markets", "contracts"},
+        {"/api/panels/opex", "events"},
     };
     for (const auto& [path, key] : paths) {
         SCOPED_TRACE(path);

@@ -33,8 +33,8 @@ protected:
 };
 
 QJsonObject mover(const char* symbol, double gap, double change, double rvol, bool high = false, bool low = false) {
-    return {{"symbol", symbol}, {"last_price", 5.0},   {"gap_pct", gap},     {"change_pct", change},
-            {"volume", 1e6},    {"rvol", rvol},         {"hit_52w_hi", high}, {"hit_52w_lo", low}};
+    return {{"symbol", symbol}, {"last_price", 5.0}, {"gap_pct", gap},     {"change_pct", change},
+            {"volume", 1e6},    {"rvol", rvol},      {"hit_52w_hi", high}, {"hit_52w_lo", low}};
 }
 
 QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
@@ -71,9 +71,9 @@ TEST_F(ScannerPanelRulesTest, PreMarketTagsFollowTheirOrderOfRules) {
 }
 
 TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
-    const QByteArray body = rowsReply("rows", {mover("UP2", 0.02, 0.01, 1), mover("DN2", -0.02, -0.02, 1),
-                                               mover("RV3", 0.001, 0.005, 3), mover("HI", -0.003, 0.03, 1, true),
-                                               mover("BIG", -0.09, -0.05, 2), mover("", 0.5, 0, 0)});
+    const QByteArray body =
+        rowsReply("rows", {mover("UP2", 0.02, 0.01, 1), mover("DN2", -0.02, -0.02, 1), mover("RV3", 0.001, 0.005, 3),
+                           mover("HI", -0.003, 0.03, 1, true), mover("BIG", -0.09, -0.05, 2), mover("", 0.5, 0, 0)});
     const auto rows = PreMarketScannerWindow::read(body);
     ASSERT_TRUE(rows);
     QStringList order;
@@ -186,8 +186,8 @@ TEST_F(ScannerPanelRulesTest, EarningsTimingAndMegaCap) {
         const char* when;
         const char* timing;
     };
-    const Case cases[] = {{"BMO", "BMO"},      {"BEFOREOPEN", "BMO"}, {"AMC", "AMC"}, {"AFTERCLOSE", "AMC"},
-                          {"bmo", "\u2014"},   {"AfterClose", "\u2014"}, {"TNS", "\u2014"}};
+    const Case cases[] = {{"BMO", "BMO"},    {"BEFOREOPEN", "BMO"},    {"AMC", "AMC"},   {"AFTERCLOSE", "AMC"},
+                          {"bmo", "\u2014"}, {"AfterClose", "\u2014"}, {"TNS", "\u2014"}};
     for (const Case& c : cases) {
         const auto rows = EarningsCalendarWindow::read(
             json(QJsonObject{{"entries", QJsonArray{QJsonObject{{"symbol", "X"}, {"time_of_day", c.when}}}}}));
@@ -284,10 +284,11 @@ TEST_F(ScannerPanelRulesTest, PennyAsOfTimeIsRangeCheckedBeforeItBecomesAnIntege
 
 TEST_F(ScannerPanelRulesTest, PennyRowsFlashWhenTheirPriceMoved) {
     const auto reply = [](double up, double down, double same, double zero) {
-        return json(QJsonObject{
-            {"gainers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}}, QJsonObject{{"symbol", "DN"}, {"price", down}}}},
-            {"losers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}}, QJsonObject{{"symbol", "EQ"}, {"price", same}},
-                                  QJsonObject{{"symbol", "ZR"}, {"price", zero}}}}});
+        return json(QJsonObject{{"gainers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}},
+                                                       QJsonObject{{"symbol", "DN"}, {"price", down}}}},
+                                {"losers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}},
+                                                      QJsonObject{{"symbol", "EQ"}, {"price", same}},
+                                                      QJsonObject{{"symbol", "ZR"}, {"price", zero}}}}});
     };
     PennyScannerWindow board(nullptr);
     board.onFetched(reply(1.20, 2.00, 3.00, 0.0));

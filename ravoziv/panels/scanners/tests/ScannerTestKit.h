@@ -171,8 +171,8 @@ inline QByteArray emptyReply(const FeedSpec& spec) { return goodReply(spec, 0); 
 inline QByteArray missingKeyReply() { return json(QJsonObject{{"unrelated", 1}}); }
 
 inline QJsonObject pennyElement(int i) {
-    return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},  {"chg_pct", 30.0 - 7 * i}, {"gap_pct", 12.0 - i},
-            {"float", 5e6 * (i + 1)}, {"rvol", 6.0 - i}};
+    return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},       {"chg_pct", 30.0 - 7 * i},
+            {"gap_pct", 12.0 - i},   {"float", 5e6 * (i + 1)}, {"rvol", 6.0 - i}};
 }
 
 } // namespace quorvane::scannertest

@@ -45,8 +45,7 @@ const PanelCase kPanels[] = {
     {"intelScreen", [] { return new IntelScreenWindow(nullptr); }, 0, 25, 26,
      "The screen builds after the close (17:25) \u2014 tonight's read lands here.",
      "The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working."},
-    {"pennyScanner", [] { return new PennyScannerWindow(nullptr); }, 0, 29, 30, "Awaiting scanner data\u2026",
-     nullptr},
+    {"pennyScanner", [] { return new PennyScannerWindow(nullptr); }, 0, 29, 30, "Awaiting scanner data\u2026", nullptr},
     {"scannerPreset", [] { return new ScannerPanelWindow(nullptr, "gainers", "Top Gainers"); }, 0, 23, 24,
      "Awaiting\u2026", nullptr},
     {"preMarketScanner", [] { return new PreMarketScannerWindow(nullptr); }, 28, 49, 65, "Awaiting market movers...",
@@ -99,7 +98,8 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
 }
 
 int ledLivePixels(const QImage& picture, const PanelCase& panel) {
-    const QRect band(picture.width() / 2, panel.statusTop, picture.width() / 2, panel.statusBottom - panel.statusTop + 1);
+    const QRect band(picture.width() / 2, panel.statusTop, picture.width() / 2,
+                     panel.statusBottom - panel.statusTop + 1);
     return pixelsOf(picture, band, kLedLive, 60);
 }
 
