@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <QTime>
 
@@ -16,6 +17,7 @@
 #include "core/Theme.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
 
 using namespace quorvane;
 using namespace quorvane::scannertest;
@@ -337,4 +339,41 @@ TEST_F(ScannerPanelRulesTest, TrialPhasesAndDates) {
     panel.onFetched("{}");
     EXPECT_EQ(panel.status(), QStringLiteral("STALE"));
     EXPECT_EQ(panel.trials().size(), 1);
+}
+
+// A press on the footer under a list longer than the panel picks nothing: only painted rows are
+// rows to click, in the pre-market scanner and the earnings calendar alike.
+TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    QList<QJsonObject> movers;
+    for (int i = 0; i < 40; ++i)
+        movers.append(mover(qPrintable(tickerOf(i % 26) + QString::number(i)), 0.001 * (40 - i), 0.01, 1));
+    PreMarketScannerWindow premarket(&bus);
+    premarket.resize(760, 460);
+    premarket.onFetched(rowsReply("rows", movers));
+    premarket.ensureContentCache(1.0);
+    ASSERT_GT(premarket.paintedRows(), 5);
+    ASSERT_LT(premarket.paintedRows(), 40);
+    const int below = premarket.rowsTop() + premarket.rowHeight() * premarket.paintedRows() + 2;
+    ASSERT_LT(below, 460);
+    QTest::mouseClick(&premarket, Qt::LeftButton, {}, QPoint(40, below));
+    EXPECT_EQ(bus.symbol(), "ES") << "the footer is no row";
+    QTest::mouseClick(&premarket, Qt::LeftButton, {}, QPoint(40, below - premarket.rowHeight()));
+    EXPECT_EQ(bus.symbol(), premarket.rows().at(premarket.shownRows().at(premarket.paintedRows() - 1)).symbol);
+
+    bus.setSymbol(QStringLiteral("ES"));
+    QJsonArray entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(QJsonObject{{"symbol", QStringLiteral("E%1").arg(i)}, {"days_to_report", i}});
+    EarningsCalendarWindow earnings(&bus);
+    earnings.resize(760, 380);
+    earnings.onFetched(json(QJsonObject{{"entries", entries}}));
+    earnings.ensureContentCache(1.0);
+    ASSERT_LT(earnings.paintedRows(), 40);
+    const int under = earnings.rowsTop() + earnings.rowHeight() * earnings.paintedRows() + 2;
+    QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, under));
+    EXPECT_EQ(bus.symbol(), "ES");
+    QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, earnings.rowsTop() + 3));
+    EXPECT_EQ(bus.symbol(), "E0");
 }
