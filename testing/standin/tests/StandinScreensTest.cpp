@@ -188,7 +188,7 @@ TEST(StandinScreens, EveryPathAnswersAnObjectWithRowsOverLoopback) {
     for (const auto& [path, key] : paths) {
         SCOPED_TRACE(path);
         QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(server.backendUrl() + QLatin1String(path))));
-        ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 10000));
+        ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 60000));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         const QJsonObject o = parsed(reply->readAll());
         EXPECT_FALSE(o.value(QLatin1String(key)).toArray().isEmpty());

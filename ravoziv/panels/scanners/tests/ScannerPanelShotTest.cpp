@@ -37,7 +37,9 @@ ShotResult shootAgainstTheStandin(const QString& key) {
         {"QUORVANE_PANELSHOT", picture},
         {"QUORVANE_PANELSHOT_PANEL", key},
         {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("800")},
-        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("4000")},
+        // The stand-in builds its year of equity history on the first screen it is asked for; the
+        // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
+        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("60000")},
         {"QUORVANE_BACKEND_URL", server.backendUrl()},
         {"QUORVANE_WS_URL", server.gatewayUrl()},
         {"HOME", sandbox.root()},
@@ -56,7 +58,7 @@ ShotResult shootAgainstTheStandin(const QString& key) {
     if (!proc.waitForStarted(10000))
         return result;
     // The stand-in answers from this process's event loop while the terminal runs.
-    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 120000)) {
+    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 180000)) {
         proc.kill();
         proc.waitForFinished(5000);
         return result;

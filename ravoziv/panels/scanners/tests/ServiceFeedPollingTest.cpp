@@ -210,7 +210,8 @@ TEST_F(ServiceFeedPollingTest, EveryPanelComesUpLiveAgainstTheStandin) {
         Face face(makePanel(spec.key));
         face.widget()->resize(spec.minWidth, spec.minHeight);
         face.widget()->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return face.status() != QString::fromUtf8(spec.initialStatus); }, 15000));
+        // The first equity screen makes the stand-in build a year of history: it may take a while.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return face.status() != QString::fromUtf8(spec.initialStatus); }, 60000));
         EXPECT_EQ(face.status(), kFeedLive);
         EXPECT_GT(face.rows(), 0);
         face.widget()->hide();
