@@ -198,7 +198,17 @@ double SymbolMarket::dayVolumeFactor(int64_t day) const {
     // Some days trade far more than others.
     SplitMix r(SplitMix::mix(m_key ^ 0x9E3779B97F4A7C15ULL, static_cast<uint64_t>(day)));
     const double z = (r.uniform() + r.uniform() + r.uniform() + r.uniform() - 2.0) * 1.7320508;
-    return std::exp(0.55 * z - 0.15);
+    const double ordinary = std::exp(0.55 * z - 0.15);
+    if (m_spec.kind != AssetKind::Equity)
+        return ordinary;
+    // About one equity day in five is a news day that trades several times its usual volume, so
+    // the volume-spike screens have names to show on most days; the rest are scaled so that an
+    // average day still averages one.
+    constexpr double kNewsDayOdds = 0.2;
+    // News days trade 2.5 to 5 times as much, 3.75 on average.
+    constexpr double kMeanFactor = 1.0 + kNewsDayOdds * (3.75 - 1.0);
+    const double news = r.uniform() < kNewsDayOdds ? 2.5 + 2.5 * r.uniform() : 1.0;
+    return ordinary * news / kMeanFactor;
 }
 
 double SymbolMarket::minuteReturn(int64_t minute, double activity) const {
