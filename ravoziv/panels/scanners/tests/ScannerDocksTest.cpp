@@ -4,6 +4,7 @@
 // catalog row builds the real panel.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/menus/MenuBar.h"
 
 using namespace quorvane;
 using namespace quorvane::scannertest;
@@ -58,6 +60,8 @@ protected:
 
     QString globalSymbol() const { return window->symbolBus()->symbol(); }
 
+    // A core of the test's own, for a window with the menus; it outlives the window.
+    std::unique_ptr<AppCore> menuCore;
     std::unique_ptr<MainShellWindow> window;
 };
 
@@ -178,4 +182,27 @@ TEST_F(ScannerDocksTest, TheTrialSetbacksCatalogRowOpensTheRealPanel) {
     auto* panel = dock->findChild<TrialSetbacksWindow*>();
     ASSERT_NE(panel, nullptr) << "the real panel, not a placeholder";
     EXPECT_EQ(panel->status(), QStringLiteral("Loading\u2026"));
+}
+
+// The trader's way in: the "Penny Scanner &Panels" entries of the panel menu open the real list
+// panels.
+TEST_F(ScannerDocksTest, ThePennyPanelsMenuOpensTheRealListPanels) {
+    window.reset();
+    menuCore = std::make_unique<AppCore>(&engine, &dispatcher);
+    buildPanelCatalog(*menuCore);
+    menus::registerMenus(*menuCore);
+    registerScanners(*menuCore);
+    window = std::make_unique<MainShellWindow>(menuCore.get(), nullptr, true);
+    QAction* losers = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QLatin1String("Top Losers"))
+            losers = action;
+    ASSERT_NE(losers, nullptr) << "the menu entry exists";
+    losers->trigger();
+    ads::CDockWidget* dock = window->keyedDocks()->scannerPresetDock(QStringLiteral("losers"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<ScannerPanelWindow*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->listKey(), "losers");
+    EXPECT_EQ(panel->title(), "Top Losers");
 }
