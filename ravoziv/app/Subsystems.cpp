@@ -30,6 +30,7 @@
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/xasset/CrossAssetPanels.h"
+#include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -104,6 +105,7 @@ void installSubsystems(AppCore& core) {
     registerUpdates(core);
     registerPresence(core);
     registerBacktests(core);
+    registerScanners(core);
     registerSound(core);
     registerCrossAssetPanels(core);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "StandinMarket.h"
+#include "StandinMovers.h"
 #include "StandinSignIn.h"
 #include "StandinSupport.h"
 
@@ -89,6 +90,9 @@ public:
     testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
     // "/api/backtest/run" (StandinBacktest.cpp): the strategy run over the symbol's bars.
     testkit::HttpReply backtestReply(const testkit::HttpRequestRecord& request);
+    // The equity screens and the event wires and calendars (StandinMovers.cpp,
+    // StandinWires.cpp), answered by path.
+    testkit::HttpReply screenReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
@@ -108,6 +112,7 @@ private:
 
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
+    std::unique_ptr<EquityBoard> m_board;
     StandinSignIn m_signIn;
     StandinSupport m_support;
     testkit::HttpService* m_http;
