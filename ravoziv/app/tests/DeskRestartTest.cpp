@@ -294,7 +294,9 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndTheDeskHealedAtARealS
     ASSERT_TRUE(first.waitForStarted(10000));
     // Past the first settings read: logging and fonts come after it.
     const bool pastSettings = waitForLogCount("fonts registered", startsBefore + 1, 60000);
-    const bool setAside = terminalLog().count("is not a regular file, so it was set aside") == 1;
+    // The start logs what it set aside once its log is open, just after the fonts line.
+    const bool setAside = pastSettings && waitForLogCount("is not a regular file, so it was set aside", 1, 30000) &&
+                          terminalLog().count("is not a regular file, so it was set aside") == 1;
     first.kill();
     first.waitForFinished(5000);
     ASSERT_TRUE(pastSettings) << "the start hung on the device" << terminalLog().right(2000).constData();
