@@ -53,7 +53,9 @@ enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
 enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshExtraCharts, RefreshChartGrid, RefreshTimeSales, Count };
-enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, QueueStartupKicks, Count };
+enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, ClassicDrawings, QueueStartupKicks, Count };
+// MainShellWindow::deferStartupKicks, after the bar feed starts.
+enum class StartupKick { HeadlessAlerts, Count };
 
 // MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;
 // their steps connect them.
@@ -222,6 +224,7 @@ struct ShellTables {
     OrderedTable<ResizeStep, MainShellWindow&> resize{"resize"};
     OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone"};
     OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore"};
+    OrderedTable<StartupKick, MainShellWindow&> kicks{"startup kicks"};
     OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton"};
     OrderedTable<GroupSymbolReceiver, MainShellWindow&, int, const QString&> groupSymbol{"link-group symbol"};
     OrderedTable<DockAddedReceiver, MainShellWindow&, ads::CDockWidget*> dockAdded{"dock added"};

@@ -1,6 +1,6 @@
 // The window's deferred start-up kicks, the refetch after a settled sign-in and the first
 // launch. The rules they follow are in StartupKicks; steps whose subsystem is not built yet
-// (the risk lockout, headless alerts, sound sync, the welcome and greeting, the voice
+// (the risk lockout, sound sync, the welcome and greeting, the voice
 // warm-ups, the sign-in manager and the tour itself) are marked where they run.
 #include "shell/MainShellWindow.h"
 
@@ -78,9 +78,9 @@ void MainShellWindow::deferStartupKicks() {
         feeds && feeds->barFeed() && !feeds->barFeed()->refreshTimer()->isActive())
         feeds->barFeed()->start();
 
-    // Headless alerts, the sound-effect sync, the welcome clip with the spoken greeting, the
-    // voice status toast, the voice warm-ups and the engine-room bed join here with their
-    // subsystems.
+    m_core->tables().kicks.call(*this);
+    // The sound-effect sync, the welcome clip with the spoken greeting, the voice status toast,
+    // the voice warm-ups and the engine-room bed join here with their subsystems.
 
     ConnectionStatusBar::notifyStartupSettled();
 

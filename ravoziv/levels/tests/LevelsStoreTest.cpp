@@ -1,9 +1,9 @@
 // The memory-only levels store, the drawing history's steps and the drawing style presets in
 // the settings.
 #include "Sandbox.h"
-#include "core/levels/DrawingHistory.h"
-#include "core/levels/DrawingStylePresets.h"
-#include "core/levels/LevelsStore.h"
+#include "levels/DrawingHistory.h"
+#include "levels/DrawingStylePresets.h"
+#include "levels/LevelsStore.h"
 
 #include <QSettings>
 #include <QSignalSpy>
