@@ -51,7 +51,7 @@ public:
     int recordTouchesBulk(int64_t levelId, const QString& symbol, const QList<LevelTouchRow>& rows);
     // Newest first, at most `limit`.
     QList<LevelTouchRow> touchesFor(int64_t levelId, int limit) const;
-    QHash<int64_t, LevelTouchSummary> summariesForSymbol(const QString& symbol) const;
+    QHash<qint64, LevelTouchSummary> summariesForSymbol(const QString& symbol) const;
     // Keeps the earliest time the level has been backfilled from.
     bool setBackfilledFrom(int64_t levelId, int64_t fromMs);
     // How far live and backfilled classification of the level has reached (ms; 0 never).

@@ -153,8 +153,8 @@ QList<LevelTouchRow> LevelsStore::touchesFor(int64_t levelId, int limit) const {
     return out;
 }
 
-QHash<int64_t, LevelTouchSummary> LevelsStore::summariesForSymbol(const QString& symbol) const {
-    QHash<int64_t, LevelTouchSummary> out;
+QHash<qint64, LevelTouchSummary> LevelsStore::summariesForSymbol(const QString& symbol) const {
+    QHash<qint64, LevelTouchSummary> out;
     if (!m_backed) {
         for (const LevelObject& o : m_levels) {
             if (o.symbol != symbol || o.id == 0)

@@ -5,6 +5,8 @@
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
 #include "data/FeedReceivers.h"
+#include "data/MeasuredEdge.h"
+#include "journal/LevelsBoardSource.h"
 #include "data/SnapshotStore.h"
 #include "levels/ClassicDrawingsMigration.h"
 #include "levels/LevelTouchEngine.h"
@@ -335,6 +337,32 @@ QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const
 // ------------------------------------------------------------------------- registration
 
 void registerAlertsAndLevels(AppCore& core) {
+    // The measured edge narrows to the trader's scored levels: levels with a recorded touch.
+    setScoredLevelPriceSource([](const QString& symbol) {
+        QList<double> prices;
+        LevelsStore& store = LevelsStore::instance();
+        const QHash<qint64, LevelTouchSummary> summaries = store.summariesForSymbol(symbol);
+        for (const LevelObject& level : store.forSymbol(symbol)) {
+            if (summaries.value(level.id).touchCount < 1)
+                continue;
+            if (level.price1 > 0)
+                prices.append(level.price1);
+            if (level.kind == LevelKind::Zone && level.price2 > 0)
+                prices.append(level.price2);
+        }
+        return prices;
+    });
+    setLevelsBoardSource([] {
+        LevelsStore& store = LevelsStore::instance();
+        LevelsBoardData d;
+        d.available = true;
+        d.byKind = store.scorecardByKind();
+        d.bySymbol = store.scorecardBySymbol();
+        d.reactions = store.reactionDistribution(QString(), -1);
+        d.decay = store.decayAnalysis(QString(), -1);
+        d.best = store.bestArchetype(QString(), 5);
+        return d;
+    });
     core.dockBuilders().set(QStringLiteral("alerts"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
         AppCore* c = w.core();
         auto* window = new AlertsWindow(c ? c->engine() : nullptr, w.symbolBus(), dock);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
+#include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/LevelAlertRules.h"
 #include "market/LevelObject.h"
 
@@ -23,7 +24,6 @@
 namespace quorvane {
 
 class AlertsModel;
-class AlertsWindow;
 class AppCore;
 class MainShellWindow;
 
