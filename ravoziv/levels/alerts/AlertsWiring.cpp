@@ -391,7 +391,7 @@ void registerAlertsAndLevels(AppCore& core) {
                          &MainShellWindow::onAddAlertsPanel);
         menu->addSeparator();
     });
-    core.tables().kicks.fill(StartupKick::HeadlessAlerts, [](MainShellWindow& w) {
+    core.tables().startupKicks.fill(StartupKickStep::HeadlessAlerts, [](MainShellWindow& w) {
         const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
         if (stored.isEmpty() || stored == "[]" || AlertsWiring::of(w)->alertsWindow())
             return;
