@@ -547,8 +547,10 @@ void AlertsModel::setFired(int row, double price, const QString& detail) {
     record.price = price > 0 ? price : e.firedPrice;
     record.detail = e.firedDetail;
     record.whenMs = e.firedAtMs;
+    // The log goes out with the rule's new state in the one commit below: written alone first,
+    // a kill between the two writes would leave a logged fire on a rule still armed, and the
+    // one-shot would fire again after the restart.
     appendFire(record);
-    persistFireLog();
     bool repaint = true;
     if (e.cooldownSecs < 1) {
         if (e.fired)
@@ -659,7 +661,6 @@ void AlertsModel::recordExternalFire(const QString& symbol, const QString& detai
     r.whenMs = nowMs();
     appendFire(r);
     endResetModel();
-    persistFireLog();
     commitNow();
     emit externalAlertFired(symbol, detail);
 }
