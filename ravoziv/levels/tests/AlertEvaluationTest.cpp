@@ -4,6 +4,8 @@
 // alerts workspace; and the dealer-book judge's own check set.
 #include "Sandbox.h"
 #include "engine_bridge/AlertsV2Workspace.h"
+#include "core/fnv1a.h"
+#include "engine_bridge/EngineHandle.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/BookAlertTracker.h"
@@ -13,7 +15,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,6 +208,99 @@ TEST(AlertEvaluationTest, AFireIsCommittedWholeBeforeItIsAnnounced) {
 
 // The stored rules read back through the engine's alerts workspace, as a restart reads them:
 // ids and symbols of any length come from the JSON, and a fired rule keeps its fire.
+namespace {
+
+QuorvaneBar closeBar(int64_t timeSec, double close) {
+    QuorvaneBar b{};
+    b.time = timeSec;
+    b.open = b.high = b.low = b.close = close;
+    b.volume = 10;
+    return b;
+}
+
+void ingestClose(EngineHandle& engine, const QString& symbol, int64_t timeSec, double close) {
+    const QByteArray key = symbol.toUtf8();
+    engine.ingestBars(fnv1a64(key.constData(), size_t(key.size())), {closeBar(timeSec, close)});
+}
+
+} // namespace
+
+// The once-a-second pass prices a rule from polled closes only while its symbol has had no
+// print, and compares a close only with the previous close: a close that stands above the line
+// from the start (yesterday's) fires nothing, and a close never meets a print in a crossing.
+TEST(AlertEvaluationTest, PolledClosesAndLivePrintsStayApart) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    int64_t now = 1765900800000;
+    window.setClock([&now] { return now; });
+    window.model()->setCommitHook([] {});
+    // Symbols of this test alone: the engine's series are process-wide.
+    const QString quiet = QStringLiteral("ZQPOLL");
+    const QString traded = QStringLiteral("ZQLIVE");
+    window.model()->addAlert(rule("ZQPOLL", AlertEntry::Above, 5000, "stale-close"));
+    window.model()->addAlert(rule("ZQLIVE", AlertEntry::CrossesUp, 5000, "mixed-cross"));
+    QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+
+    ingestClose(engine, quiet, 1765800000, 5010); // yesterday's close, above the line
+    ingestClose(engine, traded, 1765800000, 5010);
+    window.onLiveTrade(traded, 4990); // a print below the line
+    window.evaluateAlerts();
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 0) << "a standing close or a close against a print fired";
+
+    // A close that moves is a traded reading: the rule on the quiet symbol fires on it.
+    ingestClose(engine, quiet, 1765800060, 5012);
+    window.evaluateAlerts();
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<AlertEntry>().id, "stale-close");
+    // The traded symbol still crosses only on its own prints.
+    ingestClose(engine, traded, 1765800060, 5020);
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 1);
+    window.onLiveTrade(traded, 5000);
+    ASSERT_EQ(fired.count(), 2);
+    EXPECT_EQ(fired.at(1).at(0).value<AlertEntry>().id, "mixed-cross");
+}
+
+// An indicator rule edited while its batch job runs on the pool does not fire from that job's
+// verdict; the same job with the rule untouched fires.
+TEST(AlertEvaluationTest, AVerdictOfAnEditedRuleIsDroppedOnThePool) {
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "edited mid-job" : "untouched");
+        EngineHandle engine;
+        AlertsWindow window(&engine, nullptr);
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        const QString symbol = edit ? QStringLiteral("ZQRSIA") : QStringLiteral("ZQRSIB");
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 40; ++i)
+            bars.push_back(closeBar(1765000000 + i * 86400, 100.0 + (i % 5)));
+        engine.ingestBars(AlertsWindow::alertBarSeed(symbol, QStringLiteral("1D")), bars);
+        AlertEntry e = rule(symbol.toUtf8().constData(), AlertEntry::Above, 0, "rsi");
+        AlertEntry::Condition rsi;
+        rsi.field = AlertEntry::Rsi;
+        rsi.op = AlertEntry::Above;
+        rsi.value = -1; // holds whenever RSI has a value
+        e.conditions = {rsi};
+        window.model()->addAlert(e);
+        QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+        window.evaluateAlerts();
+        ASSERT_NE(window.indicatorJobInFlight(), 0u);
+        if (edit) {
+            AlertEntry changed = *window.model()->entryAt(0);
+            changed.conditions[0].value = -2;
+            ASSERT_TRUE(window.model()->updateById(changed));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (window.indicatorJobInFlight() != 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(window.indicatorJobInFlight(), 0u);
+        EXPECT_EQ(fired.count(), edit ? 0 : 1);
+    }
+}
+
 TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
     struct Row {
         const char* symbol;
