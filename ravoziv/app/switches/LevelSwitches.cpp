@@ -4,6 +4,12 @@
 // their component carries.
 #include "app/switches/LevelSwitches.h"
 
+#include "app/switches/GammaSwitches.h"
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "engine_bridge/EngineHandle.h"
+#include "selftest/FixedClock.h"
+
 #include "data/HistoricalTickFetcher.h"
 #include "journal/JournalDb.h"
 #include "levels/ClassicDrawingsMigration.h"
@@ -27,6 +33,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -714,6 +722,108 @@ int runBookAlertTest(const SelfTestRun&) {
     std::fflush(stdout);
     std::fflush(stderr);
     return failures;
+}
+
+int runLevelsShot(const SelfTestRun& run) {
+    const auto store = enterHarnessRun(run.app, QStringLiteral("levelsshot"), HarnessIsolation::TemporarySettings);
+    const QString path = run.value;
+    fixedNowMsRef() = 1719705600000;
+    QByteArray payload;
+    if (const QString file = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_JSON"); !file.isEmpty()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            payload = f.readAll();
+    }
+    if (payload.isEmpty())
+        payload = fixedEsBarsJson(false);
+    SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"), payload);
+    EngineHandle engine;
+    ChartCanvasV3 chart(&engine);
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(1440, 860);
+    chart.show();
+    for (int i = 0; i < 12; ++i)
+        QApplication::processEvents();
+
+    constexpr int64_t t0 = 1700000000000;
+    struct Fixture {
+        int64_t id;
+        LevelKind kind;
+        double p1, p2, p3;
+        int64_t t1, t2, t3;
+        int colour;
+        bool muted;
+        const char* params;
+        const char* note;
+        bool armed;
+    };
+    const Fixture fixtures[] = {
+        {1, LevelKind::Horizontal, 5318, 0, 0, 0, 0, 0, 4, false, "", "", true},
+        {2, LevelKind::Zone, 5296, 5286, 0, 0, 0, 0, 7, false, "", "", true},
+        {3, LevelKind::Trendline, 5282, 5322, 0, t0 + 1200000, t0 + 7200000, 0, 9, false, "", "", true},
+        {4, LevelKind::Horizontal, 5308, 0, 0, 0, 0, 0, 6, true, "", "", true},
+        {5, LevelKind::Horizontal, 5326, 0, 0, 0, 0, 0, 2, false, "", "", true},
+        {6, LevelKind::RiskReward, 5300, 5293, 5314, t0 + 2700000, t0 + 4680000, 0, 8, false, "", "", true},
+        {7, LevelKind::VolumeProfile, 5300, 5300, 0, t0 + 300000, t0 + 1920000, 0, 3, false, "{\"rows\":24,\"va\":70}", "",
+         true},
+        {8, LevelKind::GannFan, 5300, 0, 0, t0 + 3300000, 0, 0, 5, false, "", "", true},
+        {9, LevelKind::Channel, 5300, 5312, 5292, t0 + 5700000, t0 + 7500000, t0 + 5700000, 4, false, "", "", true},
+        {10, LevelKind::Pitchfork, 5298, 5314, 5300, t0 + 3720000, t0 + 5400000, t0 + 5400000, 7, false, "", "", true},
+        {11, LevelKind::TextNote, 5322, 0, 0, t0 + 6000000, 0, 0, 2, false, "", "watch this level", false},
+    };
+    QList<LevelObject> levels;
+    for (const Fixture& f : fixtures) {
+        LevelObject o = lsLevel(QStringLiteral("ES"), f.kind, f.p1, f.p2, f.t1, f.t2);
+        o.id = f.id;
+        o.price3 = f.p3;
+        o.t3Ms = f.t3;
+        o.colorIndex = f.colour;
+        o.muted = f.muted;
+        o.paramsJson = QString::fromLatin1(f.params);
+        o.note = QString::fromUtf8(f.note);
+        o.alertArmed = f.armed;
+        levels.append(o);
+    }
+    chart.setLevels(levels);
+    const auto row = [](int64_t t, TouchKind kind, double reaction, double mfe) {
+        LevelTouchRow r;
+        r.tsMs = t;
+        r.kind = kind;
+        r.price = 5318;
+        r.reactionTicks = reaction;
+        r.mfeTicks = mfe;
+        r.source = TouchSource::Backfill;
+        return r;
+    };
+    QHash<qint64, LevelTouchSummary> summaries;
+    summaries.insert(1, LevelTouchSummary{4, 3, 1, 0, t0 + 4200000, t0 + 300000,
+                                          {row(t0 + 4200000, TouchKind::Respected, 6, 8),
+                                           row(t0 + 3300000, TouchKind::Broken, 1, 3),
+                                           row(t0 + 2520000, TouchKind::Respected, 5, 7),
+                                           row(t0 + 1920000, TouchKind::Respected, 4, 6)}});
+    summaries.insert(2, LevelTouchSummary{2, 2, 0, 0, 0, t0 + 300000, {}});
+    summaries.insert(3, LevelTouchSummary{3, 1, 2, 0, 0, t0 + 300000, {}});
+    chart.setLevelTouchSummaries(summaries);
+    chart.update();
+
+    chart.setDrawTool(ChartCanvasV3::DrawTool::Select);
+    const QPointF at(1200, 430);
+    QMouseEvent press(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(&chart, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(&chart, &release);
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+    chart.setHoveredLevelForShot(1);
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+    const bool saved = !path.isEmpty() && chart.grab().toImage().save(path);
+    std::fprintf(stderr, "levelsshot: %s -> %s (H+Zone+Trend+mutedH+new+badges+card)\n", saved ? "saved" : "FAILED",
+                 qPrintable(path));
+    fixedNowMsRef() = 0;
+    return saved ? 0 : 1;
 }
 
 } // namespace quorvane::switches

@@ -2,8 +2,9 @@
 // (QUORVANE_LEVELSTEST), the touch classification, live engine, touch storage and backfill
 // (QUORVANE_LEVELTOUCHTEST), the scorecards (QUORVANE_LEVELSCORETEST), the classic drawings move
 // (QUORVANE_CLASSICMIGRATETEST), the drawing history (QUORVANE_DRAWINGTEST), the alertable study
-// outputs (QUORVANE_ALERTSTUDYTEST) and the dealer-book tracker (QUORVANE_BOOKALERTTEST). Each
-// returns the number of failed checks.
+// outputs (QUORVANE_ALERTSTUDYTEST), the dealer-book tracker (QUORVANE_BOOKALERTTEST), and the
+// drawn levels with touch badges and the hover card rendered off screen (QUORVANE_LEVELSSHOT).
+// Each returns the number of failed checks (the shot: 0 when the picture was saved).
 #pragma once
 
 #include "app/switches/SelfTestSwitch.h"
@@ -17,5 +18,6 @@ int runClassicMigrateTest(const SelfTestRun& run);
 int runDrawingTest(const SelfTestRun& run);
 int runAlertStudyTest(const SelfTestRun& run);
 int runBookAlertTest(const SelfTestRun& run);
+int runLevelsShot(const SelfTestRun& run);
 
 } // namespace quorvane::switches

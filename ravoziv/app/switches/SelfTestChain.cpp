@@ -82,6 +82,7 @@ constexpr SelfTestSwitch kChain[] = {
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
     {52, "QUORVANE_PLUGINTEST", &switches::runPluginTest},
     {53, "QUORVANE_STUDYMKTTEST", &switches::runStudyMktTest},
+    {54, "QUORVANE_LEVELSSHOT", &switches::runLevelsShot},
     {55, "QUORVANE_CHARTGRIDSHOT", &switches::runChartGridShot},
     {56, "QUORVANE_FLEETTEST", &switches::runFleetTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
