@@ -2,6 +2,7 @@
 // prices of one source, contract months of the rule's root, the re-arm wait; every fire
 // committed before anyone hears of it; the stored form read back whole through the engine's
 // alerts workspace; and the dealer-book judge's own check set.
+#include "HttpService.h"
 #include "Sandbox.h"
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "core/fnv1a.h"
@@ -299,6 +300,86 @@ TEST(AlertEvaluationTest, AVerdictOfAnEditedRuleIsDroppedOnThePool) {
         ASSERT_EQ(window.indicatorJobInFlight(), 0u);
         EXPECT_EQ(fired.count(), edit ? 0 : 1);
     }
+}
+
+TEST(AlertEvaluationTest, IndicatorConditionsWaitForTheirWarmUp) {
+    struct Case {
+        const char* what;
+        AlertEntry::Field field;
+        int bars;
+        bool verdict;
+    };
+    const Case cases[] = {
+        {"RSI on 14 bars", AlertEntry::Rsi, 14, false}, {"RSI on 15 bars", AlertEntry::Rsi, 15, true},
+        {"VWAP on 4 bars", AlertEntry::Vwap, 4, false}, {"VWAP on 5 bars", AlertEntry::Vwap, 5, true},
+    };
+    for (const Case& c : cases) {
+        alerteval::IndicatorJob job;
+        job.alertId = QStringLiteral("warm");
+        job.fingerprint = QStringLiteral("f");
+        AlertEntry::Condition cond;
+        cond.field = c.field;
+        cond.op = AlertEntry::Above;
+        cond.value = -1; // holds whenever the indicator has a value
+        job.conditions = {cond};
+        for (int i = 0; i < c.bars; ++i)
+            job.bars.push_back(closeBar(1765000000 + i * 300, 100.0 + (i % 3)));
+        const std::vector<alerteval::IndicatorVerdict> verdicts = alerteval::evaluateIndicatorJobs({job});
+        EXPECT_EQ(!verdicts.empty(), c.verdict) << c.what;
+    }
+}
+
+// Intraday rules fetch their own bar series from the chart route of the kit's service: one
+// series and one fetcher per symbol and timeframe, not asked again within 30 s; a symbol without
+// intraday bars is never fetched and shows -1, while its daily rule reads the daily series.
+TEST(AlertEvaluationTest, IntradaySeriesAreSharedThrottledAndRefusedWhereThereAreNone) {
+    Sandbox sandbox;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply(QStringLiteral("/api/chart"), testkit::HttpReply::json(R"({"ohlc":[]})"));
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    int64_t now = 1765900800000;
+    window.setClock([&now] { return now; });
+    const auto indicator = [](const char* symbol, const char* tf, AlertEntry::Field field) {
+        AlertEntry e = rule(symbol, AlertEntry::Above, 0);
+        e.timeframe = QString::fromLatin1(tf);
+        AlertEntry::Condition c;
+        c.field = field;
+        c.value = 50;
+        e.conditions = {c};
+        return e;
+    };
+    window.model()->addAlert(indicator("ZQBARS", "5m", AlertEntry::Rsi));
+    window.model()->addAlert(indicator("ZQBARS", "5m", AlertEntry::Vwap));
+    window.model()->addAlert(indicator("DXY", "5m", AlertEntry::Rsi));
+    window.model()->addAlert(indicator("DXY", "1D", AlertEntry::Rsi));
+    window.evaluateAlerts();
+    ASSERT_TRUE(service.waitForRequests(1));
+    window.evaluateAlerts();
+    now += 10000;
+    window.evaluateAlerts();
+    QCoreApplication::processEvents();
+    QList<testkit::HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/api/chart"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].queryItem("symbol"), "ZQBARS");
+    EXPECT_EQ(asked[0].queryItem("resolution"), "5m");
+    EXPECT_EQ(window.barFetchCount(), 1);
+    now += 25000;
+    window.evaluateAlerts();
+    ASSERT_TRUE(service.waitForRequests(2));
+    asked = service.requestsFor(QStringLiteral("/api/chart"));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(window.barFetchCount(), 1);
+    const QHash<QString, int32_t>& counts = window.model()->barBasisCounts();
+    EXPECT_EQ(counts.value(AlertsModel::barBasisKey("DXY", "5m"), 99), -1);
+    EXPECT_TRUE(counts.contains(AlertsModel::barBasisKey("DXY", "1D")));
+    EXPECT_GE(counts.value(AlertsModel::barBasisKey("DXY", "1D")), 0);
+    for (const auto& r : asked)
+        EXPECT_NE(r.queryItem("symbol"), "DXY");
 }
 
 TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {

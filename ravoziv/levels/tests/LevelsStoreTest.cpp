@@ -8,6 +8,7 @@
 #include "levels/DrawingStylePresets.h"
 #include "levels/LevelsStore.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -364,6 +365,21 @@ TEST(LevelsStoreUpgradeTest, ALostHandleFailsAndNeverFallsBackToMemory) {
     EXPECT_FALSE(store.recordTouch(a, "ES", touchRow(1, TouchKind::Touch)));
     EXPECT_TRUE(store.forSymbol("ES").isEmpty());
     EXPECT_TRUE(store.available());
+}
+
+// A journal that cannot be opened at start leaves the store in memory for the session: it mints
+// ids from 1, keeps touches and never reaches for the file.
+TEST(LevelsStoreUpgradeTest, AJournalThatCannotOpenKeepsLevelsInMemory) {
+    Sandbox sandbox;
+    const QString blocker = sandbox.writeFile(QStringLiteral("not-a-folder"), "x");
+    JournalDb journal(blocker + QStringLiteral("/journal.db"));
+    LevelsStore store(&journal);
+    EXPECT_FALSE(store.available());
+    const int64_t id = store.upsert(storeLevel("ES", 5000));
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(store.recordTouch(id, "ES", touchRow(10, TouchKind::Touch)));
+    EXPECT_EQ(store.summariesForSymbol("ES").value(id).touchCount, 1);
+    EXPECT_FALSE(QFile::exists(blocker + QStringLiteral("/journal.db")));
 }
 
 TEST(DrawingHistoryTest, UndoAndRedoWalkTheFourOpsAndStopAtEitherEnd) {
