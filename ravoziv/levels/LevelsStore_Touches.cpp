@@ -17,15 +17,16 @@ namespace {
 
 std::string lstStd(const QString& s) { return s.toStdString(); }
 
-LevelTouchRow lstFromQuery(const QSqlQuery& q) {
+// The row's seven columns from `first` on.
+LevelTouchRow lstFromQuery(const QSqlQuery& q, int first = 0) {
     LevelTouchRow r;
-    r.tsMs = q.value(0).toLongLong();
-    r.kind = static_cast<TouchKind>(q.value(1).toInt());
-    r.price = q.value(2).toDouble();
-    r.reactionTicks = q.value(3).toDouble();
-    r.mfeTicks = q.value(4).toDouble();
-    r.source = static_cast<TouchSource>(q.value(5).toInt());
-    r.timeAtLevelMs = q.value(6).toLongLong();
+    r.tsMs = q.value(first).toLongLong();
+    r.kind = static_cast<TouchKind>(q.value(first + 1).toInt());
+    r.price = q.value(first + 2).toDouble();
+    r.reactionTicks = q.value(first + 3).toDouble();
+    r.mfeTicks = q.value(first + 4).toDouble();
+    r.source = static_cast<TouchSource>(q.value(first + 5).toInt());
+    r.timeAtLevelMs = q.value(first + 6).toLongLong();
     return r;
 }
 
@@ -212,10 +213,26 @@ QHash<qint64, LevelTouchSummary> LevelsStore::summariesForSymbol(const QString& 
     }
     while (q.next()) {
         const int64_t id = q.value(0).toLongLong();
-        LevelTouchSummary& s = out[id];
-        s.backfilledFromMs = q.value(1).toLongLong();
-        if (s.touchCount >= 1)
-            s.recent = touchesFor(id, 8);
+        out[id].backfilledFromMs = q.value(1).toLongLong();
+    }
+    // The newest eight touches of every level in one pass over the symbol's touches: a query a
+    // level made a chart of many levels wait on thousands of statements at every new touch.
+    QSqlQuery recent(db);
+    recent.prepare(QStringLiteral(
+        "SELECT level_id, ts_ms, kind, price, reaction_ticks, mfe_ticks, source, time_at_level_ms FROM (SELECT "
+        "level_id, ts_ms, kind, price, reaction_ticks, mfe_ticks, source, time_at_level_ms, ROW_NUMBER() OVER "
+        "(PARTITION BY level_id ORDER BY ts_ms DESC, id DESC) AS rn FROM level_touches WHERE symbol = ?) WHERE rn <= 8 "
+        "ORDER BY level_id, rn"));
+    recent.addBindValue(symbol.isNull() ? QStringLiteral("") : symbol);
+    if (!recent.exec()) {
+        logFormatted(LogLevel::Warn, "Levels store: summariesForSymbol recent query failed — {}",
+                     lstStd(recent.lastError().text()));
+        return out;
+    }
+    while (recent.next()) {
+        const auto it = out.find(recent.value(0).toLongLong());
+        if (it != out.end())
+            it->recent.append(lstFromQuery(recent, 1));
     }
     return out;
 }

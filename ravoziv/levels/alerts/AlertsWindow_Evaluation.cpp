@@ -17,6 +17,7 @@
 #include "market/SessionTemplate.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -321,11 +322,24 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
     const auto last = m_lastPrint.constFind(symbol);
     const bool hasQ = last != m_lastPrint.constEnd();
     const double q = hasQ ? *last : 0;
+    // Rules share a handful of symbols: whether a rule's symbol takes this print is decided once
+    // per symbol, not once per rule (the match allocates, and hundreds of rules watch a print).
+    // Copies, not pointers: a fire may change the rules under the loop.
+    QVarLengthArray<std::pair<QString, bool>, 16> matched;
+    const auto takes = [&](const QString& ruleSymbol) {
+        for (const auto& [known, yes] : matched)
+            if (known == ruleSymbol)
+                return yes;
+        const bool yes = tradeSymbolMatches(ruleSymbol, symbol);
+        if (yes)
+            m_printedRuleSymbols.insert(ruleSymbol);
+        matched.append({ruleSymbol, yes});
+        return yes;
+    };
     for (int row = 0; row < m_model->count(); ++row) {
         const AlertEntry* e = m_model->entryAt(row);
-        if (!e || AlertEntry::isBookAlert(*e) || !tradeSymbolMatches(e->symbol, symbol))
+        if (!e || AlertEntry::isBookAlert(*e) || !takes(e->symbol))
             continue;
-        m_printedRuleSymbols.insert(e->symbol);
         if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
             continue;
         const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)

@@ -260,6 +260,24 @@ TEST_P(LevelsStoreTest, TouchesAreStoredOncePerLevelTimeAndKind) {
     store->setBackfilledFrom(quiet, 100);
     EXPECT_EQ(store->summariesForSymbol("ES")[quiet].backfilledFromMs, 100);
 
+    // The recent rows: at most eight, newest first, each level its own.
+    const int64_t busy = store->upsert(storeLevel("ES", 4500));
+    QList<LevelTouchRow> many;
+    for (int i = 0; i < 11; ++i)
+        many.append(touchRow(10000 + i * 100, TouchKind(i % 4), i));
+    ASSERT_EQ(store->recordTouchesBulk(busy, "ES", many), 11);
+    const QHash<qint64, LevelTouchSummary> after = store->summariesForSymbol("ES");
+    const QList<LevelTouchRow>& recent = after[busy].recent;
+    ASSERT_EQ(recent.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(recent[i].tsMs, 10000 + (10 - i) * 100) << i;
+        EXPECT_EQ(recent[i].reactionTicks, 10 - i) << i;
+    }
+    EXPECT_EQ(after[busy].touchCount, 11);
+    EXPECT_EQ(after[a].recent.size(), 4);
+    EXPECT_EQ(after[a].recent.first().tsMs, 3000);
+    EXPECT_TRUE(after[quiet].recent.isEmpty());
+
     // How far classification has reached moves only forward and belongs to one level.
     store->setClassifiedUntil(a, 5000);
     store->setClassifiedUntil(a, 4000);
