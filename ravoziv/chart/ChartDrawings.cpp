@@ -330,10 +330,11 @@ void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart) {
     pushLevelTouchSummariesToChart(window);
     for (const LevelObject& level : store->forSymbol(chart->symbol()))
         LevelBackfiller::instance().backfillLevel(level);
-    // A symbol the chart switches to shows that symbol's drawings, touches and alerts.
+    // A symbol the chart switches to shows that symbol's drawings, touches and alerts. The undo
+    // history stays: a step of the other symbol is refused and named (the link-group relay
+    // starts the history afresh).
     QObject::connect(chart, &ChartCanvasV3::symbolChanged, w, [w](const QString&) {
         LevelBackfiller::instance().abortAll();
-        drawingHistoryOf(*w).clear();
         pushLevelsToChart(*w);
         pushAlertLinesToChart(*w);
         activateChartLevels(*w, true);

@@ -268,8 +268,18 @@ void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
     const std::optional<AlertEntry> rule = levelAlertFor(level, window.lastTradePrice(level.symbol));
     if (!rule)
         return;
-    if (AlertsModel* m = AlertsWiring::of(window)->ensureModel())
+    AlertsWiring* wiring = AlertsWiring::of(window);
+    if (AlertsModel* m = wiring->ensureModel()) {
         m->addAlert(*rule);
+        return;
+    }
+    // A window without the alerts panel (a skeleton, a shot) keeps its levels unarmed and says
+    // so once, not at every level.
+    if (!wiring->noModelNoticeGiven) {
+        wiring->noModelNoticeGiven = true;
+        logFormatted(LogLevel::Info, "levels: no alerts model - level alerts are not armed (level {} on {})", level.id,
+                     level.symbol.toStdString());
+    }
 }
 
 void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnly) {

@@ -52,6 +52,9 @@ public:
 
     void attach(AlertsWindow* window, ads::CDockWidget* dock);
 
+    // Whether the window has said that its levels carry no alert for want of an alerts panel.
+    bool noModelNoticeGiven = false;
+
 signals:
     // The rules changed (rows, data, reset): alert lines and other readers refresh.
     void alertsChanged();

@@ -16,9 +16,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -26,7 +28,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -302,6 +306,135 @@ TEST(AlertDialogsTest, ANewBookRuleStartsOnTheRegimeFlip) {
     EXPECT_EQ(e.threshold, 0);
 }
 
+TEST(AlertDialogsTest, TheBookDialogShowsWhatEachMetricNeeds) {
+    AlertEntry firedBook;
+    firedBook.id = QStringLiteral("book-1");
+    firedBook.symbol = QStringLiteral("ES");
+    firedBook.bookMetric = AlertEntry::CallWallMove;
+    firedBook.threshold = 10;
+    firedBook.fired = true;
+    firedBook.nextEligibleMs = 99;
+    firedBook.timeframe = QStringLiteral("5m");
+    BookAlertDialog dialog(nullptr, &firedBook, firedBook.symbol);
+    const AlertEntry edited = dialog.result();
+    EXPECT_EQ(edited.id, "book-1");
+    EXPECT_FALSE(edited.fired);
+    EXPECT_EQ(edited.nextEligibleMs, 0);
+    EXPECT_EQ(edited.timeframe, "1D");
+
+    QPushButton* ok = dialog.buttons()->button(QDialogButtonBox::Ok);
+    const auto choose = [&](AlertEntry::BookMetric m) {
+        dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(m)));
+        dialog.syncForm();
+    };
+    choose(AlertEntry::ZeroDteShare);
+    EXPECT_FALSE(dialog.directionCombo()->isHidden());
+    EXPECT_EQ(dialog.thresholdSpin()->suffix(), " %");
+    for (const AlertEntry::BookMetric m :
+         {AlertEntry::CallWallMove, AlertEntry::PutWallMove, AlertEntry::ZeroGammaMove}) {
+        choose(m);
+        EXPECT_TRUE(dialog.directionCombo()->isHidden()) << int(m);
+        EXPECT_TRUE(dialog.thresholdSpin()->suffix().endsWith("pts")) << int(m);
+        dialog.thresholdSpin()->setValue(0);
+        dialog.syncForm();
+        EXPECT_FALSE(ok->isEnabled()) << int(m);
+        dialog.thresholdSpin()->setValue(5);
+        dialog.syncForm();
+        EXPECT_TRUE(ok->isEnabled()) << int(m);
+    }
+    choose(AlertEntry::GammaRegime);
+    EXPECT_TRUE(dialog.thresholdSpin()->isHidden());
+    EXPECT_EQ(dialog.result().threshold, 0);
+}
+
+TEST(AlertDialogsTest, ASymbolWithoutIntradayBarsAllowsOnlyTheDailySeries) {
+    ConditionalAlertDialog dialog;
+    ASSERT_FALSE(dialog.rows().empty());
+    // All rows on Price: no timeframe applies and the rule stores the daily one.
+    dialog.timeframeCombo()->setCurrentText(QStringLiteral("5m"));
+    dialog.refreshTimeframeAvailability();
+    EXPECT_FALSE(dialog.timeframeCombo()->isEnabled());
+    dialog.symbolEdit()->setText(QStringLiteral("ES"));
+    dialog.rows()[0].value->setValue(5000);
+    dialog.accept();
+    EXPECT_EQ(dialog.resultEntry().timeframe, "1D");
+
+    ConditionalAlertDialog dxy;
+    ASSERT_GT(dxy.rows()[0].field->count(), 1);
+    dxy.rows()[0].field->setCurrentIndex(1); // a study output
+    dxy.timeframeCombo()->setCurrentText(QStringLiteral("5m"));
+    dxy.symbolEdit()->setText(QStringLiteral("DXY"));
+    dxy.refreshTimeframeAvailability();
+    auto* items = qobject_cast<QStandardItemModel*>(dxy.timeframeCombo()->model());
+    ASSERT_NE(items, nullptr);
+    for (int i = 0; i < items->rowCount(); ++i)
+        EXPECT_EQ(items->item(i)->isEnabled(), items->item(i)->text() == "1D") << items->item(i)->text().toStdString();
+    EXPECT_EQ(dxy.timeframeCombo()->currentText(), "1D");
+    EXPECT_TRUE(dxy.hintLabel()->text().contains("DXY"));
+    EXPECT_TRUE(dxy.hintLabel()->text().contains("1D"));
+    dxy.symbolEdit()->clear();
+    dxy.refreshTimeframeAvailability();
+    for (int i = 0; i < items->rowCount(); ++i)
+        EXPECT_TRUE(items->item(i)->isEnabled());
+}
+
+TEST(AlertsWindowTest, TheContextMenuWithoutASelectionOffersOnlyTheTableWideActions) {
+    Sandbox sandbox;
+    Panel panel;
+    panel.model().addAlert(rule("ES", 5000));
+    panel.window.show();
+    panel.window.table()->clearSelection();
+    QStringList enabled;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &enabled] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                enabled.append(a->text());
+        menu->close();
+    });
+    poll->start();
+    emit panel.window.table()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(enabled, (QStringList{"New Alert\u2026", "New Book Alert\u2026", "Clear Fired", "Clear All"}));
+}
+
+TEST(AlertsWindowTest, EditingABookRuleStartsItsConfirmationAgain) {
+    Sandbox sandbox;
+    Panel panel;
+    AlertEntry wall = rule("ES", 10);
+    wall.id = QStringLiteral("wall");
+    wall.bookMetric = AlertEntry::CallWallMove;
+    panel.model().addAlert(wall);
+    BookSnapshot s;
+    s.symbol = QStringLiteral("ES");
+    s.asOfMs = s.receivedMs = QDateTime::currentMSecsSinceEpoch();
+    s.callWall = 6350;
+    panel.window.bookTracker().observe(wall, s);
+    s.asOfMs += 60000;
+    s.receivedMs = s.asOfMs;
+    s.callWall = 6375;
+    panel.window.bookTracker().observe(wall, s);
+    ASSERT_EQ(panel.window.bookTracker().pendingHolds("wall"), 1);
+    panel.select({0});
+    bool bookDialog = false;
+    answerNextDialog([&bookDialog](QDialog* d) {
+        auto* book = dynamic_cast<BookAlertDialog*>(d);
+        bookDialog = book != nullptr;
+        if (book)
+            book->thresholdSpin()->setValue(12);
+        d->accept();
+    });
+    emit panel.window.table()->doubleClicked(panel.window.proxy()->index(0, 0));
+    EXPECT_TRUE(bookDialog);
+    EXPECT_EQ(panel.model().entryAt(0)->threshold, 12);
+    EXPECT_EQ(panel.window.bookTracker().track("wall"), nullptr);
+}
+
 // The panel in both themes, with a fired and an armed row: its table draws its rows on the
 // theme's own background, and the two themes differ.
 TEST(AlertsWindowTest, ThePanelRendersInBothThemes) {
@@ -342,5 +475,43 @@ TEST(AlertsWindowTest, ThePanelRendersInBothThemes) {
         return double(sum) / ((img.height() / 4 + 1) * (img.width() / 4 + 1));
     };
     EXPECT_LT(meanLightness(shots[0]), meanLightness(shots[1]));
+
+    // The three dialogs in both themes: drawn (not one flat colour) and the themes apart.
+    const auto flat = [](const QImage& img) {
+        QHash<QRgb, int> counts;
+        int top = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                top = std::max(top, ++counts[img.pixel(x, y) & 0xF8F8F8]);
+        return double(top) / ((img.height() / 2 + 1) * (img.width() / 2 + 1));
+    };
+    const char* names[] = {"price", "conditional", "book"};
+    for (int d = 0; d < 3; ++d) {
+        double lightness[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            applyTheme(themes[i]);
+            seedAppPalette(qApp);
+            qApp->setStyleSheet(globalStyleSheet());
+            std::unique_ptr<QDialog> dialog;
+            if (d == 0)
+                dialog = std::make_unique<AddAlertDialog>(nullptr, nullptr, QStringLiteral("ES"), 5046.25);
+            else if (d == 1)
+                dialog = std::make_unique<ConditionalAlertDialog>();
+            else
+                dialog = std::make_unique<BookAlertDialog>(nullptr, nullptr, QStringLiteral("ES"));
+            dialog->show();
+            QApplication::processEvents();
+            const QImage img = dialog->grab().toImage();
+            const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+            if (!dir.isEmpty())
+                img.save(dir + QStringLiteral("/alert-dialog-%1-%2.png").arg(names[d], i == 0 ? "dark" : "light"));
+            EXPECT_LT(flat(img), 0.95) << names[d] << " theme " << i;
+            lightness[i] = meanLightness(img);
+        }
+        // The conditional dialog keeps its own dark look in both themes.
+        if (d != 1) {
+            EXPECT_LT(lightness[0], lightness[1]) << names[d];
+        }
+    }
     applyTheme(Theme::Dark);
 }
