@@ -474,6 +474,44 @@ TEST(AlertPersistenceTest, StoredTimesThatNameNoInstantAreDropped) {
     EXPECT_EQ(records.first().what, "50");
 }
 
+// The feed state each symbol with dealer-book rules shows: live while its snapshot is at most
+// five minutes old, stale when older, unstamped or stamped in the future, nothing before one.
+TEST(BookAlertTrackerTest, EachBookSymbolShowsHowFreshItsSnapshotIs) {
+    AlertsWindow window(nullptr, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    const int64_t now = 1765900800000;
+    window.setClock([now] { return now; });
+    struct Case {
+        const char* symbol;
+        int64_t ageMs; // -1: no snapshot; 0 stamp: unstamped
+        bool unstamped;
+        int32_t state;
+    };
+    const Case cases[] = {{"ZA", 299000, false, 1}, {"ZB", 301000, false, 2}, {"ZC", 0, true, 2},
+                          {"ZD", -5000, false, 2},  {"ZE", -1, false, 0}};
+    for (const Case& c : cases) {
+        AlertEntry e = rule(c.symbol, AlertEntry::Above, 10);
+        e.bookMetric = AlertEntry::CallWallMove;
+        window.model()->addAlert(e);
+    }
+    for (const Case& c : cases) {
+        if (c.ageMs == -1)
+            continue;
+        BookSnapshot s;
+        s.symbol = QString::fromLatin1(c.symbol);
+        s.asOfMs = c.unstamped ? 0 : now - c.ageMs;
+        s.receivedMs = now;
+        s.callWall = 6350;
+        window.onGammaBook(s);
+    }
+    window.publishBookState();
+    const QHash<QString, AlertsModel::BookFeed>& feeds = window.model()->bookFeeds();
+    for (const Case& c : cases)
+        EXPECT_EQ(feeds.value(QString::fromLatin1(c.symbol)).state, c.state) << c.symbol;
+    EXPECT_EQ(window.model()->armedBookSymbols().size(), 5);
+}
+
 TEST(BookAlertTrackerTest, TheTrackersOwnCheckSetPasses) { EXPECT_EQ(testBookAlertRails(), 0); }
 
 TEST(BookAlertTrackerTest, AgeAtTheEdgeIsFreshAndRetainForgets) {
