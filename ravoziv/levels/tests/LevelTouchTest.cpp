@@ -369,3 +369,47 @@ TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
         EXPECT_EQ(clamped, c.clamped);
     }
 }
+
+// The fetcher against the kit's service: a window that cannot be asked fails at once, a second
+// request replaces the first (only its signals arrive), and without a signed-in token no
+// Authorization header leaves the terminal.
+TEST(HistoricalTickFetcherTest, WindowsAreAskedOneAtATimeAndBadOnesFailAtOnce) {
+    Sandbox sandbox;
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setHandler(QStringLiteral("/replay/ticks"), [](const HttpRequestRecord& r) {
+        HttpReply reply = HttpReply::json(QStringLiteral(R"({"ticks":[{"t":%1,"p":5000}]})")
+                                              .arg(r.queryItem(QStringLiteral("from")))
+                                              .toUtf8());
+        reply.delayMs = 100;
+        return reply;
+    });
+    HistoricalTickFetcher fetcher(nullptr);
+    QSignalSpy ready(&fetcher, &HistoricalTickFetcher::windowReady);
+    QSignalSpy failed(&fetcher, &HistoricalTickFetcher::windowFailed);
+    struct Bad {
+        const char* symbol;
+        qint64 from, to;
+    };
+    for (const Bad& b : {Bad{"ES", 1700000000000, 1700000000000}, Bad{"ES", 0, 1700000000000}, Bad{"", 1, 2},
+                         Bad{"ES", 1700000000100, 1700000000000}}) {
+        failed.clear();
+        fetcher.fetchWindow(QString::fromLatin1(b.symbol), b.from, b.to);
+        ASSERT_EQ(failed.size(), 1) << b.symbol << " " << b.from << " " << b.to;
+        EXPECT_EQ(failed.first().at(3).toInt(), 0);
+        EXPECT_EQ(failed.first().at(4).toString(), "invalid window");
+    }
+    EXPECT_EQ(service.requestCount(), 0);
+
+    failed.clear();
+    fetcher.fetchWindow(QStringLiteral("ES"), 1700000000000, 1700000900000);
+    fetcher.fetchWindow(QStringLiteral("ES"), 1700000900000, 1700001800000);
+    ASSERT_TRUE(ready.wait(5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().at(1).toLongLong(), 1700000900000);
+    EXPECT_TRUE(failed.isEmpty());
+    for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+        EXPECT_FALSE(r.hasHeader("Authorization"));
+}
