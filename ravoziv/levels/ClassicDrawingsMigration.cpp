@@ -16,7 +16,7 @@ namespace quorvane {
 namespace {
 
 const char* const kCdmBarAnchoredKeys[] = {"trendlines", "fibs", "rects", "avwaps", "pitchforks",
-                                            "channels",   "gann", "rr",    "vpvrs"};
+                                           "channels",   "gann", "rr",    "vpvrs"};
 
 } // namespace
 

@@ -121,8 +121,8 @@ void LevelBackfiller::finishJob() {
     if (!m_current.ticks.isEmpty()) {
         std::stable_sort(m_current.ticks.begin(), m_current.ticks.end(),
                          [](const HistoricalTick& a, const HistoricalTick& b) { return a.timeMs < b.timeMs; });
-        m_current.rowsInserted = backfillFromTicks(m_current.level, m_current.ticks, m_current.coveredFromMs, store(),
-                                                   now());
+        m_current.rowsInserted =
+            backfillFromTicks(m_current.level, m_current.ticks, m_current.coveredFromMs, store(), now());
         // Classification has covered every window asked for, or up to the last tick when a
         // window failed for good (that window is asked again next time).
         store()->setClassifiedUntil(levelId, m_current.cutShort ? m_current.ticks.last().timeMs : m_current.untilMs);

@@ -35,7 +35,7 @@ public:
         int chunkTotal = 0;
         int rowsInserted = 0;
         QList<HistoricalTick> ticks;
-        int64_t untilMs = 0; // the end of the last window scheduled
+        int64_t untilMs = 0;   // the end of the last window scheduled
         bool cutShort = false; // a window failed for good
     };
 

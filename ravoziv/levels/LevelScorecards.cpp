@@ -113,7 +113,8 @@ QList<LvlTouchJoin> LevelsStore::buildJoinRows(const QString& symbol, int kind) 
     if (kind >= 0)
         q.addBindValue(kind);
     if (!q.exec()) {
-        logFormatted(LogLevel::Warn, "Levels store: scorecard join query failed — {}", q.lastError().text().toStdString());
+        logFormatted(LogLevel::Warn, "Levels store: scorecard join query failed — {}",
+                     q.lastError().text().toStdString());
         return rows;
     }
     while (q.next()) {
@@ -221,7 +222,8 @@ ArchetypePick LevelsStore::bestArchetype(const QString& symbol, int minDecided) 
         const int decided = r.respectedCount + r.brokenCount;
         if (decided < minDecided || std::isnan(r.respectRate))
             continue;
-        if (!have || r.respectRate > pick.respectRate || (r.respectRate == pick.respectRate && decided > pick.decided)) {
+        if (!have || r.respectRate > pick.respectRate ||
+            (r.respectRate == pick.respectRate && decided > pick.decided)) {
             pick.kind = r.kind;
             pick.respectRate = r.respectRate;
             pick.decided = decided;

@@ -27,8 +27,8 @@ bool LevelTouchClassifier::bandAt(int64_t t, double* top, double* bottom) const 
         if (level.t1Ms == level.t2Ms) {
             *top = *bottom = level.price1;
         } else {
-            const double p = level.price1 + (level.price2 - level.price1) * double(t - level.t1Ms) /
-                                                 double(level.t2Ms - level.t1Ms);
+            const double p =
+                level.price1 + (level.price2 - level.price1) * double(t - level.t1Ms) / double(level.t2Ms - level.t1Ms);
             *top = *bottom = p;
         }
         return true;

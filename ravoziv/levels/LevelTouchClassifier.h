@@ -23,7 +23,8 @@ public:
 
     // Feeds one price; calls `emitRow` at most once, for the visit this price resolves. A price
     // that is not above 0 changes nothing.
-    void onTick(int64_t tMs, double price, TouchSource source, const std::function<void(const LevelTouchRow&)>& emitRow);
+    void onTick(int64_t tMs, double price, TouchSource source,
+                const std::function<void(const LevelTouchRow&)>& emitRow);
 
     // The level's band at a time; false when the level is not active then.
     bool bandAt(int64_t tMs, double* top, double* bottom) const;

@@ -107,7 +107,8 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
         if (!q.exec(QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS levels (id INTEGER PRIMARY KEY AUTOINCREMENT, symbol TEXT NOT NULL, kind "
                 "INTEGER NOT NULL DEFAULT 0, price1 REAL NOT NULL DEFAULT 0, price2 REAL NOT NULL DEFAULT 0, t1_ms "
-                "INTEGER NOT NULL DEFAULT 0, t2_ms INTEGER NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT -1, "
+                "INTEGER NOT NULL DEFAULT 0, t2_ms INTEGER NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT "
+                "-1, "
                 "alert_armed INTEGER NOT NULL DEFAULT 1, muted INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT "
                 "'', created_ms INTEGER NOT NULL DEFAULT 0, updated_ms INTEGER NOT NULL DEFAULT 0)"))) {
             logFormatted(LogLevel::Warn, "Levels store: create table failed — {}", lsStd(q.lastError().text()));
@@ -134,20 +135,18 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS level_touches (id INTEGER PRIMARY KEY AUTOINCREMENT, level_id INTEGER NOT "
-                "NULL, symbol TEXT NOT NULL, ts_ms INTEGER NOT NULL, kind INTEGER NOT NULL, price REAL NOT NULL DEFAULT "
+                "NULL, symbol TEXT NOT NULL, ts_ms INTEGER NOT NULL, kind INTEGER NOT NULL, price REAL NOT NULL "
+                "DEFAULT "
                 "0, reaction_ticks REAL NOT NULL DEFAULT 0, mfe_ticks REAL NOT NULL DEFAULT 0, time_at_level_ms "
                 "INTEGER NOT NULL DEFAULT 0, source INTEGER NOT NULL DEFAULT 0, UNIQUE(level_id, ts_ms, kind))"))) {
-            logFormatted(LogLevel::Warn, "Levels store: create level_touches failed — {}",
-                         lsStd(q.lastError().text()));
+            logFormatted(LogLevel::Warn, "Levels store: create level_touches failed — {}", lsStd(q.lastError().text()));
             return false;
         }
     }
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS idx_level_touches_level_id ON level_touches(level_id)")))
-            logFormatted(LogLevel::Warn, "Levels store: create touches index failed — {}",
-                         lsStd(q.lastError().text()));
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_level_touches_level_id ON level_touches(level_id)")))
+            logFormatted(LogLevel::Warn, "Levels store: create touches index failed — {}", lsStd(q.lastError().text()));
     }
     {
         QSqlQuery q(db);
@@ -173,12 +172,10 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
         const char* name;
         const char* type;
     };
-    const Column later[] = {{"price3", "REAL NOT NULL DEFAULT 0"},
-                            {"t3_ms", "INTEGER NOT NULL DEFAULT 0"},
-                            {"params_json", "TEXT NOT NULL DEFAULT ''"},
-                            {"line_width", "INTEGER NOT NULL DEFAULT 0"},
-                            {"line_style", "INTEGER NOT NULL DEFAULT 0"},
-                            {"classified_until_ms", "INTEGER NOT NULL DEFAULT 0"}};
+    const Column later[] = {
+        {"price3", "REAL NOT NULL DEFAULT 0"},        {"t3_ms", "INTEGER NOT NULL DEFAULT 0"},
+        {"params_json", "TEXT NOT NULL DEFAULT ''"},  {"line_width", "INTEGER NOT NULL DEFAULT 0"},
+        {"line_style", "INTEGER NOT NULL DEFAULT 0"}, {"classified_until_ms", "INTEGER NOT NULL DEFAULT 0"}};
     cols = lsColumns(db);
     for (const Column& c : later) {
         if (cols.contains(QLatin1String(c.name)))
@@ -317,12 +314,13 @@ int64_t LevelsStore::upsert(LevelObject level) {
         if (id < 0) {
             QSqlQuery q(db);
             const bool explicitId = level.id > 0;
-            q.prepare(QStringLiteral("INSERT INTO levels (%1symbol, kind, price1, price2, price3, t1_ms, t2_ms, t3_ms, "
-                                     "color_index, alert_armed, muted, note, params_json, line_width, line_style, "
-                                     "created_ms, updated_ms) VALUES (%2?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                     "?)")
-                          .arg(explicitId ? QStringLiteral("id, ") : QString(),
-                               explicitId ? QStringLiteral("?, ") : QString()));
+            q.prepare(
+                QStringLiteral("INSERT INTO levels (%1symbol, kind, price1, price2, price3, t1_ms, t2_ms, t3_ms, "
+                               "color_index, alert_armed, muted, note, params_json, line_width, line_style, "
+                               "created_ms, updated_ms) VALUES (%2?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?)")
+                    .arg(explicitId ? QStringLiteral("id, ") : QString(),
+                         explicitId ? QStringLiteral("?, ") : QString()));
             if (explicitId)
                 q.addBindValue(qlonglong(level.id));
             bindFields(q);

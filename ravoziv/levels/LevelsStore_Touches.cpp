@@ -30,8 +30,9 @@ LevelTouchRow lstFromQuery(const QSqlQuery& q, int first = 0) {
     return r;
 }
 
-const char* const kLstInsert = "INSERT OR IGNORE INTO level_touches (level_id, symbol, ts_ms, kind, price, "
-                               "reaction_ticks, mfe_ticks, time_at_level_ms, source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kLstInsert =
+    "INSERT OR IGNORE INTO level_touches (level_id, symbol, ts_ms, kind, price, "
+    "reaction_ticks, mfe_ticks, time_at_level_ms, source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 void lstBind(QSqlQuery& q, int64_t levelId, const QString& symbol, const LevelTouchRow& row) {
     q.addBindValue(qlonglong(levelId));
@@ -71,7 +72,8 @@ bool LevelsStore::recordTouch(int64_t levelId, const QString& symbol, const Leve
     }
     QSqlDatabase db = connection();
     if (!db.isValid()) {
-        logFormatted(LogLevel::Warn, "Levels store: recordTouch — DB-backed store lost its handle mid-session; failing");
+        logFormatted(LogLevel::Warn,
+                     "Levels store: recordTouch — DB-backed store lost its handle mid-session; failing");
         return false;
     }
     QSqlQuery q(db);

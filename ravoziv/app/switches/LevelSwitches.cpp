@@ -133,7 +133,8 @@ int runLevelsTest(const SelfTestRun& run) {
     std::unique_ptr<TemporarySettingsStore> settings;
     if (!lsFreshJournal(run, QStringLiteral("levelstest"), settings))
         return 4;
-    HarnessCheckPrinter printer(QStringLiteral("levelstest"), run.value, HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    HarnessCheckPrinter printer(QStringLiteral("levelstest"), run.value,
+                                HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
     LevelsStore& store = LevelsStore::instance();
     int changed = 0;
     QObject::connect(&store, &LevelsStore::levelsChanged, &store, [&changed](const QString&) { ++changed; });
@@ -186,22 +187,24 @@ int runLevelsTest(const SelfTestRun& run) {
     printer.check(store.setMuted(hId, true), QStringLiteral("setMuted returns true"));
 
     bool opened = false;
-    const QVariant muted = lsReadOnSide(QStringLiteral("levelstest_reopen"),
-                                        QStringLiteral("SELECT muted FROM levels WHERE id = ?"), qlonglong(hId), &opened);
+    const QVariant muted =
+        lsReadOnSide(QStringLiteral("levelstest_reopen"), QStringLiteral("SELECT muted FROM levels WHERE id = ?"),
+                     qlonglong(hId), &opened);
     printer.check(opened, QStringLiteral("reopen: independent connection opens"));
     if (opened) {
         printer.check(muted.toInt() == 1, QStringLiteral("reopen: muted bit persisted to disk"));
         // The counter belongs to the journal, which brings a fresh file to its own number
         // before the store prepares its tables; the store only ever raises it.
-        const QVariant version = lsReadOnSide(QStringLiteral("levelstest_reopen"), QStringLiteral("PRAGMA user_version"),
-                                              QVariant(), &opened);
+        const QVariant version = lsReadOnSide(QStringLiteral("levelstest_reopen"),
+                                              QStringLiteral("PRAGMA user_version"), QVariant(), &opened);
         printer.check(version.toInt() == JournalDb::kSchemaVersion,
                       QStringLiteral("reopen: PRAGMA user_version == %1 (the journal's; never lowered by the store)")
                           .arg(JournalDb::kSchemaVersion));
     }
     printer.check(store.remove(tId), QStringLiteral("remove(Trendline) returns true"));
     printer.check(!store.remove(tId), QStringLiteral("remove(already-gone) returns false"));
-    printer.check(store.forSymbol(QStringLiteral("ES")).size() == 2, QStringLiteral("ES query has 2 levels after remove"));
+    printer.check(store.forSymbol(QStringLiteral("ES")).size() == 2,
+                  QStringLiteral("ES query has 2 levels after remove"));
     return lsFinish(printer, "LEVELSTEST");
 }
 
@@ -210,7 +213,7 @@ int runLevelScoreTest(const SelfTestRun& run) {
     if (!lsFreshJournal(run, QStringLiteral("levelscoretest"), settings))
         return 4;
     HarnessCheckPrinter printer(QStringLiteral("levelscoretest"), run.value,
-                               HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+                                HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
     LevelsStore& store = LevelsStore::instance();
     printer.check(store.available(), QStringLiteral("store DB-backed (driver present)"));
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -241,15 +244,24 @@ int runLevelScoreTest(const SelfTestRun& run) {
     };
     using K = TouchKind;
     const Touch touches[] = {
-        {esH, "ES", 9 * kDay + 23 * kHour, K::Respected, 0.5}, {esH, "ES", 8 * kDay, K::Respected, 1.5},
-        {esH, "ES", 5 * kDay, K::Respected, 3},                {esH, "ES", 1 * kDay, K::Respected, 6},
-        {esH, "ES", 1 * kHour, K::Respected, 20},              {esH, "ES", 30 * kMin, K::Broken, 0},
-        {esH, "ES", 20 * kMin, K::Touch, 0},                   {esH, "ES", 10 * kMin, K::Retest, 2},
-        {esZ, "ES", 39 * kDay, K::Respected, 2},               {esZ, "ES", 38 * kDay, K::Respected, 3},
-        {esZ, "ES", 37 * kDay, K::Respected, 4},               {esZ, "ES", 35 * kDay, K::Broken, 0},
-        {esZ, "ES", 34 * kDay, K::Broken, 0},                  {esZ, "ES", 33 * kDay, K::Broken, 0},
-        {esT, "ES", 47 * kHour, K::Respected, 4},              {nqH, "NQ", 4 * kDay, K::Respected, 3},
-        {nqH, "NQ", 3 * kDay, K::Respected, 5},                {nqH, "NQ", 2 * kDay, K::Broken, 0},
+        {esH, "ES", 9 * kDay + 23 * kHour, K::Respected, 0.5},
+        {esH, "ES", 8 * kDay, K::Respected, 1.5},
+        {esH, "ES", 5 * kDay, K::Respected, 3},
+        {esH, "ES", 1 * kDay, K::Respected, 6},
+        {esH, "ES", 1 * kHour, K::Respected, 20},
+        {esH, "ES", 30 * kMin, K::Broken, 0},
+        {esH, "ES", 20 * kMin, K::Touch, 0},
+        {esH, "ES", 10 * kMin, K::Retest, 2},
+        {esZ, "ES", 39 * kDay, K::Respected, 2},
+        {esZ, "ES", 38 * kDay, K::Respected, 3},
+        {esZ, "ES", 37 * kDay, K::Respected, 4},
+        {esZ, "ES", 35 * kDay, K::Broken, 0},
+        {esZ, "ES", 34 * kDay, K::Broken, 0},
+        {esZ, "ES", 33 * kDay, K::Broken, 0},
+        {esT, "ES", 47 * kHour, K::Respected, 4},
+        {nqH, "NQ", 4 * kDay, K::Respected, 3},
+        {nqH, "NQ", 3 * kDay, K::Respected, 5},
+        {nqH, "NQ", 2 * kDay, K::Broken, 0},
         {nqH, "NQ", 1 * kDay, K::Broken, 0},
     };
     for (const Touch& t : touches) {
@@ -271,7 +283,8 @@ int runLevelScoreTest(const SelfTestRun& run) {
     };
     const LevelScorecard h = kindRow(0), z = kindRow(1), tr = kindRow(2);
     const auto rate = [](double v, double want) { return std::isfinite(v) && std::fabs(v - want) <= 0.01; };
-    printer.check(h.respectedCount == 7 && h.brokenCount == 3, QStringLiteral("byKind H: 7 respected / 3 broken across symbols"));
+    printer.check(h.respectedCount == 7 && h.brokenCount == 3,
+                  QStringLiteral("byKind H: 7 respected / 3 broken across symbols"));
     printer.check(h.levelCount == 2, QStringLiteral("byKind H: levelCount = 2 (ES + NQ)"));
     printer.check(rate(h.respectRate, 70.0), QStringLiteral("byKind H: respectRate = 70.0%"));
     printer.check(rate(h.breakRate, 30.0), QStringLiteral("byKind H: breakRate = 30.0%"));
@@ -322,7 +335,8 @@ int runLevelScoreTest(const SelfTestRun& run) {
     printer.check(best.kind != 2, QStringLiteral("bestArchetype: tiny-sample Trendline NOT crowned"));
     printer.check(best.decided >= 5, QStringLiteral("bestArchetype: winner clears the n>=5 floor"));
     printer.check(rate(best.respectRate, 70.0), QStringLiteral("bestArchetype: winner respectRate = 70.0%"));
-    printer.check(store.bestArchetype(QString(), 100).kind < 0, QStringLiteral("bestArchetype: no kind credible at floor=100"));
+    printer.check(store.bestArchetype(QString(), 100).kind < 0,
+                  QStringLiteral("bestArchetype: no kind credible at floor=100"));
     return lsFinish(printer, "LEVELSCORETEST");
 }
 
@@ -331,11 +345,14 @@ int runLevelTouchTest(const SelfTestRun& run) {
     if (!lsFreshJournal(run, QStringLiteral("leveltouchtest"), settings))
         return 4;
     HarnessCheckPrinter printer(QStringLiteral("leveltouchtest"), run.value,
-                               HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+                                HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
     using K = TouchKind;
-    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("ES")), 0.25), QStringLiteral("shared tickSizeForSymbol(ES) == 0.25"));
-    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("ESZ5")), 0.25), QStringLiteral("dated-suffix ESZ5 resolves to 0.25"));
-    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("AAPL")), 0.01), QStringLiteral("unknown symbol AAPL defaults to 0.01"));
+    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("ES")), 0.25),
+                  QStringLiteral("shared tickSizeForSymbol(ES) == 0.25"));
+    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("ESZ5")), 0.25),
+                  QStringLiteral("dated-suffix ESZ5 resolves to 0.25"));
+    printer.check(lsNear(tickSizeForSymbol(QStringLiteral("AAPL")), 0.01),
+                  QStringLiteral("unknown symbol AAPL defaults to 0.01"));
 
     const QString es = QStringLiteral("ES");
     const LevelObject h = lsLevel(es, LevelKind::Horizontal, 5300);
@@ -346,26 +363,33 @@ int runLevelTouchTest(const SelfTestRun& run) {
     printer.check(lsKinds(rows, {K::Respected}), QStringLiteral("horizontal: respected bounce → 1 Respected"));
     printer.check(rows.size() == 1 && rows[0].reactionTicks >= kRespect,
                   QStringLiteral("respected: reaction_ticks >= kRespect (4)"));
-    printer.check(lsKinds(lsClassify(h, {5302, 5300.25, 5299}), {K::Broken}), QStringLiteral("horizontal: clean break → 1 Broken"));
-    printer.check(lsClassify(h, {5302, 5301, 5302}).empty(), QStringLiteral("shallow poke (never enters band) → 0 rows"));
+    printer.check(lsKinds(lsClassify(h, {5302, 5300.25, 5299}), {K::Broken}),
+                  QStringLiteral("horizontal: clean break → 1 Broken"));
+    printer.check(lsClassify(h, {5302, 5301, 5302}).empty(),
+                  QStringLiteral("shallow poke (never enters band) → 0 rows"));
     printer.check(lsKinds(lsClassify(h, {5302, 5300.25, 5300, 5300.75}), {K::Touch}),
                   QStringLiteral("< kRespect reaction → Touch (not Respected)"));
     printer.check(lsKinds(lsClassify(h, {5302, 5300.25, 5299, 5298, 5300.25, 5298.5}), {K::Broken, K::Retest}),
                   QStringLiteral("retest after break → Broken then Retest"));
     printer.check(lsKinds(lsClassify(zone, {5302, 5299, 5297, 5301}), {K::Respected}),
                   QStringLiteral("zone: enter + bounce out near edge → Respected"));
-    printer.check(lsKinds(lsClassify(zone, {5302, 5299, 5289}), {K::Broken}), QStringLiteral("zone: trade past far edge → Broken"));
+    printer.check(lsKinds(lsClassify(zone, {5302, 5299, 5289}), {K::Broken}),
+                  QStringLiteral("zone: trade past far edge → Broken"));
     printer.check(lsClassify(trend, {5307, 5305.25, 5304.75, 5306.5}, 15000, 1).size() == 1,
                   QStringLiteral("trendline: projected-price touch resolves"));
-    printer.check(lsClassify(trend, {5305}, 31536020000).empty(), QStringLiteral("trendline: tick far outside window is skipped"));
-    printer.check(lsKinds(lsClassify(h, {5302, 5298}), {K::Broken}), QStringLiteral("gap-through above→below → 1 Broken (never silent)"));
-    printer.check(lsKinds(lsClassify(h, {5298, 5302}), {K::Broken}), QStringLiteral("gap-through below→above → 1 Broken (symmetry)"));
+    printer.check(lsClassify(trend, {5305}, 31536020000).empty(),
+                  QStringLiteral("trendline: tick far outside window is skipped"));
+    printer.check(lsKinds(lsClassify(h, {5302, 5298}), {K::Broken}),
+                  QStringLiteral("gap-through above→below → 1 Broken (never silent)"));
+    printer.check(lsKinds(lsClassify(h, {5298, 5302}), {K::Broken}),
+                  QStringLiteral("gap-through below→above → 1 Broken (symmetry)"));
     printer.check(lsClassify(h, {5302, 5301}).empty(), QStringLiteral("same-side approach (no cross) → 0 rows"));
     rows = lsClassify(h, {5298, 5299.75, 5300.25, 5299});
     printer.check(lsKinds(rows, {K::Respected}), QStringLiteral("from-below: respected bounce → 1 Respected"));
     printer.check(rows.size() == 1 && rows[0].reactionTicks >= kRespect,
                   QStringLiteral("from-below respected: reaction_ticks >= kRespect"));
-    printer.check(lsKinds(lsClassify(h, {5298, 5299.75, 5301}), {K::Broken}), QStringLiteral("from-below: clean break up → 1 Broken"));
+    printer.check(lsKinds(lsClassify(h, {5298, 5299.75, 5301}), {K::Broken}),
+                  QStringLiteral("from-below: clean break up → 1 Broken"));
     printer.check(lsKinds(lsClassify(h, {5298, 5299.75, 5300, 5299.25}), {K::Touch}),
                   QStringLiteral("from-below: < kRespect reaction → Touch"));
     printer.check(lsKinds(lsClassify(zone, {5288, 5291, 5293, 5289}), {K::Respected}),
@@ -386,7 +410,8 @@ int runLevelTouchTest(const SelfTestRun& run) {
     engine.setActiveLevels(es, store.forSymbol(es));
     for (const double p : {5300.25, 5299.75, 5303.0})
         engine.onTick(es, p);
-    printer.check(store.summariesForSymbol(es).value(live.id).touchCount == 1, QStringLiteral("muted level records NOTHING"));
+    printer.check(store.summariesForSymbol(es).value(live.id).touchCount == 1,
+                  QStringLiteral("muted level records NOTHING"));
     engine.setActiveLevels(es, {});
     LevelTouchRow touch;
     touch.tsMs = 1700000000000;
@@ -394,7 +419,8 @@ int runLevelTouchTest(const SelfTestRun& run) {
     touch.price = 5300;
     touch.reactionTicks = 4;
     printer.check(store.recordTouch(live.id, es, touch), QStringLiteral("recordTouch inserts"));
-    printer.check(!store.recordTouch(live.id, es, touch), QStringLiteral("recordTouch same (ts,kind) deduped (INSERT OR IGNORE)"));
+    printer.check(!store.recordTouch(live.id, es, touch),
+                  QStringLiteral("recordTouch same (ts,kind) deduped (INSERT OR IGNORE)"));
 
     LevelObject back = lsLevel(es, LevelKind::Horizontal, 5400);
     back.id = store.upsert(back);
@@ -403,7 +429,8 @@ int runLevelTouchTest(const SelfTestRun& run) {
         QJsonArray ticks;
         const double prices[] = {5402, 5400.25, 5399.75, 5401};
         for (int i = 0; i < 4; ++i)
-            ticks.append(QJsonObject{{"t", 1700000000000000.0 + i * 100000.0}, {"p", prices[i]}, {"s", 1}, {"side", "b"}});
+            ticks.append(
+                QJsonObject{{"t", 1700000000000000.0 + i * 100000.0}, {"p", prices[i]}, {"s", 1}, {"side", "b"}});
         QJsonObject o{{"ticks", ticks}};
         if (flags) {
             o.insert("truncated", true);
@@ -424,7 +451,8 @@ int runLevelTouchTest(const SelfTestRun& run) {
                   QStringLiteral("backfillFromTicks records 1 Respected (bulk)"));
     const LevelTouchSummary summary = store.summariesForSymbol(es).value(back.id);
     printer.check(summary.respectedCount == 1, QStringLiteral("backfill summary: respectedCount == 1"));
-    printer.check(summary.backfilledFromMs == 1700000000000, QStringLiteral("backfill stamps backfilled_from_ms (horizon)"));
+    printer.check(summary.backfilledFromMs == 1700000000000,
+                  QStringLiteral("backfill stamps backfilled_from_ms (horizon)"));
     printer.check(LevelBackfiller::backfillFromTicks(stored, ticks, 1700000000000, &store) == 0,
                   QStringLiteral("backfill re-run is idempotent (0 inserted)"));
     const QList<HistoricalTick> flagged = HistoricalTickFetcher::parseTicksJson(es, tape(true), &truncated, &clamped);
@@ -436,22 +464,24 @@ int runLevelTouchTest(const SelfTestRun& run) {
     printer.check(refused.isEmpty(), QStringLiteral("error/403-shaped payload → 0 ticks (no fabricate)"));
     printer.check(!truncated && !clamped, QStringLiteral("error payload leaves flags false"));
 
-    printer.check(!store.touchesFor(back.id, 10).isEmpty(), QStringLiteral("backfill level has touch rows before remove"));
+    printer.check(!store.touchesFor(back.id, 10).isEmpty(),
+                  QStringLiteral("backfill level has touch rows before remove"));
     printer.check(store.remove(back.id), QStringLiteral("remove(backfill level)"));
     bool opened = false;
-    const QVariant left =
-        lsReadOnSide(QStringLiteral("leveltouchtest_reopen"),
-                     QStringLiteral("SELECT COUNT(*) FROM level_touches WHERE level_id = ?"), qlonglong(back.id), &opened);
-    printer.check(opened && left.isValid() && left.toInt() == 0, QStringLiteral("remove() cascade-deletes level_touches"));
-    const QVariant version = lsReadOnSide(QStringLiteral("leveltouchtest_reopen"), QStringLiteral("PRAGMA user_version"),
-                                          QVariant(), &opened);
+    const QVariant left = lsReadOnSide(QStringLiteral("leveltouchtest_reopen"),
+                                       QStringLiteral("SELECT COUNT(*) FROM level_touches WHERE level_id = ?"),
+                                       qlonglong(back.id), &opened);
+    printer.check(opened && left.isValid() && left.toInt() == 0,
+                  QStringLiteral("remove() cascade-deletes level_touches"));
+    const QVariant version = lsReadOnSide(QStringLiteral("leveltouchtest_reopen"),
+                                          QStringLiteral("PRAGMA user_version"), QVariant(), &opened);
     printer.check(opened && version.toInt() == JournalDb::kSchemaVersion,
                   QStringLiteral("reopen: PRAGMA user_version == %1 (the journal's; never lowered by the store)")
                       .arg(JournalDb::kSchemaVersion));
     const QVariant table = lsReadOnSide(
         QStringLiteral("leveltouchtest_reopen"),
-        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'level_touches'"), QVariant(),
-        &opened);
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'level_touches'"),
+        QVariant(), &opened);
     printer.check(opened && table.toInt() == 1, QStringLiteral("reopen: level_touches table on disk"));
     return lsFinish(printer, "LEVELTOUCHTEST");
 }
@@ -565,10 +595,12 @@ int runDrawingTest(const SelfTestRun& run) {
         printer.check(!m.map.contains(1), QStringLiteral("after-delete-absent"));
         printer.check(depth(h, 4, 0), QStringLiteral("depth-4-0-after-build"));
         m.apply(h.undo());
-        printer.check(m.map.contains(1) && m.map[1].lineWidth == 3 && m.map[1].lineStyle == 1 && m.map[1].price1 == 110.0,
+        printer.check(m.map.contains(1) && m.map[1].lineWidth == 3 && m.map[1].lineStyle == 1 &&
+                          m.map[1].price1 == 110.0,
                       QStringLiteral("undo1-reinsert-styled-price110"));
         m.apply(h.undo());
-        printer.check(m.map.contains(1) && m.map[1].lineWidth == 0 && m.map[1].price1 == 110.0, QStringLiteral("undo2-unstyle"));
+        printer.check(m.map.contains(1) && m.map[1].lineWidth == 0 && m.map[1].price1 == 110.0,
+                      QStringLiteral("undo2-unstyle"));
         m.apply(h.undo());
         printer.check(m.map.contains(1) && m.map[1].price1 == 100.0, QStringLiteral("undo3-unmove"));
         m.apply(h.undo());
@@ -614,7 +646,8 @@ int runDrawingTest(const SelfTestRun& run) {
         printer.check(!undoFor(QStringLiteral("NQ")), QStringLiteral("cross-symbol-undo-refused"));
         printer.check(m.map.contains(5001), QStringLiteral("ES-drawing-survives-cross-symbol-undo"));
         printer.check(h.undoOps.size() == 1, QStringLiteral("refused-op-left-on-stack"));
-        printer.check(undoFor(QStringLiteral("ES")) && !m.map.contains(5001), QStringLiteral("same-symbol-undo-applies"));
+        printer.check(undoFor(QStringLiteral("ES")) && !m.map.contains(5001),
+                      QStringLiteral("same-symbol-undo-applies"));
         DrawingHistory third;
         third.recordCreate(dwLevel(5002, 5000.0));
         third.clear();
@@ -653,7 +686,8 @@ int runDrawingTest(const SelfTestRun& run) {
                       QStringLiteral("recorded-create-preserves-created_ms"));
         store.remove(g);
         store.upsert(stored);
-        printer.check(store.byId(g).createdMs == stored.createdMs, QStringLiteral("store-reinsert-preserves-created_ms"));
+        printer.check(store.byId(g).createdMs == stored.createdMs,
+                      QStringLiteral("store-reinsert-preserves-created_ms"));
         store.remove(g);
         printer.check(store.byId(g).id == 0, QStringLiteral("created_ms-cleanup"));
     }
@@ -764,8 +798,8 @@ int runLevelsShot(const SelfTestRun& run) {
         {4, LevelKind::Horizontal, 5308, 0, 0, 0, 0, 0, 6, true, "", "", true},
         {5, LevelKind::Horizontal, 5326, 0, 0, 0, 0, 0, 2, false, "", "", true},
         {6, LevelKind::RiskReward, 5300, 5293, 5314, t0 + 2700000, t0 + 4680000, 0, 8, false, "", "", true},
-        {7, LevelKind::VolumeProfile, 5300, 5300, 0, t0 + 300000, t0 + 1920000, 0, 3, false, "{\"rows\":24,\"va\":70}", "",
-         true},
+        {7, LevelKind::VolumeProfile, 5300, 5300, 0, t0 + 300000, t0 + 1920000, 0, 3, false, "{\"rows\":24,\"va\":70}",
+         "", true},
         {8, LevelKind::GannFan, 5300, 0, 0, t0 + 3300000, 0, 0, 5, false, "", "", true},
         {9, LevelKind::Channel, 5300, 5312, 5292, t0 + 5700000, t0 + 7500000, t0 + 5700000, 4, false, "", "", true},
         {10, LevelKind::Pitchfork, 5298, 5314, 5300, t0 + 3720000, t0 + 5400000, t0 + 5400000, 7, false, "", "", true},
@@ -796,11 +830,16 @@ int runLevelsShot(const SelfTestRun& run) {
         return r;
     };
     QHash<qint64, LevelTouchSummary> summaries;
-    summaries.insert(1, LevelTouchSummary{4, 3, 1, 0, t0 + 4200000, t0 + 300000,
-                                          {row(t0 + 4200000, TouchKind::Respected, 6, 8),
-                                           row(t0 + 3300000, TouchKind::Broken, 1, 3),
-                                           row(t0 + 2520000, TouchKind::Respected, 5, 7),
-                                           row(t0 + 1920000, TouchKind::Respected, 4, 6)}});
+    summaries.insert(
+        1, LevelTouchSummary{4,
+                             3,
+                             1,
+                             0,
+                             t0 + 4200000,
+                             t0 + 300000,
+                             {row(t0 + 4200000, TouchKind::Respected, 6, 8), row(t0 + 3300000, TouchKind::Broken, 1, 3),
+                              row(t0 + 2520000, TouchKind::Respected, 5, 7),
+                              row(t0 + 1920000, TouchKind::Respected, 4, 6)}});
     summaries.insert(2, LevelTouchSummary{2, 2, 0, 0, 0, t0 + 300000, {}});
     summaries.insert(3, LevelTouchSummary{3, 1, 2, 0, 0, t0 + 300000, {}});
     chart.setLevelTouchSummaries(summaries);

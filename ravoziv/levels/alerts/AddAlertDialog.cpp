@@ -54,9 +54,10 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_threshold->setValue(editing ? editing->threshold : price);
     form->addRow(QStringLiteral("Threshold:"), m_threshold);
     auto* basis = new QLabel(QStringLiteral("last price \u2014 checked on every trade"), this);
-    basis->setToolTip(tr_("Evaluated on every live print, and once a second against the last known price when no "
-                          "print has arrived. Indicator alerts (which DO read bars) are built with \"+ Conditional\u2026\" "
-                          "and choose a timeframe there."));
+    basis->setToolTip(
+        tr_("Evaluated on every live print, and once a second against the last known price when no "
+            "print has arrived. Indicator alerts (which DO read bars) are built with \"+ Conditional\u2026\" "
+            "and choose a timeframe there."));
     form->addRow(QStringLiteral("Basis:"), basis);
     m_rearm = alertdialogs::makeRearmSpin(this, QStringLiteral("0 = one-shot: stays FIRED until you reset it.\nN = "
                                                                "re-arm automatically N seconds after firing."));

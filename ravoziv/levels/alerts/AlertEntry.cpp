@@ -64,7 +64,7 @@ QString AlertEntry::bookMetricLabel(int metric) {
 }
 
 const QStringList& AlertEntry::supportedTimeframes() {
-    static const QStringList list = {QStringLiteral("1m"), QStringLiteral("5m"), QStringLiteral("15m"),
+    static const QStringList list = {QStringLiteral("1m"),  QStringLiteral("5m"), QStringLiteral("15m"),
                                      QStringLiteral("30m"), QStringLiteral("1h"), QStringLiteral("4h"),
                                      QStringLiteral("1D")};
     return list;
@@ -158,20 +158,21 @@ QString AlertEntry::bookRuleDescription(const AlertEntry& e) {
         break;
     }
     case ZeroDteShare:
-        first = QStringLiteral("Fires when the 0DTE share of the %1 book crosses %2 %3.")
-                    .arg(s, bookThresholdText(e), e.op == Below ? QStringLiteral("downward") : QStringLiteral("upward"));
+        first =
+            QStringLiteral("Fires when the 0DTE share of the %1 book crosses %2 %3.")
+                .arg(s, bookThresholdText(e), e.op == Below ? QStringLiteral("downward") : QStringLiteral("upward"));
         break;
     default:
         break;
     }
-    return first +
-           QStringLiteral("\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "
-                          "cycle of movement is usually the model breathing, not the book moving. The fired row "
-                          "carries the actual before and after figures.\n\nIf the gamma data is more than %2 minutes "
-                          "old I hold instead of firing: an alert about walls that are no longer being published is "
-                          "worse than no alert.")
-               .arg(2)
-               .arg(5);
+    return first + QStringLiteral(
+                       "\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "
+                       "cycle of movement is usually the model breathing, not the book moving. The fired row "
+                       "carries the actual before and after figures.\n\nIf the gamma data is more than %2 minutes "
+                       "old I hold instead of firing: an alert about walls that are no longer being published is "
+                       "worse than no alert.")
+                       .arg(2)
+                       .arg(5);
 }
 
 QString AlertEntry::basisLabel(const AlertEntry& e) {

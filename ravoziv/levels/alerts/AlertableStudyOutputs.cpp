@@ -80,8 +80,7 @@ std::vector<AlertableStudyOutput> enumerateAlertableStudyOutputs() {
             o.studyName = name;
             o.outputName = QString::fromStdString(output.subgraphs[i].name);
             o.outputIndex = int(i);
-            o.label = output.subgraphs.size() == 1 ? name
-                                                    : QStringLiteral("%1 \u00b7 %2").arg(name, o.outputName);
+            o.label = output.subgraphs.size() == 1 ? name : QStringLiteral("%1 \u00b7 %2").arg(name, o.outputName);
             out.push_back(o);
         }
     }
@@ -198,8 +197,8 @@ int testAlertsStudyCoverage() {
                 }
                 if (!good) {
                     ++mismatches;
-                    std::printf("ALERTSTUDYTEST gap FAIL [%s] %s#%zu last=%f got=%f ok=%d\n", name,
-                                meta.typeId.c_str(), i, last, got, ok ? 1 : 0);
+                    std::printf("ALERTSTUDYTEST gap FAIL [%s] %s#%zu last=%f got=%f ok=%d\n", name, meta.typeId.c_str(),
+                                i, last, got, ok ? 1 : 0);
                 }
             }
         }

@@ -50,8 +50,8 @@ AlertEntry::Op amOpFromWire(const QString& s) {
 }
 
 QString amBookWire(int metric) {
-    static const char* const wires[] = {"", "gamma_regime", "call_wall_move", "put_wall_move", "zero_gamma_move",
-                                        "zero_dte_share"};
+    static const char* const wires[] = {
+        "", "gamma_regime", "call_wall_move", "put_wall_move", "zero_gamma_move", "zero_dte_share"};
     return metric >= 1 && metric <= 5 ? QString::fromLatin1(wires[metric]) : QString();
 }
 
@@ -92,8 +92,8 @@ QJsonArray amConditionsToJson(const QVector<AlertEntry::Condition>& conditions) 
             o.insert(QStringLiteral("studyOutput"), c.studyOutput);
             o.insert(QStringLiteral("studyLabel"), c.studyLabel);
         } else {
-            o.insert(QStringLiteral("field"), c.field >= 1 && c.field <= 3 ? AlertEntry::fieldLabel(c.field)
-                                                                           : QStringLiteral("Price"));
+            o.insert(QStringLiteral("field"),
+                     c.field >= 1 && c.field <= 3 ? AlertEntry::fieldLabel(c.field) : QStringLiteral("Price"));
         }
         o.insert(QStringLiteral("op"), amOpWire(c.op));
         o.insert(QStringLiteral("value"), c.value);

@@ -395,15 +395,13 @@ void AlertsWindow::ensureBarSeries(const QString& symbol, const QString& timefra
     PanelDataFetcher* fetcher = m_barFetchers.value(key);
     if (!fetcher) {
         fetcher = new PanelDataFetcher(this);
-        connect(fetcher, &PanelDataFetcher::fetched, this, [this, symbol, timeframe](const QByteArray& body) {
-            onBarSeriesFetched(symbol, timeframe, body);
-        });
+        connect(fetcher, &PanelDataFetcher::fetched, this,
+                [this, symbol, timeframe](const QByteArray& body) { onBarSeriesFetched(symbol, timeframe, body); });
         m_barFetchers.insert(key, fetcher);
     }
-    fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3")
-                       .arg(chartFetchSymbol(symbol), timeframe)
-                       .arg(days),
-                   9000);
+    fetcher->fetch(
+        QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3").arg(chartFetchSymbol(symbol), timeframe).arg(days),
+        9000);
 }
 
 void AlertsWindow::onBarSeriesFetched(const QString& symbol, const QString& timeframe, const QByteArray& body) {

@@ -124,11 +124,11 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
         connect(m, &AlertsModel::alertFired, turret, [turret](const AlertEntry& e, double price) {
             QString text;
             if (AlertEntry::isBookAlert(e))
-                text = QStringLiteral("%1  %2").arg(
-                    e.symbol, e.firedDetail.isEmpty() ? AlertEntry::ruleSummary(e) : e.firedDetail);
+                text = QStringLiteral("%1  %2").arg(e.symbol, e.firedDetail.isEmpty() ? AlertEntry::ruleSummary(e)
+                                                                                      : e.firedDetail);
             else
-                text = QStringLiteral("%1 %2 %3 @ %4").arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold),
-                                                           awTwo(price));
+                text = QStringLiteral("%1 %2 %3 @ %4")
+                           .arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold), awTwo(price));
             turret->noteActivity(TurretStrip::Alerts, text, 1.0);
         });
     }
@@ -230,9 +230,9 @@ bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price,
     e.threshold = price;
     m->addAlert(e);
     if (QStatusBar* bar = window.statusBar())
-        bar->showMessage(tr_("Alert armed: %1 %2 %3")
-                             .arg(symbol, above ? QStringLiteral(">=") : QStringLiteral("<="), awTwo(price)),
-                         4000);
+        bar->showMessage(
+            tr_("Alert armed: %1 %2 %3").arg(symbol, above ? QStringLiteral(">=") : QStringLiteral("<="), awTwo(price)),
+            4000);
     // The squawk announces the new alert here once it exists.
     return true;
 }
@@ -416,16 +416,14 @@ void registerAlertsAndLevels(AppCore& core) {
         });
     });
     core.tables().restore.fill(RestoreStep::ClassicDrawings, [](MainShellWindow&) { runClassicDrawingsMigration(); });
-    addWorkspaceContributor(core, QStringLiteral("alerts"),
-                            [](const MainShellWindow& w, QMap<QString, QVariant>& map) {
-                                auto* wiring = w.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"),
-                                                                          Qt::FindDirectChildrenOnly);
-                                AlertsModel* m = wiring ? wiring->model() : nullptr;
-                                if (!m)
-                                    return;
-                                map.insert(QStringLiteral("alerts/entries"), m->toJsonBytes());
-                                map.insert(QStringLiteral("alerts/fireLog"), m->fireLogBytes());
-                            });
+    addWorkspaceContributor(core, QStringLiteral("alerts"), [](const MainShellWindow& w, QMap<QString, QVariant>& map) {
+        auto* wiring = w.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"), Qt::FindDirectChildrenOnly);
+        AlertsModel* m = wiring ? wiring->model() : nullptr;
+        if (!m)
+            return;
+        map.insert(QStringLiteral("alerts/entries"), m->toJsonBytes());
+        map.insert(QStringLiteral("alerts/fireLog"), m->fireLogBytes());
+    });
 }
 
 } // namespace quorvane

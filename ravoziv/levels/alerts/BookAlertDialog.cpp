@@ -17,8 +17,7 @@
 
 namespace quorvane {
 
-BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, const QString& symbol)
-    : QDialog(parent) {
+BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, const QString& symbol) : QDialog(parent) {
     setWindowTitle(editing ? tr_("Edit Book Alert") : tr_("New Book Alert"));
     setMinimumWidth(420);
     auto* form = new QFormLayout;

@@ -171,7 +171,8 @@ int testBookAlertRails() {
     const QString description = AlertEntry::bookRuleDescription(wall);
     r.check(description.contains(QLatin1String("held across 2 consecutive")),
             "the description states the two-cycle confirmation");
-    r.check(description.contains(QLatin1String("more than 5 minutes old")), "the description states the staleness hold");
+    r.check(description.contains(QLatin1String("more than 5 minutes old")),
+            "the description states the staleness hold");
     r.check(AlertEntry::bookRuleDescription(dte).contains(QStringLiteral("crosses 35.0% upward")),
             "the 0DTE description carries the percent unit");
     r.check(AlertEntry::ruleSummary(wall).contains(QLatin1String("call wall moves")),

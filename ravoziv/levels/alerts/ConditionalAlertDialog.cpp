@@ -23,15 +23,16 @@ namespace quorvane {
 ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry* editing) : QDialog(parent) {
     setWindowTitle(editing ? tr_("Edit Conditional Alert") : tr_("New Conditional Alert"));
     setMinimumWidth(560);
-    setStyleSheet(QStringLiteral("QDialog { background:#0E1014; color:#D8DCE2; }QLabel { color:#D8DCE2; }QLineEdit, "
-                                 "QComboBox, QDoubleSpinBox, QSpinBox {   background:#1A1E25; border:1px solid #2A2F36;   "
-                                 "padding:3px 6px; color:#D8DCE2; }QPushButton { background:#1e1e25; border:none;   "
-                                 "padding:5px 12px; color:#E8ECF2; }QPushButton:hover { background:#2a2a33; "
-                                 "}QPushButton#danger { background:#4A2A2A; }QPushButton#danger:hover { "
-                                 "background:#a83232; }QFrame#sep { background:#26262e; max-height:1px; }QLabel#hint { "
-                                 "color:%1; font-size:9.5pt; }QLabel#sectionhead { color:%1; font-size:9.5pt; "
-                                 "font-weight:700; }")
-                      .arg(kTextMuted.name()));
+    setStyleSheet(
+        QStringLiteral("QDialog { background:#0E1014; color:#D8DCE2; }QLabel { color:#D8DCE2; }QLineEdit, "
+                       "QComboBox, QDoubleSpinBox, QSpinBox {   background:#1A1E25; border:1px solid #2A2F36;   "
+                       "padding:3px 6px; color:#D8DCE2; }QPushButton { background:#1e1e25; border:none;   "
+                       "padding:5px 12px; color:#E8ECF2; }QPushButton:hover { background:#2a2a33; "
+                       "}QPushButton#danger { background:#4A2A2A; }QPushButton#danger:hover { "
+                       "background:#a83232; }QFrame#sep { background:#26262e; max-height:1px; }QLabel#hint { "
+                       "color:%1; font-size:9.5pt; }QLabel#sectionhead { color:%1; font-size:9.5pt; "
+                       "font-weight:700; }")
+            .arg(kTextMuted.name()));
     m_outputs = enumerateAlertableStudyOutputs();
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
@@ -115,11 +116,11 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
                 if (data.size() < 2)
                     continue;
                 const QString typeId = data[0].toString();
-                const bool match = (c.field == AlertEntry::Rsi && typeId == QLatin1String("rsi")) ||
-                                   (c.field == AlertEntry::Vwap && typeId == QLatin1String("vwap")) ||
-                                   (c.field == AlertEntry::Volume && typeId == QLatin1String("volume")) ||
-                                   (c.field == AlertEntry::Study && typeId == c.studyTypeId &&
-                                    data[1].toInt() == c.studyOutput);
+                const bool match =
+                    (c.field == AlertEntry::Rsi && typeId == QLatin1String("rsi")) ||
+                    (c.field == AlertEntry::Vwap && typeId == QLatin1String("vwap")) ||
+                    (c.field == AlertEntry::Volume && typeId == QLatin1String("volume")) ||
+                    (c.field == AlertEntry::Study && typeId == c.studyTypeId && data[1].toInt() == c.studyOutput);
                 if (match) {
                     item = k;
                     break;
@@ -129,9 +130,8 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
             r.op->setCurrentText(c.op == AlertEntry::Below ? QStringLiteral("<=") : QStringLiteral(">="));
             r.value->setValue(c.value);
         }
-        m_timeframe->setCurrentText(AlertEntry::supportedTimeframes().contains(editing->timeframe)
-                                        ? editing->timeframe
-                                        : QStringLiteral("1D"));
+        m_timeframe->setCurrentText(
+            AlertEntry::supportedTimeframes().contains(editing->timeframe) ? editing->timeframe : QStringLiteral("1D"));
     }
     refreshTimeframeAvailability();
 }
@@ -154,8 +154,9 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     for (const AlertableStudyOutput& o : m_outputs)
         r.field->addItem(o.label, QVariantList{o.studyTypeId, o.outputIndex});
     r.field->setMaxVisibleItems(24);
-    r.field->setToolTip(tr_("Field to test: Price, or any indicator study's output \u2014 read live from the same study "
-                            "the chart computes."));
+    r.field->setToolTip(
+        tr_("Field to test: Price, or any indicator study's output \u2014 read live from the same study "
+            "the chart computes."));
     connect(r.field, &QComboBox::currentIndexChanged, this, &ConditionalAlertDialog::refreshTimeframeAvailability);
     r.op = new QComboBox(r.row);
     r.op->addItems({QStringLiteral(">="), QStringLiteral("<=")});
@@ -207,17 +208,19 @@ void ConditionalAlertDialog::refreshTimeframeAvailability() {
             if (QStandardItem* item = model->item(i))
                 item->setEnabled(item->text() == QLatin1String("1D") || intraday);
     if (intraday) {
-        m_hint->setText(tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that "
-                            "series has loaded.")
-                            .arg(m_timeframe->currentText()));
+        m_hint->setText(
+            tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that "
+                "series has loaded.")
+                .arg(m_timeframe->currentText()));
     } else {
         if (m_timeframe->currentText() != QLatin1String("1D")) {
             const QSignalBlocker block(m_timeframe);
             m_timeframe->setCurrentText(QStringLiteral("1D"));
         }
-        m_hint->setText(tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a different instrument "
-                            "on the chart route, so only %2 can be evaluated honestly.")
-                            .arg(symbol, QStringLiteral("1D")));
+        m_hint->setText(
+            tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a different instrument "
+                "on the chart route, so only %2 can be evaluated honestly.")
+                .arg(symbol, QStringLiteral("1D")));
     }
 }
 

@@ -70,10 +70,10 @@ TEST(AlertEvaluationTest, PriceRuleAgainstAPrintAndThePreviousPrintOfTheSameSour
         bool fires;
     };
     const Case cases[] = {
-        {AlertEntry::Above, 5000, false, 0, true},      {AlertEntry::Above, 4999.75, false, 0, false},
-        {AlertEntry::Below, 5000, false, 0, true},      {AlertEntry::Below, 5000.25, false, 0, false},
-        {AlertEntry::CrossesUp, 5001, false, 0, false}, {AlertEntry::CrossesUp, 5000, true, 4999, true},
-        {AlertEntry::CrossesUp, 5001, true, 5000, false}, {AlertEntry::CrossesDown, 4999, true, 5001, true},
+        {AlertEntry::Above, 5000, false, 0, true},          {AlertEntry::Above, 4999.75, false, 0, false},
+        {AlertEntry::Below, 5000, false, 0, true},          {AlertEntry::Below, 5000.25, false, 0, false},
+        {AlertEntry::CrossesUp, 5001, false, 0, false},     {AlertEntry::CrossesUp, 5000, true, 4999, true},
+        {AlertEntry::CrossesUp, 5001, true, 5000, false},   {AlertEntry::CrossesDown, 4999, true, 5001, true},
         {AlertEntry::CrossesDown, 5000, true, 5000, false}, {AlertEntry::CrossesDown, 4990, false, 0, false},
         {AlertEntry::Op(7), 6000, true, 4000, false},
     };
@@ -310,8 +310,10 @@ TEST(AlertEvaluationTest, IndicatorConditionsWaitForTheirWarmUp) {
         bool verdict;
     };
     const Case cases[] = {
-        {"RSI on 14 bars", AlertEntry::Rsi, 14, false}, {"RSI on 15 bars", AlertEntry::Rsi, 15, true},
-        {"VWAP on 4 bars", AlertEntry::Vwap, 4, false}, {"VWAP on 5 bars", AlertEntry::Vwap, 5, true},
+        {"RSI on 14 bars", AlertEntry::Rsi, 14, false},
+        {"RSI on 15 bars", AlertEntry::Rsi, 15, true},
+        {"VWAP on 4 bars", AlertEntry::Vwap, 4, false},
+        {"VWAP on 5 bars", AlertEntry::Vwap, 5, true},
     };
     for (const Case& c : cases) {
         alerteval::IndicatorJob job;
@@ -387,7 +389,7 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
         const char* symbol;
         const char* id;
     };
-    const Row rows[] = {{"ABCDEFGHIJKLMNOP", "id-sixteen-bytes"},   // 16 bytes
+    const Row rows[] = {{"ABCDEFGHIJKLMNOP", "id-sixteen-bytes"},    // 16 bytes
                         {"ABCDEFGHIJKLMNOPQ", "id-seventeen-bytes"}, // 17 bytes
                         {"日経225先物ミニ", "日本語の識別子-ÿ-0123456789"},
                         {"ES", "short"}};
@@ -411,8 +413,8 @@ TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
     source.addAlert(off);
 
     const QByteArray stored = source.toJsonBytes();
-    const QByteArray wrapped = QJsonDocument(QJsonObject{{"alerts", QJsonDocument::fromJson(stored).array()}})
-                                   .toJson(QJsonDocument::Compact);
+    const QByteArray wrapped =
+        QJsonDocument(QJsonObject{{"alerts", QJsonDocument::fromJson(stored).array()}}).toJson(QJsonDocument::Compact);
     AlertsV2Workspace workspace = AlertsV2Workspace::computeFromJson(wrapped);
     AlertsModel restored;
     restored.setRowsFromWorkspace(workspace, wrapped);
@@ -488,8 +490,11 @@ TEST(BookAlertTrackerTest, EachBookSymbolShowsHowFreshItsSnapshotIs) {
         bool unstamped;
         int32_t state;
     };
-    const Case cases[] = {{"ZA", 299000, false, 1}, {"ZB", 301000, false, 2}, {"ZC", 0, true, 2},
-                          {"ZD", -5000, false, 2},  {"ZE", -1, false, 0}};
+    const Case cases[] = {{"ZA", 299000, false, 1},
+                          {"ZB", 301000, false, 2},
+                          {"ZC", 0, true, 2},
+                          {"ZD", -5000, false, 2},
+                          {"ZE", -1, false, 0}};
     for (const Case& c : cases) {
         AlertEntry e = rule(c.symbol, AlertEntry::Above, 10);
         e.bookMetric = AlertEntry::CallWallMove;

@@ -29,7 +29,6 @@ using namespace quorvane::testkit;
 
 namespace {
 
-
 // Reads what a run left behind, as the file stands after the kill.
 struct Left {
     QList<AlertEntry> rules;

@@ -87,8 +87,8 @@ TEST_P(LevelScorecardTest, ReactionsFallIntoTheirBucketsBoundsIncluded) {
         double reaction;
         int bucket; // -1: zero reaction
     };
-    const Case cases[] = {{0, -1}, {-1, -1}, {0.25, 0}, {1, 0}, {1.25, 1}, {2, 1},   {4, 2},
-                          {4.0001, 3}, {8, 3}, {16, 4}, {16.25, 5}, {300, 5}};
+    const Case cases[] = {{0, -1}, {-1, -1},    {0.25, 0}, {1, 0},  {1.25, 1},  {2, 1},
+                          {4, 2},  {4.0001, 3}, {8, 3},    {16, 4}, {16.25, 5}, {300, 5}};
     int64_t t = kScNow - kScDay;
     std::array<int, 6> want{};
     int zero = 0;

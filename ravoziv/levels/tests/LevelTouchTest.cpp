@@ -83,7 +83,10 @@ TEST(LevelTouchClassifierTest, VisitsResolveAsTheTableSays) {
         {"zone broken", zone, {5302, 5299, 5289}, 1000, {{K::Broken, 1200, kNot, kNot, 100}}},
         {"zone from below", zone, {5288, 5291, 5293, 5289}, 1000, {{K::Respected, 1300, kNot, kNot, 200}}},
         {"trend line touch", trend, {5307, 5305.25, 5304.75, 5306.5}, 15000, {{K::Respected, kNot, kNot, kNot, kNot}}},
-        {"prices that are not prices", h, {5302, 0, -1, std::nan(""), 5300.25, 5299}, 1000,
+        {"prices that are not prices",
+         h,
+         {5302, 0, -1, std::nan(""), 5300.25, 5299},
+         1000,
          {{K::Broken, 1500, kNot, kNot, 100}}},
     };
     for (const ClassifyCase& c : cases) {
@@ -306,7 +309,8 @@ TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtAR
         ASSERT_EQ(asked.size(), c.requests);
         EXPECT_EQ(asked[0].queryItem("symbol"), "ES");
         EXPECT_EQ(asked[0].queryItem("from").toLongLong(), now - LevelBackfiller::kLookBackMs);
-        EXPECT_EQ(asked[0].queryItem("to").toLongLong(), now - LevelBackfiller::kLookBackMs + LevelBackfiller::kWindowMs);
+        EXPECT_EQ(asked[0].queryItem("to").toLongLong(),
+                  now - LevelBackfiller::kLookBackMs + LevelBackfiller::kWindowMs);
         if (c.sameWindowTwice) {
             EXPECT_EQ(asked[1].target, asked[0].target);
         }
@@ -341,17 +345,32 @@ TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
         bool clamped;
     };
     const Case cases[] = {
-        {"microseconds", R"({"ticks":[{"t":1700000000000000,"p":5402,"side":"s"},{"t":1700000000100000,"p":5401}]})",
-         {{1700000000000, 5402}, {1700000000100, 5401}}, false, false},
-        {"seconds and milliseconds", R"({"ticks":[{"t":1700000000,"p":1},{"t":1.7e12,"p":2},{"t":1.7e12,"p":3}]})",
-         {{1700000000000, 1}, {1700000000000, 2}, {1700000000000, 3}}, false, false},
-        {"flags with ticks", R"({"truncated":true,"clamped":true,"ticks":[{"t":1.7e12,"p":2}]})",
-         {{1700000000000, 2}}, true, true},
+        {"microseconds",
+         R"({"ticks":[{"t":1700000000000000,"p":5402,"side":"s"},{"t":1700000000100000,"p":5401}]})",
+         {{1700000000000, 5402}, {1700000000100, 5401}},
+         false,
+         false},
+        {"seconds and milliseconds",
+         R"({"ticks":[{"t":1700000000,"p":1},{"t":1.7e12,"p":2},{"t":1.7e12,"p":3}]})",
+         {{1700000000000, 1}, {1700000000000, 2}, {1700000000000, 3}},
+         false,
+         false},
+        {"flags with ticks",
+         R"({"truncated":true,"clamped":true,"ticks":[{"t":1.7e12,"p":2}]})",
+         {{1700000000000, 2}},
+         true,
+         true},
         {"refusal", R"({"error":"forbidden","ticks":[{"t":1.7e12,"p":2}],"truncated":true})", {}, false, false},
-        {"no price, going back", R"({"ticks":[{"t":1.8e12,"p":0},{"t":1.8e12,"p":5},{"t":1.7e12,"p":6}]})",
-         {{1800000000000, 5}}, false, false},
-        {"times past 2^53", R"({"ticks":[{"t":1e300,"p":5},{"t":-1e300,"p":5},{"t":1.7e12,"p":7}]})",
-         {{1700000000000, 7}}, false, false},
+        {"no price, going back",
+         R"({"ticks":[{"t":1.8e12,"p":0},{"t":1.8e12,"p":5},{"t":1.7e12,"p":6}]})",
+         {{1800000000000, 5}},
+         false,
+         false},
+        {"times past 2^53",
+         R"({"ticks":[{"t":1e300,"p":5},{"t":-1e300,"p":5},{"t":1.7e12,"p":7}]})",
+         {{1700000000000, 7}},
+         false,
+         false},
         {"not an object", R"([1,2,3])", {}, false, false},
     };
     for (const Case& c : cases) {
@@ -379,9 +398,8 @@ TEST(HistoricalTickFetcherTest, WindowsAreAskedOneAtATimeAndBadOnesFailAtOnce) {
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
     service.setHandler(QStringLiteral("/replay/ticks"), [](const HttpRequestRecord& r) {
-        HttpReply reply = HttpReply::json(QStringLiteral(R"({"ticks":[{"t":%1,"p":5000}]})")
-                                              .arg(r.queryItem(QStringLiteral("from")))
-                                              .toUtf8());
+        HttpReply reply = HttpReply::json(
+            QStringLiteral(R"({"ticks":[{"t":%1,"p":5000}]})").arg(r.queryItem(QStringLiteral("from"))).toUtf8());
         reply.delayMs = 100;
         return reply;
     });

@@ -195,8 +195,8 @@ TEST_P(LevelsStoreTest, RemoveCascadesTouchesAndADeletedLevelComesBackUnderItsId
     EXPECT_FALSE(store->remove(a));
     EXPECT_TRUE(store->touchesFor(a, 10).isEmpty());
     if (GetParam()) {
-        EXPECT_EQ(readOnSide(journal->dbPath(), QStringLiteral("SELECT COUNT(*) FROM level_touches WHERE level_id = %1")
-                                                    .arg(a))
+        EXPECT_EQ(readOnSide(journal->dbPath(),
+                             QStringLiteral("SELECT COUNT(*) FROM level_touches WHERE level_id = %1").arg(a))
                       .toInt(),
                   0);
     }
@@ -316,7 +316,8 @@ TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterN
         const QString sql =
             QStringLiteral(
                 "CREATE TABLE levels (id INTEGER PRIMARY KEY AUTOINCREMENT, symbol TEXT NOT NULL, kind INTEGER NOT "
-                "NULL DEFAULT 0, price1 REAL NOT NULL DEFAULT 0, price2 REAL NOT NULL DEFAULT 0, t1_ms INTEGER NOT NULL "
+                "NULL DEFAULT 0, price1 REAL NOT NULL DEFAULT 0, price2 REAL NOT NULL DEFAULT 0, t1_ms INTEGER NOT "
+                "NULL "
                 "DEFAULT 0, t2_ms INTEGER NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT -1, alert_armed "
                 "INTEGER NOT NULL DEFAULT 1, muted INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', "
                 "created_ms INTEGER NOT NULL DEFAULT 0, updated_ms INTEGER NOT NULL DEFAULT 0);"
@@ -430,8 +431,7 @@ TEST(DrawingHistoryTest, UndoAndRedoWalkTheFourOpsAndStopAtEitherEnd) {
         EXPECT_EQ(a.symbol, "ES");
         if (e.kind == DrawingUndoAction::Upsert) {
             EXPECT_EQ(a.level, e.level);
-        }
-        else
+        } else
             EXPECT_EQ(a.removeId, 1);
     }
     EXPECT_EQ(h.undo().kind, DrawingUndoAction::NoAction);
