@@ -339,7 +339,11 @@ TEST(AlertEvaluationTest, IntradaySeriesAreSharedThrottledAndRefusedWhereThereAr
     testkit::HttpService service;
     ASSERT_TRUE(service.start());
     sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    service.setReply(QStringLiteral("/api/chart"), testkit::HttpReply::json(R"({"ohlc":[]})"));
+    // One bar with a time, two whose times name no instant (left out before conversion).
+    service.setReply(QStringLiteral("/api/chart"),
+                     testkit::HttpReply::json(R"({"ohlc":[{"time":1765900500,"open":1,"high":2,"low":1,"close":2},)"
+                                              R"({"time":1e300,"open":1,"high":2,"low":1,"close":2},)"
+                                              R"({"time":-1e300,"open":1,"high":2,"low":1,"close":2}]})"));
     EngineHandle engine;
     AlertsWindow window(&engine, nullptr);
     window.evaluationTimer()->stop();
@@ -376,6 +380,15 @@ TEST(AlertEvaluationTest, IntradaySeriesAreSharedThrottledAndRefusedWhereThereAr
     asked = service.requestsFor(QStringLiteral("/api/chart"));
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(window.barFetchCount(), 1);
+    // The served series arrived: the next pass counts its one bar with a time.
+    QElapsedTimer served;
+    served.start();
+    while (window.model()->barBasisCounts().value(AlertsModel::barBasisKey("ZQBARS", "5m")) < 1 &&
+           served.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.evaluateAlerts();
+    }
+    EXPECT_EQ(window.model()->barBasisCounts().value(AlertsModel::barBasisKey("ZQBARS", "5m")), 1);
     const QHash<QString, int32_t>& counts = window.model()->barBasisCounts();
     EXPECT_EQ(counts.value(AlertsModel::barBasisKey("DXY", "5m"), 99), -1);
     EXPECT_TRUE(counts.contains(AlertsModel::barBasisKey("DXY", "1D")));
