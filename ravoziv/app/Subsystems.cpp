@@ -20,6 +20,7 @@
 #include "chart/grid/ChartGridDock.h"
 #include "journal/JournalWiring.h"
 #include "journal/JournalPanelRows.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
@@ -87,6 +88,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerAlertsAndLevels(core);
     registerTrading(core);
     registerPaper(core);
     registerTradingPanels(core);

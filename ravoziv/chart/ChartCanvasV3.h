@@ -1495,4 +1495,3 @@ private:
 } // namespace quorvane
 
 Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)
-Q_DECLARE_METATYPE(quorvane::LevelObject)

@@ -5,7 +5,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "core/Logging.h"
-#include "core/levels/DrawingStylePresets.h"
+#include "levels/DrawingStylePresets.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 

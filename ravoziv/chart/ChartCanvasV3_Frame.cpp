@@ -331,8 +331,11 @@ uint64_t ChartCanvasV3::computeDrawingsContentKey() const {
     uint64_t touches = 0;
     for (auto it = m_levelTouchSummaries.cbegin(); it != m_levelTouchSummaries.cend(); ++it) {
         FrameKey t;
-        t.add(uint64_t(it.key())).add(uint64_t(it->touches)).add(uint64_t(it->held)).add(uint64_t(it->broke));
-        t.add(uint64_t(it->retests)).add(uint64_t(it->lastTouchMs)).add(uint64_t(it->backfilledFromMs));
+        t.add(uint64_t(it.key())).add(uint64_t(it->touchCount)).add(uint64_t(it->respectedCount));
+        t.add(uint64_t(it->brokenCount)).add(uint64_t(it->retestCount)).add(uint64_t(it->lastTouchMs));
+        t.add(uint64_t(it->backfilledFromMs)).add(uint64_t(it->recent.size()));
+        for (const LevelTouchRow& r : it->recent)
+            t.add(uint64_t(r.tsMs)).add(uint64_t(r.kind)).addD(r.reactionTicks);
         touches += t.h;
     }
     k.add(touches).add(uint64_t(m_alertLines.size()));

@@ -266,10 +266,10 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 return;
             }
             const auto it = m_levelTouchSummaries.constFind(o.id);
-            if (it != m_levelTouchSummaries.constEnd() && it->touches >= 1) {
+            if (it != m_levelTouchSummaries.constEnd() && it->touchCount >= 1) {
                 char first[32], rest[32];
-                std::snprintf(first, sizeof first, "%d\xE2\x88\x9A ", it->held);
-                std::snprintf(rest, sizeof rest, "%d\xC3\x97", it->broke);
+                std::snprintf(first, sizeof first, "%d\xE2\x88\x9A ", it->respectedCount);
+                std::snprintf(rest, sizeof rest, "%d\xC3\x97", it->brokenCount);
                 const float w1 = lvWidth(badgeFont, first), w = w1 + lvWidth(badgeFont, rest);
                 box.setColor(lvA(c, 0x99));
                 canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
@@ -938,16 +938,30 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
         SkColor color;
     };
     std::vector<CardRow> rowsOut;
-    if (summary.touches <= 0) {
+    if (summary.touchCount <= 0) {
         rowsOut.push_back({"\xE2\x80\xA2", "new \xE2\x80\x94 no touches yet", m_theme.fgMuted});
     } else {
-        rowsOut.push_back({"touches", QByteArray::number(summary.touches), m_theme.fg});
-        rowsOut.push_back({"\xE2\x88\x9A held", QByteArray::number(summary.held), m_theme.accent});
-        rowsOut.push_back({"\xC3\x97 broke", QByteArray::number(summary.broke), lvA(m_theme.fgMuted, 0xD0)});
-        if (summary.retests > 0)
-            rowsOut.push_back({"retests", QByteArray::number(summary.retests), m_theme.fgMuted});
-        const long respect = std::lround(double(summary.held) * 100.0 / double(summary.touches));
+        rowsOut.push_back({"touches", QByteArray::number(summary.touchCount), m_theme.fg});
+        rowsOut.push_back({"\xE2\x88\x9A held", QByteArray::number(summary.respectedCount), m_theme.accent});
+        rowsOut.push_back({"\xC3\x97 broke", QByteArray::number(summary.brokenCount), lvA(m_theme.fgMuted, 0xD0)});
+        if (summary.retestCount > 0)
+            rowsOut.push_back({"retests", QByteArray::number(summary.retestCount), m_theme.fgMuted});
+        const long respect = std::lround(double(summary.respectedCount) * 100.0 / double(summary.touchCount));
         rowsOut.push_back({"respect", QByteArray::number(qlonglong(respect)) + "%", m_theme.fgMuted});
+        // The newest visits, as the store keeps them (newest first).
+        static const char* const kTouchWords[] = {"touch", "held", "broke", "retest"};
+        for (qsizetype i = 0; i < summary.recent.size() && i < 4; ++i) {
+            const LevelTouchRow& r = summary.recent[i];
+            const int k = std::clamp(int(r.kind), 0, 3);
+            std::tm rt{};
+            displayTm(long(r.tsMs / 1000), &rt);
+            char when[16];
+            std::strftime(when, sizeof when, "%H:%M", &rt);
+            char value[24];
+            std::snprintf(value, sizeof value, "%.1ft", r.reactionTicks);
+            rowsOut.push_back({QByteArray(when) + "  " + kTouchWords[k], value,
+                               r.kind == TouchKind::Respected ? m_theme.accent : lvA(m_theme.fgMuted, 0xD0)});
+        }
     }
     char footer[96];
     if (summary.backfilledFromMs <= 0) {
@@ -960,7 +974,6 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
         displaySuffix(long(summary.backfilledFromMs / 1000), suffix, sizeof suffix);
         std::snprintf(footer, sizeof footer, "scored since %s %s", when, suffix);
     }
-    // The summary record carries no touch rows yet; the card lists recent touches once it does.
     const SkFont titleFont = lvFont(9), font = lvFont(8.5f);
     float cw = lvWidth(titleFont, title);
     for (const CardRow& row : rowsOut)

@@ -7,6 +7,7 @@
 #include "chart/ChartThemeSettings.h"
 #include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -167,9 +168,10 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
             if (relayWindow)
                 drawingHistoryOf(*relayWindow).clear();
             guard->setSymbol(symbol);
-            if (relayWindow)
+            if (relayWindow) {
+                pushAlertLinesToChart(*relayWindow);
                 pushLevelsToChart(*relayWindow);
-            // The alert lines are pushed here once the alerts model exists.
+            }
         });
         installLinkGroupSelector(groups, dock);
         relayCrosshairToPanel(groups, dock, [guard](qint64 ms) {
@@ -199,8 +201,23 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
         QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
         wireChartScrollBack(window, chart);
     }
-    // Price alerts, the film room, the pattern memory, alert drags, snapshots, the studies menu
-    // and study settings are connected here once their windows exist.
+    QPointer<MainShellWindow> alertWindow(&window);
+    QObject::connect(chart, &ChartCanvasV3::alertAtPriceRequested, &window,
+                     [alertWindow](const QString& symbol, double price, bool above) {
+                         if (alertWindow)
+                             addPriceAlert(*alertWindow, symbol, price, above);
+                     });
+    QObject::connect(chart, &ChartCanvasV3::alertMoveRequested, &window,
+                     [alertWindow](const QString& id, double price) {
+                         if (alertWindow)
+                             moveChartAlert(*alertWindow, id, price);
+                     });
+    QObject::connect(chart, &ChartCanvasV3::alertDisarmRequested, &window, [alertWindow](const QString& id) {
+        if (alertWindow)
+            disarmChartAlert(*alertWindow, id);
+    });
+    // The film room, the pattern memory, the studies menu and study settings are connected here
+    // once their windows exist.
     QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
         chartToast(QStringLiteral("Chart snapshot copied \u2014 %1").arg(caption),
                    QStringLiteral("Pixel-exact PNG on the clipboard. Paste it anywhere."));

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/levels/DrawingHistory.h"
+#include "levels/DrawingHistory.h"
 
 #include <memory>
 
@@ -42,8 +42,6 @@ public:
     void setChartTheme(const ChartTheme& theme);
     // The window's undo and redo of drawings.
     DrawingHistory& drawingHistory() { return m_drawingHistory; }
-    // Arming a level alert without an alerts model has been reported in the log.
-    bool levelAlertNoticeGiven = false;
 
 private:
     std::unique_ptr<ChartTheme> m_theme;

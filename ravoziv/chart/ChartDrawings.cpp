@@ -4,10 +4,15 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
-#include "core/levels/DrawingHistory.h"
-#include "core/levels/LevelsStore.h"
+#include "levels/DrawingHistory.h"
+#include "levels/LevelBackfiller.h"
+#include "levels/LevelTouchEngine.h"
+#include "levels/LevelsStore.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "core/prompt.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ToastManager.h"
 #include "shell/commands/CommandRegistry.h"
 
 #include <QApplication>
@@ -47,7 +52,7 @@ void drawingsOnCreate(MainShellWindow& window, const LevelObject& level) {
         if (stored.id > 0)
             copy = stored;
         armLevelAlert(window, copy);
-        // The touch backfill runs here once the levels subsystem has its backfiller.
+        LevelBackfiller::instance().backfillLevel(copy);
         drawingHistoryOf(window).recordCreate(copy);
     }
     pushLevelsToChart(window);
@@ -99,7 +104,7 @@ void drawingsOnDeleteBatch(MainShellWindow& window, const QList<qint64>& ids) {
 void drawingsOnEditBatch(MainShellWindow& window, const QList<LevelObject>& before, const QList<LevelObject>& after) {
     LevelsStore& store = LevelsStore::instance();
     DrawingHistory& history = drawingHistoryOf(window);
-    store.setNotificationsEnabled(false);
+    store.suppressLevelsChanged = true;
     history.openGroup();
     const qsizetype n = std::min(before.size(), after.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -110,7 +115,7 @@ void drawingsOnEditBatch(MainShellWindow& window, const QList<LevelObject>& befo
             history.recordEdit(before[i], after[i]);
     }
     history.closeGroup();
-    store.setNotificationsEnabled(true);
+    store.suppressLevelsChanged = false;
     if (n > 0 && !after.front().symbol.isEmpty())
         emit store.levelsChanged(after.front().symbol);
 }
@@ -195,22 +200,59 @@ void pushLevelTouchSummariesToChart(MainShellWindow& window) {
         chart->setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
 }
 
-void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
-    if (level.kind != LevelKind::Horizontal || !(level.price1 > 0) || !level.alertArmed || level.muted)
-        return;
-    // The alerts model arrives with the alerts subsystem; until then a level carries no alert,
-    // and the window says so once.
-    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
-    if (!registry->levelAlertNoticeGiven) {
-        registry->levelAlertNoticeGiven = true;
-        logFormatted(LogLevel::Info, "levels: no alerts model - level alerts are not armed (level {} on {})", level.id,
-                     level.symbol.toStdString());
-    }
+void pushAlertLinesToChart(MainShellWindow& window) {
+    ChartCanvasV3* chart = drawingsChartOf(window);
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    if (chart && model)
+        chart->setAlertLines(alertLinesForChart(*model, chart->symbol()));
 }
 
-void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) { armLevelAlert(window, level); }
+namespace {
 
-void teardownLevelAlert(MainShellWindow&, qint64, bool) {}
+int drawingsAlertRow(const AlertsModel& model, const QString& id) {
+    for (int row = 0; row < model.count(); ++row)
+        if (model.entryAt(row)->id == id)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+void moveChartAlert(MainShellWindow& window, const QString& alertId, double price) {
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
+    if (row < 0)
+        return;
+    model->setThreshold(row, price);
+    pushAlertLinesToChart(window);
+    ToastManager::instance().push(ToastManager::Info,
+                                  QStringLiteral("Alert moved to %1").arg(QString::number(price, 'f', 2)),
+                                  QStringLiteral("Still armed \u2014 drag it again to adjust."));
+}
+
+void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
+    if (row < 0)
+        return;
+    const double threshold = model->entryAt(row)->threshold;
+    model->setArmed(row, false);
+    pushAlertLinesToChart(window);
+    ToastManager::instance().push(ToastManager::Info,
+                                  QStringLiteral("Alert at %1 disarmed").arg(QString::number(threshold, 'f', 2)),
+                                  QStringLiteral("Still in the Alerts panel \u2014 re-arm it there."));
+}
+
+void activateChartLevels(MainShellWindow& window, bool backfill) {
+    ChartCanvasV3* chart = drawingsChartOf(window);
+    if (!chart)
+        return;
+    const QList<LevelObject> levels = LevelsStore::instance().forSymbol(chart->symbol());
+    LevelTouchEngine::instance().setActiveLevels(chart->symbol(), levels);
+    if (backfill)
+        for (const LevelObject& level : levels)
+            LevelBackfiller::instance().backfillLevel(level);
+}
 
 void applyDrawingHistory(MainShellWindow& window, bool redo) {
     ChartCanvasV3* chart = drawingsChartOf(window);
@@ -231,18 +273,18 @@ void applyDrawingHistory(MainShellWindow& window, bool redo) {
     if (actions.isEmpty())
         return;
     LevelsStore& store = LevelsStore::instance();
-    store.setNotificationsEnabled(false);
+    store.suppressLevelsChanged = true;
     for (const DrawingUndoAction& a : actions) {
-        if (a.kind == DrawingUndoAction::Delete) {
-            teardownLevelAlert(window, a.id, false);
-            store.remove(a.id);
-        } else {
-            store.upsert(a.object);
-            teardownLevelAlert(window, a.object.id, false);
-            armLevelAlert(window, a.object);
+        if (a.kind == DrawingUndoAction::Remove) {
+            teardownLevelAlert(window, a.removeId, false);
+            store.remove(a.removeId);
+        } else if (a.kind == DrawingUndoAction::Upsert) {
+            store.upsert(a.level);
+            teardownLevelAlert(window, a.level.id, false);
+            armLevelAlert(window, a.level);
         }
     }
-    store.setNotificationsEnabled(true);
+    store.suppressLevelsChanged = false;
     emit store.levelsChanged(stepSymbol);
     pushLevelsToChart(window);
 }
@@ -269,21 +311,38 @@ void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart) {
                      [w](qint64 id, bool muted) { drawingsOnMute(*w, id, muted); });
     QObject::connect(store, &LevelsStore::levelsChanged, w, [w](const QString&) {
         pushLevelsToChart(*w);
-        // The touch engine's active levels are refreshed here once it exists.
+        activateChartLevels(*w, false);
         pushLevelTouchSummariesToChart(*w);
     });
-    // The object tree is linked here once its window exists.
+    // The object tree is linked by its own dock factory when it opens after the chart.
     pushLevelsToChart(window);
-    // The touch engine gets the symbol's levels here once it exists.
+    activateChartLevels(window, false);
     QPointer<ChartCanvasV3> guard(chart);
     QObject::connect(store, &LevelsStore::touchesChanged, w, [w, guard](const QString& symbol) {
         if (guard && symbol == guard->symbol())
             pushLevelTouchSummariesToChart(*w);
     });
+    QObject::connect(&LevelBackfiller::instance(), &LevelBackfiller::backfillDone, w,
+                     [w, guard](qint64, const QString& symbol, int) {
+                         if (guard && symbol == guard->symbol())
+                             pushLevelTouchSummariesToChart(*w);
+                     });
     pushLevelTouchSummariesToChart(window);
-    // Each level is backfilled here once the backfiller exists.
-    // A symbol the chart switches to shows that symbol's drawings.
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, w, [w](const QString&) { pushLevelsToChart(*w); });
+    for (const LevelObject& level : store->forSymbol(chart->symbol()))
+        LevelBackfiller::instance().backfillLevel(level);
+    // A symbol the chart switches to shows that symbol's drawings, touches and alerts. The undo
+    // history stays: a step of the other symbol is refused and named (the link-group relay
+    // starts the history afresh).
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, w, [w](const QString&) {
+        LevelBackfiller::instance().abortAll();
+        pushLevelsToChart(*w);
+        pushAlertLinesToChart(*w);
+        activateChartLevels(*w, true);
+        pushLevelTouchSummariesToChart(*w);
+    });
+    // The alert lines follow the rules.
+    QObject::connect(AlertsWiring::of(window), &AlertsWiring::alertsChanged, w, [w] { pushAlertLinesToChart(*w); });
+    pushAlertLinesToChart(window);
 }
 
 } // namespace quorvane

@@ -1,10 +1,13 @@
 // The primary chart's drawings on the window: the requests of the chart answered by writing the
-// levels store and the window's drawing history, undo and redo of whole steps, and the pushes
-// of the symbol's drawings back to the chart. Extra charts get none of this.
+// levels store and the window's drawing history, undo and redo of whole steps, the touch engine's
+// active levels and the backfills of the chart's symbol, and the pushes of the symbol's drawings,
+// touch summaries and alert lines back to the chart. The level alerts themselves are kept by the
+// alerts wiring (levels/alerts/AlertsWiring.h). Extra charts get none of this.
 #pragma once
 
 #include "market/LevelObject.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace quorvane {
@@ -18,11 +21,13 @@ DrawingHistory& drawingHistoryOf(MainShellWindow& window);
 // The chart's drawings from the store for its current symbol.
 void pushLevelsToChart(MainShellWindow& window);
 void pushLevelTouchSummariesToChart(MainShellWindow& window);
-// Level alerts: a price alert tagged with the level's id. Without an alerts model arming does
-// nothing and says so once in the log; tearing down does nothing.
-void armLevelAlert(MainShellWindow& window, const LevelObject& level);
-void rearmLevelAlert(MainShellWindow& window, const LevelObject& level);
-void teardownLevelAlert(MainShellWindow& window, qint64 levelId, bool disarmOnly);
+// The alerts of the chart's symbol as lines (armed price rules only).
+void pushAlertLinesToChart(MainShellWindow& window);
+// An alert line dragged to a new price, or disarmed from the chart (the rule by its id).
+void moveChartAlert(MainShellWindow& window, const QString& alertId, double price);
+void disarmChartAlert(MainShellWindow& window, const QString& alertId);
+// The chart's symbol's levels to the touch engine, and a backfill queued for each of them.
+void activateChartLevels(MainShellWindow& window, bool backfill);
 // Applies one undo (redo false) or redo step of the window's history to the store, refusing a
 // step recorded for another symbol than the chart's.
 void applyDrawingHistory(MainShellWindow& window, bool redo);

@@ -12,6 +12,8 @@
 
 #include "data/ServiceRequest.h"
 
+#include <cmath>
+
 namespace quorvane {
 
 HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent)
@@ -28,20 +30,26 @@ void HistoricalTickFetcher::abort() {
     }
 }
 
+QString HistoricalTickFetcher::backendBaseUrl() {
+    const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");
+    return env.isEmpty() ? serviceBaseUrl() : env;
+}
+
 void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, qint64 toMs) {
     abort();
-    const QString symbol = symbolIn.trimmed().toUpper();
+    const QString symbol = symbolIn.toUpper();
     if (symbol.isEmpty() || fromMs <= 0 || fromMs >= toMs) {
         emit windowFailed(symbol, fromMs, toMs, 0, QStringLiteral("invalid window"));
         return;
     }
-    QUrl url(serviceBaseUrl() + QStringLiteral("/replay/ticks"));
+    QUrl url(backendBaseUrl() + QStringLiteral("/replay/ticks"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("symbol"), symbol);
     query.addQueryItem(QStringLiteral("from"), QString::number(fromMs));
     query.addQueryItem(QStringLiteral("to"), QString::number(toMs));
     url.setQuery(query);
     QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/levelbackfill"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(20000);
     attachBearer(request);
@@ -57,37 +65,44 @@ void HistoricalTickFetcher::onFinished(QNetworkReply* reply, const QString& symb
         return;
     m_reply.clear();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+    if (reply->error() != QNetworkReply::NoError) {
         emit windowFailed(symbol, fromMs, toMs, status, reply->errorString());
         return;
     }
-    bool truncated = false, clamped = false, ok = false;
-    const QList<HistoricalTick> ticks = parseTicks(reply->readAll(), &truncated, &clamped, &ok);
-    if (!ok) {
-        emit windowFailed(symbol, fromMs, toMs, status, QStringLiteral("malformed reply"));
-        return;
-    }
+    bool truncated = false, clamped = false;
+    const QList<HistoricalTick> ticks = parseTicksJson(symbol, reply->readAll(), &truncated, &clamped);
     emit windowReady(symbol, fromMs, toMs, ticks, truncated, clamped);
 }
 
-QList<HistoricalTick> HistoricalTickFetcher::parseTicks(const QByteArray& body, bool* truncated, bool* clamped,
-                                                        bool* ok) {
+QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString&, const QByteArray& body, bool* truncated,
+                                                            bool* clamped) {
+    if (truncated)
+        *truncated = false;
+    if (clamped)
+        *clamped = false;
     QList<HistoricalTick> out;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (ok)
-        *ok = error.error == QJsonParseError::NoError && doc.isObject();
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return out;
     const QJsonObject root = doc.object();
+    if (root.contains(QStringLiteral("error")))
+        return out;
     if (truncated)
-        *truncated = root.value(QStringLiteral("truncated")).toBool();
+        *truncated = root.value(QStringLiteral("truncated")).toBool(false);
     if (clamped)
-        *clamped = root.value(QStringLiteral("clamped")).toBool();
+        *clamped = root.value(QStringLiteral("clamped")).toBool(false);
     const QJsonArray ticks = root.value(QStringLiteral("ticks")).toArray();
     out.reserve(ticks.size());
     int64_t last = 0;
+    // Beyond 2^53 a double no longer holds every integer, and a time that is not finite has
+    // no conversion at all: such a tick is left out before it is converted.
+    constexpr double kExactLimit = 9007199254740992.0;
     for (const QJsonValue& v : ticks) {
         const QJsonObject o = v.toObject();
-        const double raw = o.value(QStringLiteral("t")).toDouble();
+        const double raw = o.value(QStringLiteral("t")).toDouble(0.0);
+        if (!std::isfinite(raw) || std::fabs(raw) > kExactLimit)
+            continue;
         int64_t t = 0;
         if (raw > 1e14)
             t = int64_t(raw / 1000.0);
@@ -95,11 +110,11 @@ QList<HistoricalTick> HistoricalTickFetcher::parseTicks(const QByteArray& body, 
             t = int64_t(raw);
         else
             t = int64_t(raw * 1000.0);
-        const double price = o.value(QStringLiteral("p")).toDouble();
-        if (t <= 0 || !(price > 0) || t < last)
+        const double price = o.value(QStringLiteral("p")).toDouble(0.0);
+        if (t < 1 || !(price > 0) || t < last)
             continue;
         last = t;
-        out.append({t, price, o.value(QStringLiteral("s")).toDouble(),
+        out.append({t, price, o.value(QStringLiteral("s")).toDouble(0.0),
                     o.value(QStringLiteral("side")).toString() != QLatin1String("s")});
     }
     return out;

@@ -1,5 +1,6 @@
-// One window of a symbol's historical trade ticks from the service backend ("/replay/ticks"),
-// one request in flight at a time. The ladder's session seed and footprint backfill use it.
+// One window of a symbol's recorded trade ticks from the service backend ("/replay/ticks"), one
+// request in flight at a time. The level backfiller, the ladder's session seed and its footprint
+// backfill each own one.
 #pragma once
 
 #include <QList>
@@ -24,16 +25,22 @@ public:
     explicit HistoricalTickFetcher(QObject* parent);
     ~HistoricalTickFetcher() override;
 
+    // QUORVANE_BACKEND_URL when set, else the service's own origin; used unchanged.
+    static QString backendBaseUrl();
     // Aborts the request in flight and asks for [fromMs, toMs). An invalid window (empty
-    // symbol, from not positive, from not before to) fails with status 0.
+    // symbol, from not positive, from not before to) fails at once with status 0 and
+    // "invalid window".
     void fetchWindow(const QString& symbol, qint64 fromMs, qint64 toMs);
     // Drops the request in flight; neither signal is emitted for it.
     void abort();
     bool busy() const { return !m_reply.isNull(); }
 
     // The reply's "ticks" array in time order (a tick earlier than the one before is dropped),
-    // times normalised to milliseconds from seconds, milliseconds or microseconds.
-    static QList<HistoricalTick> parseTicks(const QByteArray& body, bool* truncated, bool* clamped, bool* ok);
+    // times normalised to milliseconds from seconds, milliseconds or microseconds. A body that
+    // is not an object, or that carries "error", yields nothing and both flags false. The
+    // symbol is not used. Either flag may be null.
+    static QList<HistoricalTick> parseTicksJson(const QString& symbol, const QByteArray& body, bool* truncated,
+                                                bool* clamped);
 
 signals:
     void windowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<quorvane::HistoricalTick>& ticks,

@@ -2,7 +2,10 @@
 // side, measured from the journal's closed round trips without the simulated ones.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 #include <cstdint>
 #include <limits>
@@ -43,8 +46,15 @@ struct MeasuredEdgeQuery {
 
 class TradeJournalStore;
 
-// A null store is the process's journal. The trader's scored levels are not kept with their
-// touches yet, so the measurement is always over all closed round trips.
+// A null store is the process's journal. With a price within three ticks of one of the
+// trader's scored levels, each side counts only the round trips entered within three ticks of
+// a scored level of the symbol.
 MeasuredEdgeSet measureEdge(const MeasuredEdgeQuery& query, const TradeJournalStore* store);
+
+// The prices of a symbol's scored levels (levels with at least one recorded touch: price 1, and
+// a zone's price 2 too), in the store's order. The levels floor installs it; without it no
+// level is scored.
+using ScoredLevelPrices = std::function<QList<double>(const QString& symbol)>;
+void setScoredLevelPriceSource(ScoredLevelPrices source);
 
 } // namespace quorvane

@@ -19,4 +19,33 @@ bool AlertsV2Workspace::isIdCut(std::size_t index) const {
     return w && index < w->row_count && (w->rows[index].text_cut & 1u);
 }
 
+namespace {
+
+QString awFixedText(const char* field, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && field[n] != '\0')
+        ++n;
+    return QString::fromUtf8(field, qsizetype(n));
+}
+
+} // namespace
+
+AlertsV2RowView AlertsV2Workspace::row(std::size_t index) const {
+    AlertsV2RowView v;
+    const auto* w = get();
+    if (!w || index >= w->row_count)
+        return v;
+    const QuorvaneAlertsV2Row& r = w->rows[index];
+    v.id = awFixedText(r.id, sizeof r.id);
+    v.symbol = awFixedText(r.symbol, sizeof r.symbol);
+    v.op = r.op;
+    v.state = r.state;
+    v.hasConditions = r.conditional;
+    v.threshold = r.threshold;
+    v.currentValue = r.current_value;
+    v.createdMs = r.created_ms;
+    v.triggeredMs = r.triggered_ms;
+    return v;
+}
+
 } // namespace quorvane

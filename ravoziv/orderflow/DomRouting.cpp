@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
@@ -180,10 +181,11 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
                          armed ? "armed" : "disarmed");
     });
     QObject::connect(dom, &DomV2Window::tradeQtyChanged, dom, [](int) {});
-    QObject::connect(dom, &DomV2Window::alertAtPriceRequested, dom, [](const QString& symbol, double price, bool) {
-        logFormatted(LogLevel::Info, "DOM routing: price alert at {} for {} has no alert store yet", price,
-                     symbol.toStdString());
-    });
+    QObject::connect(dom, &DomV2Window::alertAtPriceRequested, dom,
+                     [win](const QString& symbol, double price, bool above) {
+                         if (win)
+                             addPriceAlert(*win, symbol, price, above);
+                     });
     QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [] {});
     // A BUY on a ladder that cannot send never does nothing without a word: it says why.
     QObject::connect(dom, &DomV2Window::orderGestureRefused, dom, [guard, win](bool lockedOut) {

@@ -119,6 +119,10 @@ public:
     bool isBulkDockChange() const { return m_bulkDockChange; }
     int engineHeartbeatCount() const { return m_engineHeartbeatCount; }
     int unseenAlertCount() const { return m_unseenAlertCount; }
+    // One more alert or scanner hit while the trader was away; the new count.
+    int noteUnseenAlert() { return ++m_unseenAlertCount; }
+    // The status bar's alerts readout ("ALERTS  0 ARMED"); null before the status bar exists.
+    QLabel* alertsReadout() const { return m_alertsLabel; }
     double lastTradePrice(const QString& symbol) const;
     bool bookSnap(const QString& symbol, BookImbalanceSnap* out) const;
     // How many idle-feed notifications this process has attempted.

@@ -55,7 +55,7 @@ enum class ResizeStep { LockoutOverlay, Count };
 enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshExtraCharts, RefreshChartGrid, RefreshTimeSales, Count };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
 // the stages that do the work.
-enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, QueueStartupKicks, Count };
+enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, Count };
 // MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
 enum class StartupKickStep {
     HeadlessAlerts,

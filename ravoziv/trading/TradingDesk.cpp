@@ -1,7 +1,7 @@
 #include "trading/TradingDesk.h"
 
 #include "core/Logging.h"
-#include "core/levels/LevelsStore.h"
+#include "levels/LevelsStore.h"
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"

@@ -20,7 +20,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
 #include "core/Theme.h"
-#include "core/levels/LevelsStore.h"
+#include "levels/LevelsStore.h"
 #include "market/LevelObject.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"

@@ -6,6 +6,7 @@
 #include "chart/ChartTheme.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
+#include "levels/alerts/LevelAlertRules.h"
 #include "options/gex/GammaAlertRules.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"

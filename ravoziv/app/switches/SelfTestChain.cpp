@@ -28,6 +28,7 @@
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
 #include "app/switches/LadderSwitches.h"
+#include "app/switches/LevelSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -77,10 +78,13 @@ constexpr SelfTestSwitch kChain[] = {
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
+    {47, "QUORVANE_ALERTSTUDYTEST", &switches::runAlertStudyTest},
+    {49, "QUORVANE_BOOKALERTTEST", &switches::runBookAlertTest},
     {50, "QUORVANE_HEATPODTEST", &switches::runHeatPodTest},
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},
     {52, "QUORVANE_PLUGINTEST", &switches::runPluginTest},
     {53, "QUORVANE_STUDYMKTTEST", &switches::runStudyMktTest},
+    {54, "QUORVANE_LEVELSSHOT", &switches::runLevelsShot},
     {55, "QUORVANE_CHARTGRIDSHOT", &switches::runChartGridShot},
     {56, "QUORVANE_FLEETTEST", &switches::runFleetTest},
     {57, "QUORVANE_TOMBSTONETEST", &switches::runTombstoneTest},
@@ -107,6 +111,8 @@ constexpr SelfTestSwitch kChain[] = {
     {86, "QUORVANE_SIGCHECKTEST", &switches::runSigCheckTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
+    {89, "QUORVANE_CLASSICMIGRATETEST", &switches::runClassicMigrateTest},
+    {90, "QUORVANE_DRAWINGTEST", &switches::runDrawingTest},
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
     {92, "QUORVANE_MINIMALTEST", &switches::runMinimalTest},
     {93, "QUORVANE_PRESENCETEST", &switches::runPresenceTest},
@@ -129,6 +135,9 @@ constexpr SelfTestSwitch kChain[] = {
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
+    {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
+    {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},

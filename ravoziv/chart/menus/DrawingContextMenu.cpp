@@ -4,7 +4,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "core/Translation.h"
-#include "core/levels/DrawingStylePresets.h"
+#include "levels/DrawingStylePresets.h"
 #include "core/prompt.h"
 
 #include <QJsonDocument>

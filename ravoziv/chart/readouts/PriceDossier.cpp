@@ -164,18 +164,18 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         const QString when =
             scored && found->lastTouchMs >= 1 ? readoutStamp(found->lastTouchMs, hm) : QStringLiteral("\u2014");
         QString read = QStringLiteral("not scored yet");
-        if (scored && found->touches == 0) {
+        if (scored && found->touchCount == 0) {
             read = QStringLiteral("no resolved tests yet");
         } else if (scored) {
-            const int decided = found->held + found->broke;
+            const int decided = found->respectedCount + found->brokenCount;
             QString rate;
             if (decided >= 5)
-                rate = tr_(" \u00b7 %1% held").arg(found->held * 100 / decided);
+                rate = tr_(" \u00b7 %1% held").arg(found->respectedCount * 100 / decided);
             else if (decided >= 1)
                 rate = tr_(" \u00b7 \u2014% held (%1 decided; I do not quote a rate under %2)").arg(decided).arg(5);
             read = tr_("%1 tests \u00b7 %2 held \u00b7 %3 broke%4")
-                       .arg(QString::number(found->touches), QString::number(found->held),
-                            QString::number(found->broke), rate);
+                       .arg(QString::number(found->touchCount), QString::number(found->respectedCount),
+                            QString::number(found->brokenCount), rate);
         }
         dlg.addRow({item, when, QStringLiteral("\u2014"), read},
                    scored ? ChartReadoutDialog::Primary : ChartReadoutDialog::Muted);

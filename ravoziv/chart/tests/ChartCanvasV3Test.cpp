@@ -1210,7 +1210,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          [](ChartCanvasV3& c) {
              c.setLevelTouchSummaries({{7, LevelTouchSummary{3, 2, 1, 0, kNowMs, 0}}});
          },
-         [](const ChartCanvasV3& c) { return c.levelTouchSummaries().value(7).held == 2; }, true, false},
+         [](const ChartCanvasV3& c) { return c.levelTouchSummaries().value(7).respectedCount == 2; }, true, false},
         {"compare spread", [](ChartCanvasV3& c) { c.setCompareSpreadEnabled(true); },
          [](const ChartCanvasV3& c) { return c.isCompareSpreadEnabled(); }, false, false},
         {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },

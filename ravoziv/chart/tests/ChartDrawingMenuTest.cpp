@@ -3,7 +3,7 @@
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
-#include "core/levels/DrawingStylePresets.h"
+#include "levels/DrawingStylePresets.h"
 #include "ChartMenuAccess.h"
 
 #include <QAction>

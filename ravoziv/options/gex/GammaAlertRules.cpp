@@ -116,48 +116,4 @@ int disarmGammaAlerts(const QString& symbol, GammaAlertMemory& memory, QList<Pri
     return removed;
 }
 
-QString levelAlertTag(int64_t levelId) { return QStringLiteral("level:%1").arg(levelId); }
-
-int64_t levelAlertIdFromNote(const QString& note) {
-    if (!note.startsWith(QLatin1String("level:")))
-        return -1;
-    bool ok = false;
-    const qint64 id = QStringView(note).mid(6).toLongLong(&ok, 10);
-    return ok && id > 0 ? id : -1;
-}
-
-bool levelAlertIsOrphaned(int64_t levelId, const QList<LevelObject>& loadedLevels, bool levelsLoaded) {
-    if (levelId <= 0 || !levelsLoaded || loadedLevels.isEmpty())
-        return false;
-    for (const LevelObject& l : loadedLevels)
-        if (l.id == levelId)
-            return false;
-    return true;
-}
-
-std::optional<PriceAlert> levelAlertFor(const LevelObject& level, double lastPrice) {
-    if (level.kind != LevelKind::Horizontal || !(level.price1 > 0) || !level.alertArmed || level.muted)
-        return std::nullopt;
-    PriceAlert a;
-    a.symbol = level.symbol;
-    a.threshold = level.price1;
-    a.op = lastPrice > 0 && level.price1 < lastPrice ? PriceAlert::Op::Below : PriceAlert::Op::Above;
-    a.note = levelAlertTag(level.id);
-    return a;
-}
-
-QList<QPair<int, double>> alertLinesFor(const QString& chartSymbol, const QList<PriceAlert>& alerts) {
-    QList<QPair<int, double>> lines;
-    if (chartSymbol.isEmpty())
-        return lines;
-    for (qsizetype i = 0; i < alerts.size(); ++i) {
-        const PriceAlert& a = alerts[i];
-        if (!a.armed || a.fired || a.hasConditions || a.isBookAlert)
-            continue;
-        if (tradeSymbolMatches(chartSymbol, a.symbol) || tradeSymbolMatches(a.symbol, chartSymbol))
-            lines.append({int(i), a.threshold});
-    }
-    return lines;
-}
-
 } // namespace quorvane

@@ -1,8 +1,8 @@
-// Which price alerts the gamma book and the saved levels keep: the automatic alerts of the
-// walls, the flip and the expected move (placed, moved by more than a tolerance, retired after
-// three fresh replies without their level), the level-alert tag and its orphan test, the level
-// alert's side, and which alert lines a chart shows. Decisions only, over a plain alert list:
-// the alerts model applies them once it exists.
+// Which price alerts the gamma book keeps: the automatic alerts of the walls, the flip and the
+// expected move (placed, moved by more than a tolerance, retired after three fresh replies
+// without their level). Decisions only, over a plain alert list that the gamma wiring takes
+// from the alerts model and writes back to it (GammaAlertSync). The level alerts' rules are in
+// levels/alerts/LevelAlertRules.
 #pragma once
 
 #include <QHash>
@@ -13,16 +13,15 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
 
 #include "market/GexLevel.h"
-#include "market/LevelObject.h"
 
 namespace quorvane {
 
 // A plain price alert as this subsystem places it (the alerts model adds id and time).
 struct PriceAlert {
     enum class Op { Above = 0, Below = 1 };
+    QString id; // the model's rule id; empty for an alert placed here
     QString symbol;
     Op op = Op::Above;
     double threshold = 0;
@@ -60,19 +59,5 @@ QStringList retireVanishedGammaAlerts(const QString& symbol, const QList<Ravoziv
                                       GammaAlertMemory& memory, QList<PriceAlert>& alerts);
 // Removes every automatic alert of the symbol (notes starting "γ-auto") and its prices.
 int disarmGammaAlerts(const QString& symbol, GammaAlertMemory& memory, QList<PriceAlert>& alerts);
-
-// Level alerts: "level:<id>".
-QString levelAlertTag(int64_t levelId);
-int64_t levelAlertIdFromNote(const QString& note);
-bool levelAlertIsOrphaned(int64_t levelId, const QList<LevelObject>& loadedLevels, bool levelsLoaded);
-// The alert a saved level arms, or none (not a plain level, no price, not armed, muted). The side
-// follows the last price: a level under the market fires when price comes down to it, not at
-// once; without a last price it is armed above.
-std::optional<PriceAlert> levelAlertFor(const LevelObject& level, double lastPrice);
-
-// The thresholds of the alerts a chart on `chartSymbol` draws as lines: armed, not fired, no
-// conditions, no book alert, and the symbols matching as a trade of one would match the other
-// (ES and ESZ5 both ways; C matches neither CL nor COIN).
-QList<QPair<int, double>> alertLinesFor(const QString& chartSymbol, const QList<PriceAlert>& alerts);
 
 } // namespace quorvane

@@ -11,8 +11,11 @@
 #include "data/FeedSummaries.h"
 #include "data/PanelDataFetcher.h"
 #include "data/gamma/GexSymbol.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "market/CryptoSymbols.h"
 #include "options/gex/ChartFeedRules.h"
+#include "options/gex/GammaAlertSync.h"
 #include "options/gex/GexFanOut.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexProfileWindow.h"
@@ -66,6 +69,12 @@ GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_
                 panel->setSessionPath(path);
     };
     hooks.chartFeeds = [this] { fetchChartFeeds(); };
+    hooks.retireVanished = [this](const QString& g, const QList<RavozivGexLevel>& levels) {
+        ensureArmedLoaded();
+        if (m_armed.contains(g) || m_gammaMemory.missCounts.contains(g))
+            gammaalerts::retireVanished(m_window, g, levels, m_gammaMemory);
+    };
+    hooks.bookReply = [this](const GexBookSnapshot& reply) { gammaalerts::deliverBookReply(m_window, reply); };
     // A refused gamma fetch asks the account for a fresh token; a new token fetches again.
     hooks.refreshToken = [this] {
         if (SignInService* s = SignInService::find(m_window.core()); s && s->refreshNow)
@@ -159,6 +168,10 @@ QStringList GexWindowWiring::sourceSymbols() {
     }
     for (const QString& armed : armedSymbols())
         out.append(armed);
+    // The dealer-book rules' symbols are fetched too, so that their books keep arriving.
+    if (AlertsModel* model = AlertsWiring::of(m_window)->model())
+        for (const QString& symbol : model->armedBookSymbols())
+            out.append(symbol);
     return out;
 }
 
@@ -166,8 +179,9 @@ void GexWindowWiring::applyGexToSurfaces() {
     GexFanOutHooks hooks;
     hooks.statusFor = [this](const QString& g) { return m_cycle->statusFor(g); };
     ::quorvane::applyGexToSurfaces(m_cycle->cache(), surfaces(), hooks);
-    // The narrator's levels and the alerts' synchronisation stay at their positions until
-    // the narrator and the alerts model exist.
+    for (const QString& g : armedSymbols())
+        gammaalerts::syncSymbol(m_window, g, m_cycle->cache(), m_gammaMemory);
+    // The narrator's levels stay at their position until the narrator exists.
 }
 
 void GexWindowWiring::fetchGex() { m_cycle->fetchGex(); }
@@ -243,6 +257,10 @@ void GexWindowWiring::setGammaAlertsArmed(const QString& symbol, bool armed) {
     for (GexProfileWindow* panel : gammaPanels())
         if (gexSymbolFor(panel->symbol()) == s)
             panel->setAlertsArmed(armed);
+    if (armed)
+        gammaalerts::syncSymbol(m_window, s, m_cycle->cache(), m_gammaMemory);
+    else
+        gammaalerts::disarm(m_window, s, m_gammaMemory);
 }
 
 namespace {
@@ -371,6 +389,8 @@ void addAnotherGexProfile(MainShellWindow& window) {
 }
 
 void registerGammaSubsystem(AppCore& core) {
+    // The alerts model evaluates the automatic gamma alerts: the panels' toggle arms.
+    GexProfileWindow::setGammaAlertsAvailable(true);
     ActionTargets::of(core).windowActions.insert(QStringLiteral("panel.gamma.addAnother"), &addAnotherGexProfile);
     core.dockBuilders().set(QStringLiteral("gexProfile"), &buildGexProfileDock);
     core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {

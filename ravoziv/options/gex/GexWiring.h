@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "options/gex/GammaAlertRules.h"
+
 class QWidget;
 
 namespace ads {
@@ -67,6 +69,7 @@ private:
     GexFetchCycle* m_cycle = nullptr;
     QSet<QString> m_armed;
     bool m_armedLoaded = false;
+    GammaAlertMemory m_gammaMemory;
 };
 
 // Builds the docked or extra gamma panel into the dock and wires it.

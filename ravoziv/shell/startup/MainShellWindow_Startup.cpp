@@ -1,6 +1,6 @@
 // The window's deferred start-up kicks, the refetch after a settled sign-in and the first
 // launch. The rules they follow are in StartupKicks; steps whose subsystem is not built yet
-// (the risk lockout, headless alerts, sound sync, the welcome and greeting, the voice
+// (the risk lockout, sound sync, the welcome and greeting, the voice
 // warm-ups, the sign-in manager and the tour itself) are marked where they run.
 #include "shell/MainShellWindow.h"
 

@@ -1,6 +1,5 @@
-// The automatic gamma alerts (tolerance, side, retirement on the third reply without the level,
-// re-arming on its return, disarming) and the level alerts (tag, orphan test, side by the last
-// price, chart lines matched both ways).
+// The automatic gamma alerts: tolerance, side, retirement on the third reply without the level,
+// re-arming on its return, disarming.
 #include "options/gex/GammaAlertRules.h"
 
 #include <gtest/gtest.h>
@@ -138,88 +137,4 @@ TEST(GammaAlertRules, DisarmRemovesEveryAutomaticAlertOfTheSymbolOnly) {
     EXPECT_EQ(disarmGammaAlerts("ES", memory, alerts), 6);
     EXPECT_EQ(alerts.size(), 6) << "NQ's five and the trader's own alert stay";
     EXPECT_FALSE(memory.armedPrices.contains("ES"));
-}
-
-TEST(LevelAlertRules, TagRoundTripAndOrphans) {
-    EXPECT_EQ(levelAlertTag(42), "level:42");
-    struct Row {
-        const char* note;
-        int64_t id;
-    };
-    const Row rows[] = {{"level:42", 42}, {"level:0", -1}, {"level:-3", -1}, {"level:abc", -1},
-                        {"Level:42", -1}, {"", -1},        {"level:", -1},   {"level:9000000000", 9000000000}};
-    for (const Row& r : rows)
-        EXPECT_EQ(levelAlertIdFromNote(r.note), r.id) << r.note;
-
-    LevelObject a;
-    a.id = 7;
-    EXPECT_FALSE(levelAlertIsOrphaned(7, {a}, true));
-    EXPECT_TRUE(levelAlertIsOrphaned(8, {a}, true));
-    EXPECT_FALSE(levelAlertIsOrphaned(8, {}, true)) << "an empty list never proves a level gone";
-    EXPECT_FALSE(levelAlertIsOrphaned(8, {a}, false));
-    EXPECT_FALSE(levelAlertIsOrphaned(0, {a}, true));
-}
-
-TEST(LevelAlertRules, SideFollowsTheLastPriceSoALevelUnderTheMarketDoesNotFireAtOnce) {
-    LevelObject l;
-    l.id = 5;
-    l.symbol = "ES";
-    l.price1 = 4450;
-    struct Row {
-        double lastPrice;
-        PriceAlert::Op op;
-    };
-    const Row rows[] = {{4480, PriceAlert::Op::Below},
-                        {4400, PriceAlert::Op::Above},
-                        {4450, PriceAlert::Op::Above},
-                        {0, PriceAlert::Op::Above}};
-    for (const Row& r : rows) {
-        const auto a = levelAlertFor(l, r.lastPrice);
-        ASSERT_TRUE(a.has_value());
-        EXPECT_EQ(a->op, r.op) << r.lastPrice;
-        EXPECT_EQ(a->note, "level:5");
-        EXPECT_EQ(a->threshold, 4450);
-    }
-    LevelObject zone = l;
-    zone.kind = LevelKind::Zone;
-    EXPECT_FALSE(levelAlertFor(zone, 4480).has_value());
-    LevelObject noPrice = l;
-    noPrice.price1 = 0;
-    EXPECT_FALSE(levelAlertFor(noPrice, 4480).has_value());
-    LevelObject muted = l;
-    muted.muted = true;
-    EXPECT_FALSE(levelAlertFor(muted, 4480).has_value());
-    LevelObject unarmed = l;
-    unarmed.alertArmed = false;
-    EXPECT_FALSE(levelAlertFor(unarmed, 4480).has_value());
-}
-
-TEST(LevelAlertRules, AlertLinesMatchContractsBothWaysButNotLookAlikes) {
-    const auto alert = [](const char* symbol, double price) {
-        PriceAlert a;
-        a.symbol = symbol;
-        a.threshold = price;
-        return a;
-    };
-    QList<PriceAlert> alerts = {alert("CL", 70), alert("COIN", 250), alert("ESZ5", 4500), alert("MES", 4400),
-                                alert("C", 5)};
-    PriceAlert fired = alert("ES", 4600);
-    fired.fired = true;
-    PriceAlert conditional = alert("ES", 4700);
-    conditional.hasConditions = true;
-    PriceAlert bookAlert = alert("ES", 4800);
-    bookAlert.isBookAlert = true;
-    alerts += {fired, conditional, bookAlert};
-
-    const auto thresholds = [&](const char* chart) {
-        QList<double> out;
-        for (const auto& l : alertLinesFor(chart, alerts))
-            out.append(l.second);
-        return out;
-    };
-    EXPECT_EQ(thresholds("C"), QList<double>({5})) << "a chart on C shows neither CL nor COIN";
-    EXPECT_EQ(thresholds("ES"), QList<double>({4500}));
-    EXPECT_EQ(thresholds("MESM6"), QList<double>({4400})) << "an alert on the root shows on its contract";
-    EXPECT_EQ(thresholds("es"), QList<double>({4500}));
-    EXPECT_TRUE(thresholds("").isEmpty());
 }

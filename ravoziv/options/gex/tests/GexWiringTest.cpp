@@ -221,9 +221,11 @@ TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
     EXPECT_NE(extra->zeroDteLens(), mainLens);
     EXPECT_EQ(mainPanel->zeroDteLens(), mainLens);
 
-    // The alerts command says alerts are not available and arms nothing.
+    // The alerts command arms the focused panel's gamma level alerts (armed per symbol, so a
+    // panel on the same symbol shows them armed too).
     ASSERT_TRUE(CommandRegistry::instance().exec(QStringLiteral("panel.gamma.toggleAlerts")));
-    EXPECT_FALSE(extra->alertsArmed());
-    EXPECT_EQ(window.statusBar()->currentMessage(), "Alerts are not available yet");
-    EXPECT_TRUE(GexWindowWiring::of(window)->armedSymbols().isEmpty());
+    EXPECT_TRUE(extra->alertsArmed());
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Gamma level alerts armed"))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(GexWindowWiring::of(window)->armedSymbols().isEmpty());
 }

@@ -25,7 +25,7 @@ QList<DrawingStylePreset> all();
 void addOrReplace(const DrawingStylePreset& preset);
 QString activeName();
 void setActiveName(const QString& name);
-// The preset named active, or the house default (-1, 0, 0) without a name.
+// The preset named by the stored default (case ignored), or the house default (-1, 0, 0).
 DrawingStylePreset active();
 
 } // namespace DrawingStylePresets

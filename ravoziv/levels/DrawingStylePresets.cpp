@@ -1,5 +1,5 @@
 // Drawing style presets in the settings; see DrawingStylePresets.h.
-#include "core/levels/DrawingStylePresets.h"
+#include "levels/DrawingStylePresets.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,7 +68,7 @@ DrawingStylePreset active() {
     const QString name = activeName();
     if (!name.isEmpty())
         for (const DrawingStylePreset& p : all())
-            if (p.name == name)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
                 return p;
     return DrawingStylePreset{};
 }

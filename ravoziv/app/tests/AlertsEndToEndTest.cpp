@@ -1,0 +1,189 @@
+// An ES price alert placed from the ladder's "Alert at" in a real window, fired by gateway prints
+// through the feed's receivers: the chart draws its line (checked in pixels) while it is armed,
+// the fire reaches the status line, the alerts readout and a toast, asks for the alert cue once,
+// and that cue renders sound through the engine's mix without an output device. Later prints
+// across the line fire nothing more.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "levels/LevelsStore.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/docks/PanelDocks.h"
+#include "voice/SoundEngine.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+// One-minute ES bars around 5000 ending now, in the service's chart document form.
+QByteArray esBars(int n, int64_t lastStartSec) {
+    QJsonArray bars;
+    for (int i = 0; i < n; ++i) {
+        const double mid = 5000.0 + 8.0 * std::sin(i * 0.2);
+        const double open = std::round((mid - 0.5) * 4) / 4;
+        const double close = std::round((mid + 0.5) * 4) / 4;
+        bars.append(QJsonObject{{"time", qint64(lastStartSec - int64_t(n - 1 - i) * 60)},
+                                {"open", open},
+                                {"high", close + 0.75},
+                                {"low", open - 0.75},
+                                {"close", close},
+                                {"volume", 100.0},
+                                {"buy_volume", 50.0},
+                                {"sell_volume", 50.0}});
+    }
+    return QJsonDocument(QJsonObject{{"symbol", "ES"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class AlertsEndToEndTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        LevelsStore::instance().clearForTest();
+        QSettings().setValue(QStringLiteral("prefs/alert_audio"), true);
+    }
+    void TearDown() override {
+        LevelsStore::instance().clearForTest();
+        SnapshotStore::instance().clear();
+    }
+    QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
+        ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
+        dock->setObjectName(QString::fromLatin1(objectName));
+        const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
+        EXPECT_NE(builder, nullptr) << key;
+        return builder ? (*builder)(window, dock) : nullptr;
+    }
+    void print(double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    }
+    // Pixels of the alert line's amber along a row of the plot.
+    static int amberOnRow(const QImage& img, int y, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.red() > 170 && c.green() > 110 && c.green() < 190 && c.blue() < 80;
+        }
+        return n;
+    }
+};
+
+TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutToastAndCue) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerChartDock(core);
+    registerAlertsAndLevels(core);
+    MainShellWindow window(&core, nullptr, true);
+
+    auto* chart = qobject_cast<ChartCanvasV3*>(build(core, window, "chartV3", "chartCanvasV3"));
+    ASSERT_NE(chart, nullptr);
+    chart->resize(900, 520);
+    chart->setSymbol(QStringLiteral("ES"));
+    chart->setTimeframe(QStringLiteral("1m"));
+    const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->barCountForTest() == 120u; }, 5000));
+    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+
+    // "Alert at" a price inside the chart's range, above the tape.
+    chart->renderSceneToImage();
+    const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
+    ASSERT_LT(lo, hi);
+    const double line = std::round((lo + (hi - lo) * 0.75) * 4) / 4;
+    emit dom->alertAtPriceRequested(QStringLiteral("ES"), line, true);
+    AlertsWiring* wiring = AlertsWiring::of(window);
+    AlertsModel* model = wiring->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->count(), 1);
+    const QString id = model->entryAt(0)->id;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->alertLines().size() == 1; }, 3000));
+    EXPECT_EQ(chart->alertLines().front().second, line);
+    const QImage armed = chart->renderSceneToImage();
+    const float y = chart->alertLineYForTest(id);
+    ASSERT_GT(y, chart->plotTop());
+    const int x0 = int(chart->plotLeft()) + 20, x1 = int(chart->plotLeft() + chart->plotWidth()) - 20;
+    EXPECT_GT(amberOnRow(armed, int(y), x0, x1), (x1 - x0) / 5) << "the alert line is not drawn";
+    EXPECT_EQ(amberOnRow(armed, int(y) - 12, x0, x1), 0);
+
+    // The tape comes up to the line and touches it.
+    print(line - 2.0);
+    print(line - 1.0);
+    ASSERT_FALSE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 300));
+    print(line);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    EXPECT_EQ(model->entryAt(0)->firedPrice, line);
+    EXPECT_EQ(model->fireLog().size(), 1);
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ALERT  ES")))
+        << window.statusBar()->currentMessage().toStdString();
+    ASSERT_NE(window.alertsReadout(), nullptr);
+    EXPECT_TRUE(window.alertsReadout()->text().contains(QStringLiteral("LAST ES @ %1").arg(line, 0, 'f', 2)))
+        << window.alertsReadout()->text().toStdString();
+    bool toast = false;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (const QLabel* label : card->findChildren<QLabel*>())
+            toast = toast || label->text() == QLatin1String("Alert");
+    EXPECT_TRUE(toast) << "no toast titled Alert";
+    EXPECT_EQ(wiring->cueRequests(), 1);
+    const QString cue = wiring->lastCueKey();
+    EXPECT_TRUE(cue == QLatin1String("alert_info") || cue == QLatin1String("alert")) << cue.toStdString();
+
+    // The cue the fire asked for sounds through the engine's own mix, no device needed.
+    std::unique_ptr<SoundEngine> offline = SoundEngine::createOfflineForTest();
+    offline->reloadConfig();
+    SoundEngine::Event event{};
+    ASSERT_TRUE(SoundEngine::eventForKey(cue, &event));
+    offline->play(event);
+    bool sounded = false;
+    float out[2 * 256];
+    for (int block = 0; block < 400 && !sounded; ++block) {
+        offline->renderForTest(out, 256);
+        for (const float s : out)
+            sounded = sounded || s != 0.0f;
+    }
+    EXPECT_TRUE(sounded) << "the alert cue rendered silence";
+
+    // A one-shot: the tape crossing again fires nothing more, and its line goes.
+    for (const double p : {line - 1.0, line, line + 1.0, line - 1.0, line})
+        print(p);
+    WsGateway::waitFor([] { return false; }, 300);
+    EXPECT_EQ(wiring->cueRequests(), 1);
+    EXPECT_EQ(model->fireLog().size(), 1);
+}

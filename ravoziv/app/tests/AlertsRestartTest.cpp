@@ -1,0 +1,162 @@
+// Alert rules across a real kill and restart of the terminal executable on one settings file:
+// a terminal started on three stored rules (two armed, one that fired in an earlier session)
+// fires one armed rule on gateway prints and is killed; the file must hold every rule and each
+// fire once, with its time and price; a second terminal on that file, fed the same crossing and
+// a new one, fires only the new one.
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "TerminalProcess.h"
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "core/workspace.h"
+#include "levels/alerts/AlertsModel.h"
+
+using namespace quorvane;
+using namespace quorvane::apptest;
+using quorvane::testkit::TerminalFixture;
+using quorvane::testkit::WsGateway;
+
+namespace {
+
+struct Stored {
+    QHash<QString, AlertEntry> rules;
+    QList<AlertFireRecord> log;
+};
+
+Stored storedAlerts() {
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    Stored s;
+    for (const QJsonValue& v : QJsonDocument::fromJson(store.value("alerts/entries").toByteArray()).array()) {
+        const AlertEntry e = alerts_json::ruleFromJson(v.toObject());
+        s.rules.insert(e.id, e);
+    }
+    s.log = alerts_json::fireLogFromBytes(store.value("alerts/fireLog").toByteArray());
+    return s;
+}
+
+} // namespace
+
+class AlertsRestart : public TerminalFixture {
+protected:
+    QProcessEnvironment env() const {
+        return terminalEnvironment("offscreen", {{"QUORVANE_WS_URL", gateway.baseUrl()},
+                                                 {"QUORVANE_WS_TOKEN", QString()},
+                                                 {"QUORVANE_RAVOZIV_SYMBOL", QStringLiteral("es")}});
+    }
+    // Waits, running this thread's gateway, until the terminal's log holds `text` `count` times.
+    bool logged(const char* text, int count, int timeoutMs = 60000) {
+        return WsGateway::waitFor([&] { return terminalLog().count(text) >= count; }, timeoutMs);
+    }
+    void print(double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    }
+    bool subscribedToEs() {
+        return WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); },
+                                  60000);
+    }
+};
+
+TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
+    // The rules an earlier session left: one armed crossing, one one-shot that already fired.
+    AlertsModel earlier;
+    earlier.setCommitHook([] {});
+    AlertEntry cross;
+    cross.id = QStringLiteral("cross-5000");
+    cross.symbol = QStringLiteral("ES");
+    cross.op = AlertEntry::CrossesUp;
+    cross.threshold = 5000;
+    earlier.addAlert(cross);
+    AlertEntry done;
+    done.id = QStringLiteral("done-4000");
+    done.symbol = QStringLiteral("ES");
+    done.op = AlertEntry::Above;
+    done.threshold = 4000;
+    earlier.addAlert(done);
+    earlier.setFired(0, 4000.25, QStringLiteral("earlier session"));
+    AlertEntry later;
+    later.id = QStringLiteral("later-5005");
+    later.symbol = QStringLiteral("ES");
+    later.op = AlertEntry::CrossesUp;
+    later.threshold = 5005;
+    earlier.addAlert(later);
+    {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        workspace::forgetSecondCopy(theirs);
+        theirs.setValue(QStringLiteral("alerts/entries"), earlier.toJsonBytes());
+        theirs.setValue(QStringLiteral("alerts/fireLog"), earlier.fireLogBytes());
+        theirs.sync();
+    }
+    const Stored seeded = storedAlerts();
+    ASSERT_EQ(seeded.rules.size(), 3);
+    ASSERT_EQ(seeded.log.size(), 1);
+    const AlertEntry doneBefore = seeded.rules.value(QStringLiteral("done-4000"));
+    ASSERT_TRUE(doneBefore.fired);
+
+    // First start: the crossing fires the armed rule, and the terminal is killed.
+    QProcess first;
+    startTerminal(first, env());
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(subscribedToEs()) << terminalLog().constData();
+    ASSERT_TRUE(logged("AlertsWindow::rebuildFromWorkspace — rows=3", 1)) << terminalLog().constData();
+    print(4999.00);
+    print(5000.00);
+    ASSERT_TRUE(logged("Alert FIRED (tick)", 1, 20000)) << terminalLog().constData();
+    WsGateway::waitFor([] { return false; }, 200);
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+
+    Stored after = storedAlerts();
+    ASSERT_EQ(after.rules.size(), 3) << "a rule was lost";
+    EXPECT_FALSE(after.rules.value(QStringLiteral("later-5005")).fired);
+    const AlertEntry crossed = after.rules.value(QStringLiteral("cross-5000"));
+    EXPECT_TRUE(crossed.fired);
+    EXPECT_EQ(crossed.firedPrice, 5000.0);
+    EXPECT_GT(crossed.firedAtMs, 0);
+    const AlertEntry doneAfter = after.rules.value(QStringLiteral("done-4000"));
+    EXPECT_TRUE(doneAfter.fired);
+    EXPECT_EQ(doneAfter.firedAtMs, doneBefore.firedAtMs) << "the earlier fire fired again";
+    EXPECT_EQ(doneAfter.firedDetail, doneBefore.firedDetail);
+    ASSERT_EQ(after.log.size(), 2) << "each fire is logged once";
+    EXPECT_EQ(after.log.last().whenMs, crossed.firedAtMs);
+    EXPECT_EQ(after.log.last().price, 5000.0);
+
+    // Second start on what the kill left: the same crossing fires nothing.
+    const int firesBefore = int(terminalLog().count("Alert FIRED"));
+    QProcess second;
+    startTerminal(second, env());
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(logged("AlertsWindow::rebuildFromWorkspace — rows=3", 2)) << terminalLog().constData();
+    // The same crossing again, and a new one of the third rule, until the new one has fired:
+    // the prints reach the restarted alerts, and only the new crossing fires.
+    const bool newFire = WsGateway::waitFor(
+        [&] {
+            for (const double p : {4999.0, 5000.0, 5001.0, 5004.0, 5005.0})
+                print(p);
+            WsGateway::waitFor([] { return false; }, 200);
+            return terminalLog().count("Alert FIRED") > firesBefore;
+        },
+        30000);
+    ASSERT_TRUE(newFire) << terminalLog().constData();
+    WsGateway::waitFor([] { return false; }, 1000);
+    EXPECT_EQ(int(terminalLog().count("Alert FIRED")), firesBefore + 1)
+        << "a fired one-shot fired again after the restart";
+    ::kill(pid_t(second.processId()), SIGKILL);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    const Stored last = storedAlerts();
+    EXPECT_EQ(last.rules.size(), 3);
+    ASSERT_EQ(last.log.size(), 3);
+    EXPECT_EQ(last.log.last().price, 5005.0);
+    EXPECT_TRUE(last.rules.value(QStringLiteral("later-5005")).fired);
+    EXPECT_EQ(last.rules.value(QStringLiteral("cross-5000")).firedAtMs, crossed.firedAtMs);
+}

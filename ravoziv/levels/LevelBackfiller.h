@@ -1,0 +1,84 @@
+// Scores new and restored levels from the service's recorded ticks: a job per level covers at
+// most the last six hours, never from before the level was drawn and never from before the
+// time up to which the level has already been classified, in windows of 15 minutes fetched one
+// after another through one tick fetcher. The touches found are stored with source Backfill and
+// the level is stamped with the time it has been scored from. Jobs run strictly in turn.
+#pragma once
+
+#include "data/HistoricalTickFetcher.h"
+#include "market/LevelObject.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+#include <cstdint>
+#include <functional>
+
+namespace quorvane {
+
+class LevelsStore;
+
+class LevelBackfiller : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int64_t kLookBackMs = 21600000; // 6 h
+    static constexpr int64_t kWindowMs = 900000;     // 15 min
+    static constexpr int kMaxWindows = 24;
+    static constexpr int kNoRetryStatus = 403;
+
+    struct Job {
+        LevelObject level;
+        int64_t fromMs = 0;
+        int64_t coveredFromMs = 0;
+        QList<QPair<int64_t, int64_t>> windows;
+        int chunkTotal = 0;
+        int rowsInserted = 0;
+        QList<HistoricalTick> ticks;
+        int64_t untilMs = 0;   // the end of the last window scheduled
+        bool cutShort = false; // a window failed for good
+    };
+
+    static LevelBackfiller& instance();
+    // A backfiller over another store (tests).
+    explicit LevelBackfiller(LevelsStore* store, QObject* parent = nullptr);
+
+    void backfillLevel(const LevelObject& level);
+    void abortAll();
+    // Classifies the ticks from sinceMs up to now and stores the touches; returns how many
+    // were new. Always stamps the level's backfill start.
+    static int backfillFromTicks(const LevelObject& level, const QList<HistoricalTick>& ticks, int64_t sinceMs,
+                                 LevelsStore* store = nullptr, int64_t nowMs = 0);
+
+    bool busy() const { return m_busy; }
+    int queuedJobs() const { return int(m_queue.size()); }
+    const Job& current() const { return m_current; }
+    HistoricalTickFetcher* fetcher() const { return m_fetcher; }
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+
+signals:
+    void backfillProgress(qint64 levelId, int chunkDone, int chunkTotal);
+    void backfillDone(qint64 levelId, const QString& symbol, int rowsInserted);
+
+private:
+    int64_t now() const;
+    LevelsStore* store() const;
+    void startNextJob();
+    void fetchNextWindow();
+    void finishJob();
+    void onWindowReady(const QString& symbol, qint64 fromMs, qint64 toMs, const QList<HistoricalTick>& ticks,
+                       bool truncated, bool clamped);
+    void onWindowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& reason);
+
+    LevelsStore* m_store = nullptr;
+    HistoricalTickFetcher* m_fetcher = nullptr;
+    QList<Job> m_queue;
+    bool m_busy = false;
+    Job m_current;
+    int64_t m_windowFromMs = 0;
+    int64_t m_windowToMs = 0;
+    bool m_windowRetried = false;
+    std::function<int64_t()> m_clock;
+};
+
+} // namespace quorvane

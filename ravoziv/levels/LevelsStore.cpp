@@ -1,0 +1,504 @@
+// The levels store: connection, schema steps and the level rows; see LevelsStore.h. Touches
+// are in LevelsStore_Touches.cpp, the scorecards in LevelScorecards.cpp.
+#include "levels/LevelsStore.h"
+
+#include "core/Logging.h"
+#include "journal/JournalDb.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+std::string lsStd(const QString& s) { return s.toStdString(); }
+
+int64_t lsNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+const char* const kLsSelectColumns = "id, symbol, kind, price1, price2, t1_ms, t2_ms, color_index, alert_armed, muted, "
+                                     "note, created_ms, updated_ms, price3, t3_ms, params_json, line_width, line_style";
+
+LevelObject lsFromQuery(const QSqlQuery& q) {
+    LevelObject o;
+    o.id = q.value(0).toLongLong();
+    o.symbol = q.value(1).toString();
+    o.kind = static_cast<LevelKind>(q.value(2).toInt());
+    o.price1 = q.value(3).toDouble();
+    o.price2 = q.value(4).toDouble();
+    o.t1Ms = q.value(5).toLongLong();
+    o.t2Ms = q.value(6).toLongLong();
+    o.colorIndex = q.value(7).toInt();
+    o.alertArmed = q.value(8).toLongLong() != 0;
+    o.muted = q.value(9).toLongLong() != 0;
+    o.note = q.value(10).toString();
+    o.createdMs = q.value(11).toLongLong();
+    o.updatedMs = q.value(12).toLongLong();
+    o.price3 = q.value(13).toDouble();
+    o.t3Ms = q.value(14).toLongLong();
+    o.paramsJson = q.value(15).toString();
+    o.lineWidth = q.value(16).toInt();
+    o.lineStyle = q.value(17).toInt();
+    return o;
+}
+
+// Text columns are NOT NULL: an empty text goes in as the empty string, never as NULL.
+QString lsText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+QStringList lsColumns(QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA table_info(levels)")))
+        while (q.next())
+            names.append(q.value(1).toString());
+    return names;
+}
+
+void lsSetVersion(QSqlDatabase& db, int version) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool lsFinite(const LevelObject& o) {
+    return std::isfinite(o.price1) && std::isfinite(o.price2) && std::isfinite(o.price3);
+}
+
+} // namespace
+
+LevelsStore& LevelsStore::instance() {
+    static LevelsStore* store = new LevelsStore(JournalDb::instance());
+    return *store;
+}
+
+LevelsStore::LevelsStore(JournalDb* journal, QObject* parent) : QObject(parent), m_journal(journal) {
+    qRegisterMetaType<LevelObject>();
+    QSqlDatabase db = connection();
+    m_backed = db.isValid() && db.isOpen();
+    if (!m_backed)
+        logFormatted(LogLevel::Warn,
+                     "Levels store: SQLite driver unavailable — levels persist in memory for this session only");
+}
+
+LevelsStore::~LevelsStore() = default;
+
+QSqlDatabase LevelsStore::connection() const {
+    if (!m_journal || !m_journal->open())
+        return QSqlDatabase();
+    QSqlDatabase db = QSqlDatabase::database(m_journal->connectionName(), true);
+    if (!db.isValid() || !db.isOpen())
+        return QSqlDatabase();
+    if (m_schemaReady)
+        return db;
+    if (!prepareSchema(db))
+        return QSqlDatabase();
+    m_schemaReady = true;
+    return db;
+}
+
+bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS levels (id INTEGER PRIMARY KEY AUTOINCREMENT, symbol TEXT NOT NULL, kind "
+                "INTEGER NOT NULL DEFAULT 0, price1 REAL NOT NULL DEFAULT 0, price2 REAL NOT NULL DEFAULT 0, t1_ms "
+                "INTEGER NOT NULL DEFAULT 0, t2_ms INTEGER NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT "
+                "-1, "
+                "alert_armed INTEGER NOT NULL DEFAULT 1, muted INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT "
+                "'', created_ms INTEGER NOT NULL DEFAULT 0, updated_ms INTEGER NOT NULL DEFAULT 0)"))) {
+            logFormatted(LogLevel::Warn, "Levels store: create table failed — {}", lsStd(q.lastError().text()));
+            return false;
+        }
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_levels_symbol ON levels(symbol)")))
+            logFormatted(LogLevel::Warn, "Levels store: create index failed — {}", lsStd(q.lastError().text()));
+    }
+    int v = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            v = q.value(0).toInt();
+    }
+    // The counter is shared with the journal, which treats 5 and 6 as its own 4 and enters its
+    // later steps by the numbers below them: this store raises it only to 5 or 6, and only
+    // above what it read, so no journal step is ever skipped and nothing is ever lowered.
+    if (v <= 4)
+        lsSetVersion(db, 5);
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS level_touches (id INTEGER PRIMARY KEY AUTOINCREMENT, level_id INTEGER NOT "
+                "NULL, symbol TEXT NOT NULL, ts_ms INTEGER NOT NULL, kind INTEGER NOT NULL, price REAL NOT NULL "
+                "DEFAULT "
+                "0, reaction_ticks REAL NOT NULL DEFAULT 0, mfe_ticks REAL NOT NULL DEFAULT 0, time_at_level_ms "
+                "INTEGER NOT NULL DEFAULT 0, source INTEGER NOT NULL DEFAULT 0, UNIQUE(level_id, ts_ms, kind))"))) {
+            logFormatted(LogLevel::Warn, "Levels store: create level_touches failed — {}", lsStd(q.lastError().text()));
+            return false;
+        }
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_level_touches_level_id ON level_touches(level_id)")))
+            logFormatted(LogLevel::Warn, "Levels store: create touches index failed — {}", lsStd(q.lastError().text()));
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_level_touches_symbol ON level_touches(symbol)")))
+            logFormatted(LogLevel::Warn, "Levels store: create touches symbol index failed — {}",
+                         lsStd(q.lastError().text()));
+    }
+    QStringList cols = lsColumns(db);
+    bool backfillColumn = cols.contains(QStringLiteral("backfilled_from_ms"));
+    if (!backfillColumn) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("ALTER TABLE levels ADD COLUMN backfilled_from_ms INTEGER NOT NULL DEFAULT 0")))
+            backfillColumn = true;
+        else
+            logFormatted(LogLevel::Warn, "Levels store: add backfilled_from_ms failed — {}",
+                         lsStd(q.lastError().text()));
+    }
+    if (backfillColumn && v <= 5)
+        lsSetVersion(db, 6);
+    // The later columns are added by name; their version numbers (7, 8) belong to the
+    // journal's own steps, so no number is written for them.
+    struct Column {
+        const char* name;
+        const char* type;
+    };
+    const Column later[] = {
+        {"price3", "REAL NOT NULL DEFAULT 0"},        {"t3_ms", "INTEGER NOT NULL DEFAULT 0"},
+        {"params_json", "TEXT NOT NULL DEFAULT ''"},  {"line_width", "INTEGER NOT NULL DEFAULT 0"},
+        {"line_style", "INTEGER NOT NULL DEFAULT 0"}, {"classified_until_ms", "INTEGER NOT NULL DEFAULT 0"}};
+    cols = lsColumns(db);
+    for (const Column& c : later) {
+        if (cols.contains(QLatin1String(c.name)))
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ALTER TABLE levels ADD COLUMN %1 %2")
+                        .arg(QLatin1String(c.name), QLatin1String(c.type))))
+            logFormatted(LogLevel::Warn, "Levels store: add {} failed — {}", c.name, lsStd(q.lastError().text()));
+    }
+    return true;
+}
+
+int64_t LevelsStore::memoryNextId() { return m_nextId++; }
+
+QList<LevelObject> LevelsStore::forSymbol(const QString& symbol) const {
+    QList<LevelObject> out;
+    if (!m_backed) {
+        for (const LevelObject& o : m_levels)
+            if (o.symbol == symbol)
+                out.append(o);
+        return out;
+    }
+    QSqlDatabase db = connection();
+    if (!db.isValid()) {
+        logFormatted(LogLevel::Warn, "Levels store: forSymbol — DB-backed store lost its handle mid-session; returning "
+                                     "empty (no mem fallback so ids never collide with disk)");
+        return out;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM levels WHERE symbol = ? ORDER BY created_ms ASC, id ASC")
+                  .arg(QLatin1String(kLsSelectColumns)));
+    q.addBindValue(lsText(symbol));
+    if (!q.exec()) {
+        logFormatted(LogLevel::Warn, "Levels store: forSymbol query failed — {}", lsStd(q.lastError().text()));
+        return out;
+    }
+    while (q.next())
+        out.append(lsFromQuery(q));
+    return out;
+}
+
+LevelObject LevelsStore::byId(int64_t id) const {
+    if (id <= 0)
+        return LevelObject{};
+    if (!m_backed) {
+        for (const LevelObject& o : m_levels)
+            if (o.id == id)
+                return o;
+        return LevelObject{};
+    }
+    QSqlDatabase db = connection();
+    if (!db.isValid())
+        return LevelObject{};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM levels WHERE id = ?").arg(QLatin1String(kLsSelectColumns)));
+    q.addBindValue(qlonglong(id));
+    if (q.exec() && q.next())
+        return lsFromQuery(q);
+    return LevelObject{};
+}
+
+int64_t LevelsStore::upsert(LevelObject level) {
+    // A price that is not a number could neither be drawn nor stored in a NOT NULL column.
+    if (!lsFinite(level)) {
+        logFormatted(LogLevel::Warn, "Levels store: refused level {} of {} — a price is not finite", level.id,
+                     lsStd(level.symbol));
+        return -1;
+    }
+    const int64_t now = lsNowMs();
+    int64_t id = -1;
+    if (!m_backed) {
+        if (level.id <= 0) {
+            level.id = memoryNextId();
+            level.createdMs = level.updatedMs = now;
+            m_levels.append(level);
+            id = level.id;
+        } else {
+            for (LevelObject& o : m_levels)
+                if (o.id == level.id) {
+                    const int64_t created = o.createdMs;
+                    o = level;
+                    o.createdMs = created;
+                    o.updatedMs = now;
+                    id = o.id;
+                    break;
+                }
+            if (id < 0) {
+                if (level.createdMs < 1)
+                    level.createdMs = now;
+                level.updatedMs = now;
+                m_levels.append(level);
+                m_nextId = std::max(m_nextId, level.id + 1);
+                id = level.id;
+            }
+        }
+    } else {
+        QSqlDatabase db = connection();
+        if (!db.isValid()) {
+            logFormatted(LogLevel::Warn, "Levels store: upsert — DB-backed store lost its handle mid-session; failing "
+                                         "(no mem fallback so ids never collide with disk)");
+            return -1;
+        }
+        const auto bindFields = [&level](QSqlQuery& q) {
+            q.addBindValue(lsText(level.symbol));
+            q.addBindValue(int(level.kind));
+            q.addBindValue(level.price1);
+            q.addBindValue(level.price2);
+            q.addBindValue(level.price3);
+            q.addBindValue(qlonglong(level.t1Ms));
+            q.addBindValue(qlonglong(level.t2Ms));
+            q.addBindValue(qlonglong(level.t3Ms));
+            q.addBindValue(level.colorIndex);
+            q.addBindValue(level.alertArmed ? 1 : 0);
+            q.addBindValue(level.muted ? 1 : 0);
+            q.addBindValue(lsText(level.note));
+            q.addBindValue(lsText(level.paramsJson));
+            q.addBindValue(level.lineWidth);
+            q.addBindValue(level.lineStyle);
+        };
+        if (level.id > 0) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE levels SET symbol = ?, kind = ?, price1 = ?, price2 = ?, price3 = ?, "
+                                     "t1_ms = ?, t2_ms = ?, t3_ms = ?, color_index = ?, alert_armed = ?, muted = ?, "
+                                     "note = ?, params_json = ?, line_width = ?, line_style = ?, updated_ms = ? WHERE "
+                                     "id = ?"));
+            bindFields(q);
+            q.addBindValue(qlonglong(now));
+            q.addBindValue(qlonglong(level.id));
+            if (!q.exec()) {
+                logFormatted(LogLevel::Warn, "Levels store: update failed — {}", lsStd(q.lastError().text()));
+                return -1;
+            }
+            if (q.numRowsAffected() > 0)
+                id = level.id;
+        }
+        if (id < 0) {
+            QSqlQuery q(db);
+            const bool explicitId = level.id > 0;
+            q.prepare(
+                QStringLiteral("INSERT INTO levels (%1symbol, kind, price1, price2, price3, t1_ms, t2_ms, t3_ms, "
+                               "color_index, alert_armed, muted, note, params_json, line_width, line_style, "
+                               "created_ms, updated_ms) VALUES (%2?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?)")
+                    .arg(explicitId ? QStringLiteral("id, ") : QString(),
+                         explicitId ? QStringLiteral("?, ") : QString()));
+            if (explicitId)
+                q.addBindValue(qlonglong(level.id));
+            bindFields(q);
+            q.addBindValue(qlonglong(explicitId && level.createdMs >= 1 ? level.createdMs : now));
+            q.addBindValue(qlonglong(now));
+            if (!q.exec()) {
+                logFormatted(LogLevel::Warn, "Levels store: insert failed — {}", lsStd(q.lastError().text()));
+                return -1;
+            }
+            id = explicitId ? level.id : q.lastInsertId().toLongLong();
+        }
+    }
+    if (!suppressLevelsChanged)
+        emit levelsChanged(level.symbol);
+    return id;
+}
+
+bool LevelsStore::remove(int64_t id) {
+    QString symbol;
+    if (!m_backed) {
+        bool found = false;
+        for (qsizetype i = 0; i < m_levels.size(); ++i)
+            if (m_levels[i].id == id) {
+                symbol = m_levels[i].symbol;
+                m_levels.removeAt(i);
+                found = true;
+                break;
+            }
+        if (!found)
+            return false;
+        m_touches.remove(id);
+        m_backfilledFrom.remove(id);
+        m_classifiedUntil.remove(id);
+    } else {
+        QSqlDatabase db = connection();
+        if (!db.isValid()) {
+            logFormatted(LogLevel::Warn, "Levels store: remove — DB-backed store lost its handle mid-session; failing");
+            return false;
+        }
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT symbol FROM levels WHERE id = ?"));
+            q.addBindValue(qlonglong(id));
+            if (q.exec() && q.next())
+                symbol = q.value(0).toString();
+        }
+        const bool tx = db.transaction();
+        const auto fail = [&db, tx] {
+            if (tx)
+                db.rollback();
+            return false;
+        };
+        QSqlQuery del(db);
+        del.prepare(QStringLiteral("DELETE FROM levels WHERE id = ?"));
+        del.addBindValue(qlonglong(id));
+        if (!del.exec()) {
+            logFormatted(LogLevel::Warn, "Levels store: delete failed — {}", lsStd(del.lastError().text()));
+            return fail();
+        }
+        if (del.numRowsAffected() <= 0)
+            return fail();
+        QSqlQuery touches(db);
+        touches.prepare(QStringLiteral("DELETE FROM level_touches WHERE level_id = ?"));
+        touches.addBindValue(qlonglong(id));
+        if (!touches.exec()) {
+            logFormatted(LogLevel::Warn, "Levels store: cascade-delete touches failed — {}",
+                         lsStd(touches.lastError().text()));
+            return fail();
+        }
+        if (tx && !db.commit()) {
+            logFormatted(LogLevel::Warn, "Levels store: remove commit failed — {}", lsStd(db.lastError().text()));
+            db.rollback();
+            return false;
+        }
+    }
+    if (!suppressLevelsChanged)
+        emit levelsChanged(symbol);
+    return true;
+}
+
+int LevelsStore::removeBatch(const QList<int64_t>& ids, QSet<int64_t>* removed) {
+    if (ids.isEmpty())
+        return 0;
+    const bool wasSuppressed = suppressLevelsChanged;
+    suppressLevelsChanged = true;
+    QString symbol;
+    bool captured = false;
+    int count = 0;
+    for (int64_t id : ids) {
+        if (!captured) {
+            const LevelObject o = byId(id);
+            if (o.id > 0) {
+                symbol = o.symbol;
+                captured = true;
+            }
+        }
+        if (remove(id)) {
+            ++count;
+            if (removed)
+                removed->insert(id);
+        }
+    }
+    suppressLevelsChanged = wasSuppressed;
+    if (count > 0 && captured && !suppressLevelsChanged)
+        emit levelsChanged(symbol);
+    return count;
+}
+
+namespace {
+
+bool lsSetFlag(LevelsStore& store, QList<LevelObject>& memory, bool backed, QSqlDatabase db, int64_t id,
+               const char* column, bool value, const char* lostLine, QString* symbol) {
+    const int64_t now = lsNowMs();
+    if (!backed) {
+        for (LevelObject& o : memory)
+            if (o.id == id) {
+                if (qstrcmp(column, "muted") == 0)
+                    o.muted = value;
+                else
+                    o.alertArmed = value;
+                o.updatedMs = now;
+                *symbol = o.symbol;
+                return true;
+            }
+        return false;
+    }
+    Q_UNUSED(store);
+    if (!db.isValid()) {
+        logFormatted(LogLevel::Warn, "{}", lostLine);
+        return false;
+    }
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT symbol FROM levels WHERE id = ?"));
+    read.addBindValue(qlonglong(id));
+    if (read.exec() && read.next())
+        *symbol = read.value(0).toString();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE levels SET %1 = ?, updated_ms = ? WHERE id = ?").arg(QLatin1String(column)));
+    q.addBindValue(value ? 1 : 0);
+    q.addBindValue(qlonglong(now));
+    q.addBindValue(qlonglong(id));
+    return q.exec() && q.numRowsAffected() > 0;
+}
+
+} // namespace
+
+bool LevelsStore::setMuted(int64_t id, bool muted) {
+    QString symbol;
+    if (!lsSetFlag(*this, m_levels, m_backed, m_backed ? connection() : QSqlDatabase(), id, "muted", muted,
+                   "Levels store: setMuted — DB-backed store lost its handle mid-session; failing", &symbol))
+        return false;
+    emit levelsChanged(symbol);
+    return true;
+}
+
+bool LevelsStore::setArmed(int64_t id, bool armed) {
+    QString symbol;
+    if (!lsSetFlag(*this, m_levels, m_backed, m_backed ? connection() : QSqlDatabase(), id, "alert_armed", armed,
+                   "Levels store: setArmed — DB-backed store lost its handle mid-session; failing", &symbol))
+        return false;
+    emit levelsChanged(symbol);
+    return true;
+}
+
+void LevelsStore::clearForTest() {
+    m_levels.clear();
+    m_touches.clear();
+    m_backfilledFrom.clear();
+    m_classifiedUntil.clear();
+    m_nextId = 1;
+    suppressLevelsChanged = false;
+    if (!m_backed)
+        return;
+    QSqlDatabase db = connection();
+    if (!db.isValid())
+        return;
+    QSqlQuery(db).exec(QStringLiteral("DELETE FROM level_touches"));
+    QSqlQuery(db).exec(QStringLiteral("DELETE FROM levels"));
+}
+
+} // namespace quorvane

@@ -1,0 +1,106 @@
+// The price-rule form; see AddAlertDialog.h.
+#include "levels/alerts/AddAlertDialog.h"
+
+#include "core/Translation.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace alertdialogs {
+
+QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip) {
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(0, 86400);
+    spin->setSuffix(QStringLiteral(" s"));
+    spin->setSpecialValueText(tr_("off \u2014 fire once"));
+    spin->setToolTip(tooltip);
+    return spin;
+}
+
+QString newRuleId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+} // namespace alertdialogs
+
+AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const QString& symbol, double price)
+    : QDialog(parent) {
+    setWindowTitle(editing ? tr_("Edit Alert") : tr_("New Alert"));
+    setMinimumWidth(360);
+    auto* form = new QFormLayout;
+    m_symbol = new QLineEdit(this);
+    m_symbol->setMaxLength(16);
+    m_symbol->setPlaceholderText(tr_("ES, NQ, AAPL, ..."));
+    m_symbol->setText(editing ? editing->symbol : symbol);
+    form->addRow(QStringLiteral("Symbol:"), m_symbol);
+    m_op = new QComboBox(this);
+    for (int op = AlertEntry::Above; op <= AlertEntry::CrossesDown; ++op)
+        m_op->addItem(AlertEntry::opLabel(op), op);
+    if (editing && editing->op >= 0 && editing->op < m_op->count())
+        m_op->setCurrentIndex(editing->op);
+    form->addRow(QStringLiteral("Condition:"), m_op);
+    m_threshold = new QDoubleSpinBox(this);
+    m_threshold->setRange(0, 1000000000);
+    m_threshold->setDecimals(4);
+    m_threshold->setSingleStep(0.25);
+    m_threshold->setValue(editing ? editing->threshold : price);
+    form->addRow(QStringLiteral("Threshold:"), m_threshold);
+    auto* basis = new QLabel(QStringLiteral("last price \u2014 checked on every trade"), this);
+    basis->setToolTip(
+        tr_("Evaluated on every live print, and once a second against the last known price when no "
+            "print has arrived. Indicator alerts (which DO read bars) are built with \"+ Conditional\u2026\" "
+            "and choose a timeframe there."));
+    form->addRow(QStringLiteral("Basis:"), basis);
+    m_rearm = alertdialogs::makeRearmSpin(this, QStringLiteral("0 = one-shot: stays FIRED until you reset it.\nN = "
+                                                               "re-arm automatically N seconds after firing."));
+    m_rearm->setValue(editing ? editing->cooldownSecs : 0);
+    form->addRow(QStringLiteral("Re-arm after:"), m_rearm);
+    m_note = new QLineEdit(this);
+    m_note->setMaxLength(120);
+    m_note->setPlaceholderText(tr_("Optional \u2014 context for your future self"));
+    m_note->setText(editing ? editing->note : QString());
+    form->addRow(QStringLiteral("Note:"), m_note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(editing ? QStringLiteral("Save") : QStringLiteral("Create"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (editing) {
+        m_id = editing->id;
+        m_armed = editing->armed;
+        m_fired = editing->fired;
+        m_created = editing->created;
+        m_nextEligibleMs = editing->nextEligibleMs;
+        m_timeframe = editing->timeframe.isEmpty() ? QStringLiteral("1D") : editing->timeframe;
+    }
+    m_threshold->setFocus();
+    m_threshold->selectAll();
+}
+
+AlertEntry AddAlertDialog::resultEntry() const {
+    AlertEntry e;
+    e.id = m_id.isEmpty() ? alertdialogs::newRuleId() : m_id;
+    e.symbol = m_symbol->text().trimmed().toUpper();
+    e.op = static_cast<AlertEntry::Op>(m_op->currentData().toInt());
+    e.threshold = m_threshold->value();
+    e.armed = m_armed;
+    e.fired = m_fired;
+    e.created = m_created.isValid() ? m_created : QDateTime::currentDateTimeUtc();
+    e.note = m_note->text().trimmed();
+    e.cooldownSecs = m_rearm->value();
+    e.nextEligibleMs = m_nextEligibleMs;
+    e.timeframe = m_timeframe;
+    return e;
+}
+
+} // namespace quorvane

@@ -1,0 +1,49 @@
+// The price-rule form: one operator and one threshold on the last trade price. It only builds
+// the rule; storing it, and refusing a threshold of 0, is the caller's job.
+#pragma once
+
+#include "levels/alerts/AlertEntry.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace quorvane {
+
+class AddAlertDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AddAlertDialog(QWidget* parent = nullptr, const AlertEntry* editing = nullptr,
+                            const QString& symbol = QStringLiteral("ES"), double price = 0);
+    AlertEntry resultEntry() const;
+
+    QLineEdit* symbolEdit() const { return m_symbol; }
+    QComboBox* opCombo() const { return m_op; }
+    QDoubleSpinBox* thresholdSpin() const { return m_threshold; }
+    QSpinBox* rearmSpin() const { return m_rearm; }
+    QLineEdit* noteEdit() const { return m_note; }
+
+private:
+    QLineEdit* m_symbol = nullptr;
+    QComboBox* m_op = nullptr;
+    QDoubleSpinBox* m_threshold = nullptr;
+    QSpinBox* m_rearm = nullptr;
+    QLineEdit* m_note = nullptr;
+    QString m_id;
+    bool m_armed = true;
+    bool m_fired = false;
+    QDateTime m_created;
+    int64_t m_nextEligibleMs = 0;
+    QString m_timeframe = QStringLiteral("1D");
+};
+
+namespace alertdialogs {
+// "Re-arm after": 0 to 86 400 s, " s", "off — fire once" at 0.
+QSpinBox* makeRearmSpin(QWidget* parent, const QString& tooltip);
+QString newRuleId();
+} // namespace alertdialogs
+
+} // namespace quorvane

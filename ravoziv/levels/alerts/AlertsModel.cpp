@@ -1,0 +1,766 @@
+// The alerts model: rows, cells, run state and the stored forms; see AlertsModel.h.
+#include "levels/alerts/AlertsModel.h"
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/AlertsV2Workspace.h"
+#include "market/PriceText.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QUuid>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+const char* const kAmEntriesKey = "alerts/entries";
+const char* const kAmFireLogKey = "alerts/fireLog";
+
+QString amNewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QString amOpWire(int op) {
+    switch (op) {
+    case AlertEntry::Below:
+        return QStringLiteral("below");
+    case AlertEntry::CrossesUp:
+        return QStringLiteral("crosses_up");
+    case AlertEntry::CrossesDown:
+        return QStringLiteral("crosses_down");
+    default:
+        return QStringLiteral("above");
+    }
+}
+
+AlertEntry::Op amOpFromWire(const QString& s) {
+    if (s == QLatin1String("below"))
+        return AlertEntry::Below;
+    if (s == QLatin1String("crosses_up"))
+        return AlertEntry::CrossesUp;
+    if (s == QLatin1String("crosses_down"))
+        return AlertEntry::CrossesDown;
+    return AlertEntry::Above;
+}
+
+QString amBookWire(int metric) {
+    static const char* const wires[] = {
+        "", "gamma_regime", "call_wall_move", "put_wall_move", "zero_gamma_move", "zero_dte_share"};
+    return metric >= 1 && metric <= 5 ? QString::fromLatin1(wires[metric]) : QString();
+}
+
+QString amTime(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss")); }
+
+QVector<AlertEntry::Condition> amConditionsFromJson(const QJsonArray& arr) {
+    QVector<AlertEntry::Condition> out;
+    for (const QJsonValue& v : arr) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        AlertEntry::Condition c;
+        const QString field = o.value(QStringLiteral("field")).toString();
+        if (field == QLatin1String("study") || o.contains(QStringLiteral("studyTypeId")))
+            c.field = AlertEntry::Study;
+        else
+            c.field = AlertEntry::fieldFromString(field);
+        if (c.field == AlertEntry::Study) {
+            c.studyTypeId = o.value(QStringLiteral("studyTypeId")).toString();
+            c.studyOutput = o.value(QStringLiteral("studyOutput")).toInt(0);
+            c.studyLabel = o.value(QStringLiteral("studyLabel")).toString();
+        }
+        c.op = amOpFromWire(o.value(QStringLiteral("op")).toString());
+        c.value = o.value(QStringLiteral("value")).toDouble(0.0);
+        c.comb = o.value(QStringLiteral("comb")).toString() == QLatin1String("OR") ? AlertEntry::Or : AlertEntry::And;
+        out.append(c);
+    }
+    return out;
+}
+
+QJsonArray amConditionsToJson(const QVector<AlertEntry::Condition>& conditions) {
+    QJsonArray arr;
+    for (const AlertEntry::Condition& c : conditions) {
+        QJsonObject o;
+        if (c.field == AlertEntry::Study) {
+            o.insert(QStringLiteral("field"), QStringLiteral("study"));
+            o.insert(QStringLiteral("studyTypeId"), c.studyTypeId);
+            o.insert(QStringLiteral("studyOutput"), c.studyOutput);
+            o.insert(QStringLiteral("studyLabel"), c.studyLabel);
+        } else {
+            o.insert(QStringLiteral("field"),
+                     c.field >= 1 && c.field <= 3 ? AlertEntry::fieldLabel(c.field) : QStringLiteral("Price"));
+        }
+        o.insert(QStringLiteral("op"), amOpWire(c.op));
+        o.insert(QStringLiteral("value"), c.value);
+        o.insert(QStringLiteral("comb"), c.comb == AlertEntry::Or ? QStringLiteral("OR") : QStringLiteral("AND"));
+        arr.append(o);
+    }
+    return arr;
+}
+
+} // namespace
+
+namespace alerts_json {
+
+int64_t exactMs(const QJsonValue& v) {
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    // Past 2^53 a double no longer names one instant; not finite names none.
+    if (!std::isfinite(d) || std::fabs(d) > 9007199254740992.0)
+        return 0;
+    return int64_t(d);
+}
+
+QString timeframeFromWire(const QString& text) {
+    const QString t = text.trimmed();
+    return AlertEntry::supportedTimeframes().contains(t) ? t : QStringLiteral("1D");
+}
+
+QJsonObject ruleToJson(const AlertEntry& e) {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), e.id);
+    o.insert(QStringLiteral("symbol"), e.symbol);
+    o.insert(QStringLiteral("op"), amOpWire(e.op));
+    o.insert(QStringLiteral("threshold"), e.threshold);
+    o.insert(QStringLiteral("armed"), e.armed);
+    o.insert(QStringLiteral("fired"), e.fired);
+    if (e.firedAtMs > 0)
+        o.insert(QStringLiteral("firedAtMs"), double(e.firedAtMs));
+    if (e.firedPrice > 0)
+        o.insert(QStringLiteral("firedPrice"), e.firedPrice);
+    if (e.bookMetric != AlertEntry::None)
+        o.insert(QStringLiteral("book_metric"), amBookWire(e.bookMetric));
+    if (!e.firedDetail.isEmpty())
+        o.insert(QStringLiteral("firedDetail"), e.firedDetail);
+    o.insert(QStringLiteral("created_ms"), qint64(e.created.isValid() ? e.created.toMSecsSinceEpoch() : 0));
+    o.insert(QStringLiteral("note"), e.note);
+    o.insert(QStringLiteral("timeframe"), e.timeframe.isEmpty() ? QStringLiteral("1D") : e.timeframe);
+    if (e.cooldownSecs > 0)
+        o.insert(QStringLiteral("cooldown_secs"), e.cooldownSecs);
+    if (e.nextEligibleMs > 0)
+        o.insert(QStringLiteral("next_eligible_ms"), qint64(e.nextEligibleMs));
+    if (!e.conditions.isEmpty())
+        o.insert(QStringLiteral("conditions"), amConditionsToJson(e.conditions));
+    return o;
+}
+
+AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId) {
+    AlertEntry e;
+    e.id = o.value(QStringLiteral("id")).toString();
+    if (hadId)
+        *hadId = !e.id.isEmpty();
+    if (e.id.isEmpty())
+        e.id = amNewId();
+    e.symbol = o.value(QStringLiteral("symbol")).toString();
+    e.op = amOpFromWire(o.value(QStringLiteral("op")).toString());
+    e.threshold = o.value(QStringLiteral("threshold")).toDouble(0.0);
+    e.armed = o.value(QStringLiteral("armed")).toBool(true);
+    e.fired = o.value(QStringLiteral("fired")).toBool(false);
+    e.firedAtMs = exactMs(o.value(QStringLiteral("firedAtMs")));
+    e.firedPrice = o.value(QStringLiteral("firedPrice")).toDouble(0.0);
+    if (!std::isfinite(e.firedPrice))
+        e.firedPrice = 0;
+    e.bookMetric = AlertEntry::bookMetricFromWire(o.value(QStringLiteral("book_metric")).toString());
+    e.firedDetail = o.value(QStringLiteral("firedDetail")).toString();
+    const int64_t created = exactMs(o.value(QStringLiteral("created_ms")));
+    e.created = created < 1 ? QDateTime::currentDateTimeUtc() : QDateTime::fromMSecsSinceEpoch(created, Qt::UTC);
+    e.note = o.value(QStringLiteral("note")).toString();
+    e.timeframe = timeframeFromWire(o.value(QStringLiteral("timeframe")).toString());
+    e.cooldownSecs = o.value(QStringLiteral("cooldown_secs")).toInt(0);
+    e.nextEligibleMs = exactMs(o.value(QStringLiteral("next_eligible_ms")));
+    if (o.contains(QStringLiteral("conditions")))
+        e.conditions = amConditionsFromJson(o.value(QStringLiteral("conditions")).toArray());
+    return e;
+}
+
+QList<AlertFireRecord> fireLogFromBytes(const QByteArray& bytes) {
+    QList<AlertFireRecord> out;
+    if (bytes.isEmpty())
+        return out;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isArray())
+        return out;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        AlertFireRecord r;
+        r.symbol = o.value(QStringLiteral("symbol")).toString();
+        r.what = o.value(QStringLiteral("what")).toString();
+        r.price = o.value(QStringLiteral("price")).toDouble(0.0);
+        if (!std::isfinite(r.price))
+            r.price = 0;
+        r.detail = o.value(QStringLiteral("detail")).toString();
+        r.whenMs = exactMs(o.value(QStringLiteral("whenMs")));
+        if (r.whenMs >= 1)
+            out.append(r);
+    }
+    while (out.size() > AlertsModel::kFireLogCap)
+        out.removeFirst();
+    return out;
+}
+
+} // namespace alerts_json
+
+AlertsModel::AlertsModel(QObject* parent) : QAbstractTableModel(parent) {
+    qRegisterMetaType<AlertEntry>();
+    loadFireLog();
+}
+
+int64_t AlertsModel::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+int AlertsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
+
+int AlertsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(ColumnCount); }
+
+QString AlertsModel::statusText(const AlertEntry& e) const {
+    const auto fireText = [&e](const char* word) {
+        if (e.firedAtMs < 1)
+            return QString::fromLatin1(word);
+        if (e.firedPrice > 0)
+            return QStringLiteral("%1 %2 @ %3")
+                .arg(QLatin1String(word), amTime(e.firedAtMs), priceStrForSymbol(e.firedPrice, e.symbol));
+        return QStringLiteral("%1 %2").arg(QLatin1String(word), amTime(e.firedAtMs));
+    };
+    if (e.fired)
+        return fireText("FIRED");
+    if (e.cooldownSecs >= 1 && e.firedAtMs >= 1)
+        return fireText("last");
+    if (!e.armed)
+        return QStringLiteral("disabled");
+    const int64_t now = nowMs();
+    if (now >= e.nextEligibleMs) {
+        if (AlertEntry::isBookAlert(e)) {
+            const int holds = m_bookHolds.value(e.id);
+            if (holds > 0)
+                return QStringLiteral("confirming %1/%2").arg(holds).arg(2);
+        }
+        return QStringLiteral("armed");
+    }
+    const int64_t left = e.nextEligibleMs - now;
+    const int64_t secs = (left + 999) / 1000;
+    if (e.cooldownSecs < 1)
+        return QStringLiteral("snoozed %1m").arg((secs + 59) / 60);
+    return QStringLiteral("re-arms in %1s").arg(secs);
+}
+
+QString AlertsModel::basisText(const AlertEntry& e) const {
+    const QString b = AlertEntry::basisLabel(e);
+    if (!e.armed || e.fired)
+        return b;
+    if (AlertEntry::isBookAlert(e)) {
+        const int state = m_bookFeeds.value(e.symbol).state;
+        if (state == 0)
+            return QStringLiteral("%1 \u00b7 no data").arg(b);
+        if (state == 2)
+            return QStringLiteral("%1 \u00b7 stale").arg(b);
+        return b;
+    }
+    if (AlertEntry::usesBarSeries(e)) {
+        const int c = m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe));
+        if (c < 0)
+            return QStringLiteral("%1 \u00b7 unavailable").arg(b);
+        if (c == 0)
+            return QStringLiteral("%1 \u00b7 no bars").arg(b);
+    }
+    return b;
+}
+
+QVariant AlertsModel::basisForeground(const AlertEntry& e) const {
+    if (e.armed && !e.fired) {
+        if (AlertEntry::usesBarSeries(e) && !AlertEntry::isBookAlert(e) &&
+            m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe)) < 1)
+            return kLedReconnecting;
+        if (AlertEntry::isBookAlert(e) && m_bookFeeds.value(e.symbol).state != 1)
+            return kLedReconnecting;
+    }
+    return kTextMuted;
+}
+
+QString AlertsModel::basisTooltip(const AlertEntry& e) const {
+    if (AlertEntry::isBookAlert(e)) {
+        const BookFeed f = m_bookFeeds.value(e.symbol);
+        const int64_t age = nowMs() - f.asOfMs;
+        const bool hasAge = f.asOfMs >= 1 && age >= 0;
+        switch (f.state) {
+        case 0:
+            return QStringLiteral("No dealer-book payload has arrived for %1, so this alert is NOT being evaluated. "
+                                  "Nothing is inferred from an absent book.")
+                .arg(e.symbol);
+        case 1:
+            if (!hasAge)
+                return QStringLiteral("Evaluated against the %1 dealer book.").arg(e.symbol);
+            return QStringLiteral("Evaluated against the %1 dealer book, %2s old. A change must hold across %3 "
+                                  "consecutive updates before it fires.")
+                .arg(e.symbol)
+                .arg(age / 1000)
+                .arg(2);
+        case 2:
+            if (!hasAge)
+                return QStringLiteral("The %1 gamma payload carries no usable as-of stamp, so this alert is HOLDING "
+                                      "rather than firing off a book of unknown age.")
+                    .arg(e.symbol);
+            return QStringLiteral("The %1 gamma payload is %2 minutes old \u2014 past the %3-minute window \u2014 so "
+                                  "this alert is HOLDING rather than firing off walls that are no longer being "
+                                  "published.")
+                .arg(e.symbol)
+                .arg(age / 60000)
+                .arg(5);
+        default:
+            return QString();
+        }
+    }
+    if (!AlertEntry::usesBarSeries(e))
+        return QStringLiteral("Compared against the last trade price \u2014 on every live print, and once a second "
+                              "from the last known price when no print has arrived. No bar timeframe applies to a "
+                              "price threshold.");
+    if (!e.armed || e.fired)
+        return QStringLiteral("Indicator conditions would be computed on %1 bars. Nothing is fetched for it while the "
+                              "alert is not armed.")
+            .arg(e.timeframe);
+    const int c = m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe));
+    if (c > 0)
+        return QStringLiteral("Indicator conditions are computed on %1 bars for %2 (%3 loaded).")
+            .arg(e.timeframe, e.symbol)
+            .arg(c);
+    if (c == 0)
+        return QStringLiteral("No %1 bars loaded for %2 yet \u2014 this alert is NOT being evaluated, and it will "
+                              "never fall back to a different timeframe.")
+            .arg(e.timeframe, e.symbol);
+    return QStringLiteral("No intraday series exists for %1 \u2014 its bare ticker resolves to a different instrument "
+                          "on the per-symbol chart route. This alert is NOT being evaluated. Switch it to %2 to run "
+                          "it.")
+        .arg(e.symbol, QStringLiteral("1D"));
+}
+
+QVariant AlertsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_entries.size())
+        return QVariant();
+    const AlertEntry& e = m_entries[index.row()];
+    const int col = index.column();
+    const bool book = AlertEntry::isBookAlert(e);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        switch (col) {
+        case ColSymbol:
+            return e.symbol;
+        case ColOp:
+            return book ? AlertEntry::bookOpLabel(e) : AlertEntry::opLabel(e.op);
+        case ColThreshold:
+            return book ? AlertEntry::bookThresholdText(e) : priceStrForSymbol(e.threshold, e.symbol);
+        case ColBasis:
+            return basisText(e);
+        case ColStatus:
+            return statusText(e);
+        case ColCreated:
+            return e.created.isValid() ? displayDateTime(e.created).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                       : QString();
+        case ColNote:
+            return e.note;
+        default:
+            return QVariant();
+        }
+    }
+    if (role == Qt::CheckStateRole && col == ColOn)
+        return e.armed ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::FontRole && col == ColSymbol) {
+        QFont f;
+        f.setWeight(QFont::Bold);
+        return f;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (col == ColOp || col == ColBasis || col == ColStatus)
+            return int(Qt::AlignCenter);
+        if (col == ColThreshold)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    if (role == Qt::ForegroundRole) {
+        if (col == ColBasis)
+            return basisForeground(e);
+        if (col == ColStatus) {
+            if (e.fired)
+                return kAccentLift;
+            if (e.armed && e.nextEligibleMs > nowMs())
+                return kLedReconnecting;
+            if (e.armed)
+                return kLedLive;
+            return kTextDimmed;
+        }
+        return QVariant();
+    }
+    if (role == Qt::ToolTipRole) {
+        if (book && col <= ColThreshold)
+            return AlertEntry::bookRuleDescription(e);
+        if (col == ColBasis)
+            return basisTooltip(e);
+        if (col == ColStatus && book && !e.firedDetail.isEmpty())
+            return e.firedDetail;
+    }
+    return QVariant();
+}
+
+bool AlertsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != ColOn)
+        return false;
+    setArmed(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant AlertsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    static const char* const headers[] = {"Symbol", "Op", "Threshold", "Basis", "On", "Status", "Created", "Note"};
+    if (section < 0 || section >= ColumnCount)
+        return QVariant();
+    return tr_(headers[section]);
+}
+
+Qt::ItemFlags AlertsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == ColOn)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void AlertsModel::repaintRow(int row, int firstColumn, int lastColumn, const QList<int>& roles) {
+    emit dataChanged(index(row, firstColumn), index(row, lastColumn), roles);
+}
+
+void AlertsModel::commitNow() {
+    if (m_commitHook) {
+        m_commitHook();
+        return;
+    }
+    QSettings settings;
+    settings.setValue(QLatin1String(kAmEntriesKey), toJsonBytes());
+    settings.setValue(QLatin1String(kAmFireLogKey), fireLogBytes());
+    settings.sync();
+}
+
+void AlertsModel::addAlert(AlertEntry entry) {
+    if (entry.id.isEmpty())
+        entry.id = amNewId();
+    if (!entry.created.isValid())
+        entry.created = QDateTime::currentDateTimeUtc();
+    beginInsertRows(QModelIndex(), 0, 0);
+    m_entries.prepend(entry);
+    endInsertRows();
+    commitNow();
+}
+
+bool AlertsModel::updateById(const AlertEntry& edited) {
+    for (int row = 0; row < m_entries.size(); ++row) {
+        AlertEntry& e = m_entries[row];
+        if (e.id != edited.id)
+            continue;
+        const QDateTime created = e.created;
+        e = edited;
+        if (!e.created.isValid())
+            e.created = created;
+        if (e.cooldownSecs > 0) {
+            e.fired = false;
+            e.nextEligibleMs = 0;
+        }
+        repaintRow(row);
+        commitNow();
+        return true;
+    }
+    return false;
+}
+
+void AlertsModel::removeAlert(int row) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_entries.removeAt(row);
+    endRemoveRows();
+    commitNow();
+}
+
+void AlertsModel::clearFired() {
+    bool any = false;
+    for (int row = int(m_entries.size()) - 1; row >= 0; --row) {
+        if (!m_entries[row].fired)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_entries.removeAt(row);
+        endRemoveRows();
+        any = true;
+    }
+    if (any)
+        commitNow();
+}
+
+void AlertsModel::clearAll() {
+    if (m_entries.isEmpty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+    commitNow();
+}
+
+void AlertsModel::setArmed(int row, bool armed) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    m_entries[row].armed = armed;
+    repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole, Qt::CheckStateRole});
+    commitNow();
+}
+
+void AlertsModel::setThreshold(int row, double value) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    AlertEntry& e = m_entries[row];
+    if (!(value > 0) || value == e.threshold)
+        return;
+    e.threshold = value;
+    e.fired = false;
+    repaintRow(row, 0, ColumnCount - 1, {Qt::DisplayRole});
+    commitNow();
+}
+
+void AlertsModel::appendFire(const AlertFireRecord& record) {
+    m_fireLog.append(record);
+    while (m_fireLog.size() > kFireLogCap)
+        m_fireLog.removeFirst();
+}
+
+void AlertsModel::setFired(int row, double price, const QString& detail) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    AlertEntry& e = m_entries[row];
+    const int64_t now = nowMs();
+    e.firedAtMs = now;
+    if (price > 0)
+        e.firedPrice = price;
+    if (!detail.isEmpty())
+        e.firedDetail = detail;
+    AlertFireRecord record;
+    record.symbol = e.symbol;
+    record.what = AlertEntry::ruleSummary(e);
+    record.price = price > 0 ? price : e.firedPrice;
+    record.detail = e.firedDetail;
+    record.whenMs = e.firedAtMs;
+    // The log goes out with the rule's new state in the one commit below: written alone first,
+    // a kill between the two writes would leave a logged fire on a rule still armed, and the
+    // one-shot would fire again after the restart.
+    appendFire(record);
+    bool repaint = true;
+    if (e.cooldownSecs < 1) {
+        if (e.fired)
+            repaint = false;
+        else
+            e.fired = true;
+    } else {
+        e.nextEligibleMs = now + int64_t(e.cooldownSecs) * 1000;
+    }
+    // The fire and the rule's new state reach the file together, before anyone hears of it.
+    commitNow();
+    if (repaint)
+        repaintRow(row);
+}
+
+void AlertsModel::setUnfired(int row) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    AlertEntry& e = m_entries[row];
+    if (!e.fired && e.nextEligibleMs == 0)
+        return;
+    e.fired = false;
+    e.nextEligibleMs = 0;
+    repaintRow(row);
+    commitNow();
+}
+
+void AlertsModel::snooze(int row, int seconds) {
+    if (row < 0 || row >= m_entries.size() || seconds < 1)
+        return;
+    AlertEntry& e = m_entries[row];
+    e.fired = false;
+    e.nextEligibleMs = nowMs() + int64_t(seconds) * 1000;
+    repaintRow(row);
+    commitNow();
+}
+
+void AlertsModel::refreshTransientStatus() {
+    const int64_t now = nowMs();
+    bool cleared = false;
+    for (int row = 0; row < m_entries.size(); ++row) {
+        AlertEntry& e = m_entries[row];
+        if (e.nextEligibleMs == 0)
+            continue;
+        if (now >= e.nextEligibleMs) {
+            e.nextEligibleMs = 0;
+            cleared = true;
+        }
+        repaintRow(row, ColStatus, ColStatus, {Qt::DisplayRole, Qt::ForegroundRole});
+    }
+    if (cleared)
+        commitNow();
+}
+
+QString AlertsModel::barBasisKey(const QString& symbol, const QString& timeframe) {
+    return symbol + QLatin1Char('|') + (timeframe.isEmpty() ? QStringLiteral("1D") : timeframe);
+}
+
+void AlertsModel::setBarBasisCounts(const QHash<QString, int32_t>& counts) {
+    if (counts == m_barBasisCounts)
+        return;
+    m_barBasisCounts = counts;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColBasis),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+void AlertsModel::setBookState(const QHash<QString, BookFeed>& feeds, const QHash<QString, int32_t>& holds) {
+    if (feeds == m_bookFeeds && holds == m_bookHolds)
+        return;
+    m_bookFeeds = feeds;
+    m_bookHolds = holds;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0, ColBasis), index(int(m_entries.size()) - 1, ColStatus),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+QSet<QString> AlertsModel::armedBookSymbols() const {
+    QSet<QString> out;
+    for (const AlertEntry& e : m_entries)
+        if (AlertEntry::isBookAlert(e) && e.armed && !e.fired && !e.symbol.isEmpty())
+            out.insert(e.symbol);
+    return out;
+}
+
+const AlertEntry* AlertsModel::entryAt(int row) const {
+    return row >= 0 && row < m_entries.size() ? &m_entries[row] : nullptr;
+}
+
+QString AlertsModel::lastFireSummary() const {
+    if (m_fireLog.isEmpty())
+        return QString();
+    const AlertFireRecord& n = m_fireLog.last();
+    const QString price = n.price > 0 ? QStringLiteral(" @ %1").arg(priceStrForSymbol(n.price, n.symbol)) : QString();
+    const QString detail = n.detail.isEmpty() ? QString() : QStringLiteral(" \u2014 %1").arg(n.detail);
+    return QStringLiteral("Last fire: %1%2%3 at %4  \u00b7  %5 logged")
+        .arg(n.what, price, detail, amTime(n.whenMs))
+        .arg(m_fireLog.size());
+}
+
+void AlertsModel::recordExternalFire(const QString& symbol, const QString& detail) {
+    if (detail.trimmed().isEmpty())
+        return;
+    beginResetModel();
+    AlertFireRecord r;
+    r.symbol = symbol;
+    r.what = detail;
+    r.whenMs = nowMs();
+    appendFire(r);
+    endResetModel();
+    commitNow();
+    emit externalAlertFired(symbol, detail);
+}
+
+QByteArray AlertsModel::toJsonBytes() const {
+    QJsonArray arr;
+    for (const AlertEntry& e : m_entries)
+        arr.append(alerts_json::ruleToJson(e));
+    return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+}
+
+void AlertsModel::loadFromJsonBytes(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    for (const QJsonValue& v : doc.array())
+        if (v.isObject())
+            m_entries.append(alerts_json::ruleFromJson(v.toObject()));
+    endResetModel();
+}
+
+void AlertsModel::setRowsFromWorkspace(const AlertsV2Workspace& workspace, const QByteArray& bytes) {
+    // The engine reads the "alerts" array element by element, so row i is element i.
+    QJsonArray elements;
+    {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        if (doc.isObject())
+            elements = doc.object().value(QStringLiteral("alerts")).toArray();
+    }
+    beginResetModel();
+    m_entries.clear();
+    const std::size_t n = workspace.rowCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const AlertsV2RowView row = workspace.row(i);
+        const QJsonObject o = qsizetype(i) < elements.size() ? elements.at(qsizetype(i)).toObject() : QJsonObject();
+        AlertEntry e;
+        if (!o.isEmpty()) {
+            bool hadId = false;
+            e = alerts_json::ruleFromJson(o, &hadId);
+            if (!hadId && !row.id.isEmpty())
+                e.id = row.id;
+            if (!o.contains(QStringLiteral("symbol")))
+                e.symbol = row.symbol;
+            if (!o.contains(QStringLiteral("threshold")))
+                e.threshold = row.threshold;
+            if (!row.hasConditions)
+                e.conditions.clear();
+        } else {
+            e.id = row.id.isEmpty() ? amNewId() : row.id;
+            e.symbol = row.symbol;
+            e.op = row.op <= 3 ? static_cast<AlertEntry::Op>(row.op) : AlertEntry::Above;
+            e.threshold = row.threshold;
+            e.created = row.createdMs < 1 ? QDateTime::currentDateTimeUtc()
+                                          : QDateTime::fromMSecsSinceEpoch(row.createdMs, Qt::UTC);
+        }
+        // Armed and fired come from the state the engine read.
+        switch (row.state) {
+        case 1:
+        case 3:
+        case 4:
+            e.armed = true;
+            e.fired = true;
+            break;
+        case 2:
+            e.armed = false;
+            e.fired = false;
+            break;
+        default:
+            e.armed = true;
+            e.fired = false;
+            break;
+        }
+        m_entries.append(e);
+    }
+    endResetModel();
+}
+
+QByteArray AlertsModel::fireLogBytes() const {
+    QJsonArray arr;
+    for (const AlertFireRecord& r : m_fireLog) {
+        QJsonObject o;
+        o.insert(QStringLiteral("symbol"), r.symbol);
+        o.insert(QStringLiteral("what"), r.what);
+        if (r.price > 0)
+            o.insert(QStringLiteral("price"), r.price);
+        if (!r.detail.isEmpty())
+            o.insert(QStringLiteral("detail"), r.detail);
+        o.insert(QStringLiteral("whenMs"), double(r.whenMs));
+        arr.append(o);
+    }
+    return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+}
+
+void AlertsModel::loadFireLog() {
+    m_fireLog = alerts_json::fireLogFromBytes(QSettings().value(QLatin1String(kAmFireLogKey)).toByteArray());
+}
+
+void AlertsModel::persistFireLog() const { QSettings().setValue(QLatin1String(kAmFireLogKey), fireLogBytes()); }
+
+} // namespace quorvane

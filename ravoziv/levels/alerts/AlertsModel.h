@@ -1,0 +1,136 @@
+// The alert rules as the rows of the alerts table, the log of past fires, and both stored forms:
+// the alerts JSON ("alerts/entries", written with the workspace) and the fire log
+// ("alerts/fireLog", at most 200 records). Every change of the rules and every fire is committed
+// at once through the owner's commit hook (the workspace's guard in the terminal), so a kill
+// neither loses a rule nor lets a one-shot that fired fire again. GUI thread only.
+#pragma once
+
+#include "levels/alerts/AlertEntry.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+
+class QJsonObject;
+class QJsonValue;
+
+namespace quorvane {
+
+class AlertsV2Workspace;
+
+struct AlertFireRecord {
+    QString symbol;
+    QString what;
+    double price = 0;
+    int64_t whenMs = 0;
+    QString detail;
+    bool operator==(const AlertFireRecord&) const = default;
+};
+
+class AlertsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColSymbol = 0, ColOp, ColThreshold, ColBasis, ColOn, ColStatus, ColCreated, ColNote, ColumnCount };
+
+    struct BookFeed {
+        int32_t state = 0; // 0 nothing arrived, 1 live, 2 stale or without a usable stamp
+        int64_t asOfMs = 0;
+        bool operator==(const BookFeed&) const = default;
+    };
+
+    static constexpr int kFireLogCap = 200;
+
+    explicit AlertsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void addAlert(AlertEntry entry);
+    bool updateById(const AlertEntry& edited);
+    void removeAlert(int row);
+    void clearFired();
+    void clearAll();
+    void setArmed(int row, bool armed);
+    void setThreshold(int row, double value);
+    void setFired(int row, double price, const QString& detail);
+    void setUnfired(int row);
+    void snooze(int row, int seconds);
+    void refreshTransientStatus();
+
+    static QString barBasisKey(const QString& symbol, const QString& timeframe);
+    void setBarBasisCounts(const QHash<QString, int32_t>& counts);
+    void setBookState(const QHash<QString, BookFeed>& feeds, const QHash<QString, int32_t>& holds);
+    QSet<QString> armedBookSymbols() const;
+    const AlertEntry* entryAt(int row) const;
+    int count() const { return int(m_entries.size()); }
+    const QVector<AlertEntry>& entries() const { return m_entries; }
+    QString lastFireSummary() const;
+    void recordExternalFire(const QString& symbol, const QString& detail);
+
+    QByteArray toJsonBytes() const;
+    void loadFromJsonBytes(const QByteArray& bytes);
+    // The rules from the engine's alerts workspace, completed from the JSON it was computed
+    // from (element i of "alerts" is row i): ids, symbols, operators and the last fire are taken
+    // from the JSON, so ids and symbols longer than the engine's fields come back whole.
+    void setRowsFromWorkspace(const AlertsV2Workspace& workspace, const QByteArray& bytes);
+
+    const QList<AlertFireRecord>& fireLog() const { return m_fireLog; }
+    void loadFireLog();
+    void persistFireLog() const;
+    QByteArray fireLogBytes() const;
+
+    // Called after every change of the rules or the log, before alertFired reaches anyone.
+    // Without a hook the two keys are written to the settings and synced.
+    void setCommitHook(std::function<void()> hook) { m_commitHook = std::move(hook); }
+    void commitNow();
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    int64_t nowMs() const;
+
+    const QHash<QString, int32_t>& barBasisCounts() const { return m_barBasisCounts; }
+    const QHash<QString, BookFeed>& bookFeeds() const { return m_bookFeeds; }
+    const QHash<QString, int32_t>& bookHolds() const { return m_bookHolds; }
+
+signals:
+    void alertFired(const quorvane::AlertEntry& entry, double price);
+    void externalAlertFired(const QString& symbol, const QString& detail);
+
+private:
+    QString statusText(const AlertEntry& e) const;
+    QString basisText(const AlertEntry& e) const;
+    QVariant basisForeground(const AlertEntry& e) const;
+    QString basisTooltip(const AlertEntry& e) const;
+    void repaintRow(int row, int firstColumn = 0, int lastColumn = ColumnCount - 1, const QList<int>& roles = {});
+    void appendFire(const AlertFireRecord& record);
+
+    QVector<AlertEntry> m_entries;
+    QList<AlertFireRecord> m_fireLog;
+    QHash<QString, int32_t> m_barBasisCounts;
+    QHash<QString, BookFeed> m_bookFeeds;
+    QHash<QString, int32_t> m_bookHolds;
+    std::function<void()> m_commitHook;
+    std::function<int64_t()> m_clock;
+};
+
+// The alerts JSON pieces the model reads and writes (also the fuzz targets' entry points).
+namespace alerts_json {
+QJsonObject ruleToJson(const AlertEntry& e);
+// A rule from one object, built from the defaults and the keys present.
+AlertEntry ruleFromJson(const QJsonObject& o, bool* hadId = nullptr);
+QString timeframeFromWire(const QString& text);
+// A stored time: a JSON number within ±2^53 and finite, cut to an integer; otherwise 0.
+int64_t exactMs(const QJsonValue& v);
+QList<AlertFireRecord> fireLogFromBytes(const QByteArray& bytes);
+} // namespace alerts_json
+
+} // namespace quorvane

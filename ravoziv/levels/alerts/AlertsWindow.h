@@ -1,0 +1,142 @@
+// The docked "Alerts" panel: the table of every rule with its toolbar, filter, context menu and
+// fire-log line, the owner of the alerts model, and the evaluator of the rules. Price rules are
+// tested on every live print and, for symbols that have had no print, on a fresh polled close
+// once a second; indicator rules once a second on their own bar series, off the GUI thread;
+// dealer-book rules on every gamma snapshot through the book tracker. Evaluation runs while the
+// window exists, shown or not. Everything else a fire causes belongs to the receivers of
+// AlertsModel::alertFired.
+#pragma once
+
+#include "data/PanelComputeSlot.h"
+#include "levels/alerts/AlertEntry.h"
+#include "levels/alerts/BookAlertTracker.h"
+#include "quorvane_engine.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QTimer;
+
+namespace quorvane {
+
+class AlertsModel;
+class EngineHandle;
+class PanelDataFetcher;
+class SymbolBus;
+
+namespace alerteval {
+
+struct IndicatorJob {
+    QString alertId;
+    QString fingerprint;
+    QVector<AlertEntry::Condition> conditions;
+    std::vector<QuorvaneBar> bars; // oldest first, at most 200
+    int sessionRollHour = 0;
+};
+
+struct IndicatorVerdict {
+    QString alertId;
+    QString fingerprint;
+    double price = 0;
+};
+
+// Changes whenever anything that decides an indicator rule changes.
+QString indicatorRuleFingerprint(const AlertEntry& e);
+// The batch job of the workspace-build pool: the rules whose conditions held.
+std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJob>& jobs);
+// The price test of a rule without conditions: p now, q the previous price of the same source.
+bool priceRuleFires(const AlertEntry& e, double p, const double* q);
+// A rule whose conditions all watch the price, against one print.
+bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, double price);
+
+} // namespace alerteval
+
+class AlertsWindow : public QWidget {
+    Q_OBJECT
+public:
+    AlertsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
+    ~AlertsWindow() override;
+
+    AlertsModel* model() const { return m_model; }
+    QTableView* table() const { return m_table; }
+    QLineEdit* filterBox() const { return m_filter; }
+    QLabel* fireLogLabel() const { return m_fireLogLabel; }
+    QSortFilterProxyModel* proxy() const { return m_proxy; }
+    QTimer* evaluationTimer() const { return m_timer; }
+    QList<int> selectedSourceRows() const;
+    BookAlertTracker& bookTracker() { return m_bookTracker; }
+    uint64_t indicatorJobInFlight() const { return m_indicatorSlot.pendingId(); }
+    int barFetchCount() const { return int(m_barFetchers.size()); }
+
+    static uint64_t alertBarSeed(const QString& symbol, const QString& timeframe);
+    void setClock(std::function<int64_t()> clock);
+
+public slots:
+    void onNewAlert();
+    void onNewConditionalAlert();
+    void onNewBookAlert();
+    void onEditSelected();
+    void onDeleteSelected();
+    void onResetSelected();
+    void onDuplicateSelected();
+    void onSnoozeSelected();
+    void onClearFired();
+    void onClearAll();
+    void refreshFireLogLabel();
+
+    void evaluateAlerts();
+    void onLiveTrade(const QString& symbol, double price);
+    void onGammaBook(const quorvane::BookSnapshot& snapshot);
+    void publishBookState();
+    void ensureBarSeries(const QString& symbol, const QString& timeframe);
+    void onBarSeriesFetched(const QString& symbol, const QString& timeframe, const QByteArray& body);
+    void applyIndicatorVerdicts(const std::vector<quorvane::alerteval::IndicatorVerdict>& verdicts);
+    void onAlertsIngested();
+    void rebuildFromWorkspace();
+
+signals:
+    void modelReloaded();
+
+private:
+    int64_t now() const;
+    void fireRow(int row, double price, const QString& detail);
+    void showContextMenu(const QPoint& pos);
+
+    EngineHandle* m_engine = nullptr;
+    QPointer<SymbolBus> m_bus;
+    AlertsModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QTableView* m_table = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_fireLogLabel = nullptr;
+    QTimer* m_timer = nullptr;
+
+    // Live prints and polled closes are kept apart: a crossing compares two prices of one
+    // source, and the poll prices only symbols that have had no print.
+    QHash<QString, double> m_lastPrint;
+    QHash<QString, double> m_lastPolled;
+    QSet<QString> m_printedRuleSymbols;
+    QHash<QString, PanelDataFetcher*> m_barFetchers;
+    QHash<QString, int64_t> m_barFetchRequestedMs;
+    PanelComputeSlot<std::vector<alerteval::IndicatorVerdict>> m_indicatorSlot;
+    BookAlertTracker m_bookTracker;
+    QHash<QString, int64_t> m_bookStampMs;
+    std::function<int64_t()> m_clock;
+};
+
+// The alerts window that evaluates for a window, found among a widget's descendants.
+AlertsWindow* findAlertsWindow(QObject* root);
+
+} // namespace quorvane

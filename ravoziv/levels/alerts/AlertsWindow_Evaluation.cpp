@@ -1,0 +1,507 @@
+// The evaluating half of the alerts window: the once-a-second pass, live prints, the indicator
+// batch on the workspace-build pool, the alert bar series, gamma snapshots and the reload from
+// the engine's alerts workspace.
+#include "levels/alerts/AlertsWindow.h"
+
+#include "core/Logging.h"
+#include "core/fnv1a.h"
+#include "data/PanelDataFetcher.h"
+#include "data/SnapshotStore.h"
+#include "engine_bridge/AlertsV2Workspace.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "levels/alerts/AlertableStudyOutputs.h"
+#include "levels/alerts/AlertsModel.h"
+#include "market/ChartFetchSymbol.h"
+#include "market/FuturesSymbols.h"
+#include "market/SessionTemplate.h"
+
+#include <QDateTime>
+#include <QVarLengthArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace alerteval {
+
+namespace {
+
+void aeField(QString& out, const QString& text) {
+    out += QString::number(text.size()) + QLatin1Char(':') + text + QLatin1Char('|');
+}
+
+bool aeConditionTrue(const AlertEntry::Condition& c, double v) {
+    return c.op == AlertEntry::Above ? v >= c.value : v <= c.value;
+}
+
+} // namespace
+
+QString indicatorRuleFingerprint(const AlertEntry& e) {
+    QString f;
+    aeField(f, e.symbol);
+    aeField(f, e.timeframe);
+    f += QString::number(int(e.op)) + QLatin1Char('|');
+    f += QString::number(e.threshold, 'g', 17);
+    for (const AlertEntry::Condition& c : e.conditions) {
+        f += QLatin1Char(';') + QString::number(int(c.field)) + QLatin1Char(',') + QString::number(int(c.op)) +
+             QLatin1Char(',') + QString::number(c.value, 'g', 17) + QLatin1Char(',') + QString::number(int(c.comb)) +
+             QLatin1Char(',') + QString::number(c.studyOutput) + QLatin1Char(',');
+        aeField(f, c.studyTypeId);
+    }
+    return f;
+}
+
+bool priceRuleFires(const AlertEntry& e, double p, const double* q) {
+    const double t = e.threshold;
+    switch (e.op) {
+    case AlertEntry::Above:
+        return p >= t;
+    case AlertEntry::Below:
+        return p <= t;
+    case AlertEntry::CrossesUp:
+        return q && *q < t && p >= t;
+    case AlertEntry::CrossesDown:
+        return q && *q > t && p <= t;
+    default:
+        return false;
+    }
+}
+
+bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, double price) {
+    if (conditions.isEmpty())
+        return false;
+    bool result = aeConditionTrue(conditions[0], price);
+    for (qsizetype i = 1; i < conditions.size(); ++i) {
+        const bool v = aeConditionTrue(conditions[i], price);
+        result = conditions[i].comb == AlertEntry::Or ? (result || v) : (result && v);
+    }
+    return result;
+}
+
+std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJob>& jobs) {
+    std::vector<IndicatorVerdict> out;
+    for (const IndicatorJob& job : jobs) {
+        if (job.bars.empty())
+            continue;
+        const double price = job.bars.back().close;
+        std::vector<studies::Bar> bars;
+        bars.reserve(job.bars.size());
+        for (const QuorvaneBar& b : job.bars) {
+            studies::Bar s;
+            s.time = b.time;
+            s.open = b.open;
+            s.high = b.high;
+            s.low = b.low;
+            s.close = b.close;
+            s.rawClose = b.close;
+            s.volume = b.volume;
+            s.buyVolume = b.buy_volume;
+            s.sellVolume = b.sell_volume;
+            s.climaxTier = 0;
+            bars.push_back(s);
+        }
+        bool ok = true;
+        bool result = false;
+        for (qsizetype i = 0; i < job.conditions.size(); ++i) {
+            const AlertEntry::Condition& c = job.conditions[i];
+            double v = 0;
+            switch (c.field) {
+            case AlertEntry::Price:
+                v = price;
+                break;
+            case AlertEntry::Rsi: {
+                if (bars.size() < 15) {
+                    ok = false;
+                    v = 50;
+                    break;
+                }
+                double gain = 0, loss = 0;
+                for (size_t k = 1; k <= 14; ++k) {
+                    const double d = bars[k].close - bars[k - 1].close;
+                    gain += d > 0 ? d : 0;
+                    loss += d < 0 ? -d : 0;
+                }
+                gain /= 14;
+                loss /= 14;
+                for (size_t k = 15; k < bars.size(); ++k) {
+                    const double d = bars[k].close - bars[k - 1].close;
+                    gain = (gain * 13 + (d > 0 ? d : 0)) / 14;
+                    loss = (loss * 13 + (d < 0 ? -d : 0)) / 14;
+                }
+                v = loss > 0 ? 100 - 100 / (1 + gain / loss) : 100;
+                break;
+            }
+            case AlertEntry::Vwap: {
+                if (bars.size() < 5) {
+                    ok = false;
+                    v = 0;
+                    break;
+                }
+                double pv = 0, vol = 0;
+                for (size_t k = bars.size() - 5; k < bars.size(); ++k) {
+                    pv += (bars[k].high + bars[k].low + bars[k].close) / 3 * bars[k].volume;
+                    vol += bars[k].volume;
+                }
+                v = vol > 0 ? pv / vol : 0;
+                break;
+            }
+            case AlertEntry::Volume:
+                v = bars.back().volume;
+                break;
+            case AlertEntry::Study: {
+                bool valueOk = false;
+                const double r =
+                    resolveStudyOutputValue(bars, c.studyTypeId, c.studyOutput, &valueOk, job.sessionRollHour);
+                ok = ok && valueOk;
+                v = valueOk ? r : 0;
+                break;
+            }
+            default:
+                v = 0;
+                break;
+            }
+            const bool truth = aeConditionTrue(c, v);
+            if (i == 0)
+                result = truth;
+            else
+                result = c.comb == AlertEntry::Or ? (result || truth) : (result && truth);
+        }
+        if (ok && result)
+            out.push_back({job.alertId, job.fingerprint, price});
+    }
+    return out;
+}
+
+} // namespace alerteval
+
+namespace {
+
+// The day spans asked for each intraday timeframe.
+int aeDaysFor(const QString& tf) {
+    static const QHash<QString, int> days = {{QStringLiteral("1m"), 3},   {QStringLiteral("5m"), 10},
+                                             {QStringLiteral("15m"), 25}, {QStringLiteral("30m"), 46},
+                                             {QStringLiteral("1h"), 130}, {QStringLiteral("4h"), 400}};
+    return days.value(tf, 0);
+}
+
+bool aeEligible(const AlertEntry& e, int64_t now) { return e.armed && !e.fired && e.nextEligibleMs <= now; }
+
+} // namespace
+
+int64_t AlertsWindow::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+uint64_t AlertsWindow::alertBarSeed(const QString& symbol, const QString& timeframe) {
+    QByteArray key;
+    if (timeframe.isEmpty() || timeframe == QLatin1String("1D")) {
+        key = symbol.toUtf8();
+    } else {
+        key = QByteArray("\x1f") + "ALRT" + '\x1f' + timeframe.toUtf8() + '\x1f' + symbol.toUtf8();
+    }
+    return fnv1a64(key.constData(), std::size_t(key.size()));
+}
+
+void AlertsWindow::fireRow(int row, double price, const QString& detail) {
+    const AlertEntry* e = m_model->entryAt(row);
+    if (!e)
+        return;
+    AlertEntry copy = *e;
+    if (!detail.isEmpty())
+        copy.firedDetail = detail;
+    m_model->setFired(row, price, detail);
+    refreshFireLogLabel();
+    emit m_model->alertFired(copy, price);
+}
+
+void AlertsWindow::evaluateAlerts() {
+    m_model->refreshTransientStatus();
+    publishBookState();
+    if (!m_engine || m_model->count() == 0)
+        return;
+    const int64_t t = now();
+    QSet<QString> symbols;
+    QSet<QString> basisKeys;
+    for (const AlertEntry& e : m_model->entries()) {
+        if (AlertEntry::isBookAlert(e) || !e.armed || e.fired || e.symbol.isEmpty())
+            continue;
+        symbols.insert(e.symbol);
+        if (AlertEntry::usesBarSeries(e))
+            basisKeys.insert(AlertsModel::barBasisKey(e.symbol, e.timeframe));
+    }
+    if (symbols.isEmpty())
+        return;
+    QHash<QString, int32_t> counts;
+    QHash<QString, std::vector<QuorvaneBar>> kept;
+    for (const QString& key : basisKeys) {
+        const QStringList parts = key.split(QLatin1Char('|'));
+        if (parts.size() != 2)
+            continue;
+        const QString& symbol = parts[0];
+        const QString& tf = parts[1];
+        if (AlertEntry::supportedTimeframes().contains(tf) &&
+            (tf == QLatin1String("1D") || alertIntradaySeriesAvailable(symbol))) {
+            ensureBarSeries(symbol, tf);
+            std::vector<QuorvaneBar> bars;
+            try {
+                bars = m_engine->getRecentBars(200, alertBarSeed(symbol, tf));
+            } catch (const EngineError&) {
+                bars.clear();
+            }
+            counts.insert(key, int32_t(bars.size()));
+            if (!bars.empty())
+                kept.insert(key, std::move(bars));
+        } else {
+            counts.insert(key, -1);
+        }
+    }
+    m_model->setBarBasisCounts(counts);
+    // Polled closes: only for symbols that have had no live print.
+    QHash<QString, double> polled;
+    for (const QString& symbol : symbols) {
+        if (m_printedRuleSymbols.contains(symbol))
+            continue;
+        try {
+            const QByteArray u = symbol.toUtf8();
+            const std::vector<QuorvaneBar> bar = m_engine->getRecentBars(1, fnv1a64(u.constData(), size_t(u.size())));
+            if (!bar.empty())
+                polled.insert(symbol, bar.back().close);
+        } catch (const EngineError&) {
+        }
+    }
+    std::vector<alerteval::IndicatorJob> batch;
+    for (int row = 0; row < m_model->count(); ++row) {
+        const AlertEntry& e = *m_model->entryAt(row);
+        if (!aeEligible(e, t) || AlertEntry::isBookAlert(e))
+            continue;
+        if (AlertEntry::usesBarSeries(e)) {
+            const auto it = kept.constFind(AlertsModel::barBasisKey(e.symbol, e.timeframe));
+            if (it == kept.constEnd())
+                continue;
+            alerteval::IndicatorJob job;
+            job.alertId = e.id;
+            job.fingerprint = alerteval::indicatorRuleFingerprint(e);
+            job.conditions = e.conditions;
+            job.bars = *it;
+            job.sessionRollHour = sessionTemplateForSymbol(e.symbol)->sessionResetHour;
+            batch.push_back(std::move(job));
+            continue;
+        }
+        if (!e.conditions.isEmpty())
+            continue;
+        const auto p = polled.constFind(e.symbol);
+        if (p == polled.constEnd())
+            continue;
+        // A polled close fires only when it is a new reading (a trade moved it) and is
+        // compared with the previous polled close, never with a print: yesterday's close that
+        // stands still, or a cross between a close and a print, is not a traded crossing.
+        const auto q = m_lastPolled.constFind(e.symbol);
+        if (q == m_lastPolled.constEnd() || *q == *p)
+            continue;
+        const double prev = *q;
+        if (alerteval::priceRuleFires(e, *p, &prev)) {
+            logFormatted(LogLevel::Info, "Alert FIRED — symbol={} op={} threshold={} price={} basis={}",
+                         e.symbol.toStdString(), AlertEntry::opLabel(e.op).toStdString(), e.threshold, *p,
+                         AlertEntry::basisLabel(e).toStdString());
+            fireRow(row, *p, QString());
+        }
+    }
+    for (auto it = polled.constBegin(); it != polled.constEnd(); ++it)
+        m_lastPolled.insert(it.key(), it.value());
+    if (!batch.empty() && m_indicatorSlot.pendingId() == 0)
+        m_indicatorSlot.submit([jobs = std::move(batch)] { return alerteval::evaluateIndicatorJobs(jobs); });
+}
+
+void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
+    if (!(price > 0) || symbol.isEmpty() || m_model->count() == 0)
+        return;
+    const int64_t t = now();
+    const auto last = m_lastPrint.constFind(symbol);
+    const bool hasQ = last != m_lastPrint.constEnd();
+    const double q = hasQ ? *last : 0;
+    // Rules share a handful of symbols: whether a rule's symbol takes this print is decided once
+    // per symbol, not once per rule (the match allocates, and hundreds of rules watch a print).
+    // Copies, not pointers: a fire may change the rules under the loop.
+    QVarLengthArray<std::pair<QString, bool>, 16> matched;
+    const auto takes = [&](const QString& ruleSymbol) {
+        for (const auto& [known, yes] : matched)
+            if (known == ruleSymbol)
+                return yes;
+        const bool yes = tradeSymbolMatches(ruleSymbol, symbol);
+        if (yes)
+            m_printedRuleSymbols.insert(ruleSymbol);
+        matched.append({ruleSymbol, yes});
+        return yes;
+    };
+    for (int row = 0; row < m_model->count(); ++row) {
+        const AlertEntry* e = m_model->entryAt(row);
+        if (!e || AlertEntry::isBookAlert(*e) || !takes(e->symbol))
+            continue;
+        if (!aeEligible(*e, t) || AlertEntry::usesBarSeries(*e))
+            continue;
+        const bool fires = e->conditions.isEmpty() ? alerteval::priceRuleFires(*e, price, hasQ ? &q : nullptr)
+                                                   : alerteval::priceConditionsHold(e->conditions, price);
+        if (!fires)
+            continue;
+        logFormatted(LogLevel::Info, "Alert FIRED (tick) — symbol={} op={} threshold={} price={}",
+                     e->symbol.toStdString(), AlertEntry::opLabel(e->op).toStdString(), e->threshold, price);
+        fireRow(row, price, QString());
+    }
+    m_lastPrint.insert(symbol, price);
+}
+
+void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::IndicatorVerdict>& verdicts) {
+    if (verdicts.empty())
+        return;
+    const int64_t t = now();
+    for (const alerteval::IndicatorVerdict& v : verdicts) {
+        int row = -1;
+        for (int r = 0; r < m_model->count(); ++r)
+            if (m_model->entryAt(r)->id == v.alertId) {
+                row = r;
+                break;
+            }
+        if (row < 0)
+            continue;
+        const AlertEntry& e = *m_model->entryAt(row);
+        if (!aeEligible(e, t))
+            continue;
+        if (alerteval::indicatorRuleFingerprint(e) != v.fingerprint) {
+            logFormatted(LogLevel::Info, "Alert verdict DROPPED — rule changed mid-evaluation, symbol={} basis={}",
+                         e.symbol.toStdString(), AlertEntry::basisLabel(e).toStdString());
+            continue;
+        }
+        logFormatted(LogLevel::Info, "Alert FIRED — symbol={} op={} threshold={} price={} basis={}",
+                     e.symbol.toStdString(), AlertEntry::opLabel(e.op).toStdString(), e.threshold, v.price,
+                     AlertEntry::basisLabel(e).toStdString());
+        fireRow(row, v.price, QString());
+    }
+}
+
+void AlertsWindow::ensureBarSeries(const QString& symbol, const QString& timeframe) {
+    if (!m_engine || symbol.isEmpty() || timeframe == QLatin1String("1D") || !alertIntradaySeriesAvailable(symbol))
+        return;
+    const int days = aeDaysFor(timeframe);
+    if (days <= 0)
+        return;
+    const QString key = AlertsModel::barBasisKey(symbol, timeframe);
+    const int64_t t = now();
+    if (t - m_barFetchRequestedMs.value(key, 0) < 30000)
+        return;
+    m_barFetchRequestedMs.insert(key, t);
+    PanelDataFetcher* fetcher = m_barFetchers.value(key);
+    if (!fetcher) {
+        fetcher = new PanelDataFetcher(this);
+        connect(fetcher, &PanelDataFetcher::fetched, this,
+                [this, symbol, timeframe](const QByteArray& body) { onBarSeriesFetched(symbol, timeframe, body); });
+        m_barFetchers.insert(key, fetcher);
+    }
+    fetcher->fetch(
+        QStringLiteral("/api/chart?symbol=%1&resolution=%2&days=%3").arg(chartFetchSymbol(symbol), timeframe).arg(days),
+        9000);
+}
+
+void AlertsWindow::onBarSeriesFetched(const QString& symbol, const QString& timeframe, const QByteArray& body) {
+    if (!m_engine)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return;
+    std::vector<QuorvaneBar> bars;
+    for (const QJsonValue& v : doc.object().value(QStringLiteral("ohlc")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue time = o.value(QStringLiteral("time"));
+        // A time that is not finite or past 2^53 names no bar: the bar is left out.
+        const double tv = time.toDouble(0.0);
+        if (!std::isfinite(tv) || std::fabs(tv) > 9007199254740992.0)
+            continue;
+        QuorvaneBar b{};
+        b.time = int64_t(tv);
+        b.open = o.value(QStringLiteral("open")).toDouble(0.0);
+        b.high = o.value(QStringLiteral("high")).toDouble(0.0);
+        b.low = o.value(QStringLiteral("low")).toDouble(0.0);
+        b.close = o.value(QStringLiteral("close")).toDouble(0.0);
+        b.volume = o.value(QStringLiteral("volume")).toDouble(0.0);
+        bars.push_back(b);
+    }
+    if (bars.empty())
+        return;
+    try {
+        m_engine->ingestBars(alertBarSeed(symbol, timeframe), bars);
+        logFormatted(LogLevel::Info, "Alerts: ingested {} {} bars for {} (alert basis)", bars.size(),
+                     timeframe.toStdString(), symbol.toStdString());
+    } catch (const EngineError&) {
+    }
+}
+
+void AlertsWindow::onGammaBook(const BookSnapshot& snapshot) {
+    if (!m_model || snapshot.symbol.isEmpty())
+        return;
+    m_bookStampMs.insert(snapshot.symbol, snapshot.asOfMs);
+    const int64_t t = now();
+    for (int row = 0; row < m_model->count(); ++row) {
+        const AlertEntry* e = m_model->entryAt(row);
+        if (!e || !AlertEntry::isBookAlert(*e) || e->symbol.compare(snapshot.symbol, Qt::CaseInsensitive) != 0 ||
+            !aeEligible(*e, t))
+            continue;
+        const BookVerdict v = m_bookTracker.observe(*e, snapshot);
+        if (!v.fired)
+            continue;
+        logFormatted(LogLevel::Info, "Alert FIRED (book) — symbol={} rule={} detail={}", e->symbol.toStdString(),
+                     AlertEntry::ruleSummary(*e).toStdString(), v.detail.toStdString());
+        fireRow(row, 0, v.detail);
+    }
+    publishBookState();
+}
+
+void AlertsWindow::publishBookState() {
+    if (!m_model)
+        return;
+    const int64_t t = now();
+    QSet<QString> live;
+    QHash<QString, AlertsModel::BookFeed> feeds;
+    QHash<QString, int32_t> holds;
+    for (const AlertEntry& e : m_model->entries()) {
+        if (!AlertEntry::isBookAlert(e))
+            continue;
+        live.insert(e.id);
+        if (const int n = m_bookTracker.pendingHolds(e.id); n > 0)
+            holds.insert(e.id, n);
+        if (e.symbol.isEmpty() || feeds.contains(e.symbol))
+            continue;
+        AlertsModel::BookFeed f;
+        const auto it = m_bookStampMs.constFind(e.symbol);
+        if (it != m_bookStampMs.constEnd()) {
+            const int64_t s = *it;
+            f.state = s >= 1 && t - s >= 0 && t - s <= BookAlertTracker::kStaleMs ? 1 : 2;
+            f.asOfMs = s >= 1 ? s : 0;
+        }
+        feeds.insert(e.symbol, f);
+    }
+    m_bookTracker.retain(live);
+    m_model->setBookState(feeds, holds);
+}
+
+void AlertsWindow::onAlertsIngested() { rebuildFromWorkspace(); }
+
+void AlertsWindow::rebuildFromWorkspace() {
+    const QByteArray bytes = SnapshotStore::instance().rawAlertsJson();
+    if (bytes.isEmpty())
+        return;
+    AlertsV2Workspace workspace;
+    try {
+        workspace = AlertsV2Workspace::computeFromJson(bytes);
+    } catch (const EngineError&) {
+        return;
+    }
+    m_model->setRowsFromWorkspace(workspace, bytes);
+    logFormatted(LogLevel::Info, "AlertsWindow::rebuildFromWorkspace — rows={} armed={} triggered={} disabled={}",
+                 workspace.rowCount(), workspace.armedCount(), workspace.triggeredCount(), workspace.disabledCount());
+    emit modelReloaded();
+    workspace.release();
+}
+
+} // namespace quorvane

@@ -1,0 +1,429 @@
+// The alerts and levels in the window; see AlertsWiring.h.
+#include "levels/alerts/AlertsWiring.h"
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/WinShellIntegration.h"
+#include "data/FeedReceivers.h"
+#include "data/MeasuredEdge.h"
+#include "journal/LevelsBoardSource.h"
+#include "data/SnapshotStore.h"
+#include "levels/ClassicDrawingsMigration.h"
+#include "levels/LevelTouchEngine.h"
+#include "levels/LevelsStore.h"
+#include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWindow.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "shell/TurretStrip.h"
+#include "shell/workspace/WorkspaceSession.h"
+#include "voice/SoundEngine.h"
+
+#include <DockWidget.h>
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace quorvane {
+
+namespace {
+
+QList<QPointer<AlertsWiring>>& awRegistry() {
+    static QList<QPointer<AlertsWiring>> list;
+    return list;
+}
+
+QList<AlertsWiring*> awAll() {
+    QList<AlertsWiring*> out;
+    auto& list = awRegistry();
+    for (qsizetype i = 0; i < list.size();) {
+        if (!list[i]) {
+            list.removeAt(i);
+            continue;
+        }
+        out.append(list[i]);
+        ++i;
+    }
+    return out;
+}
+
+QString awTwo(double v) { return QString::number(v, 'f', 2); }
+
+bool awSetting(const char* key) { return QSettings().value(QLatin1String(key), true).toBool(); }
+
+// The alert cue. The sound engine's cue table decides what plays; until it knows the alert
+// cues (the sound issue adds them and the cue files), the system beep stands in, as it does
+// whenever a cue does not start.
+QString awPlayAlertCue() {
+    SoundEngine::Event event{};
+    for (const char* key : {"alert_info", "alert"}) {
+        if (SoundEngine::eventForKey(QLatin1String(key), &event)) {
+            if (!SoundEngine::instance().play(event))
+                QApplication::beep();
+            return QLatin1String(key);
+        }
+    }
+    QApplication::beep();
+    return QStringLiteral("alert");
+}
+
+} // namespace
+
+AlertsWiring::AlertsWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QStringLiteral("alertsWiring"));
+    awRegistry().append(this);
+}
+
+AlertsWiring* AlertsWiring::of(MainShellWindow& window) {
+    if (auto* w = window.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"), Qt::FindDirectChildrenOnly))
+        return w;
+    return new AlertsWiring(window);
+}
+
+AlertsModel* AlertsWiring::model() const { return m_alertsWindow ? m_alertsWindow->model() : nullptr; }
+
+AlertsModel* AlertsWiring::ensureModel() {
+    if (!m_alertsWindow)
+        m_window.onAddAlertsPanel();
+    return model();
+}
+
+void AlertsWiring::commitAlerts() {
+    AlertsModel* m = model();
+    if (!m)
+        return;
+    if (m_window.isStartupComplete()) {
+        workspace::persistWorkspace(m_window, false);
+        return;
+    }
+    // Before start-up completes the guard does not write yet; the two keys go to the store
+    // directly so that nothing of this session is lost, and the first guarded save takes them.
+    QSettings settings;
+    settings.setValue(QStringLiteral("alerts/entries"), m->toJsonBytes());
+    settings.setValue(QStringLiteral("alerts/fireLog"), m->fireLogBytes());
+    settings.sync();
+}
+
+void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
+    m_alertsWindow = window;
+    m_dock = dock;
+    AlertsModel* m = window->model();
+    m->setCommitHook([this] { commitAlerts(); });
+    if (TurretStrip* turret = m_window.turretStrip()) {
+        turret->bindChannel(TurretStrip::Alerts, QStringLiteral("an alert firing"));
+        connect(m, &AlertsModel::alertFired, turret, [turret](const AlertEntry& e, double price) {
+            QString text;
+            if (AlertEntry::isBookAlert(e))
+                text = QStringLiteral("%1  %2").arg(e.symbol, e.firedDetail.isEmpty() ? AlertEntry::ruleSummary(e)
+                                                                                      : e.firedDetail);
+            else
+                text = QStringLiteral("%1 %2 %3 @ %4")
+                           .arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold), awTwo(price));
+            turret->noteActivity(TurretStrip::Alerts, text, 1.0);
+        });
+    }
+    connect(window, &AlertsWindow::modelReloaded, this, [this] { reconcileLevelAlerts(m_window); });
+    connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this,
+            [this](const QString&) { reconcileLevelAlerts(m_window); });
+    // The wall boards are wired here once they exist.
+    const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
+    if (!stored.isEmpty()) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(stored, &error);
+        if (error.error == QJsonParseError::NoError && doc.isArray())
+            SnapshotStore::instance().ingestAlertsJson(
+                QJsonDocument(QJsonObject{{QStringLiteral("alerts"), doc.array()}}).toJson(QJsonDocument::Compact));
+        else if (error.error == QJsonParseError::NoError && doc.isObject() &&
+                 doc.object().contains(QStringLiteral("alerts")))
+            SnapshotStore::instance().ingestAlertsJson(stored);
+    }
+    for (auto signal : {&AlertsModel::rowsInserted, &AlertsModel::rowsRemoved})
+        connect(m, signal, this, [this] { emit alertsChanged(); });
+    connect(m, &AlertsModel::dataChanged, this, [this] { emit alertsChanged(); });
+    connect(m, &AlertsModel::modelReset, this, [this] { emit alertsChanged(); });
+    // The alert webhook posts each fire here once the local data server exists.
+    connect(m, &AlertsModel::externalAlertFired, this, &AlertsWiring::onExternalHit);
+    connect(m, &AlertsModel::alertFired, this, &AlertsWiring::onAlertFired);
+    // The morning packet takes the model here once it exists.
+    emit alertsWindowCreated(window);
+    emit alertsChanged();
+}
+
+void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
+    const bool book = AlertEntry::isBookAlert(e);
+    QString line;
+    if (book && !e.firedDetail.isEmpty())
+        line = QStringLiteral("ALERT  %1  %2").arg(e.symbol, e.firedDetail);
+    else if (book)
+        line = QStringLiteral("ALERT  %1").arg(AlertEntry::ruleSummary(e));
+    else
+        line = QStringLiteral("ALERT  %1  %2 %3  @  %4")
+                   .arg(e.symbol, AlertEntry::opLabel(e.op), awTwo(e.threshold), awTwo(price));
+    if (QStatusBar* bar = m_window.statusBar())
+        bar->showMessage(line, 8000);
+    if (QLabel* readout = m_window.alertsReadout(); readout && model()) {
+        int armed = 0;
+        for (int row = 0; row < model()->count(); ++row)
+            if (const AlertEntry* r = model()->entryAt(row); r && r->armed && !r->fired)
+                ++armed;
+        readout->setText(book ? tr_("ALERTS  %1 ARMED  -  LAST %2 BOOK").arg(armed).arg(e.symbol)
+                              : tr_("ALERTS  %1 ARMED  -  LAST %2 @ %3").arg(armed).arg(e.symbol, awTwo(price)));
+    }
+    logFormatted(LogLevel::Info, "Shell received alertFired — {}", line.toStdString());
+    if (awSetting("prefs/alert_audio")) {
+        ++m_cueRequests;
+        m_lastCueKey = awPlayAlertCue();
+    }
+    // The squawk's spoken call-out of a price or indicator rule joins here with the squawk.
+    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Alert"), line);
+    if (awSetting("prefs/alert_pop_front") && m_dock) {
+        m_dock->raise();
+        m_dock->setAsCurrentTab();
+    }
+    WinShellIntegration& shell = WinShellIntegration::instance();
+    if (shell.awayFromTerminal()) {
+        shell.setBadge(m_window.noteUnseenAlert());
+        if (!shell.notify(QStringLiteral("Alert fired"), line, WinShellIntegration::Urgency::Alert)) {
+            QSystemTrayIcon* tray = m_window.trayIcon();
+            if (tray && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
+                tray->showMessage(tr_("Quorvane alert fired"), line, QSystemTrayIcon::Information, 6000);
+        }
+    }
+}
+
+void AlertsWiring::onExternalHit(const QString&, const QString& detail) {
+    // The squawk announces the hit here once it exists.
+    if (QStatusBar* bar = m_window.statusBar())
+        bar->showMessage(detail, 8000);
+    WinShellIntegration& shell = WinShellIntegration::instance();
+    if (shell.awayFromTerminal()) {
+        shell.setBadge(m_window.noteUnseenAlert());
+        if (!shell.notify(tr_("Scanner hit"), detail, WinShellIntegration::Urgency::Alert)) {
+            QSystemTrayIcon* tray = m_window.trayIcon();
+            if (tray && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
+                tray->showMessage(tr_("Scanner hit"), detail, QSystemTrayIcon::Warning, 6000);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ price and level alerts
+
+bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price, bool above) {
+    if (!(price > 0) || symbol.isEmpty())
+        return false;
+    AlertsModel* m = AlertsWiring::of(window)->ensureModel();
+    if (!m)
+        return false;
+    AlertEntry e;
+    e.symbol = symbol;
+    e.op = above ? AlertEntry::Above : AlertEntry::Below;
+    e.threshold = price;
+    m->addAlert(e);
+    if (QStatusBar* bar = window.statusBar())
+        bar->showMessage(
+            tr_("Alert armed: %1 %2 %3").arg(symbol, above ? QStringLiteral(">=") : QStringLiteral("<="), awTwo(price)),
+            4000);
+    // The squawk announces the new alert here once it exists.
+    return true;
+}
+
+bool addAboveAlert(MainShellWindow& window, const QString& symbol, double price) {
+    return addPriceAlert(window, symbol, price, true);
+}
+
+void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, double price) {
+    AlertsModel* m = AlertsWiring::of(window)->ensureModel();
+    if (!m) {
+        if (QStatusBar* bar = window.statusBar())
+            bar->showMessage(tr_("Alerts unavailable right now."), 3000);
+        return;
+    }
+    auto* dialog = new AddAlertDialog(&window, nullptr, symbol, std::max(price, 0.0));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MainShellWindow> win(&window);
+    QPointer<AlertsModel> model(m);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, win, model] {
+        if (!win || !model)
+            return;
+        model->addAlert(dialog->resultEntry());
+        if (QStatusBar* bar = win->statusBar())
+            bar->showMessage(tr_("Alert armed."), 3000);
+    });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
+    const std::optional<AlertEntry> rule = levelAlertFor(level, window.lastTradePrice(level.symbol));
+    if (!rule)
+        return;
+    AlertsWiring* wiring = AlertsWiring::of(window);
+    if (AlertsModel* m = wiring->ensureModel()) {
+        m->addAlert(*rule);
+        return;
+    }
+    // A window without the alerts panel (a skeleton, a shot) keeps its levels unarmed and says
+    // so once, not at every level.
+    if (!wiring->noModelNoticeGiven) {
+        wiring->noModelNoticeGiven = true;
+        logFormatted(LogLevel::Info, "levels: no alerts model - level alerts are not armed (level {} on {})", level.id,
+                     level.symbol.toStdString());
+    }
+}
+
+void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnly) {
+    AlertsModel* m = AlertsWiring::of(window)->model();
+    if (!m)
+        return;
+    const QString tag = levelAlertTag(levelId);
+    for (int row = m->count() - 1; row >= 0; --row) {
+        const AlertEntry* e = m->entryAt(row);
+        if (!e || e->note != tag)
+            continue;
+        if (disarmOnly)
+            m->setArmed(row, false);
+        else
+            m->removeAlert(row);
+    }
+}
+
+void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) {
+    AlertsModel* m = AlertsWiring::of(window)->model();
+    if (!m || level.kind != LevelKind::Horizontal || !(level.price1 > 0))
+        return;
+    const QString tag = levelAlertTag(level.id);
+    for (int row = 0; row < m->count(); ++row)
+        if (const AlertEntry* e = m->entryAt(row); e && e->note == tag) {
+            m->setArmed(row, true);
+            return;
+        }
+    armLevelAlert(window, level);
+}
+
+int reconcileLevelAlerts(MainShellWindow& window) {
+    AlertsModel* m = AlertsWiring::of(window)->model();
+    LevelsStore& store = LevelsStore::instance();
+    if (!m || !store.available())
+        return 0;
+    int removed = 0;
+    for (int row = m->count() - 1; row >= 0; --row) {
+        const AlertEntry* e = m->entryAt(row);
+        if (!e)
+            continue;
+        const int64_t id = levelAlertIdFromNote(e->note);
+        if (id <= 0)
+            continue;
+        if (levelAlertIsOrphaned(id, store.forSymbol(e->symbol), true)) {
+            m->removeAlert(row);
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        logFormatted(LogLevel::Info,
+                     "reconcileLevelAlerts: retired {} orphaned level alert(s) (backing level positively confirmed "
+                     "gone)",
+                     removed);
+    return removed;
+}
+
+QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const QString& chartSymbol) {
+    QList<QPair<QString, double>> out;
+    for (const auto& [row, threshold] : alertLinesFor(chartSymbol, model.entries()))
+        out.append({model.entryAt(row)->id, threshold});
+    return out;
+}
+
+// ------------------------------------------------------------------------- registration
+
+void registerAlertsAndLevels(AppCore& core) {
+    // The measured edge narrows to the trader's scored levels: levels with a recorded touch.
+    setScoredLevelPriceSource([](const QString& symbol) {
+        QList<double> prices;
+        LevelsStore& store = LevelsStore::instance();
+        const QHash<qint64, LevelTouchSummary> summaries = store.summariesForSymbol(symbol);
+        for (const LevelObject& level : store.forSymbol(symbol)) {
+            if (summaries.value(level.id).touchCount < 1)
+                continue;
+            if (level.price1 > 0)
+                prices.append(level.price1);
+            if (level.kind == LevelKind::Zone && level.price2 > 0)
+                prices.append(level.price2);
+        }
+        return prices;
+    });
+    setLevelsBoardSource([] {
+        LevelsStore& store = LevelsStore::instance();
+        LevelsBoardData d;
+        d.available = true;
+        d.byKind = store.scorecardByKind();
+        d.bySymbol = store.scorecardBySymbol();
+        d.reactions = store.reactionDistribution(QString(), -1);
+        d.decay = store.decayAnalysis(QString(), -1);
+        d.best = store.bestArchetype(QString(), 5);
+        return d;
+    });
+    core.dockBuilders().set(QStringLiteral("alerts"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
+        AppCore* c = w.core();
+        auto* window = new AlertsWindow(c ? c->engine() : nullptr, w.symbolBus(), dock);
+        dock->setWidget(window);
+        dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+        AlertsWiring::of(w)->attach(window, dock);
+        return window;
+    });
+    core.receivers().trades.fill(TradeReceiver::AlertsWindow, [](const TradeTickList& trades) {
+        for (AlertsWiring* wiring : awAll())
+            for (const TradeTick& t : trades) {
+                // Checked again before every print: a fire may close the window's last reader.
+                AlertsWindow* window = wiring->alertsWindow();
+                if (!window)
+                    break;
+                window->onLiveTrade(t.symbol, t.price);
+            }
+    });
+    core.receivers().trades.fill(TradeReceiver::LevelTouches, [](const TradeTickList& trades) {
+        LevelTouchEngine& engine = LevelTouchEngine::instance();
+        for (const TradeTick& t : trades)
+            engine.onTick(t.symbol, t.price);
+    });
+    core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](MainShellWindow& w, QMenu* menu) {
+        QObject::connect(menu->addAction(QStringLiteral("Open Alerts Panel")), &QAction::triggered, &w,
+                         &MainShellWindow::onAddAlertsPanel);
+        menu->addSeparator();
+    });
+    core.tables().startupKicks.fill(StartupKickStep::HeadlessAlerts, [](MainShellWindow& w) {
+        const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
+        if (stored.isEmpty() || stored == "[]" || AlertsWiring::of(w)->alertsWindow())
+            return;
+        QPointer<MainShellWindow> win(&w);
+        QTimer::singleShot(0, &w, [win] {
+            if (!win)
+                return;
+            win->onAddAlertsPanel();
+            if (ads::CDockWidget* dock = AlertsWiring::of(*win)->dock())
+                dock->toggleView(false);
+            logFormatted(LogLevel::Info, "deferStartupKicks: alerts evaluator started headless");
+        });
+    });
+    core.tables().restore.fill(RestoreStep::ClassicDrawings, [](MainShellWindow&) { runClassicDrawingsMigration(); });
+    addWorkspaceContributor(core, QStringLiteral("alerts"), [](const MainShellWindow& w, QMap<QString, QVariant>& map) {
+        auto* wiring = w.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"), Qt::FindDirectChildrenOnly);
+        AlertsModel* m = wiring ? wiring->model() : nullptr;
+        if (!m)
+            return;
+        map.insert(QStringLiteral("alerts/entries"), m->toJsonBytes());
+        map.insert(QStringLiteral("alerts/fireLog"), m->fireLogBytes());
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,85 @@
+// The alerts and levels in the window, wired from this folder: the "alerts" dock builder with
+// everything the window does when an alert fires (status line, readout, cue, toast, front,
+// away-from-terminal badge and notice, turret), the window's price and level alerts (placing,
+// finding, arming, disarming and retiring them), the trade fan-out's alerts and touch
+// positions, the tray entry, the headless evaluator of the start-up kicks, the stored rules in
+// the workspace, and the classic drawings move at the end of the restore. Per-window state is a
+// child of the window; the window itself is never edited for any of it.
+#pragma once
+
+#include "levels/alerts/AlertEntry.h"
+#include "levels/alerts/AlertsWindow.h"
+#include "levels/alerts/LevelAlertRules.h"
+#include "market/LevelObject.h"
+
+#include <DockWidget.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace quorvane {
+
+class AlertsModel;
+class AppCore;
+class MainShellWindow;
+
+class AlertsWiring : public QObject {
+    Q_OBJECT
+public:
+    explicit AlertsWiring(MainShellWindow& window);
+    // The window's wiring, made on first use.
+    static AlertsWiring* of(MainShellWindow& window);
+
+    MainShellWindow& window() const { return m_window; }
+    AlertsWindow* alertsWindow() const { return m_alertsWindow; }
+    AlertsModel* model() const;
+    ads::CDockWidget* dock() const { return m_dock; }
+    // Opens the alerts panel when it does not exist yet; the model, or null.
+    AlertsModel* ensureModel();
+    // Every rule change and fire commits through the workspace's guard.
+    void commitAlerts();
+
+    // The fire handling of the window (connected to alertFired by the dock builder).
+    void onAlertFired(const AlertEntry& entry, double price);
+    void onExternalHit(const QString& symbol, const QString& detail);
+    // How often a fire asked for a cue, and the cue key asked last ("alert_info", "alert").
+    int cueRequests() const { return m_cueRequests; }
+    QString lastCueKey() const { return m_lastCueKey; }
+
+    void attach(AlertsWindow* window, ads::CDockWidget* dock);
+
+    // Whether the window has said that its levels carry no alert for want of an alerts panel.
+    bool noModelNoticeGiven = false;
+
+signals:
+    // The rules changed (rows, data, reset): alert lines and other readers refresh.
+    void alertsChanged();
+    // The alerts window came into being (built by the dock builder).
+    void alertsWindowCreated(quorvane::AlertsWindow* window);
+
+private:
+    MainShellWindow& m_window;
+    QPointer<AlertsWindow> m_alertsWindow;
+    QPointer<ads::CDockWidget> m_dock;
+    int m_cueRequests = 0;
+    QString m_lastCueKey;
+};
+
+// The window's price and level alerts.
+bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price, bool above);
+bool addAboveAlert(MainShellWindow& window, const QString& symbol, double price);
+void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, double price);
+void armLevelAlert(MainShellWindow& window, const LevelObject& level);
+void rearmLevelAlert(MainShellWindow& window, const LevelObject& level);
+void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnly);
+int reconcileLevelAlerts(MainShellWindow& window);
+// The (alert id, threshold) pairs a chart on `chartSymbol` draws (LevelAlertRules' rule).
+QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const QString& chartSymbol);
+
+void registerAlertsAndLevels(AppCore& core);
+
+} // namespace quorvane

@@ -1,0 +1,558 @@
+// The alert rules against live prints: one fire per real crossing, a crossing judged on two
+// prices of one source, contract months of the rule's root, the re-arm wait; every fire
+// committed before anyone hears of it; the stored form read back whole through the engine's
+// alerts workspace; and the dealer-book judge's own check set.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "engine_bridge/AlertsV2Workspace.h"
+#include "core/fnv1a.h"
+#include "engine_bridge/EngineHandle.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWindow.h"
+#include "levels/alerts/BookAlertTracker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSettings>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+AlertEntry rule(const char* symbol, AlertEntry::Op op, double threshold, const char* id = nullptr) {
+    AlertEntry e;
+    e.symbol = QString::fromUtf8(symbol);
+    e.op = op;
+    e.threshold = threshold;
+    if (id)
+        e.id = QString::fromUtf8(id);
+    return e;
+}
+
+// A window that evaluates without an engine (prints only) and remembers every commit.
+struct Desk {
+    Desk() : window(nullptr, nullptr) {
+        window.setClock([this] { return clockMs; });
+        window.model()->setClock([this] { return clockMs; });
+        window.model()->setCommitHook([this] { committed.append(window.model()->toJsonBytes()); });
+    }
+    AlertsModel& model() { return *window.model(); }
+    int firedCount() const {
+        int n = 0;
+        for (const AlertEntry& e : window.model()->entries())
+            n += e.fired ? 1 : 0;
+        return n;
+    }
+    int64_t clockMs = 1765900800000;
+    AlertsWindow window;
+    QList<QByteArray> committed;
+};
+
+} // namespace
+
+TEST(AlertEvaluationTest, PriceRuleAgainstAPrintAndThePreviousPrintOfTheSameSource) {
+    struct Case {
+        AlertEntry::Op op;
+        double p;
+        bool hasQ;
+        double q;
+        bool fires;
+    };
+    const Case cases[] = {
+        {AlertEntry::Above, 5000, false, 0, true},          {AlertEntry::Above, 4999.75, false, 0, false},
+        {AlertEntry::Below, 5000, false, 0, true},          {AlertEntry::Below, 5000.25, false, 0, false},
+        {AlertEntry::CrossesUp, 5001, false, 0, false},     {AlertEntry::CrossesUp, 5000, true, 4999, true},
+        {AlertEntry::CrossesUp, 5001, true, 5000, false},   {AlertEntry::CrossesDown, 4999, true, 5001, true},
+        {AlertEntry::CrossesDown, 5000, true, 5000, false}, {AlertEntry::CrossesDown, 4990, false, 0, false},
+        {AlertEntry::Op(7), 6000, true, 4000, false},
+    };
+    for (const Case& c : cases) {
+        const AlertEntry e = rule("ES", c.op, 5000);
+        EXPECT_EQ(alerteval::priceRuleFires(e, c.p, c.hasQ ? &c.q : nullptr), c.fires)
+            << "op " << int(c.op) << " p " << c.p << " q " << (c.hasQ ? c.q : -1);
+    }
+}
+
+TEST(AlertEvaluationTest, ACrossingFiresOnceAndAOneShotStaysFired) {
+    Desk desk;
+    desk.model().addAlert(rule("ES", AlertEntry::CrossesUp, 5000, "cross"));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    // No earlier print: a first print above the line is no crossing.
+    for (const double p : {5001.0, 4999.0, 5000.0, 4999.0, 5002.0, 4998.0, 5003.0})
+        desk.window.onLiveTrade(QStringLiteral("ES"), p);
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(1).toDouble(), 5000.0);
+    EXPECT_TRUE(desk.model().entryAt(0)->fired);
+    EXPECT_EQ(desk.model().fireLog().size(), 1);
+    EXPECT_EQ(desk.model().entryAt(0)->firedAtMs, desk.clockMs);
+    EXPECT_EQ(desk.model().entryAt(0)->firedPrice, 5000.0);
+}
+
+TEST(AlertEvaluationTest, PrintsOfTheRootsContractMonthsCountAndTwoRulesFireOnOnePrint) {
+    Desk desk;
+    desk.model().addAlert(rule("ES", AlertEntry::Above, 5000, "a"));
+    desk.model().addAlert(rule("ES", AlertEntry::Above, 5000, "b"));
+    desk.model().addAlert(rule("NQ", AlertEntry::Above, 1, "other"));
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    desk.window.onLiveTrade(QStringLiteral("ESZ2025"), 5100); // not a contract month of ES
+    desk.window.onLiveTrade(QStringLiteral("E"), 5100);
+    EXPECT_EQ(fired.count(), 0);
+    desk.window.onLiveTrade(QStringLiteral("ESZ5"), 5000);
+    EXPECT_EQ(fired.count(), 2);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5010);
+    EXPECT_EQ(fired.count(), 2); // both one-shots stay fired
+    EXPECT_EQ(desk.firedCount(), 2);
+}
+
+TEST(AlertEvaluationTest, PriceConditionsJoinLeftToRightOnEveryPrint) {
+    Desk desk;
+    AlertEntry e = rule("ES", AlertEntry::Above, 0, "cond");
+    e.cooldownSecs = 1;
+    AlertEntry::Condition above;
+    above.field = AlertEntry::Price;
+    above.op = AlertEntry::Above;
+    above.value = 5000;
+    AlertEntry::Condition below = above;
+    below.op = AlertEntry::Below;
+    below.value = 4000;
+    below.comb = AlertEntry::Or;
+    e.conditions = {above, below};
+    desk.model().addAlert(e);
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    struct Step {
+        double price;
+        bool fires;
+    };
+    const Step steps[] = {{4500, false}, {3990, true}, {4500, false}, {5010, true}};
+    for (const Step& s : steps) {
+        desk.clockMs += 5000; // past the one-second re-arm wait
+        const int before = int(fired.count());
+        desk.window.onLiveTrade(QStringLiteral("ES"), s.price);
+        EXPECT_EQ(int(fired.count()) - before, s.fires ? 1 : 0) << s.price;
+    }
+}
+
+TEST(AlertEvaluationTest, ARearmingRuleWaitsItsIntervalAndNeedsANewCrossing) {
+    Desk desk;
+    AlertEntry e = rule("ES", AlertEntry::CrossesDown, 5000, "rearm");
+    e.cooldownSecs = 60;
+    desk.model().addAlert(e);
+    QSignalSpy fired(&desk.model(), &AlertsModel::alertFired);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4999);
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_FALSE(desk.model().entryAt(0)->fired);
+    EXPECT_EQ(desk.model().entryAt(0)->nextEligibleMs, desk.clockMs + 60000);
+    desk.clockMs += 30000;
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4999);
+    EXPECT_EQ(fired.count(), 1); // inside the wait
+    desk.clockMs += 30000;
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4998);
+    EXPECT_EQ(fired.count(), 1); // eligible again, but no new crossing
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5002);
+    desk.window.onLiveTrade(QStringLiteral("ES"), 4990);
+    EXPECT_EQ(fired.count(), 2);
+}
+
+// Whoever hears of a fire can rely on the rule's new state and the fire record being committed:
+// the commit carries both, and nothing of the fire reaches the stored settings ahead of it (a
+// fire log written alone, then a kill, would let the one-shot fire again after the restart).
+TEST(AlertEvaluationTest, AFireIsCommittedWholeBeforeItIsAnnounced) {
+    Sandbox sandbox;
+    QSettings().remove(QStringLiteral("alerts"));
+    Desk desk;
+    desk.model().addAlert(rule("ES", AlertEntry::Above, 5000, "once"));
+    desk.committed.clear();
+    bool sawCommitted = false;
+    QObject::connect(&desk.model(), &AlertsModel::alertFired, &desk.window, [&] {
+        ASSERT_FALSE(desk.committed.isEmpty());
+        const QJsonArray stored = QJsonDocument::fromJson(desk.committed.last()).array();
+        ASSERT_EQ(stored.size(), 1);
+        sawCommitted = stored.at(0).toObject().value("fired").toBool() &&
+                       stored.at(0).toObject().value("firedPrice").toDouble() == 5001.0;
+    });
+    desk.window.onLiveTrade(QStringLiteral("ES"), 5001);
+    EXPECT_TRUE(sawCommitted);
+    EXPECT_EQ(desk.committed.size(), 1);
+    QSettings settings;
+    settings.sync();
+    EXPECT_FALSE(settings.contains(QStringLiteral("alerts/fireLog")))
+        << "the fire log went to the settings ahead of the commit";
+    EXPECT_FALSE(settings.contains(QStringLiteral("alerts/entries")));
+
+    // Without a hook the model commits both keys itself, together.
+    AlertsModel plain;
+    plain.addAlert(rule("NQ", AlertEntry::Above, 1, "plain"));
+    plain.setFired(0, 20000, QString());
+    QSettings after;
+    after.sync();
+    EXPECT_EQ(alerts_json::fireLogFromBytes(after.value(QStringLiteral("alerts/fireLog")).toByteArray()).size(), 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(after.value(QStringLiteral("alerts/entries")).toByteArray())
+                    .array()
+                    .at(0)
+                    .toObject()
+                    .value("fired")
+                    .toBool());
+}
+
+// The stored rules read back through the engine's alerts workspace, as a restart reads them:
+// ids and symbols of any length come from the JSON, and a fired rule keeps its fire.
+namespace {
+
+QuorvaneBar closeBar(int64_t timeSec, double close) {
+    QuorvaneBar b{};
+    b.time = timeSec;
+    b.open = b.high = b.low = b.close = close;
+    b.volume = 10;
+    return b;
+}
+
+void ingestClose(EngineHandle& engine, const QString& symbol, int64_t timeSec, double close) {
+    const QByteArray key = symbol.toUtf8();
+    engine.ingestBars(fnv1a64(key.constData(), size_t(key.size())), {closeBar(timeSec, close)});
+}
+
+} // namespace
+
+// The once-a-second pass prices a rule from polled closes only while its symbol has had no
+// print, and compares a close only with the previous close: a close that stands above the line
+// from the start (yesterday's) fires nothing, and a close never meets a print in a crossing.
+TEST(AlertEvaluationTest, PolledClosesAndLivePrintsStayApart) {
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    int64_t now = 1765900800000;
+    window.setClock([&now] { return now; });
+    window.model()->setCommitHook([] {});
+    // Symbols of this test alone: the engine's series are process-wide.
+    const QString quiet = QStringLiteral("ZQPOLL");
+    const QString traded = QStringLiteral("ZQLIVE");
+    window.model()->addAlert(rule("ZQPOLL", AlertEntry::Above, 5000, "stale-close"));
+    window.model()->addAlert(rule("ZQLIVE", AlertEntry::CrossesUp, 5000, "mixed-cross"));
+    QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+
+    ingestClose(engine, quiet, 1765800000, 5010); // yesterday's close, above the line
+    ingestClose(engine, traded, 1765800000, 5010);
+    window.onLiveTrade(traded, 4990); // a print below the line
+    window.evaluateAlerts();
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 0) << "a standing close or a close against a print fired";
+
+    // A close that moves is a traded reading: the rule on the quiet symbol fires on it.
+    ingestClose(engine, quiet, 1765800060, 5012);
+    window.evaluateAlerts();
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).value<AlertEntry>().id, "stale-close");
+    // The traded symbol still crosses only on its own prints.
+    ingestClose(engine, traded, 1765800060, 5020);
+    window.evaluateAlerts();
+    EXPECT_EQ(fired.count(), 1);
+    window.onLiveTrade(traded, 5000);
+    ASSERT_EQ(fired.count(), 2);
+    EXPECT_EQ(fired.at(1).at(0).value<AlertEntry>().id, "mixed-cross");
+}
+
+// An indicator rule edited while its batch job runs on the pool does not fire from that job's
+// verdict; the same job with the rule untouched fires.
+TEST(AlertEvaluationTest, AVerdictOfAnEditedRuleIsDroppedOnThePool) {
+    for (const bool edit : {true, false}) {
+        SCOPED_TRACE(edit ? "edited mid-job" : "untouched");
+        EngineHandle engine;
+        AlertsWindow window(&engine, nullptr);
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        const QString symbol = edit ? QStringLiteral("ZQRSIA") : QStringLiteral("ZQRSIB");
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 40; ++i)
+            bars.push_back(closeBar(1765000000 + i * 86400, 100.0 + (i % 5)));
+        engine.ingestBars(AlertsWindow::alertBarSeed(symbol, QStringLiteral("1D")), bars);
+        AlertEntry e = rule(symbol.toUtf8().constData(), AlertEntry::Above, 0, "rsi");
+        AlertEntry::Condition rsi;
+        rsi.field = AlertEntry::Rsi;
+        rsi.op = AlertEntry::Above;
+        rsi.value = -1; // holds whenever RSI has a value
+        e.conditions = {rsi};
+        window.model()->addAlert(e);
+        QSignalSpy fired(window.model(), &AlertsModel::alertFired);
+        window.evaluateAlerts();
+        ASSERT_NE(window.indicatorJobInFlight(), 0u);
+        if (edit) {
+            AlertEntry changed = *window.model()->entryAt(0);
+            changed.conditions[0].value = -2;
+            ASSERT_TRUE(window.model()->updateById(changed));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (window.indicatorJobInFlight() != 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(window.indicatorJobInFlight(), 0u);
+        EXPECT_EQ(fired.count(), edit ? 0 : 1);
+    }
+}
+
+TEST(AlertEvaluationTest, IndicatorConditionsWaitForTheirWarmUp) {
+    struct Case {
+        const char* what;
+        AlertEntry::Field field;
+        int bars;
+        bool verdict;
+    };
+    const Case cases[] = {
+        {"RSI on 14 bars", AlertEntry::Rsi, 14, false},
+        {"RSI on 15 bars", AlertEntry::Rsi, 15, true},
+        {"VWAP on 4 bars", AlertEntry::Vwap, 4, false},
+        {"VWAP on 5 bars", AlertEntry::Vwap, 5, true},
+    };
+    for (const Case& c : cases) {
+        alerteval::IndicatorJob job;
+        job.alertId = QStringLiteral("warm");
+        job.fingerprint = QStringLiteral("f");
+        AlertEntry::Condition cond;
+        cond.field = c.field;
+        cond.op = AlertEntry::Above;
+        cond.value = -1; // holds whenever the indicator has a value
+        job.conditions = {cond};
+        for (int i = 0; i < c.bars; ++i)
+            job.bars.push_back(closeBar(1765000000 + i * 300, 100.0 + (i % 3)));
+        const std::vector<alerteval::IndicatorVerdict> verdicts = alerteval::evaluateIndicatorJobs({job});
+        EXPECT_EQ(!verdicts.empty(), c.verdict) << c.what;
+    }
+}
+
+// Intraday rules fetch their own bar series from the chart route of the kit's service: one
+// series and one fetcher per symbol and timeframe, not asked again within 30 s; a symbol without
+// intraday bars is never fetched and shows -1, while its daily rule reads the daily series.
+TEST(AlertEvaluationTest, IntradaySeriesAreSharedThrottledAndRefusedWhereThereAreNone) {
+    Sandbox sandbox;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    // One bar with a time, two whose times name no instant (left out before conversion).
+    service.setReply(QStringLiteral("/api/chart"),
+                     testkit::HttpReply::json(R"({"ohlc":[{"time":1765900500,"open":1,"high":2,"low":1,"close":2},)"
+                                              R"({"time":1e300,"open":1,"high":2,"low":1,"close":2},)"
+                                              R"({"time":-1e300,"open":1,"high":2,"low":1,"close":2}]})"));
+    EngineHandle engine;
+    AlertsWindow window(&engine, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    int64_t now = 1765900800000;
+    window.setClock([&now] { return now; });
+    const auto indicator = [](const char* symbol, const char* tf, AlertEntry::Field field) {
+        AlertEntry e = rule(symbol, AlertEntry::Above, 0);
+        e.timeframe = QString::fromLatin1(tf);
+        AlertEntry::Condition c;
+        c.field = field;
+        c.value = 50;
+        e.conditions = {c};
+        return e;
+    };
+    window.model()->addAlert(indicator("ZQBARS", "5m", AlertEntry::Rsi));
+    window.model()->addAlert(indicator("ZQBARS", "5m", AlertEntry::Vwap));
+    window.model()->addAlert(indicator("DXY", "5m", AlertEntry::Rsi));
+    window.model()->addAlert(indicator("DXY", "1D", AlertEntry::Rsi));
+    window.evaluateAlerts();
+    ASSERT_TRUE(service.waitForRequests(1));
+    window.evaluateAlerts();
+    now += 10000;
+    window.evaluateAlerts();
+    QCoreApplication::processEvents();
+    QList<testkit::HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/api/chart"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].queryItem("symbol"), "ZQBARS");
+    EXPECT_EQ(asked[0].queryItem("resolution"), "5m");
+    EXPECT_EQ(window.barFetchCount(), 1);
+    now += 25000;
+    window.evaluateAlerts();
+    ASSERT_TRUE(service.waitForRequests(2));
+    asked = service.requestsFor(QStringLiteral("/api/chart"));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(window.barFetchCount(), 1);
+    // The served series arrived: the next pass counts its one bar with a time.
+    QElapsedTimer served;
+    served.start();
+    while (window.model()->barBasisCounts().value(AlertsModel::barBasisKey("ZQBARS", "5m")) < 1 &&
+           served.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.evaluateAlerts();
+    }
+    EXPECT_EQ(window.model()->barBasisCounts().value(AlertsModel::barBasisKey("ZQBARS", "5m")), 1);
+    const QHash<QString, int32_t>& counts = window.model()->barBasisCounts();
+    EXPECT_EQ(counts.value(AlertsModel::barBasisKey("DXY", "5m"), 99), -1);
+    EXPECT_TRUE(counts.contains(AlertsModel::barBasisKey("DXY", "1D")));
+    EXPECT_GE(counts.value(AlertsModel::barBasisKey("DXY", "1D")), 0);
+    for (const auto& r : asked)
+        EXPECT_NE(r.queryItem("symbol"), "DXY");
+}
+
+TEST(AlertPersistenceTest, TheStoredRulesComeBackWholeThroughTheWorkspace) {
+    struct Row {
+        const char* symbol;
+        const char* id;
+    };
+    const Row rows[] = {{"ABCDEFGHIJKLMNOP", "id-sixteen-bytes"},    // 16 bytes
+                        {"ABCDEFGHIJKLMNOPQ", "id-seventeen-bytes"}, // 17 bytes
+                        {"日経225先物ミニ", "日本語の識別子-ÿ-0123456789"},
+                        {"ES", "short"}};
+    AlertsModel source;
+    source.setCommitHook([] {});
+    for (const Row& r : rows) {
+        AlertEntry e = rule(r.symbol, AlertEntry::CrossesDown, 4321.5, r.id);
+        e.note = QStringLiteral("note of %1").arg(QString::fromUtf8(r.id));
+        e.cooldownSecs = 0;
+        source.addAlert(e);
+    }
+    source.setFired(1, 4321.25, QStringLiteral("crossed on the open"));
+    AlertEntry rearm = rule("NQ", AlertEntry::Below, 100, "rearm");
+    rearm.cooldownSecs = 30;
+    rearm.nextEligibleMs = 1765900860000;
+    rearm.firedAtMs = 1765900830000;
+    rearm.firedPrice = 99.5;
+    source.addAlert(rearm);
+    AlertEntry off = rule("CL", AlertEntry::Above, 80, "disarmed");
+    off.armed = false;
+    source.addAlert(off);
+
+    const QByteArray stored = source.toJsonBytes();
+    const QByteArray wrapped =
+        QJsonDocument(QJsonObject{{"alerts", QJsonDocument::fromJson(stored).array()}}).toJson(QJsonDocument::Compact);
+    AlertsV2Workspace workspace = AlertsV2Workspace::computeFromJson(wrapped);
+    AlertsModel restored;
+    restored.setRowsFromWorkspace(workspace, wrapped);
+    workspace.release();
+    ASSERT_EQ(restored.count(), source.count());
+    for (int i = 0; i < source.count(); ++i) {
+        const AlertEntry& a = *source.entryAt(i);
+        const AlertEntry& b = *restored.entryAt(i);
+        SCOPED_TRACE(a.id.toStdString());
+        EXPECT_EQ(b.id, a.id);
+        EXPECT_EQ(b.symbol, a.symbol);
+        EXPECT_EQ(b.op, a.op);
+        EXPECT_EQ(b.threshold, a.threshold);
+        EXPECT_EQ(b.note, a.note);
+        EXPECT_EQ(b.armed, a.armed);
+        EXPECT_EQ(b.fired, a.fired);
+        EXPECT_EQ(b.firedAtMs, a.firedAtMs);
+        EXPECT_EQ(b.firedPrice, a.firedPrice);
+        EXPECT_EQ(b.firedDetail, a.firedDetail);
+        EXPECT_EQ(b.cooldownSecs, a.cooldownSecs);
+        EXPECT_EQ(b.nextEligibleMs, a.nextEligibleMs);
+        EXPECT_EQ(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
+    }
+}
+
+TEST(AlertPersistenceTest, StoredTimesThatNameNoInstantAreDropped) {
+    struct Case {
+        const char* what;
+        QJsonValue value;
+        int64_t expected;
+    };
+    const double big = 9007199254740992.0; // 2^53
+    const Case cases[] = {
+        {"ordinary", QJsonValue(1765900800000.0), 1765900800000},
+        {"fraction cut", QJsonValue(12.9), 12},
+        {"exactly 2^53", QJsonValue(big), int64_t(9007199254740992)},
+        {"past 2^53", QJsonValue(big * 2), 0},
+        {"minus past 2^53", QJsonValue(-big * 2), 0},
+        {"infinite", QJsonValue(std::numeric_limits<double>::infinity()), 0},
+        {"text", QJsonValue(QStringLiteral("1765900800000")), 0},
+        {"missing", QJsonValue(QJsonValue::Undefined), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(alerts_json::exactMs(c.value), c.expected) << c.what;
+
+    QJsonObject o{{"id", "x"}, {"symbol", "ES"}, {"firedAtMs", 1e300}, {"next_eligible_ms", -1e300}};
+    const AlertEntry e = alerts_json::ruleFromJson(o);
+    EXPECT_EQ(e.firedAtMs, 0);
+    EXPECT_EQ(e.nextEligibleMs, 0);
+
+    QJsonArray log;
+    for (int i = 0; i < 250; ++i)
+        log.append(QJsonObject{{"symbol", "ES"}, {"what", QString::number(i)}, {"whenMs", double(i + 1)}});
+    log.append(QJsonObject{{"symbol", "ES"}, {"what", "far"}, {"whenMs", 1e300}});
+    const QList<AlertFireRecord> records =
+        alerts_json::fireLogFromBytes(QJsonDocument(log).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(records.size(), AlertsModel::kFireLogCap);
+    EXPECT_EQ(records.last().whenMs, 250); // the record without a time is dropped
+    EXPECT_EQ(records.first().what, "50");
+}
+
+// The feed state each symbol with dealer-book rules shows: live while its snapshot is at most
+// five minutes old, stale when older, unstamped or stamped in the future, nothing before one.
+TEST(BookAlertTrackerTest, EachBookSymbolShowsHowFreshItsSnapshotIs) {
+    AlertsWindow window(nullptr, nullptr);
+    window.evaluationTimer()->stop();
+    window.model()->setCommitHook([] {});
+    const int64_t now = 1765900800000;
+    window.setClock([now] { return now; });
+    struct Case {
+        const char* symbol;
+        int64_t ageMs; // -1: no snapshot; 0 stamp: unstamped
+        bool unstamped;
+        int32_t state;
+    };
+    const Case cases[] = {{"ZA", 299000, false, 1},
+                          {"ZB", 301000, false, 2},
+                          {"ZC", 0, true, 2},
+                          {"ZD", -5000, false, 2},
+                          {"ZE", -1, false, 0}};
+    for (const Case& c : cases) {
+        AlertEntry e = rule(c.symbol, AlertEntry::Above, 10);
+        e.bookMetric = AlertEntry::CallWallMove;
+        window.model()->addAlert(e);
+    }
+    for (const Case& c : cases) {
+        if (c.ageMs == -1)
+            continue;
+        BookSnapshot s;
+        s.symbol = QString::fromLatin1(c.symbol);
+        s.asOfMs = c.unstamped ? 0 : now - c.ageMs;
+        s.receivedMs = now;
+        s.callWall = 6350;
+        window.onGammaBook(s);
+    }
+    window.publishBookState();
+    const QHash<QString, AlertsModel::BookFeed>& feeds = window.model()->bookFeeds();
+    for (const Case& c : cases)
+        EXPECT_EQ(feeds.value(QString::fromLatin1(c.symbol)).state, c.state) << c.symbol;
+    EXPECT_EQ(window.model()->armedBookSymbols().size(), 5);
+}
+
+TEST(BookAlertTrackerTest, TheTrackersOwnCheckSetPasses) { EXPECT_EQ(testBookAlertRails(), 0); }
+
+TEST(BookAlertTrackerTest, AgeAtTheEdgeIsFreshAndRetainForgets) {
+    BookAlertTracker tracker;
+    AlertEntry wall = rule("ES", AlertEntry::Above, 10, "wall");
+    wall.bookMetric = AlertEntry::CallWallMove;
+    const int64_t t0 = 1765900800000;
+    const auto snap = [](int64_t asOf, int64_t received, double callWall) {
+        BookSnapshot s;
+        s.symbol = QStringLiteral("ES");
+        s.asOfMs = asOf;
+        s.receivedMs = received;
+        s.callWall = callWall;
+        s.regime = QStringLiteral("positive");
+        return s;
+    };
+    EXPECT_FALSE(tracker.observe(wall, snap(t0, t0, 6350)).fired);
+    EXPECT_FALSE(tracker.observe(wall, snap(t0 + 60000, t0 + 60000 + BookAlertTracker::kStaleMs, 6375)).fired);
+    EXPECT_EQ(tracker.pendingHolds("wall"), 1); // exactly 300 000 ms old is fresh
+    const BookVerdict second = tracker.observe(wall, snap(t0 + 120000, t0 + 120000, 6377));
+    EXPECT_TRUE(second.fired);
+    EXPECT_TRUE(second.detail.contains("6350.00")) << second.detail.toStdString();
+    EXPECT_EQ(tracker.pendingHolds("nobody"), 0);
+    tracker.retain({});
+    EXPECT_EQ(tracker.track("wall"), nullptr);
+}

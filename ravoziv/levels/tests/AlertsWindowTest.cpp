@@ -1,0 +1,517 @@
+// The alerts panel as a trader drives it, headless: the New button's dialog and its symbol,
+// deleting, duplicating, snoozing and clearing rows, the Clear All question, the filter box and
+// the numeric sort; the price, conditional and book dialogs' own rules; and the panel rendered
+// in both themes, checked by pixels.
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWindow.h"
+#include "levels/alerts/BookAlertDialog.h"
+#include "levels/alerts/ConditionalAlertDialog.h"
+#include "shell/SymbolBus.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+AlertEntry rule(const char* symbol, double threshold, const char* note = "") {
+    AlertEntry e;
+    e.symbol = QString::fromUtf8(symbol);
+    e.threshold = threshold;
+    e.note = QString::fromUtf8(note);
+    return e;
+}
+
+// Answers the next modal dialog (whichever opens) with `answer`, which must close it. The poll
+// is returned so that a caller expecting no dialog can take it away again.
+QTimer* answerNextDialog(std::function<void(QDialog*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+    });
+    poll->start();
+    return poll;
+}
+
+struct Panel {
+    Panel() : window(nullptr, &bus) {
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        window.resize(900, 360);
+    }
+    AlertsModel& model() { return *window.model(); }
+    void select(std::initializer_list<int> sourceRows) {
+        QItemSelectionModel* sel = window.table()->selectionModel();
+        sel->clearSelection();
+        for (const int r : sourceRows)
+            sel->select(window.proxy()->mapFromSource(model().index(r, 0)),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QStringList notesInOrder() const {
+        QStringList out;
+        for (int r = 0; r < window.model()->count(); ++r)
+            out.append(window.model()->entryAt(r)->note);
+        return out;
+    }
+    SymbolBus bus;
+    AlertsWindow window;
+};
+
+} // namespace
+
+TEST(AlertsWindowTest, NewOpensThePriceDialogOnTheBusSymbolAndAZeroThresholdAddsNothing) {
+    Sandbox sandbox;
+    Panel panel;
+    struct Case {
+        const char* bus;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"", "ES"}, Case{"NQ", "NQ"}}) {
+        if (*c.bus)
+            panel.bus.setSymbol(QString::fromLatin1(c.bus));
+        QString shown;
+        answerNextDialog([&shown](QDialog* d) {
+            auto* price = qobject_cast<AddAlertDialog*>(d);
+            ASSERT_NE(price, nullptr);
+            shown = price->symbolEdit()->text();
+            EXPECT_EQ(price->opCombo()->currentText(), ">=");
+            EXPECT_EQ(price->thresholdSpin()->value(), 0.0);
+            d->accept(); // threshold 0: the window discards it
+        });
+        panel.window.onNewAlert();
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(panel.model().count(), 0);
+    }
+    answerNextDialog([](QDialog* d) {
+        qobject_cast<AddAlertDialog*>(d)->thresholdSpin()->setValue(18250.5);
+        d->accept();
+    });
+    panel.window.onNewAlert();
+    ASSERT_EQ(panel.model().count(), 1);
+    EXPECT_EQ(panel.model().entryAt(0)->symbol, "NQ");
+    EXPECT_EQ(panel.model().entryAt(0)->threshold, 18250.5);
+    // A conditional dialog accepted without a condition row adds nothing.
+    answerNextDialog([](QDialog* d) {
+        auto* cond = qobject_cast<ConditionalAlertDialog*>(d);
+        ASSERT_NE(cond, nullptr);
+        while (cond->rows().size() > 1)
+            cond->removeLastRow();
+        d->reject();
+    });
+    panel.window.onNewConditionalAlert();
+    EXPECT_EQ(panel.model().count(), 1);
+}
+
+TEST(AlertsWindowTest, RowActionsDeleteDuplicateSnoozeAndClear) {
+    Sandbox sandbox;
+    Panel panel;
+    int64_t now = 1765900800000;
+    panel.model().setClock([&now] { return now; });
+    panel.window.setClock([&now] { return now; });
+    // Added in reverse so the table reads r0 .. r5 from the top.
+    for (int i = 5; i >= 0; --i)
+        panel.model().addAlert(rule("ES", 5000 + i, QStringLiteral("r%1").arg(i).toUtf8().constData()));
+    panel.select({2, 5});
+    panel.window.onDeleteSelected();
+    EXPECT_EQ(panel.notesInOrder(), (QStringList{"r0", "r1", "r3", "r4"}));
+
+    panel.model().setFired(0, 5000, QString());
+    panel.model().setFired(2, 5003, QString());
+    AlertEntry breakout = *panel.model().entryAt(2);
+    breakout.note = QStringLiteral("breakout");
+    panel.model().updateById(breakout);
+    panel.select({2});
+    panel.window.onDuplicateSelected();
+    ASSERT_EQ(panel.model().count(), 5);
+    const AlertEntry copy = *panel.model().entryAt(0);
+    EXPECT_EQ(copy.note, "breakout (copy)");
+    EXPECT_FALSE(copy.armed);
+    EXPECT_FALSE(copy.fired);
+    EXPECT_NE(copy.id, breakout.id);
+
+    // Snooze on a fired rule un-fires it and keeps it out of evaluation for five minutes.
+    panel.select({1}); // r0, fired
+    ASSERT_TRUE(panel.model().entryAt(1)->fired);
+    panel.window.onSnoozeSelected();
+    EXPECT_FALSE(panel.model().entryAt(1)->fired);
+    EXPECT_EQ(panel.model().entryAt(1)->nextEligibleMs, now + 300000);
+    panel.window.onLiveTrade(QStringLiteral("ES"), 9999);
+    EXPECT_FALSE(panel.model().entryAt(1)->fired);
+    now += 300000;
+    panel.window.onLiveTrade(QStringLiteral("ES"), 9999);
+    EXPECT_TRUE(panel.model().entryAt(1)->fired);
+
+    // Clear Fired leaves the unfired rules; the fire-log line still names the last fire.
+    const int fired = [&] {
+        int n = 0;
+        for (const AlertEntry& e : panel.model().entries())
+            n += e.fired ? 1 : 0;
+        return n;
+    }();
+    const int before = panel.model().count();
+    const QString last = panel.window.fireLogLabel()->text();
+    panel.window.onClearFired();
+    EXPECT_EQ(panel.model().count(), before - fired);
+    for (const AlertEntry& e : panel.model().entries())
+        EXPECT_FALSE(e.fired);
+    EXPECT_EQ(panel.window.fireLogLabel()->text(), last);
+    EXPECT_NE(last, "No alert has fired yet.");
+}
+
+TEST(AlertsWindowTest, ClearAllAsksWithTheCountAndCancelKeepsEverything) {
+    Sandbox sandbox;
+    Panel panel;
+    bool asked = false;
+    QTimer* unused = answerNextDialog([&asked](QDialog* d) {
+        asked = true;
+        d->reject();
+    });
+    panel.window.onClearAll(); // empty: no question
+    EXPECT_FALSE(asked);
+    delete unused;
+    for (int i = 0; i < 3; ++i)
+        panel.model().addAlert(rule("ES", 5000 + i));
+    QString text;
+    asked = false;
+    answerNextDialog([&](QDialog* d) {
+        asked = true;
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            text += l->text();
+        d->reject();
+    });
+    panel.window.onClearAll();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(text.contains("(3 total)")) << text.toStdString();
+    EXPECT_EQ(panel.model().count(), 3);
+}
+
+TEST(AlertsWindowTest, TheFilterMatchesSymbolOrNoteAndThresholdsSortAsNumbers) {
+    Sandbox sandbox;
+    Panel panel;
+    panel.model().addAlert(rule("ES", 10));
+    panel.model().addAlert(rule("MES", 9.5));
+    panel.model().addAlert(rule("NQ", 100, "Test idea"));
+    panel.model().addAlert(rule("CL", 75));
+    // Newest on top while no header is clicked.
+    EXPECT_EQ(panel.window.proxy()->index(0, AlertsModel::ColSymbol).data().toString(), "CL");
+    panel.window.filterBox()->setText(QStringLiteral("es"));
+    QStringList shown;
+    for (int r = 0; r < panel.window.proxy()->rowCount(); ++r)
+        shown.append(panel.window.proxy()->index(r, AlertsModel::ColSymbol).data().toString());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"ES", "MES", "NQ"}));
+    panel.window.filterBox()->clear();
+    EXPECT_EQ(panel.window.proxy()->rowCount(), 4);
+    panel.window.table()->sortByColumn(AlertsModel::ColThreshold, Qt::AscendingOrder);
+    QStringList order;
+    for (int r = 0; r < panel.window.proxy()->rowCount(); ++r)
+        order.append(panel.window.proxy()->index(r, AlertsModel::ColSymbol).data().toString());
+    EXPECT_EQ(order, (QStringList{"MES", "ES", "CL", "NQ"}));
+}
+
+TEST(AlertDialogsTest, ThePriceDialogKeepsWhatAnEditMustKeep) {
+    AlertEntry fired = rule("ES", 5010.25, "edge");
+    fired.id = QStringLiteral("keep-me");
+    fired.fired = true;
+    fired.armed = false;
+    fired.firedAtMs = 123;
+    fired.firedPrice = 5011;
+    fired.firedDetail = QStringLiteral("d");
+    fired.created = QDateTime::fromMSecsSinceEpoch(1765900000000, Qt::UTC);
+    fired.nextEligibleMs = 777;
+    fired.timeframe = QStringLiteral("5m");
+    AddAlertDialog dialog(nullptr, &fired, fired.symbol, fired.threshold);
+    const AlertEntry e = dialog.resultEntry();
+    EXPECT_EQ(e.id, fired.id);
+    EXPECT_EQ(e.armed, fired.armed);
+    EXPECT_EQ(e.fired, fired.fired);
+    EXPECT_EQ(e.created, fired.created);
+    EXPECT_EQ(e.nextEligibleMs, 777);
+    EXPECT_EQ(e.timeframe, "5m");
+    EXPECT_EQ(e.firedAtMs, 0);
+    EXPECT_EQ(e.firedPrice, 0);
+    EXPECT_TRUE(e.firedDetail.isEmpty());
+}
+
+TEST(AlertDialogsTest, TheConditionalDialogTakesAnySymbolAndHoldsAtMostSixRows) {
+    for (const char* symbol : {"ABCDEFGHIJKLMNOPQ", "日経225先物ミニ限月"}) {
+        ConditionalAlertDialog dialog;
+        dialog.symbolEdit()->setText(QString::fromUtf8(symbol));
+        ASSERT_FALSE(dialog.rows().empty());
+        dialog.rows()[0].value->setValue(5000);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.resultEntry().symbol, QString::fromUtf8(symbol));
+    }
+    ConditionalAlertDialog dialog;
+    for (int i = 0; i < 10; ++i)
+        dialog.addRow();
+    EXPECT_EQ(int(dialog.rows().size()), ConditionalAlertDialog::kMaxRows);
+    while (dialog.rows().size() > 1)
+        dialog.removeLastRow();
+    dialog.removeLastRow();
+    EXPECT_EQ(dialog.rows().size(), 1u);
+
+    AlertEntry eight = rule("ES", 0);
+    for (int i = 0; i < 8; ++i) {
+        AlertEntry::Condition c;
+        c.op = i == 0 ? AlertEntry::CrossesUp : AlertEntry::Above;
+        c.value = 5000 + i;
+        eight.conditions.append(c);
+    }
+    ConditionalAlertDialog edit(nullptr, &eight);
+    EXPECT_EQ(int(edit.rows().size()), 6);
+    edit.accept();
+    ASSERT_EQ(edit.resultEntry().conditions.size(), 6);
+    EXPECT_EQ(edit.resultEntry().conditions[0].op, AlertEntry::Above);
+}
+
+TEST(AlertDialogsTest, ANewBookRuleStartsOnTheRegimeFlip) {
+    BookAlertDialog dialog(nullptr, nullptr, QStringLiteral("ES"));
+    EXPECT_EQ(AlertEntry::BookMetric(dialog.metricCombo()->currentData().toInt()), AlertEntry::GammaRegime);
+    EXPECT_TRUE(dialog.thresholdSpin()->isHidden());
+    EXPECT_TRUE(dialog.directionCombo()->isHidden());
+    EXPECT_TRUE(dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+    const AlertEntry e = dialog.result();
+    EXPECT_EQ(e.bookMetric, AlertEntry::GammaRegime);
+    EXPECT_EQ(e.threshold, 0);
+}
+
+TEST(AlertDialogsTest, TheBookDialogShowsWhatEachMetricNeeds) {
+    AlertEntry firedBook;
+    firedBook.id = QStringLiteral("book-1");
+    firedBook.symbol = QStringLiteral("ES");
+    firedBook.bookMetric = AlertEntry::CallWallMove;
+    firedBook.threshold = 10;
+    firedBook.fired = true;
+    firedBook.nextEligibleMs = 99;
+    firedBook.timeframe = QStringLiteral("5m");
+    BookAlertDialog dialog(nullptr, &firedBook, firedBook.symbol);
+    const AlertEntry edited = dialog.result();
+    EXPECT_EQ(edited.id, "book-1");
+    EXPECT_FALSE(edited.fired);
+    EXPECT_EQ(edited.nextEligibleMs, 0);
+    EXPECT_EQ(edited.timeframe, "1D");
+
+    QPushButton* ok = dialog.buttons()->button(QDialogButtonBox::Ok);
+    const auto choose = [&](AlertEntry::BookMetric m) {
+        dialog.metricCombo()->setCurrentIndex(dialog.metricCombo()->findData(int(m)));
+        dialog.syncForm();
+    };
+    choose(AlertEntry::ZeroDteShare);
+    EXPECT_FALSE(dialog.directionCombo()->isHidden());
+    EXPECT_EQ(dialog.thresholdSpin()->suffix(), " %");
+    for (const AlertEntry::BookMetric m :
+         {AlertEntry::CallWallMove, AlertEntry::PutWallMove, AlertEntry::ZeroGammaMove}) {
+        choose(m);
+        EXPECT_TRUE(dialog.directionCombo()->isHidden()) << int(m);
+        EXPECT_TRUE(dialog.thresholdSpin()->suffix().endsWith("pts")) << int(m);
+        dialog.thresholdSpin()->setValue(0);
+        dialog.syncForm();
+        EXPECT_FALSE(ok->isEnabled()) << int(m);
+        dialog.thresholdSpin()->setValue(5);
+        dialog.syncForm();
+        EXPECT_TRUE(ok->isEnabled()) << int(m);
+    }
+    choose(AlertEntry::GammaRegime);
+    EXPECT_TRUE(dialog.thresholdSpin()->isHidden());
+    EXPECT_EQ(dialog.result().threshold, 0);
+}
+
+TEST(AlertDialogsTest, ASymbolWithoutIntradayBarsAllowsOnlyTheDailySeries) {
+    ConditionalAlertDialog dialog;
+    ASSERT_FALSE(dialog.rows().empty());
+    // All rows on Price: no timeframe applies and the rule stores the daily one.
+    dialog.timeframeCombo()->setCurrentText(QStringLiteral("5m"));
+    dialog.refreshTimeframeAvailability();
+    EXPECT_FALSE(dialog.timeframeCombo()->isEnabled());
+    dialog.symbolEdit()->setText(QStringLiteral("ES"));
+    dialog.rows()[0].value->setValue(5000);
+    dialog.accept();
+    EXPECT_EQ(dialog.resultEntry().timeframe, "1D");
+
+    ConditionalAlertDialog dxy;
+    ASSERT_GT(dxy.rows()[0].field->count(), 1);
+    dxy.rows()[0].field->setCurrentIndex(1); // a study output
+    dxy.timeframeCombo()->setCurrentText(QStringLiteral("5m"));
+    dxy.symbolEdit()->setText(QStringLiteral("DXY"));
+    dxy.refreshTimeframeAvailability();
+    auto* items = qobject_cast<QStandardItemModel*>(dxy.timeframeCombo()->model());
+    ASSERT_NE(items, nullptr);
+    for (int i = 0; i < items->rowCount(); ++i)
+        EXPECT_EQ(items->item(i)->isEnabled(), items->item(i)->text() == "1D") << items->item(i)->text().toStdString();
+    EXPECT_EQ(dxy.timeframeCombo()->currentText(), "1D");
+    EXPECT_TRUE(dxy.hintLabel()->text().contains("DXY"));
+    EXPECT_TRUE(dxy.hintLabel()->text().contains("1D"));
+    dxy.symbolEdit()->clear();
+    dxy.refreshTimeframeAvailability();
+    for (int i = 0; i < items->rowCount(); ++i)
+        EXPECT_TRUE(items->item(i)->isEnabled());
+}
+
+TEST(AlertsWindowTest, TheContextMenuWithoutASelectionOffersOnlyTheTableWideActions) {
+    Sandbox sandbox;
+    Panel panel;
+    panel.model().addAlert(rule("ES", 5000));
+    panel.window.show();
+    panel.window.table()->clearSelection();
+    QStringList enabled;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &enabled] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                enabled.append(a->text());
+        menu->close();
+    });
+    poll->start();
+    emit panel.window.table()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(enabled, (QStringList{"New Alert\u2026", "New Book Alert\u2026", "Clear Fired", "Clear All"}));
+}
+
+TEST(AlertsWindowTest, EditingABookRuleStartsItsConfirmationAgain) {
+    Sandbox sandbox;
+    Panel panel;
+    AlertEntry wall = rule("ES", 10);
+    wall.id = QStringLiteral("wall");
+    wall.bookMetric = AlertEntry::CallWallMove;
+    panel.model().addAlert(wall);
+    BookSnapshot s;
+    s.symbol = QStringLiteral("ES");
+    s.asOfMs = s.receivedMs = QDateTime::currentMSecsSinceEpoch();
+    s.callWall = 6350;
+    panel.window.bookTracker().observe(wall, s);
+    s.asOfMs += 60000;
+    s.receivedMs = s.asOfMs;
+    s.callWall = 6375;
+    panel.window.bookTracker().observe(wall, s);
+    ASSERT_EQ(panel.window.bookTracker().pendingHolds("wall"), 1);
+    panel.select({0});
+    bool bookDialog = false;
+    answerNextDialog([&bookDialog](QDialog* d) {
+        auto* book = dynamic_cast<BookAlertDialog*>(d);
+        bookDialog = book != nullptr;
+        if (book)
+            book->thresholdSpin()->setValue(12);
+        d->accept();
+    });
+    emit panel.window.table()->doubleClicked(panel.window.proxy()->index(0, 0));
+    EXPECT_TRUE(bookDialog);
+    EXPECT_EQ(panel.model().entryAt(0)->threshold, 12);
+    EXPECT_EQ(panel.window.bookTracker().track("wall"), nullptr);
+}
+
+// The panel in both themes, with a fired and an armed row: its table draws its rows on the
+// theme's own background, and the two themes differ.
+TEST(AlertsWindowTest, ThePanelRendersInBothThemes) {
+    Sandbox sandbox;
+    QImage shots[2];
+    const Theme themes[] = {Theme::Dark, Theme::Light};
+    for (int i = 0; i < 2; ++i) {
+        applyTheme(themes[i]);
+        seedAppPalette(qApp);
+        qApp->setStyleSheet(globalStyleSheet());
+        Panel panel;
+        panel.model().addAlert(rule("ES", 5046.25, "armed"));
+        panel.model().addAlert(rule("NQ", 18250.5, "fired"));
+        panel.model().setFired(0, 18251, QString());
+        panel.window.refreshFireLogLabel();
+        panel.window.show();
+        QApplication::processEvents();
+        shots[i] = panel.window.grab().toImage();
+        const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+        if (!dir.isEmpty())
+            shots[i].save(dir + QStringLiteral("/alerts-panel-%1.png").arg(i == 0 ? "dark" : "light"));
+        // The table's rows carry text: many pixels far from the background.
+        const QColor bg = shots[i].pixelColor(shots[i].width() / 2, shots[i].height() - 40);
+        int ink = 0;
+        for (int y = 40; y < 100; ++y)
+            for (int x = 4; x < shots[i].width() - 4; ++x) {
+                const QColor c = shots[i].pixelColor(x, y);
+                ink += std::abs(c.lightness() - bg.lightness()) > 60;
+            }
+        EXPECT_GT(ink, 50) << "theme " << i;
+    }
+    EXPECT_NE(shots[0], shots[1]);
+    const auto meanLightness = [](const QImage& img) {
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); y += 4)
+            for (int x = 0; x < img.width(); x += 4)
+                sum += img.pixelColor(x, y).lightness();
+        return double(sum) / ((img.height() / 4 + 1) * (img.width() / 4 + 1));
+    };
+    EXPECT_LT(meanLightness(shots[0]), meanLightness(shots[1]));
+
+    // The three dialogs in both themes: drawn (not one flat colour) and the themes apart.
+    const auto flat = [](const QImage& img) {
+        QHash<QRgb, int> counts;
+        int top = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                top = std::max(top, ++counts[img.pixel(x, y) & 0xF8F8F8]);
+        return double(top) / ((img.height() / 2 + 1) * (img.width() / 2 + 1));
+    };
+    const char* names[] = {"price", "conditional", "book"};
+    for (int d = 0; d < 3; ++d) {
+        double lightness[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            applyTheme(themes[i]);
+            seedAppPalette(qApp);
+            qApp->setStyleSheet(globalStyleSheet());
+            std::unique_ptr<QDialog> dialog;
+            if (d == 0)
+                dialog = std::make_unique<AddAlertDialog>(nullptr, nullptr, QStringLiteral("ES"), 5046.25);
+            else if (d == 1)
+                dialog = std::make_unique<ConditionalAlertDialog>();
+            else
+                dialog = std::make_unique<BookAlertDialog>(nullptr, nullptr, QStringLiteral("ES"));
+            dialog->show();
+            QApplication::processEvents();
+            const QImage img = dialog->grab().toImage();
+            const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+            if (!dir.isEmpty())
+                img.save(dir + QStringLiteral("/alert-dialog-%1-%2.png").arg(names[d], i == 0 ? "dark" : "light"));
+            EXPECT_LT(flat(img), 0.95) << names[d] << " theme " << i;
+            lightness[i] = meanLightness(img);
+        }
+        // The conditional dialog keeps its own dark look in both themes.
+        if (d != 1) {
+            EXPECT_LT(lightness[0], lightness[1]) << names[d];
+        }
+    }
+    applyTheme(Theme::Dark);
+}

@@ -1,0 +1,433 @@
+// How prices around a drawn level become touches: the classifier's table, the live engine on a
+// real journal file, and the backfill from the kit's service (its windows, its retry, its stop
+// after a refusal), with each visit stored once across live, re-runs and a rebuilt store.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "data/HistoricalTickFetcher.h"
+#include "journal/JournalDb.h"
+#include "levels/LevelBackfiller.h"
+#include "levels/LevelTouchClassifier.h"
+#include "levels/LevelTouchEngine.h"
+#include "levels/LevelsStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace quorvane;
+using namespace quorvane::testkit;
+
+namespace {
+
+LevelObject makeLevel(LevelKind kind, double p1, double p2 = 0, int64_t t1 = 0, int64_t t2 = 0) {
+    LevelObject o;
+    o.id = 1;
+    o.symbol = QStringLiteral("ES");
+    o.kind = kind;
+    o.price1 = p1;
+    o.price2 = p2;
+    o.t1Ms = t1;
+    o.t2Ms = t2;
+    return o;
+}
+
+struct Expected {
+    TouchKind kind;
+    int64_t tsMs;
+    double reaction;
+    double mfe;
+    int64_t atLevel;
+};
+
+struct ClassifyCase {
+    const char* what;
+    LevelObject level;
+    std::vector<double> prices;
+    int64_t firstMs;
+    std::vector<Expected> rows;
+};
+
+constexpr int kNot = -1; // a field the case does not pin
+
+} // namespace
+
+TEST(LevelTouchClassifierTest, VisitsResolveAsTheTableSays) {
+    const LevelObject h = makeLevel(LevelKind::Horizontal, 5300);
+    const LevelObject zone = makeLevel(LevelKind::Zone, 5300, 5290);
+    const LevelObject trend = makeLevel(LevelKind::Trendline, 5300, 5310, 10000, 20000);
+    using K = TouchKind;
+    const ClassifyCase cases[] = {
+        {"respected bounce", h, {5302, 5300.25, 5299.75, 5301}, 1000, {{K::Respected, 1300, 5, 2, 200}}},
+        {"clean break", h, {5302, 5300.25, 5299}, 1000, {{K::Broken, 1200, 0, 5, 100}}},
+        {"never inside the band", h, {5302, 5301, 5302}, 1000, {}},
+        {"same side, no cross", h, {5302, 5301}, 1000, {}},
+        {"reaction below four ticks", h, {5302, 5300.25, 5300, 5300.75}, 1000, {{K::Touch, 1300, 3, 1, 200}}},
+        {"retest after a break",
+         h,
+         {5302, 5300.25, 5299, 5298, 5300.25, 5298.5},
+         1000,
+         {{K::Broken, 1200, 0, 5, 100}, {K::Retest, 1500, 7, 0, 100}}},
+        {"gap down through", h, {5302, 5298}, 1000, {{K::Broken, 1100, 0, 8, 0}}},
+        {"gap up through", h, {5298, 5302}, 1000, {{K::Broken, 1100, 0, 8, 0}}},
+        {"from below, respected", h, {5298, 5299.75, 5300.25, 5299}, 1000, {{K::Respected, 1300, kNot, kNot, 200}}},
+        {"from below, broken", h, {5298, 5299.75, 5301}, 1000, {{K::Broken, 1200, kNot, kNot, 100}}},
+        {"from below, touch", h, {5298, 5299.75, 5300, 5299.25}, 1000, {{K::Touch, 1300, kNot, kNot, 200}}},
+        {"enters and breaks on one price", h, {5302, 5299.5}, 1000, {{K::Broken, 1100, 0, kNot, 0}}},
+        {"first price alone", h, {5300}, 1000, {}},
+        {"zone bounce", zone, {5302, 5299, 5297, 5301}, 1000, {{K::Respected, 1300, 16, 8, 200}}},
+        {"zone broken", zone, {5302, 5299, 5289}, 1000, {{K::Broken, 1200, kNot, kNot, 100}}},
+        {"zone from below", zone, {5288, 5291, 5293, 5289}, 1000, {{K::Respected, 1300, kNot, kNot, 200}}},
+        {"trend line touch", trend, {5307, 5305.25, 5304.75, 5306.5}, 15000, {{K::Respected, kNot, kNot, kNot, kNot}}},
+        {"prices that are not prices",
+         h,
+         {5302, 0, -1, std::nan(""), 5300.25, 5299},
+         1000,
+         {{K::Broken, 1500, kNot, kNot, 100}}},
+    };
+    for (const ClassifyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelTouchClassifier classifier(c.level, 0.25);
+        std::vector<LevelTouchRow> rows;
+        int64_t t = c.firstMs;
+        const int64_t step = c.level.kind == LevelKind::Trendline ? 1 : 100;
+        for (const double p : c.prices) {
+            classifier.onTick(t, p, TouchSource::Live, [&rows](const LevelTouchRow& r) { rows.push_back(r); });
+            t += step;
+        }
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Expected& e = c.rows[i];
+            EXPECT_EQ(rows[i].kind, e.kind) << i;
+            if (e.tsMs != kNot) {
+                EXPECT_EQ(rows[i].tsMs, e.tsMs) << i;
+            }
+            if (e.reaction != kNot) {
+                EXPECT_NEAR(rows[i].reactionTicks, e.reaction, 1e-9) << i;
+            }
+            if (e.mfe != kNot) {
+                EXPECT_NEAR(rows[i].mfeTicks, e.mfe, 1e-9) << i;
+            }
+            if (e.atLevel != kNot) {
+                EXPECT_EQ(rows[i].timeAtLevelMs, e.atLevel) << i;
+            }
+            EXPECT_EQ(rows[i].source, TouchSource::Live);
+        }
+    }
+    // A trend line is inactive far outside its window: nothing, and nothing carried over.
+    LevelTouchClassifier far(trend, 0.25);
+    int emitted = 0;
+    far.onTick(31536020000, 5310, TouchSource::Live, [&emitted](const LevelTouchRow&) { ++emitted; });
+    far.onTick(31536020100, 5290, TouchSource::Live, [&emitted](const LevelTouchRow&) { ++emitted; });
+    EXPECT_EQ(emitted, 0);
+    LevelTouchClassifier zeroTick(h, 0);
+    EXPECT_EQ(zeroTick.tickSize, 0.01);
+}
+
+class LevelTouchStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("journal.db")));
+        store = std::make_unique<LevelsStore>(journal.get());
+        ASSERT_TRUE(store->available());
+    }
+    // A level drawn `agoMs` before `now`, stored under a fresh id with that creation time.
+    LevelObject drawn(double price, int64_t now, int64_t agoMs, int64_t id) {
+        LevelObject o = makeLevel(LevelKind::Horizontal, price);
+        o.id = id;
+        o.createdMs = now - agoMs;
+        EXPECT_EQ(store->upsert(o), id);
+        return store->byId(id);
+    }
+    Sandbox sandbox;
+    std::unique_ptr<JournalDb> journal;
+    std::unique_ptr<LevelsStore> store;
+};
+
+TEST_F(LevelTouchStoreTest, TheLiveEngineStoresVisitsAndKeepsStateAcrossUnchangedLevels) {
+    LevelTouchEngine engine(store.get());
+    int64_t now = 1765900800000;
+    engine.setClock([&now] { return now; });
+    LevelObject level = drawn(5300, now, 3600000, 41);
+    engine.setActiveLevels(QStringLiteral("es"), {level});
+    QSignalSpy stored(store.get(), &LevelsStore::touchesChanged);
+    for (const double p : {5302.0, 5300.25}) {
+        engine.onTick(QStringLiteral("ES"), p);
+        now += 100;
+    }
+    // Drawing the same levels again (a note changed) keeps the open visit.
+    level.note = QStringLiteral("renamed");
+    engine.setActiveLevels(QStringLiteral("ES"), {level});
+    for (const double p : {5299.75, 5301.0}) {
+        engine.onTick(QStringLiteral("ES"), p);
+        now += 100;
+    }
+    QHash<qint64, LevelTouchSummary> sums = store->summariesForSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(sums[41].respectedCount, 1);
+    EXPECT_EQ(stored.count(), 1);
+    EXPECT_EQ(sums[41].recent.value(0).source, TouchSource::Live);
+    EXPECT_EQ(store->classifiedUntil(41), sums[41].lastTouchMs);
+
+    // A moved level starts again from nothing: the open visit is dropped.
+    engine.onTick(QStringLiteral("ES"), 5300.25);
+    level.price1 = 5300.5;
+    engine.setActiveLevels(QStringLiteral("ES"), {level});
+    const auto es = engine.states().constFind(QStringLiteral("ES"));
+    ASSERT_NE(es, engine.states().constEnd());
+    ASSERT_TRUE(es->classifiers.contains(41));
+    EXPECT_EQ(es->classifiers.constFind(41)->state, LevelTouchClassifier::Idle);
+
+    // A muted level follows the price but stores nothing.
+    level.muted = true;
+    engine.setActiveLevels(QStringLiteral("ES"), {level});
+    for (const double p : {5303.0, 5300.5, 5300.0, 5302.0}) {
+        engine.onTick(QStringLiteral("ES"), p);
+        now += 100;
+    }
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[41].touchCount, 1);
+    engine.setActiveLevels(QStringLiteral("ES"), {});
+    EXPECT_FALSE(engine.states().contains("ES"));
+}
+
+namespace {
+
+// The service's recorded ticks: answers each window with the ticks inside it, as the route does.
+struct Tape {
+    QList<QPair<int64_t, double>> ticks;
+    HttpReply answer(const HttpRequestRecord& r) const {
+        const int64_t from = r.queryItem(QStringLiteral("from")).toLongLong();
+        const int64_t to = r.queryItem(QStringLiteral("to")).toLongLong();
+        QJsonArray arr;
+        for (const auto& t : ticks)
+            if (t.first >= from && t.first < to)
+                arr.append(QJsonObject{{"t", double(t.first)}, {"p", t.second}, {"s", 1}, {"side", "b"}});
+        return HttpReply::json(QJsonDocument(QJsonObject{{"ticks", arr}}).toJson(QJsonDocument::Compact));
+    }
+};
+
+} // namespace
+
+// A visit the live engine stored is not stored again by the backfill of the same prints (whose
+// times are the exchange's, a little before the wall clock the live row carries), nor by a
+// second run, nor after the store is rebuilt on the same file.
+TEST_F(LevelTouchStoreTest, LiveAndBackfillOfTheSamePrintsStoreEachVisitOnce) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t t0 = 1765900800000;
+    Tape tape;
+    const double prices[] = {5302, 5300.25, 5299.75, 5301, 5304, 5300.5, 5299.5, 5298};
+    for (int i = 0; i < 8; ++i)
+        tape.ticks.append({t0 + 1000 + 100 * i, prices[i]});
+    service.setHandler(QStringLiteral("/replay/ticks"), [&tape](const HttpRequestRecord& r) { return tape.answer(r); });
+
+    const LevelObject level = drawn(5300, t0, 3600000, 77);
+    {
+        LevelTouchEngine live(store.get());
+        int64_t wall = 0;
+        live.setClock([&wall] { return wall; });
+        live.setActiveLevels(QStringLiteral("ES"), {level});
+        for (const auto& t : tape.ticks) {
+            wall = t.first + 37; // the print reaches the terminal a little after the exchange stamp
+            live.onTick(QStringLiteral("ES"), t.second);
+        }
+    }
+    const int liveRows = store->summariesForSymbol(QStringLiteral("ES"))[77].touchCount;
+    ASSERT_EQ(liveRows, 2); // respected, then broken
+
+    const auto runBackfill = [&](LevelsStore* s, int64_t id = 77) {
+        LevelBackfiller backfiller(s);
+        backfiller.setClock([t0] { return t0 + 60000; });
+        QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+        backfiller.backfillLevel(s->byId(id));
+        if (backfiller.busy()) {
+            EXPECT_TRUE(done.wait(10000));
+        }
+        return done.isEmpty() ? 0 : done.first().at(2).toInt();
+    };
+    EXPECT_EQ(runBackfill(store.get()), 0);
+    EXPECT_EQ(runBackfill(store.get()), 0);
+    store.reset();
+    journal.reset();
+    journal = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("journal.db")));
+    store = std::make_unique<LevelsStore>(journal.get());
+    EXPECT_EQ(runBackfill(store.get()), 0);
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[77].touchCount, liveRows);
+
+    // A level the live engine never saw is scored from the same tape once, as backfill.
+    const LevelObject fresh = drawn(5300, t0, 3600000, 78);
+    ASSERT_EQ(fresh.id, 78);
+    EXPECT_EQ(runBackfill(store.get(), 78), 2);
+    EXPECT_EQ(runBackfill(store.get(), 78), 0);
+    const QList<LevelTouchRow> rows = store->touchesFor(78, 10);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].tsMs, t0 + 1300);
+    EXPECT_EQ(rows[1].kind, TouchKind::Respected);
+    EXPECT_EQ(rows[1].source, TouchSource::Backfill);
+}
+
+TEST_F(LevelTouchStoreTest, BackfillAsksTwentyFourWindowsRetriesOnceAndStopsAtARefusal) {
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    const int64_t now = 1765900800000;
+    const LevelObject old = drawn(5300, now, 7 * 3600000, 90);
+
+    struct Case {
+        const char* what;
+        QList<HttpReply> firstReplies; // for the first window; then every window answers
+        int requests;
+        bool sameWindowTwice;
+    };
+    const HttpReply ok = HttpReply::json(R"({"ticks":[]})");
+    const Case cases[] = {
+        {"all answered", {ok}, 24, false},
+        {"a server error is asked again once", {HttpReply::withStatus(500), ok}, 25, true},
+        {"two server errors end the job", {HttpReply::withStatus(500), HttpReply::withStatus(502)}, 2, true},
+        {"a refusal ends the job at once", {HttpReply::withStatus(403)}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        int served = 0;
+        service.setHandler(QStringLiteral("/replay/ticks"), [&](const HttpRequestRecord&) {
+            const int i = served++;
+            return i < c.firstReplies.size() ? c.firstReplies[i] : ok;
+        });
+        LevelBackfiller backfiller(store.get());
+        backfiller.setClock([now] { return now; });
+        QSignalSpy done(&backfiller, &LevelBackfiller::backfillDone);
+        backfiller.backfillLevel(old);
+        ASSERT_TRUE(backfiller.busy());
+        EXPECT_EQ(backfiller.current().chunkTotal, 24);
+        ASSERT_TRUE(done.wait(20000));
+        const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
+        ASSERT_EQ(asked.size(), c.requests);
+        EXPECT_EQ(asked[0].queryItem("symbol"), "ES");
+        EXPECT_EQ(asked[0].queryItem("from").toLongLong(), now - LevelBackfiller::kLookBackMs);
+        EXPECT_EQ(asked[0].queryItem("to").toLongLong(),
+                  now - LevelBackfiller::kLookBackMs + LevelBackfiller::kWindowMs);
+        if (c.sameWindowTwice) {
+            EXPECT_EQ(asked[1].target, asked[0].target);
+        }
+        if (c.requests >= 24) {
+            EXPECT_EQ(asked.last().queryItem("to").toLongLong(), now);
+        }
+    }
+    EXPECT_EQ(store->summariesForSymbol(QStringLiteral("ES"))[90].backfilledFromMs, 0);
+
+    // Nothing is asked for a level drawn now, one without an id or one without a symbol.
+    service.clearRequests();
+    LevelBackfiller idle(store.get());
+    idle.setClock([now] { return now; });
+    LevelObject notYet = old;
+    notYet.createdMs = now;
+    LevelObject noId = old;
+    noId.id = 0;
+    LevelObject noSymbol = old;
+    noSymbol.symbol.clear();
+    for (const LevelObject& l : {notYet, noId, noSymbol})
+        idle.backfillLevel(l);
+    EXPECT_FALSE(idle.busy());
+    EXPECT_EQ(idle.queuedJobs(), 0);
+}
+
+TEST(HistoricalTickFetcherTest, RepliesAreReadAsTheRouteMeansThem) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QList<QPair<int64_t, double>> ticks;
+        bool truncated;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {"microseconds",
+         R"({"ticks":[{"t":1700000000000000,"p":5402,"side":"s"},{"t":1700000000100000,"p":5401}]})",
+         {{1700000000000, 5402}, {1700000000100, 5401}},
+         false,
+         false},
+        {"seconds and milliseconds",
+         R"({"ticks":[{"t":1700000000,"p":1},{"t":1.7e12,"p":2},{"t":1.7e12,"p":3}]})",
+         {{1700000000000, 1}, {1700000000000, 2}, {1700000000000, 3}},
+         false,
+         false},
+        {"flags with ticks",
+         R"({"truncated":true,"clamped":true,"ticks":[{"t":1.7e12,"p":2}]})",
+         {{1700000000000, 2}},
+         true,
+         true},
+        {"refusal", R"({"error":"forbidden","ticks":[{"t":1.7e12,"p":2}],"truncated":true})", {}, false, false},
+        {"no price, going back",
+         R"({"ticks":[{"t":1.8e12,"p":0},{"t":1.8e12,"p":5},{"t":1.7e12,"p":6}]})",
+         {{1800000000000, 5}},
+         false,
+         false},
+        {"times past 2^53",
+         R"({"ticks":[{"t":1e300,"p":5},{"t":-1e300,"p":5},{"t":1.7e12,"p":7}]})",
+         {{1700000000000, 7}},
+         false,
+         false},
+        {"not an object", R"([1,2,3])", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool truncated = true;
+        bool clamped = true;
+        const QList<HistoricalTick> ticks =
+            HistoricalTickFetcher::parseTicksJson(QStringLiteral("ES"), c.body, &truncated, &clamped);
+        ASSERT_EQ(ticks.size(), c.ticks.size());
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            EXPECT_EQ(ticks[i].timeMs, c.ticks[i].first);
+            EXPECT_EQ(ticks[i].price, c.ticks[i].second);
+        }
+        EXPECT_EQ(truncated, c.truncated);
+        EXPECT_EQ(clamped, c.clamped);
+    }
+}
+
+// The fetcher against the kit's service: a window that cannot be asked fails at once, a second
+// request replaces the first (only its signals arrive), and without a signed-in token no
+// Authorization header leaves the terminal.
+TEST(HistoricalTickFetcherTest, WindowsAreAskedOneAtATimeAndBadOnesFailAtOnce) {
+    Sandbox sandbox;
+    HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setHandler(QStringLiteral("/replay/ticks"), [](const HttpRequestRecord& r) {
+        HttpReply reply = HttpReply::json(
+            QStringLiteral(R"({"ticks":[{"t":%1,"p":5000}]})").arg(r.queryItem(QStringLiteral("from"))).toUtf8());
+        reply.delayMs = 100;
+        return reply;
+    });
+    HistoricalTickFetcher fetcher(nullptr);
+    QSignalSpy ready(&fetcher, &HistoricalTickFetcher::windowReady);
+    QSignalSpy failed(&fetcher, &HistoricalTickFetcher::windowFailed);
+    struct Bad {
+        const char* symbol;
+        qint64 from, to;
+    };
+    for (const Bad& b : {Bad{"ES", 1700000000000, 1700000000000}, Bad{"ES", 0, 1700000000000}, Bad{"", 1, 2},
+                         Bad{"ES", 1700000000100, 1700000000000}}) {
+        failed.clear();
+        fetcher.fetchWindow(QString::fromLatin1(b.symbol), b.from, b.to);
+        ASSERT_EQ(failed.size(), 1) << b.symbol << " " << b.from << " " << b.to;
+        EXPECT_EQ(failed.first().at(3).toInt(), 0);
+        EXPECT_EQ(failed.first().at(4).toString(), "invalid window");
+    }
+    EXPECT_EQ(service.requestCount(), 0);
+
+    failed.clear();
+    fetcher.fetchWindow(QStringLiteral("ES"), 1700000000000, 1700000900000);
+    fetcher.fetchWindow(QStringLiteral("ES"), 1700000900000, 1700001800000);
+    ASSERT_TRUE(ready.wait(5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().at(1).toLongLong(), 1700000900000);
+    EXPECT_TRUE(failed.isEmpty());
+    for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+        EXPECT_FALSE(r.hasHeader("Authorization"));
+}
