@@ -51,7 +51,7 @@ public:
     };
 
     struct ImportedFill {
-        qint64 unixMs = 0;
+        qint64 timeMs = 0; // UTC
         QString symbol;
         QString side;
         int qty = 0;
