@@ -383,9 +383,10 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.payloadSha256 = payloadHash(m.files);
         zip.addFile(QStringLiteral("manifest.json"), m.toJson());
         zip.close();
-        const bool written = !injected(4) && zip.status() == QZipWriter::NoError && partFile.error() == QFileDevice::NoError &&
-                             partFile.flush() && syncFileDescriptor(partFile.handle());
+        // The writer closes the file behind it; what it wrote is then flushed to the disk.
+        bool written = !injected(4) && zip.status() == QZipWriter::NoError && partFile.error() == QFileDevice::NoError;
         partFile.close();
+        written = written && archive_io::syncPath(part, false);
         if (!written) {
             cleanUp();
             return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
