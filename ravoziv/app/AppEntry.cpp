@@ -21,6 +21,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
 #include "core/Logging.h"
+#include "core/SettingsFileGuard.h"
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
@@ -80,9 +81,17 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
 
     if (const auto refused = refuseSwitches(fullSelfTestChain(), selfTestChain(), processEnvironmentNames()))
         return *refused;
+    // Before anything makes a QSettings: Qt reads the whole file at that moment, unbounded.
+    const QStringList setAside = setAsideUnreadableSettingsFiles(
+        {nativeSettingsFilePath(QCoreApplication::organizationName(), QCoreApplication::applicationName()),
+         nativeSettingsFilePath(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))});
+    for (const QString& line : setAside)
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
         return *code;
     runStartupServices(&app);
+    for (const QString& line : setAside)
+        logFormatted(LogLevel::Error, "settings: {}", line.toStdString());
     if (const auto code = runSwitchStage(SwitchStage::AfterServices, &app))
         return *code;
 

@@ -19,12 +19,12 @@ constexpr int kLastServicesFreeRow = 27;
 constexpr int kLastRowBeforeLook = 160;
 
 // Options that happen to end like a switch: read by the splash child, the main window or a
-// switch, they select nothing themselves. (The agreement dialog's "QUORVANE_EULASHOT" joins
-// them with that dialog; until then it is refused like any unknown switch.)
+// switch, they select nothing themselves.
 constexpr const char* kNonSwitchNames[] = {
     "QUORVANE_SPLASH_SHOT", // output path of the splash child's own shot
     "QUORVANE_FIX_TEST",    // the main window auto-connects the test FIX broker
     "QUORVANE_DECKSHOT",    // picture option of the chart-open check
+    "QUORVANE_EULASHOT",    // the normal start renders the agreement dialog into this picture
 };
 
 bool realIsSet(const char* name) { return qEnvironmentVariableIsSet(name); }

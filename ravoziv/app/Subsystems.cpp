@@ -2,6 +2,8 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "account/AccountWiring.h"
+
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
 #include "app/OrderflowThemeWiring.h"
@@ -24,6 +26,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
+#include "panels/backtest/BacktestDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -38,6 +41,8 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
+#include "voicedesk/SoundWiring.h"
+#include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
 
@@ -60,6 +65,7 @@ void installWindowPanelRows(PanelCatalog& catalog) {
     registerTradingPanelRows(catalog);
     registerJournalPanelRows(catalog);
     registerDataPanelRows(catalog);
+    registerVoicedeskPanelRows(catalog);
 }
 
 void installSubsystems(AppCore& core) {
@@ -91,6 +97,9 @@ void installSubsystems(AppCore& core) {
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);
+    registerAccount(core);
+    registerBacktests(core);
+    registerSound(core);
 }
 
 } // namespace quorvane

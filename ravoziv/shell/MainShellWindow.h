@@ -198,6 +198,8 @@ public slots:
     void deferStartupKicks();
     // Refetches what the surfaces on screen show once a sign-in has settled.
     void runAuthSettledRefetch();
+    // A sign-out: the next settled sign-in refetches again.
+    void markAuthRefetchPending() { m_authRefetchPending = true; }
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
     void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();

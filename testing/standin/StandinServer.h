@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "StandinMarket.h"
+#include "StandinSignIn.h"
 
 class QTimer;
 
@@ -51,6 +52,8 @@ public:
     QString backendUrl() const;
     QString gatewayUrl() const;
     Market& market() { return *m_market; }
+    // The account service: the web sign-in page and the token refresh.
+    StandinSignIn& signIn() { return m_signIn; }
     testkit::WsGateway& gateway() { return *m_gateway; }
 
     // Counters since the start, for tests and the rate line.
@@ -81,6 +84,8 @@ public:
     // and "/api/panels/vol-surface".
     testkit::HttpReply optionsChainReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
+    // "/api/backtest/run" (StandinBacktest.cpp): the strategy run over the symbol's bars.
+    testkit::HttpReply backtestReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
@@ -100,6 +105,7 @@ private:
 
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
+    StandinSignIn m_signIn;
     testkit::HttpService* m_http;
     testkit::WsGateway* m_gateway;
     QTimer* m_pumpTimer;

@@ -69,7 +69,7 @@ TEST(SelfTestDispatch, SwitchLikeNames) {
         {"QUORVANE_SFXBUNDLE", false},      {"QUORVANE_SPLASH_SHOT", false}, // the splash child's own option
         {"QUORVANE_QUIT_AFTER_MS", false},  {"OTHER_TEST", false},
         {"QUORVANE_FIX_TEST", false},       {"QUORVANE_DECKSHOT", false},
-        {"QUORVANE_EULASHOT", true},
+        {"QUORVANE_EULASHOT", false}, // an option of the normal start
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(looksLikeSwitch(QString::fromLatin1(name)), expected) << name;

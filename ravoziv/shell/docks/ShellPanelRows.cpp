@@ -28,8 +28,6 @@ using P = PanelPlace;
 using S = PanelShow;
 
 constexpr SlotPanelRow kRows[] = {
-    {"onAddSoundLabPanel", "soundLab", nullptr, "Sound Lab", "sound-lab-panel", P::Right, P::Right, nullptr, nullptr,
-     S::Surface, 1, false, nullptr},
     {"onAddCommanderProfilePanel", "commanderProfile", nullptr, "Commander Profile", "commander-profile-panel",
      P::Right, P::Right, nullptr, nullptr, S::Surface, 2, false, nullptr},
     {"onAddLogViewerPanel", "logViewer", nullptr, "Log Viewer", "log-viewer-panel", P::Bottom, P::Right, nullptr,

@@ -457,6 +457,17 @@ QAction* findEntry(QMenuBar* bar, const QString& englishText) {
     return nullptr;
 }
 
+QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler) {
+    QAction* action = findEntry(window.menuBar(), englishText);
+    if (!action)
+        return nullptr;
+    action->setEnabled(true);
+    action->setToolTip(QString());
+    action->setProperty("i18nToolTip", QVariant());
+    QObject::connect(action, &QAction::triggered, &window, std::move(handler));
+    return action;
+}
+
 MenuFiller& customStudiesFiller() {
     static MenuFiller filler;
     return filler;

@@ -325,7 +325,7 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
     // Each is refused from what the path names, before a byte is read: a link to an endless
     // device, a pipe nobody writes to (either would hold the window for ever) and a file far
     // past what a template holds.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), sandbox.path("zero.json")));
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(sandbox.path("zero.json")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(sandbox.path("pipe.json")).constData(), 0600), 0);
     const QString big = sandbox.writeFile("big.json", QByteArray(2 * 1024 * 1024 + 1, ' '));
     struct Row {
