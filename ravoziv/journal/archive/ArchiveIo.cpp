@@ -3,12 +3,24 @@
 
 #include "core/StoredFile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace quorvane::archive_io {
+
+QString freeStampedPath(const QString& folder, const QString& prefix, qint64 ms, const QString& suffix) {
+    for (;; ms += 1000) {
+        const QString path =
+            QStringLiteral("%1/%2%3.%4")
+                .arg(folder, prefix, QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
 
 bool syncPath(const QString& path, bool directory) {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);

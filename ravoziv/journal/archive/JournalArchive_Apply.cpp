@@ -276,10 +276,10 @@ bool JournalArchive::applyPendingRestore(const QString& databasePath) {
                 live = bookDigest(digest.name());
         }
         if (staged.isEmpty() || live != staged) {
-            const QString copy = QStringLiteral("%1/journal-before-restore-%2.%3")
-                                     .arg(JournalBackup::backupDir(),
-                                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                          QLatin1String(kBackupSuffix));
+            QDir().mkpath(JournalBackup::backupDir());
+            const QString copy =
+                archive_io::freeStampedPath(JournalBackup::backupDir(), QStringLiteral("journal-before-restore-"),
+                                            QDateTime::currentMSecsSinceEpoch(), QLatin1String(kBackupSuffix));
             ExportOptions options;
             options.kind = QStringLiteral("pre-restore");
             const ArchiveResult kept = exportFile(d, copy, options);

@@ -1,6 +1,8 @@
 // The automatic backup schedule; see JournalBackup.h.
 #include "journal/archive/JournalBackup.h"
 
+#include "journal/archive/ArchiveIo.h"
+
 #include "core/Logging.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
@@ -196,10 +198,8 @@ ArchiveResult JournalBackup::runNow(bool manual) {
     standDowns = 0;
     running = true;
     QDir().mkpath(backupDir());
-    const QString path = QStringLiteral("%1/%2%3.%4")
-                             .arg(backupDir(), QLatin1String(kGenerationPrefix),
-                                  QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                  QLatin1String(JournalArchive::kBackupSuffix));
+    const QString path = archive_io::freeStampedPath(backupDir(), QLatin1String(kGenerationPrefix), now,
+                                                     QLatin1String(JournalArchive::kBackupSuffix));
     JournalArchive::ExportOptions options;
     options.kind = QStringLiteral("backup");
     options.includeCaptures = true;
