@@ -86,4 +86,42 @@ QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence 
 void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills);
 FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills);
 
+// Any CSV of fills, read through six columns the trader points at the file.
+// The import source every generic fill is booked under: generic fills carry synthetic keys
+// too, so the same file imported twice books its fills once.
+inline constexpr char kGenericCsvSource[] = "generic-csv";
+
+// How a generic time cell is read: the import dialog's DATE FORMAT positions.
+enum class GenericDateFormat : int {
+    AutoDetect = 0,
+    Iso8601 = 1,
+    YearMonthDay = 2,
+    UsMonthDayYear = 3,
+    EuDayMonthYear = 4,
+    DottedDayMonthYear = 5,
+    UnixEpoch = 6,
+};
+
+struct GenericColumns {
+    int time = -1; // column numbers from 0; -1 unmapped
+    int symbol = -1;
+    int side = -1;
+    int quantity = -1;
+    int price = -1;
+    int fee = -1;
+    GenericDateFormat dateFormat = GenericDateFormat::AutoDetect;
+    bool decimalComma = false; // the file is ";"-separated
+};
+
+// Seconds (up to 11 digits) or milliseconds (12 or more) since the epoch, a fraction after a
+// dot dropped; 0 unless the text is such a number of at least 9 digits in 1990..2100.
+qint64 parseEpochMs(const QString& text);
+// A time cell in the chosen format (texts without a zone in the machine's zone); 0 when none
+// of the format's forms gives a time in 1990..2100.
+qint64 parseGenericTime(const QString& text, GenericDateFormat format);
+// Rows from `firstRow` on. A row of blank cells is passed over; a row that gives no complete
+// fill is bad, a fractional quantity named in fractionalRows (never rounded). Every fill gets
+// its synthetic key (the n-th identical fill counting itself).
+ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& columns);
+
 } // namespace quorvane::journal_import
