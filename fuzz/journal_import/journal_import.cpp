@@ -1,6 +1,6 @@
 // Fuzzes the reading of another platform's export, the outside input a trader drops into the
 // watched folder: the delimiter guess, the field splitter, detection, column resolution and the
-// row parser under every preset. Splitting never invents or loses a character outside quotes,
+// row parser under every preset and the generic reader in every date format. Splitting never invents or loses a character outside quotes,
 // and every fill the parser accepts is a real one: a time, a symbol, a side, a whole positive
 // quantity, a positive finite price, a fee of zero or more and a key.
 #include <QCoreApplication>
@@ -58,8 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every preset over the same rows, as a trader choosing one by hand would.
     for (const ImportPreset& p : presets())
         checkFills(parsePresetRows(rows, 0, p, resolveColumns(p, rows.first()), QTimeZone(), false), int(rows.size()));
+    // The generic reader with the first six columns in every date format: the same guarantees.
+    for (int format = 0; format <= 6; ++format) {
+        const GenericColumns columns{0, 1, 2, 3, 4, 5, GenericDateFormat(format), delimiter == ';'};
+        checkFills(parseGenericRows(rows, 0, columns), int(rows.size()));
+    }
     for (const QStringList& row : rows)
         for (const QString& cell : row) {
+            parseEpochMs(cell);
             const QString n = cleanNumber(cell, true);
             check(n.size() <= cell.size());
         }

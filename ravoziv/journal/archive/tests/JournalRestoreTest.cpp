@@ -361,3 +361,31 @@ TEST(JournalRestore, TheTerminalAppliesItAtItsNextLaunchAndNotAgain) {
     EXPECT_EQ(w.filesNamed(QFileInfo(w.path).absolutePath(), QStringLiteral("journal.db.replaced-*")).size(), 1);
 }
 #endif
+
+TEST(JournalRestore, StagingWaitsWhileJustClosedTradesAreNotInTheFile) {
+    RestoreWorld w;
+    w.roundTrip("ESM26", 5000, 5010);
+    const QString zip = w.box.path(QStringLiteral("out/journal.zip"));
+    ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, zip, {QStringLiteral("export"), true, -1}).ok);
+    // The file refuses round trips: the next close waits in memory, in neither book after a swap.
+    QSqlQuery(w.db->database())
+        .exec(QStringLiteral("CREATE TRIGGER no_trades BEFORE INSERT ON trades BEGIN SELECT RAISE(ABORT, 'refused'); "
+                             "END"));
+    w.roundTrip("NQM26", 18000, 18010);
+    ASSERT_EQ(w.store->pendingCloseWrites().size(), 1);
+    const RestorePlan plan = JournalArchive::planRestore(zip, *w.db, *w.store);
+    ASSERT_TRUE(plan.ok);
+    const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
+    EXPECT_FALSE(staged.ok);
+    EXPECT_EQ(staged.error, QStringLiteral("Waiting for a safe moment — 1 just-closed trade(s) have not reached the "
+                                           "database yet. Nothing was staged; try again in a moment."));
+    EXPECT_FALSE(JournalArchive::hasPendingRestore());
+    EXPECT_TRUE(w.filesNamed(JournalBackup::backupDir(), QStringLiteral("*.quorvanebak")).isEmpty());
+    // Once the trade is in the file, staging goes ahead.
+    QSqlQuery(w.db->database()).exec(QStringLiteral("DROP TRIGGER no_trades"));
+    w.store->retryPendingCloseWrites();
+    ASSERT_TRUE(w.store->pendingCloseWrites().isEmpty());
+    EXPECT_TRUE(JournalArchive::stageRestore(plan, *w.db, *w.store).ok);
+    EXPECT_TRUE(JournalArchive::hasPendingRestore());
+    JournalArchive::cancelPendingRestore();
+}
