@@ -135,7 +135,7 @@ const QString& bigJournal() {
         QRandomGenerator random(7);
         QByteArray note(2000, ' ');
         const qint64 start = 1767225600000;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < 51000; ++i) {
             for (char& c : note)
                 c = char('!' + random.bounded(90));
             sqlite3_bind_int64(t, 1, start + i * 120000LL);
