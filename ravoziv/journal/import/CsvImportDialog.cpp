@@ -46,12 +46,12 @@ const QList<QStringList>& fieldAliases() {
 
 struct ZoneItem {
     const char* shown;
-    const char* stored;
+    const char* stored; // null: New York, whose id the market rules own
 };
 const ZoneItem kZones[] = {
     {"My local timezone", ""},
     {"UTC", "UTC"},
-    {"US/Eastern", "America/New_York"},
+    {"US/Eastern", nullptr},
     {"US/Central", "America/Chicago"},
     {"US/Pacific", "America/Los_Angeles"},
     {"Europe/Brussels", "Europe/Brussels"},
@@ -115,7 +115,8 @@ void CsvImportDialog::build() {
     tz_ = new QComboBox(this);
     tz_->setObjectName(QStringLiteral("timezone"));
     for (const ZoneItem& z : kZones)
-        tz_->addItem(QString::fromUtf8(z.shown), QString::fromLatin1(z.stored));
+        tz_->addItem(QString::fromUtf8(z.shown),
+                     z.stored ? QString::fromLatin1(z.stored) : QString::fromLatin1(newYorkZoneId()));
     row2->addWidget(tzLabel_);
     row2->addWidget(tz_, 1);
     tzLabel_->hide();
