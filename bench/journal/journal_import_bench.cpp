@@ -83,8 +83,8 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
         const QChar delimiter = detectDelimiter(text);
         const CsvRows rows = parseCsvText(text, delimiter);
         const ImportPreset* preset = detectPreset(rows.first());
-        const ParsedRows parsed = parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()),
-                                                  QTimeZone::utc(), false);
+        const ParsedRows parsed =
+            parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()), QTimeZone::utc(), false);
         const FifoPreview preview = simulateFifo(parsed.fills);
         state.counters["parsedAndPreviewedMs"] = double(phase.restart());
         JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));

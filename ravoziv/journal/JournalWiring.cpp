@@ -125,18 +125,16 @@ void registerJournal(AppCore& core) {
         WatchedFolderImport* folder = WatchedFolderImport::instance();
         QObject::connect(folder, &WatchedFolderImport::filesImported, &w,
                          [](int fills, int roundTrips, int, const QString& source) {
-                             ToastManager::instance().push(ToastManager::Fill, QStringLiteral("Journal auto-import"),
-                                                           QStringLiteral("%1 — %2 fill(s), %3 trade(s)")
-                                                               .arg(source)
-                                                               .arg(fills)
-                                                               .arg(roundTrips));
+                             ToastManager::instance().push(
+                                 ToastManager::Fill, QStringLiteral("Journal auto-import"),
+                                 QStringLiteral("%1 — %2 fill(s), %3 trade(s)").arg(source).arg(fills).arg(roundTrips));
                          });
         // A recognised export that booked nothing is said, not dropped in silence.
-        QObject::connect(folder, &WatchedFolderImport::importFailed, &w,
-                         [](const QString& fileName, const QString& reason) {
-                             ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
-                                                           QStringLiteral("%1 was not imported — %2").arg(fileName, reason));
-                         });
+        QObject::connect(
+            folder, &WatchedFolderImport::importFailed, &w, [](const QString& fileName, const QString& reason) {
+                ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
+                                              QStringLiteral("%1 was not imported — %2").arg(fileName, reason));
+            });
         folder->loadPersisted();
     });
     core.tables().wire.fill(WireStep::LegacyTradeImport,

@@ -342,11 +342,11 @@ int runImportTest(const SelfTestRun& run) {
         if (n.root != QLatin1String(c.symbol) || n.expiry != wantExpiry || int(n.assetClass) != c.assetClass ||
             n.simulated != c.simulated) {
             normalizerOk = false;
-            out.fail(QStringLiteral("normalizer"), QStringLiteral("%1 → %2 exp %3 cls %4 sim %5")
-                                                       .arg(QString::fromLatin1(c.raw), n.root,
-                                                            n.expiry.toString(Qt::ISODate))
-                                                       .arg(int(n.assetClass))
-                                                       .arg(n.simulated ? 1 : 0));
+            out.fail(QStringLiteral("normalizer"),
+                     QStringLiteral("%1 → %2 exp %3 cls %4 sim %5")
+                         .arg(QString::fromLatin1(c.raw), n.root, n.expiry.toString(Qt::ISODate))
+                         .arg(int(n.assetClass))
+                         .arg(n.simulated ? 1 : 0));
         }
     }
     out.line(QStringLiteral("importtest: normalizer %1 (%2 cases)")
@@ -443,15 +443,16 @@ int runImportTest(const SelfTestRun& run) {
         if (version != JournalDb::kSchemaVersion)
             out.fail(QStringLiteral("db"),
                      QStringLiteral("user_version got %1 want %2").arg(version).arg(JournalDb::kSchemaVersion));
-        const int keys =
-            q.exec(QStringLiteral("SELECT COUNT(*) FROM fills WHERE import_key <> ''")) && q.next() ? q.value(0).toInt() : 0;
+        const int keys = q.exec(QStringLiteral("SELECT COUNT(*) FROM fills WHERE import_key <> ''")) && q.next()
+                             ? q.value(0).toInt()
+                             : 0;
         if (keys < 1)
             out.fail(QStringLiteral("db"), QStringLiteral("no import keys persisted (got %1)").arg(keys));
         if (legacy) {
-            const int old = q.exec(QStringLiteral("SELECT COUNT(*) FROM fills WHERE import_key = '' AND trade_id = 1")) &&
-                                    q.next()
-                                ? q.value(0).toInt()
-                                : -1;
+            const int old =
+                q.exec(QStringLiteral("SELECT COUNT(*) FROM fills WHERE import_key = '' AND trade_id = 1")) && q.next()
+                    ? q.value(0).toInt()
+                    : -1;
             if (old != 2)
                 out.fail(QStringLiteral("db"), QStringLiteral("legacy v2 fills got %1 want 2").arg(old));
         }

@@ -16,7 +16,8 @@ QString freeStampedPath(const QString& folder, const QString& prefix, qint64 ms,
     for (;; ms += 1000) {
         const QString path =
             QStringLiteral("%1/%2%3.%4")
-                .arg(folder, prefix, QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix);
+                .arg(folder, prefix, QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                     suffix);
         if (!QFileInfo::exists(path))
             return path;
     }

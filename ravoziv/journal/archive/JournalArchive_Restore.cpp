@@ -206,8 +206,9 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
                                .arg(pending));
     const QString backups = JournalBackup::backupDir();
     QDir().mkpath(backups);
-    const QString safety = archive_io::freeStampedPath(backups, QStringLiteral("journal-before-restore-"),
-                                                       QDateTime::currentMSecsSinceEpoch(), QLatin1String(kBackupSuffix));
+    const QString safety =
+        archive_io::freeStampedPath(backups, QStringLiteral("journal-before-restore-"),
+                                    QDateTime::currentMSecsSinceEpoch(), QLatin1String(kBackupSuffix));
     ExportOptions options;
     options.kind = QStringLiteral("pre-restore");
     options.includeCaptures = true;

@@ -177,9 +177,8 @@ void JournalBackupDialog::build() {
     v->addWidget(backupsStatus_);
     generations_ = new QTableWidget(0, 5, this);
     generations_->setObjectName(QStringLiteral("generations"));
-    generations_->setHorizontalHeaderLabels(
-        {QStringLiteral("TAKEN"), QStringLiteral("SIZE"), QStringLiteral("TRADES"), QStringLiteral("IMAGES"),
-         QStringLiteral("KIND")});
+    generations_->setHorizontalHeaderLabels({QStringLiteral("TAKEN"), QStringLiteral("SIZE"), QStringLiteral("TRADES"),
+                                             QStringLiteral("IMAGES"), QStringLiteral("KIND")});
     generations_->verticalHeader()->hide();
     generations_->setSelectionBehavior(QAbstractItemView::SelectRows);
     generations_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -369,11 +368,12 @@ void JournalBackupDialog::exportToFile(const QString& path) {
 
 void JournalBackupDialog::refreshBackups() {
     JournalBackup& b = backup_ ? *backup_ : *JournalBackup::instance();
-    policy_->setText(tr_("Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5")
-                         .arg(b.intervalMs / 3600000)
-                         .arg(b.keepGenerations)
-                         .arg(b.maxAgeDays)
-                         .arg(JournalArchive::humanBytes(b.budgetBytes), JournalArchive::humanBytes(b.imageBudgetBytes)));
+    policy_->setText(
+        tr_("Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5")
+            .arg(b.intervalMs / 3600000)
+            .arg(b.keepGenerations)
+            .arg(b.maxAgeDays)
+            .arg(JournalArchive::humanBytes(b.budgetBytes), JournalArchive::humanBytes(b.imageBudgetBytes)));
     const QList<JournalBackup::Entry> entries = b.list(false);
     generations_->clearContents();
     generations_->setRowCount(int(entries.size()));
@@ -413,7 +413,9 @@ void JournalBackupDialog::refreshBackups() {
     if (!b.lastProblem.isEmpty())
         sentences << b.lastProblem;
     setStatus(backupsStatus_, sentences.join(QLatin1Char(' ')),
-              b.stoppedAtBytes > 0 ? kError : !b.lastProblem.isEmpty() ? kWarning : kTextMuted);
+              b.stoppedAtBytes > 0       ? kError
+              : !b.lastProblem.isEmpty() ? kWarning
+                                         : kTextMuted);
 }
 
 void JournalBackupDialog::onBackupNow() {
@@ -476,18 +478,19 @@ void JournalBackupDialog::onResumeAutomatic() {
     b.resumeAfterStop();
     refreshBackups();
     setStatus(backupsStatus_,
-              b.armed ? QStringLiteral("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
-                                       "read back and proved it stops again and says so in these words. BACK UP NOW "
-                                       "answers that now instead of later.")
-                      : QStringLiteral("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
-                                       "that will take one."),
+              b.armed
+                  ? QStringLiteral("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
+                                   "read back and proved it stops again and says so in these words. BACK UP NOW "
+                                   "answers that now instead of later.")
+                  : QStringLiteral("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
+                                   "that will take one."),
               kTextMuted);
 }
 
 void JournalBackupDialog::onChooseArchive() {
-    const QString path = QFileDialog::getOpenFileName(this, tr_("Choose a journal archive"),
-                                                      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                      tr_("Journal archive (*.zip *.quorvanebak);;All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr_("Choose a journal archive"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr_("Journal archive (*.zip *.quorvanebak);;All files (*)"));
     if (!path.isEmpty())
         loadPlan(path);
 }
@@ -534,10 +537,11 @@ void JournalBackupDialog::onApplyRestore() {
     if (!plan_.ok)
         return;
     const QString title = tr_("Replace the journal");
-    const QString question = tr_("Replace this machine's journal with %1?").arg(QFileInfo(plan_.archivePath).fileName());
+    const QString question =
+        tr_("Replace this machine's journal with %1?").arg(QFileInfo(plan_.archivePath).fileName());
     const QString details = plan_.lines.join(QStringLiteral("\n\n"));
-    const bool yes = confirmHook() ? confirmHook()(this, title, question, details)
-                                   : askToReplace(this, title, question, details);
+    const bool yes =
+        confirmHook() ? confirmHook()(this, title, question, details) : askToReplace(this, title, question, details);
     if (!yes)
         return;
     ArchiveResult r;

@@ -38,8 +38,8 @@ public:
     void refreshStaged();
 
     // The confirmation before a restore is staged; a modal question unless a test answers it.
-    using Confirm = std::function<bool(QWidget* parent, const QString& title, const QString& question,
-                                       const QString& details)>;
+    using Confirm =
+        std::function<bool(QWidget* parent, const QString& title, const QString& question, const QString& details)>;
     static void setConfirmForTest(Confirm confirm);
 
 public slots:

@@ -225,7 +225,8 @@ void AddTradeDialog::updatePreview() {
     const QString symbol = symbol_->text().trimmed().toUpper();
     const double entry = entryPx_->value();
     if (symbol.isEmpty() || !(entry > 0)) {
-        preview_->setText(tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(kTextDimmed.name()));
+        preview_->setText(
+            tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(kTextDimmed.name()));
         return;
     }
     const double multiplier = contractMultiplier(symbol);
@@ -238,11 +239,12 @@ void AddTradeDialog::updatePreview() {
     const double exit = exitPx_->value();
     if (!open && exit > 0) {
         const double net = multiplier * (exit - entry) * sign * q - fees_->value();
-        const QString money =
-            hideTradeModeLabels()
-                ? QStringLiteral("––")
-                : QStringLiteral("%1$%2").arg(net < 0 ? QStringLiteral("-") : net > 0 ? QStringLiteral("+") : QString(),
-                                              QString::number(std::abs(net), 'f', 2));
+        const QString money = hideTradeModeLabels()
+                                  ? QStringLiteral("––")
+                                  : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")
+                                                                : net > 0 ? QStringLiteral("+")
+                                                                          : QString(),
+                                                                QString::number(std::abs(net), 'f', 2));
         const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("net %1").arg(span(c, money));
         if (stop > 0 && std::abs(entry - stop) > 1e-9) {
@@ -260,8 +262,9 @@ void AddTradeDialog::updatePreview() {
     filter.includeOpen = true;
     const QList<RoundTripTrade> existing = store_.trades(filter);
     if (!existing.isEmpty() && existing.first().closeMs <= 0)
-        parts << span(kAccent, QStringLiteral("⚠ an OPEN %1 trade exists on %2 — these fills merge into it")
-                                   .arg(symbol, filter.account));
+        parts << span(
+            kAccent,
+            QStringLiteral("⚠ an OPEN %1 trade exists on %2 — these fills merge into it").arg(symbol, filter.account));
     preview_->setText(parts.join(QStringLiteral(" &nbsp;·&nbsp; ")));
 }
 
@@ -301,9 +304,9 @@ void AddTradeDialog::onSubmit() {
                                       entryPx_->value(), fees_->value(), QString(), 0.0, acct,
                                       entryAt.toMSecsSinceEpoch(), QString(), QString(), 0, QString());
     if (booked && !open)
-        booked = store_.recordFillAt(symbol, buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), q, exitPx_->value(),
-                                     0.0, QString(), 0.0, acct, exitAt.toMSecsSinceEpoch(), QString(), QString(), 0,
-                                     QString());
+        booked =
+            store_.recordFillAt(symbol, buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), q, exitPx_->value(), 0.0,
+                                QString(), 0.0, acct, exitAt.toMSecsSinceEpoch(), QString(), QString(), 0, QString());
     if (!booked || (tx.ok() && !tx.commit())) {
         tx.rollback();
         store_.clearPendingBracket(symbol, acct, QString());

@@ -217,9 +217,7 @@ int CsvImportDialog::widestRow() const {
 
 int CsvImportDialog::chosenColumn(int combo) const { return mapping_[combo]->currentIndex() - 1; }
 
-QString CsvImportDialog::importSource() const {
-    return preset_ ? preset_->id : QString::fromLatin1(kGenericCsvSource);
-}
+QString CsvImportDialog::importSource() const { return preset_ ? preset_->id : QString::fromLatin1(kGenericCsvSource); }
 
 void CsvImportDialog::onChooseFile() {
     const QString path = QFileDialog::getOpenFileName(this, tr_("Import fills"), QString(),
@@ -300,8 +298,8 @@ void CsvImportDialog::rebuildMappingCombos() {
 
 void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
     if (!rejectReason.isEmpty()) {
-        banner_->setText(QStringLiteral("<span style=\"color:%1\">⚠ %2</span>")
-                             .arg(kShort.name(), rejectReason.toHtmlEscaped()));
+        banner_->setText(
+            QStringLiteral("<span style=\"color:%1\">⚠ %2</span>").arg(kShort.name(), rejectReason.toHtmlEscaped()));
         banner_->show();
     } else {
         banner_->hide();
@@ -316,8 +314,8 @@ void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
     }
     const ImportPreset& p = *preset_;
     columns_ = resolveColumns(p, headerRow());
-    const int picks[6] = {columns_.time,  columns_.symbol, columns_.side,
-                          columns_.quantity, columns_.price, columns_.commission};
+    const int picks[6] = {columns_.time,     columns_.symbol, columns_.side,
+                          columns_.quantity, columns_.price,  columns_.commission};
     for (int i = 0; i < 6; ++i) {
         const QSignalBlocker block(mapping_[i]);
         mapping_[i]->setCurrentIndex(picks[i] + 1 < mapping_[i]->count() ? picks[i] + 1 : 0);
@@ -478,13 +476,15 @@ void CsvImportDialog::onMappingChanged() {
             QStringList numbers;
             for (const int r : parsed.fractionalRows)
                 numbers << QString::number(r);
-            bad += QStringLiteral(" (a fractional quantity in row %1 — never rounded)").arg(numbers.join(QStringLiteral(", ")));
+            bad += QStringLiteral(" (a fractional quantity in row %1 — never rounded)")
+                       .arg(numbers.join(QStringLiteral(", ")));
         }
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)
-        parts << QStringLiteral("⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
-                                "preview")
+        parts << QStringLiteral(
+                     "⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
+                     "preview")
                      .arg(parsed.multiplierMismatches);
     if (preset_ && columns_.account >= 0)
         parts << QStringLiteral("account labels from the file, \"Imported\" tag");
@@ -515,10 +515,11 @@ void CsvImportDialog::onImport() {
                        .arg(counts.openPositions);
     if (counts.imported > 0 && counts.roundTrips == 0) {
         title = QStringLiteral("Import finished — but nothing to show");
-        body += QStringLiteral("\n\n⚠ No round trips formed, so nothing will show in the blotter. This usually means "
-                               "the Buy/Sell (side) column wasn't recognized, so every fill read as the same direction "
-                               "and the position never returned to flat. Re-check the SIDE mapping in the preview, then "
-                               "re-import.");
+        body +=
+            QStringLiteral("\n\n⚠ No round trips formed, so nothing will show in the blotter. This usually means "
+                           "the Buy/Sell (side) column wasn't recognized, so every fill read as the same direction "
+                           "and the position never returned to flat. Re-check the SIDE mapping in the preview, then "
+                           "re-import.");
     } else if (counts.openPositions > 0) {
         body += QStringLiteral("\n\nNote: %1 position(s) never flatten in this file and are kept open in the journal "
                                "until a later export closes them.")

@@ -152,8 +152,8 @@ ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColu
             const double fee = cleanNumber(genericCell(row, c.fee), c.decimalComma).toDouble(&feeOk);
             f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
         }
-        if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) ||
-            !(f.price > 0) || f.side.isEmpty()) {
+        if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||
+            f.side.isEmpty()) {
             ++out.bad;
             if (fractional)
                 out.fractionalRows << r + 1;

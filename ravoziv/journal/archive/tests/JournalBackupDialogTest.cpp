@@ -49,8 +49,10 @@ QColor colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 TEST(JournalBackupDialog, AFreshBookAndNoGenerations) {
     DialogWorld w;
     JournalBackupDialog d(*w.db, *w.store, w.backup, nullptr);
-    EXPECT_TRUE(label(d, "bookSummary")->text().startsWith(
-        QStringLiteral("2 closed round trips · 0 image(s) in the capture folder (0 B) · database ")))
+    EXPECT_TRUE(
+        label(d, "bookSummary")
+            ->text()
+            .startsWith(QStringLiteral("2 closed round trips · 0 image(s) in the capture folder (0 B) · database ")))
         << label(d, "bookSummary")->text().toStdString();
     EXPECT_EQ(label(d, "dbPath")->text(), QDir::toNativeSeparators(w.path));
     EXPECT_TRUE(label(d, "bookWarning")->isHidden());
@@ -64,8 +66,9 @@ TEST(JournalBackupDialog, AFreshBookAndNoGenerations) {
     EXPECT_FALSE(button(d, "verify")->isEnabled());
     EXPECT_FALSE(button(d, "restoreSelected")->isEnabled());
     EXPECT_TRUE(button(d, "resume")->isHidden());
-    EXPECT_TRUE(label(d, "backupsStatus")->text().startsWith(
-        QStringLiteral("No generations yet — the first is due 90s after launch")));
+    EXPECT_TRUE(label(d, "backupsStatus")
+                    ->text()
+                    .startsWith(QStringLiteral("No generations yet — the first is due 90s after launch")));
     EXPECT_EQ(label(d, "planText")->text(), QStringLiteral("Nothing selected. Pick an archive and I will tell you "
                                                            "exactly what restoring it would do — before it does "
                                                            "anything."));
@@ -84,7 +87,8 @@ TEST(JournalBackupDialog, ExportGenerationsAndVerification) {
 
     const QString dest = w.box.path(QStringLiteral("docs/journal.zip"));
     d.exportToFile(dest);
-    EXPECT_TRUE(label(d, "exportStatus")->text().startsWith(QStringLiteral("Verified in "))) << label(d, "exportStatus")->text().toStdString();
+    EXPECT_TRUE(label(d, "exportStatus")->text().startsWith(QStringLiteral("Verified in ")))
+        << label(d, "exportStatus")->text().toStdString();
     EXPECT_TRUE(label(d, "exportStatus")->text().contains(QDir::toNativeSeparators(dest)));
     EXPECT_EQ(colour(label(d, "exportStatus")), kSuccess);
     EXPECT_TRUE(JournalArchive::verify(dest).ok);
@@ -198,9 +202,10 @@ TEST(JournalBackupDialog, RestorePlannedRefusedStagedAndCancelled) {
     EXPECT_FALSE(JournalArchive::hasPendingRestore());
     EXPECT_TRUE(button(d, "cancelStaged")->isHidden());
     EXPECT_FALSE(button(d, "apply")->isEnabled());
-    EXPECT_EQ(label(d, "restoreStatus")->text(),
-              QStringLiteral("Staged restore cancelled — your journal was never touched. The safety archive of your book "
-                             "stays in the backup folder."));
+    EXPECT_EQ(
+        label(d, "restoreStatus")->text(),
+        QStringLiteral("Staged restore cancelled — your journal was never touched. The safety archive of your book "
+                       "stays in the backup folder."));
     EXPECT_EQ(table(d)->rowCount(), 1);
 }
 
@@ -212,10 +217,12 @@ TEST(JournalBackupDialog, TheBookWarnsOfTradesNotYetInTheFile) {
     ASSERT_EQ(w.store->pendingCloseWrites().size(), 1);
     JournalBackupDialog d(*w.db, *w.store, w.backup, nullptr);
     EXPECT_FALSE(label(d, "bookWarning")->isHidden());
-    EXPECT_EQ(label(d, "bookWarning")->text(), QStringLiteral("1 just-closed trade(s) have not reached the database yet "
-                                                              "— an archive taken right now would be missing them."));
-    EXPECT_TRUE(label(d, "backupsStatus")->text().contains(
-        QStringLiteral("Holding: 1 just-closed trade(s) have not reached the database yet.")));
+    EXPECT_EQ(label(d, "bookWarning")->text(),
+              QStringLiteral("1 just-closed trade(s) have not reached the database yet "
+                             "— an archive taken right now would be missing them."));
+    EXPECT_TRUE(label(d, "backupsStatus")
+                    ->text()
+                    .contains(QStringLiteral("Holding: 1 just-closed trade(s) have not reached the database yet.")));
     button(d, "backupNow")->click();
     EXPECT_EQ(colour(label(d, "backupsStatus")), kWarning);
     EXPECT_TRUE(label(d, "backupsStatus")->text().startsWith(QStringLiteral("Waiting for a safe moment")));

@@ -25,7 +25,7 @@ using namespace quorvane::archivetest;
 
 namespace {
 
-const char* const kApplySteps[] = {"checked", "folded",   "archived", "captures",
+const char* const kApplySteps[] = {"checked",  "folded",   "archived", "captures",
                                    "prepared", "recorded", "aside",    "swapped"};
 
 QByteArray& rsKillAt() {
@@ -90,7 +90,8 @@ struct RestoreWorld {
     }
     QString routeTag() {
         QSqlQuery q(db->database());
-        return q.exec(QStringLiteral("SELECT clordid FROM route_orders")) && q.next() ? q.value(0).toString() : QString();
+        return q.exec(QStringLiteral("SELECT clordid FROM route_orders")) && q.next() ? q.value(0).toString()
+                                                                                      : QString();
     }
     void routeRows(const QString& tag) {
         QSqlQuery q(db->database());
@@ -107,7 +108,7 @@ struct RestoreWorld {
 struct Staged {
     QStringList archived;
     QStringList live;
-    QString capture;       // the live capture of the archived trade's name, written after the archive
+    QString capture;        // the live capture of the archived trade's name, written after the archive
     QByteArray archivedPng; // what the archive holds under that name
 };
 
@@ -175,7 +176,8 @@ TEST(JournalRestore, APlanChangesNothingAndStagingLeavesTheOpenBookAlone) {
     // Staging swaps nothing under the open journal.
     EXPECT_EQ(w.book(), s.live);
     EXPECT_EQ(w.routeTag(), QStringLiteral("live-route"));
-    EXPECT_EQ(w.filesNamed(JournalBackup::backupDir(), QStringLiteral("journal-before-restore-*.quorvanebak")).size(), 1);
+    EXPECT_EQ(w.filesNamed(JournalBackup::backupDir(), QStringLiteral("journal-before-restore-*.quorvanebak")).size(),
+              1);
     // A quit and a start that is not the process journal's (no apply) find the book as it was.
     w.reopen();
     EXPECT_EQ(w.book(), s.live);
@@ -233,7 +235,8 @@ TEST(JournalRestore, AKillAtAnyStepOfTheApplyNeverLeavesAMix) {
         const QStringList aside = w.filesNamed(dataDir, QStringLiteral("journal.db.replaced-*"));
         ASSERT_FALSE(aside.isEmpty());
         w.close();
-        JournalDb old(dataDir + QLatin1Char('/') + aside.filter(QRegularExpression(QStringLiteral("replaced-\\d+$"))).first());
+        JournalDb old(dataDir + QLatin1Char('/') +
+                      aside.filter(QRegularExpression(QStringLiteral("replaced-\\d+$"))).first());
         TradeStore oldStore(old);
         TradeFilter f;
         f.includeOpen = false;
@@ -291,7 +294,8 @@ TEST(JournalRestore, ATamperedStageIsAbandonedAndTheBookKept) {
              m.files.removeLast();
              writeAll(dir + QStringLiteral("/manifest.json"), m.toJson());
          }},
-        {"an empty manifest", [](const QString& dir) { writeAll(dir + QStringLiteral("/manifest.json"), QByteArray()); }},
+        {"an empty manifest",
+         [](const QString& dir) { writeAll(dir + QStringLiteral("/manifest.json"), QByteArray()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,7 +74,8 @@ TEST(AddTradeDialog, PreviewFollowsTheFields) {
         {"long ES with fees",
          {QStringLiteral("es"), false, 2, 5000, 5010, 4.5},
          false,
-         {colored(kTextMuted, QStringLiteral("ES ×$50/pt")), QStringLiteral("net ") + colored(kLong, QStringLiteral("+$995.50"))},
+         {colored(kTextMuted, QStringLiteral("ES ×$50/pt")),
+          QStringLiteral("net ") + colored(kLong, QStringLiteral("+$995.50"))},
          {QStringLiteral("risk")}},
         {"with a stop: risk and R",
          {QStringLiteral("ES"), false, 2, 5000, 5010, 4.5, 4995},
@@ -133,9 +134,9 @@ TEST(AddTradeDialog, PriceStepsBySymbolRoot) {
         int decimals;
     };
     const Case cases[] = {
-        {"NQZ5", 0.25, 2},   {"MESZ5", 0.25, 2},      {"SILH6", 0.005, 3}, {"6EZ5", 0.00005, 5},
-        {"ZT", 1.0 / 256, 7}, {"ZB", 1.0 / 32, 5},     {"6J", 0.0000005, 7}, {"AAPL", 0.01, 2},
-        {"X", 0.01, 2},      {"YMH6", 1, 2},          {"HG", 0.0005, 4},    {"CLM26", 0.01, 2},
+        {"NQZ5", 0.25, 2},    {"MESZ5", 0.25, 2},  {"SILH6", 0.005, 3},  {"6EZ5", 0.00005, 5},
+        {"ZT", 1.0 / 256, 7}, {"ZB", 1.0 / 32, 5}, {"6J", 0.0000005, 7}, {"AAPL", 0.01, 2},
+        {"X", 0.01, 2},       {"YMH6", 1, 2},      {"HG", 0.0005, 4},    {"CLM26", 0.01, 2},
     };
     journaltest::StoreWorld w;
     AddTradeDialog d(*w.store, nullptr);
@@ -163,7 +164,9 @@ TEST(AddTradeDialog, RefusalsSayWhyAndBookNothing) {
     const Case cases[] = {
         {"no symbol", {QStringLiteral("  "), false, 1, 5000, 5010}, QStringLiteral("symbol is required")},
         {"no entry", {QStringLiteral("ES"), false, 1, 0, 5010}, QStringLiteral("entry price must be > 0")},
-        {"no exit", {QStringLiteral("ES"), false, 1, 5000, 0}, QStringLiteral("exit price must be > 0 (or tick \"still open\")")},
+        {"no exit",
+         {QStringLiteral("ES"), false, 1, 5000, 0},
+         QStringLiteral("exit price must be > 0 (or tick \"still open\")")},
         {"exit before entry",
          {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 0, 0, false, QStringLiteral("MANUAL"), -1000},
          QStringLiteral("exit time is before entry time")},
@@ -231,7 +234,8 @@ TEST(AddTradeDialog, BooksTheTradeAndItSurvivesARestart) {
     // The open trip warns on its own account only, and a plan entered here replaces its plan.
     AddTradeDialog same(*w.store, nullptr);
     fillIn(same, {QStringLiteral("ES"), false, 1, 5002, 0, 0, 4995, 5020, true, QStringLiteral("DESK2")});
-    EXPECT_TRUE(same.previewHtml().contains(QStringLiteral("⚠ an OPEN ES trade exists on DESK2 — these fills merge into it")));
+    EXPECT_TRUE(
+        same.previewHtml().contains(QStringLiteral("⚠ an OPEN ES trade exists on DESK2 — these fills merge into it")));
     AddTradeDialog other(*w.store, nullptr);
     fillIn(other, {QStringLiteral("ES"), false, 1, 5002, 0, 0, 0, 0, true, QStringLiteral("MANUAL")});
     EXPECT_FALSE(other.previewHtml().contains(QStringLiteral("OPEN")));

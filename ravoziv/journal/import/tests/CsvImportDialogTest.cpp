@@ -38,7 +38,9 @@ struct DialogWorld : journaltest::StoreWorld {
         });
     }
     ~DialogWorld() { CsvImportDialog::setAlertSinkForTest(nullptr); }
-    QString file(const QString& name, const QByteArray& bytes) { return box.writeFile(QStringLiteral("in/") + name, bytes); }
+    QString file(const QString& name, const QByteArray& bytes) {
+        return box.writeFile(QStringLiteral("in/") + name, bytes);
+    }
     int fills() { return count(QStringLiteral("SELECT COUNT(*) FROM fills")); }
     int trades() { return count(QStringLiteral("SELECT COUNT(*) FROM trades")); }
 };
@@ -58,9 +60,13 @@ QByteArray genericRows(int buys, int sells) {
     QByteArray out = "Time,Symbol,Side,Qty,Price,Commission\n";
     int minute = 0;
     for (int i = 0; i < buys; ++i)
-        out += QStringLiteral("2026-03-02 14:%1:00,ES,Buy,1,5000.25,1.10\n").arg(minute++, 2, 10, QLatin1Char('0')).toUtf8();
+        out += QStringLiteral("2026-03-02 14:%1:00,ES,Buy,1,5000.25,1.10\n")
+                   .arg(minute++, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
     for (int i = 0; i < sells; ++i)
-        out += QStringLiteral("2026-03-02 14:%1:00,ES,Sell,1,5001.25,1.10\n").arg(minute++, 2, 10, QLatin1Char('0')).toUtf8();
+        out += QStringLiteral("2026-03-02 14:%1:00,ES,Sell,1,5001.25,1.10\n")
+                   .arg(minute++, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
     return out;
 }
 
@@ -76,9 +82,15 @@ TEST(CsvImportDialog, HeaderGuessAndColumnMapping) {
         QStringList items; // the TIME combo's items
     };
     const Case cases[] = {
-        {"the six usual headers", "Time,Symbol,Side,Qty,Price,Commission\n2026-03-02 14:00,ES,Buy,1,5000,1\n", true,
-         {1, 2, 3, 4, 5, 6}, {"—", "Time", "Symbol", "Side", "Qty", "Price", "Commission"}},
-        {"a numeric first row", "2026-03-02,ES,Buy,1,5000\n2026-03-02,ES,Sell,1,5001\n", false, {0, 0, 0, 0, 0, 0},
+        {"the six usual headers",
+         "Time,Symbol,Side,Qty,Price,Commission\n2026-03-02 14:00,ES,Buy,1,5000,1\n",
+         true,
+         {1, 2, 3, 4, 5, 6},
+         {"—", "Time", "Symbol", "Side", "Qty", "Price", "Commission"}},
+        {"a numeric first row",
+         "2026-03-02,ES,Buy,1,5000\n2026-03-02,ES,Sell,1,5001\n",
+         false,
+         {0, 0, 0, 0, 0, 0},
          {"—", "col 1", "col 2", "col 3", "col 4", "col 5"}},
         {"Date before Time", "Date,Time,Symbol,Side,Qty,Price\nx,y,z,w,v,u\n", true, {1, 3, 4, 5, 6, 0}, {}},
         {"Contracts before Symbol", "Time,Contracts,Symbol\na,b,c\n", true, {1, 2, 0, 0, 0, 0}, {}},
@@ -109,7 +121,8 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
         EXPECT_EQ(d.currentPreset()->id, QStringLiteral("mw-executions"));
         EXPECT_EQ(combo(d, "source")->currentData().toString(), QStringLiteral("mw-executions"));
         const QString banner = d.findChild<QLabel*>(QStringLiteral("banner"))->text();
-        EXPECT_TRUE(banner.contains(QStringLiteral("Detected: <b>MotiveWave — Executions CSV</b>"))) << banner.toStdString();
+        EXPECT_TRUE(banner.contains(QStringLiteral("Detected: <b>MotiveWave — Executions CSV</b>")))
+            << banner.toStdString();
         EXPECT_FALSE(combo(d, "dateFormat")->isEnabled());
         EXPECT_FALSE(combo(d, "timezone")->isHidden());
         EXPECT_EQ(mapped(d), (QList<int>{4, 3, 5, 6, 7, 8}));
@@ -139,9 +152,9 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     {
         CsvImportDialog d(*w.store, nullptr);
         d.loadFile(w.file(QStringLiteral("buys.csv"), genericRows(10, 0)));
-        EXPECT_TRUE(d.statusText().startsWith(
-            QStringLiteral("⚠ ALL 10 fills read as BUY — the Buy/Sell column may not be recognized, so nothing pairs "
-                           "into a trade. Raw side values we read: 'Buy'. Check the SIDE mapping.  ·  10 fills parsed")))
+        EXPECT_TRUE(d.statusText().startsWith(QStringLiteral(
+            "⚠ ALL 10 fills read as BUY — the Buy/Sell column may not be recognized, so nothing pairs "
+            "into a trade. Raw side values we read: 'Buy'. Check the SIDE mapping.  ·  10 fills parsed")))
             << d.statusText().toStdString();
         EXPECT_TRUE(d.statusText().contains(QStringLiteral("→ 0 round trips ⚠ (nothing will show)")));
         EXPECT_FALSE(importEnabled(d));
@@ -185,15 +198,17 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         d.onImport();
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(w.title, QStringLiteral("Import complete"));
-        EXPECT_EQ(w.body, QStringLiteral("2 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
-                                         "position(s)."));
+        EXPECT_EQ(w.body,
+                  QStringLiteral("2 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
+                                 "position(s)."));
     }
     {
         CsvImportDialog d(*w.store, nullptr);
         d.loadFile(generic);
         d.onImport();
-        EXPECT_EQ(w.body, QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
-                                         "position(s)."));
+        EXPECT_EQ(w.body,
+                  QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
+                                 "position(s)."));
     }
     EXPECT_EQ(w.trades(), 2);
     EXPECT_EQ(w.fills(), 6);
@@ -203,7 +218,8 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         CsvImportDialog d(*w.store, nullptr);
         d.loadFile(path);
         // Everything is known: nothing pairs, nothing is offered.
-        EXPECT_TRUE(d.statusText().contains(QStringLiteral("already imported — skipped"))) << d.statusText().toStdString();
+        EXPECT_TRUE(d.statusText().contains(QStringLiteral("already imported — skipped")))
+            << d.statusText().toStdString();
         EXPECT_FALSE(importEnabled(d));
         // Even forced, the store books nothing twice.
         w.title.clear();
@@ -257,7 +273,8 @@ TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
         d.loadFile(mw);
         QComboBox* tz = combo(d, "timezone");
         tz->setCurrentIndex(tz->findData(QStringLiteral("UTC")));
-        EXPECT_EQ(QSettings().value(QStringLiteral("journal/importTz/mw-executions")).toString(), QStringLiteral("UTC"));
+        EXPECT_EQ(QSettings().value(QStringLiteral("journal/importTz/mw-executions")).toString(),
+                  QStringLiteral("UTC"));
         // The parser reads the file's wall clocks in the chosen zone.
         const ParsedRows rows = d.parseAll();
         ASSERT_EQ(rows.fills.size(), 2);
@@ -302,7 +319,8 @@ TEST(GenericCsv, TimesAndEpochs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseGenericTime(QString::fromLatin1(c.text), c.format), c.want.isValid() ? c.want.toMSecsSinceEpoch() : 0);
+        EXPECT_EQ(parseGenericTime(QString::fromLatin1(c.text), c.format),
+                  c.want.isValid() ? c.want.toMSecsSinceEpoch() : 0);
     }
 }
 
