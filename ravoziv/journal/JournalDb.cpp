@@ -2,6 +2,8 @@
 #include "journal/JournalDb.h"
 
 #include "core/Logging.h"
+#include "journal/archive/JournalArchive.h"
+#include "journal/archive/JournalBackup.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -125,6 +127,7 @@ JournalDb* JournalDb::instance() {
     static JournalDb* db = [] {
         auto* d = new JournalDb(defaultPath());
         d->connection_ = QStringLiteral("quorvane_journal");
+        d->processJournal_ = true;
         return d;
     }();
     return db;
@@ -142,6 +145,10 @@ bool JournalDb::open() {
         return false;
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
+    // A restore staged last session goes in before this file is opened: the database is never
+    // swapped under an open connection.
+    if (processJournal_ && JournalArchive::applyPendingRestore(path_))
+        logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(path_));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path_);
     if (!db.open()) {
@@ -169,6 +176,8 @@ bool JournalDb::open() {
     seedTaxonomyIfEmpty();
     convertLeastFormFile();
     logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
+    if (processJournal_)
+        JournalBackup::instance()->arm();
     return true;
 }
 

@@ -117,6 +117,9 @@ private:
     QString legacyNote_;
     bool openAttempted_ = false;
     bool open_ = false;
+    // The trader's journal (not a test's or a crash child's): a staged restore is applied to it
+    // and its backups are armed.
+    bool processJournal_ = false;
     int depth_ = 0;
 };
 

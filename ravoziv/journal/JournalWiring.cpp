@@ -5,10 +5,17 @@
 #include "data/FeedSummaries.h"
 #include "data/TradeJournalStore.h"
 #include "journal/TradeStore.h"
+#include "journal/archive/JournalBackupDialog.h"
+#include "journal/import/WatchedFolderImport.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "shell/menus/MenuBar.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPointer>
 
 namespace quorvane {
@@ -23,7 +30,54 @@ public:
     TradeStoreReactions reactions;
 };
 
+QPointer<JournalBackupDialog>& backupDialog() {
+    static QPointer<JournalBackupDialog> dialog;
+    return dialog;
+}
+
+// The Journal menu; the panels and gyms stand waiting until their subsystems exist.
+void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
+    struct Entry {
+        const char* text;
+        const char* shortcut;
+        bool live;
+        bool separatorBefore;
+    };
+    const Entry entries[] = {
+        {"&Journal Board", "Ctrl+Alt+J", false, false},
+        {"&Today's Review", nullptr, false, false},
+        {"Trade &Gallery", nullptr, false, false},
+        {"&Playbook Tree", nullptr, false, false},
+        {"&Backup && Export…", nullptr, true, false},
+        {"Sim &Gym — Trade a Past Session…", nullptr, false, true},
+        {"&Eval Gym — Rehearse a Funded Evaluation…", nullptr, false, false},
+    };
+    for (const Entry& e : entries) {
+        if (e.separatorBefore)
+            menu->addSeparator();
+        QAction* action = menus::addEnglishEntry(
+            menu, e.text, e.shortcut ? QKeySequence(QString::fromLatin1(e.shortcut)) : QKeySequence());
+        if (e.live)
+            QObject::connect(action, &QAction::triggered, &w, [&w] { showJournalBackupDialog(w); });
+        else
+            menus::markEntryWaiting(action);
+    }
+}
+
 } // namespace
+
+void showJournalBackupDialog(MainShellWindow& window) {
+    QPointer<JournalBackupDialog>& dialog = backupDialog();
+    if (dialog) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    dialog = new JournalBackupDialog(&window);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
 
 TradeStoreReactions& tradeStoreReactions(AppCore& core) {
     auto* holder =
@@ -64,6 +118,24 @@ void registerJournal(AppCore& core) {
         if (s.low > 0)
             store.onTick(s.symbol, s.low);
         store.onTick(s.symbol, s.lastPrice);
+    });
+    menus::setJournalMenuFiller(fillJournalMenu);
+    // The toast is connected before the stored folder loads, so the first scan's imports show.
+    setFolderImportStart([](MainShellWindow& w) {
+        WatchedFolderImport* folder = WatchedFolderImport::instance();
+        QObject::connect(folder, &WatchedFolderImport::filesImported, &w,
+                         [](int fills, int roundTrips, int, const QString& source) {
+                             ToastManager::instance().push(
+                                 ToastManager::Fill, QStringLiteral("Journal auto-import"),
+                                 QStringLiteral("%1 — %2 fill(s), %3 trade(s)").arg(source).arg(fills).arg(roundTrips));
+                         });
+        // A recognised export that booked nothing is said, not dropped in silence.
+        QObject::connect(
+            folder, &WatchedFolderImport::importFailed, &w, [](const QString& fileName, const QString& reason) {
+                ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
+                                              QStringLiteral("%1 was not imported — %2").arg(fileName, reason));
+            });
+        folder->loadPersisted();
     });
     core.tables().wire.fill(WireStep::LegacyTradeImport,
                             [](MainShellWindow&) { TradeStore::instance().importLegacySettingsOnce(); });

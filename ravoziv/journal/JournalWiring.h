@@ -1,5 +1,6 @@
 // The journal's places in the window: the trade store made during the start-up wiring with its
-// four signals handed to the reactions below, the last prices of each batch's symbols (high,
+// four signals handed to the reactions below, the Journal menu, the watched import folder (its
+// toast connected before its stored folder loads), the last prices of each batch's symbols (high,
 // low, last), the one-time conversion of the settings-based journal, and the store behind the
 // seam the ladder's session box and the measured edge read. Every reaction that belongs to a
 // higher floor (the black box, the entry snapshot, the ticket's edge) fills its own position.
@@ -31,5 +32,9 @@ struct TradeStoreReactions {
 TradeStoreReactions& tradeStoreReactions(AppCore& core);
 
 void registerJournal(AppCore& core);
+
+// The Journal menu's "Backup && Export…": the one backup dialog of the application, raised when
+// it is open, made (non-modal, deleted when closed) when it is not.
+void showJournalBackupDialog(MainShellWindow& window);
 
 } // namespace quorvane

@@ -183,10 +183,15 @@ void TradeStore::onCommitted() {
 }
 
 void TradeStore::onReleased(int depth) {
-    for (UndoStep& u : undo_)
-        u.depth = std::min(u.depth, depth);
-    for (UndoStep& a : announcements_)
-        a.depth = std::min(a.depth, depth);
+    // A step is recorded at the depth then open, and every deeper transaction before it was
+    // released (its steps lowered) or rolled back (its steps gone): depths never fall along
+    // the lists, so only the tail recorded deeper than `depth` changes. Walking the whole list
+    // at every savepoint made a batch of n fills cost n² (an import of 400,000 fills ran for
+    // hours).
+    for (qsizetype i = undo_.size() - 1; i >= 0 && undo_[i].depth > depth; --i)
+        undo_[i].depth = depth;
+    for (qsizetype i = announcements_.size() - 1; i >= 0 && announcements_[i].depth > depth; --i)
+        announcements_[i].depth = depth;
 }
 
 void TradeStore::onRolledBack(int depth) {

@@ -51,7 +51,7 @@ public:
     };
 
     struct ImportedFill {
-        qint64 unixMs = 0;
+        qint64 timeMs = 0; // UTC
         QString symbol;
         QString side;
         int qty = 0;
@@ -150,6 +150,8 @@ public:
     // Imports: one transaction each; a refused one changes nothing and says why.
     ImportSummary importFills(QList<ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
                               const QString& source);
+    // True while a batch (an import, the legacy conversion) replays its fills.
+    bool importReplaying() const { return batchMode_; }
     bool importLegacySettingsOnce(QString* why = nullptr);
 
     // Close writes that failed, oldest first, and the edits waiting for the file.

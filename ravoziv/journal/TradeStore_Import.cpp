@@ -35,13 +35,13 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
     ImportSummary sum;
     fills.erase(std::remove_if(fills.begin(), fills.end(),
                                [](const ImportedFill& f) {
-                                   return f.qty < 1 || !(f.price > 0) || f.unixMs < 1 || f.symbol.trimmed().isEmpty();
+                                   return f.qty < 1 || !(f.price > 0) || f.timeMs < 1 || f.symbol.trimmed().isEmpty();
                                }),
                 fills.end());
     if (fills.isEmpty())
         return sum;
     std::stable_sort(fills.begin(), fills.end(),
-                     [](const ImportedFill& a, const ImportedFill& b) { return a.unixMs < b.unixMs; });
+                     [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; });
 
     JournalTransaction tx(db_);
     if (db_.isOpen() && !tx.ok()) {
@@ -80,7 +80,7 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
                 continue;
             }
         }
-        if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, 0.0, account, f.unixMs, source,
+        if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, 0.0, account, f.timeMs, source,
                           f.importKey, 0, QString()))
             return refuse(QStringLiteral("a round trip of %1 could not be written to the journal (%2); nothing was "
                                          "imported.")

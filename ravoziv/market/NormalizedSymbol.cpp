@@ -29,6 +29,11 @@ struct Tables {
     QRegularExpression continuous{QStringLiteral("\\d!$")};
     QRegularExpression monthCode{QStringLiteral("^(.+?)([FGHJKMNQUVXZ])(\\d{4}|\\d{1,2})$")};
     QRegularExpression plainEquity{QStringLiteral("^[A-Z]{1,6}([./][A-Z])?$")};
+    QRegularExpression sierraPerp{QStringLiteral("_PERP_[A-Z]+$")};
+    QRegularExpression sierraSuffix{QStringLiteral("(_FUT_[A-Z]+|\\.[A-Z]{2,}|-[A-Z_]{2,})$")};
+    // The series part of a futures option as tastytrade writes it after the future: expiry,
+    // right and strike ("LO1X2 221104C91").
+    QRegularExpression futuresOptionSeries{QStringLiteral("(\\d{6})([CP])(\\d+(?:\\.\\d+)?)$")};
 };
 
 const Tables& tables() {
@@ -52,6 +57,15 @@ int inferDecadeYear(int digit, int month, const QDate& asOf) {
     while (year - 10 > 9 && QDate(year - 10, month, 1) >= cutoff)
         year -= 10;
     return year;
+}
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')); }
+
+QString optionContract(const QString& root, QChar right, double strike, const QDate& expiry) {
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(root, right == QLatin1Char('C') ? QStringLiteral("CALL") : QStringLiteral("PUT"),
+             QString::number(strike, 'g', 12),
+             QStringLiteral("%1%2%3").arg(twoDigits(expiry.year()), twoDigits(expiry.month()), twoDigits(expiry.day())));
 }
 
 QString rootAlias(const QString& root) {
@@ -87,11 +101,14 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         s = s.mid(colon + 1).trimmed();
     }
     bool futuresHint = false, futuresOption = false, aliasMarker = false;
+    QString optionSeries;
     if (s.startsWith(QStringLiteral("./"))) {
         s = s.mid(2).trimmed();
         const int blank = s.indexOf(QLatin1Char(' '));
-        if (blank >= 0)
+        if (blank >= 0) {
+            optionSeries = s.mid(blank + 1).trimmed().toUpper();
             s = s.left(blank);
+        }
         futuresOption = futuresHint = true;
     } else if (s.startsWith(QLatin1Char('/'))) {
         s = s.mid(1).trimmed();
@@ -115,6 +132,24 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         r.symbol = r.root = root;
         r.expiry = expiry;
         r.assetClass = futuresOption ? AssetClass::FutureOption : AssetClass::Future;
+        r.contract = expiry.isValid()
+                         ? root + kMonths.at(expiry.month() - 1) + twoDigits(expiry.year())
+                         : root;
+        if (futuresOption) {
+            // The series, not the future: an option is never booked, netted or valued as its
+            // underlying. A series that cannot be read keeps its own text, still apart.
+            const auto m = t.futuresOptionSeries.match(optionSeries);
+            const QString d = m.captured(1);
+            const QDate seriesExpiry = m.hasMatch() ? QDate(2000 + d.left(2).toInt(), d.mid(2, 2).toInt(),
+                                                            d.mid(4, 2).toInt())
+                                                    : QDate();
+            if (seriesExpiry.isValid())
+                r.contract = optionContract(root, m.captured(2).at(0), m.captured(3).toDouble(), seriesExpiry);
+            else
+                r.contract = QString(s + QStringLiteral(" OPT ") + optionSeries)
+                                 .trimmed()
+                                 .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("_"));
+        }
         return r;
     };
 
@@ -123,17 +158,21 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         r.symbol = r.root = m.captured(1);
         r.expiry = QDate(2000 + d.left(2).toInt(), d.mid(2, 2).toInt(), d.mid(4, 2).toInt());
         r.assetClass = AssetClass::EquityOption;
+        // The OCC strike is eight digits in thousandths.
+        r.contract = r.expiry.isValid()
+                         ? optionContract(r.root, m.captured(3).at(0), m.captured(4).toLongLong() / 1000.0, r.expiry)
+                         : s;
         return r;
     }
     if (const auto m = t.dottedPair.match(s);
         m.hasMatch() && t.currencies.contains(m.captured(1)) && t.currencies.contains(m.captured(2))) {
-        r.symbol = r.root = m.captured(1) + m.captured(2);
+        r.symbol = r.root = r.contract = m.captured(1) + m.captured(2);
         r.assetClass = AssetClass::Forex;
         return r;
     }
     if (venue != Venue::Crypto && s.size() == 6 && t.currencies.contains(s.left(3)) &&
         t.currencies.contains(s.right(3))) {
-        r.symbol = r.root = s;
+        r.symbol = r.root = r.contract = s;
         r.assetClass = AssetClass::Forex;
         return r;
     }
@@ -141,8 +180,19 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         s.chop(2);
         r.assetClass = AssetClass::CryptoPerpetual;
     }
+    // Sierra Chart appends the exchange and the instrument kind to its symbols.
+    if (platform == SourcePlatform::SierraChart && r.assetClass != AssetClass::CryptoPerpetual) {
+        if (const auto m = t.sierraPerp.match(s); m.hasMatch()) {
+            s.truncate(m.capturedStart());
+            r.assetClass = AssetClass::CryptoPerpetual;
+        } else if (const auto m2 = t.sierraSuffix.match(s); m2.hasMatch()) {
+            if (m2.captured(1).startsWith(QStringLiteral("_FUT_")))
+                futuresHint = true;
+            s.truncate(m2.capturedStart());
+        }
+    }
     if (r.assetClass == AssetClass::CryptoPerpetual) {
-        r.symbol = r.root = s;
+        r.symbol = r.root = r.contract = s;
         return r;
     }
     if (const auto m = t.monthYear.match(s); m.hasMatch()) {
@@ -178,7 +228,7 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         if (futuresHint)
             return finishFuture(s, QDate());
     }
-    r.symbol = r.root = s;
+    r.symbol = r.root = r.contract = s;
     if (venue == Venue::Equity || t.plainEquity.match(s).hasMatch())
         r.assetClass = AssetClass::Equity;
     return r;

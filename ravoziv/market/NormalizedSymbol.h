@@ -35,10 +35,15 @@ struct NormalizedSymbol {
     QDate expiry;
     AssetClass assetClass = AssetClass::Unknown;
     bool simulated = false;
+    // The instrument itself in the form the book keys trades by and contractMultiplier reads:
+    // a dated future is its root, month letter and two-digit year ("ESM26"), an option
+    // "<underlying root>_CALL_<strike>_<yyMMdd>" (or _PUT_), anything else its symbol. Two
+    // months of one root, or an option and its underlying, never share it.
+    QString contract;
 };
 
-// Pure and thread-safe. Platform-specific export suffixes are not understood yet: every
-// caller so far compares symbols across sources with SourcePlatform::Generic.
+// Pure and thread-safe. `asOf` dates a one-digit contract year (today when invalid); callers
+// that only compare symbols across sources pass SourcePlatform::Generic.
 NormalizedSymbol normalizeSymbol(const QString& text, SourcePlatform platform, const QDate& asOf);
 
 } // namespace quorvane

@@ -55,6 +55,17 @@ void MainShellWindow::invokeOnStream(const char* method, const QString& argument
     m_core->feed()->invokeOnStream(method, argument);
 }
 
+namespace {
+
+std::function<void(MainShellWindow&)>& folderImportStart() {
+    static std::function<void(MainShellWindow&)> start;
+    return start;
+}
+
+} // namespace
+
+void setFolderImportStart(std::function<void(MainShellWindow&)> start) { folderImportStart() = std::move(start); }
+
 void MainShellWindow::wireStartup() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
@@ -67,7 +78,9 @@ void MainShellWindow::wireStartup() {
         w.m_commandPalette = new CommandPalette(&w);
         w.m_commandPalette->setSymbolBus(w.symbolBus());
     });
-    t.wire.fill(WireStep::FolderImportAndFrecency, [](W&) {
+    t.wire.fill(WireStep::FolderImportAndFrecency, [](W& w) {
+        if (folderImportStart())
+            folderImportStart()(w);
         CommandFrecency::instance().load();
         connectFrecencyToRegistry();
     });

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "data/OrderedTable.h"
 
 class QDate;
@@ -121,6 +123,10 @@ enum class InitialPanel {
     Voice,
     Count
 };
+
+// The watched import folder lives above the shell: at FolderImportAndFrecency it connects its
+// toast and loads the stored folder, before the frecency is loaded.
+void setFolderImportStart(std::function<void(MainShellWindow&)> start);
 
 // MainShellWindow::wireStartup.
 enum class WireStep {

@@ -1,4 +1,4 @@
-// The journal store's check set of the self-test chain.
+// The journal's check sets of the self-test chain.
 #pragma once
 
 namespace quorvane {
@@ -11,5 +11,18 @@ namespace quorvane::switches {
 // queued for the retry, never lost; prints "journal: PASS|FAIL <label>" and a summary, and
 // exits with the failure count.
 int runJournalTest(const SelfTestRun& run);
+
+// QUORVANE_JOURNALARCHIVETEST: an archive exported, verified and planned for a restore (which
+// stages nothing), a corrupted copy refused, a failed export leaving the good one, a forced
+// generation, and pruning that keeps the newest and every safety copy.
+int runJournalArchiveTest(const SelfTestRun& run);
+// QUORVANE_WATCHFOLDER: a broker export recognised and booked once, re-imports and appended
+// exports de-duplicated, a corrupt recognised file fabricating nothing, a foreign file ignored.
+int runWatchFolderTest(const SelfTestRun& run);
+// QUORVANE_IMPORTTEST (the fixture folder): the symbol normaliser's table, the synthetic key,
+// each fixture export against "expectations.json" and imported three times, then the journal's
+// version and stored keys (after upgrading a version-2 journal with QUORVANE_IMPORTTEST_V2DB);
+// lines also go to "_results.txt" in the folder.
+int runImportTest(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -1,7 +1,8 @@
 // The journal's places in the window, through the core's tables: the start-up step that hands
 // the process store's signals to the reactions each floor filled, the per-symbol summaries that
 // move open trips by the batch's high, low and last, the one-time conversion step, and the seam
-// the ladder's session box reads.
+// the ladder's session box reads; the Journal menu and its one backup dialog; the stored import
+// folder loaded with its toast connected.
 #include "TerminalWorld.h"
 
 #include "data/FeedReceivers.h"
@@ -9,10 +10,19 @@
 #include "data/SessionStats.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
+#include "journal/archive/JournalBackupDialog.h"
+#include "journal/import/WatchedFolderImport.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/menus/MenuBar.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -72,4 +82,68 @@ TEST_F(JournalWiringTest, TheWindowsStepsReachTheProcessStore) {
     const SymbolSessionStats box = computeSymbolSessionStats(request, nullptr);
     EXPECT_EQ(box.trades, 1) << "the ladder's box reads the process journal through the seam";
     EXPECT_DOUBLE_EQ(box.netPnl, 2);
+}
+
+TEST_F(JournalWiringTest, TheJournalMenuOpensTheOneBackupDialog) {
+    AppCore core(&engine, &dispatcher);
+    registerJournal(core);
+    menus::registerMenus(core);
+    MainShellWindow window(&core, nullptr, true);
+    QAction* backup = menus::findEntry(window.menuBar(), QStringLiteral("&Backup && Export…"));
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(backup->isEnabled());
+    for (const char* waiting : {"&Journal Board", "&Today's Review", "Trade &Gallery", "&Playbook Tree",
+                                "Sim &Gym — Trade a Past Session…", "&Eval Gym — Rehearse a Funded Evaluation…"}) {
+        QAction* a = menus::findEntry(window.menuBar(), QString::fromUtf8(waiting));
+        ASSERT_NE(a, nullptr) << waiting;
+        EXPECT_FALSE(a->isEnabled()) << waiting;
+        EXPECT_EQ(a->toolTip(), QStringLiteral("Not available yet")) << waiting;
+    }
+    EXPECT_EQ(menus::findEntry(window.menuBar(), QStringLiteral("&Journal Board"))->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+Alt+J")));
+
+    backup->trigger();
+    backup->trigger();
+    QList<JournalBackupDialog*> dialogs = window.findChildren<JournalBackupDialog*>();
+    ASSERT_EQ(dialogs.size(), 1) << "the second choice raises the first";
+    EXPECT_TRUE(dialogs.first()->isVisible());
+    EXPECT_FALSE(dialogs.first()->isModal());
+    dialogs.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.findChildren<JournalBackupDialog*>().isEmpty()) << "closing deletes it";
+    backup->trigger();
+    dialogs = window.findChildren<JournalBackupDialog*>();
+    ASSERT_EQ(dialogs.size(), 1) << "the next choice makes a fresh one";
+    dialogs.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
+    const QString drop = sandbox.path(QStringLiteral("drop"));
+    sandbox.writeFile(QStringLiteral("drop/executions.csv"),
+                      "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n"
+                      "SIMU,W1,ZZWF,01/05/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                      "SIMU,W2,ZZWF,01/05/2026 09:45:00,SLD,1,5010.00,2.10\n");
+    QSettings().setValue(QStringLiteral("journal/watchedImportFolder"), drop);
+    AppCore core(&engine, &dispatcher);
+    registerJournal(core);
+    // The whole window: its own start-up wiring runs the step, the folder's part in place.
+    MainShellWindow window(&core, nullptr, false);
+    ToastManager::instance().setAnchor(&window);
+    WatchedFolderImport* folder = WatchedFolderImport::instance();
+    EXPECT_EQ(folder->folder(), drop);
+    EXPECT_TRUE(folder->scanPending()) << "the first scan is scheduled";
+    folder->scanNow();
+    QStringList texts;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (QLabel* l : card->findChildren<QLabel*>())
+            texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Journal auto-import"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fill(s), 1 trade(s)")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    TradeFilter f;
+    f.symbol = QStringLiteral("ZZWF");
+    EXPECT_EQ(TradeStore::instance().countTrades(f), 1);
+    folder->setFolder(QString());
+    ToastManager::instance().setAnchor(nullptr);
 }

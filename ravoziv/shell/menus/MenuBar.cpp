@@ -475,6 +475,22 @@ MenuFiller& customStudiesFiller() {
 
 void setCustomStudiesMenuFiller(MenuFiller filler) { customStudiesFiller() = std::move(filler); }
 
+MenuFiller& journalFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
+void setJournalMenuFiller(MenuFiller filler) { journalFiller() = std::move(filler); }
+
+QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequence& key) {
+    QAction* action = menu->addAction(QString::fromUtf8(englishText));
+    action->setShortcut(key);
+    mbRemember(action, QString::fromUtf8(englishText), nullptr, nullptr);
+    return action;
+}
+
+void markEntryWaiting(QAction* action) { mbMarkWaiting(action); }
+
 void buildMenuBar(MainShellWindow& w) {
     QMenuBar* bar = w.menuBar();
     QList<QMenu*> top;
@@ -487,8 +503,12 @@ void buildMenuBar(MainShellWindow& w) {
     buildEditMenu(w, top[1]);
     buildAddPanelMenu(w, top[2]);
     buildChartMenu(w, top[3]);
-    // Journal, Tools and Broker stand in place until their subsystems exist.
-    for (int i : {4, 5, 9})
+    if (journalFiller())
+        journalFiller()(w, top[4]);
+    else
+        mbWaiting(top[4], kNotAvailableYet);
+    // Tools and Broker stand in place until their subsystems exist.
+    for (int i : {5, 9})
         mbWaiting(top[i], kNotAvailableYet);
     if (customStudiesFiller())
         customStudiesFiller()(w, top[8]);

@@ -2,6 +2,7 @@
 // this folder, then retranslated from the English sources each entry keeps.
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,13 @@ void switchToDesk(MainShellWindow& window, int desk);
 // menu holds a stand-in.
 using MenuFiller = std::function<void(MainShellWindow&, QMenu*)>;
 void setCustomStudiesMenuFiller(MenuFiller filler);
+// The Journal menu's entries come from the journal's folder; until one is set the menu holds a
+// stand-in.
+void setJournalMenuFiller(MenuFiller filler);
+// An entry made by a filler: its English source kept for the retranslation.
+QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequence& key = {});
+// Stands disabled with the "not available yet" tip until its subsystem exists.
+void markEntryWaiting(QAction* action);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.

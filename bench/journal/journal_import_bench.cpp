@@ -1,0 +1,191 @@
+// Bringing history in and keeping it safe, at size: a 50 MB broker export (about 400,000 fill
+// rows) read, split, parsed, previewed and booked into a fresh journal, beside a raw line and
+// field split of the same bytes; and a 200 MB journal exported into a proven archive and
+// verified again, beside hashing its bytes once. The peak resident size is recorded.
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
+#include "journal/archive/JournalArchive.h"
+#include "journal/import/journal_import.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace quorvane;
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+double peakResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// A MotiveWave executions export of alternating buys and sells over four contracts: every
+// pair is a round trip, so booking it exercises the whole path.
+const QString& bigExport() {
+    static const QString path = [] {
+        const QString p = scratch().path() + QStringLiteral("/executions.csv");
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission,Note\n");
+        const char* const symbols[] = {"ESM26", "NQM26", "CLN26", "GCQ26"};
+        QDateTime t(QDate(2026, 1, 5), QTime(9, 30));
+        const QByteArray padding(52, 'x');
+        qint64 bytes = 0;
+        for (int i = 0; bytes < 50LL * 1024 * 1024; ++i) {
+            const QByteArray row = QStringLiteral("SIM%1,T%2,%3,%4,%5,%6,%7,2.10,")
+                                       .arg((i / 2) % 3)
+                                       .arg(i)
+                                       .arg(QLatin1String(symbols[(i / 2) % 4]),
+                                            t.addSecs(i).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")),
+                                            i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
+                                       .arg(1 + (i / 2) % 3)
+                                       .arg(5000.25 + (i % 40) * 0.25, 0, 'f', 2)
+                                       .toUtf8() +
+                                   padding + '\n';
+            f.write(row);
+            bytes += row.size();
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
+    const QString path = bigExport();
+    int round = 0;
+    for (auto _ : state) {
+        using namespace journal_import;
+        QElapsedTimer phase;
+        phase.start();
+        QString text;
+        readExportText(path, &text, nullptr);
+        const QChar delimiter = detectDelimiter(text);
+        const CsvRows rows = parseCsvText(text, delimiter);
+        const ImportPreset* preset = detectPreset(rows.first());
+        const ParsedRows parsed =
+            parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()), QTimeZone::utc(), false);
+        const FifoPreview preview = simulateFifo(parsed.fills);
+        state.counters["parsedAndPreviewedMs"] = double(phase.restart());
+        JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));
+        TradeStore store(db);
+        const TradeStore::ImportSummary booked =
+            store.importFills(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id);
+        state.counters["bookedMs"] = double(phase.elapsed());
+        state.counters["rows"] = double(rows.size() - 1);
+        state.counters["fills"] = double(parsed.fills.size());
+        state.counters["previewTrips"] = preview.roundTrips;
+        state.counters["bookedTrips"] = booked.roundTrips;
+    }
+    state.counters["fileMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["peakRssMiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_ExportParsedPreviewedAndBooked)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Peer: the same bytes split into lines and fields, nothing more.
+void BM_ExportRawLineSplit(benchmark::State& state) {
+    QFile f(bigExport());
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QByteArray& line : bytes.split('\n'))
+            fields += line.split(',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_ExportRawLineSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A journal of about 200 MB: closed round trips whose notes are incompressible text.
+const QString& bigJournal() {
+    static const QString path = [] {
+        const QString p = scratch().path() + QStringLiteral("/journal.db");
+        {
+            JournalDb db(p);
+            db.open();
+        }
+        sqlite3* s = nullptr;
+        sqlite3_open(p.toUtf8().constData(), &s);
+        sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* t = nullptr;
+        sqlite3_prepare_v2(s,
+                           "INSERT INTO trades(account, symbol, direction, qty_max, multiplier, gross_pnl, fees, "
+                           "net_pnl, open_ms, close_ms, note) VALUES('LIVE','ES',1,1,50,50,2,48,?,?,?)",
+                           -1, &t, nullptr);
+        QRandomGenerator random(7);
+        QByteArray note(2000, ' ');
+        const qint64 start = 1767225600000;
+        for (int i = 0; i < 51000; ++i) {
+            for (char& c : note)
+                c = char('!' + random.bounded(90));
+            sqlite3_bind_int64(t, 1, start + i * 120000LL);
+            sqlite3_bind_int64(t, 2, start + i * 120000LL + 60000);
+            sqlite3_bind_text(t, 3, note.constData(), int(note.size()), SQLITE_TRANSIENT);
+            sqlite3_step(t);
+            sqlite3_reset(t);
+        }
+        sqlite3_finalize(t);
+        sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(s);
+        return p;
+    }();
+    return path;
+}
+
+void BM_JournalExportedAndVerified(benchmark::State& state) {
+    const QString path = bigJournal();
+    JournalDb db(path);
+    db.open();
+    int round = 0;
+    for (auto _ : state) {
+        const QString zip = scratch().path() + QStringLiteral("/export-%1.zip").arg(++round);
+        const ArchiveResult exported = JournalArchive::exportFrom(db, 0, zip, {QStringLiteral("export"), false, -1});
+        const ArchiveResult verified = JournalArchive::verify(zip);
+        if (!exported.ok || !verified.ok)
+            state.SkipWithError("the archive did not prove");
+        state.counters["archiveMiB"] = double(exported.bytes) / (1024.0 * 1024.0);
+        QFile::remove(zip);
+    }
+    state.counters["journalMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["peakRssMiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_JournalExportedAndVerified)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Peer: the journal's bytes hashed once.
+void BM_JournalBytesHashed(benchmark::State& state) {
+    const QString path = bigJournal();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JournalArchive::sha256OfFile(path));
+}
+BENCHMARK(BM_JournalBytesHashed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,502 @@
+// The one writer of journal archives: a snapshot of the book into a private work folder, counts
+// and trades.csv read from the snapshot alone, the zip written to a part file beside the
+// destination, read back in full and proved, and only then moved into place.
+#include "journal/archive/JournalArchive.h"
+
+#include "journal/archive/ArchiveIo.h"
+#include "core/Logging.h"
+#include "core/StoredFile.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <QtGui/private/qzipwriter_p.h>
+
+#include <atomic>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorvane {
+
+namespace {
+
+std::string jaStd(const QString& s) { return s.toStdString(); }
+
+std::atomic<int> g_connectionSerial{0};
+std::atomic<int> g_failStep{-1};
+
+bool injected(int step) { return g_failStep.load() == step; }
+
+QString uniqueConnection(const char* prefix) {
+    return QStringLiteral("%1_%2_%3")
+        .arg(QLatin1String(prefix))
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(g_connectionSerial.fetch_add(1));
+}
+
+// What the manifest counts, each a fixed statement of this file (never composed from input).
+enum class SnapshotCount {
+    ClosedTrades,
+    OpenTrips,
+    Fills,
+    Tags,
+    TagGroups,
+    DayNotes,
+    PlaybookLinks,
+    Playbooks,
+    Levels,
+    LevelsArmed,
+    LevelTouches
+};
+
+struct CountQuery {
+    SnapshotCount which;
+    const char* table;
+    const char* sql;
+};
+
+constexpr CountQuery kCountQueries[] = {
+    {SnapshotCount::ClosedTrades, "trades", "SELECT COUNT(*) FROM trades WHERE close_ms > 0"},
+    {SnapshotCount::OpenTrips, "open_trips", "SELECT COUNT(*) FROM open_trips"},
+    {SnapshotCount::Fills, "fills", "SELECT COUNT(*) FROM fills"},
+    {SnapshotCount::Tags, "tags", "SELECT COUNT(*) FROM tags"},
+    {SnapshotCount::TagGroups, "tag_groups", "SELECT COUNT(*) FROM tag_groups"},
+    {SnapshotCount::DayNotes, "day_notes", "SELECT COUNT(*) FROM day_notes"},
+    {SnapshotCount::PlaybookLinks, "trades", "SELECT COUNT(*) FROM trades WHERE playbook_node_id <> 0"},
+    {SnapshotCount::Playbooks, "playbook", "SELECT COUNT(*) FROM playbook"},
+    {SnapshotCount::Levels, "levels", "SELECT COUNT(*) FROM levels"},
+    {SnapshotCount::LevelsArmed, "levels", "SELECT COUNT(*) FROM levels WHERE alert_armed <> 0"},
+    {SnapshotCount::LevelTouches, "level_touches", "SELECT COUNT(*) FROM level_touches"},
+};
+
+// One read-only connection to the snapshot file, closed and removed with the object.
+class SnapshotDb {
+public:
+    explicit SnapshotDb(const QString& path) : name_(uniqueConnection("quorvane_journal_snap")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        open_ = db.open();
+    }
+    ~SnapshotDb() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    SnapshotDb(const SnapshotDb&) = delete;
+    SnapshotDb& operator=(const SnapshotDb&) = delete;
+
+    bool isOpen() const { return open_; }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+    QString name() const { return name_; }
+
+    int count(SnapshotCount which) const {
+        for (const CountQuery& q : kCountQueries) {
+            if (q.which != which)
+                continue;
+            QSqlQuery exists(db());
+            exists.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"));
+            exists.addBindValue(QString::fromLatin1(q.table));
+            if (!exists.exec() || !exists.next())
+                return 0;
+            QSqlQuery c(db());
+            if (!c.exec(QString::fromLatin1(q.sql)) || !c.next())
+                return 0;
+            return c.value(0).toInt();
+        }
+        return 0;
+    }
+
+private:
+    QString name_;
+    bool open_ = false;
+};
+
+QString csvCell(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString general(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12); }
+QString fixed(const QVariant& v, int decimals) {
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', decimals);
+}
+QString isoUtc(qint64 ms) {
+    if (ms < 1)
+        return QString();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QLatin1Char('Z');
+}
+
+QByteArray buildTradesCsv(const QSqlDatabase& db) {
+    QString out = QStringLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
+                                 "avg_entry,avg_exit,fills,gross_pnl,fees,net_pnl,planned_stop,planned_target,"
+                                 "initial_risk,r_multiple,mfe,mae,rating,tags,playbook,captures,note\n");
+    struct Legs {
+        double entryPx = 0, entryQty = 0, exitPx = 0, exitQty = 0;
+        int count = 0;
+    };
+    QHash<qint64, Legs> legs;
+    QSqlQuery f(db);
+    if (f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
+        while (f.next()) {
+            Legs& l = legs[f.value(0).toLongLong()];
+            const double q = std::abs(f.value(2).toDouble());
+            if (f.value(3).toInt() != 0) {
+                l.exitPx += f.value(1).toDouble() * q;
+                l.exitQty += q;
+            } else {
+                l.entryPx += f.value(1).toDouble() * q;
+                l.entryQty += q;
+            }
+            ++l.count;
+        }
+    QHash<qint64, QStringList> tagNames;
+    QSqlQuery t(db);
+    if (t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
+        while (t.next())
+            tagNames[t.value(0).toLongLong()] << t.value(1).toString();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
+                               "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
+                               "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
+                               "close_ms ASC"))) {
+        logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(q.lastError().text()));
+        return out.toUtf8();
+    }
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        const qint64 openMs = q.value(6).toLongLong();
+        const qint64 closeMs = q.value(7).toLongLong();
+        const Legs l = legs.value(id);
+        QStringList captures;
+        for (const QString& p : q.value(19).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            captures << QFileInfo(p).fileName();
+        QStringList row;
+        row << QString::number(id) << csvCell(q.value(1).toString()) << csvCell(q.value(2).toString())
+            << (q.value(3).toInt() > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT")) << general(q.value(4))
+            << general(q.value(5)) << isoUtc(openMs) << isoUtc(closeMs)
+            << (openMs < 1 ? QString() : QString::number(closeMs - openMs))
+            << (l.entryQty > 0 ? QString::number(l.entryPx / l.entryQty, 'g', 12) : QString())
+            << (l.exitQty > 0 ? QString::number(l.exitPx / l.exitQty, 'g', 12) : QString()) << QString::number(l.count)
+            << fixed(q.value(8), 2) << fixed(q.value(9), 2) << fixed(q.value(10), 2) << general(q.value(11))
+            << general(q.value(12)) << fixed(q.value(13), 2) << fixed(q.value(14), 3) << fixed(q.value(15), 2)
+            << fixed(q.value(16), 2) << QString::number(q.value(17).isNull() ? 0 : q.value(17).toInt())
+            << csvCell(tagNames.value(id).join(QLatin1Char('|'))) << csvCell(q.value(18).toString())
+            << csvCell(captures.join(QLatin1Char('|'))) << csvCell(q.value(20).toString());
+        out += row.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+using SnapshotFn = std::function<bool(const QString& snapshotPath, QString* error)>;
+
+ArchiveResult failed(const QString& text) {
+    ArchiveResult r;
+    r.error = text;
+    return r;
+}
+
+ArchiveResult preflight(const QString& destination) {
+    if (destination.isEmpty())
+        return failed(QStringLiteral("No destination was given for the archive."));
+    if (QFileInfo(destination).isDir())
+        return failed(QStringLiteral("%1 is a folder, not a file — give me a file name to write the archive to.")
+                          .arg(QDir::toNativeSeparators(destination)));
+    ArchiveResult ok;
+    ok.ok = true;
+    return ok;
+}
+
+ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, const QString& destination,
+                           const JournalArchive::ExportOptions& options) {
+    const QString dest = QFileInfo(destination).absoluteFilePath();
+    QDir().mkpath(QFileInfo(dest).absolutePath());
+    const qint64 n = QDateTime::currentMSecsSinceEpoch();
+    const QString part = dest + QStringLiteral(".part-%1").arg(n);
+    const QString work = part + QStringLiteral(".work");
+    const QString snap = work + QStringLiteral("/journal.db");
+    QDir().mkpath(work);
+    const auto cleanUp = [&] {
+        QDir(work).removeRecursively();
+        QFile::remove(part);
+    };
+    QString why;
+    if (injected(0) || !snapshot(snap, &why)) {
+        cleanUp();
+        return failed(QStringLiteral("Could not snapshot the journal: %1").arg(why));
+    }
+    ArchiveManifest m;
+    m.format = QLatin1String(ArchiveManifest::kFormat);
+    m.formatVersion = ArchiveManifest::kFormatVersion;
+    m.appVersion = QCoreApplication::applicationVersion();
+    m.createdUnixMs = n;
+    m.kind = options.kind;
+    m.pendingCloseWrites = pendingCloseWrites;
+
+    QByteArray tradesCsv;
+    QStringList capturePaths;
+    {
+        SnapshotDb s(snap);
+        if (injected(1) || !s.isOpen()) {
+            cleanUp();
+            return failed(QStringLiteral("The journal snapshot could not be re-opened for verification, so I will not "
+                                         "claim it is a good archive."));
+        }
+        QSqlQuery v(s.db());
+        m.schemaVersion = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
+        m.closedTrades = s.count(SnapshotCount::ClosedTrades);
+        m.openTrips = s.count(SnapshotCount::OpenTrips);
+        m.fills = s.count(SnapshotCount::Fills);
+        m.tags = s.count(SnapshotCount::Tags);
+        m.tagGroups = s.count(SnapshotCount::TagGroups);
+        m.dayNotes = s.count(SnapshotCount::DayNotes);
+        m.playbookLinks = s.count(SnapshotCount::PlaybookLinks);
+        m.playbooks = s.count(SnapshotCount::Playbooks);
+        m.levels = s.count(SnapshotCount::Levels);
+        m.levelsArmed = s.count(SnapshotCount::LevelsArmed);
+        m.levelTouches = s.count(SnapshotCount::LevelTouches);
+        tradesCsv = buildTradesCsv(s.db());
+        QSet<QString> seen;
+        QSqlQuery c(s.db());
+        if (c.exec(QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''")))
+            while (c.next())
+                for (const QString& p : c.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                    if (seen.contains(p))
+                        continue;
+                    seen.insert(p);
+                    if (QFileInfo(p).isFile())
+                        capturePaths << p;
+                    else
+                        ++m.capturesMissing;
+                }
+    }
+    qint64 captureTotal = 0;
+    for (const QString& p : capturePaths)
+        captureTotal += QFileInfo(p).size();
+    bool includeImages = false;
+    QString reason;
+    const QString noneReason = m.capturesMissing > 0
+                                   ? QStringLiteral("none of the images this book points at are still on this machine")
+                                   : QStringLiteral("this book has no capture images yet");
+    if (capturePaths.isEmpty())
+        reason = noneReason;
+    else if (!options.includeCaptures)
+        reason = QStringLiteral("they were left out on purpose");
+    else if (options.captureBudgetBytes < 0 || captureTotal <= options.captureBudgetBytes)
+        includeImages = true;
+    else
+        reason = QStringLiteral("%1 of images is over this backup's %2 budget; use Export to archive them")
+                     .arg(JournalArchive::humanBytes(captureTotal), JournalArchive::humanBytes(options.captureBudgetBytes));
+
+    QFile partFile(part);
+    if (injected(2) || !partFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString err = partFile.errorString();
+        cleanUp();
+        return failed(QStringLiteral("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
+    }
+    {
+        QZipWriter zip(&partFile);
+        zip.setCompressionPolicy(QZipWriter::AutoCompress);
+        // One read per file: the checksum, the size and the zipped bytes are the same bytes.
+        const auto addFromDisk = [&](const QString& entry, const QString& source, const QString& origin) {
+            QFile in(source);
+            if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = in.readAll();
+            if (in.error() != QFileDevice::NoError)
+                return false;
+            zip.addFile(entry, bytes);
+            m.files.append(ArchiveFile{entry, bytes.size(),
+                                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
+                                                               .toHex()),
+                                       origin});
+            return true;
+        };
+        if (injected(3) || !addFromDisk(QStringLiteral("journal.db"), snap, QString())) {
+            zip.close();
+            partFile.close();
+            cleanUp();
+            return failed(QStringLiteral("Could not read the journal snapshot back to archive it."));
+        }
+        zip.addFile(QStringLiteral("trades.csv"), tradesCsv);
+        m.files.append(ArchiveFile{QStringLiteral("trades.csv"), tradesCsv.size(),
+                                   QString::fromLatin1(
+                                       QCryptographicHash::hash(tradesCsv, QCryptographicHash::Sha256).toHex()),
+                                   QString()});
+        if (includeImages) {
+            QSet<QString> used;
+            for (const QString& p : capturePaths) {
+                const QFileInfo info(p);
+                // An entry name is one plain file name; a backslash in a Linux file name would
+                // read as a folder elsewhere.
+                QString name = info.fileName().replace(QLatin1Char('\\'), QLatin1Char('_'));
+                if (used.contains(name)) {
+                    const QString base = QFileInfo(name).completeBaseName();
+                    const QString suffix = QFileInfo(name).suffix();
+                    QString candidate;
+                    for (int j = 2; j <= 9999; ++j) {
+                        const QString c = QStringLiteral("%1_%2.%3").arg(base).arg(j).arg(suffix);
+                        if (!used.contains(c)) {
+                            candidate = c;
+                            break;
+                        }
+                    }
+                    if (!candidate.isEmpty())
+                        name = candidate;
+                }
+                if (!isAllowedEntry(QStringLiteral("captures/") + name) || used.contains(name)) {
+                    ++m.capturesMissing;
+                    continue;
+                }
+                used.insert(name);
+                if (addFromDisk(QStringLiteral("captures/") + name, p, info.absoluteFilePath())) {
+                    ++m.captureFiles;
+                    m.captureBytes += m.files.last().bytes;
+                } else {
+                    ++m.capturesMissing;
+                }
+            }
+        }
+        m.capturesIncluded = includeImages;
+        m.capturesSkippedReason = includeImages ? QString() : reason;
+        m.payloadSha256 = payloadHash(m.files);
+        zip.addFile(QStringLiteral("manifest.json"), m.toJson());
+        zip.close();
+        // The writer closes the file behind it; what it wrote is then flushed to the disk.
+        bool written = !injected(4) && zip.status() == QZipWriter::NoError && partFile.error() == QFileDevice::NoError;
+        partFile.close();
+        written = written && archive_io::syncPath(part, false);
+        if (!written) {
+            cleanUp();
+            return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
+                                         "was changed."));
+        }
+    }
+    ArchiveResult proof = JournalArchive::verify(part);
+    if (injected(5)) {
+        proof.ok = false;
+        proof.error = QStringLiteral("injected read-back failure");
+    }
+    if (!proof.ok) {
+        cleanUp();
+        ArchiveResult r = failed(proof.entryTooLarge
+                                     ? proof.error
+                                     : QStringLiteral("The archive did not verify (%1) — it was discarded and nothing "
+                                                      "was overwritten.")
+                                           .arg(proof.error));
+        r.entryTooLarge = proof.entryTooLarge;
+        return r;
+    }
+    const QString previous = dest + QStringLiteral(".prev-%1").arg(n);
+    bool movedAside = false;
+    if (QFileInfo::exists(dest)) {
+        QFile::remove(previous);
+        if (injected(6) || !QFile::rename(dest, previous)) {
+            cleanUp();
+            return failed(QStringLiteral("Could not replace %1 — it may be open in another program. The archive that "
+                                         "was already there is untouched.")
+                              .arg(QDir::toNativeSeparators(dest)));
+        }
+        movedAside = true;
+    }
+    if (injected(7) || !QFile::rename(part, dest)) {
+        if (movedAside)
+            QFile::rename(previous, dest);
+        cleanUp();
+        return failed(QStringLiteral("Could not move the finished archive into place at %1. Whatever was already there "
+                                     "is still there.")
+                          .arg(QDir::toNativeSeparators(dest)));
+    }
+    archive_io::syncPath(QFileInfo(dest).absolutePath(), true);
+    if (movedAside && QFileInfo::exists(previous) && !QFile::remove(previous))
+        logFormatted(LogLevel::Warn,
+                     "Journal archive: the archive this one replaced could not be removed and is still at {}",
+                     jaStd(QDir::toNativeSeparators(previous)));
+    QDir(work).removeRecursively();
+    ArchiveResult r;
+    r.ok = true;
+    r.path = destination;
+    r.bytes = QFileInfo(dest).size();
+    r.manifest = m;
+    logFormatted(LogLevel::Info, "Journal archive written: {} ({} trades, {} captures)",
+                 jaStd(QDir::toNativeSeparators(dest)), m.closedTrades, m.captureFiles);
+    return r;
+}
+
+} // namespace
+
+void JournalArchive::failExportStepForTest(int step) { g_failStep.store(step); }
+
+ArchiveResult JournalArchive::exportFrom(JournalDb& db, int pendingCloseWrites, const QString& destination,
+                                         const ExportOptions& options) {
+    const ArchiveResult pre = preflight(destination);
+    if (!pre.ok)
+        return pre;
+    if (!db.isOpen() && !db.open())
+        return failed(QStringLiteral("The journal database is not open, so there is nothing I can honestly archive."));
+    if (db.transactionDepth() > 0)
+        return failed(QStringLiteral("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
+                                     "moment."));
+    return writeArchive([&db](const QString& path, QString* error) { return db.snapshotTo(path, error); },
+                        pendingCloseWrites, destination, options);
+}
+
+ArchiveResult JournalArchive::exportTo(const QString& destination, const ExportOptions& options) {
+    JournalDb& db = *JournalDb::instance();
+    const int pending = db.isOpen() ? int(TradeStore::instance().pendingCloseWrites().size()) : 0;
+    return exportFrom(db, pending, destination, options);
+}
+
+ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QString& destination,
+                                         const ExportOptions& options) {
+    const ArchiveResult pre = preflight(destination);
+    if (!pre.ok)
+        return pre;
+    if (!QFileInfo(databasePath).isFile())
+        return failed(QStringLiteral("The journal database is not open, so there is nothing I can honestly archive."));
+    const auto snapshot = [&databasePath](const QString& path, QString* error) {
+        const QString name = uniqueConnection("quorvane_journal_copy");
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(databasePath);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("VACUUM INTO ?"));
+                q.addBindValue(QDir::fromNativeSeparators(path));
+                ok = q.exec() && QFileInfo::exists(path);
+                if (!ok && error)
+                    *error = q.lastError().text();
+                db.close();
+            } else if (error) {
+                *error = db.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    };
+    return writeArchive(snapshot, 0, destination, options);
+}
+
+} // namespace quorvane

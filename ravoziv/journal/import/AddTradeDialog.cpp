@@ -1,0 +1,318 @@
+// See AddTradeDialog.h.
+#include "journal/import/AddTradeDialog.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
+#include "market/Instruments.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+const char kManual[] = "MANUAL";
+
+// This dialog's own steps; the program-wide tick table answers other questions.
+const QHash<QString, double>& manualTickTable() {
+    static const QHash<QString, double> table = [] {
+        QHash<QString, double> t;
+        for (const char* r : {"ES", "MES", "NQ", "MNQ", "ZC", "ZS", "ZW"})
+            t.insert(QString::fromLatin1(r), 0.25);
+        for (const char* r : {"RTY", "M2K", "GC", "MGC"})
+            t.insert(QString::fromLatin1(r), 0.1);
+        for (const char* r : {"YM", "MYM"})
+            t.insert(QString::fromLatin1(r), 1.0);
+        for (const char* r : {"CL", "MCL"})
+            t.insert(QString::fromLatin1(r), 0.01);
+        t.insert(QStringLiteral("NG"), 0.001);
+        t.insert(QStringLiteral("SI"), 0.005);
+        t.insert(QStringLiteral("SIL"), 0.005);
+        t.insert(QStringLiteral("HG"), 0.0005);
+        t.insert(QStringLiteral("ZB"), 1.0 / 32);
+        t.insert(QStringLiteral("UB"), 1.0 / 32);
+        t.insert(QStringLiteral("ZN"), 1.0 / 64);
+        t.insert(QStringLiteral("ZF"), 1.0 / 128);
+        t.insert(QStringLiteral("ZT"), 1.0 / 256);
+        for (const char* r : {"6E", "6A", "6C"})
+            t.insert(QString::fromLatin1(r), 0.00005);
+        t.insert(QStringLiteral("6B"), 0.0001);
+        t.insert(QStringLiteral("6J"), 0.0000005);
+        return t;
+    }();
+    return table;
+}
+
+QDoubleSpinBox* makePriceBox(QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(0, 100000000);
+    box->setDecimals(2);
+    box->setSingleStep(0.01);
+    box->setKeyboardTracking(true);
+    return box;
+}
+
+QDateTimeEdit* makeTimeEdit(QWidget* parent) {
+    auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return edit;
+}
+
+QString span(const QColor& color, const QString& text) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color.name(), text);
+}
+
+} // namespace
+
+AddTradeDialog::AddTradeDialog(QWidget* parent) : AddTradeDialog(TradeStore::instance(), parent) {}
+
+AddTradeDialog::AddTradeDialog(TradeStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+    build();
+    updatePreview();
+}
+
+double AddTradeDialog::tickStepFor(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    const QHash<QString, double>& table = manualTickTable();
+    for (int n = int(s.size()); n >= 1; --n)
+        if (const auto it = table.constFind(s.left(n)); it != table.cend())
+            return it.value();
+    return 0.01;
+}
+
+int AddTradeDialog::decimalsForStep(double step) {
+    for (int k = 0; k <= 6; ++k) {
+        const double scaled = step * std::pow(10.0, k);
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9)
+            return std::max(2, k);
+    }
+    return 7;
+}
+
+void AddTradeDialog::build() {
+    setWindowTitle(tr_("Add Trade"));
+    setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    symbol_ = new QLineEdit(this);
+    symbol_->setObjectName(QStringLiteral("symbol"));
+    symbol_->setPlaceholderText(tr_("ES / NQZ5 / AAPL"));
+    symbol_->setMaxLength(12);
+    form->addRow(QStringLiteral("SYMBOL"), symbol_);
+
+    auto* sideRow = new QHBoxLayout;
+    direction_ = new QComboBox(this);
+    direction_->setObjectName(QStringLiteral("direction"));
+    direction_->addItems({QStringLiteral("LONG"), QStringLiteral("SHORT")});
+    qty_ = new QSpinBox(this);
+    qty_->setObjectName(QStringLiteral("qty"));
+    qty_->setRange(1, 1000000);
+    qty_->setValue(1);
+    sideRow->addWidget(direction_, 1);
+    sideRow->addWidget(new QLabel(QStringLiteral("QTY"), this), 0);
+    sideRow->addWidget(qty_, 1);
+    form->addRow(QStringLiteral("SIDE"), sideRow);
+
+    entryPx_ = makePriceBox(this);
+    entryPx_->setObjectName(QStringLiteral("entryPrice"));
+    form->addRow(QStringLiteral("ENTRY PRICE"), entryPx_);
+    entryTime_ = makeTimeEdit(this);
+    entryTime_->setObjectName(QStringLiteral("entryTime"));
+    form->addRow(QStringLiteral("ENTRY TIME"), entryTime_);
+    stillOpen_ = new QCheckBox(QStringLiteral("still open — no exit yet"), this);
+    stillOpen_->setObjectName(QStringLiteral("stillOpen"));
+    form->addRow(QString(), stillOpen_);
+    exitPx_ = makePriceBox(this);
+    exitPx_->setObjectName(QStringLiteral("exitPrice"));
+    form->addRow(QStringLiteral("EXIT PRICE"), exitPx_);
+    exitTime_ = makeTimeEdit(this);
+    exitTime_->setObjectName(QStringLiteral("exitTime"));
+    form->addRow(QStringLiteral("EXIT TIME"), exitTime_);
+    fees_ = new QDoubleSpinBox(this);
+    fees_->setObjectName(QStringLiteral("fees"));
+    fees_->setPrefix(QStringLiteral("$ "));
+    fees_->setDecimals(2);
+    fees_->setRange(0, 1000000);
+    form->addRow(QStringLiteral("FEES (TOTAL)"), fees_);
+    stop_ = makePriceBox(this);
+    stop_->setObjectName(QStringLiteral("stop"));
+    stop_->setSpecialValueText(QStringLiteral("none"));
+    form->addRow(QStringLiteral("STOP (→ R)"), stop_);
+    target_ = makePriceBox(this);
+    target_->setObjectName(QStringLiteral("target"));
+    target_->setSpecialValueText(QStringLiteral("none"));
+    form->addRow(QStringLiteral("TARGET"), target_);
+    account_ = new QLineEdit(QString::fromLatin1(kManual), this);
+    account_->setObjectName(QStringLiteral("account"));
+    account_->setMaxLength(16);
+    form->addRow(QStringLiteral("ACCOUNT"), account_);
+    layout->addLayout(form);
+
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setWordWrap(true);
+    preview_->setTextFormat(Qt::RichText);
+    layout->addWidget(preview_);
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("error"));
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color:%1").arg(kShort.name()));
+    error_->hide();
+    layout->addWidget(error_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText(tr_("Add Trade"));
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &AddTradeDialog::onSubmit);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(symbol_, &QLineEdit::textChanged, this, &AddTradeDialog::onSymbolChanged);
+    connect(stillOpen_, &QCheckBox::toggled, this, &AddTradeDialog::onStillOpenToggled);
+    connect(direction_, &QComboBox::currentIndexChanged, this, &AddTradeDialog::updatePreview);
+    connect(qty_, &QSpinBox::valueChanged, this, &AddTradeDialog::updatePreview);
+    connect(account_, &QLineEdit::textChanged, this, &AddTradeDialog::updatePreview);
+    for (QDoubleSpinBox* box : {entryPx_, exitPx_, fees_, stop_, target_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &AddTradeDialog::updatePreview);
+}
+
+QString AddTradeDialog::account() const {
+    const QString a = account_->text().trimmed().toUpper();
+    return a.isEmpty() ? QString::fromLatin1(kManual) : a;
+}
+
+QString AddTradeDialog::previewHtml() const { return preview_->text(); }
+QString AddTradeDialog::errorText() const { return error_->text(); }
+bool AddTradeDialog::errorShown() const { return !error_->isHidden(); }
+
+void AddTradeDialog::onSymbolChanged() {
+    const double step = tickStepFor(symbol_->text());
+    const int decimals = decimalsForStep(step);
+    for (QDoubleSpinBox* box : {entryPx_, exitPx_, stop_, target_}) {
+        box->setDecimals(decimals);
+        box->setSingleStep(step);
+    }
+    updatePreview();
+}
+
+void AddTradeDialog::onStillOpenToggled(bool checked) {
+    exitPx_->setEnabled(!checked);
+    exitTime_->setEnabled(!checked);
+    updatePreview();
+}
+
+void AddTradeDialog::updatePreview() {
+    error_->hide();
+    const QString symbol = symbol_->text().trimmed().toUpper();
+    const double entry = entryPx_->value();
+    if (symbol.isEmpty() || !(entry > 0)) {
+        preview_->setText(
+            tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(kTextDimmed.name()));
+        return;
+    }
+    const double multiplier = contractMultiplier(symbol);
+    const int sign = direction_->currentIndex() == 0 ? 1 : -1;
+    const int q = qty_->value();
+    const double stop = stop_->value();
+    QStringList parts;
+    parts << span(kTextMuted, QStringLiteral("%1 ×$%2/pt").arg(symbol, QString::number(multiplier, 'g', 10)));
+    const bool open = stillOpen_->isChecked();
+    const double exit = exitPx_->value();
+    if (!open && exit > 0) {
+        const double net = multiplier * (exit - entry) * sign * q - fees_->value();
+        const QString money = hideTradeModeLabels()
+                                  ? QStringLiteral("––")
+                                  : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")
+                                                                : net > 0 ? QStringLiteral("+")
+                                                                          : QString(),
+                                                                QString::number(std::abs(net), 'f', 2));
+        const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
+        parts << QStringLiteral("net %1").arg(span(c, money));
+        if (stop > 0 && std::abs(entry - stop) > 1e-9) {
+            const double risk = multiplier * std::abs(entry - stop) * q;
+            parts << span(kTextMuted, QStringLiteral("risk $%1 · %2R")
+                                          .arg(QString::number(risk, 'f', 2), QString::number(net / risk, 'f', 2)));
+        }
+    } else if (stop > 0) {
+        const double risk = multiplier * std::abs(entry - stop) * q;
+        parts << span(kTextMuted, QStringLiteral("risk $%1 (R tracks live)").arg(QString::number(risk, 'f', 2)));
+    }
+    TradeFilter filter;
+    filter.symbol = symbol;
+    filter.account = account();
+    filter.includeOpen = true;
+    const QList<RoundTripTrade> existing = store_.trades(filter);
+    if (!existing.isEmpty() && existing.first().closeMs <= 0)
+        parts << span(
+            kAccent,
+            QStringLiteral("⚠ an OPEN %1 trade exists on %2 — these fills merge into it").arg(symbol, filter.account));
+    preview_->setText(parts.join(QStringLiteral(" &nbsp;·&nbsp; ")));
+}
+
+void AddTradeDialog::showError(const QString& text) {
+    error_->setText(text);
+    error_->show();
+}
+
+void AddTradeDialog::onSubmit() {
+    const QString symbol = symbol_->text().trimmed().toUpper();
+    const bool open = stillOpen_->isChecked();
+    const QDateTime entryAt = entryTime_->dateTime();
+    const QDateTime exitAt = exitTime_->dateTime();
+    if (symbol.isEmpty())
+        return showError(QStringLiteral("symbol is required"));
+    if (!(entryPx_->value() > 0))
+        return showError(QStringLiteral("entry price must be > 0"));
+    if (!open && !(exitPx_->value() > 0))
+        return showError(QStringLiteral("exit price must be > 0 (or tick \"still open\")"));
+    if (!open && exitAt < entryAt)
+        return showError(QStringLiteral("exit time is before entry time"));
+    const QString acct = account();
+    if (acct == QLatin1String("IMPORT"))
+        return showError(
+            QStringLiteral("account IMPORT is reserved for the CSV importer — pick another label (e.g. MANUAL)"));
+
+    const bool buy = direction_->currentIndex() == 0;
+    const int q = qty_->value();
+    const double stop = stop_->value();
+    const double target = target_->value();
+    if (stop > 0 || target > 0)
+        store_.recordBracket(symbol, stop, target, acct, QString());
+    // Both fills or neither: a closed trade booked as a lone entry would stand as an open
+    // position the trader never had.
+    JournalTransaction tx(store_.database());
+    bool booked = store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), q,
+                                      entryPx_->value(), fees_->value(), QString(), 0.0, acct,
+                                      entryAt.toMSecsSinceEpoch(), QString(), QString(), 0, QString());
+    if (booked && !open)
+        booked =
+            store_.recordFillAt(symbol, buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), q, exitPx_->value(), 0.0,
+                                QString(), 0.0, acct, exitAt.toMSecsSinceEpoch(), QString(), QString(), 0, QString());
+    if (!booked || (tx.ok() && !tx.commit())) {
+        tx.rollback();
+        store_.clearPendingBracket(symbol, acct, QString());
+        return showError(QStringLiteral("the journal could not book this trade — nothing was added"));
+    }
+    accept();
+}
+
+} // namespace quorvane

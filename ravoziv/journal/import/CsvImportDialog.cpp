@@ -1,0 +1,535 @@
+// See CsvImportDialog.h.
+#include "journal/import/CsvImportDialog.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "journal/TradeStore.h"
+#include "market/WallClockZone.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvane {
+
+using namespace journal_import;
+
+namespace {
+
+const char* const kFieldNames[6] = {"TIME", "SYMBOL", "SIDE", "QTY", "PRICE", "FEE"};
+
+const QList<QStringList>& fieldAliases() {
+    static const QList<QStringList> aliases{
+        {QStringLiteral("time"), QStringLiteral("date"), QStringLiteral("timestamp"), QStringLiteral("filled at")},
+        {QStringLiteral("symbol"), QStringLiteral("ticker"), QStringLiteral("instrument"), QStringLiteral("contract")},
+        {QStringLiteral("side"), QStringLiteral("action"), QStringLiteral("direction"), QStringLiteral("b/s")},
+        {QStringLiteral("qty"), QStringLiteral("quantity"), QStringLiteral("size"), QStringLiteral("shares"),
+         QStringLiteral("contracts")},
+        {QStringLiteral("price"), QStringLiteral("px"), QStringLiteral("fill")},
+        {QStringLiteral("fee"), QStringLiteral("commission"), QStringLiteral("comm")},
+    };
+    return aliases;
+}
+
+struct ZoneItem {
+    const char* shown;
+    const char* stored; // null: New York, whose id the market rules own
+};
+const ZoneItem kZones[] = {
+    {"My local timezone", ""},
+    {"UTC", "UTC"},
+    {"US/Eastern", nullptr},
+    {"US/Central", "America/Chicago"},
+    {"US/Pacific", "America/Los_Angeles"},
+    {"Europe/Brussels", "Europe/Brussels"},
+    {"Europe/London", "Europe/London"},
+    {"Asia/Tokyo", "Asia/Tokyo"},
+    {"Australia/Sydney", "Australia/Sydney"},
+};
+
+const char* const kDateFormats[] = {
+    "auto-detect",
+    "ISO 8601 (2026-06-10T14:30:00)",
+    "yyyy-MM-dd HH:mm[:ss]",
+    "MM/dd/yyyy HH:mm[:ss]  (US)",
+    "dd/MM/yyyy HH:mm[:ss]  (EU)",
+    "dd.MM.yyyy HH:mm[:ss]",
+    "unix epoch (s or ms)",
+};
+
+QString tzSettingKey(const ImportPreset& p) { return QStringLiteral("journal/importTz/%1").arg(p.id); }
+
+CsvImportDialog::AlertSink& alertSink() {
+    static CsvImportDialog::AlertSink sink;
+    return sink;
+}
+
+} // namespace
+
+void CsvImportDialog::setAlertSinkForTest(AlertSink sink) { alertSink() = std::move(sink); }
+
+CsvImportDialog::CsvImportDialog(QWidget* parent) : CsvImportDialog(TradeStore::instance(), parent) {}
+
+CsvImportDialog::CsvImportDialog(TradeStore& store, QWidget* parent) : QDialog(parent), store_(store) { build(); }
+
+void CsvImportDialog::build() {
+    setWindowTitle(tr_("Import Trades from CSV"));
+    resize(760, 540);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* row1 = new QHBoxLayout;
+    auto* choose = new QPushButton(QStringLiteral("Choose File…"), this);
+    choose->setObjectName(QStringLiteral("chooseFile"));
+    fileLabel_ = new QLabel(QStringLiteral("no file selected"), this);
+    fileLabel_->setObjectName(QStringLiteral("fileLabel"));
+    fileLabel_->setStyleSheet(QStringLiteral("color:%1").arg(kTextMuted.name()));
+    header_ = new QCheckBox(QStringLiteral("first row is a header"), this);
+    header_->setObjectName(QStringLiteral("header"));
+    row1->addWidget(choose);
+    row1->addWidget(fileLabel_, 1);
+    row1->addWidget(header_);
+    layout->addLayout(row1);
+
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("SOURCE"), this));
+    source_ = new QComboBox(this);
+    source_->setObjectName(QStringLiteral("source"));
+    source_->addItem(tr_("Generic CSV"), QString());
+    for (const ImportPreset& p : presets())
+        source_->addItem(p.label, p.id);
+    row2->addWidget(source_, 2);
+    tzLabel_ = new QLabel(QStringLiteral("FILE TIMEZONE"), this);
+    tz_ = new QComboBox(this);
+    tz_->setObjectName(QStringLiteral("timezone"));
+    for (const ZoneItem& z : kZones)
+        tz_->addItem(QString::fromUtf8(z.shown),
+                     z.stored ? QString::fromLatin1(z.stored) : QString::fromLatin1(newYorkZoneId()));
+    row2->addWidget(tzLabel_);
+    row2->addWidget(tz_, 1);
+    tzLabel_->hide();
+    tz_->hide();
+    layout->addLayout(row2);
+
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("banner"));
+    banner_->setWordWrap(true);
+    banner_->setTextFormat(Qt::RichText);
+    banner_->hide();
+    layout->addWidget(banner_);
+
+    auto* row4 = new QHBoxLayout;
+    for (int i = 0; i < 6; ++i) {
+        row4->addWidget(new QLabel(QString::fromLatin1(kFieldNames[i]), this), 0);
+        mapping_[i] = new QComboBox(this);
+        mapping_[i]->setObjectName(QStringLiteral("map%1").arg(QString::fromLatin1(kFieldNames[i])));
+        mapping_[i]->setMinimumWidth(80);
+        mapping_[i]->addItem(QStringLiteral("—"));
+        row4->addWidget(mapping_[i], 1);
+    }
+    layout->addLayout(row4);
+
+    auto* row5 = new QHBoxLayout;
+    row5->addWidget(new QLabel(QStringLiteral("DATE FORMAT"), this));
+    dateFormat_ = new QComboBox(this);
+    dateFormat_->setObjectName(QStringLiteral("dateFormat"));
+    for (const char* f : kDateFormats)
+        dateFormat_->addItem(QString::fromUtf8(f));
+    row5->addWidget(dateFormat_, 1);
+    row5->addStretch(2);
+    layout->addLayout(row5);
+
+    preview_ = new QTableWidget(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    preview_->setSelectionMode(QAbstractItemView::NoSelection);
+    preview_->verticalHeader()->hide();
+    preview_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(preview_, 1);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    setStatus(tr_("choose a file to import"), kTextMuted);
+    layout->addWidget(status_);
+
+    auto* row8 = new QHBoxLayout;
+    row8->addStretch();
+    import_ = new QPushButton(QStringLiteral("Import"), this);
+    import_->setObjectName(QStringLiteral("import"));
+    import_->setEnabled(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    row8->addWidget(import_);
+    row8->addWidget(cancel);
+    layout->addLayout(row8);
+
+    connect(choose, &QPushButton::clicked, this, &CsvImportDialog::onChooseFile);
+    connect(header_, &QCheckBox::toggled, this, [this] {
+        rebuildMappingCombos();
+        if (preset_)
+            applyPreset(false, QString());
+        rebuildPreview();
+        onMappingChanged();
+    });
+    connect(source_, &QComboBox::currentIndexChanged, this, &CsvImportDialog::onSourceChanged);
+    connect(tz_, &QComboBox::currentIndexChanged, this, [this] {
+        if (preset_)
+            QSettings().setValue(tzSettingKey(*preset_), tz_->currentData().toString());
+        onMappingChanged();
+    });
+    connect(dateFormat_, &QComboBox::currentIndexChanged, this, &CsvImportDialog::onMappingChanged);
+    for (QComboBox* combo : mapping_)
+        connect(combo, &QComboBox::currentIndexChanged, this, &CsvImportDialog::onMappingChanged);
+    connect(import_, &QPushButton::clicked, this, &CsvImportDialog::onImport);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString CsvImportDialog::statusText() const { return status_->text(); }
+
+void CsvImportDialog::setStatus(const QString& text, const QColor& color) {
+    status_->setText(text);
+    status_->setStyleSheet(QStringLiteral("color:%1").arg(color.name()));
+}
+
+QStringList CsvImportDialog::headerRow() const {
+    return header_->isChecked() && !rows_.isEmpty() ? rows_.first() : QStringList();
+}
+
+int CsvImportDialog::widestRow() const {
+    qsizetype widest = 0;
+    for (const QStringList& r : rows_)
+        widest = std::max(widest, r.size());
+    return int(widest);
+}
+
+int CsvImportDialog::chosenColumn(int combo) const { return mapping_[combo]->currentIndex() - 1; }
+
+QString CsvImportDialog::importSource() const { return preset_ ? preset_->id : QString::fromLatin1(kGenericCsvSource); }
+
+void CsvImportDialog::onChooseFile() {
+    const QString path = QFileDialog::getOpenFileName(this, tr_("Import fills"), QString(),
+                                                      tr_("CSV files (*.csv *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void CsvImportDialog::loadFile(const QString& path) {
+    QString text;
+    // Refuses folders, devices, pipes and files too large to be an export.
+    if (!readExportText(path, &text, nullptr)) {
+        setStatus(tr_("could not open %1").arg(path), kError);
+        return;
+    }
+    path_ = path;
+    delimiter_ = detectDelimiter(text);
+    rows_ = parseCsvText(text, delimiter_);
+    fileLabel_->setText(tr_("%1  (%2 rows)").arg(QFileInfo(path).fileName()).arg(rows_.size()));
+    {
+        const QSignalBlocker block(header_);
+        header_->setChecked(!rows_.isEmpty() && looksLikeHeader(rows_.first()));
+    }
+    preset_ = nullptr;
+    QString rejectReason;
+    if (!rows_.isEmpty() && header_->isChecked()) {
+        if (const RejectRule* rule = detectReject(rows_.first()))
+            rejectReason = rule->message;
+        else
+            preset_ = detectPreset(rows_.first());
+    }
+    {
+        const QSignalBlocker block(source_);
+        const int at = preset_ ? source_->findData(preset_->id) : 0;
+        source_->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    rebuildMappingCombos();
+    applyPreset(true, rejectReason);
+    rebuildPreview();
+    onMappingChanged();
+}
+
+void CsvImportDialog::onSourceChanged() {
+    preset_ = presetById(source_->currentData().toString());
+    rebuildMappingCombos();
+    applyPreset(false, QString());
+    onMappingChanged();
+}
+
+void CsvImportDialog::rebuildMappingCombos() {
+    const QStringList head = headerRow();
+    QStringList items{QStringLiteral("—")};
+    for (int c = 0; c < widestRow(); ++c) {
+        const QString cell = c < head.size() ? head.at(c).trimmed() : QString();
+        items << (cell.isEmpty() ? QStringLiteral("col %1").arg(c + 1) : cell);
+    }
+    QSet<int> claimed;
+    for (int i = 0; i < 6; ++i) {
+        const QSignalBlocker block(mapping_[i]);
+        mapping_[i]->clear();
+        mapping_[i]->addItems(items);
+        int pick = -1;
+        for (int c = 0; c < head.size() && pick < 0; ++c) {
+            if (claimed.contains(c))
+                continue;
+            const QString cell = head.at(c).trimmed().toLower();
+            for (const QString& alias : fieldAliases().at(i))
+                if (cell.contains(alias)) {
+                    pick = c;
+                    break;
+                }
+        }
+        if (pick >= 0)
+            claimed.insert(pick);
+        mapping_[i]->setCurrentIndex(pick + 1);
+    }
+}
+
+void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
+    if (!rejectReason.isEmpty()) {
+        banner_->setText(
+            QStringLiteral("<span style=\"color:%1\">⚠ %2</span>").arg(kShort.name(), rejectReason.toHtmlEscaped()));
+        banner_->show();
+    } else {
+        banner_->hide();
+    }
+    if (!preset_) {
+        tzLabel_->hide();
+        tz_->hide();
+        source_->setToolTip(QString());
+        dateFormat_->setEnabled(true);
+        dateFormat_->setToolTip(QString());
+        return;
+    }
+    const ImportPreset& p = *preset_;
+    columns_ = resolveColumns(p, headerRow());
+    const int picks[6] = {columns_.time,     columns_.symbol, columns_.side,
+                          columns_.quantity, columns_.price,  columns_.commission};
+    for (int i = 0; i < 6; ++i) {
+        const QSignalBlocker block(mapping_[i]);
+        mapping_[i]->setCurrentIndex(picks[i] + 1 < mapping_[i]->count() ? picks[i] + 1 : 0);
+    }
+    {
+        const QSignalBlocker block(dateFormat_);
+        dateFormat_->setCurrentIndex(0);
+    }
+    dateFormat_->setEnabled(false);
+    dateFormat_->setToolTip(tr_("the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick "
+                                "a format manually"));
+    const bool chosen = p.timeZoneRule == TimeZoneRule::UserChosen;
+    tzLabel_->setVisible(chosen);
+    tz_->setVisible(chosen);
+    if (chosen) {
+        const QString stored = QSettings().value(tzSettingKey(p), p.defaultTimeZone).toString();
+        const int at = tz_->findData(stored);
+        const QSignalBlocker block(tz_);
+        tz_->setCurrentIndex(at < 0 ? 0 : at);
+    }
+    source_->setToolTip(p.hint);
+    banner_->setText(QStringLiteral("<span style=\"color:%1\">%2 <b>%3</b></span><span style=\"color:%4\"> — mapping, "
+                                    "row filter and date format applied (override below). %5</span>")
+                         .arg(kAccent.name(), detected ? QStringLiteral("Detected:") : QStringLiteral("Source:"),
+                              p.label.toHtmlEscaped(), kTextMuted.name(), p.hint.toHtmlEscaped()));
+    banner_->show();
+}
+
+void CsvImportDialog::rebuildPreview() {
+    preview_->clear();
+    const int columns = widestRow();
+    const int first = header_->isChecked() && !rows_.isEmpty() ? 1 : 0;
+    const int shown = std::clamp(int(rows_.size()) - first, 0, 20);
+    preview_->setColumnCount(columns);
+    preview_->setRowCount(shown);
+    const QStringList head = headerRow();
+    QStringList headings;
+    for (int c = 0; c < columns; ++c) {
+        const QString cell = c < head.size() ? head.at(c).trimmed() : QString();
+        headings << (cell.isEmpty() ? QStringLiteral("col %1").arg(c + 1) : cell);
+    }
+    preview_->setHorizontalHeaderLabels(headings);
+    for (int r = 0; r < shown; ++r) {
+        const QStringList& row = rows_.at(first + r);
+        for (int c = 0; c < row.size(); ++c)
+            preview_->setItem(r, c, new QTableWidgetItem(row.at(c)));
+    }
+    preview_->resizeColumnsToContents();
+}
+
+QTimeZone CsvImportDialog::promptTimeZone() const { return zoneForId(tz_->currentData().toString()); }
+
+qint64 CsvImportDialog::parseTime(const QString& text) const {
+    return parseGenericTime(text, GenericDateFormat(dateFormat_->currentIndex()));
+}
+
+GenericColumns CsvImportDialog::genericColumns() const {
+    GenericColumns c;
+    c.time = chosenColumn(0);
+    c.symbol = chosenColumn(1);
+    c.side = chosenColumn(2);
+    c.quantity = chosenColumn(3);
+    c.price = chosenColumn(4);
+    c.fee = chosenColumn(5);
+    c.dateFormat = GenericDateFormat(dateFormat_->currentIndex());
+    c.decimalComma = delimiter_ == QLatin1Char(';');
+    return c;
+}
+
+QList<TradeStore::ImportedFill> CsvImportDialog::parseGenericFills(int* skipped) const {
+    if (skipped)
+        *skipped = 0;
+    const ParsedRows parsed = parseGenericRows(rows_, header_->isChecked() ? 1 : 0, genericColumns());
+    if (skipped)
+        *skipped = parsed.bad;
+    return parsed.fills;
+}
+
+ParsedRows CsvImportDialog::parseAll() const {
+    const int first = header_->isChecked() ? 1 : 0;
+    if (preset_) {
+        ColumnMap map = columns_;
+        map.time = chosenColumn(0);
+        map.symbol = chosenColumn(1);
+        map.side = chosenColumn(2);
+        map.quantity = chosenColumn(3);
+        map.price = chosenColumn(4);
+        map.commission = chosenColumn(5);
+        if (map.timeFallback == map.time)
+            map.timeFallback = -1;
+        return parsePresetRows(rows_, first, *preset_, map, promptTimeZone(), delimiter_ == QLatin1Char(';'));
+    }
+    return parseGenericRows(rows_, first, genericColumns());
+}
+
+QList<TradeStore::ImportedFill> CsvImportDialog::notYetImported(const QList<TradeStore::ImportedFill>& fills,
+                                                                int* dropped) const {
+    const QString source = importSource();
+    QList<TradeStore::ImportedFill> out;
+    QSet<QString> seen;
+    *dropped = 0;
+    for (const TradeStore::ImportedFill& f : fills) {
+        if (!f.importKey.isEmpty() && (store_.isImported(source, f.importKey) || seen.contains(f.importKey))) {
+            ++*dropped;
+            continue;
+        }
+        seen.insert(f.importKey);
+        out << f;
+    }
+    return out;
+}
+
+void CsvImportDialog::onMappingChanged() {
+    if (rows_.isEmpty()) {
+        setStatus(tr_("choose a file to import"), kTextMuted);
+        import_->setEnabled(false);
+        return;
+    }
+    if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0) {
+        setStatus(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty sign; FEE "
+                      "is optional)"),
+                  kWarning);
+        import_->setEnabled(false);
+        return;
+    }
+    const ParsedRows parsed = parseAll();
+    int dropped = 0;
+    const QList<TradeStore::ImportedFill> remaining = notYetImported(parsed.fills, &dropped);
+    const FifoPreview sim = simulateFifo(remaining);
+    QStringList parts;
+    const int n = int(parsed.fills.size());
+    if (n >= 8 && parsed.distinctSides < 2 && sim.roundTrips == 0 && sim.neverFlat > 0) {
+        const QString side = parsed.fills.first().side.isEmpty() ? QStringLiteral("?") : parsed.fills.first().side;
+        const QString words = parsed.sideWords.isEmpty()
+                                  ? QStringLiteral("(blank)")
+                                  : QStringLiteral("'%1'").arg(parsed.sideWords.join(QStringLiteral("', '")));
+        parts << QStringLiteral("⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing "
+                                "pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.")
+                     .arg(n)
+                     .arg(side, words);
+    }
+    parts << QStringLiteral("%1 fills parsed").arg(n);
+    if (parsed.filtered > 0)
+        parts << QStringLiteral("%1 non-fill row(s) filtered").arg(parsed.filtered);
+    if (dropped > 0)
+        parts << QStringLiteral("%1 already imported — skipped").arg(dropped);
+    if (!remaining.isEmpty() && sim.roundTrips == 0)
+        parts << QStringLiteral("→ 0 round trips ⚠ (nothing will show)");
+    else
+        parts << QStringLiteral("→ %1 round trips").arg(sim.roundTrips);
+    if (sim.neverFlat > 0)
+        parts << QStringLiteral("%1 position(s) never flatten — kept open in the journal until a later export closes "
+                                "them")
+                     .arg(sim.neverFlat);
+    if (parsed.bad > 0) {
+        QString bad = QStringLiteral("%1 row(s) skipped").arg(parsed.bad);
+        if (!parsed.fractionalRows.isEmpty()) {
+            QStringList numbers;
+            for (const int r : parsed.fractionalRows)
+                numbers << QString::number(r);
+            bad += QStringLiteral(" (a fractional quantity in row %1 — never rounded)")
+                       .arg(numbers.join(QStringLiteral(", ")));
+        }
+        parts << bad;
+    }
+    if (parsed.multiplierMismatches > 0)
+        parts << QStringLiteral(
+                     "⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
+                     "preview")
+                     .arg(parsed.multiplierMismatches);
+    if (preset_ && columns_.account >= 0)
+        parts << QStringLiteral("account labels from the file, \"Imported\" tag");
+    else
+        parts << QStringLiteral("imported under account IMPORT with an \"Imported\" tag");
+    const bool importable = sim.roundTrips >= 1;
+    setStatus(parts.join(QStringLiteral("  ·  ")), importable ? kTextMuted : kWarning);
+    import_->setEnabled(importable);
+}
+
+void CsvImportDialog::onImport() {
+    const ParsedRows parsed = parseAll();
+    if (parsed.fills.isEmpty())
+        return;
+    const TradeStore::ImportSummary counts =
+        store_.importFills(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());
+    if (!counts.ok) {
+        // A refused batch changed nothing; the dialog stays open with the file loaded.
+        setStatus(QStringLiteral("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
+        return;
+    }
+    QString title = QStringLiteral("Import complete");
+    QString body = QStringLiteral("%1 fill(s) imported · %2 duplicate(s) skipped · %3 round trip(s) formed · %4 open "
+                                  "position(s).")
+                       .arg(counts.imported)
+                       .arg(counts.duplicates)
+                       .arg(counts.roundTrips)
+                       .arg(counts.openPositions);
+    if (counts.imported > 0 && counts.roundTrips == 0) {
+        title = QStringLiteral("Import finished — but nothing to show");
+        body +=
+            QStringLiteral("\n\n⚠ No round trips formed, so nothing will show in the blotter. This usually means "
+                           "the Buy/Sell (side) column wasn't recognized, so every fill read as the same direction "
+                           "and the position never returned to flat. Re-check the SIDE mapping in the preview, then "
+                           "re-import.");
+    } else if (counts.openPositions > 0) {
+        body += QStringLiteral("\n\nNote: %1 position(s) never flatten in this file and are kept open in the journal "
+                               "until a later export closes them.")
+                    .arg(counts.openPositions);
+    }
+    if (alertSink())
+        alertSink()(this, title, body);
+    else
+        prompt::alert(this, title, body);
+    accept();
+}
+
+} // namespace quorvane

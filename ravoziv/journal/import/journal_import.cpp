@@ -1,0 +1,283 @@
+// Splitting an export and recognising it: delimiter, fields, refused exports, presets, columns
+// and the two cell cleaners; see journal_import.h.
+#include "journal/import/journal_import.h"
+
+#include "core/StoredFile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace quorvane::journal_import {
+
+bool readExportText(const QString& path, QString* text, QString* error) {
+    QByteArray bytes;
+    QString why;
+    const StoredFileRead r = readStoredFile(path, kMaxExportBytes, &bytes, &why);
+    if (r != StoredFileRead::Ok) {
+        if (error)
+            *error = r == StoredFileRead::Missing
+                         ? QStringLiteral("There is no file at %1.").arg(QFileInfo(path).fileName())
+                         : why;
+        return false;
+    }
+    QString t = QString::fromUtf8(bytes);
+    if (t.startsWith(QChar(0xFEFF)))
+        t.remove(0, 1);
+    if (text)
+        *text = std::move(t);
+    return true;
+}
+
+QString headerToken(const QString& cell) {
+    QString out;
+    out.reserve(cell.size());
+    for (const QChar c : cell)
+        if (!c.isSpace() && c != QChar(0xFEFF))
+            out.append(c.toLower());
+    return out;
+}
+
+QChar detectDelimiter(const QString& text) {
+    int commas = 0, semis = 0, tabs = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('\n'))
+            break;
+        if (c == QLatin1Char(','))
+            ++commas;
+        else if (c == QLatin1Char(';'))
+            ++semis;
+        else if (c == QLatin1Char('\t'))
+            ++tabs;
+    }
+    if (semis > commas && semis >= tabs)
+        return QLatin1Char(';');
+    if (tabs > commas && tabs > semis)
+        return QLatin1Char('\t');
+    return QLatin1Char(',');
+}
+
+CsvRows parseCsvText(const QString& text, QChar delimiter) {
+    CsvRows rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    bool rowHasDelimiter = false;
+    const auto endRow = [&] {
+        if (rowHasDelimiter || !field.isEmpty()) {
+            row.append(field);
+            rows.append(row);
+        }
+        row = QStringList();
+        field = QString();
+        rowHasDelimiter = false;
+    };
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (quoted) {
+            // Copy up to the next quote in one piece.
+            qsizetype j = i;
+            while (j < n && data[j] != QLatin1Char('"'))
+                ++j;
+            field.append(data + i, j - i);
+            if (j >= n)
+                break;
+            if (j + 1 < n && data[j + 1] == QLatin1Char('"')) {
+                field.append(QLatin1Char('"'));
+                i = j + 2;
+            } else {
+                quoted = false;
+                i = j + 1;
+            }
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n) {
+            const QChar c = data[j];
+            if (c == QLatin1Char('"') || c == delimiter || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                break;
+            ++j;
+        }
+        field.append(data + i, j - i);
+        if (j >= n)
+            break;
+        const QChar c = data[j];
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == delimiter) {
+            row.append(field);
+            field = QString();
+            rowHasDelimiter = true;
+        } else if (c == QLatin1Char('\n')) {
+            endRow();
+        }
+        // A carriage return alone is dropped.
+        i = j + 1;
+    }
+    endRow();
+    return rows;
+}
+
+const RejectRule* detectReject(const QStringList& headerRow) {
+    QStringList tokens;
+    tokens.reserve(headerRow.size());
+    for (const QString& cell : headerRow)
+        tokens << headerToken(cell);
+    for (const RejectRule& rule : rejectRules()) {
+        bool all = true;
+        for (const QString& needle : rule.needles) {
+            bool found = false;
+            for (const QString& t : tokens)
+                if (t.contains(needle)) {
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return &rule;
+    }
+    return nullptr;
+}
+
+const ImportPreset* detectPreset(const QStringList& headerRow) {
+    QSet<QString> tokens;
+    for (const QString& cell : headerRow) {
+        const QString t = headerToken(cell);
+        if (!t.isEmpty())
+            tokens.insert(t);
+    }
+    if (tokens.isEmpty())
+        return nullptr;
+    for (const ImportPreset& p : presets()) {
+        bool ok = true;
+        for (const QString& h : p.requiredHeaders)
+            if (!tokens.contains(h)) {
+                ok = false;
+                break;
+            }
+        if (!ok)
+            continue;
+        if (p.anyOfHeaders.isEmpty())
+            return &p;
+        for (const QString& h : p.anyOfHeaders)
+            if (tokens.contains(h))
+                return &p;
+    }
+    return nullptr;
+}
+
+ColumnMap resolveColumns(const ImportPreset& preset, const QStringList& headerRow) {
+    QHash<QString, int> first;
+    for (int i = 0; i < headerRow.size(); ++i) {
+        const QString t = headerToken(headerRow.at(i));
+        if (!t.isEmpty() && !first.contains(t))
+            first.insert(t, i);
+    }
+    const auto pick = [&first](const QStringList& aliases) {
+        for (const QString& a : aliases)
+            if (const auto it = first.constFind(a); it != first.cend())
+                return it.value();
+        return -1;
+    };
+    ColumnMap m;
+    m.time = pick(preset.timeAliases);
+    for (const QString& a : preset.timeFallbackAliases)
+        if (const auto it = first.constFind(a); it != first.cend() && it.value() != m.time) {
+            m.timeFallback = it.value();
+            break;
+        }
+    m.symbol = pick(preset.symbolAliases);
+    m.side = pick(preset.sideAliases);
+    m.quantity = pick(preset.quantityAliases);
+    m.price = pick(preset.priceAliases);
+    m.commission = pick(preset.commissionAliases);
+    m.fees = pick(preset.feeAliases);
+    m.account = pick(preset.accountAliases);
+    m.execId = pick(preset.execIdAliases);
+    m.orderId = pick(preset.orderIdAliases);
+    m.multiplier = pick(preset.multiplierAliases);
+    if (!preset.activityColumn.isEmpty())
+        m.activity = first.value(preset.activityColumn, -1);
+    if (!preset.requiredColumn.isEmpty())
+        m.required = first.value(preset.requiredColumn, -1);
+    return m;
+}
+
+QString cleanNumber(const QString& cell, bool decimalCommaHint) {
+    QString s;
+    const QString t = cell.trimmed();
+    s.reserve(t.size());
+    for (const QChar c : t)
+        if (c != QLatin1Char('$') && c != QLatin1Char('\'') && c != QLatin1Char(' ') && c != QChar(0x00A0))
+            s.append(c);
+    const qsizetype lastComma = s.lastIndexOf(QLatin1Char(','));
+    const qsizetype lastDot = s.lastIndexOf(QLatin1Char('.'));
+    if (lastComma >= 0 && lastDot >= 0) {
+        if (lastComma > lastDot) {
+            s.remove(QLatin1Char('.'));
+            s.replace(QLatin1Char(','), QLatin1Char('.'));
+        } else {
+            s.remove(QLatin1Char(','));
+        }
+        return s;
+    }
+    if (lastComma >= 0) {
+        if (s.count(QLatin1Char(',')) > 1) {
+            s.remove(QLatin1Char(','));
+            return s;
+        }
+        QString before = s.left(lastComma);
+        before.remove(QLatin1Char('-'));
+        before.remove(QLatin1Char('+'));
+        const bool grouping = s.size() - lastComma - 1 == 3 && !decimalCommaHint && !before.isEmpty() &&
+                              before != QLatin1String("0");
+        if (grouping)
+            s.remove(lastComma, 1);
+        else
+            s[lastComma] = QLatin1Char('.');
+        return s;
+    }
+    if (lastDot >= 0 && s.count(QLatin1Char('.')) > 1)
+        s.remove(QLatin1Char('.'));
+    return s;
+}
+
+QString normalizeSide(const QString& cell, int quantitySign) {
+    const QString s = cell.trimmed().toUpper();
+    if (s.isEmpty())
+        return quantitySign < 0 ? QStringLiteral("SELL") : quantitySign > 0 ? QStringLiteral("BUY") : QString();
+    if (s == QLatin1String("LONG") || s == QLatin1String("1") || s == QLatin1String("+"))
+        return QStringLiteral("BUY");
+    if (s == QLatin1String("2"))
+        return QStringLiteral("SELL");
+    if (s.startsWith(QLatin1Char('B')))
+        return QStringLiteral("BUY");
+    if (s == QLatin1String("-") || s == QLatin1String("SHORT") || s.startsWith(QLatin1Char('S')))
+        return QStringLiteral("SELL");
+    return QString();
+}
+
+bool looksLikeHeader(const QStringList& row) {
+    for (const QString& cell : row) {
+        bool ok = false;
+        cleanNumber(cell, false).toDouble(&ok);
+        if (ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace quorvane::journal_import

@@ -1,0 +1,170 @@
+// Generic CSV fills: the trader's six columns and date format, no preset.
+#include "journal/import/journal_import.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <cmath>
+
+namespace quorvane::journal_import {
+
+namespace {
+
+QString genericCell(const QStringList& row, int column) {
+    return column >= 0 && column < row.size() ? row.at(column) : QString();
+}
+
+bool inWindow(const QDateTime& t) { return t.isValid() && t.date().year() >= 1990 && t.date().year() <= 2100; }
+
+const QStringList& formatList(char which) {
+    static const QStringList a{QStringLiteral("yyyy-M-d H:mm:ss.zzz"), QStringLiteral("yyyy-M-dTH:mm:ss.zzz"),
+                               QStringLiteral("yyyy-M-dTH:mm:ss"), QStringLiteral("yyyy-M-dTH:mm")};
+    static const QStringList b{QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy-M-d H:mm"),
+                               QStringLiteral("yyyy-M-d")};
+    static const QStringList c{QStringLiteral("M/d/yyyy H:mm:ss"), QStringLiteral("M/d/yyyy H:mm"),
+                               QStringLiteral("M/d/yy H:mm"), QStringLiteral("M/d/yyyy")};
+    static const QStringList d{QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("d/M/yyyy H:mm"),
+                               QStringLiteral("d/M/yyyy")};
+    static const QStringList e{QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm"),
+                               QStringLiteral("d.M.yyyy")};
+    switch (which) {
+    case 'A':
+        return a;
+    case 'B':
+        return b;
+    case 'C':
+        return c;
+    case 'D':
+        return d;
+    default:
+        return e;
+    }
+}
+
+qint64 firstOf(const QString& text, const char* lists) {
+    for (const char* l = lists; *l; ++l)
+        for (const QString& f : formatList(*l)) {
+            const QDateTime t = QDateTime::fromString(text, f);
+            if (inWindow(t))
+                return t.toMSecsSinceEpoch();
+        }
+    return 0;
+}
+
+qint64 isoWithMs(const QString& text) {
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return inWindow(t) ? t.toMSecsSinceEpoch() : 0;
+}
+
+bool allDigits(const QString& s) {
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+qint64 parseEpochMs(const QString& text) {
+    QString s = text;
+    if (s.isEmpty())
+        return 0;
+    if (const qsizetype dot = s.indexOf(QLatin1Char('.')); dot >= 0) {
+        const QString fraction = s.mid(dot + 1);
+        if (fraction.isEmpty() || !allDigits(fraction))
+            return 0;
+        s.truncate(dot);
+    }
+    if (s.size() < 9 || !allDigits(s))
+        return 0;
+    bool ok = false;
+    qint64 v = s.toLongLong(&ok);
+    if (!ok)
+        return 0;
+    if (s.size() <= 11)
+        v *= 1000;
+    return inWindow(QDateTime::fromMSecsSinceEpoch(v)) ? v : 0;
+}
+
+qint64 parseGenericTime(const QString& text, GenericDateFormat format) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    switch (format) {
+    case GenericDateFormat::AutoDetect: {
+        if (const qint64 epoch = parseEpochMs(t); epoch > 0)
+            return epoch;
+        if (const qint64 iso = isoWithMs(t); iso > 0)
+            return iso;
+        return firstOf(t, "ABCE");
+    }
+    case GenericDateFormat::Iso8601: {
+        if (const qint64 iso = isoWithMs(t); iso > 0)
+            return iso;
+        return firstOf(t, "A");
+    }
+    case GenericDateFormat::YearMonthDay:
+        return firstOf(t, "B");
+    case GenericDateFormat::UsMonthDayYear:
+        return firstOf(t, "C");
+    case GenericDateFormat::EuDayMonthYear:
+        return firstOf(t, "D");
+    case GenericDateFormat::DottedDayMonthYear:
+        return firstOf(t, "E");
+    case GenericDateFormat::UnixEpoch:
+        return parseEpochMs(t);
+    }
+    return 0;
+}
+
+ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& c) {
+    ParsedRows out;
+    if (c.time < 0 || c.symbol < 0 || c.quantity < 0 || c.price < 0)
+        return out;
+    QSet<QString> sides;
+    for (int r = std::max(0, firstRow); r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        bool content = false;
+        for (const QString& cell : row)
+            content = content || !cell.trimmed().isEmpty();
+        if (!content)
+            continue;
+        const QString rawSide = c.side >= 0 ? genericCell(row, c.side).trimmed() : QString();
+        if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
+            out.sideWords << rawSide;
+
+        TradeStore::ImportedFill f;
+        f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
+        f.symbol = genericCell(row, c.symbol).trimmed().toUpper();
+        bool qtyOk = false;
+        const double q = cleanNumber(genericCell(row, c.quantity), c.decimalComma).toDouble(&qtyOk);
+        const bool finiteQty = qtyOk && std::isfinite(q);
+        // A size that was not traded is never booked: a fractional quantity makes the row bad.
+        const bool fractional = finiteQty && std::fabs(q - std::round(q)) > 1e-9;
+        const double whole = finiteQty && !fractional ? std::fabs(q) : 0;
+        f.qty = whole >= 1 && whole <= 1e9 ? int(whole) : 0;
+        const int sign = finiteQty ? (q < 0 ? -1 : q > 0 ? 1 : 0) : 0;
+        f.side = normalizeSide(rawSide, sign);
+        bool priceOk = false;
+        f.price = cleanNumber(genericCell(row, c.price), c.decimalComma).toDouble(&priceOk);
+        if (c.fee >= 0) {
+            bool feeOk = false;
+            const double fee = cleanNumber(genericCell(row, c.fee), c.decimalComma).toDouble(&feeOk);
+            f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
+        }
+        if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||
+            f.side.isEmpty()) {
+            ++out.bad;
+            if (fractional)
+                out.fractionalRows << r + 1;
+            continue;
+        }
+        sides.insert(f.side);
+        out.fills << f;
+    }
+    assignSyntheticKeys(&out.fills);
+    out.distinctSides = int(sides.size());
+    return out;
+}
+
+} // namespace quorvane::journal_import

@@ -1,0 +1,270 @@
+// The manual trade dialog offscreen over a real journal: the preview as the trader types, the
+// price steps by symbol, every refusal leaving the book as it was, and the fills it books (two,
+// or one while still open; both or neither) read back after a restart on the same file.
+#include <gtest/gtest.h>
+
+#include "core/Theme.h"
+#include "core/UiPreferences.h"
+#include "journal/import/AddTradeDialog.h"
+#include "journal/tests/JournalTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace quorvane;
+
+namespace {
+
+struct Form {
+    QString symbol;
+    bool shortSide = false;
+    int qty = 1;
+    double entry = 0;
+    double exit = 0;
+    double fees = 0;
+    double stop = 0;
+    double target = 0;
+    bool stillOpen = false;
+    QString account = QStringLiteral("MANUAL");
+    qint64 exitAfterEntryMs = 60000;
+};
+
+const QDateTime kEntryAt = QDateTime::fromString(QStringLiteral("2026-03-02T15:30:00"), Qt::ISODate);
+
+void fillIn(AddTradeDialog& d, const Form& f) {
+    // Typed as a trader types: the symbol key by key, so every step of the preview runs.
+    auto* symbol = d.findChild<QLineEdit*>(QStringLiteral("symbol"));
+    symbol->clear();
+    QTest::keyClicks(symbol, f.symbol);
+    d.findChild<QComboBox*>(QStringLiteral("direction"))->setCurrentIndex(f.shortSide ? 1 : 0);
+    d.findChild<QSpinBox*>(QStringLiteral("qty"))->setValue(f.qty);
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("entryPrice"))->setValue(f.entry);
+    d.findChild<QDateTimeEdit*>(QStringLiteral("entryTime"))->setDateTime(kEntryAt);
+    d.findChild<QCheckBox*>(QStringLiteral("stillOpen"))->setChecked(f.stillOpen);
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("exitPrice"))->setValue(f.exit);
+    d.findChild<QDateTimeEdit*>(QStringLiteral("exitTime"))->setDateTime(kEntryAt.addMSecs(f.exitAfterEntryMs));
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("fees"))->setValue(f.fees);
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("stop"))->setValue(f.stop);
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("target"))->setValue(f.target);
+    auto* account = d.findChild<QLineEdit*>(QStringLiteral("account"));
+    account->setText(f.account);
+}
+
+QString colored(const QColor& c, const QString& text) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(c.name(), text);
+}
+
+} // namespace
+
+TEST(AddTradeDialog, PreviewFollowsTheFields) {
+    journaltest::StoreWorld w;
+    struct Case {
+        const char* name;
+        Form form;
+        bool hideMoney;
+        QStringList has;
+        QStringList hasNot;
+    };
+    const Case cases[] = {
+        {"long ES with fees",
+         {QStringLiteral("es"), false, 2, 5000, 5010, 4.5},
+         false,
+         {colored(kTextMuted, QStringLiteral("ES ×$50/pt")),
+          QStringLiteral("net ") + colored(kLong, QStringLiteral("+$995.50"))},
+         {QStringLiteral("risk")}},
+        {"with a stop: risk and R",
+         {QStringLiteral("ES"), false, 2, 5000, 5010, 4.5, 4995},
+         false,
+         {colored(kTextMuted, QStringLiteral("risk $500.00 · 1.99R"))},
+         {}},
+        {"short NQ losing",
+         {QStringLiteral("NQ"), true, 1, 20000, 20010},
+         false,
+         {QStringLiteral("net ") + colored(kShort, QStringLiteral("-$200.00"))},
+         {}},
+        {"still open with a stop",
+         {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 4990, 0, true},
+         false,
+         {colored(kTextMuted, QStringLiteral("risk $500.00 (R tracks live)"))},
+         {QStringLiteral("net ")}},
+        {"a stop at the entry, closed: no risk",
+         {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 5000},
+         false,
+         {QStringLiteral("+$500.00")},
+         {QStringLiteral("risk")}},
+        {"a stop at the entry, open: zero risk",
+         {QStringLiteral("ES"), false, 1, 5000, 0, 0, 5000, 0, true},
+         false,
+         {QStringLiteral("risk $0.00 (R tracks live)")},
+         {}},
+        {"money hidden, risk shown",
+         {QStringLiteral("ES"), false, 2, 5000, 5010, 4.5, 4995},
+         true,
+         {QStringLiteral("net ") + colored(kLong, QStringLiteral("––")), QStringLiteral("1.99R")},
+         {QStringLiteral("995.50")}},
+        {"no entry price yet",
+         {QStringLiteral("ES"), false, 1, 0, 5010},
+         false,
+         {colored(kTextDimmed, QStringLiteral("enter a symbol and entry price…"))},
+         {QStringLiteral("×$")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHideTradeModeLabels(c.hideMoney);
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, c.form);
+        const QString html = d.previewHtml();
+        for (const QString& s : c.has)
+            EXPECT_TRUE(html.contains(s)) << html.toStdString() << "\n  wanted: " << s.toStdString();
+        for (const QString& s : c.hasNot)
+            EXPECT_FALSE(html.contains(s)) << html.toStdString() << "\n  unwanted: " << s.toStdString();
+    }
+    setHideTradeModeLabels(false);
+}
+
+TEST(AddTradeDialog, PriceStepsBySymbolRoot) {
+    struct Case {
+        const char* symbol;
+        double step;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"NQZ5", 0.25, 2},    {"MESZ5", 0.25, 2},  {"SILH6", 0.005, 3},  {"6EZ5", 0.00005, 5},
+        {"ZT", 1.0 / 256, 7}, {"ZB", 1.0 / 32, 5}, {"6J", 0.0000005, 7}, {"AAPL", 0.01, 2},
+        {"X", 0.01, 2},       {"YMH6", 1, 2},      {"HG", 0.0005, 4},    {"CLM26", 0.01, 2},
+    };
+    journaltest::StoreWorld w;
+    AddTradeDialog d(*w.store, nullptr);
+    auto* entry = d.findChild<QDoubleSpinBox*>(QStringLiteral("entryPrice"));
+    auto* stop = d.findChild<QDoubleSpinBox*>(QStringLiteral("stop"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_DOUBLE_EQ(AddTradeDialog::tickStepFor(QString::fromLatin1(c.symbol)), c.step);
+        auto* symbol = d.findChild<QLineEdit*>(QStringLiteral("symbol"));
+        symbol->clear();
+        QTest::keyClicks(symbol, QString::fromLatin1(c.symbol));
+        EXPECT_DOUBLE_EQ(entry->singleStep(), c.step);
+        EXPECT_EQ(entry->decimals(), c.decimals);
+        EXPECT_EQ(stop->decimals(), c.decimals);
+    }
+}
+
+TEST(AddTradeDialog, RefusalsSayWhyAndBookNothing) {
+    journaltest::StoreWorld w;
+    struct Case {
+        const char* name;
+        Form form;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no symbol", {QStringLiteral("  "), false, 1, 5000, 5010}, QStringLiteral("symbol is required")},
+        {"no entry", {QStringLiteral("ES"), false, 1, 0, 5010}, QStringLiteral("entry price must be > 0")},
+        {"no exit",
+         {QStringLiteral("ES"), false, 1, 5000, 0},
+         QStringLiteral("exit price must be > 0 (or tick \"still open\")")},
+        {"exit before entry",
+         {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 0, 0, false, QStringLiteral("MANUAL"), -1000},
+         QStringLiteral("exit time is before entry time")},
+        {"the importer's account",
+         {QStringLiteral("ES"), false, 1, 5000, 5010, 0, 0, 0, false, QStringLiteral(" import ")},
+         QStringLiteral("account IMPORT is reserved for the CSV importer — pick another label (e.g. MANUAL)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, c.form);
+        d.onSubmit();
+        EXPECT_TRUE(d.errorShown());
+        EXPECT_EQ(d.errorText(), c.error);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 0);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+        EXPECT_TRUE(w.store->trades(TradeFilter{}).isEmpty());
+        // The next change of a field clears the error.
+        d.findChild<QSpinBox*>(QStringLiteral("qty"))->setValue(c.form.qty + 1);
+        EXPECT_FALSE(d.errorShown());
+    }
+}
+
+TEST(AddTradeDialog, BooksTheTradeAndItSurvivesARestart) {
+    journaltest::StoreWorld w;
+    {
+        // A closed short with fees and a plan, under a blank account label (booked as MANUAL);
+        // the exit at the very entry time is accepted.
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("nq"), true, 2, 20000, 19990, 3.5, 20010, 19980, false, QStringLiteral(" "), 0});
+        d.onSubmit();
+        EXPECT_FALSE(d.errorShown()) << d.errorText().toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        // Still open on another account: one fill, an open trip.
+        AddTradeDialog d(*w.store, nullptr);
+        fillIn(d, {QStringLiteral("ES"), false, 1, 5000, 0, 1.25, 4990, 0, true, QStringLiteral("desk2")});
+        d.onSubmit();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    w.reopen();
+    TradeFilter closedOnly;
+    closedOnly.includeOpen = false;
+    const QList<RoundTripTrade> closed = w.store->closedAscending(closedOnly);
+    ASSERT_EQ(closed.size(), 1);
+    const RoundTripTrade& t = closed.first();
+    EXPECT_EQ(t.account, QStringLiteral("MANUAL"));
+    EXPECT_EQ(t.symbol, QStringLiteral("NQ"));
+    EXPECT_EQ(t.direction, -1);
+    EXPECT_EQ(t.openMs, kEntryAt.toMSecsSinceEpoch());
+    EXPECT_EQ(t.closeMs, kEntryAt.toMSecsSinceEpoch());
+    EXPECT_NEAR(t.netPnl, 20.0 * 10 * 2 - 3.5, 1e-9);
+    EXPECT_NEAR(t.plannedStop, 20010, 1e-9);
+    EXPECT_NEAR(t.plannedTarget, 19980, 1e-9);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
+    TradeFilter openDesk;
+    openDesk.account = QStringLiteral("DESK2");
+    const QList<RoundTripTrade> open = w.store->trades(openDesk);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_LE(open.first().closeMs, 0);
+    EXPECT_NEAR(open.first().plannedStop, 4990, 1e-9);
+
+    // The open trip warns on its own account only, and a plan entered here replaces its plan.
+    AddTradeDialog same(*w.store, nullptr);
+    fillIn(same, {QStringLiteral("ES"), false, 1, 5002, 0, 0, 4995, 5020, true, QStringLiteral("DESK2")});
+    EXPECT_TRUE(
+        same.previewHtml().contains(QStringLiteral("⚠ an OPEN ES trade exists on DESK2 — these fills merge into it")));
+    AddTradeDialog other(*w.store, nullptr);
+    fillIn(other, {QStringLiteral("ES"), false, 1, 5002, 0, 0, 0, 0, true, QStringLiteral("MANUAL")});
+    EXPECT_FALSE(other.previewHtml().contains(QStringLiteral("OPEN")));
+    same.onSubmit();
+    w.reopen();
+    const QList<RoundTripTrade> merged = w.store->trades(openDesk);
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged.first().qtyMax, 2);
+    EXPECT_NEAR(merged.first().plannedStop, 4995, 1e-9);
+    EXPECT_NEAR(merged.first().plannedTarget, 5020, 1e-9);
+}
+
+TEST(AddTradeDialog, AClosedTradeIsBookedWholeOrNotAtAll) {
+    journaltest::StoreWorld w;
+    // The file refuses the round trip's row and the pending close that would hold it: the exit
+    // is not booked, and the entry must not stay behind as an open position.
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_trades"), QStringLiteral("trades"), QStringLiteral("1")));
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_pending"), QStringLiteral("open_trips"),
+                         QStringLiteral("NEW.trip_key LIKE '%closing@%'")));
+    AddTradeDialog d(*w.store, nullptr);
+    fillIn(d, {QStringLiteral("ES"), false, 1, 5000, 5010});
+    d.onSubmit();
+    EXPECT_TRUE(d.errorShown());
+    EXPECT_EQ(d.errorText(), QStringLiteral("the journal could not book this trade — nothing was added"));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.store->trades(TradeFilter{}).isEmpty());
+    w.allow(QStringLiteral("no_trades"));
+    w.allow(QStringLiteral("no_pending"));
+    w.reopen();
+    EXPECT_TRUE(w.store->trades(TradeFilter{}).isEmpty());
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+}

@@ -1,0 +1,362 @@
+// The CSV import dialog offscreen over a real journal, the file picker bypassed: header guess
+// and column mapping, preset detection and refusal, the summary line and when Import is
+// offered, the zone remembered per platform, and imports that book each fill once — a bad or
+// refused file changing no row — read back after a restart on the same file.
+#include <gtest/gtest.h>
+
+#include "journal/import/CsvImportDialog.h"
+#include "journal/tests/JournalTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTimeZone>
+
+using namespace quorvane;
+using namespace quorvane::journal_import;
+
+namespace {
+
+const char* const kCombos[6] = {"mapTIME", "mapSYMBOL", "mapSIDE", "mapQTY", "mapPRICE", "mapFEE"};
+
+const char kMwHeader[] = "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n";
+const char kMwRows[] = "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                       "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n";
+
+struct DialogWorld : journaltest::StoreWorld {
+    QString title;
+    QString body;
+    DialogWorld() {
+        CsvImportDialog::setAlertSinkForTest([this](QWidget*, const QString& t, const QString& b) {
+            title = t;
+            body = b;
+        });
+    }
+    ~DialogWorld() { CsvImportDialog::setAlertSinkForTest(nullptr); }
+    QString file(const QString& name, const QByteArray& bytes) {
+        return box.writeFile(QStringLiteral("in/") + name, bytes);
+    }
+    int fills() { return count(QStringLiteral("SELECT COUNT(*) FROM fills")); }
+    int trades() { return count(QStringLiteral("SELECT COUNT(*) FROM trades")); }
+};
+
+QComboBox* combo(CsvImportDialog& d, const char* name) { return d.findChild<QComboBox*>(QString::fromLatin1(name)); }
+
+QList<int> mapped(CsvImportDialog& d) {
+    QList<int> out;
+    for (const char* c : kCombos)
+        out << combo(d, c)->currentIndex();
+    return out;
+}
+
+bool importEnabled(CsvImportDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled(); }
+
+QByteArray genericRows(int buys, int sells) {
+    QByteArray out = "Time,Symbol,Side,Qty,Price,Commission\n";
+    int minute = 0;
+    for (int i = 0; i < buys; ++i)
+        out += QStringLiteral("2026-03-02 14:%1:00,ES,Buy,1,5000.25,1.10\n")
+                   .arg(minute++, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
+    for (int i = 0; i < sells; ++i)
+        out += QStringLiteral("2026-03-02 14:%1:00,ES,Sell,1,5001.25,1.10\n")
+                   .arg(minute++, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
+    return out;
+}
+
+} // namespace
+
+TEST(CsvImportDialog, HeaderGuessAndColumnMapping) {
+    DialogWorld w;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool header;
+        QList<int> combos; // list positions: 0 "—", n the n-th column
+        QStringList items; // the TIME combo's items
+    };
+    const Case cases[] = {
+        {"the six usual headers",
+         "Time,Symbol,Side,Qty,Price,Commission\n2026-03-02 14:00,ES,Buy,1,5000,1\n",
+         true,
+         {1, 2, 3, 4, 5, 6},
+         {"—", "Time", "Symbol", "Side", "Qty", "Price", "Commission"}},
+        {"a numeric first row",
+         "2026-03-02,ES,Buy,1,5000\n2026-03-02,ES,Sell,1,5001\n",
+         false,
+         {0, 0, 0, 0, 0, 0},
+         {"—", "col 1", "col 2", "col 3", "col 4", "col 5"}},
+        {"Date before Time", "Date,Time,Symbol,Side,Qty,Price\nx,y,z,w,v,u\n", true, {1, 3, 4, 5, 6, 0}, {}},
+        {"Contracts before Symbol", "Time,Contracts,Symbol\na,b,c\n", true, {1, 2, 0, 0, 0, 0}, {}},
+        {"Filled At is a time, not a price", "Filled At,Price,Qty,Ticker\na,b,c,d\n", true, {1, 4, 0, 3, 2, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("m.csv"), c.content));
+        EXPECT_EQ(d.findChild<QCheckBox*>(QStringLiteral("header"))->isChecked(), c.header);
+        EXPECT_EQ(mapped(d), c.combos);
+        if (!c.items.isEmpty()) {
+            QStringList items;
+            for (int i = 0; i < combo(d, "mapTIME")->count(); ++i)
+                items << combo(d, "mapTIME")->itemText(i);
+            EXPECT_EQ(items, c.items);
+        }
+        EXPECT_EQ(d.currentPreset(), nullptr);
+    }
+}
+
+TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
+    DialogWorld w;
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows));
+        ASSERT_NE(d.currentPreset(), nullptr);
+        EXPECT_EQ(d.currentPreset()->id, QStringLiteral("mw-executions"));
+        EXPECT_EQ(combo(d, "source")->currentData().toString(), QStringLiteral("mw-executions"));
+        const QString banner = d.findChild<QLabel*>(QStringLiteral("banner"))->text();
+        EXPECT_TRUE(banner.contains(QStringLiteral("Detected: <b>MotiveWave — Executions CSV</b>")))
+            << banner.toStdString();
+        EXPECT_FALSE(combo(d, "dateFormat")->isEnabled());
+        EXPECT_FALSE(combo(d, "timezone")->isHidden());
+        EXPECT_EQ(mapped(d), (QList<int>{4, 3, 5, 6, 7, 8}));
+        EXPECT_TRUE(importEnabled(d));
+        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trips  ·  account labels from the file, "
+                                                 "\"Imported\" tag"));
+        // Back to Generic: the zone goes, the date format is free again.
+        combo(d, "source")->setCurrentIndex(0);
+        EXPECT_EQ(d.currentPreset(), nullptr);
+        EXPECT_TRUE(combo(d, "timezone")->isHidden());
+        EXPECT_TRUE(combo(d, "dateFormat")->isEnabled());
+    }
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("positions.csv"), "Symbol,Side,Qty,Avg Fill Price\nES,Buy,1,5000\n"));
+        EXPECT_EQ(d.currentPreset(), nullptr);
+        EXPECT_EQ(combo(d, "source")->currentIndex(), 0);
+        const QString banner = d.findChild<QLabel*>(QStringLiteral("banner"))->text();
+        EXPECT_TRUE(banner.contains(QStringLiteral("This is a POSITIONS export, not fills."))) << banner.toStdString();
+        EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("banner"))->isHidden());
+    }
+    EXPECT_EQ(w.fills(), 0);
+}
+
+TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
+    DialogWorld w;
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("buys.csv"), genericRows(10, 0)));
+        EXPECT_TRUE(d.statusText().startsWith(QStringLiteral(
+            "⚠ ALL 10 fills read as BUY — the Buy/Sell column may not be recognized, so nothing pairs "
+            "into a trade. Raw side values we read: 'Buy'. Check the SIDE mapping.  ·  10 fills parsed")))
+            << d.statusText().toStdString();
+        EXPECT_TRUE(d.statusText().contains(QStringLiteral("→ 0 round trips ⚠ (nothing will show)")));
+        EXPECT_FALSE(importEnabled(d));
+    }
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("seven.csv"), genericRows(7, 0)));
+        EXPECT_FALSE(d.statusText().contains(QStringLiteral("⚠ ALL")));
+        EXPECT_FALSE(importEnabled(d));
+    }
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+        EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trips  ·  imported under account IMPORT "
+                                                 "with an \"Imported\" tag"));
+        EXPECT_TRUE(importEnabled(d));
+        // Unmapping PRICE stops the import and says why.
+        combo(d, "mapPRICE")->setCurrentIndex(0);
+        EXPECT_EQ(d.statusText(), QStringLiteral("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls "
+                                                 "back to the qty sign; FEE is optional)"));
+        EXPECT_FALSE(importEnabled(d));
+    }
+    {
+        // A fractional size is never rounded into a trade: the row is skipped and named.
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("frac.csv"), genericRows(1, 1) + "2026-03-02 15:00:00,ES,Buy,2.5,5000,0\n"));
+        EXPECT_TRUE(d.statusText().contains(QStringLiteral("1 row(s) skipped (a fractional quantity in row 4 — never "
+                                                           "rounded)")))
+            << d.statusText().toStdString();
+    }
+    EXPECT_EQ(w.fills(), 0);
+}
+
+TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
+    DialogWorld w;
+    const QString mw = w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows);
+    const QString generic = w.file(QStringLiteral("fills.csv"), genericRows(2, 2));
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(mw);
+        d.onImport();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(w.title, QStringLiteral("Import complete"));
+        EXPECT_EQ(w.body,
+                  QStringLiteral("2 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
+                                 "position(s)."));
+    }
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(generic);
+        d.onImport();
+        EXPECT_EQ(w.body,
+                  QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
+                                 "position(s)."));
+    }
+    EXPECT_EQ(w.trades(), 2);
+    EXPECT_EQ(w.fills(), 6);
+    w.reopen();
+    for (const QString& path : {mw, generic}) {
+        SCOPED_TRACE(path.toStdString());
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(path);
+        // Everything is known: nothing pairs, nothing is offered.
+        EXPECT_TRUE(d.statusText().contains(QStringLiteral("already imported — skipped")))
+            << d.statusText().toStdString();
+        EXPECT_FALSE(importEnabled(d));
+        // Even forced, the store books nothing twice.
+        w.title.clear();
+        d.onImport();
+        EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported"))) << w.body.toStdString();
+    }
+    w.reopen();
+    EXPECT_EQ(w.trades(), 2);
+    EXPECT_EQ(w.fills(), 6);
+}
+
+TEST(CsvImportDialog, ABadFileChangesNothing) {
+    DialogWorld w;
+    CsvImportDialog d(*w.store, nullptr);
+    d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    const QString before = d.statusText();
+    for (const QString& bad : {w.box.path(QStringLiteral("in")), w.box.path(QStringLiteral("missing.csv"))}) {
+        d.loadFile(bad);
+        EXPECT_EQ(d.statusText(), QStringLiteral("could not open %1").arg(bad));
+        EXPECT_TRUE(importEnabled(d)) << "the loaded file stays loaded";
+        EXPECT_EQ(d.findChild<QTableWidget*>(QStringLiteral("preview"))->rowCount(), 2);
+    }
+    // The journal refuses the batch: nothing booked, the dialog says so and stays open.
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("fills"), QStringLiteral("1")));
+    d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    d.onImport();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("Nothing was imported — "))) << d.statusText().toStdString();
+    EXPECT_TRUE(w.title.isEmpty());
+    w.allow(QStringLiteral("no_fills"));
+    w.reopen();
+    EXPECT_EQ(w.fills(), 0);
+    EXPECT_EQ(w.trades(), 0);
+}
+
+TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
+    DialogWorld w;
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(w.file(QStringLiteral("long.csv"), genericRows(50, 50)));
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("fileLabel"))->text(), QStringLiteral("long.csv  (101 rows)"));
+        auto* table = d.findChild<QTableWidget*>(QStringLiteral("preview"));
+        EXPECT_EQ(table->rowCount(), 20);
+        EXPECT_EQ(table->columnCount(), 6);
+        EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("Buy"));
+        EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("Qty"));
+    }
+    const QString mw = w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows);
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(mw);
+        QComboBox* tz = combo(d, "timezone");
+        tz->setCurrentIndex(tz->findData(QStringLiteral("UTC")));
+        EXPECT_EQ(QSettings().value(QStringLiteral("journal/importTz/mw-executions")).toString(),
+                  QStringLiteral("UTC"));
+        // The parser reads the file's wall clocks in the chosen zone.
+        const ParsedRows rows = d.parseAll();
+        ASSERT_EQ(rows.fills.size(), 2);
+        EXPECT_EQ(rows.fills.first().timeMs,
+                  QDateTime(QDate(2026, 1, 2), QTime(9, 30), QTimeZone::utc()).toMSecsSinceEpoch());
+    }
+    {
+        CsvImportDialog d(*w.store, nullptr);
+        d.loadFile(mw);
+        EXPECT_EQ(combo(d, "timezone")->currentData().toString(), QStringLiteral("UTC"));
+    }
+    // Cancel after loading writes nothing.
+    EXPECT_EQ(w.fills(), 0);
+}
+
+TEST(GenericCsv, TimesAndEpochs) {
+    struct Case {
+        const char* text;
+        GenericDateFormat format;
+        QDateTime want; // invalid: 0
+    };
+    const QDateTime march4(QDate(2026, 3, 4), QTime(10, 0));
+    const QDateTime april3(QDate(2026, 4, 3), QTime(10, 0));
+    const Case cases[] = {
+        {"1772000000", GenericDateFormat::AutoDetect, QDateTime::fromMSecsSinceEpoch(1772000000000LL)},
+        {"1772000000123", GenericDateFormat::AutoDetect, QDateTime::fromMSecsSinceEpoch(1772000000123LL)},
+        {"1772000000.99", GenericDateFormat::UnixEpoch, QDateTime::fromMSecsSinceEpoch(1772000000000LL)},
+        {"1772000000.", GenericDateFormat::UnixEpoch, {}},
+        {"1772000000.9x", GenericDateFormat::UnixEpoch, {}},
+        {"20260304", GenericDateFormat::AutoDetect, {}},
+        {"3/4/2026 10:00", GenericDateFormat::AutoDetect, march4},
+        {"3/4/2026 10:00", GenericDateFormat::EuDayMonthYear, april3},
+        {"6/10/26 14:30", GenericDateFormat::UsMonthDayYear, {}},
+        {"4.3.2026 10:00", GenericDateFormat::DottedDayMonthYear, march4},
+        {"2026-03-04 10:00", GenericDateFormat::YearMonthDay, march4},
+        {"2026-03-04T10:00:00Z", GenericDateFormat::Iso8601,
+         QDateTime(QDate(2026, 3, 4), QTime(10, 0), QTimeZone::utc())},
+        {"2026-03-04T10:00:00+02:00", GenericDateFormat::AutoDetect,
+         QDateTime(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc())},
+        {"1989-12-31 10:00", GenericDateFormat::YearMonthDay, {}},
+        {"", GenericDateFormat::AutoDetect, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseGenericTime(QString::fromLatin1(c.text), c.format),
+                  c.want.isValid() ? c.want.toMSecsSinceEpoch() : 0);
+    }
+}
+
+TEST(GenericCsv, RowsIntoFillsWithKeys) {
+    const CsvRows rows = parseCsvText(QStringLiteral("Time;Symbol;Side;Qty;Price;Fee\n"
+                                                     "2026-03-02 14:00;es;;-3;5000,25;-1,25\n"
+                                                     "2026-03-02 14:01;ES;B;1;5000;0\n"
+                                                     "2026-03-02 14:01;ES;B;1;5000;0\n"
+                                                     " ; ; ; ; ; \n"
+                                                     "2026-03-02 14:02;ES;X;0.4;5000;0\n"
+                                                     "2026-03-02 14:03;ES;Y\n"
+                                                     "2026-03-02 14:04;ES;Z;1;5000;0\n"
+                                                     "2026-03-02 14:05;ES;W;1;5000;0\n"),
+                                      QLatin1Char(';'));
+    GenericColumns c{0, 1, 2, 3, 4, 5, GenericDateFormat::AutoDetect, true};
+    const ParsedRows p = parseGenericRows(rows, 1, c);
+    ASSERT_EQ(p.fills.size(), 3);
+    EXPECT_EQ(p.fills.at(0).side, QStringLiteral("SELL"));
+    EXPECT_EQ(p.fills.at(0).qty, 3);
+    EXPECT_EQ(p.fills.at(0).symbol, QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(p.fills.at(0).price, 5000.25);
+    EXPECT_DOUBLE_EQ(p.fills.at(0).fee, 1.25);
+    // Two identical partial fills both book: the second key counts itself.
+    EXPECT_FALSE(p.fills.at(1).importKey.isEmpty());
+    EXPECT_NE(p.fills.at(1).importKey, p.fills.at(2).importKey);
+    EXPECT_EQ(p.bad, 4); // 0.4, a short row, and two side words that are no side
+    EXPECT_EQ(p.fractionalRows, (QList<int>{6}));
+    EXPECT_EQ(p.sideWords, (QStringList{"B", "X", "Y", "Z", "W"}));
+    EXPECT_EQ(p.distinctSides, 2);
+    EXPECT_EQ(p.filtered, 0);
+    // The same rows give the same keys: a second import is recognised.
+    EXPECT_EQ(parseGenericRows(rows, 1, c).fills.at(2).importKey, p.fills.at(2).importKey);
+    // Unmapped essentials give nothing; a header-only file gives nothing.
+    c.price = -1;
+    EXPECT_TRUE(parseGenericRows(rows, 1, c).fills.isEmpty());
+    EXPECT_EQ(parseGenericRows(rows, 1, c).bad, 0);
+    c.price = 4;
+    EXPECT_TRUE(parseGenericRows(rows.mid(0, 1), 1, c).fills.isEmpty());
+}

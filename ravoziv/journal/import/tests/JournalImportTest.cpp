@@ -1,0 +1,361 @@
+// The import vocabulary as tables: presets and refused exports, delimiter and field splitting,
+// header tokens, number and side cleaning, times in their zones, rows into fills, keys and the
+// round-trip preview.
+#include <gtest/gtest.h>
+
+#include "journal/import/journal_import.h"
+#include "market/WallClockZone.h"
+
+#include <QDateTime>
+
+using namespace quorvane;
+using namespace quorvane::journal_import;
+
+namespace {
+
+qint64 utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc()).toMSecsSinceEpoch();
+}
+
+const ImportPreset& preset(const char* id) {
+    const ImportPreset* p = presetById(QString::fromLatin1(id));
+    EXPECT_NE(p, nullptr) << id;
+    static ImportPreset none;
+    return p ? *p : none;
+}
+
+QStringList cells(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* i : items)
+        out << QString::fromUtf8(i);
+    return out;
+}
+
+TradeStore::ImportedFill fill(const char* account, const char* symbol, const char* side, int qty, qint64 ms,
+                              const char* orderId = "") {
+    TradeStore::ImportedFill f;
+    f.timeMs = ms;
+    f.symbol = QString::fromLatin1(symbol);
+    f.side = QString::fromLatin1(side);
+    f.qty = qty;
+    f.price = 100;
+    f.account = QString::fromLatin1(account);
+    f.orderId = QString::fromLatin1(orderId);
+    return f;
+}
+
+} // namespace
+
+TEST(ImportPresets, SixInDetectionOrderFoundByExactId) {
+    const QStringList ids = {"sierra-fills", "mw-executions", "nt8-executions", "tv-paper", "ibkr-flex", "tasty-csv"};
+    ASSERT_EQ(presets().size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(presets().at(i).id, ids.at(i));
+    EXPECT_EQ(presetById(QStringLiteral("ibkr-flex")), &presets().at(4));
+    EXPECT_EQ(presetById(QStringLiteral("IBKR-FLEX")), nullptr);
+    EXPECT_EQ(presetById(QString()), nullptr);
+    EXPECT_TRUE(presets().at(5).execIdAliases.isEmpty()) << "tastytrade fills are keyed synthetically";
+    EXPECT_EQ(presets().at(4).defaultTimeZone, QStringLiteral("America/New_York"));
+}
+
+TEST(CsvReading, Delimiter) {
+    struct Case {
+        const char* text;
+        char expected;
+    };
+    const Case cases[] = {
+        {"a;b;c\nx,y,z,w,v,u\n", ';'},   {"\"a,b\";c\n", ';'}, {"a\tb,c\n", ','},     {"a\tb\tc,d\n", '\t'},
+        {"abc\n", ','},                  {"", ','},            {"a,b;c\n", ','},       {"a;b\tc\n", ';'},
+        {"\"x\ny;z;w\"\na,b\n", ','},    {"a;b;\t\t\t\n", '\t'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detectDelimiter(QString::fromUtf8(c.text)), QLatin1Char(c.expected)) << c.text;
+}
+
+TEST(CsvReading, Splitting) {
+    struct Case {
+        const char* text;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"a,\"b,\"\"c\"\"\nd\",e\n", {cells({"a", "b,\"c\"\nd", "e"})}},
+        {"a,b\n\n\"\"\nc,d", {cells({"a", "b"}), cells({"c", "d"})}},
+        {",\n", {cells({"", ""})}},
+        {"", {}},
+        {"a,b\rc,d\r", {cells({"a", "bc", "d"})}},
+        {"x\r\ny\r\n", {cells({"x"}), cells({"y"})}},
+        {"ab\"c,d\"e,f\n", {cells({"abc,de", "f"})}},
+        {"a,b,c\nd\n", {cells({"a", "b", "c"}), cells({"d"})}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseCsvText(QString::fromUtf8(c.text), QLatin1Char(',')), c.rows) << c.text;
+    EXPECT_EQ(parseCsvText(QStringLiteral("a;\"b;c\";d"), QLatin1Char(';')), QList<QStringList>{cells({"a", "b;c", "d"})});
+}
+
+TEST(CsvReading, HeaderTokens) {
+    struct Case {
+        const char* cell;
+        const char* token;
+    };
+    const Case cases[] = {{"Fill Price", "fillprice"}, {"Order #", "order#"},    {"Cum. net profit", "cum.netprofit"},
+                          {" Symbol ", "symbol"},      {"BUY/SELL", "buy/sell"}, {"\xEF\xBB\xBFQuantity\t", "quantity"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(headerToken(QString::fromUtf8(c.cell)), QLatin1String(c.token)) << c.cell;
+}
+
+TEST(CsvReading, PresetsAndRefusedExports) {
+    struct Case {
+        QStringList header;
+        const char* preset; // null: none
+        int reject;         // rule index, -1 none
+    };
+    const QList<Case> cases = {
+        {cells({"ActivityType", "DateTime", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID"}), "sierra-fills",
+         -1},
+        {cells({"ActivityType", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID"}), nullptr, -1},
+        {cells({"Account", "Ticket", "Symbol", "Time", "Action", "Quantity", "Price", "Commission"}), "mw-executions",
+         -1},
+        {cells({"Instrument", "Action", "Quantity", "Price", "Time", "ID", "E/X", "Position", "Order ID", "Commission",
+                "Rate"}),
+         "nt8-executions", -1},
+        {cells({"Symbol", "Side", "Qty", "Fill Price", "Closing Time"}), "tv-paper", -1},
+        {cells({"Symbol", "Side", "Fill Price", "Closing Time"}), nullptr, -1},
+        {cells({"ClientAccountID", "Buy/Sell", "IBCommission", "Symbol", "Quantity", "TradePrice", "TradeDate"}),
+         "ibkr-flex", -1},
+        {cells({"Date", "Type", "Action", "Symbol", "Instrument Type", "Value", "Quantity", "Average Price",
+                "Commissions", "Fees", "Multiplier", "Root Symbol", "Underlying Symbol", "Order #"}),
+         "tasty-csv", -1},
+        // A header that satisfies the first preset and a later one is the first.
+        {cells({"ActivityType", "DateTime", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID", "Account",
+                "Ticket", "Time", "Action", "Quantity", "Price", "Commission"}),
+         "sierra-fills", -1},
+        {cells({"Symbol", "TradeType", "EntryDateTime", "ExitDateTime", "Profit"}), nullptr, 0},
+        {cells({"Trade number", "Instrument", "Cum. net profit", "ETD"}), nullptr, 1},
+        {cells({"Symbol", "Side", "Qty", "Avg Fill Price"}), nullptr, 2},
+        {cells({"Symbol", "NO_WS_GAINLOSS"}), nullptr, 3},
+        {cells({"alpha", "beta", "gamma"}), nullptr, -1},
+        {cells({"", " "}), nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        const RejectRule* r = detectReject(c.header);
+        if (c.reject < 0)
+            EXPECT_EQ(r, nullptr) << c.header.join(',').toStdString();
+        else
+            EXPECT_EQ(r, &rejectRules().at(c.reject)) << c.header.join(',').toStdString();
+        const ImportPreset* p = detectPreset(c.header);
+        EXPECT_EQ(p ? p->id : QString(), QString::fromLatin1(c.preset ? c.preset : ""))
+            << c.header.join(',').toStdString();
+    }
+    EXPECT_TRUE(rejectRules().at(2).message.contains(QStringLiteral("POSITIONS export")));
+}
+
+TEST(CsvReading, ColumnsFollowAliasOrderNotColumnOrder) {
+    const QStringList header = cells({"ActivityType", "DateTime", "Symbol", "BuySell", "FillPrice", "Quantity",
+                                      "FilledQuantity", "FillExecutionServiceID", "TransDateTime", "Symbol"});
+    const ColumnMap m = resolveColumns(preset("sierra-fills"), header);
+    EXPECT_EQ(m.time, 8);
+    EXPECT_EQ(m.timeFallback, 1);
+    EXPECT_EQ(m.symbol, 2) << "the first of two equal headers";
+    EXPECT_EQ(m.quantity, 6) << "filledquantity is listed before quantity";
+    EXPECT_EQ(m.execId, 7);
+    EXPECT_EQ(m.activity, 0);
+    EXPECT_EQ(m.required, -1);
+    EXPECT_EQ(m.commission, -1);
+    const ColumnMap tv = resolveColumns(preset("tv-paper"), cells({"Symbol", "Side", "Qty", "Fill Price", "Status"}));
+    EXPECT_EQ(tv.required, 3);
+    EXPECT_EQ(tv.activity, 4);
+    EXPECT_EQ(tv.time, -1);
+    EXPECT_EQ(tv.timeFallback, -1);
+}
+
+TEST(CellCleaning, Numbers) {
+    struct Case {
+        const char* cell;
+        bool decimalComma;
+        const char* clean;
+    };
+    const Case cases[] = {
+        {"$1,234.50", false, "1234.50"}, {"1.234,50", false, "1234.50"}, {"1,234", false, "1234"},
+        {"1,234", true, "1.234"},        {"0,500", false, "0.500"},      {"0,500", true, "0.500"},
+        {"12,5", false, "12.5"},         {"1,234,567", false, "1234567"}, {"1.234.567", false, "1234567"},
+        {"1 234,5", false, "1234.5"},    {"1'234.5", false, "1234.5"},   {"1.234", false, "1.234"},
+        {"1.234", true, "1.234"},        {"(12.50)", false, "(12.50)"},  {"-1,234", false, "-1234"},
+        {"-0,123", false, "-0.123"},     {",123", false, ".123"},        {"\xC2\xA0" "2,04 $", true, "2.04"},
+        {"  7 ", false, "7"},            {"", false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanNumber(QString::fromUtf8(c.cell), c.decimalComma), QString::fromUtf8(c.clean)) << c.cell;
+    bool ok = true;
+    cleanNumber(QStringLiteral("(12.50)"), false).toDouble(&ok);
+    EXPECT_FALSE(ok) << "a parenthesised amount is not read as a number";
+}
+
+TEST(CellCleaning, Sides) {
+    struct Case {
+        const char* cell;
+        int sign;
+        const char* side;
+    };
+    const Case cases[] = {{"Buy", 0, "BUY"},       {"BOT", 0, "BUY"},        {"Bought", 0, "BUY"},
+                          {"Buy to Cover", 0, "BUY"}, {"Sell", 0, "SELL"},   {"SLD", 0, "SELL"},
+                          {"Sell Short", 0, "SELL"},  {"S", 0, "SELL"},      {"Long", 0, "BUY"},
+                          {"Short", 0, "SELL"},       {"X", 0, ""},          {"Cover", 0, ""},
+                          {"1", 0, "BUY"},            {"2", 0, "SELL"},      {"+", 0, "BUY"},
+                          {"-", 0, "SELL"},           {"", -1, "SELL"},      {"", 1, "BUY"},
+                          {"", 0, ""},                {" buy_to_open ", 0, "BUY"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(normalizeSide(QString::fromLatin1(c.cell), c.sign), QLatin1String(c.side)) << c.cell;
+}
+
+TEST(PresetTimes, EveryFormZoneAndRefusal) {
+    const QTimeZone ny = zoneForId(QStringLiteral("America/New_York"));
+    const QTimeZone utcZone = QTimeZone::utc();
+    const QTimeZone tokyo = zoneForId(QStringLiteral("Asia/Tokyo"));
+    struct Case {
+        const char* preset;
+        const char* cell;
+        QTimeZone zone;
+        qint64 expected;
+    };
+    const QList<Case> cases = {
+        {"sierra-fills", "2024-03-05 14:30:00.123456", utcZone, utc(2024, 3, 5, 14, 30, 0, 123)},
+        {"sierra-fills", "2024-03-05   14:30:00.5", utcZone, utc(2024, 3, 5, 14, 30, 0, 500)},
+        {"sierra-fills", "2024-03-05 14:30", tokyo, utc(2024, 3, 5, 5, 30)},
+        {"tasty-csv", "2024-03-05T14:30:00.5-0500", tokyo, utc(2024, 3, 5, 19, 30, 0, 500)},
+        {"tasty-csv", "2024-03-05T14:30:00-05:00", utcZone, utc(2024, 3, 5, 19, 30)},
+        {"tasty-csv", "2024-03-05T14:30:00+0530", utcZone, utc(2024, 3, 5, 9, 0)},
+        {"tasty-csv", "2024-03-05T14:30:00Z", tokyo, utc(2024, 3, 5, 14, 30)},
+        // +15:00 is no offset: it stays in the text, which no format then matches.
+        {"tasty-csv", "2024-03-05T14:30:00+15:00", utcZone, 0},
+        {"sierra-fills", "1989-12-31 23:59:59", utcZone, 0},
+        {"sierra-fills", "2101-01-01 00:00:00", utcZone, 0},
+        {"sierra-fills", "", utcZone, 0},
+        {"sierra-fills", "not a time", utcZone, 0},
+        {"ibkr-flex", "20240305;143000", ny, utc(2024, 3, 5, 19, 30)},
+        {"ibkr-flex", "2024-07-01;09:30:00", ny, utc(2024, 7, 1, 13, 30)},
+        {"ibkr-flex", "20240305", ny, utc(2024, 3, 5, 5, 0)},
+        // The spring gap in New York: 02:30 lands half an hour after the change.
+        {"ibkr-flex", "20240310;023000", ny, utc(2024, 3, 10, 7, 30)},
+        {"ibkr-flex", "20241103;013000", ny, utc(2024, 11, 3, 6, 30)},
+        {"mw-executions", "05/04/2026 09:30:00.250", utcZone, utc(2026, 5, 4, 9, 30, 0, 250)},
+        {"mw-executions", "5/4/2026 9:30", utcZone, utc(2026, 5, 4, 9, 30)},
+        {"nt8-executions", "5/4/2026 1:05:09 PM", utcZone, utc(2026, 5, 4, 13, 5, 9)},
+        {"nt8-executions", "04.05.2026 13:05:09", utcZone, utc(2026, 5, 4, 13, 5, 9)},
+        {"nt8-executions", "04052026 13:05:09", utcZone, utc(2026, 5, 4, 13, 5, 9)},
+        {"tv-paper", "2026-05-04 13:05", utcZone, utc(2026, 5, 4, 13, 5)},
+        // No preset format matches: ISO 8601 is the last try.
+        {"tv-paper", "2026-05-04T13:05:09.250", utcZone, utc(2026, 5, 4, 13, 5, 9, 250)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parsePresetTime(QString::fromLatin1(c.cell), preset(c.preset), c.zone), c.expected)
+            << c.preset << " " << c.cell;
+    // An invalid zone is the machine's own.
+    const qint64 local = QDateTime(QDate(2024, 3, 5), QTime(14, 30), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+    EXPECT_EQ(parsePresetTime(QStringLiteral("2024-03-05 14:30"), preset("sierra-fills"), QTimeZone()), local);
+}
+
+TEST(PresetRows, FiltersKeysAndRefusals) {
+    const ImportPreset& tv = preset("tv-paper");
+    const CsvRows rows = parseCsvText(QStringLiteral("Symbol,Side,Qty,Fill Price,Status,Closing Time,Order ID\n"
+                                                     "ES1!,Buy,1,5000,filled,2026-05-04 13:00,1\n"
+                                                     "ES1!,Sell,1,5001,Cancelled,2026-05-04 13:01,2\n"
+                                                     "ES1!,Sell,1,,Filled,2026-05-04 13:02,3\n"
+                                                     ",,,,,,\n"
+                                                     "ES1!,Sell,2.5,5003,Filled,2026-05-04 13:03,4\n"
+                                                     "ES1!,Sell,-2,5004,Filled,2026-05-04 13:04,5\n"
+                                                     "ES1!,Hold,1,5005,Filled,2026-05-04 13:05,6\n"
+                                                     "ES1!,,-1,5006,Filled,2026-05-04 13:06,7\n"),
+                                      QLatin1Char(','));
+    const ParsedRows p = parsePresetRows(rows, 1, tv, resolveColumns(tv, rows.first()), QTimeZone::utc(), false);
+    ASSERT_EQ(p.fills.size(), 3);
+    EXPECT_EQ(p.filtered, 2) << "the cancelled order and the unfilled one";
+    EXPECT_EQ(p.bad, 2) << "the fractional quantity and the unknown side";
+    EXPECT_EQ(p.fractionalRows, QList<int>{6});
+    EXPECT_EQ(p.fills.at(1).qty, 2) << "a negative quantity is its size";
+    EXPECT_EQ(p.fills.at(2).side, QStringLiteral("SELL")) << "an empty side follows the quantity's sign";
+    EXPECT_EQ(p.fills.at(0).symbol, QStringLiteral("ES")) << "a continuous contract is its root";
+    EXPECT_EQ(p.distinctSides, 2);
+    EXPECT_EQ(p.sideWords, cells({"Buy", "Sell"}));
+    EXPECT_EQ(p.fills.at(0).importKey, QStringLiteral("1"));
+
+    // A file of blank rows gives nothing and counts nothing.
+    const CsvRows blank = {cells({"Symbol", "Side"}), cells({"", " "}), cells({""})};
+    const ParsedRows none = parsePresetRows(blank, 1, tv, resolveColumns(tv, blank.first()), QTimeZone::utc(), false);
+    EXPECT_TRUE(none.fills.isEmpty());
+    EXPECT_EQ(none.filtered + none.bad + none.distinctSides, 0);
+}
+
+TEST(PresetRows, PriceTimesMultiplierAndTheContractTable) {
+    const ImportPreset& tasty = preset("tasty-csv");
+    const QString header = QStringLiteral("Date,Type,Action,Symbol,Instrument Type,Value,Quantity,Average Price,"
+                                          "Commissions,Fees,Multiplier,Root Symbol,Underlying Symbol,Order #\n");
+    const CsvRows rows = parseCsvText(header + QStringLiteral("2026-05-04T10:00:00-0400,Trade,BUY_TO_OPEN,SMR   "
+                                                              "260515C00012000,Equity Option,-150,1,-150.00,-1,-0.1,"
+                                                              "100,SMR,SMR,1\n"
+                                                              "2026-05-04T10:00:00-0400,Trade,BUY_TO_OPEN,/ESM6,Future,"
+                                                              "0,1,-251512.50,0,0,5,/ES,/ES,2\n"),
+                                      QLatin1Char(','));
+    const ParsedRows p = parsePresetRows(rows, 1, tasty, resolveColumns(tasty, rows.first()), QTimeZone(), false);
+    ASSERT_EQ(p.fills.size(), 2);
+    EXPECT_DOUBLE_EQ(p.fills.at(0).price, 1.5);
+    EXPECT_DOUBLE_EQ(p.fills.at(0).fee, 1.1);
+    EXPECT_EQ(p.fills.at(0).symbol, QStringLiteral("SMR_CALL_12_260515"));
+    EXPECT_EQ(p.fills.at(1).symbol, QStringLiteral("ESM26"));
+    EXPECT_EQ(p.multiplierMismatches, 1) << "the file says 5 for ES, the table 50";
+    EXPECT_EQ(p.fills.at(0).timeMs, utc(2026, 5, 4, 14, 0));
+}
+
+TEST(ImportKeys, SyntheticKeysAndTheNthIdenticalFill) {
+    TradeStore::ImportedFill a = fill("ACCT1", "ES", "BUY", 3, 1718038200000, "9");
+    a.price = 5000.25;
+    const QString key = syntheticImportKey(a);
+    EXPECT_EQ(key.size(), 40);
+    EXPECT_EQ(key, key.toLower());
+    TradeStore::ImportedFill b = a;
+    b.fee = 4.5;
+    b.importKey = QStringLiteral("anything");
+    EXPECT_EQ(syntheticImportKey(b), key) << "fee and key do not enter the key";
+    b = a;
+    b.account = QStringLiteral("ACCT2");
+    EXPECT_NE(syntheticImportKey(b), key);
+    b = a;
+    b.orderId = QStringLiteral("10");
+    EXPECT_NE(syntheticImportKey(b), key);
+    EXPECT_NE(syntheticImportKey(a, 2), key);
+    EXPECT_EQ(syntheticImportKey(a, 1), key);
+
+    // Two equal partial fills get two keys; the file grown by a third keeps the first two.
+    QList<TradeStore::ImportedFill> two = {a, a};
+    assignSyntheticKeys(&two);
+    EXPECT_NE(two.at(0).importKey, two.at(1).importKey);
+    QList<TradeStore::ImportedFill> three = {a, a, a};
+    assignSyntheticKeys(&three);
+    EXPECT_EQ(three.at(0).importKey, two.at(0).importKey);
+    EXPECT_EQ(three.at(1).importKey, two.at(1).importKey);
+    EXPECT_NE(three.at(2).importKey, two.at(1).importKey);
+}
+
+TEST(FifoPreview, RoundTripsAndPositionsLeftOpen) {
+    struct Case {
+        QList<TradeStore::ImportedFill> fills;
+        int roundTrips;
+        int neverFlat;
+    };
+    const QList<Case> cases = {
+        {{fill("A", "ES", "BUY", 2, 1), fill("A", "ES", "SELL", 1, 2), fill("A", "ES", "SELL", 1, 3)}, 1, 0},
+        {{fill("A", "ES", "BUY", 1, 1), fill("A", "ES", "SELL", 3, 2)}, 1, 1},
+        {{fill("A", "ES", "BUY", 1, 1), fill("B", "ES", "SELL", 1, 2)}, 0, 2},
+        {{fill("A", "ES", "SELL", 1, 5), fill("A", "ES", "BUY", 1, 1)}, 1, 0},
+        {{fill("A", "ESM26", "BUY", 1, 1), fill("A", "ESU26", "SELL", 1, 2)}, 0, 2},
+        {{fill("A", "ES", "BUY", 0, 1)}, 0, 0},
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const FifoPreview p = simulateFifo(c.fills);
+        EXPECT_EQ(p.roundTrips, c.roundTrips);
+        EXPECT_EQ(p.neverFlat, c.neverFlat);
+    }
+    QList<TradeStore::ImportedFill> mine = {fill("A", "ES", "SELL", 1, 5), fill("A", "ES", "BUY", 1, 1)};
+    simulateFifo(mine);
+    EXPECT_EQ(mine.first().timeMs, 5) << "the caller's list is left as it was";
+}

@@ -1,0 +1,195 @@
+// The watched folder on a real folder, a real file-system watcher and a real journal: a dropped
+// export imports once, a rescan or a touch books nothing new, an appended export books only its
+// new rows, foreign and refused files are left alone, a recognised file that cannot be booked
+// is reported, and each platform's times are read in the zone the trader chose for it.
+#include <gtest/gtest.h>
+
+#include "journal/import/WatchedFolderImport.h"
+#include "journal/tests/JournalTestKit.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+using namespace quorvane;
+
+namespace {
+
+const char kHeader[] = "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n";
+const char kR1[] = "SIMU,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n";
+const char kR2[] = "SIMU,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n";
+const char kR3[] = "SIMU,T3,ES,01/02/2026 10:00:00,BOT,1,5010.00,2.10\n";
+const char kR4[] = "SIMU,T4,ES,01/02/2026 10:15:00,SLD,1,5020.00,2.10\n";
+
+struct FolderWorld : journaltest::StoreWorld {
+    QString drop = box.path(QStringLiteral("drop"));
+    WatchedFolderImport importer{*store};
+    FolderWorld() { QDir().mkpath(drop); }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString p = QDir(drop).filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return p;
+    }
+};
+
+} // namespace
+
+TEST(WatchedFolder, ImportsOnceAndOnlyTheRowsANewerExportAdds) {
+    FolderWorld w;
+    const QString path = w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) + kR1 + kR2);
+    struct Step {
+        QByteArray content; // empty: import the file as it is
+        int imported;
+        int roundTrips;
+        int duplicates;
+    };
+    const Step steps[] = {
+        {QByteArray(kHeader) + kR1 + kR2, 2, 1, 0},
+        {{}, 0, 0, 2},
+        {QByteArray(kHeader) + kR1 + kR2 + kR3 + kR4, 2, 1, 2},
+    };
+    for (const Step& s : steps) {
+        if (!s.content.isEmpty())
+            w.write(QStringLiteral("executions.csv"), s.content);
+        const WatchedFolderImport::FileResult r = w.importer.importFile(path);
+        EXPECT_TRUE(r.recognized);
+        EXPECT_EQ(r.presetId, QStringLiteral("mw-executions"));
+        EXPECT_EQ(r.counts.imported, s.imported);
+        EXPECT_EQ(r.counts.roundTrips, s.roundTrips);
+        EXPECT_EQ(r.counts.duplicates, s.duplicates);
+    }
+    EXPECT_EQ(w.closed().size(), 2);
+    for (const RoundTripTrade& t : w.closed())
+        EXPECT_EQ(t.account, QStringLiteral("SIMU"));
+}
+
+TEST(WatchedFolder, ForeignRefusedHeaderlessAndUnreadableFiles) {
+    FolderWorld w;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool recognized;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"foreign.csv", "alpha,beta,gamma\nfoo,bar,baz\n", false, false},
+        {"positions.csv", "Symbol,Side,Qty,Avg Fill Price\nES,Buy,1,5000\n", false, false},
+        {"numeric.csv", "1,2,3\n4,5,6\n", false, false},
+        {"empty.csv", "  \n", false, false},
+        {"corrupt.csv", QByteArray(kHeader) + "SIMU,,,,,,,\nx,y,z,notadate,BOT,notaqty,notaprice,\n", true, true},
+        {"fractional.csv", QByteArray(kHeader) + "SIMU,T9,ES,01/02/2026 09:30:00,BOT,0.5,5000.00,2.10\n", true, true},
+    };
+    for (const Case& c : cases) {
+        const WatchedFolderImport::FileResult r = w.importer.importFile(w.write(QString::fromLatin1(c.name), c.content));
+        EXPECT_EQ(r.recognized, c.recognized) << c.name;
+        EXPECT_EQ(r.counts.imported + r.counts.roundTrips, 0) << c.name;
+        EXPECT_EQ(!r.error.isEmpty(), c.reported) << c.name;
+    }
+    EXPECT_TRUE(w.importer.importFile(w.write(QStringLiteral("fractional.csv"),
+                                              QByteArray(kHeader) + "SIMU,T9,ES,01/02/2026 09:30:00,BOT,0.5,5000,0\n"))
+                    .error.contains(QStringLiteral("fractional")));
+    EXPECT_FALSE(w.importer.importFile(w.box.path(QStringLiteral("missing.csv"))).recognized);
+    EXPECT_FALSE(w.importer.importFile(w.drop).recognized) << "a folder is not a file";
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+}
+
+TEST(WatchedFolder, ADroppedFileImportsOnceAndARescanBooksNothing) {
+    FolderWorld w;
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(QStringLiteral("  ") + w.drop + QStringLiteral("  "));
+    EXPECT_EQ(w.importer.folder(), w.drop);
+    EXPECT_EQ(QSettings().value(QStringLiteral("journal/watchedImportFolder")).toString(), w.drop);
+    // Two exports and two files that are not exports land at once: one scan, in name order.
+    w.write(QStringLiteral("b-executions.csv"), QByteArray(kHeader) + kR3 + kR4);
+    w.write(QStringLiteral("a-executions.CSV"), QByteArray(kHeader) + kR1 + kR2);
+    w.write(QStringLiteral("report.xlsx"), QByteArray(kHeader) + "SIMU,T7,ES,01/02/2026 11:00:00,BOT,1,5000,0\n");
+    w.write(QStringLiteral("noise.csv"), "1,2,3\n");
+    while (imported.size() < 2)
+        ASSERT_TRUE(imported.wait(10000));
+    EXPECT_EQ(imported.at(0).at(3).toString(), QStringLiteral("a-executions.CSV"));
+    EXPECT_EQ(imported.at(1).at(3).toString(), QStringLiteral("b-executions.csv"));
+    EXPECT_EQ(imported.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(imported.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(w.closed().size(), 2);
+    EXPECT_TRUE(failed.isEmpty());
+
+    imported.clear();
+    w.importer.scanNow();
+    EXPECT_TRUE(imported.isEmpty()) << "a rescan without changes imports nothing";
+    // A touched file is read again; its fills are all duplicates, so nothing is signalled.
+    QFile touched(QDir(w.drop).filePath(QStringLiteral("a-executions.CSV")));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+    touched.close();
+    w.importer.scanNow();
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 4);
+
+    // The same folder again, even with blanks around it, keeps what was seen; another clears it.
+    w.importer.setFolder(w.drop + QStringLiteral(" "));
+    w.importer.scanNow();
+    EXPECT_TRUE(imported.isEmpty());
+    w.importer.setFolder(QString());
+    EXPECT_FALSE(w.importer.scanPending());
+    EXPECT_TRUE(QSettings().value(QStringLiteral("journal/watchedImportFolder")).toString().isEmpty());
+}
+
+TEST(WatchedFolder, ARecognisedFileThatFailsIsReported) {
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    // The journal refuses every fill row: the batch is refused whole and says why.
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("open_trips"), QStringLiteral("1")));
+    w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) + kR1 + kR2 + kR3);
+    w.importer.scanNow();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("executions.csv"));
+    EXPECT_FALSE(failed.at(0).at(1).toString().isEmpty());
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0);
+    // Once the journal takes writes again, a changed file imports.
+    w.allow(QStringLiteral("no_fills"));
+    w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) + kR1 + kR2);
+    w.importer.scanNow();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
+}
+
+TEST(WatchedFolder, EachPlatformsTimesInTheZoneChosenForIt) {
+    FolderWorld w;
+    const QByteArray sierra = "ActivityType\tDateTime\tSymbol\tBuySell\tFillPrice\tFilledQuantity\t"
+                              "FillExecutionServiceID\n"
+                              "Fills\t2026-05-04 09:30:00\tESM26_FUT_CME\tBuy\t5030\t1\tX1\n"
+                              "Fills\t2026-05-04 09:40:00\tESM26_FUT_CME\tSell\t5031\t1\tX2\n";
+    const QByteArray ibkr = "ClientAccountID,Buy/Sell,IBCommission,Symbol,Quantity,TradePrice,DateTime,IBExecID,"
+                            "LevelOfDetail\n"
+                            "U1,BUY,-1,AAPL,10,212,20260504;093000,E1,EXECUTION\n"
+                            "U1,SELL,-1,AAPL,-10,213,20260504;094000,E2,EXECUTION\n";
+    const auto entryMs = [&w](const char* symbol) {
+        for (const RoundTripTrade& t : w.closed())
+            if (t.symbol == QLatin1String(symbol))
+                return t.openMs;
+        return qint64(0);
+    };
+    w.importer.importFile(w.write(QStringLiteral("sierra.txt"), sierra));
+    w.importer.importFile(w.write(QStringLiteral("ibkr.csv"), ibkr));
+    EXPECT_EQ(entryMs("ESM26"),
+              QDateTime(QDate(2026, 5, 4), QTime(9, 30), QTimeZone::systemTimeZone()).toMSecsSinceEpoch())
+        << "no zone chosen and none of its own: the machine's";
+    EXPECT_EQ(entryMs("AAPL"), QDateTime(QDate(2026, 5, 4), QTime(13, 30), QTimeZone::utc()).toMSecsSinceEpoch())
+        << "Interactive Brokers: New York";
+
+    // The zone the trader picked for Sierra Chart in the import dialog holds here too.
+    journaltest::StoreWorld tokyoWorld;
+    WatchedFolderImport importer(*tokyoWorld.store);
+    QSettings().setValue(QStringLiteral("journal/importTz/sierra-fills"), QStringLiteral("Asia/Tokyo"));
+    importer.importFile(w.write(QStringLiteral("sierra.txt"), sierra));
+    ASSERT_EQ(tokyoWorld.closed().size(), 1);
+    EXPECT_EQ(tokyoWorld.closed().first().openMs,
+              QDateTime(QDate(2026, 5, 4), QTime(0, 30), QTimeZone::utc()).toMSecsSinceEpoch());
+    QSettings().remove(QStringLiteral("journal/importTz/sierra-fills"));
+}
