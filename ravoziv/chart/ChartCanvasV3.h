@@ -954,6 +954,7 @@ private slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
     void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     void onFrameTick();
+    void tickNowForPrints();
     void onLivePoll();
 
 private:
@@ -1481,6 +1482,7 @@ private:
     int64_t m_minuteStamp = 0;
     int64_t m_lastSecondTickMs = 0;
     int64_t m_lastInteractionFrameMs = 0;
+    double m_lastFrameAskedAt = 0; // steady clock, ms
     uint64_t m_framesRequested = 0;
     uint64_t m_ticksSkipped = 0;
     // Frame timing (chart/perf).
