@@ -4,10 +4,13 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstring>
 
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
 
@@ -49,6 +52,16 @@ QPainter::CompositionMode qtMode(SkBlendMode mode) {
 }
 
 bool nearInteger(qreal v) { return std::abs(v - std::round(v)) < 1.0 / 64.0; }
+
+// Whether this thread is one of the global pool's, asked once per thread.
+bool onPoolThread() {
+    static thread_local const int pooled = QThreadPool::globalInstance()->contains(QThread::currentThread()) ? 1 : 0;
+    return pooled != 0;
+}
+
+// Device rows per band of a tall fill: Qt's raster engine hands a blend of 96 or more spans
+// (a translucent or smoothed rectangle has one a row) to its worker pool and waits for it.
+constexpr qreal kBandRows = 88;
 
 } // namespace
 
@@ -516,12 +529,38 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
             m_applied.style = 0xFF;
             m_applied.valid = true;
         }
-        m_p->fillRect(qrect(r), qcolor(paint.getColor()));
+        const QColor color = qcolor(paint.getColor());
+        const bool direct = !paint.isAntiAlias() && color.alpha() == 255 &&
+                            (paint.blendMode() == SkBlendMode::kSrcOver || paint.blendMode() == SkBlendMode::kSrc);
+        if (direct || !fillInBands(qrect(r), color))
+            m_p->fillRect(qrect(r), color);
         return;
     }
     if (!apply(paint, Shape::AsPaint))
         return;
     m_p->drawRect(qrect(r));
+}
+
+// A tall fill that Qt would blend on its worker pool (a hand-over that costs far more than the
+// pixels on a busy machine) is filled in bands of whole device rows on this thread instead. The
+// bands meet on whole device rows, so every row gets what one fill would give it.
+bool SkCanvas::fillInBands(const QRectF& rect, const QColor& color) {
+    const QTransform& t = m_p->worldTransform();
+    if (t.type() > QTransform::TxScale || t.m22() == 0)
+        return false;
+    const QRectF device = t.mapRect(rect);
+    if (device.height() < 96 || !quorvane::paintsOnRaster(m_p) || onPoolThread())
+        return false;
+    const qreal sy = t.m22(), dy = t.dy();
+    const auto logical = [&](qreal deviceY) { return (deviceY - dy) / sy; };
+    qreal top = device.top();
+    while (top < device.bottom()) {
+        const qreal cut = std::min(std::floor(top) + kBandRows, device.bottom());
+        const qreal a = logical(top), b = logical(cut);
+        m_p->fillRect(QRectF(rect.left(), std::min(a, b), rect.width(), std::abs(b - a)), color);
+        top = cut;
+    }
+    return true;
 }
 
 void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {

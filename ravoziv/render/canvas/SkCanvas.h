@@ -17,7 +17,9 @@
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkRRect.h"
 
+class QColor;
 class QPainter;
+class QRectF;
 class QPaintDevice;
 class SkTextBlob;
 class SkPicture;
@@ -159,6 +161,7 @@ private:
     void applyHints(bool aa, SkBlendMode blend);
     void applyText(const SkPaint& paint, bool aliased);
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
+    bool fillInBands(const QRectF& rect, const QColor& color);
     void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);

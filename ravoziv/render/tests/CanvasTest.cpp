@@ -207,6 +207,53 @@ TEST(Canvas, HairlineRowsCoverTheSameRowsAsQtsOnePixelStroke) {
     }
 }
 
+// Tall translucent or smoothed fills are drawn in bands of device rows (Qt would blend them on
+// its worker pool); every pixel must be what one QPainter fill gives, whatever the rectangle's
+// fractions, the scale and the smoothing.
+TEST(Canvas, TallFillsInBandsPaintWhatOneFillPaints) {
+    struct Case {
+        QRectF rect;
+        qreal scale;
+        bool aa;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 290}, 1, false, 0x88241A2Cu},           {{3.4, 2.6, 1.2, 287.3}, 1, false, 0x88241A2Cu},
+        {{3.4, 2.6, 1.2, 287.3}, 1, true, 0x88241A2Cu},    {{0, 0, 40, 300}, 1, true, 0x40FF6B35u},
+        {{2.25, 1.75, 7.5, 140.2}, 2, false, 0x80FF00FFu}, {{2.25, 1.75, 7.5, 140.2}, 2, true, 0x80FF00FFu},
+        {{5, 10, 3, 200}, 1.5, true, 0xFF5B9DFFu},         {{5, 1.5, 3, 97}, 1, false, 0xC0C8CCD2u},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "rect " << k.rect.x() << "," << k.rect.y() << " " << k.rect.width() << "x"
+                                        << k.rect.height() << " scale " << k.scale << " aa " << k.aa);
+        const QColor color = QColor::fromRgba(k.argb);
+        const QImage ours = render(48, 310, [&](SkCanvas* c) {
+            c->clear(0xFF101016u);
+            c->scale(float(k.scale), float(k.scale));
+            SkPaint p(k.argb);
+            p.setAntiAlias(k.aa);
+            c->drawRect(
+                SkRect::MakeXYWH(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())),
+                p);
+        });
+        QImage qt(48, 310, QImage::Format_ARGB32_Premultiplied);
+        qt.fill(QColor::fromRgba(0xFF101016u));
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing, k.aa);
+            painter.scale(k.scale, k.scale);
+            // The same float rectangle the canvas receives.
+            painter.fillRect(
+                QRectF(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())), color);
+        }
+        int differing = 0;
+        for (int y = 0; y < qt.height(); ++y)
+            for (int x = 0; x < qt.width(); ++x)
+                differing += ours.pixel(x, y) != qt.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Canvas, FailuresAreNullResults) {
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::MakeN32Premul(0, 10)));
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::Make(4, 4, kUnknown_SkColorType, kPremul_SkAlphaType)));
