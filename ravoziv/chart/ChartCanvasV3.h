@@ -33,6 +33,7 @@
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
+#include "render/canvas/FrameDamage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -1286,6 +1287,7 @@ private:
     // The raster right after the drawn-level pass, so that a crosshair move repaints only what
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
+    FrameDamage m_tailDamage; // where the tail drew over the snapshot on the raster
     uint64_t m_levelsKey = 0;
     // The drawings alone on a transparent layer, so that a tick moving the forming candle under
     // them composes the layer again instead of painting every drawing.

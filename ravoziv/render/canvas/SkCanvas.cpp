@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -437,6 +438,38 @@ void SkCanvas::applyText(const SkPaint& paint, bool aliased) {
     }
 }
 
+// ---- damage ----
+
+// A draw's extent on the base device: its local rectangle through the transform, widened by half
+// a stroke (a miter may reach further) and by two pixels for smoothing and rounding.
+void SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroked) {
+    const QTransform& t = m_p->worldTransform();
+    const qreal scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    qreal pad = 2;
+    if (stroked) {
+        const qreal width = std::max<qreal>(paint.getStrokeWidth(), 1) * (paint.getStrokeWidth() > 0 ? scale : 1);
+        pad += width * std::max<qreal>(paint.getStrokeMiter(), 1) / 2;
+    }
+    noteDeviceDamage(t.mapRect(local).adjusted(-pad, -pad, pad, pad));
+}
+
+void SkCanvas::noteClipDamage() {
+    QRectF r = deviceRect();
+    if (m_p->hasClipping())
+        r &= m_p->worldTransform().mapRect(m_p->clipBoundingRect());
+    noteDeviceDamage(r);
+}
+
+void SkCanvas::noteDeviceDamage(const QRectF& device) {
+    QRectF base = device;
+    for (const auto& layer : m_layers)
+        base.translate(layer->origin);
+    const SkISize size = getBaseLayerSize();
+    const QRect r = base.toAlignedRect() & QRect(0, 0, size.width(), size.height());
+    if (!r.isEmpty())
+        m_damage->push_back(r);
+}
+
 // ---- drawing ----
 
 void SkCanvas::clear(SkColor color) { drawColor(color, SkBlendMode::kSrc); }
@@ -444,6 +477,8 @@ void SkCanvas::clear(SkColor color) { drawColor(color, SkBlendMode::kSrc); }
 void SkCanvas::drawColor(SkColor color, SkBlendMode mode) {
     if (!m_p)
         return;
+    if (m_damage)
+        noteClipDamage();
     m_p->save();
     m_p->resetTransform();
     m_p->setCompositionMode(qtMode(mode));
@@ -454,6 +489,8 @@ void SkCanvas::drawColor(SkColor color, SkBlendMode mode) {
 void SkCanvas::drawPaint(const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::Fill))
         return;
+    if (m_damage)
+        noteClipDamage();
     m_p->drawRect(m_p->worldTransform().inverted().mapRect(deviceRect()));
 }
 
@@ -465,6 +502,16 @@ void SkCanvas::drawPoint(SkScalar x, SkScalar y, const SkPaint& paint) {
 void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint) {
     if (!m_p || !pts || count == 0 || !apply(paint, Shape::Stroke))
         return;
+    if (m_damage) {
+        SkScalar l = pts[0].fX, t = pts[0].fY, r = l, b = t;
+        for (size_t i = 1; i < count; ++i) {
+            l = std::min(l, pts[i].fX);
+            r = std::max(r, pts[i].fX);
+            t = std::min(t, pts[i].fY);
+            b = std::max(b, pts[i].fY);
+        }
+        noteDamage(QRectF(QPointF(l, t), QPointF(r, b)), paint, true);
+    }
     switch (mode) {
     case kPoints_PointMode:
         for (size_t i = 0; i < count; ++i)
@@ -484,6 +531,8 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
 void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::Stroke))
         return;
+    if (m_damage)
+        noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true);
     if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && !paint.getPathEffect() && drawHairlineRow(x0, x1, y0))
         return;
     m_p->drawLine(QLineF(x0, y0, x1, y1));
@@ -520,6 +569,8 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     if (!m_p)
         return;
     const SkRect r = rect.makeSorted();
+    if (m_damage)
+        noteDamage(qrect(r), paint, paint.getStyle() != SkPaint::kFill_Style);
     if (paint.getStyle() == SkPaint::kFill_Style && !paint.getShader()) {
         // A solid fill needs no brush: hints and composition only.
         applyHints(paint.isAntiAlias(), paint.blendMode());
@@ -532,13 +583,60 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
         const QColor color = qcolor(paint.getColor());
         const bool direct = !paint.isAntiAlias() && color.alpha() == 255 &&
                             (paint.blendMode() == SkBlendMode::kSrcOver || paint.blendMode() == SkBlendMode::kSrc);
-        if (direct || !fillInBands(qrect(r), color))
+        if (direct ? !fillOpaqueDirect(qrect(r), paint.getColor()) : !fillInBands(qrect(r), color))
             m_p->fillRect(qrect(r), color);
         return;
     }
     if (!apply(paint, Shape::AsPaint))
         return;
     m_p->drawRect(qrect(r));
+}
+
+// An opaque rectangle on an image without a clip is written straight into its pixels: the same
+// rows and columns Qt's raster engine fills (its rounding of the mapped edges, clamped to the
+// image), without the painter's dispatch, which costs several times the pixels of a bar's wick.
+bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->hasClipping() || m_p->opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
+         format != QImage::Format_ARGB32) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return false;
+    const QTransform t = m_p->combinedTransform();
+    QRectF mapped;
+    switch (t.type()) {
+    case QTransform::TxNone:
+        mapped = rect;
+        break;
+    case QTransform::TxTranslate:
+        mapped = rect.translated(t.dx(), t.dy());
+        break;
+    case QTransform::TxScale:
+        mapped = t.mapRect(rect);
+        break;
+    default:
+        return false;
+    }
+    int x1 = qRound(mapped.x()), y1 = qRound(mapped.y()), x2 = qRound(mapped.right()), y2 = qRound(mapped.bottom());
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, image->width());
+    y2 = std::min(y2, image->height());
+    if (x2 <= x1 || y2 <= y1)
+        return true;
+    const uint32_t value = 0xFF000000u | (color & 0x00FFFFFFu);
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = y1; y < y2; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + x1, x2 - x1, value);
+    return true;
 }
 
 // A tall fill that Qt would blend on its worker pool (a hand-over that costs far more than the
@@ -570,6 +668,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
     }
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(rrect.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     if (rrect.isSimple()) {
         const SkVector v = rrect.radii(SkRRect::kUpperLeft_Corner);
         m_p->drawRoundedRect(qrect(rrect.rect()), v.fX, v.fY);
@@ -581,6 +681,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
 void SkCanvas::drawDRRect(const SkRRect& outer, const SkRRect& inner, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(outer.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     SkPath path = SkPath::RRect(outer);
     path.addRRect(inner);
     path.setFillType(SkPathFillType::kEvenOdd);
@@ -594,12 +696,17 @@ void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const
 void SkCanvas::drawOval(const SkRect& oval, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawEllipse(qrect(oval.makeSorted()));
 }
 
 void SkCanvas::drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint) {
     if (!m_p || radius <= 0 || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), paint,
+                   paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawEllipse(QPointF(cx, cy), radius, radius);
 }
 
@@ -607,6 +714,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
                        const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     // Qt: sixteenths of a degree, counter-clockwise; here degrees clockwise.
     const int start = int(std::lround(-startAngle * 16.0f));
     const int span = int(std::lround(-sweepAngle * 16.0f));
@@ -619,6 +728,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
 void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) {
     if (!m_p || path.isEmpty() || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(path.qpath().controlPointRect(), paint, paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawPath(path.qpath());
 }
 
@@ -643,6 +754,8 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
                              const SkSamplingOptions& sampling, const SkPaint* paint, SrcRectConstraint) {
     if (!m_p || !image)
         return;
+    if (m_damage)
+        noteDamage(qrect(dst.makeSorted()), SkPaint(), false);
     const bool smooth = sampling.filter == SkFilterMode::kLinear;
     const qreal opacity = paint ? paint->getAlphaf() : 1.0;
     const bool changed = smooth || opacity < 1.0 || (paint && paint->blendMode() != SkBlendMode::kSrcOver);
@@ -665,6 +778,12 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
 void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {
     if (!m_p || !blob)
         return;
+    if (m_damage) {
+        const SkRect& b = blob->bounds();
+        const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
+        noteDamage(local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height())), SkPaint(),
+                   false);
+    }
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();
     if (blob->scaleX() != 1 || blob->skewX() != 0) {
@@ -698,6 +817,8 @@ void SkCanvas::drawString(const char* text, SkScalar x, SkScalar y, const SkFont
 void SkCanvas::drawPicture(const SkPicture* picture) {
     if (!m_p || !picture)
         return;
+    if (m_damage)
+        noteDamage(qrect(picture->cullRect()), SkPaint(), false);
     m_p->save();
     m_p->drawPicture(QPointF(0, 0), picture->qpicture());
     m_p->restore();

@@ -19,6 +19,7 @@
 
 class QColor;
 class QPainter;
+class QRect;
 class QRectF;
 class QPaintDevice;
 class SkTextBlob;
@@ -132,6 +133,10 @@ public:
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
 
+    // While a sink is set, every draw adds to it the rectangle of the base device it may change
+    // (a bound that can be larger than what it paints, never smaller); null stops recording.
+    void setDamageSink(std::vector<QRect>* sink) { m_damage = sink; }
+
 private:
     enum class Shape : uint8_t { AsPaint, Stroke, Fill };
     struct Applied {
@@ -162,6 +167,10 @@ private:
     void applyText(const SkPaint& paint, bool aliased);
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
     bool fillInBands(const QRectF& rect, const QColor& color);
+    bool fillOpaqueDirect(const QRectF& rect, SkColor color);
+    void noteDamage(const QRectF& local, const SkPaint& paint, bool stroked);
+    void noteClipDamage();
+    void noteDeviceDamage(const QRectF& device);
     void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
@@ -176,4 +185,5 @@ private:
     QPen m_pen;
     bool m_textMode = false;
     bool m_textAliased = false;
+    std::vector<QRect>* m_damage = nullptr;
 };

@@ -254,6 +254,57 @@ TEST(Canvas, TallFillsInBandsPaintWhatOneFillPaints) {
     }
 }
 
+// Opaque rectangles are written straight into an image's pixels; every pixel must be the one
+// Qt's own fill gives, for fractional, reversed and partly outside rectangles, moved and scaled.
+TEST(Canvas, OpaqueFillsWrittenDirectlyPaintWhatQtPaints) {
+    struct Case {
+        QRectF rect;
+        qreal dx, dy, scale;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 20}, 0, 0, 1},
+        {{3.5, 2.5, 1.5, 19.5}, 0, 0, 1},
+        {{3.49, 2.51, 0.02, 0.5}, 0, 0, 1},
+        {{10, 10, -4, -6}, 0, 0, 1},
+        {{-5, -3, 12, 9}, 0, 0, 1},
+        {{40, 30, 20, 20}, 0, 0, 1},
+        {{4.25, 7.75, 2.5, 3.5}, 2.5, -1.5, 1},
+        {{4.25, 7.75, 2.5, 3.5}, 0.5, 0.5, 1.5},
+        {{1, 1, 10, 10}, 3, 2, 2},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " rect " << k.rect.x() << "," << k.rect.y()
+                                            << " " << k.rect.width() << "x" << k.rect.height() << " at " << k.dx << ","
+                                            << k.dy << " scale " << k.scale);
+            QImage ours(48, 40, format), qt(48, 40, format);
+            ours.fill(QColor(16, 16, 22));
+            qt.fill(QColor(16, 16, 22));
+            {
+                SkCanvas canvas(&ours);
+                canvas.translate(float(k.dx), float(k.dy));
+                canvas.scale(float(k.scale), float(k.scale));
+                canvas.drawRect(SkRect::MakeXYWH(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()),
+                                                 float(k.rect.height())),
+                                SkPaint(0xFF3B82F6u));
+            }
+            {
+                QPainter painter(&qt);
+                painter.translate(float(k.dx), float(k.dy));
+                painter.scale(float(k.scale), float(k.scale));
+                painter.fillRect(
+                    QRectF(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())),
+                    QColor(0x3B, 0x82, 0xF6));
+            }
+            int differing = 0;
+            for (int y = 0; y < qt.height(); ++y)
+                for (int x = 0; x < qt.width(); ++x)
+                    differing += ours.pixel(x, y) != qt.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 TEST(Canvas, FailuresAreNullResults) {
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::MakeN32Premul(0, 10)));
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::Make(4, 4, kUnknown_SkColorType, kPremul_SkAlphaType)));
