@@ -34,6 +34,7 @@
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
 #include "render/canvas/FrameDamage.h"
+#include "render/canvas/SparseImage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -1300,8 +1301,8 @@ private:
     enum class LevelsPart : uint8_t { All, Spanning, Anchored };
     LevelsPart m_levelsPart = LevelsPart::All;
     struct PanDrawings {
-        sk_sp<SkImage> spanning, anchored;
-        sk_sp<SkImage> together; // both parts in one, while they move alike (a drag of the price axis)
+        SparseImage spanning, anchored;
+        SparseImage together; // both parts in one, while they move alike (a drag of the price axis)
         uint64_t key = 0;
         CoordinateMapper mapper;
         QList<LevelHit> spanningHits, anchoredHits;

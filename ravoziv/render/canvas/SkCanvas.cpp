@@ -438,6 +438,35 @@ void SkCanvas::applyText(const SkPaint& paint, bool aliased) {
     }
 }
 
+// ---- direct writers ----
+
+bool SkCanvas::rasterTarget(RasterTarget& out) const {
+    // A damage sink must see every change, and a direct writer bypasses it.
+    if (!m_p || m_damage)
+        return false;
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->opacity() != 1.0 ||
+        m_p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return false;
+    QRect clip = image->rect();
+    if (m_p->hasClipping()) {
+        // Only a rectangle, kept on whole device pixels as the engine rounds it.
+        const QTransform t = m_p->combinedTransform();
+        if (t.type() > QTransform::TxScale || m_p->clipRegion().rectCount() > 1)
+            return false;
+        const QRectF d = t.mapRect(m_p->clipBoundingRect());
+        clip &= QRect(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+    }
+    out.image = image;
+    out.clip = clip;
+    out.toPixels = SkMatrix(m_p->combinedTransform());
+    return true;
+}
+
 // ---- damage ----
 
 // A draw's extent on the base device: its local rectangle through the transform, widened by half
@@ -580,10 +609,12 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
             m_applied.style = 0xFF;
             m_applied.valid = true;
         }
-        const QColor color = qcolor(paint.getColor());
-        const bool direct = !paint.isAntiAlias() && color.alpha() == 255 &&
+        const bool direct = !paint.isAntiAlias() && SkColorGetA(paint.getColor()) == 255 &&
                             (paint.blendMode() == SkBlendMode::kSrcOver || paint.blendMode() == SkBlendMode::kSrc);
-        if (direct ? !fillOpaqueDirect(qrect(r), paint.getColor()) : !fillInBands(qrect(r), color))
+        if (direct && fillOpaqueDirect(qrect(r), paint.getColor()))
+            return;
+        const QColor color = qcolor(paint.getColor());
+        if (direct || !fillInBands(qrect(r), color))
             m_p->fillRect(qrect(r), color);
         return;
     }
@@ -632,10 +663,21 @@ bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
     if (x2 <= x1 || y2 <= y1)
         return true;
     const uint32_t value = 0xFF000000u | (color & 0x00FFFFFFu);
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (int y = y1; y < y2; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + x1, x2 - x1, value);
+    const qsizetype stride = image->bytesPerLine() / 4;
+    uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + y1 * stride + x1;
+    const int w = x2 - x1;
+    // Most of these are a bar's wick or tick, a pixel or two wide: a store a row, no call.
+    if (w == 1) {
+        for (int y = y1; y < y2; ++y, p += stride)
+            *p = value;
+    } else if (w <= 8) {
+        for (int y = y1; y < y2; ++y, p += stride)
+            for (int x = 0; x < w; ++x)
+                p[x] = value;
+    } else {
+        for (int y = y1; y < y2; ++y, p += stride)
+            std::fill_n(p, w, value);
+    }
     return true;
 }
 

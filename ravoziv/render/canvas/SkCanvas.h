@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPen>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -132,6 +133,17 @@ public:
     QPainter* qpainter() const { return m_p; }
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
+
+    // For code that writes pixels itself: the image this canvas draws into now, when a draw may
+    // write it directly (a raster image the canvas alone paints, full opacity, source-over, no
+    // clip or a rectangular one, no damage sink), with that clip and the map from local
+    // coordinates to its pixels.
+    struct RasterTarget {
+        QImage* image = nullptr;
+        QRect clip;
+        SkMatrix toPixels;
+    };
+    bool rasterTarget(RasterTarget& out) const;
 
     // While a sink is set, every draw adds to it the rectangle of the base device it may change
     // (a bound that can be larger than what it paints, never smaller); null stops recording.

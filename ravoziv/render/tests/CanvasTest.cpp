@@ -17,6 +17,7 @@
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/canvas/SparseImage.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
 
@@ -302,6 +303,89 @@ TEST(Canvas, OpaqueFillsWrittenDirectlyPaintWhatQtPaints) {
                     differing += ours.pixel(x, y) != qt.pixel(x, y);
             EXPECT_EQ(differing, 0);
         }
+    }
+}
+
+// A mostly empty picture placed stretched through SparseImage must look as Qt's stretched copy
+// makes it: every pixel is the background with one picture pixel blended over it as Qt blends,
+// that pixel being the one under the target pixel's centre or, where a stretched pixel ends, its
+// neighbour (Qt's fixed-point stepping and its rounding of the target rectangle may fall the
+// other way); nothing is drawn outside the clip, and only such edges differ from Qt's copy.
+TEST(Canvas, SparseImageStretchesAsQtsCopyDoes) {
+    QImage picture(200, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(10, 20, 150, 3), QColor(255, 140, 0, 200)); // a translucent level line
+        p.fillRect(QRect(30, 60, 90, 30), QColor(59, 130, 246, 70)); // a zone
+        p.fillRect(QRect(170, 5, 4, 100), QColor(208, 59, 59));      // an opaque vertical
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 204, 210, 180), 1.5));
+        p.drawLine(QPointF(5, 110), QPointF(190, 8)); // a trend line
+    }
+    const sk_sp<SkImage> image = SkImage::adopt(picture.copy());
+    const quorvane::SparseImage sparse(image);
+    const QColor background(16, 16, 22);
+    // The background with picture pixel (c, r) blended over it by Qt (clear outside the picture).
+    const auto over = [&](int c, int r) {
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(background);
+        if (picture.rect().contains(c, r)) {
+            QImage px(1, 1, QImage::Format_ARGB32_Premultiplied);
+            px.setPixel(0, 0, picture.pixel(c, r));
+            QPainter p(&one);
+            p.drawImage(0, 0, px);
+        }
+        return one.pixel(0, 0);
+    };
+    struct Case {
+        float sx, sy, tx, ty;
+    };
+    const Case cases[] = {{1.3f, 1.0f, 7, 3},     {0.7f, 1.4f, 12.5f, -4.25f}, {1.0f, 1.6f, 4, 2.5f},
+                          {1.9f, 0.55f, -30, 10}, {1.0f, 1.0f, 3.5f, 2},       {1.0f, 0.8f, 9, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << k.sx << "," << k.sy << " at " << k.tx << "," << k.ty);
+        QImage ours(260, 180, QImage::Format_ARGB32_Premultiplied), qt(260, 180, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(background);
+        qt.fill(background);
+        const QRect clip(20, 10, 220, 150);
+        {
+            SkCanvas canvas(&ours);
+            canvas.clipRect(SkRect::MakeXYWH(20, 10, 220, 150));
+            canvas.translate(k.tx, k.ty);
+            canvas.scale(k.sx, k.sy);
+            sparse.draw(&canvas, 0, 0);
+        }
+        {
+            QPainter p(&qt);
+            p.setClipRect(clip);
+            p.translate(k.tx, k.ty);
+            p.scale(k.sx, k.sy);
+            p.drawImage(0, 0, picture);
+        }
+        int differing = 0, unexplained = 0, drawn = 0;
+        for (int y = 0; y < qt.height(); ++y)
+            for (int x = 0; x < qt.width(); ++x) {
+                const QRgb got = ours.pixel(x, y);
+                drawn += got != background.rgb() ? 1 : 0;
+                if (!clip.contains(x, y)) {
+                    EXPECT_EQ(got, background.rgb()) << "drawn outside the clip at " << x << "," << y;
+                    continue;
+                }
+                if (got == qt.pixel(x, y))
+                    continue;
+                ++differing;
+                const int c = int(std::ceil((x + 0.5 - k.tx) / k.sx)) - 1,
+                          r = int(std::ceil((y + 0.5 - k.ty) / k.sy)) - 1;
+                bool near = false;
+                for (int oy = -1; oy <= 1 && !near; ++oy)
+                    for (int ox = -1; ox <= 1 && !near; ++ox)
+                        near = over(c + ox, r + oy) == got;
+                unexplained += near ? 0 : 1;
+            }
+        EXPECT_GT(drawn, 2000) << "the picture was placed";
+        EXPECT_EQ(unexplained, 0);
+        EXPECT_LT(differing, drawn / 8) << "no more than the edges of stretched pixels";
     }
 }
 
