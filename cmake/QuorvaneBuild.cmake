@@ -12,6 +12,12 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
 endif()
 
+# Unity builds (the ci preset): the application groups and the test executables compile a batch
+# of sources per translation unit. The dev preset leaves them off, so a missing include shows.
+option(QUORVANE_UNITY_BUILD "Build the application groups and the tests as unity builds" OFF)
+set(QUORVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
+set(QUORVANE_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity translation unit")
+
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-missing-field-initializers)
@@ -27,6 +33,20 @@ elseif(QUORVANE_SANITIZER STREQUAL "thread")
   add_compile_options("$<${_sanitized}:-fsanitize=thread;-fno-omit-frame-pointer>")
   add_link_options("$<${_sanitized}:-fsanitize=thread>")
 endif()
+
+# Fuzz builds instrument the libraries the fuzzers reach, so coverage guides them inside and
+# AddressSanitizer sees their memory; undefined behaviour stops the run like a crash, so
+# libFuzzer keeps the input. The function-type check is left out: clang 14 cannot emit its
+# prologue data for the Beast and Asio templates of the broker clients ("Cannot represent a
+# difference across sections"), and a call through a mistyped function pointer is not a fault
+# the parsers can make.
+set(QUORVANE_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-sanitize=function)
+function(quorvane_fuzz_instrument target)
+  if(QUORVANE_FUZZ)
+    target_compile_options(${target} PRIVATE ${QUORVANE_FUZZ_FLAGS})
+  endif()
+endfunction()
 
 # Under the thread sanitizer, an executable that runs Qt links the unit that shows Qt's
 # cross-thread hand-offs to the sanitizer (testing/sanitizers). Elsewhere nothing changes.
@@ -58,13 +78,26 @@ endfunction()
 
 # One test executable per directory group, made of every tests/*.cpp of the calling
 # directory. GUI tests run headless; settings and app data go to QStandardPaths test mode.
+#
+# With QUORVANE_UNITY_BUILD (the ci preset) the tests compile as unity batches too, so test
+# sources of one directory share their file-scope names within a batch. A source whose helpers
+# clash with a neighbour's is listed after APART and compiles on its own; renaming the helper to
+# something more specific works as well.
 function(quorvane_add_test_dir name)
-  cmake_parse_arguments(T "QT;FAST_UNWIND" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;FAST_UNWIND" "" "LIBS;LABELS;APART" ${ARGN})
   file(GLOB _tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _tsrcs)
     return()
   endif()
   add_executable(${name} ${_tsrcs})
+  if(QUORVANE_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${QUORVANE_TEST_UNITY_BATCH_SIZE})
+    foreach(_apart IN LISTS T_APART)
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_apart} TARGET_DIRECTORY ${name}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   if(T_QT)
     target_link_libraries(${name} PRIVATE quorvane_testkit quorvane_testmain ${T_LIBS})
     quorvane_reuse_qt_pch(${name})

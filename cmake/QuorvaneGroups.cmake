@@ -27,8 +27,6 @@
 # is still under way; it is meant to be empty.
 
 set(QUORVANE_DIRECTION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuorvaneIncludeDirection.cmake)
-option(QUORVANE_UNITY_BUILD "Build the application groups as unity builds" OFF)
-set(QUORVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
 
 function(quorvane_add_group name)
   cmake_parse_arguments(G "QT_CORE_ONLY" "" "DEPENDS;TEMPORARILY_ALLOWED" ${ARGN})
@@ -129,7 +127,8 @@ endfunction()
 
 # The check itself is tested on a made-up source of `data` that includes a header of its own
 # floor, one from below and two from above (one with angle brackets): the build must name both
-# upward ones and only those, and let them through once they are temporarily allowed.
+# upward ones and only those, and let them through once they are temporarily allowed. Relative
+# paths are tested on a made-up tree of their own (below).
 function(quorvane_add_direction_tests)
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/direction_check)
   file(CONFIGURE OUTPUT ${_dir}/Upward.cpp CONTENT
@@ -148,4 +147,39 @@ function(quorvane_add_direction_tests)
   add_test(NAME build.direction_lets_temporary_allowances_through
            COMMAND ${CMAKE_COMMAND} ${_args} -DALLOWED=shell/MainShellWindow.h,voice/VoiceEngine.h
                    -P ${QUORVANE_DIRECTION_SCRIPT})
+
+  # The same rule for paths written relative to the including file: a made-up tree of four
+  # floors (with the headers in place, as the compiler would find them) whose `data` source
+  # climbs out of its folder. The check must name the upward header
+  # by the path the compiler opens, let the one below and the file's own neighbour through, and
+  # refuse a climb out of the tree. A plain upward include stands beside them, so both forms are
+  # named in one run.
+  set(_tree ${_dir}/tree)
+  foreach(_floor core data shell voice)
+    file(MAKE_DIRECTORY ${_tree}/${_floor})
+  endforeach()
+  foreach(_header data/Neighbour.h core/Theme.h shell/MainShellWindow.h voice/VoiceEngine.h shell/docks/PanelDocks.h
+                  shell/Plain.h)
+    file(CONFIGURE OUTPUT ${_tree}/${_header} CONTENT "#pragma once\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${_dir}/engine/private.h CONTENT "#pragma once\n")
+  file(CONFIGURE OUTPUT ${_tree}/data/Relative.cpp CONTENT
+       "#include \"Neighbour.h\"\n#include \"../core/Theme.h\"\n#include \"../shell/MainShellWindow.h\"\n#include \"./../voice/VoiceEngine.h\"\n#include \"data/../shell/docks/PanelDocks.h\"\n#include \"shell/Plain.h\"\n")
+  file(CONFIGURE OUTPUT ${_tree}/data/Outside.cpp CONTENT
+       "#include \"../core/Theme.h\"\n#include \"../../engine/private.h\"\n")
+  file(CONFIGURE OUTPUT ${_dir}/relative.txt CONTENT "${_tree}/data/Relative.cpp\n")
+  file(CONFIGURE OUTPUT ${_dir}/outside.txt CONTENT "${_tree}/data/Outside.cpp\n")
+  set(_rel_args -DGROUP=data -DREACH=data,core -DROOT=${_tree} -DSTAMP=${_dir}/stamp -DALLOWED=)
+  add_test(NAME build.direction_resolves_relative_includes
+           COMMAND ${CMAKE_COMMAND} ${_rel_args} -DFILES=${_dir}/relative.txt -P ${QUORVANE_DIRECTION_SCRIPT})
+  set_tests_properties(build.direction_resolves_relative_includes PROPERTIES
+    PASS_REGULAR_EXPRESSION
+    "reach upward:\n  [^\n]*/Relative.cpp: #include \"../shell/MainShellWindow.h\" \\(that is shell/MainShellWindow.h\\)\n  [^\n]*/Relative.cpp: #include \"./../voice/VoiceEngine.h\" \\(that is voice/VoiceEngine.h\\)\n  [^\n]*/Relative.cpp: #include \"data/../shell/docks/PanelDocks.h\" \\(that is shell/docks/PanelDocks.h\\)\n  [^\n]*/Relative.cpp: #include \"shell/Plain.h\"\nMove")
+  add_test(NAME build.direction_refuses_relative_upward_includes
+           COMMAND ${CMAKE_COMMAND} ${_rel_args} -DFILES=${_dir}/relative.txt -P ${QUORVANE_DIRECTION_SCRIPT})
+  set_tests_properties(build.direction_refuses_relative_upward_includes PROPERTIES WILL_FAIL TRUE)
+  add_test(NAME build.direction_refuses_paths_leaving_the_tree
+           COMMAND ${CMAKE_COMMAND} ${_rel_args} -DFILES=${_dir}/outside.txt -P ${QUORVANE_DIRECTION_SCRIPT})
+  set_tests_properties(build.direction_refuses_paths_leaving_the_tree PROPERTIES
+    PASS_REGULAR_EXPRESSION "leaves the application tree:\n  [^\n]*/Outside.cpp: #include \"../../engine/private.h\"\nReach")
 endfunction()

@@ -21,6 +21,8 @@ QByteArray reasonFor(int status) {
         return "OK";
     case 204:
         return "No Content";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 401:

@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include <sys/stat.h>
+
 #include "core/workspace.h"
 
 #include <QDir>
@@ -21,8 +23,10 @@ Sandbox::Sandbox() {
     setEnv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
     QDir().mkpath(path(QStringLiteral("tmp")));
     // A terminal started as a child process reads its settings from here: its public
-    // market-data sources point at a closed loopback port, so no test reaches past this machine.
+    // market-data sources point at a closed loopback port, so no test reaches past this machine,
+    // and the agreement is accepted, so its dialog never waits for a click nobody gives.
     writeFile(QStringLiteral("config/Quorvane Trading/Quorvane Ravoziv.conf"),
+              "[eula]\nacceptedVersion=5\n\n"
               "[feeds]\nvixPrimaryHost=http://127.0.0.1:9\nvixFallbackHost=http://127.0.0.1:9\n");
     QSettings().clear();
     // Qt keeps one settings file per process; the workspace's second copy beside it would
@@ -65,6 +69,18 @@ void Sandbox::setEnv(const char* name, const QByteArray& value) {
         qunsetenv(name);
     else
         qputenv(name, value);
+}
+
+} // namespace quorvane::testkit
+
+namespace quorvane::testkit {
+
+bool Sandbox::linkToEndlessFile(const QString& linkPath) {
+    const QString pipe = linkPath + QStringLiteral(".endless");
+    QFile::remove(pipe);
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        return false;
+    return QFile::link(pipe, linkPath);
 }
 
 } // namespace quorvane::testkit

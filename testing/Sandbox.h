@@ -22,6 +22,11 @@ public:
     // Writes a file below the root, creating folders; returns its absolute path.
     QString writeFile(const QString& relative, const QByteArray& bytes) const;
     static QByteArray readFile(const QString& absolutePath);
+    // Makes linkPath a symbolic link to a file that never ends for a naive reader (a pipe no one
+    // writes to: opening it blocks for ever, as reading /dev/zero never stops), made beside the
+    // link. Tests use it instead of a link to /dev/zero: a writer that follows the link (QSaveFile
+    // does) replaces only this pipe, never the machine's /dev/zero.
+    static bool linkToEndlessFile(const QString& linkPath);
 
     // Sets an environment variable for the sandbox's lifetime (an empty value unsets it).
     void setEnv(const char* name, const QByteArray& value);

@@ -1,7 +1,40 @@
 // Shared by the window, core and stream tests and by the main-window benchmarks.
 #include "TerminalWorld.h"
 
+#include "services/AuthToken.h"
+
 namespace quorvane::testkit {
+
+WorldKeychain::WorldKeychain() {
+    entries.insert(QStringLiteral("quorvane-data-token"), worldToken());
+    keychain::setStoreForTesting(this);
+}
+
+WorldKeychain::~WorldKeychain() {
+    keychain::setStoreForTesting(nullptr);
+    // The session a window restored from this keychain ends with the world.
+    setCurrentAuthToken(QString());
+}
+
+std::optional<QString> WorldKeychain::read(const QString& key, QString*) {
+    const auto it = entries.constFind(key);
+    return it == entries.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+bool WorldKeychain::write(const QString& key, const QString& secret, QString*) {
+    entries.insert(key, secret);
+    return true;
+}
+
+bool WorldKeychain::remove(const QString& key, QString*) {
+    entries.remove(key);
+    return true;
+}
+
+QString WorldKeychain::worldToken() {
+    // {"alg":"none"} . {"sub":"world-trader","exp":4102444800} . signature
+    return QStringLiteral("eyJhbGciOiJub25lIn0.eyJzdWIiOiJ3b3JsZC10cmFkZXIiLCJleHAiOjQxMDI0NDQ4MDB9.d29ybGQ");
+}
 
 bool TerminalWorld::start() {
     if (!gateway.listen())
@@ -13,8 +46,6 @@ bool TerminalWorld::start() {
     return true;
 }
 
-void TerminalFixture::SetUp() {
-    ASSERT_TRUE(world.start());
-}
+void TerminalFixture::SetUp() { ASSERT_TRUE(world.start()); }
 
 } // namespace quorvane::testkit

@@ -10,14 +10,33 @@
 #include "WsGateway.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "services/keychain.h"
+
+#include <QHash>
 
 namespace quorvane::testkit {
+
+// The world's keychain: memory only, holding a signed-in trader's token, so a window built over
+// the world starts signed in and its sign-in gate stays out of the way.
+class WorldKeychain : public keychain::Store {
+public:
+    WorldKeychain();
+    ~WorldKeychain() override;
+    std::optional<QString> read(const QString& key, QString* error) override;
+    bool write(const QString& key, const QString& secret, QString* error) override;
+    bool remove(const QString& key, QString* error) override;
+
+    // The token the world starts with (a signed web token that expires in 2100).
+    static QString worldToken();
+    QHash<QString, QString> entries;
+};
 
 struct TerminalWorld {
     // Listens and points the environment at the gateway; false when the gateway could not listen.
     bool start();
 
     Sandbox sandbox;
+    WorldKeychain keychain;
     WsGateway gateway;
     EngineHandle engine;
     EventDispatcher dispatcher;

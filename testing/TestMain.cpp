@@ -1,9 +1,13 @@
 // GoogleTest entry for Qt tests: a headless QApplication with the product's identity and
-// QStandardPaths in test mode, so no test ever touches the user's real settings or data.
+// QStandardPaths in test mode, so no test ever touches the user's real settings or data, and the
+// window's panel rows in every application core, as in the terminal.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include "app/Subsystems.h"
+#include "shell/AppCore.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -11,6 +15,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+    // As the terminal's entry does: every core a test makes knows the window's own panels.
+    quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 // and 5,000 rows); one DxLink FEED_DATA message for 153 subscriptions turned into market
 // events (through a parsed document and in one pass); the strict reader on an IBKR snapshot reply and a tastytrade nested chain; and the
 // chain document writer for 34 legs.
-#include "option_chain_doc.h"
+#include "quorvane/engine/option_chain_doc.h"
 
 #include "quorvane/engine/json_value.h"
 #include "quorvane/ibkr/book.h"
@@ -355,7 +355,7 @@ BENCHMARK(BM_SimdjsonNestedChain)->Unit(benchmark::kMicrosecond);
 // ---- chain document ---------------------------------------------------------------------
 
 void BM_ChainWriter34Legs(benchmark::State& state) {
-    namespace chain = quorvane_engine_ffi::chain;
+    namespace chain = quorvane_engine_core::chain;
     chain::ChainOut c;
     c.underlying = "SPX";
     c.underlying_price = 5912.25;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Subsystems.h"
+#include "shell/AppCore.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
@@ -120,6 +122,8 @@ BENCHMARK(BM_RecordUse)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the terminal's entry does: every core made here knows the window's own panels.
+    quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));

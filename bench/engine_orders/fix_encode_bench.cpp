@@ -1,5 +1,6 @@
 // FIX NewOrderSingle encodes per second: the bare encoder beside the checked export and the
 // full submit (checks, ClOrdID, record), so the cost of refusing bad orders shows as a ratio.
+// The peer, QuickFIX building and serialising the same order, is in fix_quickfix_bench.cpp.
 #include "quorvane/engine/fix.h"
 #include "quorvane_engine.h"
 

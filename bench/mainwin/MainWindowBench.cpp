@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include "app/Subsystems.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/FeedReceivers.h"
@@ -37,6 +38,8 @@ QApplication& app() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }

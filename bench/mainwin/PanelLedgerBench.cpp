@@ -9,13 +9,13 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "app/Subsystems.h"
 #include "TerminalWorld.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 
 using namespace quorvane;
 
@@ -29,6 +29,8 @@ QApplication& ledgerBenchApp() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
@@ -40,8 +42,9 @@ struct LedgerWorld : testkit::TerminalWorld {
         // The ledger of a window where everything was opened once.
         MainShellWindow window(&engine, &dispatcher, nullptr, true);
         buildPanelCatalog(*window.core());
-        for (const KeyedPanel& row : keyedPanels())
-            QMetaObject::invokeMethod(&window, row.slotName().toLatin1().constData(), Qt::DirectConnection);
+        for (const PanelRow& row : window.core()->panels().rows())
+            if (row.opener)
+                QMetaObject::invokeMethod(&window, row.opener, Qt::DirectConnection);
         for (const auto& [key, title] : MainShellWindow::pennyScanList())
             window.onOpenScannerPanel(key, title);
         for (const PanelRow& row : window.core()->panels().rows())

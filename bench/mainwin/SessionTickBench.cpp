@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QTimeZone>
 
+#include "app/Subsystems.h"
+#include "shell/AppCore.h"
 #include "TerminalWorld.h"
 #include "shell/MainShellWindow.h"
 #include "shell/clocks/SessionTick.h"
@@ -26,6 +28,8 @@ QApplication& stbApp() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "app/Subsystems.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -20,7 +21,6 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
 
@@ -36,6 +36,8 @@ void mbApp() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
 }
 

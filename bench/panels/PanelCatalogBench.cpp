@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "app/Subsystems.h"
 #include "TerminalWorld.h"
 #include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
@@ -32,6 +33,8 @@ QApplication& app() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "app/Subsystems.h"
 #include "data/FeedReceivers.h"
 #include "data/TradeTick.h"
 #include "shell/AppCore.h"
@@ -44,6 +45,8 @@ void fanOutBenchApp() {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
         new QApplication(argc, argv); // lives for the process
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     }
 }
 

@@ -117,6 +117,30 @@ static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_TradeFrames_SimdjsonPeer);
 
+// simdjson reading the same fields and nothing more: the timestamp stays text.
+static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
+    std::vector<simdjson::padded_string> frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.emplace_back(tradeFrame(i).toStdString());
+    simdjson::ondemand::parser parser;
+    double sum = 0;
+    int i = 0;
+    for (auto _ : state) {
+        auto doc = parser.iterate(frames[i++ & 1023]);
+        std::string_view channel = doc["channel"].get_string().value();
+        auto data = doc["data"];
+        std::string_view symbol = data["symbol"].get_string().value();
+        const double price = data["price"].get_double().value();
+        const double size = data["size"].get_double().value();
+        std::string_view side = data["side"].get_string().value();
+        std::string_view ts = data["timestamp"].get_string().value();
+        sum += price + size + double(channel.size() + symbol.size() + side.size() + ts.size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_SimdjsonBare);
+
 static void BM_DepthFrame(benchmark::State& state) {
     const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();
     for (auto _ : state) {

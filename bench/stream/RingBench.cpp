@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QObject>
+#include <cstring>
 #include <functional>
 #include <boost/lockfree/spsc_queue.hpp>
 
@@ -99,6 +100,33 @@ static void BM_Push_BoostSpsc(benchmark::State& state) {
 }
 BENCHMARK(BM_Push_BoostSpsc);
 
+// The trade bus's peer: boost's queue taking the bus's own 64-byte record, built from the same
+// values with the symbol's text and key copied in, as the bus's push does.
+static void BM_Push_BoostSpscTrades(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TradeBus::Pod> q(131072);
+    const TradeBus::SymbolTag tag = TradeBus::symbolTag(QStringLiteral("ESZ6"));
+    TradeBus::Pod sink;
+    uint64_t n = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i, ++n) {
+            TradeBus::Pod pod;
+            pod.price = 5000.0 + double(n & 63) * 0.25;
+            pod.size = double(n & 7);
+            pod.timeUs = int64_t(n);
+            pod.symbolKey = tag.key;
+            std::memcpy(pod.text, tag.text, sizeof(pod.text));
+            pod.buy = n & 1;
+            q.push(pod);
+        }
+        state.PauseTiming();
+        while (q.pop(sink)) {
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_Push_BoostSpscTrades);
+
 static void BM_Push_TradeBus(benchmark::State& state) {
     bench::app();
     TradeBus bus(60, 131072);
@@ -176,6 +204,46 @@ static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
     pushPopLoop(state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
+
+// Runs of 64: a producer pushes 64 events one by one, then the consumer takes the run at once
+// (boost with its own batch pop), as a drain timer meets a burst.
+template <typename Push, typename PopRun>
+void pushPopRunsLoop(benchmark::State& state, Push push, PopRun popRun) {
+    uint64_t n = 0;
+    double sum = 0;
+    TickEvent out[64];
+    for (auto _ : state) {
+        for (int r = 0; r < kBatch / 64; ++r) {
+            for (int i = 0; i < 64; ++i)
+                push(sampleEvent(n++));
+            const size_t got = popRun(out);
+            for (size_t i = 0; i < got; ++i)
+                sum += out[i].price;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+static void BM_PushPopRuns64_BoostSpsc(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TickEvent> q(65536);
+    pushPopRunsLoop(state, [&](const TickEvent& e) { q.push(e); }, [&](TickEvent* o) { return q.pop(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_BoostSpsc);
+
+static void BM_PushPopRuns64_DropOldestRing(benchmark::State& state) {
+    DropOldestRing<TickEvent> r(65536);
+    pushPopRunsLoop(
+        state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_DropOldestRing);
+
+static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    pushPopRunsLoop(
+        state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
 
 // A full drain of 8192 events, each handed to a receiver that reads it (the coalescer emits
 // its tick signal; the peer calls the same receiver for each popped event).
@@ -273,6 +341,39 @@ static void BM_Drain8192_SignalOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_Drain8192_SignalOnly)->Unit(benchmark::kMicrosecond);
+
+// The trade bus's drain peer: boost's queue holding the bus's own records, each popped and
+// handed to a receiver through one indirect call.
+static void BM_Drain8192_BoostSpscTrades(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TradeBus::Pod> q(131072);
+    const TradeBus::SymbolTag tag = TradeBus::symbolTag(QStringLiteral("ESZ6"));
+    double sum = 0;
+    std::function<void(const TradeBus::Pod&)> hop = [&sum](const TradeBus::Pod& p) { sum += p.price; };
+    uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBatch; ++i, ++n) {
+            TradeBus::Pod pod{};
+            pod.price = 5000.0;
+            pod.size = 1;
+            pod.timeUs = int64_t(n);
+            pod.symbolKey = tag.key;
+            std::memcpy(pod.text, tag.text, sizeof(pod.text));
+            pod.buy = 1;
+            q.push(pod);
+        }
+        state.ResumeTiming();
+        TradeBus::Pod pod;
+        int count = 0;
+        while (count < kBatch && q.pop(pod)) {
+            hop(pod);
+            ++count;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_Drain8192_BoostSpscTrades)->Unit(benchmark::kMicrosecond);
 
 static void BM_Drain8192_TradeBus(benchmark::State& state) {
     bench::app();

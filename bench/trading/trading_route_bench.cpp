@@ -9,8 +9,8 @@
 #include "trading/fix/FixFrame.h"
 #include "trading/fix/FixSession.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ using namespace quorvane;
 namespace {
 
 struct RouteBenchWorld {
-    RouteBenchWorld() : db(dir.path() + QStringLiteral("/trading.sqlite")), store(db), route(db, store) {
+    RouteBenchWorld() : db(dir.path() + QStringLiteral("/journal.db")), store(db), route(db, store) {
         acceptor.sendHeartbeats = false;
         FixSessionConfig c;
         c.port = acceptor.listen();
@@ -36,7 +36,7 @@ struct RouteBenchWorld {
     }
     QTemporaryDir dir;
     testkit::FixAcceptor acceptor;
-    TradingDatabase db;
+    JournalDb db;
     TradeStore store;
     LiveRoute route;
     std::unique_ptr<FixSession> session;

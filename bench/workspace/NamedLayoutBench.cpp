@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/Subsystems.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/workspace/NamedLayouts.h"
@@ -65,6 +66,8 @@ NlbDesk& nlbDesk() {
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             new QApplication(argc, argv);
+        // As the terminal's entry does: every core made here knows the window's own panels.
+        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
         return new NlbDesk;
     }();
     return *desk;

@@ -98,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(r->fix_message, r->fix_message_len);
         quorvane_free_modify_order_result(r);
     }
+    if (auto* r = quorvane_modify_order_keeping_tif(id, symbol, p[0] % 5, pick(p[1]), pick(p[2]), pick(p[3]), p[4] % 6,
+                                                    p[5] % 6, seq, sender, target, "T1", "T2", orders)) {
+        check(r->fix_message, r->fix_message_len);
+        quorvane_free_modify_order_result(r);
+    }
     if (auto* r = quorvane_cancel_order(id, symbol, p[0] % 5, pick(p[1]), seq, sender, target, "T1", "T2", orders)) {
         check(r->fix_message, r->fix_message_len);
         quorvane_free_cancel_order_result(r);

@@ -72,6 +72,17 @@ void registerActionTargets(AppCore& core) {
         if (ChartCanvasV3* c = atrChart(w))
             c->copySnapshotToClipboard();
     };
+    t.chartExportStudyTemplate = [](QWidget* w) {
+        return atrChart(w) ? atrChart(w)->exportStudyTemplate() : QByteArray();
+    };
+    t.chartImportStudyTemplate = [](QWidget* w, const QByteArray& bytes, QString* error) {
+        ChartCanvasV3* c = atrChart(w);
+        QString why;
+        const bool ok = c && c->importStudyTemplate(bytes, why);
+        if (error)
+            *error = why;
+        return ok;
+    };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
         if (ChartCanvasV3* c = atrChart(w))
             c->setDrawTool(ChartCanvasV3::DrawTool(tool));

@@ -6,9 +6,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/Logging.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 
 #include <string>
 
@@ -51,15 +55,25 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     if (!window)
         return false;
     const char* slot = panelSlotFor(name);
-    // Queued: the request is answered after the connection that carried it is done with.
-    if (window->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(QByteArray(slot) + "()").constData()) < 0) {
+    // The catalog, not the window's method table, says which panels this build can open; the
+    // row's key opens the same dock its slot and a restore would.
+    auto* shell = qobject_cast<MainShellWindow*>(window);
+    const PanelRow* row = shell ? shell->core()->panels().findByOpener(slot) : nullptr;
+    if (!row) {
         logFormatted(LogLevel::Warn,
                      "App: panel request \"{}\" needs {}, which this main window does not have; the panel kind "
                      "is not available",
                      loggablePanelName(name), slot);
         return false;
     }
-    return QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection);
+    // Queued: the request is answered after the connection that carried it is done with.
+    return QMetaObject::invokeMethod(
+        shell,
+        [target = QPointer<MainShellWindow>(shell), key = row->key] {
+            if (target)
+                target->openPanel(key);
+        },
+        Qt::QueuedConnection);
 }
 
 void raiseMainWindow(QWidget* window) {

@@ -24,8 +24,9 @@ ActivationRequest parseActivationMessage(const QByteArray& raw);
 // The main-window slot that opens a panel of that name: the journal, the depth ladder, else a chart.
 const char* panelSlotFor(const QByteArray& name);
 
-// Invokes the panel's slot on the window, queued, when the window has it; otherwise logs that
-// the panel kind is not available yet. Returns whether an invocation was queued.
+// Opens, queued, the catalog row whose opener is that slot, by its key, when the window is the
+// main window and its catalog has the row; otherwise logs that the panel kind is not available.
+// Returns whether the opening was queued.
 bool requestPanel(QWidget* window, const QByteArray& name);
 
 // Restores a minimised window, then shows, raises and activates it.

@@ -17,13 +17,16 @@
 #include "app/SelfTestChainListing.h"
 #include "app/SelfTestDispatch.h"
 #include "app/StartupServices.h"
+#include "app/Subsystems.h"
 #include "app/TimedApplication.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
 #include "core/Logging.h"
+#include "core/SettingsFileGuard.h"
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
+#include "shell/AppCore.h"
 #include "shell/terminal_polish.h"
 
 namespace quorvane {
@@ -79,9 +82,17 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
 
     if (const auto refused = refuseSwitches(fullSelfTestChain(), selfTestChain(), processEnvironmentNames()))
         return *refused;
+    // Before anything makes a QSettings: Qt reads the whole file at that moment, unbounded.
+    const QStringList setAside = setAsideUnreadableSettingsFiles(
+        {nativeSettingsFilePath(QCoreApplication::organizationName(), QCoreApplication::applicationName()),
+         nativeSettingsFilePath(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))});
+    for (const QString& line : setAside)
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
         return *code;
     runStartupServices(&app);
+    for (const QString& line : setAside)
+        logFormatted(LogLevel::Error, "settings: {}", line.toStdString());
     if (const auto code = runSwitchStage(SwitchStage::AfterServices, &app))
         return *code;
 
@@ -159,6 +170,9 @@ int runApplication(int argc, char** argv) {
         qputenv("QUORVANE_LOCALE", "en");
     if (qgetenv("QUORVANE_GPU_PROBE").startsWith('1'))
         appendProbeStage("child-alive-pre-qapp\n");
+
+    // Before any core exists: every core, a switch's or the normal start's, knows the window's panels.
+    AppCore::setWindowPanelRows(&installWindowPanelRows);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();

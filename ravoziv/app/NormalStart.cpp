@@ -26,11 +26,13 @@
 #include "core/Logging.h"
 #include "ui/SplashScreen.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/activation.h"
+#include "voice/VoicePackManager.h"
 
 namespace quorvane {
 
@@ -145,7 +147,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
 
     if (!offscreen)
         activation::markBootPhase("shell");
-    // The voice clip pack of the current language is fetched here once voice packs exist.
+    // The recorded clips of the interface language are fetched when missing.
+    voicepacks::Manager::instance().ensure(currentLocale());
     activation::mark(QStringLiteral("boot_done"));
     QTimer::singleShot(600000, Qt::CoarseTimer, window.get(), [] { activation::mark(QStringLiteral("session_10m")); });
 

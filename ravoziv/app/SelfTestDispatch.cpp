@@ -19,12 +19,12 @@ constexpr int kLastServicesFreeRow = 27;
 constexpr int kLastRowBeforeLook = 160;
 
 // Options that happen to end like a switch: read by the splash child, the main window or a
-// switch, they select nothing themselves. (The agreement dialog's "QUORVANE_EULASHOT" joins
-// them with that dialog; until then it is refused like any unknown switch.)
+// switch, they select nothing themselves.
 constexpr const char* kNonSwitchNames[] = {
     "QUORVANE_SPLASH_SHOT", // output path of the splash child's own shot
     "QUORVANE_FIX_TEST",    // the main window auto-connects the test FIX broker
     "QUORVANE_DECKSHOT",    // picture option of the chart-open check
+    "QUORVANE_EULASHOT",    // the normal start renders the agreement dialog into this picture
 };
 
 bool realIsSet(const char* name) { return qEnvironmentVariableIsSet(name); }
@@ -97,29 +97,32 @@ QStringList processEnvironmentNames() {
 
 std::optional<int> refuseSwitches(std::span<const SelfTestChainName> fullChain, std::span<const SelfTestSwitch> built,
                                   const QStringList& environmentNames) {
-    const EnvIsSet isSet = [&environmentNames](const char* name) {
-        return environmentNames.contains(QLatin1String(name));
-    };
-    if (const SelfTestChainName* first = firstSetChainSwitch(fullChain, isSet)) {
-        for (const SelfTestSwitch& row : built) {
-            if (qstrcmp(row.name, first->name) == 0)
-                return std::nullopt;
-        }
-        std::fprintf(stderr,
-                     "selftest: FAIL %s is not built in this version (chain row %d); no later switch runs in its "
-                     "place\n",
-                     first->name, first->order);
-        std::fprintf(stderr, "selftest: FAILED (switch not built)\n");
+    // An unknown name is refused first, whatever else is set: it is most often a mistyped
+    // switch, and running a neighbour in its place would report a pass for a check that never
+    // ran.
+    const QStringList unknown = unknownSwitchNames(environmentNames, fullChain);
+    if (!unknown.isEmpty()) {
+        for (const QString& name : unknown)
+            std::fprintf(stderr, "selftest: FAIL unknown switch %s (not in this build's self-test chain)\n",
+                         name.toUtf8().constData());
+        std::fprintf(stderr, "selftest: FAILED (%d unknown switch(es))\n", static_cast<int>(unknown.size()));
         std::fflush(stderr);
         return harness::kExitUnknownSwitch;
     }
-    const QStringList unknown = unknownSwitchNames(environmentNames, fullChain);
-    if (unknown.isEmpty())
+    const EnvIsSet isSet = [&environmentNames](const char* name) {
+        return environmentNames.contains(QLatin1String(name));
+    };
+    const SelfTestChainName* first = firstSetChainSwitch(fullChain, isSet);
+    if (!first)
         return std::nullopt;
-    for (const QString& name : unknown)
-        std::fprintf(stderr, "selftest: FAIL unknown switch %s (not in this build's self-test chain)\n",
-                     name.toUtf8().constData());
-    std::fprintf(stderr, "selftest: FAILED (%d unknown switch(es))\n", static_cast<int>(unknown.size()));
+    for (const SelfTestSwitch& row : built) {
+        if (qstrcmp(row.name, first->name) == 0)
+            return std::nullopt;
+    }
+    std::fprintf(stderr,
+                 "selftest: FAIL %s is not built in this version (chain row %d); no later switch runs in its place\n",
+                 first->name, first->order);
+    std::fprintf(stderr, "selftest: FAILED (switch not built)\n");
     std::fflush(stderr);
     return harness::kExitUnknownSwitch;
 }

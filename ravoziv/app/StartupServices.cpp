@@ -14,6 +14,7 @@
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
 #include "core/Logging.h"
+#include "services/EulaDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/activation.h"
@@ -127,8 +128,7 @@ bool runFirstRunServices(QApplication* app) {
         if (!seeded.isEmpty())
             logFormatted(LogLevel::Info, "First launch: opening in the OS language ({}).", seeded.toStdString());
     }
-    // The end-user agreement is asked here once its dialog exists; a refusal returns false.
-    return true;
+    return EulaDialog::ensureAccepted();
 }
 
 } // namespace quorvane

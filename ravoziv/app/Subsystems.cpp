@@ -2,6 +2,8 @@
 // main window. The order of the lines does not matter: every table decides its own order.
 #include "app/Subsystems.h"
 
+#include "account/AccountWiring.h"
+
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
 #include "app/OrderflowThemeWiring.h"
@@ -10,26 +12,37 @@
 #include "shell/startup/StartupKicks.h"
 
 #include "chart/ChartDock.h"
+#include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
 #include "chart/grid/ChartGridDock.h"
+#include "journal/JournalWiring.h"
+#include "journal/JournalPanelRows.h"
+#include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "panels/CatalogRegistration.h"
+#include "panels/DataPanelRows.h"
+#include "panels/backtest/BacktestDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/WindowCommands.h"
+#include "shell/docks/ShellPanelRows.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/TradingPanelRows.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
+#include "voicedesk/SoundWiring.h"
+#include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
 
@@ -44,7 +57,20 @@ void registerGraphicsProbe(AppCore& core) {
 
 } // namespace
 
+void installWindowPanelRows(PanelCatalog& catalog) {
+    registerShellPanelRows(catalog);
+    registerChartPanelRows(catalog);
+    registerOrderflowPanelRows(catalog);
+    registerOptionsPanelRows(catalog);
+    registerTradingPanelRows(catalog);
+    registerJournalPanelRows(catalog);
+    registerDataPanelRows(catalog);
+    registerVoicedeskPanelRows(catalog);
+}
+
 void installSubsystems(AppCore& core) {
+    // Already there when the entry named them for every core; a row is never added twice.
+    installWindowPanelRows(core.panels());
     registerGraphicsProbe(core);
     registerWindowFeeds(core);
     buildPanelCatalog(core);
@@ -56,6 +82,7 @@ void installSubsystems(AppCore& core) {
     menus::registerMenus(core);
     registerActionTargets(core);
     registerStudyPlugins(core);
+    registerJournal(core);
     registerTrading(core);
     registerPaper(core);
     registerTradingPanels(core);
@@ -70,6 +97,9 @@ void installSubsystems(AppCore& core) {
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);
+    registerAccount(core);
+    registerBacktests(core);
+    registerSound(core);
 }
 
 } // namespace quorvane

@@ -1,12 +1,17 @@
 // The one list of subsystems that plug themselves into the application core: each entry is
 // a function in the subsystem's own folder that adds its catalog rows, fills its receiver
-// positions and step positions. The shell's own rows are added by the core itself.
+// positions and step positions.
 #pragma once
 
 namespace quorvane {
 
 class AppCore;
+class PanelCatalog;
 
 void installSubsystems(AppCore& core);
+
+// The rows behind the window's own panel slots, each group's from its own folder; the entry
+// hands it to AppCore::setWindowPanelRows, so every core starts with them.
+void installWindowPanelRows(PanelCatalog& catalog);
 
 } // namespace quorvane

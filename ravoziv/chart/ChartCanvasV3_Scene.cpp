@@ -797,31 +797,19 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
 const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utcSec) {
     if (isCryptoSymbol(symbol))
         return "24/7";
-    const NewYorkTime t = newYorkTime(utcSec);
-    const int m = t.minute;
-    const unsigned wd = t.weekday.c_encoding(); // 0 Sunday .. 6 Saturday
-    const bool holiday =
-        isUsMarketHoliday(int(t.date.year()), int(unsigned(t.date.month())), int(unsigned(t.date.day())));
-    if (isFuturesContractSymbol(symbol)) {
-        if (wd == 6 || (wd == 0 && m < 1080) || (wd == 5 && m >= 1020) || (1020 <= m && m < 1080))
-            return "CLOSED";
-        if (holiday)
-            return "GLOBEX";
-        if (570 <= m && m < 960)
-            return "RTH";
-        if (960 <= m && m < 1020)
-            return "POST";
-        return "GLOBEX";
-    }
-    if (holiday || wd == 6 || wd == 0)
-        return "CLOSED";
-    if (240 <= m && m < 570)
+    // The session phase is the exchange's (market/), on the futures clock for a contract.
+    switch (sessionPhaseAt(utcSec, isFuturesContractSymbol(symbol), &isUsMarketHoliday)) {
+    case PhasePreMarket:
         return "PRE";
-    if (570 <= m && m < 960)
+    case PhaseRegular:
         return "RTH";
-    if (960 <= m && m < 1200)
+    case PhaseAfterHours:
         return "POST";
-    return "CLOSED";
+    case PhaseOvernight:
+        return "GLOBEX";
+    default:
+        return "CLOSED";
+    }
 }
 
 // What changes only with the view, the data or the settings, painted into the cached chrome:

@@ -48,8 +48,9 @@ uint64_t sessionBoxFnv(const QByteArray& bytes) {
 
 // ---------------------------------------------------------------- session statistics
 
+// The day whose 18:00 New York reopen starts the futures session (the day before its trade day).
 int64_t ChartCanvasV3::sessionDayOf(int64_t startSec) {
-    return (startSec + easternOffsetSec(startSec) - 64800) / 86400;
+    return std::chrono::sys_days{futuresTradeDay(startSec)}.time_since_epoch().count() - 1;
 }
 
 ChartCanvasV3::SessionFigures ChartCanvasV3::computeSessionFigures(const QuorvaneChartV2HaBar* r, uint64_t n,
@@ -254,12 +255,7 @@ QList<QByteArray> ChartCanvasV3::priceLimitTexts(const QString& symbol, int64_t 
     const QString dot = QStringLiteral(" \u00b7 ");
     QStringList t;
     if (priceLimitRuleForSymbol(symbol)) {
-        const NewYorkTime ny = newYorkTime(utcSec);
-        const unsigned wd = ny.weekday.c_encoding();
-        const bool weekday = wd >= 1 && wd <= 5;
-        const bool holiday =
-            isUsMarketHoliday(int(ny.date.year()), int(unsigned(ny.date.month())), int(unsigned(ny.date.day())));
-        const bool open = weekday && !holiday && ny.minute >= 9 * 60 + 30 && ny.minute < 16 * 60;
+        const bool open = sessionPhaseAt(utcSec, false, &isUsMarketHoliday) == PhaseRegular;
         t << P + sym + QStringLiteral("  ") + tr_("%1 is the published rule").arg(rule) + dot +
                  tr_("set off the cash index, not this contract") + dot +
                  (open ? tr_("I don't receive the levels, so I draw none")

@@ -65,15 +65,37 @@ public:
                 return 0;
             // A failed claim means the producer discarded the oldest meanwhile; `pos` is reloaded.
             if (m_claim.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
-                for (size_t i = 0; i < n; ++i)
-                    out[i] = m_items[(pos + i) & m_mask].value;
+                // At most two contiguous stretches of slots, each copied without masking.
+                const size_t start = static_cast<size_t>(pos & m_mask);
+                const size_t first = std::min<size_t>(n, static_cast<size_t>(m_mask + 1) - start);
+                const Slot* cells = m_items.get();
+                for (size_t i = 0; i < first; ++i)
+                    out[i] = cells[start + i].value;
+                for (size_t i = first; i < n; ++i)
+                    out[i] = cells[i - first].value;
                 m_done.value.store(pos + n, std::memory_order_release);
                 return n;
             }
         }
     }
 
-    bool tryPop(T& out) noexcept { return tryPopBatch(&out, 1) == 1; }
+    // Consumer side, one element: the batch pop without its run arithmetic.
+    bool tryPop(T& out) noexcept {
+        Consumer& c = m_consumer;
+        uint64_t pos = m_claim.value.load(std::memory_order_relaxed);
+        for (;;) {
+            if (pos >= c.cachedHead) {
+                c.cachedHead = m_producer.head.load(std::memory_order_acquire);
+                if (pos >= c.cachedHead)
+                    return false;
+            }
+            if (m_claim.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                out = m_items[pos & m_mask].value;
+                m_done.value.store(pos + 1, std::memory_order_release);
+                return true;
+            }
+        }
+    }
 
 private:
     // The ring looks full from the producer's last view. Returns false when the new element
@@ -95,7 +117,9 @@ private:
         return head - p.freeBound < m_capacity;
     }
 
-    struct Slot {
+    // An element of a whole number of cache lines starts on a line, so copying one in or out
+    // touches only its own lines (a 64-byte event on a 16-byte boundary would touch two).
+    struct alignas(sizeof(T) % 64 == 0 ? 64 : alignof(T)) Slot {
         T value;
     };
     struct alignas(64) Producer {

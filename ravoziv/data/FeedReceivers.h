@@ -61,6 +61,10 @@ enum class SummaryReceiver {
 // One depth book (the pointer may be null), on the GUI thread.
 enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Ladders, Count };
 
+// The stream connected (again), on the GUI thread before any frame of that connection: the
+// gateway's depth numbering may start over (a restarted gateway counts from 1 again).
+enum class DepthRestartReceiver { Ladders, Count };
+
 struct FeedReceivers {
     OrderedTable<TickReceiver, const QString&, double> ticks{"tick fan-out"};
     OrderedTable<DrainReceiver, int, int> drains{"drain fan-out"};
@@ -68,6 +72,7 @@ struct FeedReceivers {
     OrderedTable<TradeReceiver, const TradeTickList&> trades{"trade fan-out"};
     OrderedTable<SummaryReceiver, const SymAgg&> summaries{"per-symbol fan-out"};
     OrderedTable<DepthReceiver, const QString&, const DepthBookPtr&> depth{"depth fan-out"};
+    OrderedTable<DepthRestartReceiver> depthRestart{"depth restart"};
 };
 
 } // namespace quorvane

@@ -119,6 +119,15 @@ void MarketFeed::connectFanOut() {
         m_streamClient, &WsStreamClient::depthBookReceived, this,
         [this](const QString& symbol, const DepthBookPtr& book) { m_receivers.depth.call(symbol, book); },
         Qt::QueuedConnection);
+    // Queued from the stream's thread like the books, so it arrives after the last book of the
+    // old connection and before the first of the new one.
+    connect(
+        m_streamClient, &WsStreamClient::connectionStateChanged, this,
+        [this](bool connected) {
+            if (connected)
+                m_receivers.depthRestart.call();
+        },
+        Qt::QueuedConnection);
 }
 
 void MarketFeed::startStream() {

@@ -20,7 +20,7 @@ public:
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
           m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
-          m_values(new T[static_cast<size_t>(m_capacity)]()) {
+          m_values(new Value[static_cast<size_t>(m_capacity)]()) {
         for (uint64_t i = 0; i < m_capacity; ++i)
             m_seqs[i].store(i, std::memory_order_relaxed);
     }
@@ -163,8 +163,13 @@ private:
     }
     CellRef cellAt(uint64_t pos) const noexcept {
         const size_t i = indexOf(pos);
-        return {m_seqs[i], m_values[i]};
+        return {m_seqs[i], m_values[i].value};
     }
+    // An element of a whole number of cache lines starts on a line, so copying one in or out
+    // touches only its own lines.
+    struct alignas(sizeof(T) % 64 == 0 ? 64 : alignof(T)) Value {
+        T value;
+    };
 
     struct alignas(64) Index {
         std::atomic<uint64_t> value{0};
@@ -173,7 +178,7 @@ private:
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
-    std::unique_ptr<T[]> m_values;
+    std::unique_ptr<Value[]> m_values;
     Index m_enqueue;
     Index m_dequeue;
 };

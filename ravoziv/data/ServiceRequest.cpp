@@ -10,13 +10,6 @@
 
 namespace quorvane {
 
-QString defaultServiceBaseUrl() { return QStringLiteral("https://api.quorvane.com"); }
-
-QString serviceBaseUrl() {
-    const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");
-    return env.isEmpty() ? defaultServiceBaseUrl() : env;
-}
-
 bool serviceIsLoopback() {
     const QString env = qEnvironmentVariable("QUORVANE_BACKEND_URL");
     if (env.isEmpty())
@@ -35,18 +28,6 @@ QString defaultFeedHost(const QString& builtIn) {
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
-}
-
-bool bearerAllowedFor(const QUrl& url) {
-    const QString scheme = url.scheme();
-    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
-        scheme.compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 bool attachBearer(QNetworkRequest& request) {

@@ -1,8 +1,8 @@
-// A symbol's session results for the ladder's stats box: the round trips since the trade-day
-// start, counted and summed, plus the open exposure the caller knows. The journal side fills
-// the round trips; until its store exists the record honestly holds none.
+// A symbol's session results for the ladder's stats box: the journal's closed round trips since
+// the trade-day start, counted and summed, plus the open exposure the caller knows.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cmath>
@@ -52,17 +52,20 @@ struct OpenExposure {
 };
 
 struct SessionStatsRequest {
-    QString symbol;
-    int64_t fromMs = 0;
-    QString account;
-    QString excludedAccount;
+    QString symbol;             // matched exactly, ignoring case
+    int64_t sessionStartMs = 0; // trades closed at or after it count
+    QString excludeAccount;     // the window passes "SIM"
+    QString excludeSource;      // the window passes "SIM_THEO"
     OpenExposure exposure;
 };
 
 class TradeJournalStore;
+struct RoundTripTrade;
 
-// The record for a request. Without a journal store (store null and no process-wide store
-// yet) there are no round trips: a valid record with zero trades, the exposure copied in.
+// The statistics of exactly these trades.
+SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request, const QList<RoundTripTrade>& trades);
+// The session's closed round trips of the symbol from the store; a null store is the process's
+// journal (none linked: no trades).
 SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request, const TradeJournalStore* store);
 
 } // namespace quorvane

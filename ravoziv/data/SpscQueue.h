@@ -6,6 +6,7 @@
 // when the copy says full (producer) or empty (consumer).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -69,6 +70,30 @@ public:
         out = m_items[tail & m_mask].value;
         c.tail.store(tail + 1, std::memory_order_release);
         return true;
+    }
+
+    // Consumer side: hands up to `max` elements, oldest first, to `take` (called with a const
+    // reference to the element in its slot) and releases their slots with one store. Reading in
+    // place spares a copy of each element; `take` must not push or pop. Returns how many.
+    template <typename Take>
+    uint64_t popEach(uint64_t max, Take&& take) noexcept {
+        Consumer& c = m_consumer;
+        const uint64_t tail = c.tail.load(std::memory_order_relaxed);
+        if (c.cachedHead - tail < max)
+            c.cachedHead = m_producer.head.load(std::memory_order_acquire);
+        const uint64_t n = std::min(c.cachedHead - tail, max);
+        for (uint64_t i = 0; i < n; ++i)
+            take(static_cast<const T&>(m_items[(tail + i) & m_mask].value));
+        if (n)
+            c.tail.store(tail + n, std::memory_order_release);
+        return n;
+    }
+
+    // Consumer side: how many elements it can take now (more may arrive meanwhile).
+    uint64_t readable() noexcept {
+        Consumer& c = m_consumer;
+        c.cachedHead = m_producer.head.load(std::memory_order_acquire);
+        return c.cachedHead - c.tail.load(std::memory_order_relaxed);
     }
 
     // Consumer side; exact for the consumer, a snapshot for anyone else.

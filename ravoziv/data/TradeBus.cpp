@@ -3,12 +3,75 @@
 
 #include "core/fnv1a.h"
 
+#include <QMutex>
 #include <QTimer>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "data/SpscQueue.h"
 
 namespace quorvane {
+
+namespace {
+
+// The symbol texts the buses hand out, kept for the life of the process. A QString over text
+// that never goes away carries no reference count, so copying it into each of a batch's 4,096
+// prints costs no atomic operation; with a counted string those increments (and the matching
+// decrements when the batch is dropped) were most of a drain. A feed names a handful of
+// symbols; past kMaxKept distinct texts (a hostile feed inventing names) the bus falls back to
+// ordinary strings, so the store stays bounded.
+QString keptSymbolText(const char* latin1, qsizetype n) {
+    static constexpr qsizetype kMaxKept = 4096;
+    struct Kept {
+        QBasicMutex lock;
+        QHash<QByteArray, QString> byText; // one kept text per symbol, whichever bus asks
+        std::vector<std::unique_ptr<char16_t[]>> texts;
+    };
+    // Reached from this pointer until exit, so leak checkers see the texts as held, and never
+    // destroyed, so no string outlives its text during static destruction.
+    static auto* kept = new Kept;
+    const QByteArray key(latin1, n);
+    QMutexLocker guard(&kept->lock);
+    if (const auto it = kept->byText.constFind(key); it != kept->byText.cend())
+        return *it;
+    QString plain = QString::fromLatin1(latin1, n);
+    if (qsizetype(kept->texts.size()) >= kMaxKept)
+        return plain;
+    auto text = std::make_unique<char16_t[]>(size_t(n) + 1);
+    std::memcpy(text.get(), plain.constData(), size_t(n) * sizeof(char16_t));
+    const QString shared = QString::fromRawData(reinterpret_cast<const QChar*>(text.get()), n);
+    kept->texts.push_back(std::move(text));
+    kept->byText.insert(key, shared);
+    return shared;
+}
+
+// A symbol is a few units: compared in line eight bytes at a time (the last eight overlapping),
+// where a call to memcmp cost as much as the rest of the push.
+[[gnu::always_inline]] inline bool sameUnits(const char16_t* a, const QChar* qb, qsizetype n) noexcept {
+    const auto* b = reinterpret_cast<const char*>(qb);
+    const auto* ab = reinterpret_cast<const char*>(a);
+    if (n < 4) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (a[i] != qb[i].unicode())
+                return false;
+        return true;
+    }
+    const size_t bytes = size_t(n) * sizeof(char16_t);
+    uint64_t x, y;
+    for (size_t off = 0; off + 8 < bytes; off += 8) {
+        std::memcpy(&x, ab + off, 8);
+        std::memcpy(&y, b + off, 8);
+        if (x != y)
+            return false;
+    }
+    std::memcpy(&x, ab + bytes - 8, 8);
+    std::memcpy(&y, b + bytes - 8, 8);
+    return x == y;
+}
+
+} // namespace
 
 TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
     : QObject(parent), m_ring(std::make_unique<SpscQueue<Pod>>(capacity)), m_timer(new QTimer(this)) {
@@ -36,18 +99,9 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
     return tag;
 }
 
-bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
-    const qsizetype n = std::min<qsizetype>(symbol.size(), 23);
-    const size_t bytes = static_cast<size_t>(n) * sizeof(char16_t);
-    if (n != m_last.count || std::memcmp(m_last.units, symbol.constData(), bytes) != 0) {
-        std::memcpy(m_last.units, symbol.constData(), bytes);
-        m_last.count = n;
-        m_last.tag = symbolTag(symbol);
-    }
-    return pushTrade(m_last.tag, price, size, buy, timeUs);
-}
-
-bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+// Both pushes in one body the compiler places in each, so the text push is one call.
+[[gnu::always_inline]] inline bool TradeBus::pushTagged(const SymbolTag& symbol, double price, double size, bool buy,
+                                                        int64_t timeUs) noexcept {
     const bool queued = m_ring->tryPushWith([&](Pod& pod) {
         pod.price = price;
         pod.size = size;
@@ -63,31 +117,60 @@ bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, boo
     return queued;
 }
 
+bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+    const qsizetype n = std::min<qsizetype>(symbol.size(), 23);
+    const size_t bytes = static_cast<size_t>(n) * sizeof(char16_t);
+    if (n != m_last.count || !sameUnits(m_last.units, symbol.constData(), n)) {
+        std::memcpy(m_last.units, symbol.constData(), bytes);
+        m_last.count = n;
+        m_last.tag = symbolTag(symbol);
+    }
+    return pushTagged(m_last.tag, price, size, buy, timeUs);
+}
+
+bool TradeBus::pushTrade(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
+    return pushTagged(symbol, price, size, buy, timeUs);
+}
+
 void TradeBus::drain() {
-    TradeTickList batch;
-    Pod pod;
+    const qsizetype ready = qsizetype(std::min<uint64_t>(m_ring->readable(), kMaxPerDrain));
+    if (ready == 0)
+        return;
+    // The last batch's storage is written again when every receiver has let it go (direct
+    // receivers that did not keep it): its pages are warm, where a fresh 200 kB block would be
+    // faulted in page by page. A batch still held (a queued receiver's copy) is left to it, and
+    // a new one is sized to what is there.
+    TradeTickList batch = std::exchange(m_spare, TradeTickList());
+    if (!batch.isDetached())
+        batch = TradeTickList();
+    batch.resize(ready);
+    TradeTick* out = batch.data();
     // Runs of one symbol are the rule; the table is asked only when the symbol changes.
     const QString* last = nullptr;
     uint64_t lastKey = 0;
-    while (batch.size() < kMaxPerDrain && m_ring->tryPop(pod)) {
-        if (batch.isEmpty())
-            batch.reserve(kMaxPerDrain);
+    const uint64_t taken = m_ring->popEach(uint64_t(ready), [&](const Pod& pod) {
         if (!last || pod.symbolKey != lastKey) {
             auto it = m_symbols.constFind(pod.symbolKey);
             if (it == m_symbols.cend())
-                it = m_symbols.insert(
-                    pod.symbolKey,
-                    QString::fromLatin1(pod.text, static_cast<qsizetype>(::strnlen(pod.text, sizeof(pod.text)))));
+                it = m_symbols.insert(pod.symbolKey,
+                                      keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
             last = &*it;
             lastKey = pod.symbolKey;
         }
-        batch.append(TradeTick{*last, pod.price, pod.size, pod.buy != 0, pod.timeUs});
-    }
+        out->symbol = *last;
+        out->price = pod.price;
+        out->size = pod.size;
+        out->buy = pod.buy != 0;
+        out->timeUs = pod.timeUs;
+        ++out;
+    });
+    batch.resize(qsizetype(taken));
     if (batch.isEmpty())
         return;
     m_delivered.store(m_delivered.load(std::memory_order_relaxed) + static_cast<uint64_t>(batch.size()),
                       std::memory_order_relaxed);
     emit tradesReceived(batch);
+    m_spare = std::move(batch);
 }
 
 void TradeBus::injectMainThread(const QString& symbol, double price, double size, bool buy) {

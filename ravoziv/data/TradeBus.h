@@ -65,6 +65,8 @@ signals:
     void tradesReceived(const quorvane::TradeTickList& trades);
 
 private:
+    bool pushTagged(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept;
+
     std::unique_ptr<SpscQueue<Pod>> m_ring;
     // The producer's last symbol and its tag: prints come in runs of one symbol, and the tag
     // depends only on the first 23 units, so it is rebuilt only when those change.
@@ -75,6 +77,7 @@ private:
     };
     LastSymbol m_last;
     QHash<uint64_t, QString> m_symbols;
+    TradeTickList m_spare; // the last batch, reused once its receivers are done with it
     QTimer* m_timer;
     // Atomic only so that readers on other threads see whole values; each has one writer.
     std::atomic<uint64_t> m_dropped{0};

@@ -9,15 +9,21 @@ ModifyOrderResult ModifyOrderResult::call(const QByteArray& orderId, const QByte
                                           double quantity, double price, double stopPx, unsigned char ordType,
                                           std::uint64_t msgSeqNum, const QByteArray& senderCompId,
                                           const QByteArray& targetCompId, const QByteArray& sendingTime,
-                                          const QByteArray& transactTime, const QByteArray& currentOrdersJson) {
+                                          const QByteArray& transactTime, const QByteArray& currentOrdersJson,
+                                          std::optional<unsigned char> timeInForce) {
     if (orderId.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty order id"));
     if (symbol.isEmpty())
         throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("ModifyOrderResult::call: empty symbol"));
-    auto* result = quorvane_modify_order(engineText(orderId), engineText(symbol), side, quantity, price, stopPx,
-                                         ordType, msgSeqNum, engineText(senderCompId), engineText(targetCompId),
-                                         engineText(sendingTime), engineText(transactTime),
-                                         currentOrdersJson.isEmpty() ? nullptr : currentOrdersJson.constData());
+    const char* orders = currentOrdersJson.isEmpty() ? nullptr : currentOrdersJson.constData();
+    auto* result = timeInForce
+                       ? quorvane_modify_order_keeping_tif(engineText(orderId), engineText(symbol), side, quantity,
+                                                           price, stopPx, ordType, *timeInForce, msgSeqNum,
+                                                           engineText(senderCompId), engineText(targetCompId),
+                                                           engineText(sendingTime), engineText(transactTime), orders)
+                       : quorvane_modify_order(engineText(orderId), engineText(symbol), side, quantity, price, stopPx,
+                                               ordType, msgSeqNum, engineText(senderCompId), engineText(targetCompId),
+                                               engineText(sendingTime), engineText(transactTime), orders);
     ModifyOrderResult handle;
     handle.adopt(result, "ModifyOrderResult::call");
     return handle;

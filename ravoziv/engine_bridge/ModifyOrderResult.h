@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvane {
 
@@ -16,12 +17,14 @@ public:
     ModifyOrderResult() = default;
 
     // Throws EngineError (code 100) on an empty order id or symbol, or when the engine refuses the arguments
-    // outright; a refusal by status comes back as a handle.
+    // outright; a refusal by status comes back as a handle. The replace keeps the order's own time in
+    // force: the snapshot's row must say it unless the caller passes it (the submit's codes).
     static ModifyOrderResult call(const QByteArray& orderId, const QByteArray& symbol, unsigned char side,
                                   double quantity, double price, double stopPx, unsigned char ordType,
                                   std::uint64_t msgSeqNum, const QByteArray& senderCompId,
                                   const QByteArray& targetCompId, const QByteArray& sendingTime,
-                                  const QByteArray& transactTime, const QByteArray& currentOrdersJson);
+                                  const QByteArray& transactTime, const QByteArray& currentOrdersJson,
+                                  std::optional<unsigned char> timeInForce = std::nullopt);
 
     const QuorvaneModifyOrderResult* get() const noexcept { return record(); }
     explicit operator bool() const noexcept { return !isEmpty(); }

@@ -3,6 +3,7 @@
 #include "market/SessionClock.h"
 
 #include "market/SessionTemplate.h"
+#include "market/UsMarketCalendar.h"
 
 namespace quorvane {
 namespace {
@@ -68,32 +69,29 @@ NewYorkTime newYorkTime(int64_t utcSec) {
     return {year_month_day{day}, weekday{day}, static_cast<int>(secOfDay / 60)};
 }
 
-bool isWeekendClose(int64_t utcSec) {
-    const NewYorkTime t = newYorkTime(utcSec);
+bool isWeekendClose(const NewYorkTime& t) {
     return t.weekday == Saturday || (t.weekday == Sunday && t.minute < kReopenMinute) ||
            (t.weekday == Friday && t.minute >= kBreakMinute);
 }
 
-bool isDailyBreak(int64_t utcSec) {
-    const int m = newYorkTime(utcSec).minute;
-    return m >= kBreakMinute && m < kReopenMinute;
-}
+bool isDailyBreak(const NewYorkTime& t) { return t.minute >= kBreakMinute && t.minute < kReopenMinute; }
+
+bool isWeekendClose(int64_t utcSec) { return isWeekendClose(newYorkTime(utcSec)); }
+
+bool isDailyBreak(int64_t utcSec) { return isDailyBreak(newYorkTime(utcSec)); }
 
 bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday) {
-    if (isWeekendClose(utcSec) || isDailyBreak(utcSec))
+    const NewYorkTime t = newYorkTime(utcSec);
+    if (isWeekendClose(t) || isDailyBreak(t))
         return true;
-    if (!holiday)
-        return false;
-    const year_month_day d = newYorkTime(utcSec).date;
-    return holiday(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                   static_cast<int>(static_cast<unsigned>(d.day())));
+    return holiday && holiday(static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
+                              static_cast<int>(static_cast<unsigned>(t.date.day())));
 }
 
-int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
-    const NewYorkTime t = newYorkTime(utcSec);
+int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) {
     const int m = t.minute;
     bool isHoliday = false;
-    if (holiday) {
+    if (holiday && t.date.ok()) {
         isHoliday = holiday(static_cast<int>(t.date.year()), static_cast<int>(static_cast<unsigned>(t.date.month())),
                             static_cast<int>(static_cast<unsigned>(t.date.day())));
         if (isHoliday && !futures)
@@ -102,28 +100,40 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
     if (!futures) {
         if (t.weekday == Sunday || t.weekday == Saturday)
             return PhaseClosed;
-        if (m >= 240 && m < 570)
+        if (m >= 240 && m < kRegularOpenMinute)
             return PhasePreMarket;
-        if (m >= 570 && m < 960)
+        if (m >= kRegularOpenMinute && m < kRegularCloseMinute)
             return PhaseRegular;
-        if (m >= 960 && m < 1200)
+        if (m >= kRegularCloseMinute && m < 1200)
             return PhaseAfterHours;
         return PhaseClosed;
     }
-    if (isWeekendClose(utcSec) || (m >= kBreakMinute && m < kReopenMinute))
+    if (isWeekendClose(t) || isDailyBreak(t))
         return PhaseClosed;
     if (isHoliday)
         return PhaseOvernight;
-    if (m >= 570 && m < 960)
+    if (m >= kRegularOpenMinute && m < kRegularCloseMinute)
         return PhaseRegular;
-    if (m >= 960 && m < kBreakMinute)
+    if (m >= kRegularCloseMinute && m < kBreakMinute)
         return PhaseAfterHours;
     return PhaseOvernight;
+}
+
+int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
+    return sessionPhaseAt(newYorkTime(utcSec), futures, holiday);
 }
 
 year_month_day futuresTradeDay(int64_t utcSec) {
     const NewYorkTime t = newYorkTime(utcSec);
     return t.minute >= kReopenMinute ? year_month_day{sys_days{t.date} + days{1}} : t.date;
+}
+
+int64_t newYorkInstant(year_month_day date, int minuteOfDay) {
+    const int64_t local = sys_seconds{sys_days{date}}.time_since_epoch().count() + int64_t(minuteOfDay) * 60;
+    // The offset is the rule's own at the instant found: start from standard time and settle.
+    int64_t utc = local + 18000;
+    utc = local - easternOffsetSec(utc);
+    return local - easternOffsetSec(utc);
 }
 
 } // namespace quorvane

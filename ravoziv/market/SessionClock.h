@@ -26,6 +26,10 @@ struct NewYorkTime {
     int minute = 0; // of the day
 };
 
+// The regular cash session of US equities on the New York clock.
+inline constexpr int kRegularOpenMinute = 570;  // 09:30
+inline constexpr int kRegularCloseMinute = 960; // 16:00
+
 int32_t easternOffsetSec(int64_t utcSec);
 // Chicago keeps New York's daylight-saving dates; its changes come an hour later in UTC.
 int32_t centralOffsetSec(int64_t utcSec);
@@ -56,8 +60,20 @@ bool isDailyBreak(int64_t utcSec);
 bool isFuturesMarketClosed(int64_t utcSec, HolidayTest holiday);
 int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
 
+// The same rules read on a New York wall clock, for callers that hold one already. A clock
+// without a valid date (weekday and minute only) is never a holiday.
+bool isWeekendClose(const NewYorkTime& t);
+bool isDailyBreak(const NewYorkTime& t);
+int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday);
+
 // The futures trade day an instant belongs to: the New York date, or the next one from the
 // 18:00 reopen on.
 std::chrono::year_month_day futuresTradeDay(int64_t utcSec);
+
+// The UTC instant (seconds) at which New York's wall clock shows that minute of that date. A
+// minute in the hour the spring change skips is read with standard time's offset, so it lands
+// that far after the change (as the zone database has it); in the autumn's repeated hour the
+// second, standard-time reading is taken.
+int64_t newYorkInstant(std::chrono::year_month_day date, int minuteOfDay);
 
 } // namespace quorvane

@@ -35,6 +35,11 @@ year_month_day easterSunday(int y) {
 
 } // namespace
 
+bool isUsMarketHoliday(const year_month_day& date) {
+    return date.ok() && isUsMarketHoliday(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                                          static_cast<int>(unsigned(date.day())));
+}
+
 bool isUsMarketHoliday(int yearNumber, int monthNumber, int dayNumber) {
     if (monthNumber < 1 || monthNumber > 12 || dayNumber < 1 || dayNumber > 31)
         return false;

@@ -1,6 +1,8 @@
 // US equity market full-day holidays by rule, and the session phase of a New York time.
 #pragma once
 
+#include <chrono>
+
 namespace quorvane {
 
 enum UsEquityPhase : int {
@@ -12,6 +14,7 @@ enum UsEquityPhase : int {
 };
 
 bool isUsMarketHoliday(int year, int month, int day);
+bool isUsMarketHoliday(const std::chrono::year_month_day& date);
 // weekday: 1 Monday .. 7 Sunday; hour and minute in New York local time.
 int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute);
 

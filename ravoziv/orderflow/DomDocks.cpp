@@ -210,6 +210,11 @@ void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book
     }
 }
 
+void DomLadderList::restartDepthOrder() {
+    for (DomV2Window* dom : ladders())
+        dom->restartGatewayDepthOrder();
+}
+
 void DomLadderList::deliverTrades(const TradeTickList& trades) {
     for (qsizetype i = m_ladders.size() - 1; i >= 0; --i) {
         if (!m_ladders[i]) {
@@ -234,6 +239,7 @@ void registerLadderDocks(AppCore& core) {
     core.receivers().depth.fill(DepthReceiver::Ladders, [list](const QString& symbol, const DepthBookPtr& book) {
         list->deliverDepth(symbol, book);
     });
+    core.receivers().depthRestart.fill(DepthRestartReceiver::Ladders, [list] { list->restartDepthOrder(); });
     core.receivers().trades.fill(TradeReceiver::Ladders,
                                  [list](const TradeTickList& trades) { list->deliverTrades(trades); });
     core.dockBuilders().set(QStringLiteral("domV2"), [&core](MainShellWindow& window, ads::CDockWidget* dock) {
@@ -320,9 +326,9 @@ void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
             hold->adopt(dom->symbol());
         SessionStatsRequest request;
         request.symbol = dom->symbol();
-        request.fromMs = from;
-        request.account = QStringLiteral("SIM");
-        request.excludedAccount = QStringLiteral("SIM_THEO");
+        request.sessionStartMs = from;
+        request.excludeAccount = QStringLiteral("SIM");
+        request.excludeSource = QStringLiteral("SIM_THEO");
         QVariantMap exposure;
         if (desk && QMetaObject::invokeMethod(desk, "openExposure", Qt::DirectConnection,
                                               Q_RETURN_ARG(QVariantMap, exposure), Q_ARG(QString, dom->symbol()))) {

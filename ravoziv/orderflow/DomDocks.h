@@ -37,6 +37,8 @@ public:
     void deliverDepth(const QString& symbol, const DepthBookPtr& book);
     // Every print of a batch to every ladder, in batch order, stamped on arrival.
     void deliverTrades(const TradeTickList& trades);
+    // The stream connected again: every ladder takes the next gateway book as a new base.
+    void restartDepthOrder();
 
 private:
     QList<QPointer<DomV2Window>> m_ladders;

@@ -531,6 +531,10 @@ public slots:
                            bool fromBroker = false);
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false);
     void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false);
+    // The gateway's stream connected again: its ordering keys may start over, so the next
+    // relayed book sets a new base (and, like a book after a gap, is not diffed against the
+    // old one) instead of being dropped as out of order until the backward run re-bases.
+    void restartGatewayDepthOrder();
     void setVolumeBucketsEnabled(bool on);
     void retryGpuAdoption();
     void setTapeStripEnabled(bool on);
@@ -697,6 +701,7 @@ private:
     bool m_depthOrderKeyValid = false;
     bool m_depthOrderFromBroker = false;
     int m_backwardStreak = 0;
+    bool m_rebaseNextGatewayDepth = false;
     bool m_outOfOrderLogged = false;
     bool m_noOrderKeyLogged = false;
     bool m_crossedLogged = false;

@@ -89,6 +89,14 @@ void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& 
     ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
+void DomV2Window::restartGatewayDepthOrder() {
+    if (m_depthOrderFromBroker)
+        return; // the broker's own keys did not restart
+    m_depthOrderKeyValid = false;
+    m_backwardStreak = 0;
+    m_rebaseNextGatewayDepth = m_hasBook;
+}
+
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
         return;
@@ -167,10 +175,13 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     const int64_t prevDepthMs = m_lastDepthMs;
     m_lastDepthMs = now;
     const bool gap = m_hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
-    const bool rebase = backwardRebase || crossed || gap;
+    const bool reconnected = !brokerDirect && m_rebaseNextGatewayDepth;
+    const bool rebase = backwardRebase || crossed || gap || reconnected;
 
     if (book.bids.isEmpty() && book.asks.isEmpty())
         return;
+    if (reconnected)
+        m_rebaseNextGatewayDepth = false;
 
     double w = book.tick;
     if (!(w > 0)) {

@@ -55,6 +55,7 @@ void DomV2Window::resetSessionState() {
     m_depthOrderKeyValid = false;
     m_depthOrderFromBroker = false;
     m_backwardStreak = 0;
+    m_rebaseNextGatewayDepth = false;
     m_crossedStreak = 0;
     m_brokerDepthHoldUntilMs = 0;
     m_brokerTradeHoldUntilMs = 0;

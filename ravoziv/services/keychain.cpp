@@ -1,99 +1,390 @@
-// QtKeychain behind a synchronous call, with an in-process fallback.
+// QtKeychain behind blocking calls, one job at a time, with a memory-only fallback for the run.
 #include "services/keychain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 #include <qt6keychain/keychain.h>
+
+#include "core/Logging.h"
 
 namespace quorvane::keychain {
 
 namespace {
 
-const QString kKeychainService = QStringLiteral("Quorvane Ravoziv");
+constexpr int kDefaultJobTimeoutMs = 120000;
+constexpr int kTimedOutCode = 7; // QKeychain::OtherError
+// The key an older build scrambled its fallback entries with, followed by the entry name;
+// kept only so that such entries can still be read once and moved into the keychain.
+constexpr char kLegacyScramblePrefix[] = "QuorvaneRavozivFallback";
+constexpr char kLegacyGroup[] = "authfallback/";
+constexpr char kSelfTestEntry[] = "__authfallback_selftest";
+constexpr char kSelfTestToken[] = "tok.content.mac-qrs478-hidden";
 
-struct KeychainFallback {
+struct ThisRun {
     QMutex mutex;
     QHash<QString, QString> secrets;
 };
 
-KeychainFallback& keychainFallback() {
-    static KeychainFallback f;
-    return f;
+ThisRun& thisRun() {
+    static ThisRun r;
+    return r;
 }
 
-Store*& keychainTestStore() {
+Store*& kcTestStore() {
     static Store* s = nullptr;
     return s;
 }
 
-std::optional<QString> keychainSystemRead(const QString& key, QString* error) {
-    QKeychain::ReadPasswordJob job(kKeychainService);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    if (job.error() == QKeychain::NoError)
-        return job.textData();
-    if (job.error() != QKeychain::EntryNotFound && error)
-        *error = job.errorString();
-    return std::nullopt;
+Backend*& kcTestBackend() {
+    static Backend* b = nullptr;
+    return b;
 }
 
-bool keychainSystemWrite(const QString& key, const QString& secret, QString* error) {
-    QKeychain::WritePasswordJob job(kKeychainService);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    job.setTextData(secret);
+int& kcTimeoutMs() {
+    static int ms = kDefaultJobTimeoutMs;
+    return ms;
+}
+
+void thisRunPut(const QString& key, const QString& secret) {
+    QMutexLocker lock(&thisRun().mutex);
+    thisRun().secrets.insert(key, secret);
+}
+
+std::optional<QString> thisRunGet(const QString& key) {
+    QMutexLocker lock(&thisRun().mutex);
+    const auto it = thisRun().secrets.constFind(key);
+    if (it == thisRun().secrets.constEnd() || it->isEmpty())
+        return std::nullopt;
+    return *it;
+}
+
+void thisRunDrop(const QString& key) {
+    QMutexLocker lock(&thisRun().mutex);
+    thisRun().secrets.remove(key);
+}
+
+// QtKeychain's own jobs. Each lives on the heap and deletes itself after `finished`, so a
+// keychain that answers after the caller gave up reaches a live job and a callback that
+// knows it was abandoned.
+class QtKeychainBackend final : public Backend {
+public:
+    void start(JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const JobResult&)> done) override {
+        const QString service = QString::fromLatin1(kServiceName);
+        QKeychain::Job* job = nullptr;
+        switch (kind) {
+        case JobKind::Read:
+            job = new QKeychain::ReadPasswordJob(service);
+            break;
+        case JobKind::Write: {
+            auto* write = new QKeychain::WritePasswordJob(service);
+            write->setTextData(secret);
+            job = write;
+            break;
+        }
+        case JobKind::Delete:
+            job = new QKeychain::DeletePasswordJob(service);
+            break;
+        }
+        job->setAutoDelete(true);
+        job->setKey(key);
+        QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done), kind](QKeychain::Job* j) {
+            JobResult r;
+            r.code = int(j->error());
+            r.errorString = j->errorString();
+            if (kind == JobKind::Read && r.code == 0)
+                r.text = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+            done(r);
+        });
+        job->start();
+    }
+};
+
+Backend& kcBackend() {
+    static QtKeychainBackend system;
+    Backend* test = kcTestBackend();
+    return test ? *test : system;
+}
+
+// Serialises jobs across re-entry: a call made while another one waits (its nested loop
+// serves other events) waits in turn for that one to end.
+struct JobGate {
+    bool busy = false;
+    QList<QPointer<QEventLoop>> waiters;
+};
+
+JobGate& kcGate() {
+    static JobGate g;
+    return g;
+}
+
+void kcRelease() {
+    JobGate& g = kcGate();
+    g.busy = false;
+    // Only the most recent waiter can return first (nested loops unwind innermost first).
+    while (!g.waiters.isEmpty()) {
+        QPointer<QEventLoop> loop = g.waiters.takeLast();
+        if (loop) {
+            loop->quit();
+            break;
+        }
+    }
+}
+
+struct JobState {
+    bool finished = false;
+    bool abandoned = false;
+    bool released = false;
+    JobResult result;
+    QPointer<QEventLoop> loop;
+
+    // The next job may start as soon as this one ended or was given up, even while this
+    // call's own loop still waits for an inner one to unwind.
+    void release() {
+        if (released)
+            return;
+        released = true;
+        kcRelease();
+    }
+};
+
+JobResult runJob(JobKind kind, const QString& key, const QString& secret = {}) {
+    if (!QCoreApplication::instance()) {
+        JobResult r;
+        r.code = int(QKeychain::NoBackendAvailable);
+        r.errorString = QStringLiteral("no application object for the keychain");
+        return r;
+    }
+    JobGate& gate = kcGate();
+    while (gate.busy) {
+        QEventLoop wait;
+        gate.waiters.append(&wait);
+        wait.exec();
+    }
+    gate.busy = true;
+
+    auto state = std::make_shared<JobState>();
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    if (job.error() == QKeychain::NoError)
-        return true;
-    if (error)
-        *error = job.errorString();
-    return false;
+    state->loop = &loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [state] {
+        if (state->finished)
+            return;
+        state->abandoned = true;
+        state->release();
+        if (state->loop)
+            state->loop->quit();
+    });
+    timer.start(kcTimeoutMs());
+    kcBackend().start(kind, key, secret, [state](const JobResult& r) {
+        if (state->abandoned || state->finished)
+            return;
+        state->finished = true;
+        state->result = r;
+        state->release();
+        if (state->loop)
+            state->loop->quit();
+    });
+    if (!state->finished && !state->abandoned)
+        loop.exec();
+    timer.stop();
+    state->loop = nullptr;
+    if (state->finished) {
+        state->release();
+        return state->result;
+    }
+    state->abandoned = true;
+    state->release();
+    logFormatted(LogLevel::Warn,
+                 "keychain: job for '{}' timed out after {}s — treating as error, fallback store takes over",
+                 key.toStdString(), kcTimeoutMs() / 1000);
+    JobResult result;
+    result.code = kTimedOutCode;
+    result.errorString = QStringLiteral("the keychain did not answer within %1 s").arg(kcTimeoutMs() / 1000);
+    return result;
+}
+
+// The older fallback file and the older settings entries: read and removed, never written.
+QString legacyIniPath() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/authfallback.ini");
+}
+
+QByteArray legacyUnscramble(const QByteArray& bytes, const QString& key) {
+    const QByteArray k = QByteArray(kLegacyScramblePrefix) + key.toUtf8();
+    QByteArray out(bytes.size(), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        out[i] = char(bytes[i] ^ k[i % k.size()]);
+    return out;
+}
+
+std::optional<QString> legacyDecode(const QVariant& value, const QString& key) {
+    const QByteArray bytes = value.toByteArray();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(legacyUnscramble(bytes, key));
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> legacyRead(const QString& key) {
+    const QString entry = QLatin1String(kLegacyGroup) + key;
+    const QString ini = legacyIniPath();
+    if (!ini.isEmpty() && QFile::exists(ini)) {
+        QSettings file(ini, QSettings::IniFormat);
+        if (auto v = legacyDecode(file.value(entry), key))
+            return v;
+    }
+    QSettings settings;
+    return legacyDecode(settings.value(entry), key);
+}
+
+void legacyRemove(const QString& key) {
+    const QString entry = QLatin1String(kLegacyGroup) + key;
+    const QString ini = legacyIniPath();
+    if (!ini.isEmpty() && QFile::exists(ini)) {
+        bool empty = false;
+        {
+            QSettings file(ini, QSettings::IniFormat);
+            if (file.contains(entry)) {
+                file.remove(entry);
+                file.sync();
+            }
+            empty = file.allKeys().isEmpty();
+        }
+        // An emptied file goes with its last secret.
+        if (empty)
+            QFile::remove(ini);
+    }
+    QSettings settings;
+    if (settings.contains(entry)) {
+        settings.remove(entry);
+        settings.sync();
+    }
 }
 
 } // namespace
 
-std::optional<QString> readPassword(const QString& key, QString* error) {
-    if (Store* s = keychainTestStore())
-        return s->read(key, error);
-    QString systemError;
-    if (QCoreApplication::instance()) {
-        if (auto v = keychainSystemRead(key, &systemError))
-            return v;
+const char* keptName(Kept kept) {
+    switch (kept) {
+    case Kept::Keychain:
+        return "keychain";
+    case Kept::ThisRunOnly:
+        return "this run only";
+    case Kept::Failed:
+        return "failed";
     }
-    KeychainFallback& f = keychainFallback();
-    QMutexLocker lock(&f.mutex);
-    const auto it = f.secrets.constFind(key);
-    if (it != f.secrets.constEnd())
-        return *it;
-    if (error && !systemError.isEmpty())
-        *error = systemError;
-    return std::nullopt;
+    return "failed";
 }
 
-bool writePassword(const QString& key, const QString& secret, QString* error) {
-    if (Store* s = keychainTestStore())
-        return s->write(key, secret, error);
-    if (QCoreApplication::instance() && keychainSystemWrite(key, secret, error))
-        return true;
-    // Readable for the rest of this run, but not stored: the caller must keep its own copy.
-    KeychainFallback& f = keychainFallback();
-    QMutexLocker lock(&f.mutex);
-    f.secrets.insert(key, secret);
-    if (error && error->isEmpty())
-        *error = QStringLiteral("no system keychain");
-    return false;
+Kept storePassword(const QString& key, const QString& secret, QString* error) {
+    if (secret.isEmpty()) {
+        QString why;
+        if (deletePassword(key, &why))
+            return Kept::Keychain;
+        if (error)
+            *error = why;
+        return Kept::Failed;
+    }
+    if (Store* s = kcTestStore())
+        return s->write(key, secret, error) ? Kept::Keychain : Kept::ThisRunOnly;
+    const JobResult r = runJob(JobKind::Write, key, secret);
+    if (r.code == 0) {
+        thisRunDrop(key);
+        return Kept::Keychain;
+    }
+    thisRunPut(key, secret);
+    logFormatted(LogLevel::Info, "keychain: '{}' kept for this run only — the keychain refused it ({})",
+                 key.toStdString(), r.errorString.toStdString());
+    if (error)
+        *error = r.errorString;
+    return Kept::ThisRunOnly;
 }
 
-void setStoreForTesting(Store* store) { keychainTestStore() = store; }
+std::optional<QString> readPassword(const QString& key, QString* error) {
+    if (Store* s = kcTestStore())
+        return s->read(key, error);
+    const JobResult r = runJob(JobKind::Read, key);
+    if (r.code == 0 && !r.text.isEmpty())
+        return r.text;
+    if (r.code >= 2 && error)
+        *error = r.errorString;
+    if (auto v = thisRunGet(key))
+        return v;
+    const std::optional<QString> old = legacyRead(key);
+    if (!old)
+        return std::nullopt;
+    // Moved when the keychain takes it; otherwise it stays where it was and serves this run.
+    const JobResult moved = runJob(JobKind::Write, key, *old);
+    if (moved.code == 0) {
+        legacyRemove(key);
+        logFormatted(LogLevel::Info, "keychain: '{}' moved from the old fallback store into the keychain",
+                     key.toStdString());
+    } else {
+        thisRunPut(key, *old);
+        logFormatted(LogLevel::Info, "keychain: '{}' loaded from the old fallback store; the keychain refused it ({})",
+                     key.toStdString(), moved.errorString.toStdString());
+    }
+    return old;
+}
+
+bool deletePassword(const QString& key, QString* error) {
+    thisRunDrop(key);
+    if (Store* s = kcTestStore())
+        return s->remove(key, error);
+    const JobResult r = runJob(JobKind::Delete, key);
+    legacyRemove(key);
+    if (r.code >= 2) {
+        if (error)
+            *error = r.errorString;
+        return false;
+    }
+    return true;
+}
+
+bool testFallbackRoundTrip() {
+    const QString key = QLatin1String(kSelfTestEntry);
+    const QString token = QLatin1String(kSelfTestToken);
+    thisRunPut(key, token);
+    // The token must not have reached a file: neither the older fallback file nor settings.
+    bool inFile = false;
+    const QString ini = legacyIniPath();
+    if (!ini.isEmpty()) {
+        QFile f(ini);
+        if (f.open(QIODevice::ReadOnly))
+            inFile = f.readAll().contains(QByteArray(kSelfTestToken));
+    }
+    {
+        QSettings settings;
+        for (const QString& k : settings.allKeys())
+            inFile = inFile || settings.value(k).toString().contains(token);
+    }
+    const bool readsBack = thisRunGet(key) == token;
+    thisRunDrop(key);
+    const bool gone = !thisRunGet(key).has_value();
+    return !inFile && readsBack && gone;
+}
+
+void setStoreForTesting(Store* store) { kcTestStore() = store; }
+void setBackendForTesting(Backend* backend) { kcTestBackend() = backend; }
+void setJobTimeoutForTesting(int ms) { kcTimeoutMs() = ms > 0 ? ms : kDefaultJobTimeoutMs; }
+
+void forgetThisRunForTesting() {
+    QMutexLocker lock(&thisRun().mutex);
+    thisRun().secrets.clear();
+}
 
 } // namespace quorvane::keychain

@@ -13,11 +13,21 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 
+#include <atomic>
+
 namespace quorvane {
+
+namespace {
+std::atomic<AppCore::WindowPanelRows> g_windowPanelRows{nullptr};
+} // namespace
+
+void AppCore::setWindowPanelRows(WindowPanelRows install) { g_windowPanelRows.store(install); }
 
 AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* parent)
     : QObject(parent), m_engine(engine), m_dispatcher(dispatcher), m_panels(std::make_unique<PanelCatalog>()),
       m_dockBuilders(std::make_unique<DockBuilders>()), m_tables(std::make_unique<ShellTables>()) {
+    if (WindowPanelRows install = g_windowPanelRows.load())
+        install(*m_panels);
     m_chartFetcher = new LiveChartFetcher(this);
     m_symbolBus = new SymbolBus(this);
     m_linkGroups = new LinkGroupManager(m_symbolBus, this);

@@ -126,9 +126,10 @@ public:
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
-    // Opens the catalog panel of that key: its dock is made and placed on the first call (a
-    // singleton) or on every call (any other kind), then surfaced. Null for an unknown key
-    // or a factory that failed.
+    // Opens the panel of that key (or alias) in the catalog: a window panel exactly as its slot
+    // does, returning its one dock; any other row's dock is made and placed on the first call (a
+    // singleton) or on every call (any other kind), then surfaced. Null for an unknown key, a
+    // panel without a dock of its own, or a factory that failed.
     ads::CDockWidget* openPanel(const QString& key);
     // Brings the dock to the front from any state it was left in (the key names it in the log).
     void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");
@@ -197,6 +198,8 @@ public slots:
     void deferStartupKicks();
     // Refetches what the surfaces on screen show once a sign-in has settled.
     void runAuthSettledRefetch();
+    // A sign-out: the next settled sign-in refetches again.
+    void markAuthRefetchPending() { m_authRefetchPending = true; }
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
     void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();

@@ -8,7 +8,6 @@
 #include "shell/commands/ActionTargets.h"
 #include "shell/DockBuilders.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/docks/PanelShots.h"
 
 namespace quorvane {
@@ -39,7 +38,7 @@ bool MainShellWindow::isPrimaryDomSurfacedForTest() const {
     return dock && !dock->isClosed();
 }
 
-QList<QPair<QString, QString>> MainShellWindow::pennyScanList() { return quorvane::pennyScanList(); }
+QList<QPair<QString, QString>> MainShellWindow::pennyScanList() { return KeyedDocks::scannerPresets(); }
 
 ads::CDockWidget* MainShellWindow::createChartCanvasV3Dock() {
     return m_keyedDocks ? m_keyedDocks->createDockByStem("ChartCanvasV3") : nullptr;

@@ -41,10 +41,11 @@ ads::DockWidgetArea areaOf(PanelPlace place) {
         return ads::CenterDockWidgetArea;
     case PanelPlace::Left:
         return ads::LeftDockWidgetArea;
+    case PanelPlace::Top:
+        return ads::TopDockWidgetArea;
     case PanelPlace::Bottom:
         return ads::BottomDockWidgetArea;
-    case PanelPlace::Right:
-    case PanelPlace::OnDemand:
+    default:
         break;
     }
     return ads::RightDockWidgetArea;
@@ -207,13 +208,20 @@ void MainShellWindow::buildDockManager() {
 void MainShellWindow::addInitialPanels() { m_core->tables().initialPanels.call(*this); }
 
 ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
-    const PanelRow* row = m_core->panels().find(key);
+    const PanelRow* row = m_core->panels().find(key, true);
     if (!row || !m_dockManager) {
         logFormatted(LogLevel::Warn, "MainShellWindow: no panel \"{}\" in the catalog", key.toStdString());
         return nullptr;
     }
-    if (row->place == PanelPlace::OnDemand)
-        return m_panelDocks->openCatalogPanel(key);
+    // The window's own panels open as their slots do, into the one dock each keeps.
+    if (row->opener) {
+        if (!m_keyedDocks)
+            return nullptr;
+        m_keyedDocks->open(*row);
+        return m_keyedDocks->dock(*row);
+    }
+    if (row->isCatalogPanel())
+        return m_panelDocks->openCatalogPanel(row->key);
     if (row->singleton) {
         if (ads::CDockWidget* existing = m_dockManager->findDockWidget(row->objectName)) {
             surfaceSingletonDock(existing, row->key.toUtf8().constData());

@@ -53,7 +53,19 @@ enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
 enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshExtraCharts, RefreshChartGrid, RefreshTimeSales, Count };
-enum class RestoreStep { Begin, OpenPendingPanels, ApplyState, Finalize, QueueStartupKicks, Count };
+// The workspace restore; the boot cues of its beginning and of the applied state stand around
+// the stages that do the work.
+enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, QueueStartupKicks, Count };
+// MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
+enum class StartupKickStep {
+    HeadlessAlerts,
+    SoundEffectSync,
+    Welcome,
+    VoiceStatusToast,
+    VoiceWarmups,
+    EngineRoomBedAndTicker,
+    Count
+};
 
 // MainShellWindow::buildSkeleton. The buses, fetcher and coalescer already exist in the core;
 // their steps connect them.
@@ -185,7 +197,8 @@ enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, Wa
 
 // The one-second status-bar tick.
 enum class QuickStatsStep {
-    ChipSync,
+    TapeChipSync,
+    SquawkChipSync,
     OptionsLamp,
     RouteLamp,
     Clock,
@@ -222,6 +235,7 @@ struct ShellTables {
     OrderedTable<ResizeStep, MainShellWindow&> resize{"resize"};
     OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone"};
     OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore"};
+    OrderedTable<StartupKickStep, MainShellWindow&> startupKicks{"start-up kicks"};
     OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton"};
     OrderedTable<GroupSymbolReceiver, MainShellWindow&, int, const QString&> groupSymbol{"link-group symbol"};
     OrderedTable<DockAddedReceiver, MainShellWindow&, ads::CDockWidget*> dockAdded{"dock added"};

@@ -23,8 +23,10 @@
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
+#include "journal/JournalWiring.h"
+#include "trading/panels/OrderEntryWindow.h"
 #include "voice/SoundEngine.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@
 
 namespace quorvane {
 
-TradingDesk::TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStore& store)
+TradingDesk::TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& store)
     : QObject(&window), window_(window), store_(store) {
     setObjectName(QStringLiteral("tradingDesk"));
     route_ = new LiveRoute(db, store, this);
@@ -83,8 +85,6 @@ TradingDesk::TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStor
     // critical alarms: it stays on screen until acknowledged.
     connect(route_, &LiveRoute::routeAlarm, this,
             [this](const QString& text) { onAlarm(FixSession::Alarm::RouteAlarm, text); });
-    connect(&store_, &TradeStore::tradeOpened, this, [this](qint64 id) { captureEntrySnapshot(id); });
-    connect(&store_, &TradeStore::tradeClosed, this, &TradingDesk::captureBlackBox);
     // A quit (the menu, the window's close, SIGTERM at a logout of the machine) ends a live
     // session in order: the broker sees a Logout, not a dropped socket it may read as a fault.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -170,7 +170,7 @@ CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const 
 
 void TradingDesk::captureEntrySnapshot(qint64 tripId, const QStringList& vitals) {
     RoundTripTrade trip;
-    if (tripId < 1 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
+    if (tripId == 0 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
         return;
     QJsonObject snap = buildEntrySnapshot(trip, gatherCaptureInputs(trip.symbol));
     if (!vitals.isEmpty())
@@ -180,10 +180,14 @@ void TradingDesk::captureEntrySnapshot(qint64 tripId, const QStringList& vitals)
 
 void TradingDesk::captureBlackBox(qint64 tripId) {
     RoundTripTrade trip;
-    if (tripId < 1 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
+    // A trade whose write is still pending (a negative id) gets its black box in memory; the
+    // retry writes it with the trade.
+    if (tripId == 0 || !store_.trade(tripId, &trip) || !tripGetsCapture(trip.account))
         return;
     QJsonObject ctx = buildBlackBoxContext(trip, gatherCaptureInputs(trip.symbol));
-    const auto [entryText, entryLost] = store_.takeEntryContext(tripId);
+    const TradeStore::ClosedEntryContext entry = store_.takeEntryContext(tripId);
+    const QString entryText = entry.entryJson;
+    const bool entryLost = entry.entryContextUnavailable;
     if (!entryText.isEmpty()) {
         const QJsonDocument doc = QJsonDocument::fromJson(entryText.toUtf8());
         ctx.insert(QStringLiteral("entry"), doc.isObject() ? doc.object() : QJsonObject());
@@ -193,8 +197,7 @@ void TradingDesk::captureBlackBox(qint64 tripId) {
     }
     QStringList shots;
     if (QWidget* chart = primaryChartWidget()) {
-        const QString dir =
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/blackbox");
+        const QString dir = TradeStore::blackBoxDir();
         QDir().mkpath(dir);
         const QImage image = chart->grab().toImage();
         const QString path = dir + QStringLiteral("/trade_%1.png").arg(tripId);
@@ -213,7 +216,8 @@ TradingDesk* TradingDesk::of(const MainShellWindow& window) {
 TradingDesk& TradingDesk::ensure(MainShellWindow& window) {
     if (TradingDesk* d = of(window))
         return *d;
-    return *new TradingDesk(window, TradingDatabase::instance(), TradeStore::instance());
+    TradeStore& store = TradeStore::instance();
+    return *new TradingDesk(window, store.database(), store);
 }
 
 bool TradingDesk::riskLocked() const { return lockout_->locked(); }
@@ -464,13 +468,11 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     for (const QString& k : counted)
         f.openPnl += openExposure(k).value(QStringLiteral("openPnl")).toDouble();
     const qint64 now = lockout_->nowMs();
-    f.dayPnl =
-        RiskLockout::realizedThisSession(store_, now) + store_.openRealizedNet(QStringLiteral("SIM")) + f.openPnl;
+    // The session's realised result already holds what open trips realised by partial exits.
+    f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
     // Drawdown over today's closed trips in close order: the largest fall from a running peak.
     const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
-    QList<RoundTripTrade> trips = store_.trades(TradeFilter{});
-    std::sort(trips.begin(), trips.end(),
-              [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; });
+    const QList<RoundTripTrade> trips = store_.closedAscending(TradeFilter{});
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {
@@ -642,6 +644,25 @@ int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol
 
 void registerTrading(AppCore& core) {
     ShellTables& t = core.tables();
+    // The window's answers to the journal's signals that belong to this floor: the black box
+    // of a closed trip, the entry snapshot of an opened one, the ticket's edge after a close.
+    TradeStoreReactions& reactions = tradeStoreReactions(core);
+    const auto deskOf = [](MainShellWindow& w) -> TradingDesk* {
+        TradingDesk* d = TradingDesk::of(w);
+        return d && &d->store() == &TradeStore::instance() ? d : nullptr;
+    };
+    reactions.closed.fill(TradeClosedReaction::BlackBox, [deskOf](MainShellWindow& w, qint64 id) {
+        if (TradingDesk* d = deskOf(w))
+            d->captureBlackBox(id);
+    });
+    reactions.closed.fill(TradeClosedReaction::EdgeRefresh, [](MainShellWindow& w, qint64) {
+        for (OrderEntryWindow* ticket : w.findChildren<OrderEntryWindow*>())
+            ticket->scheduleEdgeRefresh();
+    });
+    reactions.opened.fill(TradeOpenedReaction::EntrySnapshot, [deskOf](MainShellWindow& w, qint64 id) {
+        if (TradingDesk* d = deskOf(w))
+            d->captureEntrySnapshot(id);
+    });
     t.finalize.fill(FinalizeStep::FixSession, [](MainShellWindow& w) {
         TradingDesk& desk = TradingDesk::ensure(w);
         desk.setupFixSessionFromFile();

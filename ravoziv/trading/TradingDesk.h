@@ -26,7 +26,7 @@ class MainShellWindow;
 class OrdersModel;
 class RiskLockout;
 class TradeStore;
-class TradingDatabase;
+class JournalDb;
 
 class TradingDesk : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     static TradingDesk* of(const MainShellWindow& window);
 
     // Tests give their own database and store.
-    TradingDesk(MainShellWindow& window, TradingDatabase& db, TradeStore& store);
+    TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& store);
     ~TradingDesk() override;
 
     LiveRoute& route() const { return *route_; }

@@ -1,16 +1,17 @@
 #include "trading/TradingSelfTest.h"
 
+#include "market/NewYorkClock.h"
+
 #include "trading/fix/FixSession.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QDateTime>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QVariant>
 
 #include <utility>
@@ -51,7 +52,7 @@ struct TstChecks {
 };
 
 qint64 tstNy(int y, int m, int d, int hh, int mm) {
-    return QDateTime(QDate(y, m, d), QTime(hh, mm), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    return newYorkMs(QDate(y, m, d), QTime(hh, mm));
 }
 
 } // namespace
@@ -99,7 +100,7 @@ bool runBrokerGateSelfTest(QString* report) {
     TstRiskKeys keep;
     TstChecks c;
     QTemporaryDir dir;
-    TradingDatabase db(dir.path() + QStringLiteral("/trading.sqlite"));
+    JournalDb db(dir.path() + QStringLiteral("/journal.db"));
     TradeStore store(db);
     LiveRoute route(db, store);
     RiskLockout lock;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "voice/SoundEngine.h"
 
 namespace quorvane {
 
@@ -48,6 +49,27 @@ QString squawkWhole(long long n) {
 }
 
 } // namespace
+
+SquawkEngine::SquawkEngine() {
+    SoundEngine::instance().onMutedChanged = [](bool muted) {
+        if (muted)
+            SquawkEngine::instance().hardStop();
+    };
+}
+
+SquawkEngine::~SquawkEngine() { SoundEngine::instance().onMutedChanged = nullptr; }
+
+SquawkEngine& SquawkEngine::instance() {
+    static SquawkEngine engine;
+    return engine;
+}
+
+void SquawkEngine::hardStop() {
+    // No call-out queue exists yet: the voice and the ducking are what can still be sounding.
+    SoundEngine& sound = SoundEngine::instance();
+    sound.speechVoiceStop();
+    sound.setSpeechDucked(false);
+}
 
 QString SquawkEngine::spokenPrice(double price, double tick) {
     if (!std::isfinite(price))

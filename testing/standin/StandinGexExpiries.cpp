@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QTimeZone>
+#include "market/NewYorkClock.h"
 
 namespace quorvane::standin {
 
@@ -22,11 +22,10 @@ QJsonArray standinGexExpiries(double atm, double step, int64_t nowMs) {
                                {2, 9.8, 3.0e8, 8, -8, -2},
                                {7, 14.1, 6.0e8, 10, -9, -1},
                                {30, 20.4, 1.6e9, 12, -12, -3}};
-    const QTimeZone ny(QByteArrayLiteral("America/New_York"));
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs, ny).date();
+    const QDate today = newYorkDate(nowMs);
     QJsonArray out;
     for (const Row& r : rows) {
-        const qint64 expMs = QDateTime(today.addDays(r.days), QTime(16, 0), ny).toMSecsSinceEpoch();
+        const qint64 expMs = newYorkMs(today.addDays(r.days), QTime(16, 0));
         out.append(QJsonObject{{"exp_ms", static_cast<double>(expMs)},
                                {"net_gex", r.net},
                                {"share_pct", r.share},

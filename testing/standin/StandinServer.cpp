@@ -1,4 +1,5 @@
 #include "StandinServer.h"
+#include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
 
@@ -160,7 +161,19 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/live/session-range"), delayed(&StandinServer::sessionRangeReply));
     m_http->setHandler(QStringLiteral("/api/panels/options-chain"), delayed(&StandinServer::optionsChainReply));
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
+    m_http->setHandler(QStringLiteral("/api/backtest/run"), delayed(&StandinServer::backtestReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+    registerSoundAnswers(*m_http);
+    m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_signIn.signInPage(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_http->setHandler(QStringLiteral("/api/auth/refresh"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_signIn.refresh(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
     // The volatility index's public hosts, answered here while the terminal's service is local.
     m_http->setHandler(QLatin1String(standin::kVixChartPath), [this](const HttpRequestRecord&) {
         HttpReply reply = HttpReply::json(standin::vixChartJson(wallNowNs() / 1000000000));

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "StandinMarket.h"
+#include "StandinSignIn.h"
 
 class QTimer;
 
@@ -29,7 +30,9 @@ struct StandinOptions {
     MarketOptions market;
     quint16 httpPort = 0; // 0 picks a free port
     quint16 wsPort = 0;
-    QString fixturesDir;     // panel fixtures, named as the terminal names them
+    // Panel fixtures, named as the terminal names them; the tree's own folder unless a run names
+    // another (a test's sandbox).
+    QString fixturesDir = QStringLiteral(QUORVANE_STANDIN_FIXTURES);
     int dropEverySec = 0;    // close every gateway connection this often (0: never)
     int latencyMs = 0;       // added to every answer and every pushed frame
     bool refuseAuth = false; // a bearer token is refused: HTTP 401, gateway error frames
@@ -49,6 +52,8 @@ public:
     QString backendUrl() const;
     QString gatewayUrl() const;
     Market& market() { return *m_market; }
+    // The account service: the web sign-in page and the token refresh.
+    StandinSignIn& signIn() { return m_signIn; }
     testkit::WsGateway& gateway() { return *m_gateway; }
 
     // Counters since the start, for tests and the rate line.
@@ -79,6 +84,8 @@ public:
     // and "/api/panels/vol-surface".
     testkit::HttpReply optionsChainReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
+    // "/api/backtest/run" (StandinBacktest.cpp): the strategy run over the symbol's bars.
+    testkit::HttpReply backtestReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
@@ -98,6 +105,7 @@ private:
 
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
+    StandinSignIn m_signIn;
     testkit::HttpService* m_http;
     testkit::WsGateway* m_gateway;
     QTimer* m_pumpTimer;

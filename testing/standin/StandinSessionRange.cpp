@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "HttpService.h"
 #include "StandinMarket.h"
 #include "StandinServer.h"
+#include "market/NewYorkClock.h"
 
 namespace quorvane::standin {
 
@@ -25,7 +25,7 @@ struct RangeSpan {
 };
 
 int64_t rangeNySec(const QDate& date, int hour, int minute) {
-    return QDateTime(date, QTime(hour, minute), QTimeZone(QByteArrayLiteral("America/New_York"))).toSecsSinceEpoch();
+    return newYorkMs(date, QTime(hour, minute)) / 1000;
 }
 
 RangeSpan rangeOver(const SymbolMarket& m, int64_t from, int64_t to) {

@@ -2,7 +2,7 @@
 #include "quorvane/engine/chrome_state.h"
 
 #include "quorvane/engine/json_reader.h"
-#include "json_writer.h"
+#include "quorvane/engine/json_writer.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // JSON value tree over the strict reader (see json_value.h).
 #include "quorvane/engine/json_value.h"
 
-#include "json_writer.h"
+#include "quorvane/engine/json_writer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // Compact JSON writing helpers (see json_writer.h).
-#include "json_writer.h"
+#include "quorvane/engine/json_writer.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,5 +59,12 @@ static void write_number(std::string& out, F v) {
 
 void write_float(std::string& out, float v) { write_number(out, v); }
 void write_double(std::string& out, double v) { write_number(out, v); }
+
+void write_decimal(std::string& out, double v) {
+    const std::size_t start = out.size();
+    write_number(out, v);
+    if (std::isfinite(v) && out.find_first_of(".e", start) == std::string::npos)
+        out += ".0";
+}
 
 } // namespace quorvane_engine_core::json

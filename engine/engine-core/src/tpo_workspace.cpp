@@ -37,27 +37,10 @@ std::int64_t elapsed(std::int64_t t, std::int64_t t0) noexcept {
 
 // ---- Session grouping -------------------------------------------------------------------
 
-// The current US and EU rules in every year, from <chrono>'s calendar. A time outside the
-// calendar range is no summer time rather than an overflow.
-bool session_grouper::is_edt(std::int64_t time) noexcept {
-    using namespace std::chrono;
-    if (!civil_date::seconds_in_calendar_range(time))
-        return false;
-    const sys_seconds t{seconds{time}};
-    const year y = year_month_day{floor<days>(t)}.year();
-    // 02:00 local: 07:00 UTC on the second Sunday of March, 06:00 UTC on the first of November.
-    return sys_days{y / March / Sunday[2]} + hours{7} <= t && t < sys_days{y / November / Sunday[1]} + hours{6};
-}
+// The engine's one copy of the daylight-saving rules (civil_date).
+bool session_grouper::is_edt(std::int64_t time) noexcept { return civil_date::is_us_daylight_time(time); }
 
-bool session_grouper::is_eu_cest(std::int64_t time) noexcept {
-    using namespace std::chrono;
-    if (!civil_date::seconds_in_calendar_range(time))
-        return false;
-    const sys_seconds t{seconds{time}};
-    const year y = year_month_day{floor<days>(t)}.year();
-    // 01:00 UTC on the last Sunday of March and of October.
-    return sys_days{y / March / Sunday[last]} + hours{1} <= t && t < sys_days{y / October / Sunday[last]} + hours{1};
-}
+bool session_grouper::is_eu_cest(std::int64_t time) noexcept { return civil_date::is_eu_summer_time(time); }
 
 bool session_grouper::classify_bar(std::int64_t time, SessionRule rule) noexcept {
     const std::int64_t s = time % kSecondsPerDay;

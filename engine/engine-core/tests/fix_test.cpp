@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace fix = quorvane_engine_core::fix;
 using fix_check::bars;
@@ -69,6 +71,33 @@ TEST(FixEncode, PriceTexts) {
     };
     for (const auto& [v, text] : rows)
         EXPECT_EQ(fix::format_price(v), text) << v;
+}
+
+TEST(FixEncode, PriceTextsAgreeWithTheCorrectlyRoundedEightDecimalsEverywhere) {
+    // printf's "%.8f" rounds the exact binary value; the encoder's shortcut for prices of at
+    // most 8 decimals must give the same text, at ticks, at exact ties of the ninth decimal
+    // (multiples of 1/512), at the edge of the shortcut's range and beyond it.
+    const auto reference = [](double v) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.8f", v);
+        std::string s(buf);
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+        return s;
+    };
+    std::vector<double> values = {1.0 / 512, 3.0 / 512,  -5.0 / 512,       1e-8,
+                                  -1e-8,     5e-9,       9999999.99999999, -9999999.99999999,
+                                  1e7,       1e7 - 0.25, 12345.678901234,  0.30000000000000004};
+    for (int k = -2000; k <= 2000; ++k) {
+        values.push_back(k * 0.01);
+        values.push_back(4000 + k * 0.25);
+        values.push_back(k / 512.0);
+        values.push_back(k * 1.00000001);
+    }
+    for (const double v : values)
+        EXPECT_EQ(fix::format_price(v), reference(v)) << v;
 }
 
 TEST(FixEncode, NewOrderSingleAndReplaceCarryPricesOnlyWhenGiven) {

@@ -320,9 +320,11 @@ void quorvane_options_chain_v2_free_workspace(QuorvaneOptionsChainV2Workspace* w
  * not found, 2 order already complete, 3 invalid quantity or price. Cancel: 1 not found,
  * 2 already complete, 3 invalid quantity. Any other status carries no message. Unknown codes,
  * texts with control bytes and orders whose snapshot row is not understood give null with the
- * reason as the last error. A modify needs a readable orders snapshot (the replace keeps the
- * order's own time in force) and reads its row strictly; a cancel goes out without one and is
- * stopped only by a finished status or a side with no reading. */
+ * reason as the last error. A replace keeps the order's own time in force: a modify needs a
+ * readable orders snapshot whose row says it, read strictly, unless the caller names it
+ * (quorvane_modify_order_keeping_tif, with the codes of quorvane_submit_order; a row that says
+ * otherwise refuses it). A cancel goes out without a snapshot and is stopped only by a finished
+ * status or a side with no reading. */
 typedef struct QuorvaneSubmitOrderResult {
     uint8_t status;
     uint64_t msg_seq_num;
@@ -360,6 +362,11 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
                                                  uint64_t msg_seq_num, const char* sender_comp_id,
                                                  const char* target_comp_id, const char* sending_time,
                                                  const char* transact_time, const char* current_orders_json);
+QuorvaneModifyOrderResult*
+quorvane_modify_order_keeping_tif(const char* order_id, const char* symbol, uint8_t side, double quantity, double price,
+                                  double stop_price, uint8_t order_type, uint8_t time_in_force, uint64_t msg_seq_num,
+                                  const char* sender_comp_id, const char* target_comp_id, const char* sending_time,
+                                  const char* transact_time, const char* current_orders_json);
 QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
                                                  double quantity, uint64_t msg_seq_num, const char* sender_comp_id,
                                                  const char* target_comp_id, const char* sending_time,

@@ -11,6 +11,8 @@
 #include "quorvane/engine/order_rules.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace frame = quorvane_engine_ffi::frame;
@@ -25,6 +27,29 @@ struct FixText {
     const char* value;
     bool nullable = false;
 };
+
+// Printable ASCII only (0x20 to 0x7E), eight bytes at a time: such a text is UTF-8 and holds
+// no control byte, and nearly every argument is one, so the two byte-by-byte checks are left
+// for the texts that are not.
+bool plain_ascii(std::string_view v) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= v.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, v.data() + i, 8);
+        const std::uint64_t del = w ^ (kOnes * 0x7F);
+        const std::uint64_t below_space = (w - kOnes * 0x20) & ~w; // a byte under 0x20 (with no high bit)
+        const std::uint64_t is_del = (del - kOnes) & ~del;         // a byte equal to 0x7F
+        if ((w | below_space | is_del) & kHigh)
+            return false;
+    }
+    for (; i < v.size(); ++i) {
+        const auto c = static_cast<unsigned char>(v[i]);
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
+}
 
 // The frame of every encoder export, in this order: null out-pointers (nothing written), both
 // outputs cleared, a null required text, a text that is not UTF-8 (code 2, the last error left
@@ -46,17 +71,20 @@ QuorvaneResult encode_export(std::string_view call, std::string_view prefix, con
             if (!a.value && !a.nullable)
                 return fail("null string input", QUORVANE_NULL_POINTER);
         std::array<std::string_view, N> t{};
-        for (std::size_t i = 0; i < N; ++i) {
-            if (!args[i].value)
-                continue;
-            const auto v = frame::c_text(args[i].value);
-            if (!v)
-                return QUORVANE_INVALID_UTF8;
-            t[i] = *v;
-        }
+        bool plain = true;
         for (std::size_t i = 0; i < N; ++i)
-            if (rules::has_control_byte(t[i]))
-                return fail(std::string(args[i].name) + " contains a control byte", QUORVANE_INVALID_ARGUMENT);
+            if (args[i].value) {
+                t[i] = std::string_view(args[i].value);
+                plain = plain && plain_ascii(t[i]);
+            }
+        if (!plain) {
+            for (std::size_t i = 0; i < N; ++i)
+                if (args[i].value && !frame::is_utf8(t[i].data(), t[i].size()))
+                    return QUORVANE_INVALID_UTF8;
+            for (std::size_t i = 0; i < N; ++i)
+                if (rules::has_control_byte(t[i]))
+                    return fail(std::string(args[i].name) + " contains a control byte", QUORVANE_INVALID_ARGUMENT);
+        }
         fix::Buffer msg;
         const auto refuse = [&](std::string_view why) { return fail(why, QUORVANE_INVALID_ARGUMENT); };
         if (const QuorvaneResult rc = encode(static_cast<const std::array<std::string_view, N>&>(t), msg, refuse))

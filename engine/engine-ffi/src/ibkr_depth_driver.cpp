@@ -4,7 +4,7 @@
 #include "ibkr_internal.h"
 
 #include "events.h"
-#include "json_writer.h"
+#include "quorvane/engine/json_writer.h"
 #include "quorvane/broker_net/masking.h"
 #include "quorvane/ibkr/book.h"
 

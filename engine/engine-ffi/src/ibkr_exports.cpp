@@ -16,7 +16,7 @@ namespace json = quorvane_engine_core::json;
 namespace frame = quorvane_engine_ffi::frame;
 namespace ib = quorvane_engine_ffi::ibkr;
 namespace ibo = quorvane_engine_ffi::ibkr_options;
-namespace broker = quorvane_engine_ffi::broker;
+namespace broker = ::broker_net;
 using ibkr_cpapi_client::Client;
 using ibkr_cpapi_client::GatewayConfig;
 

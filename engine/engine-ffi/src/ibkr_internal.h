@@ -2,7 +2,7 @@
 // health value, the event writers and the time settings (which tests shorten). Heavy (Asio).
 #pragma once
 
-#include "broker_runtime.h"
+#include "quorvane/broker_net/runtime.h"
 
 #include "quorvane/ibkr/client.h"
 
@@ -15,6 +15,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+namespace quorvane_engine_ffi {
+// The handles run on the brokers' shared runtime.
+namespace broker = ::broker_net;
+} // namespace quorvane_engine_ffi
 
 namespace quorvane_engine_ffi::ibkr {
 

@@ -118,12 +118,13 @@ R* refused(std::uint8_t status) {
 
 // The snapshot check of a modify or cancel. Returns a refusal record's status (1, 2), 0 to go
 // on, or -1 after storing the reason of a failure. A cancel goes out without a readable snapshot;
-// a replace does not, because only the snapshot says which time in force the order must keep.
+// a replace does too when its caller names the order's own time in force (`tif_given`), and
+// otherwise does not, because only the snapshot then says which time in force it must keep.
 int check_snapshot(const frame::Failure& fail, const char* orders_json, std::string_view order_id, rules::Action action,
-                   Verdict& v) {
-    const bool modify = action == rules::Action::Modify;
+                   bool tif_given, Verdict& v) {
+    const bool needs_snapshot = action == rules::Action::Modify && !tif_given;
     if (!orders_json) {
-        if (!modify)
+        if (!needs_snapshot)
             return 0;
         fail("order `" + std::string(order_id) +
              "` refused: no orders snapshot was given, so the time in force the replace must keep is not known");
@@ -144,7 +145,7 @@ int check_snapshot(const frame::Failure& fail, const char* orders_json, std::str
         fail("order `" + std::string(order_id) + "` refused: " + v.reason);
         return -1;
     case Outcome::Unreadable:
-        if (!modify)
+        if (!needs_snapshot)
             return 0;
         fail("order `" + std::string(order_id) +
              "` refused: the orders snapshot could not be read, so the time in force the replace must keep is not "
@@ -154,6 +155,75 @@ int check_snapshot(const frame::Failure& fail, const char* orders_json, std::str
         return 0;
     }
     return 0;
+}
+
+// The time in force a replace carries: the order's own, from its snapshot row or from the
+// caller. A replace sent with a guessed one would turn a good-till-cancelled order into a day
+// order that the venue drops at the close, so a row that does not say and a caller that does not
+// either refuse it, as a missing snapshot does; a row and a caller that disagree refuse it too.
+std::optional<char> replace_tif(const frame::Failure& fail, std::string_view order_id, const Verdict& v,
+                                std::optional<std::uint8_t> given) {
+    std::optional<std::uint8_t> code = given;
+    if (v.tif) {
+        const std::uint8_t row = codes::order_tif_strict(*v.tif);
+        if (row == codes::kUnknown) {
+            fail("order `" + std::string(order_id) + "` refused: time in force `" + *v.tif +
+                 "` cannot be carried by a replace");
+            return std::nullopt;
+        }
+        if (given && *given != row) {
+            fail("order `" + std::string(order_id) + "` refused: time in force code " + std::to_string(*given) +
+                 " differs from the orders snapshot's `" + *v.tif + "`");
+            return std::nullopt;
+        }
+        code = row;
+    } else if (!code) {
+        fail("order `" + std::string(order_id) +
+             "` refused: its row in the orders snapshot has no time in force, so the time in force the replace "
+             "must keep is not known");
+        return std::nullopt;
+    }
+    return rules::fix_tif(*code);
+}
+
+QuorvaneModifyOrderResult* modify_order(const char* call, const char* order_id, const char* symbol, uint8_t side,
+                                        double quantity, double price, double stop_price, uint8_t order_type,
+                                        std::optional<std::uint8_t> time_in_force, uint64_t msg_seq_num,
+                                        const char* sender_comp_id, const char* target_comp_id,
+                                        const char* sending_time, const char* transact_time,
+                                        const char* current_orders_json) {
+    return frame::compute(call, [&](frame::Failure& fail) -> QuorvaneModifyOrderResult* {
+        auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
+        if (!check_texts(fail, t.data(), t.size()))
+            return nullptr;
+        const auto fside = rules::fix_side(side);
+        const auto ftype = rules::fix_ord_type(order_type);
+        if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype))
+            return nullptr;
+        if (time_in_force && !check_code(fail, "time in force", *time_in_force, rules::fix_tif(*time_in_force)))
+            return nullptr;
+        Verdict v;
+        const int snap =
+            check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Modify, time_in_force.has_value(), v);
+        if (snap < 0)
+            return nullptr;
+        if (snap > 0)
+            return refused<QuorvaneModifyOrderResult>(static_cast<std::uint8_t>(snap));
+        const std::optional<char> ftif = replace_tif(fail, t[0].text, v, time_in_force);
+        if (!ftif)
+            return nullptr;
+        if (!rules::is_whole_quantity(quantity) || !prices_ok(*ftype, price, stop_price))
+            return refused<QuorvaneModifyOrderResult>(3);
+
+        const std::string cl_ord_id = "rep-" + std::string(t[0].text) + "-" + std::to_string(msg_seq_num);
+        fix::Buffer msg = fix::encode_order_cancel_replace_request(
+            t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id, t[0].text, t[1].text, *fside,
+            static_cast<std::uint64_t>(quantity), *ftype, if_carried(rules::carries_price(*ftype), price),
+            if_carried(rules::carries_stop_price(*ftype), stop_price), *ftif, t[5].text);
+        auto* r = frame::create<QuorvaneModifyOrderResult>();
+        take_message(r, msg, msg_seq_num);
+        return r;
+    });
 }
 
 } // namespace
@@ -208,43 +278,18 @@ QuorvaneModifyOrderResult* quorvane_modify_order(const char* order_id, const cha
                                                  uint64_t msg_seq_num, const char* sender_comp_id,
                                                  const char* target_comp_id, const char* sending_time,
                                                  const char* transact_time, const char* current_orders_json) {
-    return frame::compute("modify_order", [&](frame::Failure& fail) -> QuorvaneModifyOrderResult* {
-        auto t = existing_order_texts(order_id, symbol, sender_comp_id, target_comp_id, sending_time, transact_time);
-        if (!check_texts(fail, t.data(), t.size()))
-            return nullptr;
-        const auto fside = rules::fix_side(side);
-        const auto ftype = rules::fix_ord_type(order_type);
-        if (!check_code(fail, "side", side, fside) || !check_code(fail, "order type", order_type, ftype))
-            return nullptr;
-        Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Modify, v);
-        if (snap < 0)
-            return nullptr;
-        if (snap > 0)
-            return refused<QuorvaneModifyOrderResult>(static_cast<std::uint8_t>(snap));
-        // The replace keeps the order's own time in force; day when the snapshot's row does not say.
-        char ftif = '0';
-        if (v.tif) {
-            const std::uint8_t code = codes::order_tif_strict(*v.tif);
-            if (code == codes::kUnknown) {
-                fail("order `" + std::string(t[0].text) + "` refused: time in force `" + *v.tif +
-                     "` cannot be carried by a replace");
-                return nullptr;
-            }
-            ftif = *rules::fix_tif(code);
-        }
-        if (!rules::is_whole_quantity(quantity) || !prices_ok(*ftype, price, stop_price))
-            return refused<QuorvaneModifyOrderResult>(3);
+    return modify_order("modify_order", order_id, symbol, side, quantity, price, stop_price, order_type, std::nullopt,
+                        msg_seq_num, sender_comp_id, target_comp_id, sending_time, transact_time, current_orders_json);
+}
 
-        const std::string cl_ord_id = "rep-" + std::string(t[0].text) + "-" + std::to_string(msg_seq_num);
-        fix::Buffer msg = fix::encode_order_cancel_replace_request(
-            t[2].text, t[3].text, msg_seq_num, t[4].text, cl_ord_id, t[0].text, t[1].text, *fside,
-            static_cast<std::uint64_t>(quantity), *ftype, if_carried(rules::carries_price(*ftype), price),
-            if_carried(rules::carries_stop_price(*ftype), stop_price), ftif, t[5].text);
-        auto* r = frame::create<QuorvaneModifyOrderResult>();
-        take_message(r, msg, msg_seq_num);
-        return r;
-    });
+QuorvaneModifyOrderResult*
+quorvane_modify_order_keeping_tif(const char* order_id, const char* symbol, uint8_t side, double quantity, double price,
+                                  double stop_price, uint8_t order_type, uint8_t time_in_force, uint64_t msg_seq_num,
+                                  const char* sender_comp_id, const char* target_comp_id, const char* sending_time,
+                                  const char* transact_time, const char* current_orders_json) {
+    return modify_order("modify_order_keeping_tif", order_id, symbol, side, quantity, price, stop_price, order_type,
+                        time_in_force, msg_seq_num, sender_comp_id, target_comp_id, sending_time, transact_time,
+                        current_orders_json);
 }
 
 QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const char* symbol, uint8_t side,
@@ -259,7 +304,7 @@ QuorvaneCancelOrderResult* quorvane_cancel_order(const char* order_id, const cha
         if (!check_code(fail, "side", side, fside))
             return nullptr;
         Verdict v;
-        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Cancel, v);
+        const int snap = check_snapshot(fail, current_orders_json, t[0].text, rules::Action::Cancel, false, v);
         if (snap < 0)
             return nullptr;
         if (snap > 0)

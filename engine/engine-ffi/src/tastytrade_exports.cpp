@@ -15,7 +15,7 @@
 namespace json = quorvane_engine_core::json;
 namespace frame = quorvane_engine_ffi::frame;
 namespace tto = quorvane_engine_ffi::tastytrade_options;
-namespace broker = quorvane_engine_ffi::broker;
+namespace broker = ::broker_net;
 
 struct QuorvaneTastytradeClient {
     std::unique_ptr<broker::Runtime> runtime;

@@ -1,10 +1,9 @@
 // The tastytrade handle's internals shared by its exports and its option-chain driver: the
-// commands, the time settings (which tests shorten), and the driver's pure parts (strike
-// window, event folding, the chain document), apart for tests. Heavy (Asio).
+// commands and the time settings (which tests shorten); the chain's pure parts are the client's
+// (quorvane/tastytrade/options.h). Heavy (Asio).
 #pragma once
 
-#include "broker_runtime.h"
-#include "option_chain_doc.h"
+#include "quorvane/broker_net/runtime.h"
 
 #include "quorvane/tastytrade/client.h"
 
@@ -15,6 +14,11 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
+
+namespace quorvane_engine_ffi {
+// The handles run on the brokers' shared runtime.
+namespace broker = ::broker_net;
+} // namespace quorvane_engine_ffi
 
 namespace quorvane_engine_ffi::tastytrade_options {
 
@@ -44,28 +48,6 @@ struct Timing {
 };
 Timing& timing();
 tastytrade_client::ClientOptions client_options();
-
-struct OptLeg {
-    std::string call_symbol, put_symbol;
-    double strike = 0;
-};
-struct ActiveChain {
-    std::string symbol;     // as the subscribe carried it
-    std::string underlying; // the underlying's streamer symbol
-    std::string expiration;
-    std::vector<OptLeg> legs;
-};
-struct LegData {
-    double bid = 0, ask = 0, last = 0, volume = 0, iv = 0, delta = 0, gamma = 0, theta = 0, vega = 0;
-};
-using LegTable = std::unordered_map<std::string, LegData>;
-
-// The strikes within `half` places of the one nearest `centre` (the first on ties).
-std::vector<tastytrade_client::NestedStrike> window_strikes(const std::vector<tastytrade_client::NestedStrike>& strikes,
-                                                            std::size_t half, double centre);
-void apply_event(LegTable& legs, const tastytrade_client::dxlink::MarketEvent& event);
-// The document of the chain; "stale" while its stream is down.
-chain::ChainOut build_chain(const ActiveChain& chain, const LegTable& legs, bool stale, std::int64_t now_ms);
 
 struct DriverArgs {
     std::shared_ptr<tastytrade_client::Client> client;

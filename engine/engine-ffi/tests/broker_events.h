@@ -34,14 +34,15 @@ public:
                 out.push_back(e);
         return out;
     }
-    // Waits until `pred` holds over the events so far.
+    // Waits until `pred` holds over the events so far. The limit only bounds a failing run: a
+    // passing wait returns at once, so it is generous enough for a loaded two-core machine.
     bool wait(const std::function<bool(const std::vector<BrokerEvent>&)>& pred,
-              std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+              std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         std::unique_lock lock(m_);
         return cv_.wait_for(lock, limit, [&] { return pred(events_); });
     }
     bool wait_for(const std::string& topic, const std::string& payload_part,
-                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         return wait(
             [&](const std::vector<BrokerEvent>& ev) {
                 for (auto& e : ev)
@@ -90,7 +91,7 @@ inline int threads_named(const std::string& name) {
 }
 
 template <class Pred>
-bool eventually(Pred p, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool eventually(Pred p, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (p())

@@ -13,7 +13,8 @@
 
 namespace ibo = quorvane_engine_ffi::ibkr_options;
 namespace ib = quorvane_engine_ffi::ibkr;
-namespace chain = quorvane_engine_ffi::chain;
+namespace chain = quorvane_engine_core::chain;
+namespace ibc = ibkr_cpapi_client::options;
 namespace json = quorvane_engine_core::json;
 using quorvane::testkit::BrokerReply;
 using quorvane::testkit::BrokerRequest;
@@ -33,42 +34,42 @@ json::Value parse(const std::string& t) {
 } // namespace
 
 TEST(IbkrOptions, MonthLabelOnNewYorkDates) {
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 3, 14)), "MAR26");
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 3, 15)), "APR26");
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 12, 20)), "JAN27");
-    EXPECT_EQ(ibo::next_month_label(utc(2009, 5, 1)), "MAY09");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 3, 14)), "MAR26");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 3, 15)), "APR26");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 12, 20)), "JAN27");
+    EXPECT_EQ(ibc::next_month_label(utc(2009, 5, 1)), "MAY09");
     // 02:00 UTC on the 15th is still the 14th in New York.
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 7, 15, 2)), "JUL26");
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 12, 15, 3)), "DEC26");
-    EXPECT_EQ(ibo::next_month_label(utc(2026, 12, 15, 6)), "JAN27");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 7, 15, 2)), "JUL26");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 12, 15, 3)), "DEC26");
+    EXPECT_EQ(ibc::next_month_label(utc(2026, 12, 15, 6)), "JAN27");
 }
 
 TEST(IbkrOptions, WindowsAndFieldReading) {
     std::vector<double> thirty;
     for (int i = 0; i < 30; ++i)
         thirty.push_back(100 + i);
-    auto w = ibo::slice_around(thirty, 8, 120);
+    auto w = ibc::slice_around(thirty, 8, 120);
     ASSERT_EQ(w.size(), 17u);
     EXPECT_EQ(w.front(), 112);
     EXPECT_EQ(w.back(), 128);
-    w = ibo::slice_around(thirty, 8, 103);
+    w = ibc::slice_around(thirty, 8, 103);
     EXPECT_EQ(w.size(), 12u);
-    EXPECT_EQ(ibo::slice_around({100, 105}, 0, 102.5), std::vector<double>{100});
-    EXPECT_EQ(ibo::slice_around({0, -5, NAN, INFINITY, 7}, 8, 1), std::vector<double>{7});
-    EXPECT_EQ(ibo::slice_around({3, 1, 2}, 8, NAN).front(), 1);
-    EXPECT_EQ(ibo::fmt_iso_date("20260116"), "2026-01-16");
-    EXPECT_EQ(ibo::fmt_iso_date("2026011"), "2026011");
-    EXPECT_EQ(ibo::fmt_iso_date(""), "");
+    EXPECT_EQ(ibc::slice_around({100, 105}, 0, 102.5), std::vector<double>{100});
+    EXPECT_EQ(ibc::slice_around({0, -5, NAN, INFINITY, 7}, 8, 1), std::vector<double>{7});
+    EXPECT_EQ(ibc::slice_around({3, 1, 2}, 8, NAN).front(), 1);
+    EXPECT_EQ(ibc::fmt_iso_date("20260116"), "2026-01-16");
+    EXPECT_EQ(ibc::fmt_iso_date("2026011"), "2026011");
+    EXPECT_EQ(ibc::fmt_iso_date(""), "");
     const auto row =
         parse(R"({"31":"C450.25","84":"12.5%","86":"1,234","87":"N/A","88":"1.5E-3","7289":0.25,"7291":true})");
-    EXPECT_EQ(ibo::snap_f(row, 31), 450.25);
-    EXPECT_EQ(ibo::snap_f(row, 84), 12.5);
-    EXPECT_EQ(ibo::snap_f(row, 86), 1234);
-    EXPECT_EQ(ibo::snap_f(row, 87), 0);
-    EXPECT_EQ(ibo::snap_f(row, 88), 0);
-    EXPECT_EQ(ibo::snap_f(row, 7289), 0.25);
-    EXPECT_EQ(ibo::snap_f(row, 7291), 0);
-    EXPECT_EQ(ibo::snap_f(row, 7292), 0);
+    EXPECT_EQ(ibc::snap_f(row, 31), 450.25);
+    EXPECT_EQ(ibc::snap_f(row, 84), 12.5);
+    EXPECT_EQ(ibc::snap_f(row, 86), 1234);
+    EXPECT_EQ(ibc::snap_f(row, 87), 0);
+    EXPECT_EQ(ibc::snap_f(row, 88), 0);
+    EXPECT_EQ(ibc::snap_f(row, 7289), 0.25);
+    EXPECT_EQ(ibc::snap_f(row, 7291), 0);
+    EXPECT_EQ(ibc::snap_f(row, 7292), 0);
     EXPECT_EQ(chain::iv_percent(0.25), 25.0);
     EXPECT_EQ(chain::iv_percent(2.0), 200.0);
     EXPECT_EQ(chain::iv_percent(2.01), 0.0);
@@ -78,14 +79,14 @@ TEST(IbkrOptions, WindowsAndFieldReading) {
 }
 
 TEST(IbkrOptions, DocumentByteExact) {
-    ibo::ResolvedChain c;
+    ibc::ResolvedChain c;
     c.symbol = "SPY";
     c.expiry = "2026-01-16";
     c.underlying_conid = 9;
     c.legs.push_back({1, std::nullopt, 450});
     const auto reply = parse(R"([{"conid":9,"31":"451.5"},{"conid":1,"84":1,"86":"1.5","31":2,"87":1200,"7311":"30",)"
                              R"("7289":0.25,"7291":"NaN-"},{"conid":"1","84":99}])");
-    const auto doc = chain::write_chain(ibo::build_document(c, reply, 1700000000000));
+    const auto doc = chain::write_chain(ibc::build_document(c, reply, 1700000000000));
     EXPECT_EQ(doc, R"({"underlying":"SPY","underlying_price":451.5,"expiries":["2026-01-16"],"selected_expiry":0,)"
                    R"("last_updated_ms":1700000000000,"data_state":"live","entries":[{"strike":450.0,"call_bid":1.0,)"
                    R"("call_ask":1.5,"call_last":2.0,"call_volume":1200,"call_oi":30,"call_iv":25.0,"call_delta":0.0,)"
@@ -101,7 +102,7 @@ TEST(IbkrOptions, DocumentByteExact) {
     EXPECT_NE(t.find(R"("expiries":[],"selected_expiry":0)"), std::string::npos);
     EXPECT_NE(t.find(R"("call_delta":null)"), std::string::npos);
     // An object instead of an array: a document of zeros.
-    EXPECT_EQ(ibo::build_document(c, parse("{}"), 0).underlying_price, 0);
+    EXPECT_EQ(ibc::build_document(c, parse("{}"), 0).underlying_price, 0);
     EXPECT_EQ(chain::error_payload("a\"b"), R"({"kind":"options","error":"a\"b"})");
 }
 

@@ -198,7 +198,12 @@ struct Change {
     std::uint8_t type = 1;
     std::uint64_t seq = 57;
     const char* orders = nullptr;
+    int keep_tif = -1; // the time in force the caller names; none when negative
     Modify modify() const {
+        if (keep_tif >= 0)
+            return Modify(quorvane_modify_order_keeping_tif(id, symbol, side, qty, price, stop, type,
+                                                            static_cast<std::uint8_t>(keep_tif), seq, "QV", "BR", "T1",
+                                                            "T2", orders));
         return Modify(
             quorvane_modify_order(id, symbol, side, qty, price, stop, type, seq, "QV", "BR", "T1", "T2", orders));
     }
@@ -207,8 +212,8 @@ struct Change {
     }
 };
 
-// The default order as the snapshot lists it: working, no time in force given.
-constexpr const char* kWorking = R"({"orders":[{"id":"quorvane-000042","status":"Working"}]})";
+// The default order as the snapshot lists it: working, a day order.
+constexpr const char* kWorking = R"({"orders":[{"id":"quorvane-000042","status":"Working","tif":"DAY"}]})";
 
 TEST(ModifyOrder, ReplaceIsByteExact) {
     Change ch;
@@ -248,8 +253,8 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
     const Case cases[] = {
         {R"({"orders":[{"id":"A","status":"Filled"}]})", "A", 2, 2},
         {R"({"orders":[{"id":"A","status":"Filled"}]})", "B", 1, 1},
-        {R"({"orders":[{"id":"A","status":"PartiallyFilled"}]})", "A", 0, 0},
-        {R"({"orders":[{"id":"A","status":"working"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"PartiallyFilled","tif":"DAY"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"working","tif":"DAY"}]})", "A", 0, 0},
         {R"({"orders":[{"id":"A","status":"filled"}]})", "A", 2, 2},
         {R"({"orders":[{"id":"A","status":"FILLED"}]})", "A", 2, 2},
         {R"({"orders":[{"id":"A","status":"Cancelled"}]})", "A", 2, 2},
@@ -258,8 +263,8 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
         {R"({"orders":[{"id":"A","status":" Filled"}]})", "A", -1, 0},
         {R"({"orders":[{"id":"A","status":"PreSubmitted"}]})", "A", -1, 0, "status `PreSubmitted`"},
         {R"({"orders":[{"id":"A"}]})", "A", -1, 0},
-        {R"({"orders":[{"id":"A","status":"Working","side":"BUY_TO_COVER"}]})", "A", 0, 0},
-        {R"({"orders":[{"id":"A","status":"Working","side":"Sell to Close"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"Working","side":"BUY_TO_COVER","tif":"GTC"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"Working","side":"Sell to Close","tif":"GTC"}]})", "A", 0, 0},
         {R"({"orders":[{"id":"A","status":"Working","side":"SIDEWAYS"}]})", "A", -1, -1,
          "side `SIDEWAYS` is not a known side"},
         // The cancel names the side; the replace stops at the status first.
@@ -267,13 +272,15 @@ TEST(OrderCheck, SnapshotDecidesBeforeAnythingIsBuilt) {
         {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL"}]})", "A", -1, 0,
          "type `TRAIL` is not a known order type"},
         {R"({"orders":[{"id":"A","status":"Working","type":"TRAIL","tif":"GTD"}]})", "A", -1, 0},
-        {R"({"orders":[{"id":"A","status":"working"},{"id":"A","status":"filled"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"working","tif":"DAY"},{"id":"A","status":"filled"}]})", "A", 0, 0},
         {R"({})", "A", 1, 1},
         {R"({"orders":[]})", "A", 1, 1},
         {R"({"orders":[{"status":"working"}]})", "A", 1, 1},
         {R"({"orders":[{"id":"A","status":"Filled"}]} x)", "A", -1, 0, "could not be read"},
         {R"({"orders":[{"id":7,"status":"Filled"}]})", "A", -1, 0, "could not be read"},
-        {R"({"orders":[{"id":"A","status":"working","qty":"2"}]})", "A", 0, 0},
+        {R"({"orders":[{"id":"A","status":"working","qty":"2","tif":"DAY"}]})", "A", 0, 0},
+        // An open row that does not say its time in force: the replace cannot keep it.
+        {R"({"orders":[{"id":"A","status":"working"}]})", "A", -1, 0, "has no time in force"},
         {R"([[["A","Filled"]]])", "A", 2, 2},
         // Two UUID ids that share their first 23 bytes: only the whole id matches.
         {R"({"orders":[{"id":"6f1c2a9e-44b1-4c3e-9a77-0d2e4f6a8b10","status":"Filled"}]})",
@@ -326,7 +333,8 @@ TEST(ModifyOrder, KeepsTheOrdersOwnTimeInForce) {
         {R"({"orders":[{"id":"A","status":"working","tif":"GTC"}]})", "1"},
         {R"({"orders":[{"id":"A","status":"working","tif":"ioc"}]})", "3"},
         {R"({"orders":[{"id":"A","status":"working","tif":"DAY"}]})", "0"},
-        {R"({"orders":[{"id":"A","status":"working"}]})", "0"},
+        {R"({"orders":[{"id":"A","status":"working","tif":""}]})", "0"},
+        {R"({"orders":[{"id":"A","status":"working"}]})", nullptr},
         {R"({"orders":[{"id":"A","status":"working","tif":"GTD"}]})", nullptr},
     };
     for (const auto& [orders, tif] : rows) {
@@ -340,6 +348,55 @@ TEST(ModifyOrder, KeepsTheOrdersOwnTimeInForce) {
         ASSERT_TRUE(r) << orders;
         EXPECT_EQ(value(msg(r.get()), "59"), tif) << orders;
     }
+}
+
+TEST(ModifyOrder, TheCallerMayNameTheOrdersOwnTimeInForce) {
+    // A caller that keeps the order's time in force itself needs no snapshot row that says it;
+    // a row that says otherwise wins over nothing and refuses the replace.
+    constexpr const char* kNoTif = R"({"orders":[{"id":"A","status":"working"}]})";
+    constexpr const char* kGtc = R"({"orders":[{"id":"A","status":"working","tif":"GTC"}]})";
+    struct Case {
+        const char* orders;
+        int keep_tif;
+        const char* tif;    // tag 59 of the replace; null when refused
+        const char* reason; // of a refusal
+    };
+    const Case cases[] = {
+        {kNoTif, -1, nullptr, "its row in the orders snapshot has no time in force"},
+        {kNoTif, 1, "1", nullptr},
+        {kNoTif, 0, "0", nullptr},
+        {nullptr, 2, "3", nullptr},
+        {"not json", 3, "4", nullptr},
+        {kGtc, 1, "1", nullptr},
+        {kGtc, 0, nullptr, "time in force code 0 differs from the orders snapshot's `GTC`"},
+    };
+    for (const Case& c : cases) {
+        Change ch;
+        ch.id = "A", ch.orders = c.orders, ch.keep_tif = c.keep_tif;
+        SCOPED_TRACE(std::string(c.orders ? c.orders : "null") + " keeping " + std::to_string(c.keep_tif));
+        const Modify r = ch.modify();
+        if (!c.tif) {
+            EXPECT_FALSE(r);
+            const std::string error = quorvane_last_error_message();
+            EXPECT_EQ(error.rfind(c.keep_tif < 0 ? "modify_order: order `A` refused: "
+                                                 : "modify_order_keeping_tif: order `A` refused: ",
+                                  0),
+                      0u)
+                << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 0);
+        EXPECT_EQ(value(msg(r.get()), "59"), c.tif);
+    }
+    Change finished;
+    finished.id = "A", finished.orders = R"({"orders":[{"id":"A","status":"Filled"}]})", finished.keep_tif = 1;
+    EXPECT_EQ(finished.modify()->status, 2) << "a named time in force does not skip the status check";
+    Change unknown;
+    unknown.keep_tif = 9;
+    EXPECT_FALSE(unknown.modify());
+    EXPECT_STREQ(quorvane_last_error_message(), "modify_order_keeping_tif: unknown time in force code 9");
 }
 
 TEST(ModifyOrder, NumberChecksComeAfterTheOrderCheck) {

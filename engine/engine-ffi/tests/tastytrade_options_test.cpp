@@ -1,13 +1,13 @@
 // The tastytrade chain driver's pure parts: the strike window, folding feed events into the
 // leg table, and the chain document with its spot, percentages, counts and state.
-#include "tastytrade_internal.h"
+#include "quorvane/tastytrade/options.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace tto = quorvane_engine_ffi::tastytrade_options;
+namespace tto = tastytrade_client::options;
 namespace dx = tastytrade_client::dxlink;
 using tastytrade_client::NestedStrike;
 

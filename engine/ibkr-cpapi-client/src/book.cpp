@@ -1,6 +1,8 @@
 // The book ladder (see book.h).
 #include "quorvane/ibkr/book.h"
 
+#include "quorvane/engine/json_writer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -192,18 +194,7 @@ NormalizedBook BookLadder::emit() const {
     return b;
 }
 
-void write_number(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
-    out.append(t);
-    if (t.find_first_of(".e") == std::string_view::npos)
-        out += ".0";
-}
+void write_number(std::string& out, double v) { quorvane_engine_core::json::write_decimal(out, v); }
 
 namespace {
 void book_write_string(std::string& out, std::string_view s);

@@ -1,10 +1,11 @@
 // The run deletes a journal file and builds the whole window, so it enters its sandbox and a
 // temporary settings store before anything else: it can never reach the trader's journal or
-// desk. The journal store the round trip is kept in comes with a later version; those checks
-// say "not built" until then.
+// desk.
 #include "app/switches/BlackBoxSwitch.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
@@ -24,13 +26,12 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "trading/TradingDesk.h"
 #include "trading/capture/TradeCapture.h"
-#include "trading/store/TradeStore.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
 
 namespace quorvane::switches {
 
 namespace {
-
-constexpr char kJournalStore[] = "trade journal store";
 
 class BlackBoxReport {
 public:
@@ -45,11 +46,6 @@ public:
     void check(bool ok, const QString& label) {
         failures += ok ? 0 : 1;
         write(QStringLiteral("blackbox %1: %2").arg(ok ? QStringLiteral("ok") : QStringLiteral("ASSERT FAIL"), label));
-    }
-    void notBuilt(const char* label) {
-        ++failures;
-        write(QStringLiteral("blackbox ASSERT FAIL: %1: not built (%2)")
-                  .arg(QString::fromUtf8(label), QLatin1String(kJournalStore)));
     }
     void write(const QString& line) {
         const QByteArray bytes = line.toUtf8() + '\n';
@@ -94,7 +90,7 @@ int runBlackBox(const SelfTestRun& run) {
     trip.account = QStringLiteral("PAPER");
     trip.symbol = QStringLiteral("ESM6");
     trip.direction = 1;
-    trip.maxQty = 2;
+    trip.qtyMax = 2;
     trip.netPnl = 125.0;
     trip.plannedStop = std::numeric_limits<double>::quiet_NaN();
     trip.plannedTarget = std::numeric_limits<double>::quiet_NaN();
@@ -122,14 +118,77 @@ int runBlackBox(const SelfTestRun& run) {
     report.check(!snap.contains(QStringLiteral("book")),
                  QStringLiteral("no fabricated book imbalance when no live book"));
 
-    for (const char* label :
-         {"trade inserted (v7 schema migrated cleanly)", "inserted trade reloads from SQLite",
-          "context_json round-trips byte-identical", "screenshots round-trip",
-          "SIM close skipped (no black box on replay/sim)", "entry-capture test: the broker trip is open",
-          "entry black box checkpointed to SQLite (survives a restart)", "entry black box re-checkpoints on update",
-          "the checkpointed entry black box merged at close", "a real capture is not marked unavailable",
-          "the checkpoint row retires with the flat trip"})
-        report.notBuilt(label);
+    // Stored on a trade in the journal file and read back exactly.
+    JournalDb& db = TradeStore::instance().database();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    RoundTripTrade stored = trip;
+    stored.openMs = now - 600000;
+    stored.closeMs = now;
+    const qint64 id = db.insertTrade(stored);
+    report.check(id >= 1, QStringLiteral("trade inserted (v7 schema migrated cleanly)"));
+    const QStringList shots{QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                            QStringLiteral("/blackbox/x.png")};
+    const QByteArray compact = QJsonDocument(ctx).toJson(QJsonDocument::Compact);
+    db.updateBlackBox(id, shots.join(QLatin1Char('\n')), QString::fromUtf8(compact));
+    const auto reloaded = [&db](qint64 wanted) -> std::optional<RoundTripTrade> {
+        for (const RoundTripTrade& t : db.loadTrades())
+            if (t.id == wanted)
+                return t;
+        return std::nullopt;
+    };
+    const std::optional<RoundTripTrade> back = reloaded(id);
+    report.check(back.has_value(), QStringLiteral("inserted trade reloads from SQLite"));
+    report.check(back && back->contextJson.toUtf8() == compact, QStringLiteral("context_json round-trips byte-identical"));
+    report.check(back && back->screenshots == shots, QStringLiteral("screenshots round-trip"));
+
+    // A replayed or simulated trade gets no black box.
+    RoundTripTrade sim = trip;
+    sim.account = QStringLiteral("SIM");
+    sim.openMs = now - 600000;
+    sim.closeMs = now;
+    const qint64 simId = db.insertTrade(sim);
+    desk.captureBlackBox(simId);
+    const std::optional<RoundTripTrade> simBack = reloaded(simId);
+    report.check(simBack && simBack->contextJson.isEmpty(), QStringLiteral("SIM close skipped (no black box on replay/sim)"));
+
+    // The entry black box of a broker trip: checkpointed while open, merged at the close.
+    TradeStore& journal = TradeStore::instance();
+    const QString account = QStringLiteral("BLACKBOXTEST");
+    TradeFilter filter;
+    filter.account = account;
+    const auto openTripId = [&] {
+        const QList<RoundTripTrade> trips = journal.trades(filter);
+        return !trips.isEmpty() && trips.last().isOpen() ? trips.last().id : qint64(0);
+    };
+    const auto checkpointedEntry = [&db, &account] {
+        for (const JournalDb::OpenTripRow& row : db.loadOpenTrips())
+            if (row.trade.account == account)
+                return row.entryJson;
+        return QString();
+    };
+    journal.recordFill(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 7400.0, 0.0, QString(), 0.0, account);
+    QCoreApplication::processEvents();
+    const qint64 tripId = openTripId();
+    report.check(tripId < 0, QStringLiteral("entry-capture test: the broker trip is open"));
+    report.check(checkpointedEntry().contains(QLatin1String("entryPx")),
+                 QStringLiteral("entry black box checkpointed to SQLite (survives a restart)"));
+    journal.setEntryContext(tripId, QStringLiteral("{\"entryPx\":7400,\"direction\":\"long\",\"harness\":1}"));
+    report.check(checkpointedEntry().contains(QLatin1String("harness")),
+                 QStringLiteral("entry black box re-checkpoints on update"));
+    journal.recordFill(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 7405.0, 0.0, QString(), 0.0, account);
+    QCoreApplication::processEvents();
+    QJsonObject entry;
+    const QList<RoundTripTrade> trips = journal.trades(filter);
+    for (auto it = trips.crbegin(); it != trips.crend(); ++it)
+        if (!it->isOpen() && it->symbol == QLatin1String("ES")) {
+            entry = QJsonDocument::fromJson(it->contextJson.toUtf8()).object().value(QStringLiteral("entry")).toObject();
+            break;
+        }
+    report.check(entry.value(QStringLiteral("harness")).toInt() == 1,
+                 QStringLiteral("the checkpointed entry black box merged at close"));
+    report.check(!entry.contains(QStringLiteral("unavailable")),
+                 QStringLiteral("a real capture is not marked unavailable"));
+    report.check(checkpointedEntry().isEmpty(), QStringLiteral("the checkpoint row retires with the flat trip"));
 
     report.write(QStringLiteral("blackbox: %1 failure(s)").arg(report.failures));
     return report.failures;

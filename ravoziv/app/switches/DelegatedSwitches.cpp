@@ -9,6 +9,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "core/CrashReportImport.h"
+#include "services/keychain.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "trading/fix/FixSession.h"
 #include "selftest/HarnessSandbox.h"
@@ -33,6 +34,16 @@ int runCrashStoreSelfTest(const SelfTestRun& run) {
     const auto store = enterHarnessRun(run.app, QStringLiteral("crashstore"), HarnessIsolation::TemporarySettings);
     const QString scratch = store->path() + QStringLiteral("/crashreport");
     return crashReportSelfTest(scratch) == 0 ? 0 : 1;
+}
+
+int runAuthFallback(const SelfTestRun& run) {
+    // The check writes nothing to a file, but its settings are a scratch store all the same.
+    const auto store = enterHarnessRun(run.app, QStringLiteral("authfallback"), HarnessIsolation::TemporarySettings);
+    const bool passed = keychain::testFallbackRoundTrip();
+    std::fprintf(stderr, "authfallback: %s — token round-trips obfuscated through the Wine fallback store\n",
+                 passed ? "PASS" : "FAIL");
+    std::fflush(stderr);
+    return passed ? 0 : 1;
 }
 
 int runFixSeqSelfTest(const SelfTestRun& run) {

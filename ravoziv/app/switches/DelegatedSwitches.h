@@ -19,6 +19,10 @@ int runReportAndVerdict(const std::function<bool(QString& report)>& operation, c
 // QUORVANE_CRASHSTORE_SELFTEST: the crash report store in "<temp>/quorvane-crashreport-selftest".
 int runCrashStoreSelfTest(const SelfTestRun& run);
 
+// QUORVANE_AUTHFALLBACK: a secret the keychain cannot take is kept for this run only, reads
+// back unchanged and is never written to a file or a setting.
+int runAuthFallback(const SelfTestRun& run);
+
 // QUORVANE_FIXSEQ_SELFTEST: the FIX session's framing, sequence, order-ledger and
 // reconciliation checks on sessions that never connect.
 int runFixSeqSelfTest(const SelfTestRun& run);

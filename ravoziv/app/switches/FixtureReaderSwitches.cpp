@@ -18,6 +18,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/CrashReportImport.h"
 #include "core/Theme.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessExit.h"
@@ -44,9 +45,8 @@ QString readText(const QString& path) {
 
 // 16:00 New York time on the New York date `days` after today.
 int64_t newYorkCloseMs(int days) {
-    const QTimeZone ny(QByteArrayLiteral("America/New_York"));
-    const QDate today = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs(), ny).date();
-    return QDateTime(today.addDays(days), QTime(16, 0), ny).toMSecsSinceEpoch();
+    const QDate today = newYorkDate(fixedOrWallNowMs());
+    return newYorkMs(today.addDays(days), QTime(16, 0));
 }
 
 } // namespace

@@ -421,9 +421,9 @@ int runDomShot(const SelfTestRun& run) {
         // round trips.
         SessionStatsRequest request;
         request.symbol = ladderSymbol;
-        request.fromMs = kLadderSwitchT0 - 21600000;
-        request.account = QStringLiteral("SIM");
-        request.excludedAccount = QStringLiteral("SIM_THEO");
+        request.sessionStartMs = kLadderSwitchT0 - 21600000;
+        request.excludeAccount = QStringLiteral("SIM");
+        request.excludeSource = QStringLiteral("SIM_THEO");
         request.exposure.hasOpenPosition = true;
         request.exposure.hasOpenPnl = true;
         request.exposure.openQty = 1;

@@ -37,7 +37,8 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
-#include "shell/docks/PanelKeyTable.h"
+#include "shell/AppCore.h"
+#include "shell/PanelCatalog.h"
 #include "shell/menus/MenuChrome.h"
 #include "ui/PendingPanelWidget.h"
 
@@ -241,15 +242,15 @@ struct PsRun {
 // The key that opens one of the window's own panels, for any name the terminal uses for it:
 // its ledger key, the key its builder is registered under, its other name or its dock's
 // object name. Empty when no panel of the window answers to the name.
-QString psWindowPanelKey(const QString& name) {
-    if (name.isEmpty())
+QString psWindowPanelKey(MainShellWindow& window, const QString& name) {
+    if (name.isEmpty() || !window.core())
         return {};
-    for (const KeyedPanel& row : keyedPanels()) {
-        if (!row.hasDock() || !row.key)
+    for (const PanelRow& row : window.core()->panels().rows()) {
+        if (!row.hasDock() || row.isCatalogPanel() || row.key.isEmpty())
             continue;
-        for (const char* known : {row.key, row.logKey, row.alias, row.objectName})
-            if (known && name == QLatin1String(known))
-                return QLatin1String(row.key);
+        for (const QString& known : {row.key, row.logKey, row.alias, row.objectName})
+            if (!known.isEmpty() && name == known)
+                return row.key;
     }
     return {};
 }
@@ -257,11 +258,12 @@ QString psWindowPanelKey(const QString& name) {
 // Every key QUORVANE_PANELSHOT_PANEL opens: the catalog's and the window's own panels'.
 QStringList psAllPanelKeys(MainShellWindow& window) {
     QStringList keys = window.shotPanelKeys();
-    for (const KeyedPanel& row : keyedPanels())
-        if (row.hasDock() && row.key)
-            for (const char* known : {row.key, row.logKey})
-                if (known && !keys.contains(QLatin1String(known)))
-                    keys.append(QLatin1String(known));
+    if (window.core())
+        for (const PanelRow& row : window.core()->panels().rows())
+            if (row.hasDock() && !row.key.isEmpty())
+                for (const QString& known : {row.key, row.logKey})
+                    if (!known.isEmpty() && !keys.contains(known))
+                        keys.append(known);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -460,7 +462,7 @@ int runPanelShot(const SelfTestRun& run) {
         trace(QStringLiteral("build-end"));
         // A key of the window's own panels (the chart's "chartV3", "domV2", ...) opens its
         // dock as the trader would, and the panel is taken from there.
-        const QString windowKey = target ? QString() : psWindowPanelKey(panelKey);
+        const QString windowKey = target ? QString() : psWindowPanelKey(*window, panelKey);
         if (!windowKey.isEmpty()) {
             trace(QStringLiteral("shell-show-begin"));
             window->resize(1600, 900);

@@ -16,6 +16,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/JournalSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
@@ -36,6 +37,7 @@
 #include "app/switches/FillCaptureSwitches.h"
 #include "app/switches/FixtureReaderSwitches.h"
 #include "app/switches/SessionLogSwitch.h"
+#include "app/switches/SoundSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 
@@ -56,11 +58,16 @@ constexpr SelfTestSwitch kChain[] = {
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},
     {12, "QUORVANE_GPUCAPS_SELFTEST", &switches::runGpuCapsSwitch},
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
+    {14, "QUORVANE_SFXBUNDLE", &switches::runSfxBundle},
+    {15, "QUORVANE_AUTHFALLBACK", &switches::runAuthFallback},
+    {17, "QUORVANE_VOICEPACKTEST", &switches::runVoicePackTest},
+    {18, "QUORVANE_VOICEPACKLIVETEST", &switches::runVoicePackLiveTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
@@ -94,6 +101,7 @@ constexpr SelfTestSwitch kChain[] = {
     {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
+    {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
@@ -111,6 +119,7 @@ constexpr SelfTestSwitch kChain[] = {
     {104, "QUORVANE_TICKGLASSTEST", &switches::runTickGlassTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
     {107, "QUORVANE_PANELGATETEST", &switches::runPanelGateTest},
+    {108, "QUORVANE_AUDIORETRYTEST", &switches::runAudioRetryTest},
     {109, "QUORVANE_LEAKSOAK", &switches::runLeakSoak},
     {110, "QUORVANE_DOMSHOT", &switches::runDomShot},
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
@@ -123,6 +132,7 @@ constexpr SelfTestSwitch kChain[] = {
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
+    {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

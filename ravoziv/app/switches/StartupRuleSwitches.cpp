@@ -20,13 +20,13 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/terminal_polish.h"
+#include "voice/BootSequence.h"
 
 namespace quorvane::switches {
 
 namespace {
 
 constexpr char kSquawkMissing[] = "squawk engine";
-constexpr char kTheatreMissing[] = "boot sequence";
 
 } // namespace
 
@@ -82,17 +82,17 @@ int runMinimalTest(const SelfTestRun& run) {
         settings.setValue(QStringLiteral("audio/boot_theater_full"), true);
         settings.sync();
     }
-    // The squawk engine's configuration and the boot theatre are read where they are built;
-    // neither is in this version, so their checks say so instead of passing.
+    // The squawk engine's configuration is read where it is built; it is not in this version,
+    // so its checks say so instead of passing.
     print.check(!minimalMode(), QStringLiteral("off: minimalMode()==false"));
-    print.notBuilt(QStringLiteral("off: boot theatre ON"), QLatin1String(kTheatreMissing));
-    print.notBuilt(QStringLiteral("off: boot theatre FULL ON"), QLatin1String(kTheatreMissing));
+    print.check(BootSequence::theaterEnabled(), QStringLiteral("off: boot theatre ON"));
+    print.check(BootSequence::theaterFullEnabled(), QStringLiteral("off: boot theatre FULL ON"));
     print.notBuilt(QStringLiteral("off: squawk reflects user flag (ON)"), QLatin1String(kSquawkMissing));
 
     setMinimal(true);
     print.check(minimalMode(), QStringLiteral("on: minimalMode()==true"));
-    print.notBuilt(QStringLiteral("on: boot theatre OFF"), QLatin1String(kTheatreMissing));
-    print.notBuilt(QStringLiteral("on: boot theatre FULL OFF"), QLatin1String(kTheatreMissing));
+    print.check(!BootSequence::theaterEnabled(), QStringLiteral("on: boot theatre OFF"));
+    print.check(!BootSequence::theaterFullEnabled(), QStringLiteral("on: boot theatre FULL OFF"));
     print.notBuilt(QStringLiteral("on: market squawk OFF"), QLatin1String(kSquawkMissing));
     print.check(QSettings().value(QStringLiteral("squawk/enabled")).toBool(),
                 QStringLiteral("on: user squawk/enabled preserved"));
@@ -101,7 +101,7 @@ int runMinimalTest(const SelfTestRun& run) {
 
     setMinimal(false);
     print.notBuilt(QStringLiteral("restore: squawk ON again"), QLatin1String(kSquawkMissing));
-    print.notBuilt(QStringLiteral("restore: boot theatre ON again"), QLatin1String(kTheatreMissing));
+    print.check(BootSequence::theaterEnabled(), QStringLiteral("restore: boot theatre ON again"));
     print.line(print.prefixSummary());
     return print.exitCode();
 }

@@ -11,7 +11,10 @@
 #include "Sandbox.h"
 #include "app/ActivationRequests.h"
 #include "app/SingleInstance.h"
+#include "app/Subsystems.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -105,6 +108,73 @@ TEST(ActivationRequests, WindowWithoutPanelSlotsIsLeftAlone) {
     QMainWindow plain;
     EXPECT_FALSE(requestPanel(&plain, "journal"));
     EXPECT_FALSE(requestPanel(nullptr, "dom"));
+}
+
+TEST(ActivationRequests, TheCatalogSaysWhichPanelsCanBeOpened) {
+    // A main window keeps its slots whatever its catalog holds; a request goes by the catalog,
+    // so a core made without the window's panel rows has nothing for it to open.
+    AppCore::setWindowPanelRows(nullptr);
+    PanelWindow bare;
+    AppCore::setWindowPanelRows(&installWindowPanelRows);
+    ASSERT_EQ(bare.core()->panels().findByOpener("onAddJournalPanel"), nullptr);
+    EXPECT_FALSE(requestPanel(&bare, "journal"));
+    EXPECT_FALSE(requestPanel(&bare, "dom"));
+    settle();
+    EXPECT_TRUE(bare.opened().isEmpty());
+
+    PanelWindow full;
+    EXPECT_TRUE(requestPanel(&full, "journal"));
+    settle();
+    EXPECT_EQ(full.opened(), QStringList{QStringLiteral("journal")});
+}
+
+TEST(ActivationRequests, KeySlotAndRequestOpenTheSameDock) {
+    // Each way of opening a panel lands on the one dock its catalog row keeps; a second way
+    // never makes a second dock of the same name.
+    testkit::Sandbox sandbox;
+    PanelWindow window;
+    window.show();
+    auto* server = new ActivationServer(&window);
+    ASSERT_TRUE(server->listen(kChannel));
+    struct Case {
+        const char* key;
+        const char* slot;
+        const char* argument;
+        const char* objectName;
+    };
+    const Case cases[] = {
+        {"journal", "onAddJournalPanel", "--panel=journal", "journal-board-panel"},
+        {"domV2", "onAddDomV2Panel", "--panel=dom", "dom-v2-panel"},
+        {"chartCanvas", "onAddChartCanvasV3Panel", "--panel=anything", "chartCanvasV3"},
+    };
+    auto docksNamed = [&](const char* objectName) {
+        int n = 0;
+        for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+            n += d->objectName() == QLatin1String(objectName) ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ads::CDockWidget* byKey = window.openPanel(QLatin1String(c.key));
+        ASSERT_NE(byKey, nullptr);
+        EXPECT_EQ(byKey->objectName(), QLatin1String(c.objectName));
+        EXPECT_FALSE(byKey->isClosed());
+
+        byKey->toggleView(false);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window, c.slot, Qt::DirectConnection));
+        EXPECT_EQ(window.dockManager()->findDockWidget(QLatin1String(c.objectName)), byKey);
+        EXPECT_FALSE(byKey->isClosed()) << "the slot brings the same dock back";
+
+        byKey->toggleView(false);
+        ASSERT_TRUE(SingleInstance::sendToRunningInstance(
+            SingleInstance::activationMessageFor({QStringLiteral("exe"), QLatin1String(c.argument)})));
+        ASSERT_TRUE(pumpUntil([&] { return !byKey->isClosed(); })) << "the request brings the same dock back";
+        settle();
+        EXPECT_EQ(window.dockManager()->findDockWidget(QLatin1String(c.objectName)), byKey);
+        EXPECT_EQ(docksNamed(c.objectName), 1);
+    }
+    EXPECT_EQ(window.openPanel(QStringLiteral("dom")), window.openPanel(QStringLiteral("domV2")))
+        << "an alias opens the dock of its row";
 }
 
 TEST(ActivationRequests, RunningInstanceServesRequestsOfLaterLaunches) {

@@ -6,6 +6,7 @@
 // and rectangles) and window geometry.
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -271,4 +272,41 @@ TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart
     EXPECT_EQ(terminalLog().count("restored it from the second copy"), 1) << terminalLog().constData();
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
     expectSameDesk(deskOf(store), want, "after the start on the cut file");
+}
+
+// The settings file replaced by a link to something that never ends (or grown past any desk): Qt would read it
+// without end at the first QSettings. The start sets it aside unread and says so; the
+// agreement's acceptance went with the file, so that start asks for it again, and once it is
+// given the desk comes back from the second copy.
+TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndTheDeskHealedAtARealStart) {
+    const Desk want = seedDesk();
+    ASSERT_EQ(want.floats.size(), 1);
+    const QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
+    ASSERT_TRUE(QFile::remove(terminalSettingsPath()));
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
+
+    const int startsBefore = int(terminalLog().count("fonts registered"));
+    QProcess first;
+    startTerminal(first, env);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // Past the first settings read: logging and fonts come after it.
+    const bool pastSettings = waitForLogCount("fonts registered", startsBefore + 1, 60000);
+    const bool setAside = terminalLog().count("is not a regular file, so it was set aside") == 1;
+    first.kill();
+    first.waitForFinished(5000);
+    ASSERT_TRUE(pastSettings) << "the start hung on the device" << terminalLog().right(2000).constData();
+    EXPECT_TRUE(setAside) << terminalLog().right(2000).constData();
+    EXPECT_TRUE(QFileInfo(terminalSettingsPath() + QStringLiteral(".rejected")).isSymLink());
+
+    {
+        QSettings fresh(terminalSettingsPath(), QSettings::IniFormat);
+        fresh.setValue(QStringLiteral("eula/acceptedVersion"), 5);
+    }
+    const ProcessResult run = runTerminal(env, {}, 60000);
+    ASSERT_EQ(run.exitCode, 0) << terminalLog().right(3000).constData();
+    QSettings store(terminalSettingsPath(), QSettings::IniFormat);
+    expectSameDesk(deskOf(store), want, "after the starts on the device link");
 }

@@ -69,7 +69,7 @@ TEST(SelfTestDispatch, SwitchLikeNames) {
         {"QUORVANE_SFXBUNDLE", false},      {"QUORVANE_SPLASH_SHOT", false}, // the splash child's own option
         {"QUORVANE_QUIT_AFTER_MS", false},  {"OTHER_TEST", false},
         {"QUORVANE_FIX_TEST", false},       {"QUORVANE_DECKSHOT", false},
-        {"QUORVANE_EULASHOT", true},
+        {"QUORVANE_EULASHOT", false}, // an option of the normal start
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(looksLikeSwitch(QString::fromLatin1(name)), expected) << name;
@@ -90,9 +90,12 @@ TEST(SelfTestDispatch, RefusalGoesByTheFullChainList) {
          kRefused},
         {"another one", {QStringLiteral("QUORVANE_LEAKSOAK")}, kRefused},
         {"a built switch", {QStringLiteral("QUORVANE_SPLASHSHOT")}, std::nullopt},
-        {"a built switch wins over an unknown name",
+        {"an unknown name is refused beside a built switch, in either order",
          {QStringLiteral("QUORVANE_NOPETEST"), QStringLiteral("QUORVANE_SPLASHSHOT")},
-         std::nullopt},
+         kRefused},
+        {"and after it",
+         {QStringLiteral("QUORVANE_CRASHSTORE_SELFTEST"), QStringLiteral("QUORVANE_NOPETEST")},
+         kRefused},
         {"an unbuilt switch earlier in the chain is not skipped for a built later one",
          {QStringLiteral("QUORVANE_SPLASHSHOT"), QStringLiteral("QUORVANE_CRASHSTORE_SELFTEST"),
           QStringLiteral("QUORVANE_CRYPTOAGG_SELFTEST")},

@@ -10,6 +10,7 @@
 #include <QLatin1String>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -22,7 +23,20 @@ QString cdfText(const QJsonObject& o, const char* key) { return o.value(QLatin1S
 QJsonObject cdfObj(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toObject(); }
 QJsonArray cdfArr(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toArray(); }
 bool cdfHas(const QJsonObject& o, const char* key) { return o.contains(QLatin1String(key)); }
-qint64 cdfInt(const QJsonObject& o, const char* key) { return qint64(o.value(QLatin1String(key)).toDouble()); }
+// A sequence mark: a whole JSON number strictly inside the 64-bit range, so that the checks'
+// one-step arithmetic on it cannot overflow. Fractions, texts, nulls and numbers such as 1e300
+// give false.
+bool cdfMark(const QJsonObject& o, const char* key, qint64& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return false;
+    constexpr qint64 kOff = std::numeric_limits<qint64>::min();
+    const qint64 n = v.toInteger(kOff);
+    if (n == kOff || n == std::numeric_limits<qint64>::max())
+        return false;
+    out = n;
+    return true;
+}
 // The one sequence mark of a venue that numbers its whole connection rather than each symbol.
 constexpr const char* kCdfConnectionMark = "connection";
 
@@ -91,6 +105,23 @@ CryptoDepthFeed::SeqVerdict CryptoDepthFeed::checkSequence(const QString& symbol
     if (m_sink.resync)
         m_sink.resync(why);
     return SeqVerdict::Resync;
+}
+
+CryptoDepthFeed::SeqVerdict CryptoDepthFeed::judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o,
+                                                        const char* seqKey, const char* prevKey, bool linked,
+                                                        qint64 prevBias) {
+    if (!cdfHas(o, seqKey))
+        return SeqVerdict::Apply;
+    // A snapshot starts a new base, so its link (which Deribit leaves out) is not read.
+    const bool readPrev = prevKey && !snapshot;
+    qint64 seq = 0, prev = -1;
+    if (!cdfMark(o, seqKey, seq) || (readPrev && !cdfMark(o, prevKey, prev))) {
+        const CryptoDepthVenueRow* row = cryptovenue::depthVenue(m_venue);
+        logFormatted(LogLevel::Warn, "CryptoDepthSession: {} {}: frame refused, sequence mark out of range",
+                     row ? row->slug : "?", symbol.toStdString());
+        return SeqVerdict::Refuse;
+    }
+    return checkSequence(symbol, snapshot, seq, readPrev ? prev + prevBias : prev, linked);
 }
 
 void CryptoDepthFeed::convertSizes(const QString& symbol, Levels& bids, Levels& asks) const {
@@ -200,7 +231,7 @@ void CryptoDepthFeed::parseBybit(const QJsonObject& f) {
     const bool snapshot = cdfText(f, "type") == QLatin1String("snapshot");
     // "u" counts the frames of one symbol's book stream; a snapshot (also the one after a venue
     // restart, which starts again at 1) sets a new base.
-    if (cdfHas(book, "u") && checkSequence(sym, snapshot, cdfInt(book, "u"), -1, false) != SeqVerdict::Apply)
+    if (judgeMarks(sym, snapshot, book, "u", nullptr, false) != SeqVerdict::Apply)
         return;
     applyAndEmit(sym, arrPairs(cdfArr(book, "b")), arrPairs(cdfArr(book, "a")), snapshot);
 }
@@ -214,8 +245,7 @@ void CryptoDepthFeed::parseOkx(const QJsonObject& f) {
     const bool snapshot = cdfText(f, "action") == QLatin1String("snapshot");
     for (const QJsonValue& e : cdfArr(f, "data")) {
         const QJsonObject el = e.toObject();
-        if (cdfHas(el, "seqId") &&
-            checkSequence(sym, snapshot, cdfInt(el, "seqId"), cdfInt(el, "prevSeqId"), true) != SeqVerdict::Apply)
+        if (judgeMarks(sym, snapshot, el, "seqId", "prevSeqId", true) != SeqVerdict::Apply)
             return;
         applyParsed(sym, arrPairs(cdfArr(el, "bids")), arrPairs(cdfArr(el, "asks")), snapshot);
     }
@@ -256,8 +286,7 @@ void CryptoDepthFeed::parseDeribit(const QJsonObject& f) {
     if (sym.isEmpty())
         return;
     const bool snapshot = cdfText(book, "type") == QLatin1String("snapshot");
-    if (cdfHas(book, "change_id") && checkSequence(sym, snapshot, cdfInt(book, "change_id"),
-                                                   cdfInt(book, "prev_change_id"), true) != SeqVerdict::Apply)
+    if (judgeMarks(sym, snapshot, book, "change_id", "prev_change_id", true) != SeqVerdict::Apply)
         return;
     applyAndEmit(sym, deribitPairs(cdfArr(book, "bids")), deribitPairs(cdfArr(book, "asks")), snapshot);
 }
@@ -321,7 +350,7 @@ void CryptoDepthFeed::parseKrakenFutures(const QJsonObject& f) {
     bool snap = false;
     if (!krakenFuturesExtract(f, sym, b, a, snap))
         return;
-    if (cdfHas(f, "seq") && checkSequence(sym, snap, cdfInt(f, "seq"), -1, false) != SeqVerdict::Apply)
+    if (judgeMarks(sym, snap, f, "seq", nullptr, false) != SeqVerdict::Apply)
         return;
     applyAndEmit(sym, b, a, snap);
 }
@@ -330,8 +359,8 @@ void CryptoDepthFeed::parseDydx(const QJsonObject& f) {
     // "message_id" numbers every message of the connection, whatever its channel, so the mark is
     // kept for the connection rather than per symbol; the greeting starts the count.
     const bool greeting = cdfText(f, "type") == QLatin1String("connected");
-    if (cdfHas(f, "message_id") && checkSequence(QString::fromLatin1(kCdfConnectionMark), greeting,
-                                                 cdfInt(f, "message_id"), -1, false) != SeqVerdict::Apply)
+    if (judgeMarks(QString::fromLatin1(kCdfConnectionMark), greeting, f, "message_id", nullptr, false) !=
+        SeqVerdict::Apply)
         return;
     if (greeting) {
         if (m_sink.greeting)
@@ -436,8 +465,7 @@ void CryptoDepthFeed::parseBackpack(const QJsonObject& f) {
     // Each update names its first and last update id; the first must follow the last one applied.
     // The REST snapshot does not set the mark: stream continuity alone is judged.
     const QJsonObject book = cdfHas(f, "data") ? cdfObj(f, "data") : f;
-    if (cdfHas(book, "U") && cdfHas(book, "u") &&
-        checkSequence(sym, false, cdfInt(book, "u"), cdfInt(book, "U") - 1, true) != SeqVerdict::Apply)
+    if (cdfHas(book, "U") && judgeMarks(sym, false, book, "u", "U", true, -1) != SeqVerdict::Apply)
         return;
     applyAndEmit(sym, b, a, false);
 }

@@ -74,9 +74,16 @@ public:
     void parseHtx(const QJsonObject& f);
 
 private:
-    enum class SeqVerdict { Apply, Drop, Resync };
+    enum class SeqVerdict { Apply, Drop, Resync, Refuse };
     // prev < 0: the venue sends no link to the previous frame, the next number must be last + 1.
     SeqVerdict checkSequence(const QString& symbol, bool snapshot, qint64 seq, qint64 prev, bool linked);
+    // Reads a frame's marks and judges them with checkSequence. A frame without its seqKey is
+    // not numbered and is applied; prevKey null means the venue sends no link. A mark that is
+    // not a whole number well inside 64 bits refuses the frame: cut to an integer it would
+    // wrap and pass, or fail, the checks on a number the venue never sent. prevBias is added
+    // to the linked mark (Backpack names the first id of an update, one past the last applied).
+    SeqVerdict judgeMarks(const QString& symbol, bool snapshot, const QJsonObject& o, const char* seqKey,
+                          const char* prevKey, bool linked, qint64 prevBias = 0);
     void convertSizes(const QString& symbol, cryptodepth::Levels& bids, cryptodepth::Levels& asks) const;
     void applyAndEmit(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,
                       bool snapshot);

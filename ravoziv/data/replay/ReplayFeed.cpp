@@ -130,8 +130,9 @@ void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {
     reset(symbol);
     m_fromMs = fromMs;
     m_toMs = toMs;
-    m_cursorUs = fromMs * 1000;
-    if (!(fromMs >= 1 && fromMs < toMs && !m_symbol.isEmpty())) {
+    const bool valid = isReplayableWindow(fromMs, toMs);
+    m_cursorUs = valid ? fromMs * 1000 : 0;
+    if (!(valid && !m_symbol.isEmpty())) {
         enterState(Error);
         emit error(QStringLiteral("replay: invalid window"));
         return;
@@ -260,7 +261,7 @@ ReplayFeed::ParsedTape ReplayFeed::parseTapeBody(const QString&, const QByteArra
     }
     const int64_t from = replayCut(o.value(QLatin1String("from")).toDouble(0.0));
     const int64_t to = replayCut(o.value(QLatin1String("to")).toDouble(0.0));
-    if (!(from >= 1 && from < to)) {
+    if (!isReplayableWindow(from, to)) {
         out.error = QStringLiteral("replay: payload missing window");
         return out;
     }
@@ -343,7 +344,7 @@ bool ReplayFeed::loadDepthFromJson(const QString&, const QByteArray& body) {
     for (const QJsonValue& v : snaps) {
         const QJsonObject s = v.toObject();
         const int64_t t = replayCut(s.value(QLatin1String("t")).toDouble(0.0));
-        if (t < 1 || t > INT64_MAX / 1000)
+        if (t < 1 || t > kMaxTimeMs)
             continue;
         if (!m_depthSnaps.isEmpty() && t * 1000 < m_depthSnaps.last().tUs)
             continue;
@@ -371,7 +372,8 @@ bool ReplayFeed::loadDepthFromJson(const QString&, const QByteArray& body) {
 }
 
 void ReplayFeed::loadSession(const QString& symbol, int64_t fromMs, int64_t toMs) {
-    if (fromMs >= 1 && fromMs < toMs && toMs - fromMs <= kMaxPlainWindowMs) {
+    const bool valid = isReplayableWindow(fromMs, toMs);
+    if (valid && toMs - fromMs <= kMaxPlainWindowMs) {
         load(symbol, fromMs, toMs);
         return;
     }
@@ -379,9 +381,9 @@ void ReplayFeed::loadSession(const QString& symbol, int64_t fromMs, int64_t toMs
     m_sessionMode = true;
     m_sessionFromMs = m_fromMs = fromMs;
     m_sessionToMs = m_toMs = toMs;
-    m_cursorUs = fromMs * 1000;
+    m_cursorUs = valid ? fromMs * 1000 : 0;
     m_nextChunkFromMs = fromMs;
-    if (fromMs >= 1 && fromMs < toMs && !m_symbol.isEmpty()) {
+    if (valid && !m_symbol.isEmpty()) {
         enterState(Loading);
         fetchChunk(m_nextChunkFromMs);
         return;

@@ -57,6 +57,15 @@ public:
     static constexpr int kDeadTapeWaitMs = 150;
     static constexpr double kMinSpeed = 0.25;
     static constexpr double kMaxSpeed = 16.0;
+    // The last millisecond of the year 9999. Window bounds and hold points past it are refused
+    // or held to it: tape positions are those times in µs plus look-ahead and pacing steps, and
+    // a bound such as 1e16 ms would overflow the 64 bits they are kept in.
+    static constexpr int64_t kMaxTimeMs = 253402300799999;
+    // A window a tape can be replayed over: from 1 ms on, ending after it starts, at the latest
+    // at kMaxTimeMs.
+    static constexpr bool isReplayableWindow(int64_t fromMs, int64_t toMs) {
+        return fromMs >= 1 && fromMs < toMs && toMs <= kMaxTimeMs;
+    }
 
     // How a failed session chunk is asked for again: the n-th consecutive failure waits
     // baseMs * 2^(n-1) before the next request; after maxRetries the feed gives up.

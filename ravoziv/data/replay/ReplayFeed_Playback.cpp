@@ -83,7 +83,7 @@ void ReplayFeed::setSkipDeadTape(bool on) {
     }
 }
 
-void ReplayFeed::holdAtMs(int64_t ms) { m_holdUs = std::max<int64_t>(ms, 0) * 1000; }
+void ReplayFeed::holdAtMs(int64_t ms) { m_holdUs = std::clamp<int64_t>(ms, 0, kMaxTimeMs) * 1000; }
 
 void ReplayFeed::scheduleNext() {
     if (m_state != Playing)
@@ -211,7 +211,7 @@ bool ReplayFeed::advanceTo(int64_t ms) {
         return false;
     lookAhead();
     const uint64_t gen = m_generation;
-    const int64_t target = std::min(m_toMs, ms) * 1000;
+    const int64_t target = std::clamp<int64_t>(ms, 0, m_toMs) * 1000;
     while (m_tickIndex < m_ticks.size() && m_ticks.at(m_tickIndex).tUs <= target) {
         const ReplayTick t = m_ticks.at(m_tickIndex);
         if (!emitBooksUpTo(t.tUs, gen))

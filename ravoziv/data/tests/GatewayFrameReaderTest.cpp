@@ -395,6 +395,6 @@ TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {
     bus.drain();
     ASSERT_EQ(got.size(), 3);
     EXPECT_EQ(client.referenceReads(), 0u);
-    EXPECT_TRUE(got[0].symbol.isSharedWith(got[2].symbol)) << "the bus hands on one stored text";
+    EXPECT_EQ(got[0].symbol.constData(), got[2].symbol.constData()) << "the bus hands on one stored text";
     EXPECT_EQ(got[2].price, 5002);
 }

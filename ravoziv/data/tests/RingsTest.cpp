@@ -398,8 +398,31 @@ TEST(TradeBus, InterleavedDrainsDeliverEverythingInOrder) {
     EXPECT_EQ(bus.dropped(), 0u);
     EXPECT_EQ(bus.pushed(), 500u);
     EXPECT_EQ(bus.delivered(), 500u);
-    // Interned: every delivered text of one symbol shares one buffer.
-    EXPECT_TRUE(all[0].symbol.isSharedWith(all[3].symbol));
+    // Interned: every delivered text of one symbol is the one stored text (kept for the
+    // process, so it carries no reference count to share).
+    EXPECT_EQ(all[0].symbol.constData(), all[3].symbol.constData());
+}
+
+TEST(TradeBus, AFeedInventingSymbolsGetsEveryTextRightPastTheKeptOnes) {
+    // Thousands of distinct names (more than the bus keeps for the process), each batch copied
+    // out by a receiver that lets the batch itself go, so the next drain writes into its storage.
+    TradeBus bus(60, 1024);
+    QObject ctx;
+    std::vector<TradeTick> got;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&got](const TradeTickList& l) { got.insert(got.end(), l.begin(), l.end()); });
+    const int kSymbols = 6000;
+    for (int i = 0; i < kSymbols; ++i) {
+        ASSERT_TRUE(bus.pushTrade(QStringLiteral("SYM%1").arg(i), 1.0 + i, 1, true, i));
+        if (i % 700 == 699)
+            bus.drain();
+    }
+    bus.drain();
+    ASSERT_EQ(got.size(), size_t(kSymbols));
+    for (int i = 0; i < kSymbols; ++i) {
+        ASSERT_EQ(got[size_t(i)].symbol, QStringLiteral("SYM%1").arg(i)) << i;
+        ASSERT_EQ(got[size_t(i)].price, 1.0 + i);
+    }
 }
 
 TEST(TradeBus, LongSymbolTravelsAsItsFirst23Characters) {

@@ -63,6 +63,21 @@ TEST(OrderResults, RefusalsComeBackAsHandlesWithoutBytes) {
     EXPECT_EQ(CancelOrderResult::call("Z", "ES", 0, 1, 7, "QV", "BR", kTime, kTime, {}).status(), 0);
 }
 
+TEST(OrderResults, ModifyKeepsATimeInForceTheSnapshotOrTheCallerSays) {
+    const QByteArray silent = R"({"orders":[{"id":"B","status":"Working"}]})";
+    const EngineError e =
+        errorOf([&] { ModifyOrderResult::call("B", "ES", 1, 2, 10, 0, 1, 8, "QV", "BR", kTime, kTime, silent); });
+    EXPECT_TRUE(e.message.startsWith("ModifyOrderResult::call: modify_order: order `B` refused: its row in the orders "
+                                     "snapshot has no time in force"))
+        << e.message.toStdString();
+    ModifyOrderResult kept = ModifyOrderResult::call("B", "ES", 1, 2, 10, 0, 1, 8, "QV", "BR", kTime, kTime, silent,
+                                                     static_cast<unsigned char>(1));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.status(), 0);
+    EXPECT_TRUE(kept.fixMessage().contains("\x01"
+                                           "59=1\x01"));
+}
+
 TEST(OrderResults, ArgumentFailures) {
     const std::pair<std::function<void()>, const char*> rows[] = {
         {[] { submit(1, 1, 1, {}); }, "SubmitOrderResult::call: empty symbol"},

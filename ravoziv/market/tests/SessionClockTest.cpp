@@ -142,3 +142,56 @@ TEST(SessionClock, FuturesCloseAddsHolidaysToTheWeekendAndTheDailyBreak) {
         EXPECT_EQ(isFuturesMarketClosed(c.t, isUsMarketHoliday), c.closedOnHolidays) << c.what;
     }
 }
+
+TEST(SessionClock, WallClockFormsAnswerAsTheInstantFormsHourly) {
+    // Callers holding a New York weekday and minute (a narrator's clock, a status line's tick)
+    // ask the same rules; a clock without a date is never a holiday.
+    int failures = 0;
+    for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 1800) {
+        const NewYorkTime wall = newYorkTime(t);
+        const NewYorkTime undated{{}, wall.weekday, wall.minute};
+        bool ok = isWeekendClose(wall) == isWeekendClose(t) && isDailyBreak(wall) == isDailyBreak(t) &&
+                  isWeekendClose(undated) == isWeekendClose(t) &&
+                  sessionPhaseAt(undated, false, isUsMarketHoliday) == sessionPhaseAt(t, false, nullptr) &&
+                  sessionPhaseAt(undated, true, isUsMarketHoliday) == sessionPhaseAt(t, true, nullptr) &&
+                  isUsMarketHoliday(wall.date) == isUsMarketHoliday(static_cast<int>(wall.date.year()),
+                                                                    static_cast<int>(unsigned(wall.date.month())),
+                                                                    static_cast<int>(unsigned(wall.date.day())));
+        for (bool futures : {false, true})
+            ok =
+                ok && sessionPhaseAt(wall, futures, isUsMarketHoliday) == sessionPhaseAt(t, futures, isUsMarketHoliday);
+        if (!ok) {
+            ++failures;
+            ADD_FAILURE() << "disagreement at " << t;
+        }
+    }
+    EXPECT_FALSE(isUsMarketHoliday(std::chrono::year_month_day{}));
+    EXPECT_TRUE(isUsMarketHoliday(std::chrono::year{2026} / 12 / 25));
+}
+
+TEST(SessionClock, NewYorkInstantsAgreeWithTheZoneDatabase) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    int failures = 0;
+    for (QDate d(2007, 1, 1); d < QDate(2036, 1, 1) && failures < 5; d = d.addDays(5)) {
+        const std::chrono::year_month_day date{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
+                                               std::chrono::day{unsigned(d.day())}};
+        for (int minute : {0, 90, 179, 180, 570, 959, 1080, 1439}) {
+            const QDateTime expected(d, QTime(minute / 60, minute % 60), zone);
+            const int64_t at = newYorkInstant(date, minute);
+            const NewYorkTime back = newYorkTime(at);
+            // A minute the spring change skips reads back an hour later, as it does in the database.
+            const bool exists = expected.isValid();
+            if (at != expected.toSecsSinceEpoch() || (exists && (back.date != date || back.minute != minute))) {
+                ++failures;
+                ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << " minute " << minute;
+            }
+        }
+    }
+    // The hour the spring change skips is read with standard time's offset, landing after the change.
+    EXPECT_EQ(newYorkInstant(std::chrono::year{2026} / 3 / 8, 150), utc(2026, 3, 8, 7, 30));
+    // The autumn's repeated hour is read on standard time.
+    EXPECT_EQ(newYorkInstant(std::chrono::year{2026} / 11 / 1, 90), utc(2026, 11, 1, 6, 30));
+    EXPECT_EQ(newYorkInstant(std::chrono::year{2026} / 11 / 1, 90),
+              QDateTime(QDate(2026, 11, 1), QTime(1, 30), zone).toSecsSinceEpoch());
+}

@@ -1,6 +1,7 @@
 // The gamma subsystem's wiring into the window; see GexWiring.h. The window stays unaware of
 // it: everything is reached through the core's tables and the surfaces' own registries.
 #include "options/gex/GexWiring.h"
+#include "shell/windows/SignInGateWiring.h"
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -65,7 +66,18 @@ GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_
                 panel->setSessionPath(path);
     };
     hooks.chartFeeds = [this] { fetchChartFeeds(); };
+    // A refused gamma fetch asks the account for a fresh token; a new token fetches again.
+    hooks.refreshToken = [this] {
+        if (SignInService* s = SignInService::find(m_window.core()); s && s->refreshNow)
+            s->refreshNow();
+    };
     m_cycle->setHooks(hooks);
+    if (SignInService* s = SignInService::find(m_window.core()))
+        connect(s, &SignInService::tokenChanged, this, [this] {
+            m_cycle->onTokenChanged();
+            fetchGex();
+            fetchChartFeeds();
+        });
     gexWiringRegistry().append(this);
 }
 

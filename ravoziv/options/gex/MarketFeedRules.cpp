@@ -5,7 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
+
+#include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 
 #include <algorithm>
 
@@ -23,22 +25,24 @@ ShipWatchPollPlan shipWatchPollPlan(bool narrationOn, bool kelvoxOn, int64_t now
     return plan;
 }
 
+namespace {
+
+NewYorkTime quietLineClock(int minute, int weekday) {
+    return NewYorkTime{{}, std::chrono::weekday{static_cast<unsigned>(weekday)}, minute};
+}
+
+} // namespace
+
+// Not while the futures market is shut: the weekend close and the daily break (market/).
 bool quietLineClockAllows(int minute, int weekday) {
-    if (weekday == 6)
-        return false;
-    if (minute >= 1020 && minute <= 1079)
-        return false;
-    if (weekday == 0 && minute < 1080)
-        return false;
-    if (weekday == 5 && minute >= 1020)
-        return false;
-    return true;
+    const NewYorkTime t = quietLineClock(minute, weekday);
+    return !isWeekendClose(t) && !isDailyBreak(t);
 }
 
 bool quietLineDue(const QuietLineInputs& in) {
     if (!quietLineClockAllows(in.minuteOfDay, in.weekday) || !in.squawkEnabled)
         return false;
-    const bool rth = in.weekday >= 1 && in.weekday <= 5 && in.minuteOfDay >= 570 && in.minuteOfDay <= 959;
+    const bool rth = sessionPhaseAt(quietLineClock(in.minuteOfDay, in.weekday), false, nullptr) == PhaseRegular;
     const int64_t k = rth ? 600000 : 1800000;
     return in.nowMs - std::max(in.lastSpokenMs, in.firstQuietCheckMs) > k && in.nowMs - in.lastQuietLineMs > k;
 }
@@ -75,9 +79,6 @@ std::optional<QList<EconRelease>> parseEconCalendar(const QByteArray& body, cons
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return std::nullopt;
-    QTimeZone ny("America/New_York");
-    if (!ny.isValid())
-        ny = QTimeZone::systemTimeZone();
     QList<EconRelease> out;
     for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
         const QJsonObject e = v.toObject();
@@ -88,8 +89,8 @@ std::optional<QList<EconRelease>> parseEconCalendar(const QByteArray& body, cons
         const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid() || date != today)
             continue;
-        const QDateTime at(today, econReleaseTime(name), ny);
-        out.append(EconRelease{dateText + QLatin1Char('|') + name, econSpokenName(name), at.toMSecsSinceEpoch()});
+        out.append(EconRelease{dateText + QLatin1Char('|') + name, econSpokenName(name),
+                               newYorkMs(today, econReleaseTime(name))});
     }
     return out;
 }

@@ -19,7 +19,7 @@
 #include "shell/TimeframeBus.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
+#include "shell/PanelCatalog.h"
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
@@ -150,7 +150,7 @@ void orderflowLaunchTabs(MainShellWindow& w) {
     if (!chart || !chart->dockAreaWidget())
         return;
     for (const char* stem : {"FootprintV2", "TpoV2"}) {
-        const KeyedPanel* row = findKeyedPanelByStem(stem);
+        const PanelRow* row = keyed->rowByStem(stem);
         bool created = false;
         ads::CDockWidget* dock = row ? keyed->ensureSlot(*row, &created) : nullptr;
         if (dock && created)

@@ -112,6 +112,59 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     delete dom;
 }
 
+TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
+    // A restarted gateway numbers its depth frames from 1 again. The ladder takes the first
+    // book of the new connection as a new base at once: not dropped as out of order (for a run
+    // of twenty frames, as a producer's clock step is), and not diffed against the book of the
+    // old connection, whose vanished levels would read as pulls.
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    ASSERT_NE(dom, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    const auto subscribedOn = [&](int connection) {
+        return WsGateway::waitFor(
+            [&] { return gateway.frameTexts(connection).join(' ').contains(QLatin1String("depth:ES")); }, 5000);
+    };
+    const auto book = [](int seq, const char* levels) {
+        return QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ESZ5","seq":%1,%2}})")
+            .arg(seq)
+            .arg(QLatin1String(levels));
+    };
+    ASSERT_TRUE(subscribedOn(0));
+    gateway.sendToAll(book(9000, R"("bids":[{"price":5000.00,"size":12},{"price":4999.75,"size":40}],)"
+                                 R"("asks":[{"price":5000.25,"size":9},{"price":5000.50,"size":55}])"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->bestBid() == 5000.00; }, 5000));
+    ASSERT_TRUE(dom->pullEvents().empty());
+
+    gateway.dropAll();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return gateway.connectionCount() == 2; }, 5000));
+    ASSERT_TRUE(subscribedOn(1));
+    gateway.sendTo(1, book(1, R"("bids":[{"price":4999.50,"size":20}],)"
+                              R"("asks":[{"price":5000.25,"size":9},{"price":5000.50,"size":55}])"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->bestBid() == 4999.50; }, 5000))
+        << "the first book after the reconnect is taken, not dropped as out of order";
+    EXPECT_EQ(dom->backwardStreak(), 0);
+    EXPECT_TRUE(dom->pullEvents().empty()) << "the old connection's levels are not counted as pulled";
+    EXPECT_EQ(dom->depthOrderingSource(), QStringLiteral("seq"));
+
+    // The new numbering is the base from now on: the next frame is diffed again, and a frame
+    // numbered below it is out of order.
+    gateway.sendTo(1, book(2, R"("bids":[{"price":4999.25,"size":3}],)"
+                              R"("asks":[{"price":5000.25,"size":9},{"price":5000.50,"size":55}])"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->bestBid() == 4999.25; }, 5000));
+    ASSERT_EQ(dom->pullEvents().size(), 1u);
+    EXPECT_EQ(dom->pullEvents().front().price, 4999.50);
+    gateway.sendTo(1, book(1, R"("bids":[{"price":4999.00,"size":3}],)"
+                              R"("asks":[{"price":5000.25,"size":9}])"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->backwardStreak() == 1; }, 5000));
+    EXPECT_EQ(dom->bestBid(), 4999.25);
+
+    core.feed()->shutdown();
+}
+
 TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);

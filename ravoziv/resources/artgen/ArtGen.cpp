@@ -110,6 +110,19 @@ void paintSkyline(QPainter& p, int w, int h, double phase) {
     p.fillRect(0, 0, w, h, haze);
 }
 
+// The tick drawn inside a checked box: dark on the box's accent fill, transparent around it.
+QImage paintCheck(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0x1a, 0x0d, 0x05), size * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const QPointF points[] = {{size * 0.2, size * 0.52}, {size * 0.42, size * 0.74}, {size * 0.8, size * 0.28}};
+    p.drawPolyline(points, 3);
+    return img;
+}
+
 bool save(const QImage& img, const QString& path, int quality = -1) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!img.save(path, nullptr, quality)) {
@@ -132,6 +145,7 @@ int main(int argc, char** argv) {
     const QString frames = QString::fromLocal8Bit(argv[2]);
 
     bool ok = save(paintLogo(256), out + QStringLiteral("/pro/logo.png"));
+    ok = save(paintCheck(32), out + QStringLiteral("/ui/check.png")) && ok;
 
     QImage sky(1200, 720, QImage::Format_RGB32);
     {

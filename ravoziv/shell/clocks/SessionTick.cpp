@@ -24,8 +24,6 @@ constexpr StPhaseLook kStPhases[] = {
 
 constexpr int kStSearchSteps = 5760; // four days of minutes
 constexpr int kStPreMarketMinute = 240;
-constexpr int kStReopenMinute = 1080;
-constexpr int kStHaltMinute = 1020;
 
 struct StOvernightRow {
     int minute;
@@ -113,8 +111,7 @@ SessionTickInput sessionTickInput(int64_t utcSec, bool futures) {
     SessionTickInput in;
     in.minute = t.minute;
     in.weekday = static_cast<int>(t.weekday.c_encoding());
-    in.holiday = isUsMarketHoliday(static_cast<int>(t.date.year()), static_cast<int>(unsigned(t.date.month())),
-                                   static_cast<int>(unsigned(t.date.day())));
+    in.holiday = isUsMarketHoliday(t.date);
     in.phase = clockPhase(utcSec, futures);
     in.arc = dayArc(in.phase, in.minute);
     return in;
@@ -127,7 +124,7 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
     memory.lastMinute = m;
 
     const bool weekendClose =
-        now.weekday == 6 || (now.weekday == 0 && m < kStReopenMinute) || (now.weekday == 5 && m >= kStHaltMinute);
+        isWeekendClose(NewYorkTime{{}, std::chrono::weekday{static_cast<unsigned>(now.weekday)}, m});
     if (prev >= 0 && prev < kStPreMarketMinute && kStPreMarketMinute <= m && now.holiday && !weekendClose)
         out.marks.append({QStringLiteral("HOLIDAY"), QStringLiteral("US markets are closed today.")});
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <DockWidget.h>
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -28,7 +28,7 @@
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
+#include "shell/PanelCatalog.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/terminal_polish.h"
 #include "shell/windows/HotkeyCheatSheet.h"
@@ -43,6 +43,9 @@ using Row = ActionCommandRow;
 using W = MainShellWindow;
 
 constexpr char kAcRenkoMemory[] = "actionRenkoMemory";
+// A study template is a short list of studies and their inputs (a few hundred bytes each); a
+// file past this is not one, and reading it whole would only stall the window.
+constexpr qint64 kStudyTemplateMaxBytes = 2 * 1024 * 1024;
 
 ActionDialogs& acDialogs() {
     static ActionDialogs dialogs;
@@ -154,7 +157,7 @@ void acExportCsv(W& w, const Row&) {
 
 void acSurfaceKeyed(W& w, const char* stem, const char* key) {
     KeyedDocks* keyed = w.keyedDocks();
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row || !w.dockManager())
         return;
     bool created = false;
@@ -276,13 +279,20 @@ void acImportStudies(W& w, const Row&) {
     const QString path = acOpenFileName(&w, tr_("Import study template"), tr_("Study templates (*.json)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        acAlert(&w, QStringLiteral("Import failed"), QStringLiteral("Couldn't read %1.").arg(path));
+    QByteArray bytes;
+    QString why;
+    const StoredFileRead read = readStoredFile(path, kStudyTemplateMaxBytes, &bytes, &why);
+    if (read != StoredFileRead::Ok) {
+        // A link to a device or an oversized file is refused before anything is read; the
+        // reason goes with the usual message.
+        QString text = QStringLiteral("Couldn't read %1.").arg(path);
+        if (read == StoredFileRead::Refused) {
+            logFormatted(LogLevel::Warn, "ActionCommands: study template refused: {}", why.toStdString());
+            text += QLatin1Char(' ') + why;
+        }
+        acAlert(&w, QStringLiteral("Import failed"), text);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     const QString name = QFileInfo(path).fileName();
     if (!acConfirm(&w, QStringLiteral("Import Study Template"),
                    QStringLiteral("Replace this chart's studies with the ones in %1?").arg(name)))

@@ -11,12 +11,14 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimeZone>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
 
+#include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
+#include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -357,25 +359,23 @@ QString DrillScenarioStore::availabilityTip(Availability a) {
 
 QList<DrillScenario> DrillScenarioStore::suggestions(int64_t nowMs) {
     const int64_t now = nowMs >= 1 ? nowMs : currentMs();
-    QTimeZone zone(QByteArrayLiteral("America/New_York"));
-    const bool exchangeZone = zone.isValid();
-    if (!exchangeZone)
-        zone = QTimeZone::systemTimeZone();
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     QList<DrillScenario> out;
 
-    QString openNote = QStringLiteral(
+    // The exchange's clock and calendar (market/): the cash open of each session day in New York,
+    // weekends and US market holidays left out. The rule needs no time-zone database, so the
+    // open is never read on the machine's own clock.
+    const QString openNote = QStringLiteral(
         "Auto-suggested recent session open (always inside tape retention). Not saved — pick it, trade it, then SAVE "
         "DRILL if it earns a slot.");
-    if (!exchangeZone)
-        openNote += QStringLiteral(" (exchange timezone unavailable on this machine — 09:30 LOCAL was used)");
-
-    QDate day = QDateTime::fromMSecsSinceEpoch(now, zone).date();
+    const QTime cashOpen(kRegularOpenMinute / 60, kRegularOpenMinute % 60);
+    QDate day = newYorkDate(now);
     int opens = 0;
     int skipped = 0;
     while (opens < 3) {
-        const int64_t openMs = QDateTime(day, QTime(9, 30), zone).toMSecsSinceEpoch();
-        if (day.dayOfWeek() <= 5 && now >= openMs + kOpenWindowMs) {
+        const int64_t openMs = newYorkMs(day, cashOpen);
+        const bool sessionDay = day.dayOfWeek() <= 5 && !isUsMarketHoliday(day.year(), day.month(), day.day());
+        if (sessionDay && now >= openMs + kOpenWindowMs) {
             DrillScenario s;
             s.symbol = opens == 1 ? QStringLiteral("NQ") : QStringLiteral("ES");
             s.fromMs = openMs;
@@ -395,28 +395,26 @@ QList<DrillScenario> DrillScenarioStore::suggestions(int64_t nowMs) {
         }
     }
 
-    if (exchangeZone) {
-        int fomc = 0;
-        for (int i = static_cast<int>(std::size(kFomcDates)) - 1; i >= 0 && fomc < 3; --i) {
-            const QDate date(kFomcDates[i][0], kFomcDates[i][1], kFomcDates[i][2]);
-            const int64_t t = QDateTime(date, QTime(14, 0), zone).toMSecsSinceEpoch();
-            if (now < t + 1500000)
-                continue;
-            if (t < kFirstTapeMs || now - (t - 300000) > kYearMs - 1)
-                break;
-            DrillScenario s;
-            s.symbol = QStringLiteral("ES");
-            s.fromMs = t - 300000;
-            s.toMs = t + 1500000;
-            s.name = QStringLiteral("ES FOMC statement · %1").arg(english.toString(date, QStringLiteral("MMM d yyyy")));
-            s.note = QStringLiteral(
-                "Real FOMC statement window from the Fed's published meeting calendar — the statement drops 14:00 ET; "
-                "the drill loads at T-minus-5 so the run-up, the print, and the repricing are all on the tape. Not "
-                "saved — pick it, trade it, then SAVE DRILL if it earns a slot.");
-            s.tags = QStringList{QStringLiteral("suggested"), QStringLiteral("event")};
-            out.append(s);
-            ++fomc;
-        }
+    int fomc = 0;
+    for (int i = static_cast<int>(std::size(kFomcDates)) - 1; i >= 0 && fomc < 3; --i) {
+        const QDate date(kFomcDates[i][0], kFomcDates[i][1], kFomcDates[i][2]);
+        const int64_t t = newYorkMs(date, QTime(14, 0));
+        if (now < t + 1500000)
+            continue;
+        if (t < kFirstTapeMs || now - (t - 300000) > kYearMs - 1)
+            break;
+        DrillScenario s;
+        s.symbol = QStringLiteral("ES");
+        s.fromMs = t - 300000;
+        s.toMs = t + 1500000;
+        s.name = QStringLiteral("ES FOMC statement · %1").arg(english.toString(date, QStringLiteral("MMM d yyyy")));
+        s.note = QStringLiteral(
+            "Real FOMC statement window from the Fed's published meeting calendar — the statement drops 14:00 ET; "
+            "the drill loads at T-minus-5 so the run-up, the print, and the repricing are all on the tape. Not "
+            "saved — pick it, trade it, then SAVE DRILL if it earns a slot.");
+        s.tags = QStringList{QStringLiteral("suggested"), QStringLiteral("event")};
+        out.append(s);
+        ++fomc;
     }
     return out;
 }

@@ -28,7 +28,6 @@
 #include "shell/commands/PanelCommandTable.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 
 namespace quorvane {
 namespace {
@@ -67,8 +66,8 @@ void wcPlaceNew(MainShellWindow& window, const PanelCommandRow& row, ads::CDockW
 
 ads::CDockWidget* wcSlotDock(MainShellWindow& window, const char* stem, bool* created) {
     *created = false;
-    const KeyedPanel* panel = findKeyedPanelByStem(stem);
     KeyedDocks* keyed = window.keyedDocks();
+    const PanelRow* panel = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!panel || !keyed)
         return nullptr;
     return keyed->ensureSlot(*panel, created);

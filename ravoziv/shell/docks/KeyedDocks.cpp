@@ -2,11 +2,8 @@
 // close, so a member that goes null means the dock manager itself is gone.
 #include "shell/docks/KeyedDocks.h"
 
-#include <QLabel>
 #include <QMetaMethod>
 #include <QSet>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 #include <cstring>
 #include <iterator>
@@ -15,31 +12,39 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
-#include "core/Theme.h"
-#include "core/Translation.h"
-#include "data/TradeBus.h"
-#include "data/WsStreamClient.h"
 #include "engine_bridge/GuardedCall.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/LatencyMonitorWindow.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/PanelKeyMatch.h"
 #include "shell/commands/Command.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
-#include "ui/KitchenSinkWindow.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
 namespace {
 
-constexpr char kVoiceGreeting[] =
-    "Ask me about the desk, a level, or a term. Hold push-to-talk to speak, or click Chat to type.";
+ads::DockWidgetArea sideOf(PanelPlace place) {
+    switch (place) {
+    case PanelPlace::Centre:
+        return ads::CenterDockWidgetArea;
+    case PanelPlace::Left:
+        return ads::LeftDockWidgetArea;
+    case PanelPlace::Top:
+        return ads::TopDockWidgetArea;
+    case PanelPlace::Bottom:
+        return ads::BottomDockWidgetArea;
+    default:
+        return ads::RightDockWidgetArea;
+    }
+}
 
-ads::DockWidgetArea areaCode(int code) { return static_cast<ads::DockWidgetArea>(code); }
+constexpr const char* kRetiredPanelKeys[] = {
+    "tradeJournal",      "tradeAnalytics", "pnlHeatmap",    "strategyScoreboard", "taxLotTracker", "equityCompare",
+    "drawdownWaterfall", "returnsDist",    "holdingPeriod", "auditLog",           "varCvar",       "posLifecycle",
+};
 
 // Process-wide and read once: a restore halfway through a run must skip the same keys.
 const QStringList& skippedPanelKeys() {
@@ -49,10 +54,10 @@ const QStringList& skippedPanelKeys() {
 }
 
 const QPair<QString, QString>* scannerPreset(const QString& key) {
-    if (!key.startsWith(QLatin1String(kScannerPresetPrefix)))
+    if (!key.startsWith(QLatin1String(KeyedDocks::kScannerPresetPrefix)))
         return nullptr;
-    const QString presetKey = key.mid(int(sizeof(kScannerPresetPrefix)) - 1);
-    for (const QPair<QString, QString>& preset : pennyScanList())
+    const QString presetKey = key.mid(int(sizeof(KeyedDocks::kScannerPresetPrefix)) - 1);
+    for (const QPair<QString, QString>& preset : KeyedDocks::scannerPresets())
         if (preset.first == presetKey)
             return &preset;
     return nullptr;
@@ -74,31 +79,6 @@ void addStudyOnce(QWidget* canvas, const char* typeId) {
                                   Q_ARG(QString, QString::fromLatin1(typeId)));
 }
 
-QWidget* buildVoiceBody(ads::CDockWidget* dock) {
-    auto* body = new QWidget(dock);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(6);
-    auto* status = new QLabel(tr_("Push-to-talk to speak."), body);
-    status->setObjectName(QStringLiteral("voice-dock-status"));
-    status->setWordWrap(true);
-    status->setFixedHeight(38);
-    status->setStyleSheet(QStringLiteral("QLabel { color:#eeeef0; background:%1; padding:6px 8px; border-radius:0; "
-                                         "font-size:11pt; }")
-                              .arg(kBgInput.name()));
-    layout->addWidget(status);
-    auto* log = new QTextBrowser(body);
-    log->setObjectName(QStringLiteral("ship-dock-log"));
-    log->setOpenExternalLinks(false);
-    log->setReadOnly(true);
-    log->setFrameShape(QFrame::NoFrame);
-    log->append(tr_(kVoiceGreeting));
-    layout->addWidget(log, 1);
-    body->setObjectName(QStringLiteral("voice-dock-body"));
-    body->setStyleSheet(QStringLiteral("QWidget#voice-dock-body { background:#0a0a0c; }"));
-    return body;
-}
-
 } // namespace
 
 KeyedDocks::KeyedDocks(MainShellWindow& window) : QObject(&window), m_window(window) {}
@@ -110,77 +90,79 @@ bool KeyedDocks::developerSwitch() {
     return on;
 }
 
-ads::CDockWidget* KeyedDocks::dock(const KeyedPanel& row) const { return m_docks.value(&row); }
+bool KeyedDocks::isRetiredPanelKey(const QString& key) {
+    for (const char* retired : kRetiredPanelKeys)
+        if (key == QLatin1String(retired))
+            return true;
+    return false;
+}
+
+const QList<QPair<QString, QString>>& KeyedDocks::scannerPresets() {
+    static const QList<QPair<QString, QString>> presets = {
+        {QStringLiteral("gainers"), QStringLiteral("Top Gainers")},
+        {QStringLiteral("premarket"), QStringLiteral("Pre-Market")},
+        {QStringLiteral("lowfloat"), QStringLiteral("Low Float")},
+        {QStringLiteral("most_active"), QStringLiteral("Most Active")},
+        {QStringLiteral("losers"), QStringLiteral("Top Losers")},
+        {QStringLiteral("runners"), QStringLiteral("Vol Spike (RVOL)")},
+    };
+    return presets;
+}
+
+const PanelCatalog& KeyedDocks::catalog() const { return m_window.core()->panels(); }
+
+// Only the rows with a slot: the catalog panels have their own docks (PanelDocks).
+const PanelRow* KeyedDocks::windowPanel(const QString& key, bool aliases) const {
+    const PanelRow* row = catalog().find(key, aliases);
+    return row && row->opener ? row : nullptr;
+}
+
+const PanelRow* KeyedDocks::rowByStem(const char* stem) const {
+    if (!stem)
+        return nullptr;
+    const QByteArray slot = QByteArray("onAdd") + stem + "Panel";
+    return catalog().findByOpener(slot.constData());
+}
+
+ads::CDockWidget* KeyedDocks::dock(const PanelRow& row) const { return m_docks.value(row.key); }
 
 ads::CDockWidget* KeyedDocks::scannerPresetDock(const QString& key) const { return m_presetDocks.value(key); }
 
 ads::CDockWidget* KeyedDocks::dockByStem(const char* stem) const {
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = rowByStem(stem);
     return row ? dock(*row) : nullptr;
 }
 
-QWidget* KeyedDocks::ownContent(const KeyedPanel& row, ads::CDockWidget* dock) {
-    switch (row.content) {
-    case KeyedContent::LatencyMonitor: {
-        auto* monitor = new LatencyMonitorWindow(dock);
-        // The client lives on "ws-stream"; without one the monitor gets no live data at all.
-        if (WsStreamClient* client = m_window.streamClient()) {
-            connect(client, &WsStreamClient::rttMeasured, monitor, &LatencyMonitorWindow::recordRtt,
-                    Qt::QueuedConnection);
-            if (TradeBus* bus = m_window.tradeBus())
-                connect(
-                    bus, &TradeBus::tradesReceived, monitor,
-                    [monitor](const TradeTickList& trades) {
-                        for (qsizetype i = 0; i < trades.size(); ++i)
-                            monitor->noteFeedTick();
-                    },
-                    Qt::QueuedConnection);
-            connect(client, &WsStreamClient::connectionStateChanged, monitor, &LatencyMonitorWindow::setConnectionState,
-                    Qt::QueuedConnection);
-        }
-        return monitor;
-    }
-    case KeyedContent::DeveloperSwitch:
-        return new KitchenSinkWindow(m_window.core()->engine(), m_window.core()->dispatcher(), dock);
-    case KeyedContent::VoiceBody:
-        return buildVoiceBody(dock);
-    case KeyedContent::FocusFilter:
-    case KeyedContent::None:
-        break;
-    }
-    return nullptr;
-}
-
-ads::CDockWidget* KeyedDocks::createDock(const KeyedPanel& row) {
+ads::CDockWidget* KeyedDocks::createDock(const PanelRow& row) {
     if (!row.hasDock() || !m_window.panelDocks())
         return nullptr;
-    const QString title = QString::fromUtf8(row.title);
-    ads::CDockWidget* dock = m_window.panelDocks()->newDock(title);
+    ads::CDockWidget* dock = m_window.panelDocks()->newDock(row.title);
     if (!dock)
         return nullptr;
-    dock->setObjectName(QLatin1String(row.objectName));
+    dock->setObjectName(row.objectName);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    if (row.content == KeyedContent::VoiceBody)
+    if (row.place == PanelPlace::Voice)
         dock->setFeature(ads::CDockWidget::DockWidgetFloatable, false);
 
     QWidget* panel = nullptr;
-    if (const DockBuilder* builder = m_window.core()->dockBuilders().find(QLatin1String(row.logKey)))
+    if (const DockBuilder* builder = m_window.core()->dockBuilders().find(row.builderKey()))
         guardedCall("dock builder", 0, [&] { panel = (*builder)(m_window, dock); });
     if (!panel && !dock->widget()) {
-        panel = ownContent(row, dock);
+        if (row.factory)
+            guardedCall("panel factory", 0, [&] { panel = row.factory(*m_window.core(), dock); });
         if (!panel)
-            panel = new PendingPanelWidget(title, QString(), dock);
+            panel = new PendingPanelWidget(row.title, QString(), dock);
         dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
     }
     return dock;
 }
 
 ads::CDockWidget* KeyedDocks::createDockByStem(const char* stem) {
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = rowByStem(stem);
     return row ? createDock(*row) : nullptr;
 }
 
-ads::CDockWidget* KeyedDocks::ensureDock(const KeyedPanel& row, bool* created) {
+ads::CDockWidget* KeyedDocks::ensureDock(const PanelRow& row, bool* created) {
     *created = false;
     if (ads::CDockWidget* existing = dock(row))
         return existing;
@@ -188,67 +170,79 @@ ads::CDockWidget* KeyedDocks::ensureDock(const KeyedPanel& row, bool* created) {
     if (!made)
         return nullptr;
     // Stored before placing: whatever the placement triggers finds the dock and only shows it.
-    m_docks.insert(&row, made);
+    m_docks.insert(row.key, made);
     *created = true;
     return made;
 }
 
-void KeyedDocks::place(const KeyedPanel& row, ads::CDockWidget* dock) {
+void KeyedDocks::place(const PanelRow& row, ads::CDockWidget* dock) {
     ads::CDockManager* manager = m_window.dockManager();
     if (!manager)
         return;
-    auto areaOf = [this](const char* stem) -> ads::CDockAreaWidget* {
-        ads::CDockWidget* anchor = dockByStem(stem);
-        return anchor ? anchor->dockAreaWidget() : nullptr;
+    auto areaOf = [this](const QString& key) -> ads::CDockAreaWidget* {
+        const PanelRow* anchor = windowPanel(key, false);
+        ads::CDockWidget* anchorDock = anchor ? this->dock(*anchor) : nullptr;
+        return anchorDock ? anchorDock->dockAreaWidget() : nullptr;
+    };
+    auto exists = [this](const QString& key) {
+        const PanelRow* anchor = windowPanel(key, false);
+        return anchor && this->dock(*anchor);
     };
     switch (row.place) {
-    case KeyedPlace::Side:
-    case KeyedPlace::Voice:
-        manager->addDockWidget(areaCode(row.area), dock);
+    case PanelPlace::Centre:
+    case PanelPlace::Left:
+    case PanelPlace::Right:
+    case PanelPlace::Top:
+    case PanelPlace::Bottom:
+        manager->addDockWidget(sideOf(row.place), dock);
         return;
-    case KeyedPlace::OnDemand:
+    case PanelPlace::Voice:
+        manager->addDockWidget(ads::BottomDockWidgetArea, dock);
+        return;
+    case PanelPlace::OnDemand:
+    case PanelPlace::Cascade:
         m_window.panelDocks()->openOnDemandPanel(dock);
         return;
-    case KeyedPlace::Anchor:
+    case PanelPlace::Anchor:
         // Read after the factory ran: a factory may have made its own anchor.
-        for (const char* anchor : {row.anchor, row.anchor2}) {
-            if (ads::CDockAreaWidget* area = anchor ? areaOf(anchor) : nullptr) {
+        for (const QString& anchor : row.anchors) {
+            if (ads::CDockAreaWidget* area = areaOf(anchor)) {
                 manager->addDockWidgetTabToArea(dock, area);
                 return;
             }
         }
-        manager->addDockWidget(areaCode(row.area), dock);
+        manager->addDockWidget(sideOf(row.fallback), dock);
         return;
-    case KeyedPlace::AboveWatchlist:
-        if (ads::CDockAreaWidget* area = areaOf("Watchlist"))
+    case PanelPlace::AboveWatchlist:
+        if (ads::CDockAreaWidget* area = areaOf(QStringLiteral("watchlist")))
             manager->addDockWidget(ads::TopDockWidgetArea, dock, area);
         else
             manager->addDockWidget(ads::RightDockWidgetArea, dock);
         return;
-    case KeyedPlace::BesideJournal:
-        if (dockByStem("Journal"))
-            manager->addDockWidget(ads::CenterDockWidgetArea, dock, areaOf("Journal"));
+    case PanelPlace::BesideJournal:
+        if (exists(QStringLiteral("journal")))
+            manager->addDockWidget(ads::CenterDockWidgetArea, dock, areaOf(QStringLiteral("journal")));
         else
             manager->addDockWidget(ads::BottomDockWidgetArea, dock);
         return;
-    case KeyedPlace::RightOfChart:
-        manager->addDockWidget(ads::RightDockWidgetArea, dock, areaOf("ChartCanvasV3"));
+    case PanelPlace::RightOfChart:
+        manager->addDockWidget(ads::RightDockWidgetArea, dock, areaOf(QStringLiteral("chartCanvas")));
         return;
-    case KeyedPlace::BySurfacing:
-    case KeyedPlace::ChartStudy:
+    case PanelPlace::BySurfacing:
+    case PanelPlace::ChartStudy:
         return;
     }
 }
 
-void KeyedDocks::show(const KeyedPanel& row, ads::CDockWidget* dock) {
-    if (row.show == KeyedShow::Plain) {
+void KeyedDocks::show(const PanelRow& row, ads::CDockWidget* dock) {
+    if (row.show == PanelShow::Plain) {
         dock->toggleView(true);
         dock->raise();
         dock->setAsCurrentTab();
         return;
     }
-    m_window.surfaceSingletonDock(dock, row.logKey);
-    if (row.content == KeyedContent::FocusFilter) {
+    m_window.surfaceSingletonDock(dock, row.builderKey().toUtf8().constData());
+    if (row.focusFilter) {
         // The databank browser takes the keyboard focus in its filter box, its text untouched.
         QWidget* content = dock->widget();
         if (content && content->metaObject()->indexOfMethod("focusFilter(QString)") >= 0)
@@ -256,7 +250,7 @@ void KeyedDocks::show(const KeyedPanel& row, ads::CDockWidget* dock) {
     }
 }
 
-void KeyedDocks::openVoice(const KeyedPanel& row) {
+void KeyedDocks::openVoice(const PanelRow& row) {
     ads::CDockManager* manager = m_window.dockManager();
     if (!manager)
         return;
@@ -275,27 +269,27 @@ void KeyedDocks::openVoice(const KeyedPanel& row) {
     voice->setAsCurrentTab();
 }
 
-void KeyedDocks::openChartStudy(const KeyedPanel& row) {
-    const KeyedPanel* chartRow = findKeyedPanelByStem("ChartCanvasV3");
+void KeyedDocks::openChartStudy(const PanelRow& row) {
+    const PanelRow* chartRow = windowPanel(QStringLiteral("chartCanvas"), false);
     bool created = false;
     ads::CDockWidget* chart = chartRow ? ensureDock(*chartRow, &created) : nullptr;
     if (!chart)
         return;
     m_window.surfaceSingletonDock(chart, "chartV3");
-    addStudyOnce(chart->widget(), std::strcmp(row.stem, "Macd") == 0 ? "macd" : "stoch");
+    addStudyOnce(chart->widget(), row.key == QLatin1String("macd") ? "macd" : "stoch");
 }
 
-void KeyedDocks::open(const KeyedPanel& row) {
+void KeyedDocks::open(const PanelRow& row) {
     if (!m_window.dockManager())
         return;
-    if (row.place == KeyedPlace::ChartStudy)
+    if (row.place == PanelPlace::ChartStudy)
         return openChartStudy(row);
-    if (row.place == KeyedPlace::Voice)
+    if (row.place == PanelPlace::Voice)
         return openVoice(row);
-    if (row.content == KeyedContent::DeveloperSwitch && !developerSwitch()) {
+    if (row.developerOnly && !developerSwitch()) {
         // Only a dock the dock-state restore prepared is shown; nothing is created.
         if (ads::CDockWidget* existing = dock(row))
-            m_window.surfaceSingletonDock(existing, row.logKey);
+            m_window.surfaceSingletonDock(existing, row.builderKey().toUtf8().constData());
         return;
     }
     bool created = false;
@@ -308,7 +302,12 @@ void KeyedDocks::open(const KeyedPanel& row) {
 }
 
 void KeyedDocks::openByStem(const char* stem) {
-    if (const KeyedPanel* row = findKeyedPanelByStem(stem))
+    if (const PanelRow* row = rowByStem(stem))
+        open(*row);
+}
+
+void KeyedDocks::openBySlot(const char* slot) {
+    if (const PanelRow* row = catalog().findByOpener(slot))
         open(*row);
 }
 
@@ -318,13 +317,13 @@ void KeyedDocks::dispatchOpenPanel(const QString& key) {
     if (const QPair<QString, QString>* preset = scannerPreset(key)) {
         if (!m_presetDocks.value(preset->first))
             openScannerPreset(preset->first, preset->second);
-    } else if (const KeyedPanel* row = findKeyedPanel(key, true)) {
+    } else if (const PanelRow* row = windowPanel(key, true)) {
         // Creates what is missing; shows an existing dock only where its slot always does.
-        if (!row->hasDock() || !dock(*row) || row->has(KeyedShowsExisting))
+        if (!row->hasDock() || !dock(*row) || row->showsExisting)
             open(*row);
     }
-    const PanelRow* catalogRow = m_window.core()->panels().find(key);
-    if (catalogRow && catalogRow->place == PanelPlace::OnDemand && m_window.panelDocks())
+    const PanelRow* catalogRow = catalog().find(key);
+    if (catalogRow && catalogRow->isCatalogPanel() && m_window.panelDocks())
         m_window.panelDocks()->openCatalogPanel(key);
 }
 
@@ -344,27 +343,28 @@ void KeyedDocks::panelLedger(QList<QString>* all, QList<QString>* visible) const
         if (visible && open.contains(d))
             visible->append(key);
     };
-    for (const KeyedPanel& row : keyedPanels())
-        if (row.has(KeyedLedger))
-            note(QLatin1String(row.key), dock(row));
-    for (const QPair<QString, QString>& preset : pennyScanList())
+    for (const PanelRow* row : catalog().ledgerRows())
+        if (row->opener)
+            note(row->key, dock(*row));
+    for (const QPair<QString, QString>& preset : scannerPresets())
         note(QLatin1String(kScannerPresetPrefix) + preset.first, m_presetDocks.value(preset.first));
     if (const PanelDocks* docks = m_window.panelDocks())
-        for (const PanelRow& row : m_window.core()->panels().rows())
-            note(row.key, docks->catalogDocks().value(row.key));
+        for (const PanelRow& row : catalog().rows())
+            if (row.isCatalogPanel())
+                note(row.key, docks->catalogDocks().value(row.key));
 }
 
 ads::CDockWidget* KeyedDocks::dockForKey(const QString& key) {
     if (!m_window.dockManager())
         return nullptr;
-    const PanelRow* catalogRow = m_window.core()->panels().find(key);
-    if (catalogRow && catalogRow->place == PanelPlace::OnDemand)
+    const PanelRow* catalogRow = catalog().find(key);
+    if (catalogRow && catalogRow->isCatalogPanel())
         return m_window.panelDocks()->openCatalogPanel(key);
     if (const QPair<QString, QString>* preset = scannerPreset(key)) {
         openScannerPreset(preset->first, preset->second);
         return m_presetDocks.value(preset->first);
     }
-    const KeyedPanel* row = findKeyedPanel(key, true);
+    const PanelRow* row = windowPanel(key, true);
     if (!row || !row->hasDock())
         return nullptr;
     open(*row);
@@ -372,13 +372,13 @@ ads::CDockWidget* KeyedDocks::dockForKey(const QString& key) {
 }
 
 void KeyedDocks::ensureKitchenSinkDockForState(const QByteArray& state) {
-    const KeyedPanel* row = findKeyedPanelByStem("KitchenSink");
+    const PanelRow* row = rowByStem("KitchenSink");
     ads::CDockManager* manager = m_window.dockManager();
     if (!row || dock(*row) || !manager || state.isEmpty())
         return;
     // A saved state is plain or compressed XML; anything else uncompresses to nothing.
     const QByteArray xml = state.startsWith("<?xml") ? state : qUncompress(state);
-    if (!xml.contains(row->objectName))
+    if (!xml.contains(row->objectName.toUtf8()))
         return;
     bool created = false;
     ads::CDockWidget* diagnostics = ensureDock(*row, &created);
@@ -432,7 +432,7 @@ void KeyedDocks::pressTurret(int channel) {
 }
 
 void KeyedDocks::addInitialDiagnostics() {
-    const KeyedPanel* row = findKeyedPanelByStem("KitchenSink");
+    const PanelRow* row = rowByStem("KitchenSink");
     ads::CDockManager* manager = m_window.dockManager();
     if (!row || !manager || !developerSwitch())
         return;

@@ -1,8 +1,9 @@
 // The window's own panels by key: their dock members, the slots' open-or-show rule, opening
 // by key for restores and layouts, the workspace ledger, the dock lookup for voice and presets,
 // the scanner preset docks, and the dock-state restore preparation. Every one of them reads the
-// key table (PanelKeyTable), so what the ledger lists, opening by key recreates and the lookup
-// finds. The dock manager owns the docks; the members here only point at them.
+// core's panel catalog (the rows with an opener slot), so what the ledger lists, opening by key
+// recreates and the lookup finds. The dock manager owns the docks; the members here only point
+// at them.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -21,7 +23,8 @@ class CDockWidget;
 namespace quorvane {
 
 class MainShellWindow;
-struct KeyedPanel;
+class PanelCatalog;
+struct PanelRow;
 
 class KeyedDocks : public QObject {
     Q_OBJECT
@@ -29,26 +32,36 @@ public:
     explicit KeyedDocks(MainShellWindow& window);
     ~KeyedDocks() override;
 
+    // The window panel behind the slot onAdd + stem + Panel; null when the catalog has none.
+    const PanelRow* rowByStem(const char* stem) const;
+
     // The dock member of a panel: null until the panel is first created, never cleared after.
-    ads::CDockWidget* dock(const KeyedPanel& row) const;
+    ads::CDockWidget* dock(const PanelRow& row) const;
     ads::CDockWidget* dockByStem(const char* stem) const;
 
     // The panel's final dock, unplaced: title, object name, delete-on-close off, and the content
-    // from the builder registered under the row's log key, else the window's own content for
-    // the few panels the shell builds, else a placeholder. It does not touch the dock member.
-    ads::CDockWidget* createDock(const KeyedPanel& row);
+    // from the builder registered under the row's log key, else the row's own factory, else a
+    // placeholder. It does not touch the dock member.
+    ads::CDockWidget* createDock(const PanelRow& row);
     ads::CDockWidget* createDockByStem(const char* stem);
 
     // The menu slot of the row: creates, stores and places the dock the first time, then
     // brings it forward as the row says. Unknown stems do nothing.
-    void open(const KeyedPanel& row);
+    void open(const PanelRow& row);
     void openByStem(const char* stem);
+    void openBySlot(const char* slot);
 
     void dispatchOpenPanel(const QString& key);
     void panelLedger(QList<QString>* all, QList<QString>* visible) const;
     ads::CDockWidget* dockForKey(const QString& key);
     void ensureKitchenSinkDockForState(const QByteArray& state);
     static QString resolvePanelKey(const QString& text);
+
+    // The keys older workspaces may still list for panels that no longer exist.
+    static bool isRetiredPanelKey(const QString& key);
+    // The small-cap scanner's preset lists (key, title), each opened as its own "scanner-<key>" dock.
+    static const QList<QPair<QString, QString>>& scannerPresets();
+    static constexpr char kScannerPresetPrefix[] = "scanner-";
 
     // One dock per preset key, titled as given, shown again on every later request.
     void openScannerPreset(const QString& key, const QString& title);
@@ -65,18 +78,20 @@ public:
 
     // The panel's dock member, created and stored when it is empty (then *created is true), but
     // neither placed nor shown: for the panel commands, which place a new dock by their own rule.
-    ads::CDockWidget* ensureSlot(const KeyedPanel& row, bool* created) { return ensureDock(row, created); }
+    ads::CDockWidget* ensureSlot(const PanelRow& row, bool* created) { return ensureDock(row, created); }
 
 private:
-    void place(const KeyedPanel& row, ads::CDockWidget* dock);
-    void show(const KeyedPanel& row, ads::CDockWidget* dock);
-    void openVoice(const KeyedPanel& row);
-    void openChartStudy(const KeyedPanel& row);
-    QWidget* ownContent(const KeyedPanel& row, ads::CDockWidget* dock);
-    ads::CDockWidget* ensureDock(const KeyedPanel& row, bool* created);
+    const PanelCatalog& catalog() const;
+    const PanelRow* windowPanel(const QString& key, bool aliases) const;
+    void place(const PanelRow& row, ads::CDockWidget* dock);
+    void show(const PanelRow& row, ads::CDockWidget* dock);
+    void openVoice(const PanelRow& row);
+    void openChartStudy(const PanelRow& row);
+    ads::CDockWidget* ensureDock(const PanelRow& row, bool* created);
 
     MainShellWindow& m_window;
-    QHash<const KeyedPanel*, QPointer<ads::CDockWidget>> m_docks;
+    // By the row's key: a dock stays its panel's however the catalog grows.
+    QHash<QString, QPointer<ads::CDockWidget>> m_docks;
     QHash<QString, QPointer<ads::CDockWidget>> m_presetDocks;
 };
 

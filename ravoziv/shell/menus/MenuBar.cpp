@@ -39,7 +39,6 @@
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "shell/menus/MenuTables.h"
@@ -209,7 +208,7 @@ void buildAddPanelMenu(MainShellWindow& w, QMenu* addPanel) {
             mbAddEntry(w, macroMade[i], e);
         if (QString::fromUtf8(macros[i].title) == QLatin1String("Ca&talysts && Securities")) {
             QMenu* presets = mbSubMenu(macroMade[i], kScannerPresetsTitle);
-            for (const QPair<QString, QString>& preset : pennyScanList()) {
+            for (const QPair<QString, QString>& preset : KeyedDocks::scannerPresets()) {
                 QAction* action = presets->addAction(preset.second);
                 mbRemember(action, preset.second, nullptr, nullptr);
                 QObject::connect(action, &QAction::triggered, &w, [&w, preset] {
@@ -456,6 +455,17 @@ QAction* findEntry(QMenuBar* bar, const QString& englishText) {
             stack += sub->actions();
     }
     return nullptr;
+}
+
+QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler) {
+    QAction* action = findEntry(window.menuBar(), englishText);
+    if (!action)
+        return nullptr;
+    action->setEnabled(true);
+    action->setToolTip(QString());
+    action->setProperty("i18nToolTip", QVariant());
+    QObject::connect(action, &QAction::triggered, &window, std::move(handler));
+    return action;
 }
 
 MenuFiller& customStudiesFiller() {

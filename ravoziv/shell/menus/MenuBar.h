@@ -46,6 +46,10 @@ bool switchChartTimeframe(MainShellWindow& window, const QString& token);
 // tests and the command wiring.
 QAction* findEntry(QMenuBar* bar, const QString& englishText);
 
+// Makes an entry that stood waiting for its subsystem live: enabled, its "not available yet"
+// tip gone, chosen it runs `handler`. Null when the window has no such entry.
+QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler);
+
 // Timeframe tokens of the Timeframe sub-menu, in order.
 const QStringList& timeframeTokens();
 

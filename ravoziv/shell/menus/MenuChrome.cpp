@@ -34,6 +34,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuRetranslation.h"
+#include "voice/VoicePackManager.h"
 
 namespace quorvane::menus {
 namespace {
@@ -246,7 +247,9 @@ bool chooseLanguage(MainShellWindow& w, const QString& code) {
     if (code == currentLocale())
         return false;
     setCurrentLocale(code);
-    // The voice pack fetch and the spoken confirmation join when the voice layer exists.
+    // The recorded clips of the new language are fetched when missing; the spoken
+    // confirmation joins with the squawk.
+    voicepacks::Manager::instance().ensure(code);
     refreshLangLabel(w);
     refreshThemeLabel(w);
     retranslateChrome(w);

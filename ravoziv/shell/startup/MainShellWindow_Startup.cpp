@@ -23,6 +23,7 @@
 #include "shell/feeds/WindowFeeds.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "shell/startup/StartupKicks.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -78,13 +79,13 @@ void MainShellWindow::deferStartupKicks() {
         feeds && feeds->barFeed() && !feeds->barFeed()->refreshTimer()->isActive())
         feeds->barFeed()->start();
 
-    // Headless alerts, the sound-effect sync, the welcome clip with the spoken greeting, the
-    // voice status toast, the voice warm-ups and the engine-room bed join here with their
-    // subsystems.
+    m_core->tables().startupKicks.call(*this);
 
     ConnectionStatusBar::notifyStartupSettled();
 
-    // With a sign-in manager, a signed-in user with a refetch pending refetches here.
+    // A sign-in that settled before the start-up finished refetches here, when one is pending.
+    if (const SignInService* signIn = SignInService::find(m_core); signIn && signIn->authSettled && signIn->authSettled())
+        runAuthSettledRefetch();
 
     const WorkspaceSession* session = WorkspaceSession::find(*this);
     for (const startup::StartupNotice& notice :

@@ -22,23 +22,23 @@ constexpr const char* kSkPhaseLabels[] = {"GENERIC", "PRE", "RTH", "EVENING", "W
 } // namespace
 
 int welcomeDayPhase(int64_t utcSec) {
+    // The exchange's own rules (market/): the futures weekend, then the US holiday calendar, then
+    // the cash session's phase; a Sunday evening's reopen has no phase of its own here.
     const NewYorkTime t = newYorkTime(utcSec);
-    const unsigned day = t.weekday.c_encoding();
-    const int m = t.minute;
-    if (day == 6 || (day == 0 && m < 1080) || (day == 5 && m >= 1020))
+    if (isWeekendClose(t))
         return Weekend;
-    if (isUsMarketHoliday(static_cast<int>(t.date.year()), static_cast<int>(unsigned(t.date.month())),
-                          static_cast<int>(unsigned(t.date.day()))))
+    if (isUsMarketHoliday(t.date))
         return Holiday;
-    if (day == 0)
-        return Generic;
-    if (m >= 240 && m < 570)
+    switch (sessionPhaseAt(t, false, nullptr)) {
+    case PhasePreMarket:
         return Pre;
-    if (m >= 570 && m < 960)
+    case PhaseRegular:
         return Rth;
-    if (m >= 960 && m < 1200)
+    case PhaseAfterHours:
         return Evening;
-    return Generic;
+    default:
+        return Generic;
+    }
 }
 
 const char* welcomePhaseLabel(int phase) { return phase >= 0 && phase <= 5 ? kSkPhaseLabels[phase] : "GENERIC"; }

@@ -8,13 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
 
 namespace quorvane {
 
@@ -136,8 +136,7 @@ void updateRiskLockoutCard(QWidget* card, double sessionPnl, double dailyLimit, 
     riskCardSet(card, "risk-lock-until", QStringLiteral("18:00 ET · new session"));
     QString when = QStringLiteral("--");
     if (breachedAtMs >= 1)
-        when = QDateTime::fromMSecsSinceEpoch(breachedAtMs, QTimeZone("America/New_York"))
-                   .toString(QStringLiteral("HH:mm 'ET'"));
+        when = newYorkClockTime(breachedAtMs).toString(QStringLiteral("HH:mm 'ET'"));
     riskCardSet(card, "risk-lock-when", when);
 }
 

@@ -29,6 +29,10 @@ public:
     std::function<void()> startBrowserSignIn;
     // A pasted code or loopback address: empty when signed in, else the reason it was refused.
     std::function<QString(const QString& code)> signInWithManualCode;
+    // Asks the service for a fresh token (a refused stream, a refused gamma fetch).
+    std::function<void()> refreshNow;
+    // A token arrived through a sign-in or a refresh in this run.
+    std::function<bool()> authSettled;
 
     bool available() const { return bool(isSignedIn); }
 
@@ -37,6 +41,8 @@ signals:
     void signedInChanged();
     // A browser sign-in failed with this reason.
     void failed(const QString& reason);
+    // The bearer token was set, refreshed or cleared: token-bound data is asked for again.
+    void tokenChanged(const QString& token);
 
 private:
     explicit SignInService(QObject* parent);

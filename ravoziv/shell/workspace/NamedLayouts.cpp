@@ -19,8 +19,8 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/workspace/DockStateRestore.h"
+#include "shell/PanelCatalog.h"
 #include "shell/workspace/LayoutMenus.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -57,7 +57,7 @@ struct NlLoadGuard {
 // new dock unplaced (surfacing places it), otherwise it goes to that side.
 ads::CDockWidget* nlBuiltinDock(MainShellWindow& w, const char* stem, int area, const char* key) {
     KeyedDocks* keyed = w.keyedDocks();
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row || !w.dockManager())
         return nullptr;
     bool created = false;
@@ -72,7 +72,7 @@ ads::CDockWidget* nlBuiltinDock(MainShellWindow& w, const char* stem, int area, 
 
 void nlOpener(MainShellWindow& w, const char* stem) {
     KeyedDocks* keyed = w.keyedDocks();
-    const KeyedPanel* row = findKeyedPanelByStem(stem);
+    const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row)
         return;
     // Opening through the slot would bring an existing dock forward; a built-in layout leaves
@@ -177,7 +177,7 @@ bool loadLayout(MainShellWindow& window, const QString& name) {
     if (KeyedDocks* keyed = window.keyedDocks()) {
         chart = keyed->dockByStem("ChartCanvasV3");
         if (!chart) {
-            if (const KeyedPanel* row = findKeyedPanelByStem("ChartCanvasV3")) {
+            if (const PanelRow* row = keyed->rowByStem("ChartCanvasV3")) {
                 bool created = false;
                 chart = keyed->ensureSlot(*row, &created);
                 window.surfaceSingletonDock(chart, "chartV3");

@@ -25,7 +25,8 @@
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
+#include "shell/AppCore.h"
+#include "shell/PanelCatalog.h"
 #include "shell/windows/WorkspaceTemplatesDialog.h"
 #include "shell/windows/wireframe.h"
 #include "shell/workspace/PresetArrangements.h"
@@ -35,11 +36,10 @@ namespace quorvane::workspace {
 
 namespace {
 
-const KeyedPanel* wpaRowByObjectName(const QString& name) {
-    for (const KeyedPanel& row : keyedPanels())
-        if (row.objectName && name == QLatin1String(row.objectName))
-            return &row;
-    return nullptr;
+// A window panel's row by its dock's object name.
+const PanelRow* wpaRowByObjectName(MainShellWindow& w, const QString& name) {
+    const PanelRow* row = w.core()->panels().findByObjectName(name);
+    return row && row->opener ? row : nullptr;
 }
 
 void wpaStatus(MainShellWindow& w, const QString& text, int ms) {
@@ -235,7 +235,7 @@ ads::CDockWidget* presetDock(MainShellWindow& w, const char* ref, bool open) {
         return extraInstance(w, parts[1], parts[2], parts[3]);
     }
     if (open) {
-        if (const KeyedPanel* row = wpaRowByObjectName(text); row && w.keyedDocks()) {
+        if (const PanelRow* row = wpaRowByObjectName(w, text); row && w.keyedDocks()) {
             w.keyedDocks()->open(*row);
             return w.keyedDocks()->dock(*row);
         }

@@ -41,7 +41,6 @@
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/workspace/DockStateRestore.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "ui/PendingPanelWidget.h"

@@ -1,5 +1,7 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -20,6 +22,8 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
+#include "journal/TradeStore.h"
+#include "journal/commission.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -34,7 +38,57 @@ constexpr const char* kAutoDeskProperty = "quorvaneAutoDesk";
 
 std::string wiringStd(const QString& s) { return s.toStdString(); }
 
+// The desk's own book journals under its own scope, so its trips never net with the trader's
+// paper trips of the same symbol, and each fill once by its fill number, across kills too.
+constexpr const char* kAutoDeskScope = "autodesk";
+
+QString deskFillKey(const PaperFill& f) { return QStringLiteral("paper:autodesk:%1:%2").arg(f.seq).arg(f.ms); }
+
+void journalDeskFill(const PaperFill& f) {
+    TradeStore& store = TradeStore::instance();
+    const QString key = deskFillKey(f);
+    if (store.isImported(QString(), key))
+        return;
+    const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                       QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
+                       QLatin1String(kAutoDeskScope));
+}
+
 } // namespace
+
+qint64 autoDeskJournalTradeFor(const DeskTrade& t) {
+    if (t.exitAt == 0)
+        return 0;
+    TradeFilter f;
+    f.account = QStringLiteral("PAPER");
+    f.includeOpen = false;
+    const QString prefix = QStringLiteral("paper:autodesk:");
+    for (const RoundTripTrade& r : TradeStore::instance().trades(f)) {
+        if (r.closeMs != t.exitAt)
+            continue;
+        for (const TradeFill& fill : r.exitFills)
+            if (fill.importKey.startsWith(prefix))
+                return r.id;
+    }
+    return 0;
+}
+
+void annotateAutoDeskTrade(const DeskTrade& t) {
+    TradeStore& store = TradeStore::instance();
+    // The desk's own round trip, found by the desk book's fill keys and the exit time: never
+    // whichever trade happened to close last.
+    if (const qint64 id = autoDeskJournalTradeFor(t); id != 0 && !t.note.isEmpty())
+        store.setNote(id, t.note);
+    const QDate date = QDate::fromString(t.date, Qt::ISODate);
+    if (!date.isValid())
+        return;
+    const QString line = QStringLiteral("%1 — %2")
+                             .arg(QDateTime::fromMSecsSinceEpoch(t.exitAt).toLocalTime().toString(QStringLiteral("HH:mm")),
+                                  t.note);
+    const QString old = store.day(date).note;
+    store.setDayNote(date, old.isEmpty() ? line : old + QLatin1Char('\n') + line);
+}
 
 std::function<const GexCache*(MainShellWindow&)>& autoDeskGammaSource() {
     static std::function<const GexCache*(MainShellWindow&)> source;
@@ -140,11 +194,11 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
     QObject::connect(desk, &AutoDesk::speak, desk,
                      [](const QString& text) { logFormatted(LogLevel::Info, "autodesk: says: {}", wiringStd(text)); });
 
-    // The journal annotation's place: the journal keeps no trade notes or day notes yet, so a
-    // closed desk trade is written to the log with its note, where the journal will take it.
+    // A closed desk trade's note goes onto its own journal round trip and into that day's note.
     QObject::connect(desk, &AutoDesk::tradeClosed, desk, [](const DeskTrade& t) {
         logFormatted(LogLevel::Info, "autodesk: closed {} {}: {}", wiringStd(t.date), wiringStd(t.result),
                      wiringStd(t.note));
+        annotateAutoDeskTrade(t);
     });
 
     // The desk's own book: a session close never flattens the trader's position, and no fill of
@@ -154,6 +208,17 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
         book = new PaperTradingEngine(&window);
         book->setObjectName(QLatin1String(kAutoDeskBookName));
         book->enablePersistence(QStringLiteral("autodesk"));
+        // Connected before the desk hears the fill: the round trip is in the journal when the
+        // desk's trade closes and its note looks for it.
+        QObject::connect(book, &PaperTradingEngine::fillRecorded, book, &journalDeskFill);
+        QObject::connect(book, &PaperTradingEngine::bracketArmed, book,
+                         [](const QString& symbol, double stop, double target) {
+                             TradeStore::instance().recordBracket(symbol, stop, target, QStringLiteral("PAPER"),
+                                                                  QLatin1String(kAutoDeskScope));
+                         });
+        // Fills the book saved after the journal's last one (a kill between the two writes).
+        for (const PaperFill& f : book->fillsSince(0))
+            journalDeskFill(f);
     }
     desk->attach(book);
     return *desk;

@@ -32,6 +32,12 @@ DaySnapshot deskSnapshotFromGex(const GexCache* cache, const QString& symbol);
 // The service's "/api/live/session-range" answer; false for a body that is not an object.
 bool parseSessionRange(const QByteArray& body, QString* date, AutoDesk::Ranges* ranges);
 
+// The journal round trip of a closed desk trade: the one the desk's own book closed at the
+// trade's exit time (0 when the journal holds none).
+qint64 autoDeskJournalTradeFor(const DeskTrade& trade);
+// The desk trade's note onto that round trip, and a "HH:mm — note" line into its day's note.
+void annotateAutoDeskTrade(const DeskTrade& trade);
+
 void registerAutoDesk(AppCore& core);
 
 } // namespace quorvane

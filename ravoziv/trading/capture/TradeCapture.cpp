@@ -1,6 +1,6 @@
 #include "trading/capture/TradeCapture.h"
 
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -85,7 +85,7 @@ QJsonObject buildBlackBoxContext(const RoundTripTrade& t, const CaptureInputs& i
                   {QStringLiteral("symbol"), t.symbol},
                   {QStringLiteral("account"), t.account},
                   {QStringLiteral("direction"), tcDirection(t)},
-                  {QStringLiteral("qty"), t.maxQty},
+                  {QStringLiteral("qty"), t.qtyMax},
                   {QStringLiteral("netPnl"), t.netPnl},
                   {QStringLiteral("openMs"), static_cast<double>(t.openMs)},
                   {QStringLiteral("closeMs"), static_cast<double>(t.closeMs)}};

@@ -33,6 +33,19 @@ struct FixExecution {
     QByteArray tradeDate;
 };
 
+// An OrderCancelReject (35=9): the broker refused a cancel or a replace, and the order it names
+// is in the state OrdStatus gives (usually still working).
+struct FixCancelReject {
+    QByteArray clOrdId;     // the refused request's own id (11)
+    QByteArray origClOrdId; // the order it was meant for (41)
+    QByteArray orderId;     // 37
+    char ordStatus = 0;     // 39: the order's state after the refusal
+    bool replace = false;   // CxlRejResponseTo(434) = 2
+    QByteArray reason;      // CxlRejReason(102)
+    QByteArray text;        // 58
+};
+
 } // namespace quorvane
 
 Q_DECLARE_METATYPE(quorvane::FixExecution)
+Q_DECLARE_METATYPE(quorvane::FixCancelReject)

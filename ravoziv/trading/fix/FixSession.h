@@ -187,6 +187,8 @@ signals:
     // Every admitted ExecutionReport with all its ids, rejects and order-status answers
     // included, emitted before executionReport or brokerRejected.
     void executionDetail(const quorvane::FixExecution& report);
+    // The broker refused a cancel or a replace (OrderCancelReject); the order stays as it was.
+    void cancelRejected(const quorvane::FixCancelReject& reject);
     void sessionAlarm(quorvane::FixSession::Alarm kind, const QString& customerText);
     void reconciliationCompleted(const quorvane::FixSession::ReconcileReport& report);
 
@@ -251,6 +253,7 @@ private:
     void handleExecutionReport(const QHash<int, QByteArray>& fields);
     FixExecution executionFrom(const QHash<int, QByteArray>& fields) const;
     void handleBusinessReject(const QHash<int, QByteArray>& fields);
+    void handleOrderCancelReject(const QHash<int, QByteArray>& fields);
 
     void beginReconciliation();
     void sendOrderMassStatusRequest();

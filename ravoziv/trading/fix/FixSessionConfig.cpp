@@ -107,7 +107,8 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
         // A password in the file moves to the keychain; the file keeps only the marker. When
         // the keychain cannot keep it, the file stays as it was rather than lose the secret.
         QString why;
-        if (!c.password.isEmpty() && keychain::writePassword(QStringLiteral("fix"), c.password, &why)) {
+        if (!c.password.isEmpty() &&
+            keychain::storePassword(QStringLiteral("fix"), c.password, &why) == keychain::Kept::Keychain) {
             o.remove(QLatin1StringView("password"));
             o.insert(QLatin1StringView("password_keychain"), true);
             QSaveFile out(path);

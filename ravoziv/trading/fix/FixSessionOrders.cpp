@@ -200,6 +200,24 @@ FixExecution FixSession::executionFrom(const Fields& fields) const {
     return e;
 }
 
+void FixSession::handleOrderCancelReject(const Fields& fields) {
+    FixCancelReject r;
+    r.clOrdId = fields.value(11);
+    r.origClOrdId = fields.value(41);
+    r.orderId = fields.value(37);
+    const QByteArray ordStatus = fields.value(39);
+    r.ordStatus = ordStatus.size() == 1 ? ordStatus.at(0) : 0;
+    r.replace = fields.value(434) == "2";
+    r.reason = fields.value(102);
+    r.text = fields.value(58);
+    // The refusal answers the request: its watchdog must not later call it unanswered.
+    dropPendingAcks(r.clOrdId, r.origClOrdId);
+    logFormatted(LogLevel::Warn, "fix_session: {} refused by the broker: ClOrdID={} OrigClOrdID={} OrdStatus={} reason={} text={}",
+                 r.replace ? "replace" : "cancel", fixOrdStd(r.clOrdId), fixOrdStd(r.origClOrdId),
+                 fixOrdStd(ordStatus), fixOrdStd(r.reason), fixOrdStd(r.text));
+    emit cancelRejected(r);
+}
+
 void FixSession::handleBusinessReject(const Fields& fields) {
     const QByteArray refMsgType = fields.value(372);
     const QByteArray text = fields.value(58);

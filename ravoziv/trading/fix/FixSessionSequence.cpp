@@ -94,6 +94,8 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
         handleLogoutFromPeer(fields);
     else if (msgType == "8")
         handleExecutionReport(fields);
+    else if (msgType == "9")
+        handleOrderCancelReject(fields);
     else if (msgType == "A")
         handleLogonResponse(fields);
     else if (msgType == "j")

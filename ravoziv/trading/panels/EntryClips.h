@@ -8,9 +8,9 @@
 
 namespace quorvane {
 
-class TradingDatabase;
+class TradeStore;
 
-QList<int> entryClipsFor(TradingDatabase& db, const QString& symbol);
+QList<int> entryClipsFor(const TradeStore& store, const QString& symbol);
 // Fewer than 5 clips: 0 (no verdict); else the median.
 double medianOfClips(QList<int> clips);
 

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPainter>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
@@ -16,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "market/NewYorkClock.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -122,9 +122,8 @@ QList<GexExpiriesWindow::Expiry> GexExpiriesWindow::parseExpiries(const QByteArr
 }
 
 QString GexExpiriesWindow::expiryLabel(int64_t expiryMs, int64_t nowMs) {
-    const QTimeZone ny(QByteArrayLiteral("America/New_York"));
-    const QDate expiry = QDateTime::fromMSecsSinceEpoch(expiryMs, ny).date();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs, ny).date();
+    const QDate expiry = newYorkDate(expiryMs);
+    const QDate today = newYorkDate(nowMs);
     QString label = QLocale::c().toString(expiry, QStringLiteral("MMM d"));
     if (expiry == today)
         label += QStringLiteral(" \u00b7 0DTE");

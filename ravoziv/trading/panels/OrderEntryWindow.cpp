@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,7 +28,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "market/Instruments.h"
 #include "trading/panels/EntryClips.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
 
 namespace quorvane {
 
@@ -68,29 +67,24 @@ struct TicketEdge {
     int live = 0;
 };
 
-// The closed trades of one symbol and side in the journal. No levels are scored yet, so the
-// edge is always measured over all closed fills.
-TicketEdge ticketEdgeFor(TradingDatabase& db, const QString& symbol, int direction) {
+// The closed trades of one symbol and side in the journal, simulated ones left out. No levels
+// are scored yet, so the edge is always measured over all closed round trips.
+TicketEdge ticketEdgeFor(const TradeStore& store, const QString& symbol, int direction) {
     TicketEdge e;
-    if (!db.isOpen())
+    TradeFilter f;
+    f.symbol = symbol.trimmed();
+    f.excludeAccount = QStringLiteral("SIM");
+    f.excludeSource = QStringLiteral("SIM_THEO");
+    f.direction = direction > 0 ? 1 : -1;
+    f.includeOpen = false;
+    if (f.symbol.isEmpty())
         return e;
-    QSqlQuery q(db.database());
-    q.prepare(QStringLiteral(
-        "SELECT t.gross - t.fees, UPPER(t.account) FROM trips t WHERE t.closed = 1 AND UPPER(t.symbol) = UPPER(?) "
-        "AND UPPER(t.account) <> 'SIM' AND ((? > 0 AND t.direction > 0) OR (? < 0 AND t.direction < 0)) "
-        "AND NOT EXISTS (SELECT 1 FROM fills s WHERE s.trip_id = t.id AND UPPER(IFNULL(s.source, '')) = 'SIM_THEO')"));
-    q.addBindValue(symbol);
-    q.addBindValue(direction);
-    q.addBindValue(direction);
-    if (!q.exec())
-        return e;
-    while (q.next()) {
-        const double net = q.value(0).toDouble();
+    for (const RoundTripTrade& t : store.trades(f)) {
         ++e.trades;
-        e.net += net;
-        e.wins += net > 0;
-        e.losses += net < 0;
-        (q.value(1).toString() == QLatin1String("LIVE") ? e.live : e.paper) += 1;
+        e.net += t.netPnl;
+        e.wins += t.netPnl > 0;
+        e.losses += t.netPnl < 0;
+        (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0 ? e.live : e.paper) += 1;
     }
     return e;
 }
@@ -402,7 +396,7 @@ void OrderEntryWindow::onPlaceOrder() {
         }
     }
 
-    TradingDatabase& journal = m_journal ? *m_journal : TradingDatabase::instance();
+    TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const double median = medianClip(entryClipsFor(journal, trimmed));
     if (qty >= 1 && median > 0 && median * kTicketMedianMultiple <= qty) {
         const QString ratio = QString::number(qty / median, 'f', 1);
@@ -508,7 +502,7 @@ void OrderEntryWindow::refreshEdgeChip() {
     const QString sideWord = direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT");
     m_edgeChip->setText(
         tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, QStringLiteral("ALL MY CLOSED FILLS")));
-    TradingDatabase& journal = m_journal ? *m_journal : TradingDatabase::instance();
+    TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const TicketEdge e = ticketEdgeFor(journal, symbol, direction);
     QString detail;
     QColor colour = kTextDimmed;

@@ -21,7 +21,7 @@ class QTimer;
 namespace quorvane {
 
 class EngineHandle;
-class TradingDatabase;
+class TradeStore;
 
 class OrderEntryWindow : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     static double medianClip(const QList<int>& clips);
     QByteArray buildOrderSpecJson() const;
     // The journal the median clip reads (the application's when none is set).
-    void setJournal(TradingDatabase* db) { m_journal = db; }
+    void setJournal(TradeStore* store) { m_journal = store; }
 
     // Price decimals for a tick (2 when the tick is not above 0).
     static int priceDecimalsForTick(double tick);
@@ -85,7 +85,7 @@ private:
     bool ask(const QString& title, const QString& text);
 
     EngineHandle* m_engine = nullptr;
-    TradingDatabase* m_journal = nullptr;
+    TradeStore* m_journal = nullptr;
     QComboBox* m_symbolBox = nullptr;
     QButtonGroup* m_sideGroup = nullptr;
     QRadioButton* m_buy = nullptr;

@@ -8,14 +8,14 @@
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
+#include "journal/commission.h"
 
 namespace quorvane {
 
 namespace {
 
 constexpr double kOptionsLegTick = 0.05;
-constexpr int kOptionsFeeUnknown = 0;
 
 } // namespace
 
@@ -76,11 +76,12 @@ void OptionsPaperBook::journal(const PaperFill& f) {
     // One import key per fill number, so a restart never books a fill twice.
     TradeStore& store = m_journal ? *m_journal : TradeStore::instance();
     const QString key = QStringLiteral("paper:%1:%2:%3").arg(m_stateId).arg(f.seq).arg(f.ms);
-    if (store.hasImportKey(key))
+    if (store.isImported(QStringLiteral("SIM_THEO"), key))
         return;
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0, QString(),
+    const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee, QString(),
                        f.price, QStringLiteral("PAPER"), f.ms > 0 ? f.ms : fixedOrWallNowMs(),
-                       QStringLiteral("SIM_THEO"), key, kOptionsFeeUnknown, QString());
+                       QStringLiteral("SIM_THEO"), key, fee.source, QString());
 }
 
 void OptionsPaperBook::onFillRecorded(const PaperFill& f) {

@@ -26,7 +26,8 @@
 #include "trading/panels/PositionsWindow.h"
 #include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
+#include "journal/commission.h"
 
 namespace quorvane {
 
@@ -34,7 +35,6 @@ namespace {
 
 constexpr const char* kPaperDeskName = "paperDesk";
 constexpr const char* kPaperDeskProperty = "quorvanePaperDesk";
-constexpr int kPaperFeeEstimated = 1;
 
 bool paperIsOptionLeg(const QString& symbol) {
     return symbol.contains(QLatin1String("_CALL_")) || symbol.contains(QLatin1String("_PUT_"));
@@ -125,10 +125,13 @@ void PaperDesk::onLivePrints(const QList<QString>& symbols, const QList<double>&
 void PaperDesk::journal(const PaperFill& f) {
     const QString key = QStringLiteral("paper:%1:%2:%3").arg(m_stateId).arg(f.seq).arg(f.ms);
     TradeStore& store = TradeStore::instance();
-    if (store.hasImportKey(key))
+    // The book's own fill: its number is its key, under no import source.
+    if (store.isImported(QString(), key))
         return;
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, 0.0, QString(),
-                       0.0, QStringLiteral("PAPER"), f.ms, QStringLiteral("PAPER"), key, kPaperFeeEstimated, QString());
+    // A paper fill reports no commission: the trader's schedule estimates it, else it is unknown.
+    const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
+    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                       QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QString());
 }
 
 void PaperDesk::onFillRecorded(const PaperFill& fill) {

@@ -2,9 +2,10 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,20 +40,22 @@ qint64 RiskLockout::nowMs() const { return nowMs_ ? nowMs_() : QDateTime::curren
 QDate RiskLockout::futuresTradeDayFor(qint64 ms) { return rlDateOf(futuresTradeDay(ms / 1000)); }
 
 qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) {
-    const QDate day = futuresTradeDayFor(nowMs).addDays(-1);
-    const qint64 localSecs = QDateTime(day, QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
-    const int32_t offset = easternOffsetSec(localSecs + 5 * 3600);
-    return (localSecs - offset) * 1000;
+    return newYorkMs(futuresTradeDayFor(nowMs).addDays(-1), QTime(18, 0));
 }
 
-TradeFilter RiskLockout::sessionRealizedFilter() { return TradeFilter{QStringLiteral("SIM"), false}; }
+TradeFilter RiskLockout::sessionRealizedFilter() {
+    TradeFilter f;
+    f.excludeAccount = QStringLiteral("SIM");
+    f.includeOpen = false;
+    return f;
+}
 
 double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, int* tradeCount) {
     const qint64 start = riskTradeDayStartMs(nowMs);
     double sum = 0;
     int n = 0;
     for (const RoundTripTrade& t : store.trades(sessionRealizedFilter())) {
-        if (t.open || t.closeMs < start)
+        if (t.closeMs <= 0 || t.closeMs < start)
             continue;
         sum += t.netPnl;
         ++n;

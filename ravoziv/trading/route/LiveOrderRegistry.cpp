@@ -1,6 +1,6 @@
 #include "trading/route/LiveOrderRegistry.h"
 
-#include "trading/store/TradingDatabase.h"
+#include "journal/JournalDb.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -62,7 +62,7 @@ QList<QVariant> regOrderValues(const RegisteredOrder& o) {
 
 } // namespace
 
-LiveOrderRegistry::LiveOrderRegistry(TradingDatabase& db) : db_(db) { ensureSchema(); }
+LiveOrderRegistry::LiveOrderRegistry(JournalDb& db) : db_(db) { ensureSchema(); }
 
 void LiveOrderRegistry::ensureSchema() {
     db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS route_meta (key TEXT PRIMARY KEY, value TEXT)"));
@@ -95,7 +95,7 @@ void LiveOrderRegistry::ensureSchema() {
                 hasOrderKey = hasOrderKey || cols.value(1).toString() == QLatin1String("order_key");
     }
     if (!hasOrderKey) {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         db_.exec(QStringLiteral("ALTER TABLE route_execs RENAME TO route_execs_by_id"));
         db_.exec(QStringLiteral(
             "CREATE TABLE route_execs (exec_id TEXT, clordid TEXT, exec_type TEXT, symbol TEXT, buy INTEGER, qty "

@@ -15,7 +15,7 @@
 
 namespace quorvane {
 
-class TradingDatabase;
+class JournalDb;
 
 struct RegisteredOrder {
     QByteArray clOrdId;
@@ -69,9 +69,9 @@ struct ExecutionKey {
 
 class LiveOrderRegistry {
 public:
-    explicit LiveOrderRegistry(TradingDatabase& db);
+    explicit LiveOrderRegistry(JournalDb& db);
 
-    TradingDatabase& database() const { return db_; }
+    JournalDb& database() const { return db_; }
 
     // A number no earlier ClOrdID of this database used; taken inside the caller's transaction.
     quint64 takeOrderNumber();
@@ -118,7 +118,7 @@ public:
 private:
     void ensureSchema();
     QList<BookedExecution> executionsWithId(const QByteArray& execId) const;
-    TradingDatabase& db_;
+    JournalDb& db_;
 };
 
 } // namespace quorvane

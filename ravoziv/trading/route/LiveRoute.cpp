@@ -8,9 +8,9 @@
 #include "engine_bridge/ModifyOrderResult.h"
 #include "engine_bridge/SubmitOrderResult.h"
 #include "trading/panels/OrdersModel.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
-#include "trading/store/commission.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
+#include "journal/commission.h"
 #include "market/SessionClock.h"
 
 #include <QDate>
@@ -83,9 +83,10 @@ QString lrImportKey(const ExecutionKey& k) {
 
 } // namespace
 
-LiveRoute::LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent)
+LiveRoute::LiveRoute(JournalDb& db, TradeStore& store, QObject* parent)
     : QObject(parent), db_(db), store_(store), registry_(db) {
     qRegisterMetaType<quorvane::FixExecution>();
+    qRegisterMetaType<quorvane::FixCancelReject>();
     book_ = registry_.loadBook();
     // Whatever this book says was built before this run; only a positions check confirms it.
     registry_.setBookVerified(false);
@@ -106,6 +107,7 @@ void LiveRoute::attach(FixSession* session) {
     if (!session)
         return;
     connections_.append(connect(session, &FixSession::executionDetail, this, &LiveRoute::handleExecution));
+    connections_.append(connect(session, &FixSession::cancelRejected, this, &LiveRoute::handleCancelReject));
     connections_.append(connect(session, &FixSession::reconciliationCompleted, this, &LiveRoute::handleReconciliation));
     connections_.append(connect(session, &FixSession::stateChanged, this, [this](FixSession::State st) {
         if (st == FixSession::State::Online)
@@ -192,7 +194,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
     RegisteredOrder row;
     QByteArray message;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         const quint64 number = registry_.takeOrderNumber();
         if (!tx.ok() || number == 0) {
             a.refusal = tr_("The order could not be recorded — nothing was sent");
@@ -265,7 +267,7 @@ bool LiveRoute::requestCancel(const QByteArray& clOrdId, QString* why) {
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
@@ -337,7 +339,7 @@ bool LiveRoute::requestModify(const QByteArray& clOrdId, double price, QString* 
     const FixSessionConfig& cfg = session_->config();
     quint64 number = 0;
     {
-        TradingTransaction tx(db_);
+        JournalTransaction tx(db_);
         number = registry_.takeOrderNumber();
         if (!tx.commit() || number == 0)
             return refuse(tr_("Broker connection unavailable, retry shortly"));
@@ -381,7 +383,7 @@ bool LiveRoute::applyFillLocked(const QString& symbol, bool buy, int qty, double
     if (!registry_.saveBookEntry(symbol, next))
         return false;
     if (!store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, price, fee, orderId,
-                             intentPrice, liveAccount(), QDateTime::currentMSecsSinceEpoch(), liveAccount(), importKey,
+                             intentPrice, liveAccount(), QDateTime::currentMSecsSinceEpoch(), QString(), importKey,
                              feeSource, QString()))
         return false;
     book_ = std::move(next);
@@ -396,7 +398,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         return false;
     const ExecutionKey key = lrKey(e, importId);
     const LiveBookMap before = book_;
-    TradingTransaction tx(db_);
+    JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false;
     const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
@@ -442,7 +444,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
     const ExecutionKey key = lrKey(e, e.execId);
-    TradingTransaction tx(db_);
+    JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false; // this bust or correction was applied before
     // The fill it names is on the same order; its date may be an earlier one.
@@ -465,7 +467,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
         ok = registry_.markReversed(*ref) &&
              store_.recordFillAt(
                  symbol, ref->buy ? QStringLiteral("SELL") : QStringLiteral("BUY"), ref->qty, ref->price, 0.0, orderId,
-                 0.0, liveAccount(), now, liveAccount(),
+                 0.0, liveAccount(), now, QString(),
                  QStringLiteral("FIX:%1:reverses:%2").arg(QString::fromUtf8(e.execId), QString::fromUtf8(ref->execId)),
                  0, QString());
     }
@@ -478,7 +480,7 @@ bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const Register
         marker.price = e.lastPx;
         const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
         ok = store_.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, e.lastPx, fee.fee,
-                                 orderId, row ? row->price : 0.0, liveAccount(), now, liveAccount(), lrImportKey(key),
+                                 orderId, row ? row->price : 0.0, liveAccount(), now, QString(), lrImportKey(key),
                                  fee.source, QString());
     }
     ok = ok && registry_.insertExecution(marker);
@@ -591,6 +593,52 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     registry_.update(next);
     mirrorToPanel(next);
     emit orderStatusChanged(next.clOrdId, status);
+}
+
+void LiveRoute::handleCancelReject(const FixCancelReject& r) {
+    const std::optional<LiveOrderRegistry::PendingRequest> pendingReq = registry_.pending(r.clOrdId);
+    QByteArray orig = r.origClOrdId;
+    if (orig.isEmpty() && pendingReq)
+        orig = pendingReq->origClOrdId;
+    if (pendingReq)
+        registry_.removePending(r.clOrdId);
+    const bool replace = pendingReq ? pendingReq->replace : r.replace;
+    QString why = QString::fromUtf8(r.text.isEmpty() ? r.reason : r.text);
+    if (why.isEmpty())
+        why = tr_("no reason given");
+    const std::optional<RegisteredOrder> row = registry_.byClOrdId(orig);
+    if (!row) {
+        logFormatted(LogLevel::Warn, "LiveRoute: cancel reject {} for unknown order {}", lrStd(r.clOrdId), lrStd(orig));
+        alarm(tr_("Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker's own "
+                  "screen.")
+                  .arg(replace ? tr_("change") : tr_("cancel"), QString::fromUtf8(orig.isEmpty() ? r.clOrdId : orig),
+                       why));
+        return;
+    }
+    // The refusal leaves the order as the broker says it is; without a readable state it is
+    // still the order it was before the request, so it is shown working, never as gone.
+    RegisteredOrder next = *row;
+    const FixOrdStatusMapping m = mapFixOrdStatus(r.ordStatus);
+    if (m.known && m.status != OrderStatus::PendingCancel && m.status != OrderStatus::PendingModify) {
+        next.status = m.status;
+        next.fixStatus = r.ordStatus;
+    } else if (next.status == OrderStatus::PendingCancel || next.status == OrderStatus::PendingModify) {
+        next.status = next.cumQty > 0 ? OrderStatus::PartiallyFilled : OrderStatus::Working;
+    }
+    registry_.update(next);
+    mirrorToPanel(next);
+    emit orderStatusChanged(next.clOrdId, next.status);
+    const QString idText = QString::fromUtf8(next.clOrdId);
+    if (orderStatusIsOpen(next.status)) {
+        alarm(replace ? tr_("Your broker refused to change order %1 (%2). The original order is unchanged and STILL "
+                            "WORKING at the broker.")
+                            .arg(idText, why)
+                      : tr_("Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.")
+                            .arg(idText, why));
+    } else {
+        alarm(tr_("Your broker refused the %1 of order %2 (%3); the order is %4.")
+                  .arg(replace ? tr_("change") : tr_("cancel"), idText, why, orderStatusText(next.status).toLower()));
+    }
 }
 
 std::optional<RegisteredOrder> LiveRoute::unknownOrderOn(const QString& symbol) const {

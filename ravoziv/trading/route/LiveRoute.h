@@ -48,7 +48,7 @@ public:
     // The account the journal books live fills under.
     static QString liveAccount() { return QStringLiteral("LIVE"); }
 
-    LiveRoute(TradingDatabase& db, TradeStore& store, QObject* parent = nullptr);
+    LiveRoute(JournalDb& db, TradeStore& store, QObject* parent = nullptr);
     ~LiveRoute() override;
 
     // Connects the session's reports and installs the local-book callables; null detaches.
@@ -87,6 +87,7 @@ public:
     QList<FixSession::LocalPosition> localPositions() const;
 
     void handleExecution(const FixExecution& report);
+    void handleCancelReject(const FixCancelReject& reject);
     void handleReconciliation(const FixSession::ReconcileReport& report);
 
 signals:
@@ -106,7 +107,7 @@ private:
     void alarm(const QString& text);
     void mirrorToPanel(const RegisteredOrder& row);
 
-    TradingDatabase& db_;
+    JournalDb& db_;
     TradeStore& store_;
     LiveOrderRegistry registry_;
     LiveBookMap book_;

@@ -120,13 +120,13 @@ TEST(FixSessionSequence, ARefusedStoreStaysRefusedAndUntouchedUntilTheTraderRese
         {"negative inbound", "5\n-1\n", false},
         {"damaged ledger", "5\n2\nunacked x\n", false},
         {"ledger entry past the next number", "5\n2\nunacked 9 1 ORD-1\n", false},
-        {"a link to /dev/zero", "", true},
+        {"a link to a file that never ends", "", true},
     };
     for (const Case& c : cases) {
         FixWorld w;
         if (c.linkToDevZero) {
             QDir().mkpath(QFileInfo(w.config.sequenceFile).absolutePath());
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), w.config.sequenceFile));
+            ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(w.config.sequenceFile));
         } else {
             w.box.writeFile(QStringLiteral("seq/broker_seq.dat"), c.content);
         }

@@ -11,8 +11,8 @@
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QSettings>
 
@@ -36,7 +36,7 @@ TEST_F(FlattenAllTest, ClosesPaperPositionsCancelsWorkingOrdersAndCountsEachSymb
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
     MainShellWindow window(&core, nullptr, true);
-    TradingDatabase db(sandbox.path(QStringLiteral("flatten/trading.sqlite")));
+    JournalDb db(sandbox.path(QStringLiteral("flatten/journal.db")));
     TradeStore store(db);
     new TradingDesk(window, db, store);
     PaperDesk& paper = PaperDesk::ensure(window);

@@ -7,8 +7,8 @@
 
 #include "trading/panels/OrdersModel.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,7 +58,7 @@ TEST(LiveRouteCrashChild, Run) {
     c.port = static_cast<uint16_t>(qEnvironmentVariableIntValue("QUORVANE_ROUTE_CRASH_PORT"));
     c.heartBtIntSecs = 1;
     c.sequenceFile = qEnvironmentVariable("QUORVANE_ROUTE_CRASH_SEQFILE");
-    TradingDatabase db(qEnvironmentVariable("QUORVANE_ROUTE_CRASH_DB"));
+    JournalDb db(qEnvironmentVariable("QUORVANE_ROUTE_CRASH_DB"));
     TradeStore store(db);
     LiveRoute route(db, store);
     FixSession s(c);
@@ -86,7 +86,7 @@ TEST(LiveRouteCrashChild, Run) {
 TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     FixWorld w;
     w.acceptor.sendHeartbeats = false;
-    const QString dbPath = w.box.path(QStringLiteral("data/trading.sqlite"));
+    const QString dbPath = w.box.path(QStringLiteral("data/journal.db"));
     std::unique_ptr<QProcess> child(startRouteChild(w, dbPath));
     ASSERT_TRUE(child->waitForStarted(3000));
     QByteArray out;
@@ -144,7 +144,7 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     };
     QList<FixSession::ReconcileReport> checks;
 
-    TradingDatabase db(dbPath);
+    JournalDb db(dbPath);
     TradeStore store(db);
     LiveRoute route(db, store);
     EXPECT_EQ(route.unknownAtStart(), 1) << "the unanswered order is unknown, not working";
@@ -182,7 +182,7 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
 TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAndBlocksItsSymbol) {
     FixWorld w;
     w.acceptor.sendHeartbeats = false;
-    const QString dbPath = w.box.path(QStringLiteral("data/trading.sqlite"));
+    const QString dbPath = w.box.path(QStringLiteral("data/journal.db"));
     std::unique_ptr<QProcess> child(startRouteChild(w, dbPath, "persist"));
     ASSERT_TRUE(child->waitForStarted(3000));
     ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 8000));
@@ -191,7 +191,7 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
 
     // The restart, on the same files.
-    TradingDatabase db(dbPath);
+    JournalDb db(dbPath);
     TradeStore store(db);
     LiveRoute route(db, store);
     OrdersModel panel;

@@ -6,8 +6,8 @@
 
 #include "trading/panels/OrdersModel.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,7 +31,7 @@ struct RouteWorld {
         store.reset();
         db.reset();
         panel.reset();
-        db = std::make_unique<TradingDatabase>(fix.box.path(QStringLiteral("data/trading.sqlite")));
+        db = std::make_unique<JournalDb>(fix.box.path(QStringLiteral("data/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         route = std::make_unique<LiveRoute>(*db, *store);
         if (withPanel) {
@@ -82,7 +82,7 @@ struct RouteWorld {
     bool withPanel;
     FixWorld fix;
     std::unique_ptr<OrdersModel> panel;
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     std::unique_ptr<LiveRoute> route;
     std::unique_ptr<FixSession> session;
@@ -335,7 +335,7 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
 
     // A database from before the time in force was kept: its orders cannot say theirs.
     const QByteArray old = working(1, 4950);
-    const QString path = w.db->path();
+    const QString path = w.db->dbPath();
     w.route.reset();
     w.session.reset();
     w.store.reset();
@@ -462,4 +462,48 @@ TEST_P(LiveRouteTest, ConfirmationsWithoutOrigClOrdIdFindTheirOrder) {
     ASSERT_TRUE(w.waitStatus(newId, OrderStatus::Cancelled));
     if (GetParam())
         EXPECT_EQ(w.panel->rowByOrderId(QString::fromUtf8(newId)), nullptr);
+}
+
+TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    const QByteArray id = w.submit(0, 1, 4990);
+    w.report(id, "R0", "0", "0");
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working));
+
+    QString why;
+    // A cancel the broker refuses, named by the cancel's own id alone (no OrigClOrdID).
+    ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+    EXPECT_EQ(w.row(id)->status, OrderStatus::PendingCancel);
+    const QByteArray cancelId = w.fix.acceptor.receivedOfType("F")[0].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, cancelId}, {37, "OID-1"}, {39, "0"}, {434, "1"}, {102, "1"}, {58, "Too late"}});
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Working)) << "the order must not stay pending cancel for ever";
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("STILL WORKING"))) << w.alarms.last().toStdString();
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("Too late")));
+    EXPECT_FALSE(w.route->registry().pending(cancelId).has_value());
+
+    // A refused change: the original keeps its price and stays working.
+    ASSERT_TRUE(w.route->requestModify(id, 4985, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("G") == 1; }));
+    const QByteArray replaceId = w.fix.acceptor.receivedOfType("G")[0].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, replaceId}, {41, id}, {39, "0"}, {434, "2"}, {58, "Price out of band"}});
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("unchanged"))) << w.alarms.last().toStdString();
+    EXPECT_EQ(w.row(id)->status, OrderStatus::Working);
+    EXPECT_DOUBLE_EQ(w.row(id)->price, 4990);
+    EXPECT_FALSE(w.row(replaceId).has_value());
+
+    // Too late to cancel because it filled: the order is shown as the broker says it is.
+    ASSERT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 2; }));
+    const QByteArray secondCancel = w.fix.acceptor.receivedOfType("F")[1].value(11);
+    w.alarms.clear();
+    w.fix.acceptor.send("9", {{11, secondCancel}, {41, id}, {39, "2"}, {434, "1"}, {58, "Filled"}});
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled));
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("filled"))) << w.alarms.last().toStdString();
 }

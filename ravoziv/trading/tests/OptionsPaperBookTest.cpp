@@ -13,8 +13,8 @@
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 using namespace quorvane;
 
@@ -23,7 +23,7 @@ namespace {
 TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
     testkit::Sandbox box;
     fixedNowMsRef() = 1765900800000;
-    TradingDatabase db(box.path(QStringLiteral("journal.sqlite")));
+    JournalDb db(box.path(QStringLiteral("journal.db")));
     TradeStore store(db);
     const QString stateId = QStringLiteral("options-test");
     QFile::remove(PaperTradingEngine::stateFilePathFor(stateId));
@@ -59,10 +59,13 @@ TEST(OptionsPaperBook, LegsRestFillAtTheChainMidAndSurviveARestart) {
         ASSERT_EQ(trips.size(), 1);
         EXPECT_EQ(trips[0].account, QStringLiteral("PAPER"));
         EXPECT_EQ(trips[0].symbol, call);
+        ASSERT_EQ(trips[0].entryFills.size(), 1);
+        EXPECT_EQ(trips[0].entryFills[0].source, QStringLiteral("SIM_THEO"));
+        // The open leg is in the file as its trip's checkpoint.
         QSqlQuery q(db.database());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT source FROM fills")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT fills_json FROM open_trips")));
         ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), QStringLiteral("SIM_THEO"));
+        EXPECT_TRUE(q.value(0).toString().contains(QStringLiteral("\"src\":\"SIM_THEO\"")));
 
         // Closing the leg at the mid retires it.
         mids[call] = 14.0;

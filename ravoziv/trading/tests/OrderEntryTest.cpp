@@ -35,8 +35,8 @@
 #include "trading/panels/TradingPanels.h"
 #include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 using namespace quorvane;
 
@@ -46,7 +46,7 @@ class OrderEntryTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("journal/trading.sqlite")));
+        db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("journal/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         OrderEntryWindow::setConfirmHook([this](QWidget*, const QString& title, const QString& text) {
             questions.append({title, text});
@@ -57,7 +57,7 @@ protected:
 
     std::unique_ptr<OrderEntryWindow> ticket() {
         auto t = std::make_unique<OrderEntryWindow>(&engine);
-        t->setJournal(db.get());
+        t->setJournal(store.get());
         return t;
     }
     // One closed round trip of `qty` on a symbol, entered in `parts` fills of one order.
@@ -73,7 +73,7 @@ protected:
                                         QStringLiteral("x%1").arg(n), 1, {}));
     }
 
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     QList<QPair<QString, QString>> questions;
     bool answer = false;
@@ -147,19 +147,19 @@ TEST_F(OrderEntryTest, MedianClipTableOverTheJournal) {
     trip("sim", "ES", 400);
     trip("PAPER", "ES", 300, 1, "O", "SIM_THEO");
     trip("PAPER", "NQ", 100);
-    EXPECT_EQ(entryClipsFor(*db, QStringLiteral("ES")).size(), 4) << "under 5 clips: no verdict";
+    EXPECT_EQ(entryClipsFor(*store, QStringLiteral("ES")).size(), 4) << "under 5 clips: no verdict";
     auto t = ticket();
     t->qtyBox()->setValue(50);
     t->onPlaceOrder();
     EXPECT_TRUE(questions.isEmpty());
 
     trip("PAPER", "ES", 2);
-    QList<int> clips = entryClipsFor(*db, QStringLiteral("ES"));
+    QList<int> clips = entryClipsFor(*store, QStringLiteral("ES"));
     std::sort(clips.begin(), clips.end());
     EXPECT_EQ(clips, (QList<int>{2, 2, 2, 2, 3}));
     // Fills without an order id are one clip each.
     trip("PAPER", "CL", 3, 3, nullptr);
-    EXPECT_EQ(entryClipsFor(*db, QStringLiteral("CL")), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(entryClipsFor(*store, QStringLiteral("CL")), (QList<int>{1, 1, 1}));
 
     t->qtyBox()->setValue(9);
     t->onPlaceOrder();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Sandbox.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -582,7 +583,7 @@ TEST(PaperState, ALinkToADeviceOrAnOversizedFileIsRefusedUnreadAndSetAside) {
     {
         StateDir d;
         QDir().mkpath(d.dir.path() + QStringLiteral("/paper_state"));
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), d.file()));
+        ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(d.file()));
         Book b;
         QString rejected;
         QObject::connect(&b.engine, &PaperTradingEngine::stateRejected, &b.engine,

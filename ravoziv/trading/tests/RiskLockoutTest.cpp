@@ -5,8 +5,8 @@
 
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QSettings>
 #include <QTimeZone>
@@ -182,7 +182,7 @@ TEST(RiskLockout, Caps) {
 TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
     FixWorld fix;
     QSettings().clear();
-    TradingDatabase db(fix.box.path(QStringLiteral("trading.sqlite")));
+    JournalDb db(fix.box.path(QStringLiteral("journal.db")));
     TradeStore store(db);
     LiveRoute route(db, store);
     auto session = fix.make();

@@ -1,6 +1,6 @@
 // The entry snapshot, the black box and the market context as tables over fixed inputs.
 #include "trading/capture/TradeCapture.h"
-#include "trading/store/TradeStore.h"
+#include "journal/TradeStore.h"
 
 #include <QJsonArray>
 
@@ -18,9 +18,15 @@ RoundTripTrade longTrip() {
     t.account = QStringLiteral("LIVE");
     t.symbol = QStringLiteral("ESZ6");
     t.direction = 1;
-    t.maxQty = 3;
+    t.qtyMax = 3;
     t.openMs = kNow - 60000;
-    t.entryFills = {TradeFill{5000, 1, 0, 0}, TradeFill{5003, 2, 0, 0}};
+    TradeFill a;
+    a.price = 5000;
+    a.qty = 1;
+    TradeFill b;
+    b.price = 5003;
+    b.qty = 2;
+    t.entryFills = {a, b};
     return t;
 }
 

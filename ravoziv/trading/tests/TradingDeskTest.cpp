@@ -14,8 +14,8 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -40,9 +40,13 @@ protected:
         TerminalFixture::SetUp();
         QSettings().clear();
         window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
-        db = std::make_unique<TradingDatabase>(sandbox.path(QStringLiteral("desk/trading.sqlite")));
+        db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("desk/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         desk = new TradingDesk(*window, *db, *store);
+        // What the window's start-up wiring does for the process store, done for this one.
+        QObject::connect(store.get(), &TradeStore::tradeOpened, desk,
+                         [this](qint64 id) { desk->captureEntrySnapshot(id); });
+        QObject::connect(store.get(), &TradeStore::tradeClosed, desk, &TradingDesk::captureBlackBox);
         dom = new DomV2Window(nullptr, window.get());
         wireDomTrading(*window, dom);
     }
@@ -52,6 +56,10 @@ protected:
         db.reset();
     }
 
+    QString blackBoxOf(qint64 id) const {
+        RoundTripTrade t;
+        return store->trade(id, &t) ? t.contextJson : QString();
+    }
     QStringList shown() const {
         QStringList out;
         for (const MessageLog::Entry& e : MessageLog::instance().entries())
@@ -69,7 +77,7 @@ protected:
     }
 
     std::unique_ptr<MainShellWindow> window;
-    std::unique_ptr<TradingDatabase> db;
+    std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     TradingDesk* desk = nullptr;
     DomV2Window* dom = nullptr;
@@ -176,23 +184,22 @@ TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
     desk->setChartGrabber([&] { return &chart; });
 
     QSignalSpy closed(store.get(), &TradeStore::tradeClosed);
-    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "LIVE", 1, "LIVE", "", 0, {});
-    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "LIVE", 2, "LIVE", "", 0, {});
-    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "SIM", 1, "SIM", "", 0, {});
-    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "SIM", 2, "SIM", "", 0, {});
+    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "LIVE", 1, "", "", 0, {});
+    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "LIVE", 2, "", "", 0, {});
+    store->recordFillAt("ES", "BUY", 1, 5000, 0, "", 0, "SIM", 1, "", "", 0, {});
+    store->recordFillAt("ES", "SELL", 1, 5001, 0, "", 0, "SIM", 2, "", "", 0, {});
     ASSERT_EQ(closed.size(), 2);
     const qint64 live = closed.at(0).at(0).toLongLong();
     const qint64 sim = closed.at(1).at(0).toLongLong();
 
-    const QJsonObject box = QJsonDocument::fromJson(store->blackBoxOf(live).toUtf8()).object();
+    const QJsonObject box = QJsonDocument::fromJson(blackBoxOf(live).toUtf8()).object();
     EXPECT_EQ(box["symbol"].toString(), QStringLiteral("ES"));
     EXPECT_DOUBLE_EQ(box["netPnl"].toDouble(), 50.0);
     ASSERT_TRUE(box["entry"].isObject()) << "the entry snapshot taken at the open is folded in";
     EXPECT_DOUBLE_EQ(box["entry"]["entryPx"].toDouble(), 5000);
-    EXPECT_TRUE(store->blackBoxOf(sim).isEmpty()) << "simulated trips get no black box";
+    EXPECT_TRUE(blackBoxOf(sim).isEmpty()) << "simulated trips get no black box";
 
-    const QString png = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                        QStringLiteral("/blackbox/trade_%1.png").arg(live);
+    const QString png = TradeStore::blackBoxDir() + QStringLiteral("/trade_%1.png").arg(live);
     const QImage shot(png);
     ASSERT_FALSE(shot.isNull()) << png.toStdString();
     EXPECT_EQ(shot.size(), QSize(160, 90));

@@ -48,8 +48,8 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/route/LiveRoute.h"
-#include "trading/store/TradeStore.h"
-#include "trading/store/TradingDatabase.h"
+#include "journal/TradeStore.h"
+#include "journal/JournalDb.h"
 
 using namespace quorvane;
 
@@ -153,7 +153,7 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     registerPaper(core);
     registerTradingPanels(core);
     MainShellWindow window(&core, nullptr, true);
-    TradingDatabase db(sandbox.path(QStringLiteral("wiring/trading.sqlite")));
+    JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
 
@@ -222,7 +222,7 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
     registerPaper(core);
     registerTradingPanels(core);
     MainShellWindow window(&core, nullptr, true);
-    TradingDatabase db(sandbox.path(QStringLiteral("wiring/modify.sqlite")));
+    JournalDb db(sandbox.path(QStringLiteral("wiring/modify.sqlite")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
     auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
@@ -315,7 +315,7 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     registerPaper(core);
     registerTradingPanels(core);
     MainShellWindow window(&core, nullptr, true);
-    TradingDatabase db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
+    JournalDb db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
     auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));

@@ -1,5 +1,7 @@
 // Spoken symbol aliases and the silent sound engine.
+#include "Sandbox.h"
 #include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoiceEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,4 +32,18 @@ TEST(SoundEngine, PlayNeverStartsWithoutAnAudioDevice) {
     const int before = engine.requestCount(SoundEngine::Error);
     EXPECT_FALSE(engine.play(SoundEngine::Error));
     EXPECT_EQ(engine.requestCount(SoundEngine::Error), before + 1);
+}
+
+TEST(SquawkEngine, MutingSoundStopsSpeechThroughTheHook) {
+    testkit::Sandbox sandbox;
+    SoundEngine& sound = SoundEngine::instance();
+    sound.onMutedChanged = nullptr;
+    SquawkEngine::instance();
+    ASSERT_TRUE(static_cast<bool>(sound.onMutedChanged)) << "the squawk installs its hard stop";
+    sound.setSpeechDucked(true);
+    const bool wasMuted = sound.muted();
+    sound.setMuted(true);
+    EXPECT_FALSE(sound.speechVoicePlaying());
+    EXPECT_FALSE(sound.probeForTest().speechDucked) << "un-ducked";
+    sound.setMuted(wasMuted);
 }

@@ -423,6 +423,115 @@ TEST(CryptoDepthFeed, NumberedVenuesDropDuplicatesAndResyncOnGapsAndStepsBack) {
     }
 }
 
+TEST(CryptoDepthFeed, SequenceMarksOutsideSixtyFourBitsRefuseTheFrame) {
+    // Per numbered venue: frames that set a mark, then a frame whose "@" mark is hostile. A
+    // hostile frame is neither applied nor taken for a gap (a number such as 1e300 cut to an
+    // integer would wrap and be judged as one), and the mark stays where it was: the frame
+    // that really follows (the "@" replaced by `next`) is applied afterwards.
+    struct Row {
+        const char* name;
+        int venue;
+        QList<QByteArray> base;
+        QByteArray frame; // "@" stands for the mark under test
+        QByteArray next;  // the mark that follows the base
+        QString symbol;
+    };
+    const QList<Row> rows = {
+        {"Kraken Futures seq",
+         V::KrakenFutures,
+         {R"({"feed":"book_snapshot","product_id":"PF_XBTUSD","seq":10,"bids":[{"price":100,"qty":1}],"asks":[]})"},
+         R"({"feed":"book","product_id":"PF_XBTUSD","side":"buy","seq":@,"price":99,"qty":2})",
+         "11",
+         "PF_XBTUSD"},
+        {"Bybit u",
+         V::Bybit,
+         {R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[],"u":70}})"},
+         R"({"topic":"orderbook.50.BTCUSDT","type":"delta","data":{"s":"BTCUSDT","b":[["99","2"]],"a":[],"u":@}})",
+         "71",
+         "BTCUSDT"},
+        {"OKX seqId",
+         V::Okx,
+         {R"({"arg":{"instId":"BTC-USDT-SWAP"},"action":"snapshot","data":[{"bids":[["100","1"]],"asks":[],"prevSeqId":-1,"seqId":50}]})"},
+         R"({"arg":{"instId":"BTC-USDT-SWAP"},"action":"update","data":[{"bids":[["99","2"]],"asks":[],"prevSeqId":50,"seqId":@}]})",
+         "51",
+         "BTC-USDT-SWAP"},
+        {"OKX prevSeqId",
+         V::Okx,
+         {R"({"arg":{"instId":"BTC-USDT-SWAP"},"action":"snapshot","data":[{"bids":[["100","1"]],"asks":[],"prevSeqId":-1,"seqId":50}]})"},
+         R"({"arg":{"instId":"BTC-USDT-SWAP"},"action":"update","data":[{"bids":[["99","2"]],"asks":[],"prevSeqId":@,"seqId":51}]})",
+         "50",
+         "BTC-USDT-SWAP"},
+        {"Deribit change_id",
+         V::Deribit,
+         {R"({"method":"subscription","params":{"data":{"type":"snapshot","instrument_name":"BTC-PERPETUAL","change_id":5,"bids":[["new",100,1]],"asks":[]}}})"},
+         R"({"method":"subscription","params":{"data":{"type":"change","instrument_name":"BTC-PERPETUAL","change_id":@,"prev_change_id":5,"bids":[["new",99,2]],"asks":[]}}})",
+         "6",
+         "BTC-PERPETUAL"},
+        {"Deribit prev_change_id",
+         V::Deribit,
+         {R"({"method":"subscription","params":{"data":{"type":"snapshot","instrument_name":"BTC-PERPETUAL","change_id":5,"bids":[["new",100,1]],"asks":[]}}})"},
+         R"({"method":"subscription","params":{"data":{"type":"change","instrument_name":"BTC-PERPETUAL","change_id":6,"prev_change_id":@,"bids":[["new",99,2]],"asks":[]}}})",
+         "5",
+         "BTC-PERPETUAL"},
+        {"Backpack U",
+         V::Backpack,
+         {R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["100","1"]],"a":[],"U":200,"u":204}})"},
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["99","2"]],"a":[],"U":@,"u":207}})",
+         "205",
+         "BTC_USDC_PERP"},
+        {"Backpack u",
+         V::Backpack,
+         {R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["100","1"]],"a":[],"U":200,"u":204}})"},
+         R"({"stream":"depth.BTC_USDC_PERP","data":{"e":"depthUpdate","s":"BTC_USDC_PERP","b":[["99","2"]],"a":[],"U":205,"u":@}})",
+         "207",
+         "BTC_USDC_PERP"},
+        {"dYdX message_id",
+         V::Dydx,
+         {R"({"type":"connected","connection_id":"c1","message_id":0})",
+          R"({"type":"subscribed","connection_id":"c1","message_id":1,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[{"price":"100","size":"1"}],"asks":[]}})"},
+         R"({"type":"channel_data","connection_id":"c1","message_id":@,"channel":"v4_orderbook","id":"BTC-USD","contents":{"bids":[["99","2"]]}})",
+         "2",
+         "BTC-USD"},
+    };
+    // Past either end of 64 bits, at the top of it (whose successor overflows), fractions of the
+    // right number, and the right number as text or null.
+    const QList<QByteArray> hostile = {
+        "1e300", "-1e300", "9.3e18", "-9.3e18", "9223372036854775807", "-9223372036854775808", "%.5", "\"%\"", "null"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (QByteArray mark : hostile) {
+            mark.replace("%", row.next);
+            SCOPED_TRACE(mark.constData());
+            CryptoDepthFeed feed(CryptoDepthVenues::Exchange(row.venue));
+            Recorder rec;
+            feed.setSink(rec.sink());
+            for (const QByteArray& f : row.base)
+                feed.onText(QString::fromUtf8(f));
+            ASSERT_EQ(rec.books.size(), 1);
+            const QJsonObject before = feed.books().value(row.symbol).toJson();
+
+            feed.onText(QString::fromUtf8(QByteArray(row.frame).replace("@", mark)));
+            EXPECT_EQ(rec.books.size(), 1) << "a frame with a hostile mark is not applied";
+            EXPECT_TRUE(rec.resyncs.isEmpty()) << "nor judged as a gap";
+            EXPECT_EQ(feed.books().value(row.symbol).toJson(), before);
+
+            feed.onText(QString::fromUtf8(QByteArray(row.frame).replace("@", row.next)));
+            ASSERT_EQ(rec.books.size(), 2) << "the frame that follows the last good one still applies";
+            EXPECT_EQ(side(rec.books.last().second, "bids"), (QList<std::pair<double, double>>{{100, 1}, {99, 2}}));
+            EXPECT_TRUE(rec.resyncs.isEmpty());
+        }
+    }
+
+    // A snapshot whose mark is hostile sets no base and builds no book.
+    CryptoDepthFeed bybit(V::Bybit);
+    Recorder rec;
+    bybit.setSink(rec.sink());
+    bybit.onText(
+        R"({"topic":"orderbook.50.BTCUSDT","type":"snapshot","data":{"s":"BTCUSDT","b":[["100","1"]],"a":[],"u":1e300}})");
+    EXPECT_TRUE(rec.books.isEmpty());
+    EXPECT_TRUE(bybit.books().isEmpty());
+}
+
 TEST(CryptoDepthFeed, VenueErrorAndRejectFramesReportTheVenueText) {
     struct Row {
         int venue;

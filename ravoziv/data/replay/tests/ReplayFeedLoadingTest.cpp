@@ -29,6 +29,7 @@ namespace {
 
 constexpr int64_t kT0 = 1'781'100'000'000; // ms
 constexpr int64_t kT0Us = kT0 * 1000;
+constexpr int64_t kFarMs = 10'000'000'000'000'000; // 1e16 ms: 1e19 µs, past 64 bits
 const QString kTicks = QStringLiteral("/replay/ticks");
 const QString kDepth = QStringLiteral("/replay/depth");
 
@@ -78,6 +79,12 @@ TEST_F(ReplayLoadingTest, InvalidWindowsSendNothing) {
         {"", kT0, kT0 + 1000, false, "replay: invalid window"},
         {"ES", kT0 + 5, kT0, true, "replay: invalid session window"},
         {"", kT0, kT0 + 2'000'000, true, "replay: invalid session window"},
+        // Bounds whose microseconds do not fit 64 bits, or that lie past the year 9999.
+        {"ES", kFarMs, kFarMs + 1000, false, "replay: invalid window"},
+        {"ES", kT0, kFarMs, true, "replay: invalid session window"},
+        {"ES", kFarMs, kFarMs + 2'000'000, true, "replay: invalid session window"},
+        {"ES", ReplayFeed::kMaxTimeMs, ReplayFeed::kMaxTimeMs + 1, false, "replay: invalid window"},
+        {"ES", kT0, INT64_MAX, true, "replay: invalid session window"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.message);
@@ -187,6 +194,28 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
         {"not JSON", "{", false, "replay: malformed payload", {}, {}, 0},
         {"missing window", R"({"ticks":[]})", false, "replay: payload missing window", {}, {}, 0},
         {"empty window", tapeJson(kT0, kT0, {}), false, "replay: payload missing window", {}, {}, 0},
+        // A window whose microseconds overflow would let any print in, or none.
+        {"a start of 1e16 ms",
+         R"({"from":1e16,"to":1.0000000001e16,"ticks":[{"t":1,"p":1,"s":1,"side":"b"}]})",
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
+        {"an end of 1e16 ms",
+         R"({"from":1781100000000,"to":1e16,"ticks":[]})",
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
+        {"an end past the year 9999",
+         tapeJson(kT0, ReplayFeed::kMaxTimeMs + 1, {}),
+         false,
+         "replay: payload missing window",
+         {},
+         {},
+         0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -200,6 +229,34 @@ TEST_F(ReplayLoadingTest, TapeRulesTable) {
         }
         EXPECT_EQ(t.droppedSides, r.droppedSides);
     }
+}
+
+TEST_F(ReplayLoadingTest, TapesAtTheEndOfTheRangeLoadAndPlayAndOnesBeyondItAreRefused) {
+    // The service answers a plain load with a window of 1e16 ms: refused as a malformed window.
+    service.setReply(kTicks, HttpReply::json(R"({"from":1e16,"to":1.0000000001e16,"ticks":[]})"));
+    service.setReply(kDepth, HttpReply::json(depthJson({kT0})));
+    feed->load(QStringLiteral("ES"), kT0, kT0 + 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed->state() == ReplayFeed::Error; }, 5000));
+    EXPECT_EQ(events.filter(QStringLiteral("error")),
+              QStringList{QStringLiteral("error replay: payload missing window")});
+
+    // The last second the range holds is a tape like any other; holds and steps asked for
+    // beyond either end stay inside it.
+    const int64_t end = ReplayFeed::kMaxTimeMs;
+    const int64_t from = end - 1000;
+    // Print times near the window's ends that a double holds exactly: tape times are JSON
+    // numbers, and up there a double steps by 32 µs.
+    ASSERT_TRUE(
+        feed->loadFromJson(QStringLiteral("ES"), tapeJson(from, end, {{from * 1000 + 1064}, {end * 1000 - 1048}})));
+    EXPECT_EQ(feed->ticks().size(), 2);
+    EXPECT_EQ(feed->cursorUs(), from * 1000);
+    feed->holdAtMs(INT64_MAX);
+    EXPECT_EQ(feed->holdUs(), end * 1000);
+    EXPECT_TRUE(feed->advanceTo(INT64_MIN));
+    EXPECT_EQ(feed->cursorUs(), from * 1000);
+    EXPECT_FALSE(feed->advanceTo(INT64_MAX)) << "stepping past the end reaches the end";
+    EXPECT_EQ(feed->cursorUs(), end * 1000);
+    EXPECT_EQ(feed->tickIndex(), 2);
 }
 
 TEST_F(ReplayLoadingTest, TapeFailuresAreErrors) {

@@ -25,6 +25,8 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/workspace/WorkspaceRegistration.h"
+#include "studies/Study.h"
+#include "studies/StudyManager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -296,6 +300,67 @@ TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTim
     chart->setTimeframe(QStringLiteral("K4"));
     CommandRegistry::instance().exec(QStringLiteral("chart.toggleRenko"));
     EXPECT_EQ(chart->timeframe(), QStringLiteral("VOL"));
+}
+
+TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFilesBeforeReadingThem) {
+    MainShellWindow& w = launch();
+    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+    ASSERT_NE(chart, nullptr);
+    QString openPath;
+    QStringList alerts, confirms;
+    setActionDialogs(
+        {[&](QWidget*, const QString&, const QString&, const QString&) { return sandbox.path("rsi.json"); },
+         [&](QWidget*, const QString&, const QString&) { return openPath; },
+         [&](QWidget*, const QString& title, const QString& text) { alerts << title + ": " + text; },
+         [&](QWidget*, const QString& title, const QString&) {
+             confirms << title;
+             return true;
+         }});
+    chart->addStudy(QStringLiteral("rsi"));
+    CommandRegistry::instance().exec(QStringLiteral("chart.studies.exportTemplate"));
+    ASSERT_TRUE(QFileInfo(sandbox.path("rsi.json")).isFile()) << alerts.join('\n').toStdString();
+    chart->addStudy(QStringLiteral("ema"));
+    const QByteArray before = chart->serializeStudies();
+
+    // Each is refused from what the path names, before a byte is read: a link to an endless
+    // device, a pipe nobody writes to (either would hold the window for ever) and a file far
+    // past what a template holds.
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(sandbox.path("zero.json")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sandbox.path("pipe.json")).constData(), 0600), 0);
+    const QString big = sandbox.writeFile("big.json", QByteArray(2 * 1024 * 1024 + 1, ' '));
+    struct Row {
+        QString path;
+        QString reason;
+    };
+    for (const Row& row : {Row{sandbox.path("zero.json"), "is not a regular file"},
+                           Row{sandbox.path("pipe.json"), "is not a regular file"},
+                           Row{big, "is 2097153 bytes, more than the 2097152 bytes"}}) {
+        SCOPED_TRACE(row.path.toStdString());
+        alerts.clear();
+        confirms.clear();
+        openPath = row.path;
+        CommandRegistry::instance().exec(QStringLiteral("chart.studies.importTemplate"));
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Import failed: Couldn't read %1. ").arg(row.path)))
+            << alerts[0].toStdString();
+        EXPECT_TRUE(alerts[0].contains(row.reason)) << alerts[0].toStdString();
+        EXPECT_TRUE(confirms.isEmpty()) << "nothing is offered from a refused file";
+        EXPECT_EQ(chart->serializeStudies(), before);
+    }
+
+    // A missing file keeps the plain message; the template the chart wrote imports.
+    alerts.clear();
+    openPath = sandbox.path("gone.json");
+    CommandRegistry::instance().exec(QStringLiteral("chart.studies.importTemplate"));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Import failed: Couldn't read %1.").arg(openPath)});
+    alerts.clear();
+    openPath = sandbox.path("rsi.json");
+    CommandRegistry::instance().exec(QStringLiteral("chart.studies.importTemplate"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_EQ(confirms, QStringList{QStringLiteral("Import Study Template")});
+    ASSERT_EQ(chart->studyManager()->instances.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(chart->studyManager()->instances[0].study->typeId()), QStringLiteral("rsi"));
+    EXPECT_EQ(acToasts(QStringLiteral("Study template imported — rsi.json")), 1);
 }
 
 QAction* acChartMenuEntry(MainShellWindow& w, const QString& text) {

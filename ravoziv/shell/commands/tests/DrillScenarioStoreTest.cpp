@@ -243,4 +243,17 @@ TEST_F(DrillScenarioStoreTest, SuggestionsFromAFixedClock) {
     // Twenty minutes after a statement it is not offered yet; no window starts before the tape.
     const QStringList early = names(Store::suggestions(nyMs(2026, 4, 29, 14, 20)));
     EXPECT_FALSE(early.join('|').contains("FOMC")) << early.join('|').toStdString();
+
+    // A market holiday has no cash open: the Friday after Thanksgiving is followed by the
+    // Wednesday before it, and Christmas Day by the Thursday before.
+    const QList<DrillScenario> afterThanksgiving = Store::suggestions(nyMs(2026, 11, 27, 12, 0));
+    ASSERT_GE(afterThanksgiving.size(), 3);
+    EXPECT_EQ(names(afterThanksgiving.mid(0, 3)),
+              (QStringList{"ES cash open · Fri Nov 27", "NQ cash open · Fri Nov 27", "ES cash open · Wed Nov 25"}));
+    const QList<DrillScenario> christmas = Store::suggestions(nyMs(2026, 12, 25, 12, 0));
+    ASSERT_GE(christmas.size(), 3);
+    EXPECT_EQ(names(christmas.mid(0, 3)),
+              (QStringList{"ES cash open · Thu Dec 24", "NQ cash open · Thu Dec 24", "ES cash open · Wed Dec 23"}));
+    for (const DrillScenario& s : christmas)
+        EXPECT_FALSE(s.note.contains("LOCAL")) << "the exchange clock needs no zone database";
 }

@@ -34,7 +34,6 @@
 #include "shell/commands/WallLayoutManager.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/docks/KeyedDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 
 using namespace quorvane;
 
@@ -108,12 +107,13 @@ protected:
 } // namespace
 
 TEST(PanelCommandTable, EveryRowOpensAKnownPanelUnderAUniqueId) {
+    AppCore core(nullptr, nullptr);
     QSet<QString> ids;
     QHash<QString, int> perCategory;
     for (const PanelCommandRow& row : panelCommandRows()) {
         EXPECT_FALSE(ids.contains(QLatin1String(row.id))) << row.id;
         ids.insert(QLatin1String(row.id));
-        EXPECT_NE(findKeyedPanelByStem(row.stem), nullptr) << row.id;
+        EXPECT_NE(core.panels().findByOpener((QByteArray("onAdd") + row.stem + "Panel").constData()), nullptr) << row.id;
         ++perCategory[QLatin1String(row.category)];
         const QString title = QString::fromUtf8(row.title);
         EXPECT_TRUE(title.startsWith(QLatin1String(row.category) + QLatin1String(": "))) << row.id;
@@ -147,14 +147,17 @@ TEST(MenuText, MnemonicsAndSlugs) {
 TEST_F(WindowCommandsTest, RegistrationBuildsCatalogAndPanelCommandsAndBuiltInsWin) {
     auto window = skeleton(false);
     // A catalog entry under a key that a built-in command also uses: the built-in replaces it.
+    // (A window panel's own key is refused by the one table before it gets that far.)
     PanelRow clash;
     clash.key = QStringLiteral("watchlist");
-    clash.title = QStringLiteral("Catalog Watchlist");
-    clash.objectName = QStringLiteral("watchlist-catalog-panel");
+    clash.title = QStringLiteral("Catalog FX Strength");
+    clash.objectName = QStringLiteral("fx-strength-catalog-panel");
     clash.factory = [](AppCore&, QWidget*) -> QWidget* { return nullptr; };
     clash.place = PanelPlace::OnDemand;
-    clash.menuText = QStringLiteral("&Watch List");
+    clash.menuText = QStringLiteral("&FX Strength");
     clash.category = QStringLiteral("Workflow");
+    ASSERT_FALSE(window->core()->panels().add(clash));
+    clash.key = QStringLiteral("fxStrength");
     ASSERT_TRUE(window->core()->panels().add(clash));
 
     registerCommands(*window);
@@ -163,7 +166,7 @@ TEST_F(WindowCommandsTest, RegistrationBuildsCatalogAndPanelCommandsAndBuiltInsW
     int workflow = 0, other = 0;
     for (const PanelRow& entry : window->core()->panels().rows()) {
         const Command c = command(("view.panel." + entry.key).toUtf8().constData());
-        if (entry.category.isEmpty() || entry.key == QLatin1String("watchlist")) {
+        if (entry.category.isEmpty() || entry.key == QLatin1String("fxStrength")) {
             if (entry.category.isEmpty())
                 EXPECT_TRUE(c.id.isEmpty() || findPanelCommandRow(c.id.toUtf8().constData()))
                     << entry.key.toStdString();

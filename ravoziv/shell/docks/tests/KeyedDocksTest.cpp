@@ -18,6 +18,7 @@
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "data/MarketFeed.h"
+#include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
 #include "data/TradeBus.h"
 #include "shell/AppCore.h"
@@ -31,7 +32,6 @@
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
-#include "shell/docks/PanelKeyTable.h"
 #include "shell/docks/PanelShots.h"
 #include "ui/PendingPanelWidget.h"
 
@@ -92,54 +92,95 @@ protected:
     static ads::CDockWidget* named(MainShellWindow& window, const char* objectName) {
         return window.dockManager()->findDockWidget(QLatin1String(objectName));
     }
-    static const KeyedPanel& row(const char* stem) {
-        const KeyedPanel* r = findKeyedPanelByStem(stem);
+    static const PanelRow& row(MainShellWindow& window, const char* stem) {
+        const PanelRow* r = window.keyedDocks()->rowByStem(stem);
         EXPECT_NE(r, nullptr) << stem;
         return *r;
     }
 };
 
+// The window's own panels, the catalog rows with an opener slot, in registration order.
+QList<const PanelRow*> windowRows(AppCore& core) {
+    QList<const PanelRow*> rows;
+    for (const PanelRow& r : core.panels().rows())
+        if (r.opener)
+            rows.append(&r);
+    return rows;
+}
+
 } // namespace
 
-TEST(PanelKeyTable, KeysAliasesAndObjectNamesAreUniqueAndApartFromTheCatalog) {
+TEST(PanelCatalogRows, WindowPanelsAreUniqueInOneTableBesideTheCatalog) {
     AppCore core(nullptr, nullptr);
     buildPanelCatalog(core);
-    ASSERT_FALSE(core.panels().rows().empty());
+    int catalogRows = 0;
+    for (const PanelRow& r : core.panels().rows())
+        catalogRows += r.isCatalogPanel() ? 1 : 0;
+    EXPECT_EQ(catalogRows, int(catalogEntries().size())) << "no window panel takes a catalog key";
     QSet<QString> names;
     QSet<QString> objectNames;
-    int ledgerRows = 0;
-    for (const KeyedPanel& r : keyedPanels()) {
-        for (const char* name : {r.key, r.alias}) {
-            if (!name)
+    QSet<int> ledger;
+    const QList<const PanelRow*> rows = windowRows(core);
+    ASSERT_FALSE(rows.isEmpty()) << "every core starts with the window's panels";
+    for (const PanelRow* r : rows) {
+        for (const QString& name : {r->key, r->alias}) {
+            if (name.isEmpty())
                 continue;
-            EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
-            names.insert(QLatin1String(name));
-            EXPECT_EQ(findKeyedPanel(QLatin1String(name), true), &r) << name;
-            EXPECT_EQ(core.panels().find(QLatin1String(name)), nullptr) << name << " is also a catalog key";
+            EXPECT_FALSE(names.contains(name)) << name.toStdString();
+            names.insert(name);
+            EXPECT_EQ(core.panels().find(name, true), r) << name.toStdString();
         }
-        if (r.hasDock()) {
-            EXPECT_FALSE(objectNames.contains(QLatin1String(r.objectName))) << r.objectName;
-            objectNames.insert(QLatin1String(r.objectName));
-            EXPECT_EQ(MainShellWindow::staticMetaObject.indexOfSlot((r.slotName() + "()").toLatin1().constData()) >= 0,
-                      true)
-                << r.stem;
+        if (r->hasDock()) {
+            EXPECT_FALSE(objectNames.contains(r->objectName)) << r->objectName.toStdString();
+            objectNames.insert(r->objectName);
+            EXPECT_EQ(core.panels().findByObjectName(r->objectName), r) << r->objectName.toStdString();
         }
-        if (r.has(KeyedLedger)) {
-            ++ledgerRows;
-            EXPECT_NE(r.key, nullptr) << r.stem;
+        EXPECT_GE(MainShellWindow::staticMetaObject.indexOfSlot((QByteArray(r->opener) + "()").constData()), 0)
+            << r->opener;
+        EXPECT_EQ(core.panels().findByOpener(r->opener), r) << r->opener;
+        if (r->ledger > 0) {
+            EXPECT_FALSE(ledger.contains(r->ledger)) << r->opener;
+            ledger.insert(r->ledger);
         }
     }
-    EXPECT_FALSE(names.isEmpty());
-    EXPECT_EQ(findKeyedPanel(QStringLiteral("tape"), false), nullptr) << "aliases only when asked for";
-    EXPECT_EQ(findKeyedPanel(QStringLiteral("tape"), true), findKeyedPanelByStem("TimeSales"));
-    // The long-standing ledger keys come first, in their saved order.
-    EXPECT_STREQ(keyedPanels()[0].key, "soundLab");
-    EXPECT_STREQ(keyedPanels()[178].key, "shortInterest");
-    EXPECT_GT(ledgerRows, 179) << "the once-lost panels follow the long-standing keys";
-    EXPECT_TRUE(isRetiredPanelKey(QStringLiteral("varCvar")));
-    EXPECT_FALSE(isRetiredPanelKey(QStringLiteral("VarCvar")));
-    EXPECT_EQ(pennyScanList().size(), 6);
-    EXPECT_EQ(pennyScanList().at(5), qMakePair(QStringLiteral("runners"), QStringLiteral("Vol Spike (RVOL)")));
+    EXPECT_EQ(core.panels().find(QStringLiteral("tape"), false), nullptr) << "aliases only when asked for";
+    EXPECT_EQ(core.panels().find(QStringLiteral("tape"), true), core.panels().findByOpener("onAddTimeSalesPanel"));
+    // The long-standing ledger keys come first, in their saved order, whichever group registers them.
+    const QList<const PanelRow*> listed = core.panels().ledgerRows();
+    ASSERT_GT(listed.size(), 179) << "the once-lost panels follow the long-standing keys";
+    EXPECT_EQ(listed[0]->key, QStringLiteral("soundLab"));
+    EXPECT_EQ(listed[5]->key, QStringLiteral("orders"));
+    EXPECT_EQ(listed[178]->key, QStringLiteral("shortInterest"));
+    EXPECT_TRUE(KeyedDocks::isRetiredPanelKey(QStringLiteral("varCvar")));
+    EXPECT_FALSE(KeyedDocks::isRetiredPanelKey(QStringLiteral("VarCvar")));
+    EXPECT_EQ(KeyedDocks::scannerPresets().size(), 6);
+    EXPECT_EQ(KeyedDocks::scannerPresets().at(5),
+              qMakePair(QStringLiteral("runners"), QStringLiteral("Vol Spike (RVOL)")));
+}
+
+TEST(PanelCatalogRows, RowsThatWouldShadowAnotherAreRefused) {
+    AppCore core(nullptr, nullptr);
+    const size_t before = core.panels().rows().size();
+    auto row = [](const char* key, const char* opener, int ledger, const char* alias = nullptr) {
+        return SlotPanelRow{opener, key, nullptr, "T", key, PanelPlace::Right, PanelPlace::Right, nullptr, nullptr,
+                            PanelShow::Surface, ledger, false, alias};
+    };
+    const SlotPanelRow refused[] = {
+        row("journal", "onAddOtherJournalPanel", 0),        // a taken key
+        row("fresh", "onAddJournalPanel", 0),               // a taken opener
+        row("fresh", "onAddFreshPanel", 1),                 // a taken ledger position
+        row("fresh", "onAddFreshPanel", 0, "tape"),         // an alias taken by another row
+        row("tape", "onAddFreshPanel", 0),                  // a key another row answers to
+    };
+    for (const SlotPanelRow& r : refused)
+        EXPECT_FALSE(core.panels().add(PanelCatalog::slotPanel(r))) << r.key << " " << r.opener;
+    EXPECT_EQ(core.panels().rows().size(), before);
+    EXPECT_TRUE(core.panels().add(PanelCatalog::slotPanel(row("fresh", "onAddFreshPanel", 9999))));
+    EXPECT_EQ(core.panels().ledgerRows().back()->key, QStringLiteral("fresh"));
+    PanelRow catalogWithoutFactory;
+    catalogWithoutFactory.key = QStringLiteral("noFactory");
+    catalogWithoutFactory.place = PanelPlace::OnDemand;
+    EXPECT_FALSE(core.panels().add(catalogWithoutFactory)) << "a catalog panel needs its factory";
 }
 
 TEST_F(KeyedDocksTest, EverySlotTwiceLeavesOneFinalDockWithItsTitleAndName) {
@@ -154,27 +195,28 @@ TEST_F(KeyedDocksTest, EverySlotTwiceLeavesOneFinalDockWithItsTitleAndName) {
         dock->setWidget(panel);
         return panel;
     });
-    for (const KeyedPanel& r : keyedPanels()) {
-        invoke(*window, r.slotName());
-        invoke(*window, r.slotName());
+    const QList<const PanelRow*> rows = windowRows(*window->core());
+    for (const PanelRow* r : rows) {
+        invoke(*window, QLatin1String(r->opener));
+        invoke(*window, QLatin1String(r->opener));
     }
     settle();
-    for (const KeyedPanel& r : keyedPanels()) {
-        if (!r.hasDock())
+    for (const PanelRow* r : rows) {
+        if (!r->hasDock())
             continue;
-        const QString name = QLatin1String(r.objectName);
-        if (r.content == KeyedContent::DeveloperSwitch && !KeyedDocks::developerSwitch()) {
+        const QString name = r->objectName;
+        if (r->developerOnly && !KeyedDocks::developerSwitch()) {
             EXPECT_EQ(census.count(name), 0u) << "no diagnostics dock without the developer switch";
             continue;
         }
-        ASSERT_EQ(census.count(name), 1u) << r.stem;
+        ASSERT_EQ(census.count(name), 1u) << r->opener;
         ads::CDockWidget* dock = window->dockManager()->findDockWidget(name);
-        ASSERT_NE(dock, nullptr) << r.stem;
-        EXPECT_EQ(window->keyedDocks()->dock(r), dock) << r.stem;
-        EXPECT_EQ(dock->property("i18nEnglish").toString(), QString::fromUtf8(r.title)) << r.stem;
-        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose)) << r.stem;
-        EXPECT_FALSE(dock->isClosed()) << r.stem;
-        ASSERT_NE(dock->widget(), nullptr) << r.stem;
+        ASSERT_NE(dock, nullptr) << r->opener;
+        EXPECT_EQ(window->keyedDocks()->dock(*r), dock) << r->opener;
+        EXPECT_EQ(dock->property("i18nEnglish").toString(), r->title) << r->opener;
+        EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose)) << r->opener;
+        EXPECT_FALSE(dock->isClosed()) << r->opener;
+        ASSERT_NE(dock->widget(), nullptr) << r->opener;
     }
     EXPECT_EQ(builderRuns, 1) << "the registered builder fills its dock once";
     EXPECT_EQ(named(*window, "dom-v2-panel")->widget()->objectName(), QStringLiteral("builtLadder"));
@@ -271,8 +313,8 @@ TEST_F(KeyedDocksTest, LedgerOfEveryPanelRestoresTheSameDocksInAFreshWindow) {
     QSet<QString> openNames;
     {
         auto window = freshWindow();
-        for (const KeyedPanel& r : keyedPanels())
-            invoke(*window, r.slotName());
+        for (const PanelRow* r : windowRows(*window->core()))
+            invoke(*window, QLatin1String(r->opener));
         for (const auto& [key, title] : MainShellWindow::pennyScanList())
             window->onOpenScannerPanel(key, title);
         // Every fourth catalog panel: they all take the same road, and the docking library's
@@ -348,7 +390,10 @@ TEST_F(KeyedDocksTest, OpeningByKeyCreatesWhatIsMissingAndLeavesClosedDocksClose
     EXPECT_EQ(census.count(QStringLiteral("chartCanvasV3")), 1u);
 
     // A catalog key always shows its dock.
-    const QString catalogKey = window->core()->panels().rows().front().key;
+    QString catalogKey;
+    for (const PanelRow& r : window->core()->panels().rows())
+        if (catalogKey.isEmpty() && r.isCatalogPanel())
+            catalogKey = r.key;
     window->dispatchOpenPanel(catalogKey);
     ads::CDockWidget* catalogDock = window->panelDocks()->catalogDocks().value(catalogKey);
     ASSERT_NE(catalogDock, nullptr);
@@ -396,15 +441,15 @@ TEST_F(KeyedDocksTest, EnvironmentSkipListAndDeveloperSwitch) {
 
 TEST_F(KeyedDocksTest, DockForKeyAnswersEveryKeyAndAliasAndNothingElse) {
     auto window = freshWindow();
-    for (const KeyedPanel& r : keyedPanels()) {
-        if (!r.hasDock() || !r.key)
+    for (const PanelRow* r : windowRows(*window->core())) {
+        if (!r->hasDock() || r->developerOnly)
             continue;
-        for (const char* name : {r.key, r.alias}) {
-            if (!name)
+        for (const QString& name : {r->key, r->alias}) {
+            if (name.isEmpty())
                 continue;
-            ads::CDockWidget* dock = window->dockForKey(QLatin1String(name));
-            ASSERT_NE(dock, nullptr) << name;
-            EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName)) << name;
+            ads::CDockWidget* dock = window->dockForKey(name);
+            ASSERT_NE(dock, nullptr) << name.toStdString();
+            EXPECT_EQ(dock->objectName(), r->objectName) << name.toStdString();
         }
     }
     EXPECT_EQ(window->dockForKey(QStringLiteral("chart")), window->dockForKey(QStringLiteral("chart")));
@@ -573,8 +618,8 @@ TEST_F(KeyedDocksTest, LatencyMonitorCountsRoundTripsAndTradesFromTheGateway) {
 
 TEST_F(KeyedDocksTest, AWindowWithEveryPanelOpenClosesCleanly) {
     auto window = freshWindow();
-    for (const KeyedPanel& row : keyedPanels())
-        invoke(*window, row.slotName());
+    for (const PanelRow* row : windowRows(*window->core()))
+        invoke(*window, QLatin1String(row->opener));
     for (const auto& [key, title] : MainShellWindow::pennyScanList())
         window->onOpenScannerPanel(key, title);
     for (const PanelRow& row : window->core()->panels().rows())

@@ -566,7 +566,7 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     // The file is read with a cap: a link to an endless device or an oversized file is
     // refused unread, within a moment.
     const QString endless = sandbox.path(QStringLiteral("desk-link.json"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(endless));
     QFile big(sandbox.path(QStringLiteral("big.json")));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(kMaxWorkspaceFileBytes + 1));

@@ -21,6 +21,7 @@
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
+#include "journal/TradeStore.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -94,6 +95,22 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
     ASSERT_TRUE(WsGateway::waitFor([&] { return desk.core.trades.value(0).exitAt != 0; }, 5000));
     EXPECT_EQ(desk.core.trades[0].result, QStringLiteral("target"));
     EXPECT_DOUBLE_EQ(desk.core.trades[0].pts, 6);
+
+    // The desk's book journaled the entry and the exit once, under the desk's own scope: its
+    // round trip carries the desk trade's note, and the day's note has the trade's line.
+    const DeskTrade& closedTrade = desk.core.trades[0];
+    const qint64 journalId = autoDeskJournalTradeFor(closedTrade);
+    ASSERT_NE(journalId, 0);
+    RoundTripTrade journaled;
+    ASSERT_TRUE(TradeStore::instance().trade(journalId, &journaled));
+    EXPECT_EQ(journaled.account, QStringLiteral("PAPER"));
+    EXPECT_EQ(journaled.entryFills.size(), 1);
+    EXPECT_EQ(journaled.exitFills.size(), 1);
+    EXPECT_EQ(journaled.note, closedTrade.note);
+    EXPECT_TRUE(TradeStore::instance().day(QDate(2026, 9, 8)).note.contains(QStringLiteral(" — ") + closedTrade.note));
+    for (const PaperFill& f : book->fillsSince(0))
+        EXPECT_TRUE(TradeStore::instance().isImported(QString(), QStringLiteral("paper:autodesk:%1:%2").arg(f.seq).arg(f.ms)))
+            << "every fill of the desk's book is in the journal, once";
 
     view->setParent(nullptr);
     view->resize(720, 560);

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "AutoDeskTestKit.h"
+#include "Sandbox.h"
 
 using namespace quorvane;
 using namespace quorvane::autodesktest;
@@ -141,7 +142,7 @@ TEST_F(DeskStateTest, HostileStateFilesAreRefusedKeptAsideAndNeverWrittenOver) {
     // A link to a device, or a file past the cap, is refused unread, and this run never writes
     // over it.
     QFile::remove(statePath());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), statePath()));
+    ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(statePath()));
     {
         AutoDesk& d = makeDesk();
         EXPECT_TRUE(d.stateWritesBlocked());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,23 @@ public:
     Buffer& operator=(Buffer&& o) noexcept;
     ~Buffer();
 
-    void append(std::string_view bytes);
-    void push(char c);
+    // Inline: an encoder appends a dozen short pieces, and a call for each cost more than the copy.
+    void append(std::string_view bytes) {
+        if (!bytes.empty())
+            std::memcpy(extend(bytes.size()), bytes.data(), bytes.size());
+    }
+    void push(char c) { *extend(1) = static_cast<std::uint8_t>(c); }
+    // Makes the next n bytes part of the buffer and returns where they start; the caller writes them.
+    std::uint8_t* extend(std::size_t n) {
+        if (size_ + n > cap_)
+            grow(size_ + n);
+        std::uint8_t* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    // Drops everything past the first n bytes (n at most the size).
+    void shrink_to(std::size_t n) { size_ = n < size_ ? n : size_; }
+    std::uint8_t* data() { return data_; }
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return cap_; }

@@ -1,0 +1,3 @@
+let a = 1e400;
+let b = 0.;
+let c = 12abc;

@@ -1,0 +1,130 @@
+// The account's positions in the window's tables; see AccountWiring.h.
+#include "account/AccountWiring.h"
+
+#include <QPointer>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "core/Translation.h"
+#include "data/LiveChartFetcher.h"
+#include "data/WsStreamClient.h"
+#include "services/AuthManager.h"
+#include "services/RavozivSignIn.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/windows/SignInGateWiring.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kAuthManagerName[] = "authManager";
+
+std::function<bool(const QUrl&)>& awBrowser() {
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+// The window the account talks to (status messages, the refetch); the last one built.
+QPointer<MainShellWindow>& awWindow() {
+    static QPointer<MainShellWindow> window;
+    return window;
+}
+
+void awStatus(const QString& text, int ms) {
+    if (MainShellWindow* w = awWindow(); w && w->statusBar())
+        w->statusBar()->showMessage(text, ms);
+}
+
+// One browser sign-in attempt; its outcome goes to the session or back to the gate.
+void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
+    auto* attempt = new RavozivSignIn(auth);
+    if (awBrowser())
+        attempt->setOpener(awBrowser());
+    QObject::connect(attempt, &RavozivSignIn::signedIn, auth,
+                     [auth, attempt](const QString& access, const QString& refresh, int ttl) {
+                         auth->signInWithTokens(access, refresh, ttl);
+                         awStatus(tr_("Signed in to Quorvane — the data feed is reconnecting."), 5000);
+                         attempt->deleteLater();
+                     });
+    QObject::connect(attempt, &RavozivSignIn::failed, auth, [service, attempt](const QString& reason) {
+        emit service->failed(reason);
+        attempt->deleteLater();
+    });
+    attempt->start();
+}
+
+} // namespace
+
+AuthManager* authManagerOf(const AppCore* core) {
+    return core ? core->findChild<AuthManager*>(QLatin1String(kAuthManagerName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void setSignInBrowserForTesting(std::function<bool(const QUrl&)> opener) { awBrowser() = std::move(opener); }
+
+void registerAccount(AppCore& core) {
+    if (authManagerOf(&core))
+        return;
+    auto* auth = new AuthManager(&core);
+    auth->setObjectName(QLatin1String(kAuthManagerName));
+    SignInService* service = &SignInService::of(core);
+    service->isSignedIn = [auth] { return auth->isSignedIn(); };
+    service->signInWithManualCode = [auth](const QString& code) { return auth->signInWithManualCode(code); };
+    service->startBrowserSignIn = [auth, service] { awStartBrowserSignIn(auth, service); };
+    service->refreshNow = [auth] { auth->refreshNow(); };
+    service->authSettled = [auth] { return auth->authSettled(); };
+    QObject::connect(auth, &AuthManager::signedInChanged, service, &SignInService::signedInChanged);
+    QObject::connect(auth, &AuthManager::tokenChanged, service, &SignInService::tokenChanged);
+    // A chart served the delayed form where the live one was due: its token went stale.
+    if (LiveChartFetcher* charts = core.chartFetcher())
+        QObject::connect(charts, &LiveChartFetcher::authStale, auth, &AuthManager::refreshNow);
+
+    ShellTables& t = core.tables();
+    // The session is restored before the stream client is seeded, and the client starts with it.
+    t.wire.fill(WireStep::StreamToken, [auth](MainShellWindow& w) {
+        awWindow() = &w;
+        if (!auth->property("restored").toBool()) {
+            auth->setProperty("restored", true);
+            auth->loadFromKeychain();
+        }
+        if (WsStreamClient* client = w.streamClient(); client && !auth->accessToken().isEmpty())
+            QMetaObject::invokeMethod(client, "setAuthToken", Qt::QueuedConnection,
+                                      Q_ARG(QString, auth->accessToken()));
+    });
+    t.wire.fill(WireStep::TokenChanges, [auth](MainShellWindow& w) {
+        QPointer<MainShellWindow> window(&w);
+        if (WsStreamClient* client = w.streamClient())
+            QObject::connect(auth, &AuthManager::tokenChanged, client, &WsStreamClient::setAuthToken,
+                             Qt::QueuedConnection);
+        QObject::connect(auth, &AuthManager::signedInChanged, &w, [window](bool signedIn) {
+            if (!window)
+                return;
+            if (!signedIn)
+                window->markAuthRefetchPending();
+            else if (window->isStartupComplete())
+                window->runAuthSettledRefetch();
+        });
+        QObject::connect(auth, &AuthManager::accessTokenRefreshed, &w, [window] {
+            if (window && window->isStartupComplete())
+                window->runAuthSettledRefetch();
+        });
+        menus::bringEntryToLife(w, QStringLiteral("Sign in to &Quorvane…"), [auth, window] {
+            if (!window)
+                return;
+            awStatus(tr_("Opening your browser to sign in to Quorvane…"), 5000);
+            if (SignInService* s = SignInService::find(window->core()); s && s->startBrowserSignIn)
+                s->startBrowserSignIn();
+        });
+        menus::bringEntryToLife(w, QStringLiteral("Sign &out"), [auth] {
+            auth->clearToken();
+            awStatus(tr_("Signed out — sign in to continue"), 4000);
+        });
+    });
+    // The stream's gateway refused the token, or handed the session a new role.
+    t.authRejected.fill(AuthRejectedReceiver::TokenRefresh, [auth](MainShellWindow&) { auth->refreshNow(); });
+    t.roleChanged.fill(RoleChangedReceiver::TokenRefresh, [auth](MainShellWindow&) { auth->refreshNow(); });
+}
+
+} // namespace quorvane

@@ -1,0 +1,203 @@
+// The account in a real window against the local stand-in: nobody signed in, the gate stands;
+// the browser (played by the test, following the stand-in's redirect as a browser does) signs
+// in through the stand-in's page; the token then rides every request and the stream; the menu
+// signs out and in; and two refused refreshes end the session and bring the gate back.
+#include <QAction>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "WsGateway.h"
+#include "account/AccountWiring.h"
+#include "data/ServiceRequest.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "services/AuthManager.h"
+#include "services/AuthToken.h"
+#include "services/keychain.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/windows/LoginGate.h"
+#include "shell/windows/SignInGateWiring.h"
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+class EmptyKeychain : public keychain::Store {
+public:
+    QHash<QString, QString> entries;
+    EmptyKeychain() { keychain::setStoreForTesting(this); }
+    ~EmptyKeychain() override { keychain::setStoreForTesting(nullptr); }
+    std::optional<QString> read(const QString& key, QString*) override {
+        return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
+    }
+    bool write(const QString& key, const QString& secret, QString*) override {
+        entries.insert(key, secret);
+        return true;
+    }
+    bool remove(const QString& key, QString*) override {
+        entries.remove(key);
+        return true;
+    }
+};
+
+// A browser: follows the sign-in page's redirect to the terminal's listener and keeps the
+// page it ends on.
+struct PlayedBrowser {
+    QNetworkAccessManager network;
+    QByteArray lastPage;
+    QUrl lastUrl;
+    int opened = 0;
+    bool open(const QUrl& url) {
+        ++opened;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply* reply = network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            lastPage = reply->readAll();
+            lastUrl = reply->url();
+            reply->deleteLater();
+        });
+        return true;
+    }
+};
+
+TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefusals) {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const char* name : {"QUORVANE_BACKEND_URL", "QUORVANE_API_URL", "QUORVANE_WEB_URL"})
+        sandbox.setEnv(name, server.backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", server.gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
+    PlayedBrowser browser;
+    setSignInBrowserForTesting([&](const QUrl& url) { return browser.open(url); });
+    struct Reset {
+        ~Reset() {
+            setSignInBrowserForTesting(nullptr);
+            setCurrentAuthToken(QString());
+        }
+    } reset;
+    QStringList streamTokens;
+    QObject::connect(&server.gateway(), &testkit::WsGateway::connectionOpened, &server, [&](int c) {
+        streamTokens << QUrlQuery(server.gateway().requestUrl(c)).queryItemValue("token", QUrl::FullyDecoded);
+    });
+
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerSignInGate(core);
+    registerAccount(core);
+    menus::registerMenus(core);
+    auto window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+    window->show();
+    AuthManager* auth = authManagerOf(&core);
+    ASSERT_NE(auth, nullptr);
+    LoginGate* gate = signInGateOf(*window);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000)) << "nobody is signed in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !streamTokens.isEmpty(); }, 10000));
+    EXPECT_EQ(streamTokens.first(), QString()) << "the stream starts as a guest";
+
+    // Sign in through the stand-in's page.
+    QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return auth->isSignedIn(); }, 10000));
+    EXPECT_EQ(browser.opened, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.lastPage.isEmpty(); }, 5000));
+    EXPECT_TRUE(browser.lastPage.contains("<h1>SIGNED IN</h1>")) << browser.lastPage.constData();
+    EXPECT_EQ(browser.lastUrl.host(), "127.0.0.1");
+    EXPECT_FALSE(gate->isVisible());
+    const QString token = auth->accessToken();
+    EXPECT_GT(AuthManager::jwtExpiry(token), 0);
+    EXPECT_EQ(currentAuthToken(), token);
+    EXPECT_TRUE(keys.entries.value(AuthManager::kRefreshEntry).startsWith("standin-refresh-"));
+
+    // Every request to the service carries it, and the stream reconnects with it.
+    QNetworkRequest fetch(QUrl(serviceBaseUrl() + "/api/panels/batch-quote?symbols=ES"));
+    ASSERT_TRUE(attachBearer(fetch));
+    EXPECT_EQ(fetch.rawHeader("Authorization"), "Bearer " + token.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamTokens.contains(token); }, 10000))
+        << "the stream client takes the new token";
+
+    // Two refusals in a row: the stand-in forgets every session, two refreshes are refused.
+    server.signIn().forgetSessions();
+    const qint64 later = QDateTime::currentMSecsSinceEpoch() + 5 * 60 * 1000;
+    auth->setClockForTesting([later] { return later; }); // past the two minutes after sign-in
+    auth->refreshNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !auth->refreshInFlight(); }, 5000));
+    EXPECT_TRUE(auth->isSignedIn()) << "one refusal is asked again first";
+    auth->refreshNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !auth->isSignedIn(); }, 5000));
+    EXPECT_TRUE(currentAuthToken().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000)) << "the gate is back";
+    EXPECT_TRUE(keys.entries.isEmpty());
+}
+
+TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
+    Sandbox sandbox;
+    EmptyKeychain keys;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", server.gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
+    struct Reset {
+        ~Reset() { setCurrentAuthToken(QString()); }
+    } reset;
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerSignInGate(core);
+    registerAccount(core);
+    menus::registerMenus(core);
+    auto window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+    window->show();
+    LoginGate* gate = signInGateOf(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+
+    // The stand-in's page without a redirect shows the code to paste.
+    QNetworkAccessManager network;
+    QNetworkReply* page = network.get(QNetworkRequest(QUrl(server.backendUrl() + "/ravoziv-auth")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isFinished(); }, 5000));
+    const QByteArray html = page->readAll();
+    page->deleteLater();
+    const int a = html.indexOf("<pre id=\"code\">") + 15;
+    const QString code = QString::fromUtf8(html.mid(a, html.indexOf("</pre>", a) - a));
+    ASSERT_EQ(code.count('.'), 2);
+    QTest::mouseClick(gate->codeToggleButton(), Qt::LeftButton);
+    gate->codeField()->setText(code);
+    QTest::mouseClick(gate->useCodeButton(), Qt::LeftButton);
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_EQ(currentAuthToken(), code);
+
+    QAction* signOut = menus::findEntry(window->menuBar(), "Sign &out");
+    ASSERT_NE(signOut, nullptr);
+    EXPECT_TRUE(signOut->isEnabled());
+    EXPECT_FALSE(signOut->property("i18nToolTip").isValid()) << "no longer waiting";
+    signOut->trigger();
+    EXPECT_TRUE(currentAuthToken().isEmpty());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Signed out — sign in to continue");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));
+    EXPECT_TRUE(menus::findEntry(window->menuBar(), "Sign in to &Quorvane…")->isEnabled());
+}
+
+} // namespace

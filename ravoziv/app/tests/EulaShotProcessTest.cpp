@@ -1,0 +1,77 @@
+// The agreement at a real start: a first start with QUORVANE_EULASHOT renders the dialog into a
+// picture and ends before any window, lock or setting; an accepted agreement is not asked again.
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "TerminalProcess.h"
+
+using namespace quorvane;
+using namespace quorvane::apptest;
+
+namespace {
+
+int countColour(const QImage& img, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+struct Shot {
+    ProcessResult result;
+    QImage image;
+};
+
+Shot firstStartShot(testkit::Sandbox& sandbox, const char* checked) {
+    // A first start: nothing accepted yet.
+    QFile::remove(terminalSettingsPath());
+    const QString png = sandbox.path(QStringLiteral("eula.png"));
+    Shot shot;
+    shot.result =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_EULASHOT", png},
+                                                      {"QUORVANE_EULASHOT_CHECKED", QString::fromLatin1(checked)},
+                                                      {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("3000")}}));
+    shot.image = QImage(png);
+    return shot;
+}
+
+TEST(EulaShotProcess, AFirstStartRendersTheAgreementAndEndsBeforeTheWorkspace) {
+    testkit::Sandbox sandbox;
+    const Shot plain = firstStartShot(sandbox, "0");
+    EXPECT_EQ(plain.result.exitCode, 0) << plain.result.standardError.constData();
+    EXPECT_TRUE(terminalLog().contains("EULA declined — exiting before workspace build."));
+    EXPECT_FALSE(terminalLog().contains("engine attached")) << "no engine, no window";
+    ASSERT_FALSE(plain.image.isNull());
+    EXPECT_GE(plain.image.width(), 700);
+    EXPECT_GE(plain.image.height(), 640);
+    // The page is the dialog's near-black; the agree button stands disabled (#241712), and
+    // nothing of it is lit in the accent yet.
+    EXPECT_GT(countColour(plain.image, qRgb(0x05, 0x05, 0x08)), plain.image.width() * plain.image.height() / 4);
+    EXPECT_GT(countColour(plain.image, qRgb(0x24, 0x17, 0x12)), 500);
+    EXPECT_LT(countColour(plain.image, qRgb(0xff, 0x6b, 0x35)), 200);
+    EXPECT_FALSE(QSettings(terminalSettingsPath(), QSettings::NativeFormat).contains("eula/acceptedVersion"))
+        << "the screenshot run writes nothing";
+
+    // With the box ticked the agree button and the box's indicator light up.
+    const Shot ticked = firstStartShot(sandbox, "1");
+    EXPECT_EQ(ticked.result.exitCode, 0);
+    ASSERT_FALSE(ticked.image.isNull());
+    EXPECT_GT(countColour(ticked.image, qRgb(0xff, 0x6b, 0x35)), 2000);
+    EXPECT_LT(countColour(ticked.image, qRgb(0x24, 0x17, 0x12)), 50);
+}
+
+TEST(EulaShotProcess, AnAcceptedAgreementIsNotAskedAgain) {
+    testkit::Sandbox sandbox; // its terminal settings hold version 5
+    const QString png = sandbox.path(QStringLiteral("eula.png"));
+    const ProcessResult r = runTerminal(terminalEnvironment(
+        "offscreen", {{"QUORVANE_EULASHOT", png}, {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(png));
+    EXPECT_FALSE(terminalLog().contains("EULA declined")) << "the workspace was built";
+}
+
+} // namespace

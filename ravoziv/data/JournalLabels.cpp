@@ -1,0 +1,68 @@
+// The journal's disclosures; see JournalLabels.h.
+#include "data/JournalLabels.h"
+
+#include "core/Translation.h"
+
+namespace quorvane {
+
+QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
+    bool live = false;
+    bool imported = false;
+    bool paper = false;
+    bool simulated = false;
+    for (const RoundTripTrade& t : trades) {
+        if (t.account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0) {
+            simulated = true;
+            continue;
+        }
+        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            for (const TradeFill& f : *list) {
+                if (f.source.compare(QLatin1String("SIM_THEO"), Qt::CaseInsensitive) == 0)
+                    simulated = true;
+                else if (!f.source.isEmpty())
+                    imported = true;
+                else if (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0)
+                    live = true;
+                else
+                    paper = true;
+            }
+    }
+    const bool sim = simulated || paper;
+    const bool real = live || imported;
+    if (!sim && !real)
+        return QStringLiteral("no journaled fills");
+    if (sim && real)
+        return paper && !simulated ? QStringLiteral("includes simulated (paper)")
+                                   : QStringLiteral("includes simulated");
+    if (sim)
+        return paper && !simulated ? QStringLiteral("paper only") : QStringLiteral("simulated only");
+    if (live && imported)
+        return QStringLiteral("mixed live + imported");
+    return imported ? QStringLiteral("includes imported history") : QStringLiteral("live fills");
+}
+
+QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
+    int unverified = 0;
+    int estimated = 0;
+    for (const RoundTripTrade& t : trades) {
+        if (t.feesUnverified)
+            ++unverified;
+        else if (t.feesEstimated)
+            ++estimated;
+    }
+    if (unverified > 0 && estimated > 0)
+        return tr_("Commissions: %1 estimated, %2 with no fee data (those nets are gross)")
+            .arg(estimated)
+            .arg(unverified);
+    if (unverified > 0)
+        return (unverified == 1 ? tr_("Commissions: no fee data on %1 trade — those nets are gross")
+                                : tr_("Commissions: no fee data on %1 trades — those nets are gross"))
+            .arg(unverified);
+    if (estimated > 0)
+        return (estimated == 1 ? tr_("Commissions: %1 trade estimated from your schedule")
+                               : tr_("Commissions: %1 trades estimated from your schedule"))
+            .arg(estimated);
+    return QString();
+}
+
+} // namespace quorvane

@@ -1,0 +1,27 @@
+// The seam through which the market-data floor reads the trade journal: the journal's store
+// implements it and registers how to reach the process-wide one, so the ladder's session box
+// and the measured edge count real round trips without this floor knowing the journal.
+#pragma once
+
+#include "market/JournalRecords.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace quorvane {
+
+class TradeJournalStore {
+public:
+    virtual ~TradeJournalStore() = default;
+    // Copies, open trips first, then closed round trips newest first.
+    virtual QList<RoundTripTrade> trades(const TradeFilter& filter) const = 0;
+    virtual TradeStats stats(const TradeFilter& filter) const = 0;
+
+    // The process-wide store (made on first use by the registered factory); null while no
+    // journal is linked in.
+    static const TradeJournalStore* process();
+    static void setProcessFactory(std::function<const TradeJournalStore*()> factory);
+};
+
+} // namespace quorvane

@@ -1,0 +1,411 @@
+// The journal database: connection, pragmas, schema steps and seeding; see JournalDb.h.
+#include "journal/JournalDb.h"
+
+#include "core/Logging.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace quorvane {
+
+namespace {
+
+QAtomicInt journalDbSerial;
+
+std::string jdbStd(const QString& s) { return s.toStdString(); }
+
+// A migration statement that adds a column the file already has is the step having run
+// before (a counter lowered by hand, an interrupted upgrade): that is not a failure.
+bool jdbDuplicateColumn(const QSqlError& e) {
+    return e.text().contains(QLatin1String("duplicate column"), Qt::CaseInsensitive);
+}
+
+struct MigrationStep {
+    int number;
+    int enterAbove; // entered when the version read is above this and below the step
+    QList<const char*> statements;
+};
+
+const QList<MigrationStep>& jdbSteps() {
+    static const QList<MigrationStep> steps = {
+        {1,
+         -1000000,
+         {"CREATE TABLE IF NOT EXISTS trades (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL DEFAULT "
+          "'PAPER', symbol TEXT NOT NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL "
+          "NOT NULL DEFAULT 1, gross_pnl REAL NOT NULL DEFAULT 0, fees REAL NOT NULL DEFAULT 0, net_pnl REAL NOT NULL "
+          "DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, close_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, "
+          "planned_target REAL, initial_risk REAL, r_multiple REAL, mfe REAL NOT NULL DEFAULT 0, mae REAL NOT NULL "
+          "DEFAULT 0, time_to_mfe_ms INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating "
+          "INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', screenshots TEXT NOT NULL DEFAULT '')",
+          "CREATE TABLE IF NOT EXISTS fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms "
+          "INTEGER NOT NULL, price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, order_id TEXT NOT "
+          "NULL DEFAULT '', intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT NULL DEFAULT 0)",
+          "CREATE INDEX IF NOT EXISTS idx_fills_trade ON fills(trade_id)",
+          "CREATE TABLE IF NOT EXISTS tag_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, exclusive "
+          "INTEGER NOT NULL DEFAULT 0)",
+          "CREATE TABLE IF NOT EXISTS tags (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, group_id INTEGER "
+          "NOT NULL DEFAULT 0, color_index INTEGER NOT NULL DEFAULT 3, score INTEGER NOT NULL DEFAULT 0, kind INTEGER "
+          "NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0)",
+          "CREATE TABLE IF NOT EXISTS trade_tags (trade_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, PRIMARY "
+          "KEY(trade_id, tag_id))",
+          "CREATE TABLE IF NOT EXISTS day_notes (date TEXT PRIMARY KEY, note TEXT NOT NULL DEFAULT '', rating INTEGER "
+          "NOT NULL DEFAULT 0, day_tag_ids TEXT NOT NULL DEFAULT '')"}},
+        {3,
+         0,
+         {"ALTER TABLE fills ADD COLUMN source TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE fills ADD COLUMN import_key TEXT NOT NULL DEFAULT ''",
+          "CREATE UNIQUE INDEX IF NOT EXISTS idx_fills_import_key ON fills(source, import_key) WHERE import_key <> "
+          "''"}},
+        {4,
+         2,
+         {"ALTER TABLE trades ADD COLUMN playbook_snapshot_id INTEGER NOT NULL DEFAULT -1",
+          "ALTER TABLE trades ADD COLUMN playbook_node_id INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE trades ADD COLUMN playbook_label TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE trades ADD COLUMN playbook_color_index INTEGER NOT NULL DEFAULT -1"}},
+        {7, 3, {"ALTER TABLE trades ADD COLUMN context_json TEXT NOT NULL DEFAULT ''"}},
+        {8,
+         6,
+         {"CREATE TABLE IF NOT EXISTS open_trips (trip_key TEXT PRIMARY KEY, account TEXT NOT NULL, symbol TEXT NOT "
+          "NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, multiplier REAL NOT NULL DEFAULT 1, fees "
+          "REAL NOT NULL DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, mfe "
+          "REAL "
+          "NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms INTEGER NOT NULL DEFAULT 0, time_to_mae_ms "
+          "INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', tag_ids TEXT "
+          "NOT NULL DEFAULT '', playbook_snapshot_id INTEGER NOT NULL DEFAULT -1, playbook_node_id INTEGER NOT NULL "
+          "DEFAULT 0, playbook_label TEXT NOT NULL DEFAULT '', playbook_color_index INTEGER NOT NULL DEFAULT -1, "
+          "pos_qty INTEGER NOT NULL, avg_open_px REAL NOT NULL, realized_pts REAL NOT NULL DEFAULT 0, fills_json TEXT "
+          "NOT NULL DEFAULT '')"}},
+        {9, 7, {"ALTER TABLE fills ADD COLUMN fee_source INTEGER NOT NULL DEFAULT 0"}},
+        {10, 8, {"ALTER TABLE open_trips ADD COLUMN entry_json TEXT NOT NULL DEFAULT ''"}},
+        {11,
+         9,
+         {"ALTER TABLE day_notes ADD COLUMN plan_bias TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN plan_levels TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN plan_risk TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN plan_setups TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN review_mistake TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN review_strength TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN review_lesson TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE day_notes ADD COLUMN matched_plan INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE trades ADD COLUMN gamma_sign INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE trades ADD COLUMN gamma_zero_dte REAL", "ALTER TABLE trades ADD COLUMN gamma_wall_dist REAL"}},
+    };
+    return steps;
+}
+
+} // namespace
+
+JournalDb::JournalDb(const QString& path, QObject* parent)
+    : QObject(parent), path_(path),
+      connection_(QStringLiteral("quorvane_journal#%1").arg(journalDbSerial.fetchAndAddRelaxed(1))) {}
+
+JournalDb::~JournalDb() {
+    if (!openAttempted_)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QString JournalDb::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/journal.db");
+}
+
+JournalDb* JournalDb::instance() {
+    static JournalDb* db = [] {
+        auto* d = new JournalDb(defaultPath());
+        d->connection_ = QStringLiteral("quorvane_journal");
+        return d;
+    }();
+    return db;
+}
+
+QSqlDatabase JournalDb::database() const { return QSqlDatabase::database(connection_, false); }
+
+bool JournalDb::open() {
+    if (openAttempted_)
+        return open_;
+    openAttempted_ = true;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: QSQLITE driver unavailable — journal persistence disabled this session");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path_);
+    if (!db.open()) {
+        lastError_ = db.lastError().text();
+        logFormatted(LogLevel::Warn, "Journal DB: open failed at {} — {}", jdbStd(path_), jdbStd(lastError_));
+        return false;
+    }
+    open_ = true;
+    // A committed booking survives a power cut; a writer that finds the file busy waits a
+    // moment before its statement fails.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA busy_timeout=3000"));
+    if (!migrate()) {
+        // Half a schema would take writes it cannot read back: the session runs from memory
+        // and the next start tries the step again.
+        open_ = false;
+        db.close();
+        logFormatted(LogLevel::Warn,
+                     "Journal DB: schema upgrade of {} stopped — journal persistence disabled this "
+                     "session",
+                     jdbStd(path_));
+        return false;
+    }
+    seedTaxonomyIfEmpty();
+    convertLeastFormFile();
+    logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
+    return true;
+}
+
+bool JournalDb::exec(const QString& sql) {
+    if (!open())
+        return false;
+    QSqlQuery q(database());
+    if (!q.exec(sql)) {
+        lastError_ = q.lastError().text();
+        logFormatted(LogLevel::Warn, "Journal DB: {} failed — {}", jdbStd(sql.left(60)), jdbStd(lastError_));
+        return false;
+    }
+    return true;
+}
+
+bool JournalDb::beginTransaction() {
+    if (!open())
+        return false;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SAVEPOINT jt%1").arg(depth_))) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    ++depth_;
+    return true;
+}
+
+bool JournalDb::commitTransaction() {
+    if (!open_ || depth_ <= 0)
+        return false;
+    --depth_;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("RELEASE jt%1").arg(depth_))) {
+        // A commit that did not reach the file leaves nothing half-done behind it.
+        lastError_ = q.lastError().text();
+        logFormatted(LogLevel::Warn, "Journal DB commit failed — {}", jdbStd(lastError_));
+        QSqlQuery undo(database());
+        undo.exec(QStringLiteral("ROLLBACK TO jt%1").arg(depth_));
+        undo.exec(QStringLiteral("RELEASE jt%1").arg(depth_));
+        emit transactionRolledBack(depth_);
+        return false;
+    }
+    if (depth_ == 0)
+        emit transactionCommitted();
+    else
+        emit transactionReleased(depth_);
+    return true;
+}
+
+void JournalDb::rollbackTransaction() {
+    if (!open_ || depth_ <= 0)
+        return;
+    --depth_;
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("ROLLBACK TO jt%1").arg(depth_));
+    q.exec(QStringLiteral("RELEASE jt%1").arg(depth_));
+    emit transactionRolledBack(depth_);
+}
+
+bool JournalDb::migrate() {
+    QSqlDatabase db = database();
+    int version = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            version = q.value(0).toInt();
+    }
+    for (const MigrationStep& step : jdbSteps()) {
+        if (version >= step.number || version <= step.enterAbove)
+            continue;
+        // One step is one transaction: the counter moves only with everything the step made.
+        QSqlQuery t(db);
+        if (!t.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, "BEGIN",
+                         jdbStd(t.lastError().text()));
+            return false;
+        }
+        bool ok = true;
+        for (const char* sql : step.statements) {
+            QSqlQuery q(db);
+            if (q.exec(QString::fromLatin1(sql)))
+                continue;
+            if (jdbDuplicateColumn(q.lastError())) {
+                logFormatted(LogLevel::Info, "Journal DB migrate v{}: {} — {} (the step ran before)", step.number, sql,
+                             jdbStd(q.lastError().text()));
+                continue;
+            }
+            logFormatted(LogLevel::Warn, "Journal DB migrate v{}: {} — {}", step.number, sql,
+                         jdbStd(q.lastError().text()));
+            ok = false;
+            break;
+        }
+        QSqlQuery v(db);
+        ok = ok && v.exec(QStringLiteral("PRAGMA user_version = %1").arg(step.number));
+        QSqlQuery end(db);
+        if (!ok || !end.exec(QStringLiteral("COMMIT"))) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        version = step.number;
+    }
+    return true;
+}
+
+void JournalDb::defaultTaxonomy(QList<TagGroup>* groups, QList<JournalTag>* tags) {
+    if (!groups || !tags)
+        return;
+    groups->clear();
+    tags->clear();
+    const struct {
+        const char* name;
+        bool exclusive;
+    } kGroups[] = {{"Setup", false}, {"Mistake", false}, {"Emotion", true}, {"Context", false}};
+    for (int i = 0; i < 4; ++i)
+        groups->append(TagGroup{i + 1, QString::fromLatin1(kGroups[i].name), kGroups[i].exclusive});
+    const struct {
+        const char* name;
+        int group;
+        int color;
+        int score;
+    } kTags[] = {{"Breakout", 1, 4, 0},    {"Pullback", 1, 8, 0},     {"Reversal", 1, 5, 0},
+                 {"Range Fade", 1, 10, 0}, {"Trend Follow", 1, 9, 0}, {"News Play", 1, 7, 0},
+                 {"Chased", 2, 7, -1},     {"Early Entry", 2, 2, -1}, {"Late Exit", 2, 11, -1},
+                 {"Oversized", 2, 6, -2},  {"Moved Stop", 2, 5, -2},  {"Revenge Trade", 2, 1, -2},
+                 {"Confident", 3, 0, 1},   {"Neutral", 3, 3, 0},      {"Fearful", 3, 2, -1},
+                 {"FOMO", 3, 7, -1},       {"Tilt", 3, 1, -2},        {"Trend Day", 4, 9, 0},
+                 {"Chop", 4, 3, 0},        {"High Vol", 4, 6, 0},     {"News Day", 4, 10, 0}};
+    int id = 1;
+    for (const auto& t : kTags) {
+        JournalTag tag;
+        tag.id = id++;
+        tag.name = QString::fromLatin1(t.name);
+        tag.groupId = t.group;
+        tag.colorIndex = t.color;
+        tag.score = t.score;
+        tag.kind = static_cast<JournalTag::Kind>(t.group - 1);
+        tags->append(tag);
+    }
+}
+
+void JournalDb::seedTaxonomyIfEmpty() {
+    QSqlQuery count(database());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM tags")) || !count.next() || count.value(0).toInt() > 0)
+        return;
+    QList<TagGroup> groups;
+    QList<JournalTag> tags;
+    defaultTaxonomy(&groups, &tags);
+    const QList<TagGroup> existing = loadTagGroups();
+    QHash<int, int> mapped;
+    for (const TagGroup& g : groups) {
+        int used = -1;
+        for (const TagGroup& e : existing)
+            if (e.name.compare(g.name, Qt::CaseInsensitive) == 0 && e.id > 0) {
+                used = e.id;
+                break;
+            }
+        if (used < 0)
+            used = insertTagGroup(g.name, g.exclusive);
+        mapped.insert(g.id, used);
+    }
+    for (JournalTag t : tags) {
+        t.groupId = mapped.value(t.groupId, 0);
+        insertTag(t);
+    }
+    logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
+}
+
+bool JournalDb::snapshotTo(const QString& path, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!open())
+        return fail(QStringLiteral("the journal database is closed"));
+    if (depth_ > 0)
+        return fail(QStringLiteral("a journal write is in flight"));
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("%1 already exists").arg(QDir::toNativeSeparators(path)));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSqlQuery q(database());
+    // The target is a bound value, never spliced into the statement.
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(QDir::fromNativeSeparators(path));
+    if (q.exec()) {
+        if (QFileInfo::exists(path))
+            return true;
+        return fail(QStringLiteral("the snapshot file was never created"));
+    }
+    const QString text = q.lastError().text();
+    logFormatted(LogLevel::Warn, "Journal DB snapshot failed → {} — {}", jdbStd(path), jdbStd(text));
+    QFile::remove(path);
+    return fail(text);
+}
+
+int JournalDb::countRows(RowCount which) const {
+    if (!open_)
+        return 0;
+    const char* table = "trades";
+    const char* sql = "SELECT COUNT(*) FROM trades";
+    switch (which) {
+    case RowCount::Trades:
+        break;
+    case RowCount::Fills:
+        table = "fills";
+        sql = "SELECT COUNT(*) FROM fills";
+        break;
+    case RowCount::OpenTrips:
+        table = "open_trips";
+        sql = "SELECT COUNT(*) FROM open_trips";
+        break;
+    case RowCount::Playbooks:
+        table = "playbook";
+        sql = "SELECT COUNT(*) FROM playbook";
+        break;
+    case RowCount::Levels:
+        table = "levels";
+        sql = "SELECT COUNT(*) FROM levels";
+        break;
+    case RowCount::ArmedLevels:
+        table = "levels";
+        sql = "SELECT COUNT(*) FROM levels WHERE alert_armed <> 0";
+        break;
+    case RowCount::LevelTouches:
+        table = "level_touches";
+        sql = "SELECT COUNT(*) FROM level_touches";
+        break;
+    }
+    QSqlQuery exists(database());
+    exists.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"));
+    exists.addBindValue(QString::fromLatin1(table));
+    if (!exists.exec() || !exists.next())
+        return 0;
+    QSqlQuery q(database());
+    if (!q.exec(QString::fromLatin1(sql)) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+} // namespace quorvane

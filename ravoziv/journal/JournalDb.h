@@ -1,0 +1,150 @@
+// The trade journal's SQLite file, "journal.db": one named connection, write-ahead logging with
+// every commit synced, the schema brought up step by step, and the record operations of the
+// trades, fills, tags, open-trip checkpoints and day notes. The live route keeps its order
+// registry, execution ledger and live book in the same file, so that an ExecID, the live book
+// and the journal's fill commit together or not at all. Transactions nest as savepoints; the
+// store learns of the outermost commit or of a rollback by signal.
+#pragma once
+
+#include "market/JournalRecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QSqlDatabase;
+
+namespace quorvane {
+
+class JournalDb : public QObject {
+    Q_OBJECT
+public:
+    // The checkpoint of one open round trip (a row of open_trips).
+    struct OpenTripRow {
+        RoundTripTrade trade;
+        QString tripKey;
+        int posQty = 0;
+        double avgOpenPx = 0;
+        double realizedPts = 0;
+        QString fillsJson;
+        QString entryJson;
+    };
+
+    // The counts other stores may ask for; the statements are fixed here, never composed
+    // from a caller's text.
+    enum class RowCount { Trades, Fills, OpenTrips, Playbooks, Levels, ArmedLevels, LevelTouches };
+
+    static constexpr int kSchemaVersion = 11;
+
+    // A journal at `path` (tests, the crash children); nothing is opened until open().
+    explicit JournalDb(const QString& path, QObject* parent = nullptr);
+    ~JournalDb() override;
+
+    // The per-user journal in the application data folder, connection "quorvane_journal".
+    static JournalDb* instance();
+    static QString defaultPath();
+
+    QString dbPath() const { return path_; }
+    QString connectionName() const { return connection_; }
+    // Opens on the first call (migration, seeding, the one-time conversion of a
+    // "trading.sqlite" beside it); every later call returns that outcome.
+    bool open();
+    bool isOpen() const { return open_; }
+    QSqlDatabase database() const;
+    QString lastError() const { return lastError_; }
+
+    // A statement without rows (the route's own tables); false and lastError on failure.
+    bool exec(const QString& sql);
+
+    // Nested transactions as savepoints. A failed outermost commit rolls the whole
+    // transaction back.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    int transactionDepth() const { return depth_; }
+
+    static void defaultTaxonomy(QList<TagGroup>* groups, QList<JournalTag>* tags);
+
+    QList<TagGroup> loadTagGroups();
+    int insertTagGroup(const QString& name, bool exclusive);
+    QList<JournalTag> loadTags();
+    int insertTag(const JournalTag& tag);
+    bool deleteTag(int id);
+
+    // The trade, its fills and its tags in one savepoint: -1, and nothing written, when any
+    // part is refused (a fill whose import key is already stored included).
+    qint64 insertTrade(const RoundTripTrade& trade);
+    bool setTradeTags(qint64 tradeId, const QList<int>& tagIds);
+    bool updateJudgment(qint64 id, int rating, const QString& note);
+    bool updateBlackBox(qint64 id, const QString& screenshots, const QString& contextJson);
+    bool updateGammaRegime(qint64 id, int gammaSign, double zeroDte, double wallDist);
+    bool updatePlaybookLink(qint64 id, qint64 snapshotId, int nodeId, const QString& label, int colorIndex);
+    bool deleteTrade(qint64 id);
+    // Oldest close first, equal close times by id; fills by time, then id.
+    QList<RoundTripTrade> loadTrades();
+    QList<QPair<QString, QString>> loadImportKeys();
+
+    bool saveOpenTrip(const OpenTripRow& row);
+    bool deleteOpenTrip(const QString& tripKey);
+    QList<OpenTripRow> loadOpenTrips();
+
+    TradingDay loadDay(const QDate& date);
+    bool saveDay(const TradingDay& day);
+
+    bool snapshotTo(const QString& path, QString* error = nullptr);
+    int countRows(RowCount which) const;
+
+    // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
+    QString legacyConversionNote() const { return legacyNote_; }
+
+signals:
+    // The outermost transaction reached the file.
+    void transactionCommitted();
+    // A savepoint was released into the one around it (depth after the release).
+    void transactionReleased(int depth);
+    // A savepoint, or the whole transaction, was abandoned (depth after the rollback).
+    void transactionRolledBack(int depth);
+
+private:
+    bool migrate();
+    void seedTaxonomyIfEmpty();
+    void convertLeastFormFile();
+
+    QString path_;
+    QString connection_;
+    QString lastError_;
+    QString legacyNote_;
+    bool openAttempted_ = false;
+    bool open_ = false;
+    int depth_ = 0;
+};
+
+// Begins on construction; rolls back unless commit() was called.
+class JournalTransaction {
+public:
+    explicit JournalTransaction(JournalDb& db) : db_(db), ok_(db.beginTransaction()) {}
+    ~JournalTransaction() {
+        if (ok_ && !done_)
+            db_.rollbackTransaction();
+    }
+    JournalTransaction(const JournalTransaction&) = delete;
+    JournalTransaction& operator=(const JournalTransaction&) = delete;
+    bool ok() const { return ok_; }
+    bool commit() {
+        done_ = true;
+        return ok_ && db_.commitTransaction();
+    }
+    void rollback() {
+        if (ok_ && !done_)
+            db_.rollbackTransaction();
+        done_ = true;
+    }
+
+private:
+    JournalDb& db_;
+    bool ok_;
+    bool done_ = false;
+};
+
+} // namespace quorvane

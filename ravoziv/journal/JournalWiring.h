@@ -1,0 +1,35 @@
+// The journal's places in the window: the trade store made during the start-up wiring with its
+// four signals handed to the reactions below, the last prices of each batch's symbols (high,
+// low, last), the one-time conversion of the settings-based journal, and the store behind the
+// seam the ladder's session box and the measured edge read. Every reaction that belongs to a
+// higher floor (the black box, the entry snapshot, the ticket's edge) fills its own position.
+#pragma once
+
+#include "data/OrderedTable.h"
+
+#include <QtGlobal>
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+// The order in which the window answers the store's signals; a position nobody fills is skipped.
+enum class TradeClosedReaction { BlackBox, MechanicalTags, EdgeRefresh, Count };
+enum class TradeOpenedReaction { CockpitVitals, EntrySnapshot, Count };
+enum class TradeUpdatedReaction { CockpitVitals, Count };
+enum class TradeIdChangedReaction { Dictation, Count };
+
+struct TradeStoreReactions {
+    OrderedTable<TradeClosedReaction, MainShellWindow&, qint64> closed{"trade closed"};
+    OrderedTable<TradeOpenedReaction, MainShellWindow&, qint64> opened{"trade opened"};
+    OrderedTable<TradeUpdatedReaction, MainShellWindow&, qint64> updated{"trade updated"};
+    OrderedTable<TradeIdChangedReaction, MainShellWindow&, qint64, qint64> idChanged{"trade id changed"};
+};
+
+// The core's reaction tables, made on first use.
+TradeStoreReactions& tradeStoreReactions(AppCore& core);
+
+void registerJournal(AppCore& core);
+
+} // namespace quorvane

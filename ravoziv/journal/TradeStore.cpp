@@ -1,0 +1,701 @@
+// The trade store's core: loading, netting fills into trips, closing, checkpoints, retries
+// and ticks. See TradeStore.h.
+#include "journal/TradeStore.h"
+
+#include "core/Logging.h"
+#include "journal/CheckpointFills.h"
+#include "market/Instruments.h"
+#include "selftest/FixedClock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvane {
+
+namespace {
+
+std::string tsStd(const QString& s) { return s.toStdString(); }
+
+const char* tsSide(int direction) { return direction > 0 ? "LONG" : "SHORT"; }
+
+// The part of a reversal fill that opens the next trip carries its own key: the first part's
+// key is the one a repeated delivery is caught by, and the file stores each key once.
+QString tsReopenKey(const QString& key) { return key.isEmpty() ? key : key + QStringLiteral("~reopen"); }
+
+const QChar kTsClosingMark(0x1E);
+
+} // namespace
+
+TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db) {
+    undoTimer_.setSingleShot(true);
+    undoTimer_.setInterval(kUndoWindowMs);
+    connect(&undoTimer_, &QTimer::timeout, this, &TradeStore::runPendingDelete);
+    retryTimer_.setInterval(kRetryIntervalMs);
+    connect(&retryTimer_, &QTimer::timeout, this, &TradeStore::retryPendingCloseWrites);
+    connect(&db_, &JournalDb::transactionCommitted, this, &TradeStore::onCommitted);
+    connect(&db_, &JournalDb::transactionReleased, this, &TradeStore::onReleased);
+    connect(&db_, &JournalDb::transactionRolledBack, this, &TradeStore::onRolledBack);
+    load();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TradeStore::flushForQuit);
+}
+
+TradeStore::~TradeStore() = default;
+
+TradeStore& TradeStore::instance() {
+    static TradeStore* store = new TradeStore(*JournalDb::instance());
+    return *store;
+}
+
+QString TradeStore::key(const QString& account, const QString& symbol, const QString& scope) {
+    return checkpointTripKey(account, symbol, scope);
+}
+
+QString TradeStore::importKeyId(const QString& source, const QString& importKey) {
+    return source + QChar(0x1F) + importKey;
+}
+
+QString TradeStore::pendingCloseKey(const QString& tripKey, qint64 openMs) {
+    return tripKey + kTsClosingMark + QStringLiteral("closing@") + QString::number(openMs);
+}
+
+QStringList TradeStore::keyIdsOf(const RoundTripTrade& t) {
+    QStringList out;
+    for (const TradeFill& f : t.entryFills + t.exitFills)
+        if (!f.importKey.isEmpty())
+            out << importKeyId(f.source, f.importKey);
+    return out;
+}
+
+void TradeStore::load() {
+    if (db_.open()) {
+        closed_ = db_.loadTrades();
+        for (RoundTripTrade& t : closed_)
+            applyFeeHonesty(&t);
+        groups_ = db_.loadTagGroups();
+        tags_ = db_.loadTags();
+        for (const auto& [source, k] : db_.loadImportKeys())
+            importedKeys_.insert(importKeyId(source, k));
+        restoreOpenTrips();
+    }
+    if (tags_.isEmpty()) {
+        JournalDb::defaultTaxonomy(&groups_, &tags_);
+        if (!db_.isOpen())
+            logFormatted(LogLevel::Warn,
+                         "Journal: DB unavailable — using the in-memory default tag taxonomy ({} tags, session-only)",
+                         tags_.size());
+    }
+}
+
+void TradeStore::restoreOpenTrips() {
+    for (const JournalDb::OpenTripRow& row : db_.loadOpenTrips()) {
+        if (row.trade.account == QLatin1String("SIM")) {
+            db_.deleteOpenTrip(row.tripKey);
+            logFormatted(LogLevel::Info, "Journal: dropped stale {} open trip on restart (practice book resets flat)",
+                         tsStd(row.trade.account));
+            continue;
+        }
+        const bool closing = row.tripKey.contains(kTsClosingMark);
+        QList<TradeFill> entries;
+        QList<TradeFill> exits;
+        const bool good = row.trade.direction != 0 && (closing || row.posQty != 0) &&
+                          parseCheckpointFills(row.fillsJson, &entries, &exits) && !entries.isEmpty();
+        if (!good) {
+            db_.deleteOpenTrip(row.tripKey);
+            logFormatted(LogLevel::Warn, "Journal: dropped malformed open-trip checkpoint for {}", tsStd(row.tripKey));
+            continue;
+        }
+        RoundTripTrade t = row.trade;
+        t.entryFills = entries;
+        t.exitFills = exits;
+        t.id = nextOpenId_--;
+        for (const QString& id : keyIdsOf(t))
+            importedKeys_.insert(id);
+        if (closing) {
+            // A close the earlier run could not write: finish it now.
+            qint64 last = t.openMs;
+            for (const TradeFill& f : t.entryFills + t.exitFills)
+                last = std::max(last, f.unixMs);
+            t.closeMs = last;
+            finishClose(t);
+            const qint64 oldId = t.id;
+            JournalTransaction tx(db_);
+            const qint64 id = tx.ok() ? db_.insertTrade(t) : -1;
+            if (id >= 1 && db_.deleteOpenTrip(row.tripKey) && tx.commit()) {
+                t.id = id;
+                logFormatted(LogLevel::Info, "Journal deferred close persisted — {} (id {} -> {})", tsStd(t.symbol),
+                             oldId, id);
+            } else {
+                tx.rollback();
+                pendingClose_.append(t);
+                pendingCloseKeys_.insert(t.id, row.tripKey);
+                retryTimer_.start();
+            }
+            insertClosedSorted(t);
+            continue;
+        }
+        OpenTrade o;
+        o.trade = t;
+        o.posQty = row.posQty;
+        o.avgOpenPx = row.avgOpenPx;
+        o.realizedPts = row.realizedPts;
+        o.entryJson = row.entryJson;
+        o.entryContextUnavailable = row.entryJson.isEmpty();
+        const int firstBar = static_cast<int>(row.tripKey.indexOf(QLatin1Char('|')));
+        const int secondBar =
+            firstBar >= 0 ? static_cast<int>(row.tripKey.indexOf(QLatin1Char('|'), firstBar + 1)) : -1;
+        if (secondBar > 0)
+            o.scope = row.tripKey.mid(secondBar + 1);
+        open_.insert(row.tripKey, o);
+        logFormatted(LogLevel::Info, "Journal open trip restored — {} {} {} x{} @ {:.2f}", tsStd(t.account),
+                     tsStd(t.symbol), o.posQty > 0 ? "LONG" : "SHORT", std::abs(o.posQty), o.avgOpenPx);
+        if (o.entryContextUnavailable)
+            logFormatted(LogLevel::Warn,
+                         "Journal: restored open trip {} has NO entry black box — it was checkpointed before the entry "
+                         "capture existed; the trade will close marked entry-context-unavailable",
+                         tsStd(row.tripKey));
+    }
+}
+
+// ---- the book's changes inside a transaction --------------------------------------------
+
+void TradeStore::remember(std::function<void()> undo) {
+    if (inTransaction())
+        undo_.append({db_.transactionDepth(), std::move(undo)});
+}
+
+void TradeStore::announce(std::function<void()> emitter) {
+    if (inTransaction())
+        announcements_.append({db_.transactionDepth(), std::move(emitter)});
+    else
+        emitter();
+}
+
+void TradeStore::onCommitted() {
+    undo_.clear();
+    const QList<UndoStep> pending = std::exchange(announcements_, {});
+    for (const UndoStep& a : pending)
+        a.undo();
+}
+
+void TradeStore::onReleased(int depth) {
+    for (UndoStep& u : undo_)
+        u.depth = std::min(u.depth, depth);
+    for (UndoStep& a : announcements_)
+        a.depth = std::min(a.depth, depth);
+}
+
+void TradeStore::onRolledBack(int depth) {
+    while (!undo_.isEmpty() && undo_.last().depth > depth)
+        undo_.takeLast().undo();
+    while (!announcements_.isEmpty() && announcements_.last().depth > depth)
+        announcements_.removeLast();
+}
+
+void TradeStore::setOpenTrip(const QString& key, const OpenTrade& trip) {
+    const auto it = open_.constFind(key);
+    if (it != open_.constEnd()) {
+        const OpenTrade before = it.value();
+        remember([this, key, before] { open_.insert(key, before); });
+    } else {
+        remember([this, key] { open_.remove(key); });
+    }
+    open_.insert(key, trip);
+}
+
+void TradeStore::eraseOpenTrip(const QString& key) {
+    const auto it = open_.constFind(key);
+    if (it == open_.constEnd())
+        return;
+    const OpenTrade before = it.value();
+    remember([this, key, before] { open_.insert(key, before); });
+    open_.remove(key);
+}
+
+void TradeStore::addKey(QSet<QString>& set, const QString& id) {
+    if (id.isEmpty() || set.contains(id))
+        return;
+    set.insert(id);
+    remember([&set, id] { set.remove(id); });
+}
+
+void TradeStore::dropKey(QSet<QString>& set, const QString& id) {
+    if (!set.remove(id))
+        return;
+    remember([&set, id] { set.insert(id); });
+}
+
+void TradeStore::insertClosedSorted(const RoundTripTrade& t) {
+    const auto at = std::upper_bound(closed_.begin(), closed_.end(), t.closeMs,
+                                     [](qint64 ms, const RoundTripTrade& x) { return ms < x.closeMs; });
+    closed_.insert(at, t);
+}
+
+// ---- recording -------------------------------------------------------------------------------
+
+bool TradeStore::recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                            const QString& orderId, double intentPrice, const QString& account, int feeSource,
+                            const QString& scope) {
+    const qint64 pinned = fixedNowMsRef();
+    const qint64 now = pinned != 0 ? pinned : QDateTime::currentMSecsSinceEpoch();
+    return recordFillAt(symbol, side, qty, price, fee, orderId, intentPrice, account, now, QString(), QString(),
+                        feeSource, scope);
+}
+
+bool TradeStore::isImported(const QString& source, const QString& importKey) const {
+    return !importKey.isEmpty() && importedKeys_.contains(importKeyId(source, importKey));
+}
+
+bool TradeStore::saved(const OpenTrade& trip) const {
+    return db_.isOpen() && trip.trade.account != QLatin1String("SIM");
+}
+
+JournalDb::OpenTripRow TradeStore::rowFor(const QString& key, const OpenTrade& trip) const {
+    JournalDb::OpenTripRow row;
+    row.trade = trip.trade;
+    row.tripKey = key;
+    row.posQty = trip.posQty;
+    row.avgOpenPx = trip.avgOpenPx;
+    row.realizedPts = trip.realizedPts;
+    row.fillsJson = checkpointFillsJson(trip.trade.entryFills, trip.trade.exitFills);
+    row.entryJson = trip.entryJson;
+    return row;
+}
+
+bool TradeStore::persistOpenTrip(const QString& key, const OpenTrade& trip) {
+    if (batchMode_ || !saved(trip))
+        return true;
+    return db_.saveOpenTrip(rowFor(key, trip));
+}
+
+bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qty, double price, double fee,
+                              const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                              const QString& source, const QString& importKey, int feeSource, const QString& scope) {
+    if (qty < 1 || !(price > 0) || symbol.trimmed().isEmpty())
+        return false;
+    QString keyId;
+    if (!importKey.isEmpty()) {
+        keyId = importKeyId(source, importKey);
+        if (importedKeys_.contains(keyId) || pendingImportKeys_.contains(keyId))
+            return false;
+    }
+    const int x = side.trimmed().compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -qty : qty;
+    const QString k = key(account, symbol, scope);
+    JournalTransaction tx(db_);
+    if (db_.isOpen() && !tx.ok()) {
+        logFormatted(LogLevel::Warn, "Journal DB: fill on {} not booked — no transaction ({})", tsStd(symbol),
+                     tsStd(db_.lastError()));
+        return false;
+    }
+    TradeFill proto;
+    proto.unixMs = timeMs;
+    proto.price = price;
+    proto.orderId = orderId;
+    proto.intentPrice = intentPrice;
+    proto.source = source;
+    proto.importKey = importKey;
+    proto.feeSource = static_cast<FeeSource>(feeSource);
+    if (!bookFill(k, account, symbol, scope, x, price, fee / qty, proto, timeMs)) {
+        tx.rollback();
+        return false;
+    }
+    return !tx.ok() || tx.commit();
+}
+
+bool TradeStore::bookFill(const QString& k, const QString& account, const QString& symbol, const QString& scope, int x,
+                          double price, double unitFee, const TradeFill& proto, qint64 timeMs) {
+    TradeFill base = proto;
+    while (x != 0) {
+        const auto found = open_.constFind(k);
+        if (found == open_.constEnd()) {
+            OpenTrade o;
+            const qint64 id = nextOpenId_;
+            remember([this, id] { nextOpenId_ = id; });
+            --nextOpenId_;
+            RoundTripTrade& t = o.trade;
+            t.id = id;
+            t.account = account.trimmed().toUpper();
+            t.symbol = symbol.trimmed().toUpper();
+            t.direction = x > 0 ? 1 : -1;
+            const double m = contractMultiplier(t.symbol);
+            t.multiplier = m > 0 ? m : 1.0;
+            t.openMs = timeMs;
+            o.scope = scope.trimmed();
+            TradeFill f = base;
+            f.qty = x;
+            f.fee = unitFee * std::abs(x);
+            t.entryFills << f;
+            t.fees = f.fee;
+            t.qtyMax = std::abs(x);
+            o.posQty = x;
+            o.avgOpenPx = price;
+            const auto bracket = pendingBrackets_.constFind(k);
+            if (bracket != pendingBrackets_.constEnd()) {
+                t.plannedStop = bracket->first;
+                t.plannedTarget = bracket->second;
+                const QPair<double, double> b = bracket.value();
+                remember([this, k, b] { pendingBrackets_.insert(k, b); });
+                pendingBrackets_.remove(k);
+            }
+            if (!f.importKey.isEmpty())
+                addKey(pendingImportKeys_, importKeyId(f.source, f.importKey));
+            setOpenTrip(k, o);
+            if (!persistOpenTrip(k, o))
+                return false;
+            if (!batchMode_)
+                announce([this, id] { emit tradeOpened(id); });
+            return true;
+        }
+        OpenTrade o = found.value();
+        const int p = o.posQty;
+        const qint64 id = o.trade.id;
+        if ((p > 0) == (x > 0)) {
+            o.avgOpenPx = (o.avgOpenPx * std::abs(p) + price * std::abs(x)) / (std::abs(x) + std::abs(p));
+            o.posQty = p + x;
+            o.trade.qtyMax = std::max(o.trade.qtyMax, static_cast<double>(std::abs(p + x)));
+            TradeFill f = base;
+            f.qty = x;
+            f.fee = unitFee * std::abs(x);
+            o.trade.entryFills << f;
+            o.trade.fees += f.fee;
+            if (!f.importKey.isEmpty())
+                addKey(pendingImportKeys_, importKeyId(f.source, f.importKey));
+            setOpenTrip(k, o);
+            if (!persistOpenTrip(k, o))
+                return false;
+            if (!batchMode_)
+                announce([this, id] { emit tradeUpdated(id); });
+            return true;
+        }
+        const int portion = std::min(std::abs(x), std::abs(p));
+        const int q = x > 0 ? portion : -portion;
+        TradeFill f = base;
+        f.qty = q;
+        f.fee = unitFee * portion;
+        o.trade.exitFills << f;
+        o.trade.fees += f.fee;
+        o.realizedPts += (price - o.avgOpenPx) * (-q);
+        o.posQty = p + q;
+        if (!f.importKey.isEmpty())
+            addKey(pendingImportKeys_, importKeyId(f.source, f.importKey));
+        if (o.posQty != 0) {
+            setOpenTrip(k, o);
+            if (!persistOpenTrip(k, o))
+                return false;
+            if (!batchMode_)
+                announce([this, id] { emit tradeUpdated(id); });
+        } else {
+            eraseOpenTrip(k);
+            if (!closeTrade(k, o, timeMs))
+                return false;
+        }
+        x -= q;
+        base.importKey = tsReopenKey(base.importKey);
+    }
+    return true;
+}
+
+void TradeStore::applyFeeHonesty(RoundTripTrade* t) {
+    if (!t)
+        return;
+    t->feesEstimated = false;
+    t->feesUnverified = false;
+    for (const QList<TradeFill>* list : {&t->entryFills, &t->exitFills})
+        for (const TradeFill& f : *list) {
+            t->feesEstimated = t->feesEstimated || f.feeSource == FeeSource::Estimated;
+            t->feesUnverified = t->feesUnverified || f.feeSource == FeeSource::Unverified;
+        }
+}
+
+void TradeStore::finishClose(RoundTripTrade& t) {
+    double fees = 0;
+    double points = 0;
+    for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+        for (const TradeFill& f : *list) {
+            fees += f.fee;
+            points += -f.qty * f.price;
+        }
+    t.fees = fees;
+    t.grossPnl = points * t.multiplier;
+    t.netPnl = t.grossPnl - t.fees;
+    applyFeeHonesty(&t);
+    if (t.plannedStop > 0) {
+        const double d = std::fabs(t.avgEntryPx() - t.plannedStop);
+        if (d > 1e-9) {
+            t.initialRisk = t.multiplier * d * t.qtyMax;
+            t.rMultiple = t.netPnl / t.initialRisk;
+        }
+    }
+}
+
+bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
+    RoundTripTrade t = trip.trade;
+    t.closeMs = closeMs;
+    finishClose(t);
+    const qint64 oldId = t.id;
+    bool written = false;
+    if (db_.isOpen() && !failCloseWrites_) {
+        JournalTransaction inner(db_);
+        if (inner.ok()) {
+            const qint64 id = db_.insertTrade(t);
+            // The checkpoint goes with the trade, and only this trip's own (scope included).
+            if (id >= 1 && (batchMode_ || db_.deleteOpenTrip(k)) && inner.commit()) {
+                t.id = id;
+                written = true;
+            } else {
+                inner.rollback();
+            }
+        }
+    }
+    for (const QString& id : keyIdsOf(t)) {
+        addKey(importedKeys_, id);
+        dropKey(pendingImportKeys_, id);
+    }
+    const qint64 storedId = t.id;
+    if (batchMode_) {
+        closed_.append(t);
+        remember([this, storedId] {
+            for (qsizetype i = closed_.size() - 1; i >= 0; --i)
+                if (closed_[i].id == storedId) {
+                    closed_.removeAt(i);
+                    return;
+                }
+        });
+        // An import is one transaction: a trade that cannot be written refuses the batch.
+        return written;
+    }
+    insertClosedSorted(t);
+    remember([this, storedId] {
+        for (qsizetype i = closed_.size() - 1; i >= 0; --i)
+            if (closed_[i].id == storedId) {
+                closed_.removeAt(i);
+                return;
+            }
+    });
+    if (!written && saved(trip)) {
+        // The pending close goes into the file as a checkpoint of its own, under its own key:
+        // a restart finishes it, and a new trip on the same key never touches it.
+        OpenTrade closing = trip;
+        closing.posQty = 0;
+        const QString pk = pendingCloseKey(k, t.openMs);
+        JournalTransaction c(db_);
+        if (!c.ok() || !db_.saveOpenTrip(rowFor(pk, closing)) || !db_.deleteOpenTrip(k) || !c.commit())
+            return false;
+        enqueueFailedClose(t, pk);
+    } else if (!written) {
+        enqueueFailedClose(t, QString());
+    }
+    logFormatted(LogLevel::Info, "Journal round trip closed — {} {} x{} net ${:.2f} (id {})", tsStd(t.symbol),
+                 tsSide(t.direction), t.qtyMax, t.netPnl, t.id);
+    const qint64 prevId = lastClosedId_;
+    const QString prevJson = lastClosedEntryJson_;
+    const bool prevUnavailable = lastClosedUnavailable_;
+    remember([this, prevId, prevJson, prevUnavailable] {
+        lastClosedId_ = prevId;
+        lastClosedEntryJson_ = prevJson;
+        lastClosedUnavailable_ = prevUnavailable;
+    });
+    lastClosedId_ = t.id;
+    lastClosedEntryJson_ = trip.entryJson;
+    lastClosedUnavailable_ = trip.entryContextUnavailable;
+    if (t.id != oldId)
+        announce([this, oldId, storedId] { emit tradeIdChanged(oldId, storedId); });
+    announce([this, storedId] { emit tradeClosed(storedId); });
+    return true;
+}
+
+void TradeStore::enqueueFailedClose(const RoundTripTrade& trade, const QString& checkpointKey) {
+    const qint64 id = trade.id;
+    pendingClose_.append(trade);
+    pendingCloseKeys_.insert(id, checkpointKey);
+    remember([this, id] {
+        for (qsizetype i = pendingClose_.size() - 1; i >= 0; --i)
+            if (pendingClose_[i].id == id)
+                pendingClose_.removeAt(i);
+        pendingCloseKeys_.remove(id);
+    });
+    if (!retryTimer_.isActive())
+        retryTimer_.start();
+    logFormatted(LogLevel::Warn,
+                 "Journal close write FAILED (DB locked/full) — {} {} net ${:.2f} held in memory (id {}); retrying "
+                 "every {}s ({} pending)",
+                 tsStd(trade.symbol), tsSide(trade.direction), trade.netPnl, id, kRetryIntervalMs / 1000,
+                 pendingClose_.size());
+    announce([this] { emit journalPersistBacklogChanged(persistBacklog()); });
+}
+
+int TradeStore::persistBacklog() const { return static_cast<int>(pendingClose_.size() + pendingEdits_.size()); }
+
+void TradeStore::clearPendingCloseWritesForTest() {
+    pendingClose_.clear();
+    pendingCloseKeys_.clear();
+}
+
+void TradeStore::retryPendingCloseWrites() {
+    if (pendingClose_.isEmpty() && pendingEdits_.isEmpty()) {
+        retryTimer_.stop();
+        return;
+    }
+    if (!db_.isOpen() || inTransaction())
+        return;
+    bool wrote = false;
+    for (qsizetype i = pendingClose_.size() - 1; i >= 0; --i) {
+        const qint64 oldId = pendingClose_[i].id;
+        RoundTripTrade* current = nullptr;
+        for (RoundTripTrade& t : closed_)
+            if (t.id == oldId) {
+                current = &t;
+                break;
+            }
+        if (!current) {
+            pendingClose_.removeAt(i);
+            pendingCloseKeys_.remove(oldId);
+            wrote = true;
+            continue;
+        }
+        if (failCloseWrites_)
+            continue;
+        // The trade as it stands now, edits made while it waited included.
+        const QString pk = pendingCloseKeys_.value(oldId);
+        JournalTransaction tx(db_);
+        const qint64 id = tx.ok() ? db_.insertTrade(*current) : -1;
+        if (id < 1 || (!pk.isEmpty() && !db_.deleteOpenTrip(pk)) || !tx.commit()) {
+            tx.rollback();
+            continue;
+        }
+        current->id = id;
+        const QString symbol = current->symbol;
+        pendingClose_.removeAt(i);
+        pendingCloseKeys_.remove(oldId);
+        if (lastClosedId_ == oldId)
+            lastClosedId_ = id;
+        wrote = true;
+        logFormatted(LogLevel::Info, "Journal deferred close persisted — {} (id {} -> {})", tsStd(symbol), oldId, id);
+        emit tradeIdChanged(oldId, id);
+        emit tradeUpdated(id);
+    }
+    const QList<qint64> edits(pendingEdits_.cbegin(), pendingEdits_.cend());
+    for (qint64 id : edits) {
+        RoundTripTrade* t = findMutable(id);
+        if (!t || id <= 0 || writeEdits(*t)) {
+            pendingEdits_.remove(id);
+            wrote = true;
+        }
+    }
+    if (wrote)
+        emit journalPersistBacklogChanged(persistBacklog());
+    if (pendingClose_.isEmpty() && pendingEdits_.isEmpty())
+        retryTimer_.stop();
+}
+
+void TradeStore::flushForQuit() {
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        persistOpenTrip(it.key(), it.value());
+    runPendingDelete();
+    retryPendingCloseWrites();
+}
+
+// ---- brackets, ticks, entry context ------------------------------------------------------
+
+void TradeStore::recordBracket(const QString& symbol, double stop, double target, const QString& account,
+                               const QString& scope) {
+    if (symbol.trimmed().isEmpty())
+        return;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double s = stop > 0 ? stop : nan;
+    const double t = target > 0 ? target : nan;
+    if (std::isnan(s) && std::isnan(t))
+        return;
+    const QString k = key(account, symbol, scope);
+    const auto it = open_.find(k);
+    if (it == open_.end()) {
+        pendingBrackets_.insert(k, {s, t});
+        return;
+    }
+    it->trade.plannedStop = s;
+    it->trade.plannedTarget = t;
+    persistOpenTrip(k, it.value());
+    emit tradeUpdated(it->trade.id);
+}
+
+void TradeStore::clearPendingBracket(const QString& symbol, const QString& account, const QString& scope) {
+    if (symbol.trimmed().isEmpty())
+        return;
+    pendingBrackets_.remove(key(account, symbol, scope));
+}
+
+void TradeStore::onTick(const QString& symbol, double price) { markTick(symbol, price, QString(), QString()); }
+
+void TradeStore::onTickFor(const QString& account, const QString& symbol, double price, const QString& scope) {
+    const QString a = account.trimmed().toUpper();
+    if (a.isEmpty())
+        return;
+    markTick(symbol, price, a, scope.trimmed());
+}
+
+void TradeStore::markTick(const QString& symbol, double price, const QString& account, const QString& scope) {
+    if (open_.isEmpty() || !(price > 0))
+        return;
+    // Every print batch comes here: no allocation, no checkpoint, one update signal per trip
+    // in any 500 ms.
+    const QStringView s = QStringView(symbol).trimmed();
+    if (s.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        OpenTrade& o = it.value();
+        RoundTripTrade& t = o.trade;
+        if (t.symbol.size() != s.size() || QStringView(t.symbol).compare(s, Qt::CaseInsensitive) != 0)
+            continue;
+        if (account.isEmpty()) {
+            if (t.account == QLatin1String("SIM"))
+                continue;
+        } else if (t.account != account || (!scope.isEmpty() && o.scope != scope)) {
+            continue;
+        }
+        const double e = t.multiplier * (o.realizedPts + (price - o.avgOpenPx) * o.posQty);
+        if (e > t.mfe) {
+            t.mfe = e;
+            t.timeToMfeMs = now - t.openMs;
+        }
+        if (e < t.mae) {
+            t.mae = e;
+            t.timeToMaeMs = now - t.openMs;
+        }
+        t.grossPnl = e;
+        t.netPnl = e - t.fees;
+        if (now - o.lastTickEmitMs > 499) {
+            o.lastTickEmitMs = now;
+            emit tradeUpdated(t.id);
+        }
+    }
+}
+
+void TradeStore::setEntryContext(qint64 id, const QString& json) {
+    if (json.isEmpty())
+        return;
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->trade.id != id)
+            continue;
+        it->entryJson = json;
+        it->entryContextUnavailable = false;
+        persistOpenTrip(it.key(), it.value());
+        return;
+    }
+}
+
+TradeStore::ClosedEntryContext TradeStore::takeEntryContext(qint64 id) {
+    if (id == 0 || id != lastClosedId_)
+        return {};
+    ClosedEntryContext out{lastClosedEntryJson_, lastClosedUnavailable_};
+    lastClosedId_ = 0;
+    lastClosedEntryJson_.clear();
+    lastClosedUnavailable_ = false;
+    return out;
+}
+
+} // namespace quorvane

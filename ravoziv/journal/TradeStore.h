@@ -1,0 +1,240 @@
+// The trade journal's store: the one owner of the book in memory. Every fill (live route,
+// paper books, the desk, practice sessions, imports) is netted into the open trip of its
+// account, symbol and scope; a flat position closes the trip into a round trip written with its
+// fills and tags in one transaction. A fill counts as booked only once it is in the file: the
+// trip's checkpoint, or the closed trade with the checkpoint's removal. Inside a caller's
+// transaction (the live route books the ExecID, the live book and the fill together) the book
+// in memory changes only with the outermost commit and a rollback leaves it as it was. Only
+// "SIM" practice trips are kept in memory alone.
+#pragma once
+
+#include "data/TradeJournalStore.h"
+#include "journal/JournalDb.h"
+#include "market/JournalRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QJsonObject;
+
+namespace quorvane {
+
+// The entry gamma of a black-box context: its "entry" object's "gamma" fields.
+EntryGamma parseEntryGammaFromContext(const QJsonObject& context);
+
+class TradeStore : public QObject, public TradeJournalStore {
+    Q_OBJECT
+public:
+    struct OpenTrade {
+        RoundTripTrade trade;
+        int posQty = 0;
+        double avgOpenPx = 0;
+        double realizedPts = 0;
+        qint64 lastTickEmitMs = 0;
+        QString scope;
+        QString entryJson;
+        bool entryContextUnavailable = false;
+    };
+
+    struct ClosedEntryContext {
+        QString entryJson;
+        bool entryContextUnavailable = false;
+    };
+
+    struct ImportedFill {
+        qint64 unixMs = 0;
+        QString symbol;
+        QString side;
+        int qty = 0;
+        double price = 0;
+        double fee = 0;
+        QString account;
+        QString importKey;
+        QString orderId;
+    };
+
+    struct ImportSummary {
+        int roundTrips = 0;
+        int imported = 0;
+        int duplicates = 0;
+        int openPositions = 0; // trips the batch left open, kept open and checkpointed
+        bool ok = true;
+        QString error; // why nothing was booked, when ok is false
+    };
+
+    static constexpr int kRetryIntervalMs = 5000;
+    static constexpr int kUndoWindowMs = 35000;
+
+    explicit TradeStore(JournalDb& db, QObject* parent = nullptr);
+    ~TradeStore() override;
+
+    // The process-wide store over JournalDb::instance(), made on first use.
+    static TradeStore& instance();
+    JournalDb& database() const { return db_; }
+
+    static QString key(const QString& account, const QString& symbol, const QString& scope = QString());
+    static QString importKeyId(const QString& source, const QString& importKey);
+
+    // Stamped with the pinned test clock when set, else now.
+    bool recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                    const QString& orderId, double intentPrice, const QString& account, int feeSource = 0,
+                    const QString& scope = QString());
+    // True once the fill is booked and in the file (or, for "SIM", in memory); false when it
+    // was refused, was a duplicate of a key already booked, or could not be written (then
+    // nothing changed and the key stays free for a later try).
+    bool recordFillAt(const QString& symbol, const QString& side, int qty, double price, double fee,
+                      const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                      const QString& source, const QString& importKey, int feeSource, const QString& scope = QString());
+    void recordBracket(const QString& symbol, double stop, double target, const QString& account,
+                       const QString& scope = QString());
+    void clearPendingBracket(const QString& symbol, const QString& account, const QString& scope = QString());
+    void onTick(const QString& symbol, double price);
+    void onTickFor(const QString& account, const QString& symbol, double price, const QString& scope = QString());
+    void markTick(const QString& symbol, double price, const QString& account, const QString& scope);
+    void setEntryContext(qint64 id, const QString& json);
+    ClosedEntryContext takeEntryContext(qint64 id);
+    bool isImported(const QString& source, const QString& importKey) const;
+
+    // Queries (copies).
+    QList<RoundTripTrade> trades(const TradeFilter& filter) const override;
+    TradeStats stats(const TradeFilter& filter) const override;
+    bool trade(qint64 id, RoundTripTrade* out) const;
+    RoundTripTrade* findMutable(qint64 id);
+    int countTrades(const TradeFilter& filter) const;
+    QStringList accountsInUse() const;
+    QList<RoundTripTrade> closedAscending(TradeFilter filter) const;
+    EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
+    QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
+    double openRealizedNet(const QString& excludedAccount) const;
+    static void applyFeeHonesty(RoundTripTrade* trade);
+    const QHash<QString, OpenTrade>& openTrips() const { return open_; }
+
+    // Editing. A write that fails is logged, kept in memory and retried with the close writes;
+    // the setters then answer false.
+    bool removeTrade(qint64 id);
+    qint64 restoreLastDeleted();
+    bool undoArmed() const { return undoArmed_; }
+    // Carries out a deletion still waiting for its undo window (the timer, the next deletion,
+    // quit); the deleted fills' keys are free for a re-import only after this.
+    void runPendingDelete();
+    bool setNote(qint64 id, const QString& note);
+    bool setRating(qint64 id, int rating);
+    bool setBlackBox(qint64 id, const QStringList& screenshots, const QString& contextJson);
+    static QString blackBoxDir();
+    QString attachScreenshot(qint64 id, const QString& imagePath);
+    bool setPlaybookLink(qint64 id, qint64 snapshotId, int nodeId, const QString& label, int colorIndex);
+    QHash<int, int> countTradesByPlaybookNode(qint64 snapshotId) const;
+    TradingDay day(const QDate& date) const;
+    bool setDayNote(const QDate& date, const QString& note);
+    bool setDay(const TradingDay& day);
+
+    // Tags.
+    int createTag(const QString& name, JournalTag::Kind kind, int colorIndex, int score);
+    void removeTag(int id);
+    const QList<JournalTag>& tags() const { return tags_; }
+    const QList<TagGroup>& tagGroups() const { return groups_; }
+    const JournalTag* tagById(int id) const;
+    void addTagRespectingGroups(QList<int>* tagIds, int tagId) const;
+    bool toggleTag(qint64 tradeId, int tagId);
+    int applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int>& add, const QList<int>& remove);
+
+    // Imports: one transaction each; a refused one changes nothing and says why.
+    ImportSummary importFills(QList<ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
+                              const QString& source);
+    bool importLegacySettingsOnce(QString* why = nullptr);
+
+    // Close writes that failed, oldest first, and the edits waiting for the file.
+    void retryPendingCloseWrites();
+    const QList<RoundTripTrade>& pendingCloseWrites() const { return pendingClose_; }
+    int persistBacklog() const;
+    void clearPendingCloseWritesForTest();
+    bool& failCloseWritesForTest() { return failCloseWrites_; }
+    // What the application's quit runs: checkpoint every saved open trip, carry out a pending
+    // deletion, retry the writes once.
+    void flushForQuit();
+
+signals:
+    void tradeOpened(qint64 id);
+    void tradeUpdated(qint64 id);
+    void tradeIdChanged(qint64 oldId, qint64 newId);
+    void tradeClosed(qint64 id);
+    void tagsChanged();
+    void storeReset();
+    void journalPersistBacklogChanged(int pending);
+
+private:
+    struct PendingDelete {
+        qint64 id = 0;
+        QString checkpointKey; // a pending close's checkpoint row
+        QStringList keyIds;
+    };
+    struct UndoStep {
+        int depth;
+        std::function<void()> undo;
+    };
+
+    void load();
+    void restoreOpenTrips();
+    bool saved(const OpenTrade& trip) const;
+    bool persistOpenTrip(const QString& key, const OpenTrade& trip);
+    JournalDb::OpenTripRow rowFor(const QString& key, const OpenTrade& trip) const;
+    bool bookFill(const QString& key, const QString& account, const QString& symbol, const QString& scope, int x,
+                  double price, double unitFee, const TradeFill& proto, qint64 timeMs);
+    bool closeTrade(const QString& key, OpenTrade trip, qint64 closeMs);
+    void finishClose(RoundTripTrade& t);
+    void enqueueFailedClose(const RoundTripTrade& trade, const QString& checkpointKey);
+    bool writeEdits(const RoundTripTrade& t);
+    void noteEditFailure(qint64 id);
+    void insertClosedSorted(const RoundTripTrade& t);
+    static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
+    static QStringList keyIdsOf(const RoundTripTrade& t);
+
+    // The book's changes inside a transaction: each remembers how to undo itself, and the
+    // signals wait for the outermost commit.
+    bool inTransaction() const { return db_.transactionDepth() > 0; }
+    void remember(std::function<void()> undo);
+    void announce(std::function<void()> emitter);
+    void onCommitted();
+    void onReleased(int depth);
+    void onRolledBack(int depth);
+    void setOpenTrip(const QString& key, const OpenTrade& trip);
+    void eraseOpenTrip(const QString& key);
+    void addKey(QSet<QString>& set, const QString& id);
+    void dropKey(QSet<QString>& set, const QString& id);
+
+    JournalDb& db_;
+    QHash<QString, OpenTrade> open_;
+    QHash<QString, QPair<double, double>> pendingBrackets_;
+    QList<RoundTripTrade> closed_;
+    qint64 nextOpenId_ = -1;
+    QList<JournalTag> tags_;
+    QList<TagGroup> groups_;
+    bool batchMode_ = false;
+    QSet<QString> importedKeys_;
+    QSet<QString> pendingImportKeys_;
+    qint64 lastClosedId_ = 0;
+    QString lastClosedEntryJson_;
+    bool lastClosedUnavailable_ = false;
+    RoundTripTrade undoSlot_;
+    bool undoArmed_ = false;
+    PendingDelete pendingDelete_;
+    QTimer undoTimer_;
+    QList<RoundTripTrade> pendingClose_;
+    QHash<qint64, QString> pendingCloseKeys_;
+    QSet<qint64> pendingEdits_;
+    QTimer retryTimer_;
+    bool failCloseWrites_ = false;
+    QList<UndoStep> undo_;
+    QList<UndoStep> announcements_;
+};
+
+} // namespace quorvane

@@ -1,0 +1,157 @@
+// The trade store's read operations: listing through a filter, lookups, statistics, equity
+// curves and day aggregates. Every answer is a copy.
+#include "journal/TradeStore.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+QList<RoundTripTrade> TradeStore::trades(const TradeFilter& filter) const {
+    QList<RoundTripTrade> out;
+    out.reserve(open_.size() + closed_.size());
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        if (filter.matches(it->trade)) {
+            out.append(it->trade);
+            applyFeeHonesty(&out.last());
+        }
+    for (qsizetype i = closed_.size() - 1; i >= 0; --i)
+        if (filter.matches(closed_[i]))
+            out.append(closed_[i]);
+    return out;
+}
+
+bool TradeStore::trade(qint64 id, RoundTripTrade* out) const {
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        if (it->trade.id == id) {
+            if (out) {
+                *out = it->trade;
+                applyFeeHonesty(out);
+            }
+            return true;
+        }
+    for (const RoundTripTrade& t : closed_)
+        if (t.id == id) {
+            if (out)
+                *out = t;
+            return true;
+        }
+    return false;
+}
+
+RoundTripTrade* TradeStore::findMutable(qint64 id) {
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        if (it->trade.id == id)
+            return &it->trade;
+    for (RoundTripTrade& t : closed_)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+int TradeStore::countTrades(const TradeFilter& filter) const {
+    int n = 0;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        n += filter.matches(it->trade) ? 1 : 0;
+    for (const RoundTripTrade& t : closed_)
+        n += filter.matches(t) ? 1 : 0;
+    return n;
+}
+
+QStringList TradeStore::accountsInUse() const {
+    QStringList out;
+    const auto add = [&out](const QString& a) {
+        if (a.isEmpty())
+            return;
+        for (const QString& have : out)
+            if (have.compare(a, Qt::CaseInsensitive) == 0)
+                return;
+        out << a;
+    };
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        add(it->trade.account);
+    for (const RoundTripTrade& t : closed_)
+        add(t.account);
+    std::sort(out.begin(), out.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return out;
+}
+
+TradeStats TradeStore::stats(const TradeFilter& filter) const {
+    TradeStats s;
+    for (const RoundTripTrade& t : trades(filter)) {
+        ++s.trades;
+        s.net += t.netPnl;
+        if (t.closeMs <= 0)
+            continue;
+        ++s.closed;
+        if (t.openMs > 0)
+            s.totalHoldMs += t.closeMs - t.openMs;
+        if (t.netPnl > 0) {
+            ++s.wins;
+            s.grossWin += t.netPnl;
+        } else if (t.netPnl < 0) {
+            ++s.losses;
+            s.grossLoss += -t.netPnl;
+        }
+        if (!std::isnan(t.rMultiple)) {
+            s.sumR += t.rMultiple;
+            ++s.countR;
+        }
+    }
+    return s;
+}
+
+QList<RoundTripTrade> TradeStore::closedAscending(TradeFilter filter) const {
+    filter.includeOpen = false;
+    QList<RoundTripTrade> out = trades(filter);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+EquityCurves TradeStore::equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const {
+    EquityCurves c;
+    QHash<int, double> running;
+    for (int tag : tagIds) {
+        running.insert(tag, 0.0);
+        c.byTag.insert(tag, {});
+    }
+    double sum = 0;
+    for (const RoundTripTrade& t : closedAscending(filter)) {
+        c.closeTimesMs << t.closeMs;
+        sum += t.netPnl;
+        c.equity << sum;
+        for (int tag : tagIds) {
+            if (t.tagIds.contains(tag))
+                running[tag] += t.netPnl;
+            c.byTag[tag] << running.value(tag);
+        }
+    }
+    return c;
+}
+
+QMap<QDate, DayAggregate> TradeStore::dayAggregates(const TradeFilter& filter) const {
+    QMap<QDate, DayAggregate> out;
+    for (const RoundTripTrade& t : closedAscending(filter)) {
+        DayAggregate& d = out[QDateTime::fromMSecsSinceEpoch(t.closeMs).toLocalTime().date()];
+        d.net += t.netPnl;
+        ++d.trades;
+        d.wins += t.netPnl > 0 ? 1 : 0;
+        d.losses += t.netPnl < 0 ? 1 : 0;
+    }
+    return out;
+}
+
+double TradeStore::openRealizedNet(const QString& excludedAccount) const {
+    double sum = 0;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
+        if (!excludedAccount.isEmpty() && it->trade.account.compare(excludedAccount, Qt::CaseInsensitive) == 0)
+            continue;
+        sum += it->realizedPts * it->trade.multiplier - it->trade.fees;
+    }
+    return sum;
+}
+
+} // namespace quorvane

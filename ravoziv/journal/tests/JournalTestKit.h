@@ -1,0 +1,59 @@
+// What the journal's tests share: a store over a real journal file in a sandbox, reopened on
+// demand as a restart would, and a few fill shorthands.
+#pragma once
+
+#include "Sandbox.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace quorvane::journaltest {
+
+struct StoreWorld {
+    testkit::Sandbox box;
+    QString path = box.path(QStringLiteral("data/journal.db"));
+    std::unique_ptr<JournalDb> db;
+    std::unique_ptr<TradeStore> store;
+
+    StoreWorld() { reopen(); }
+    // A quit and a start on the same file.
+    void reopen() {
+        store.reset();
+        db.reset();
+        db = std::make_unique<JournalDb>(path);
+        store = std::make_unique<TradeStore>(*db);
+    }
+    // A real refusal by the file: a trigger that aborts the statements it matches.
+    bool refuse(const QString& name, const QString& table, const QString& when, const char* op = "INSERT") {
+        QSqlQuery q(db->database());
+        return q.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, "
+                                     "'refused by the test'); END")
+                          .arg(name, QLatin1String(op), table, when));
+    }
+    bool allow(const QString& name) {
+        QSqlQuery q(db->database());
+        return q.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+    }
+    int count(const QString& sql) {
+        QSqlQuery q(db->database());
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+    bool fill(const char* symbol, const char* side, int qty, double price, qint64 ms, const char* account = "LIVE",
+              double fee = 0, const QString& key = QString(), const QString& source = QString(), int feeSource = 1,
+              const QString& scope = QString()) {
+        return store->recordFillAt(QString::fromLatin1(symbol), QString::fromLatin1(side), qty, price, fee,
+                                   QStringLiteral("O%1").arg(ms), 0.0, QString::fromLatin1(account), ms, source, key,
+                                   feeSource, scope);
+    }
+    QList<RoundTripTrade> closed() const {
+        TradeFilter f;
+        f.includeOpen = false;
+        return store->closedAscending(f);
+    }
+};
+
+} // namespace quorvane::journaltest

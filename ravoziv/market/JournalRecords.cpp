@@ -1,0 +1,85 @@
+// The journal records' own helpers; see JournalRecords.h.
+#include "market/JournalRecords.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cstdlib>
+
+namespace quorvane {
+
+namespace {
+
+double jrAverage(const QList<TradeFill>& fills) {
+    double weighted = 0;
+    double qty = 0;
+    for (const TradeFill& f : fills) {
+        weighted += f.price * std::abs(f.qty);
+        qty += std::abs(f.qty);
+    }
+    return qty > 0 ? weighted / qty : 0.0;
+}
+
+bool jrHasSource(const QList<TradeFill>& fills, const QString& source) {
+    for (const TradeFill& f : fills)
+        if (f.source.compare(source, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
+
+double RoundTripTrade::avgExitPx() const { return jrAverage(exitFills); }
+
+bool TradeFilter::matches(const RoundTripTrade& t) const {
+    if (!includeOpen && t.closeMs <= 0)
+        return false;
+    if (direction != 0 && t.direction != direction)
+        return false;
+    if (!symbol.isEmpty() && t.symbol.compare(symbol, Qt::CaseInsensitive) != 0)
+        return false;
+    if (!account.isEmpty() && t.account.compare(account, Qt::CaseInsensitive) != 0)
+        return false;
+    if (!excludeAccount.isEmpty() && t.account.compare(excludeAccount, Qt::CaseInsensitive) == 0)
+        return false;
+    if (!excludeSource.isEmpty() &&
+        (jrHasSource(t.entryFills, excludeSource) || jrHasSource(t.exitFills, excludeSource)))
+        return false;
+    if (t.rating < minRating)
+        return false;
+    if (from.isValid() && t.openMs < from.toMSecsSinceEpoch())
+        return false;
+    if (to.isValid() && t.openMs > to.toMSecsSinceEpoch())
+        return false;
+    if (tagIds.isEmpty())
+        return true;
+    if (t.tagIds.isEmpty())
+        return false;
+    int found = 0;
+    for (int id : tagIds)
+        found += t.tagIds.contains(id) ? 1 : 0;
+    return requireAllTags ? found == tagIds.size() : found >= 1;
+}
+
+EntryGamma parseEntryGamma(const QJsonObject& entryContext) {
+    EntryGamma g;
+    const QJsonObject gamma = entryContext.value(QLatin1String("gamma")).toObject();
+    if (gamma.isEmpty())
+        return g;
+    const QString regime = gamma.value(QLatin1String("regime")).toString().trimmed();
+    if (regime.compare(QLatin1String("positive"), Qt::CaseInsensitive) == 0)
+        g.gammaSign = 1;
+    else if (regime.compare(QLatin1String("negative"), Qt::CaseInsensitive) == 0)
+        g.gammaSign = -1;
+    const QJsonValue zero = gamma.value(QLatin1String("zeroDtePct"));
+    if (zero.isDouble())
+        g.gammaZeroDte = zero.toDouble();
+    const QJsonValue wall = gamma.value(QLatin1String("wallDistPts"));
+    if (wall.isDouble())
+        g.gammaWallDist = wall.toDouble();
+    return g;
+}
+
+} // namespace quorvane

@@ -1,0 +1,167 @@
+// The journal's value records: one round trip, one fill, the filter that selects round trips,
+// tags, a trading day and the small results of the store's queries. Plain copyable values that
+// the store, the windows, the ladder and the panels pass around; every optional price is a NaN.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <limits>
+
+class QJsonObject;
+
+namespace quorvane {
+
+// Where a fill's fee came from. Stored as its integer.
+enum class FeeSource : int {
+    Unverified = 0, // no fee data: the net is not certified
+    Reported = 1,   // the broker reported it (a reported 0 is a real zero)
+    Estimated = 2,  // computed from the trader's commission schedule
+};
+
+struct TradeFill {
+    qint64 unixMs = 0;
+    double price = 0;
+    int qty = 0; // signed: positive bought
+    double fee = 0;
+    QString orderId;
+    double intentPrice = 0;
+    // The import source of an imported fill; empty for the terminal's own fills, whose keys
+    // (ExecIDs, paper fill numbers) still de-duplicate under the empty source.
+    QString source;
+    QString importKey;
+    FeeSource feeSource = FeeSource::Unverified;
+};
+
+struct RoundTripTrade {
+    qint64 id = 0;
+    QString account;
+    QString symbol;
+    int direction = 0;
+    QList<TradeFill> entryFills;
+    QList<TradeFill> exitFills;
+    double qtyMax = 0;
+    double multiplier = 1.0;
+    double grossPnl = 0;
+    double fees = 0;
+    double netPnl = 0;
+    bool feesEstimated = false;
+    bool feesUnverified = false;
+    qint64 openMs = 0;
+    qint64 closeMs = 0;
+    double plannedStop = std::numeric_limits<double>::quiet_NaN();
+    double plannedTarget = std::numeric_limits<double>::quiet_NaN();
+    double initialRisk = std::numeric_limits<double>::quiet_NaN();
+    double rMultiple = std::numeric_limits<double>::quiet_NaN();
+    double mfe = 0;
+    double mae = 0;
+    qint64 timeToMfeMs = 0;
+    qint64 timeToMaeMs = 0;
+    QList<int> tagIds;
+    int rating = 0;
+    QString note;
+    QStringList screenshots;
+    QString contextJson;
+    qint64 playbookSnapshotId = -1;
+    int playbookNodeId = 0;
+    QString playbookLabel;
+    int playbookColorIndex = -1;
+    int gammaSign = 0;
+    double gammaZeroDte = std::numeric_limits<double>::quiet_NaN();
+    double gammaWallDist = std::numeric_limits<double>::quiet_NaN();
+
+    // Quantity-weighted; 0 without fills.
+    double avgEntryPx() const;
+    double avgExitPx() const;
+    bool isOpen() const { return closeMs <= 0; }
+};
+
+struct TradeFilter {
+    QList<int> tagIds;
+    bool requireAllTags = false;
+    QString symbol;
+    QString account;
+    QString excludeAccount;
+    QString excludeSource;
+    int direction = 0;
+    QDateTime from;
+    QDateTime to;
+    int minRating = 0;
+    bool includeOpen = true;
+
+    bool matches(const RoundTripTrade& trade) const;
+};
+
+struct JournalTag {
+    enum Kind : int { Setup = 0, Mistake = 1, Emotion = 2, Context = 3 };
+    int id = 0;
+    QString name;
+    int groupId = 0;
+    int colorIndex = 3;
+    int score = 0;
+    Kind kind = Setup;
+    int level = 0;
+};
+
+struct TagGroup {
+    int id = 0;
+    QString name;
+    bool exclusive = false;
+};
+
+struct TradingDay {
+    QDate date;
+    QList<int> dayTagIds;
+    int rating = 0;
+    QString note;
+    QString planBias;
+    QString planLevels;
+    QString planRisk;
+    QString planSetups;
+    QString reviewMistake;
+    QString reviewStrength;
+    QString reviewLesson;
+    bool matchedPlan = false;
+};
+
+struct EquityCurves {
+    QList<qint64> closeTimesMs;
+    QList<double> equity;
+    QHash<int, QList<double>> byTag;
+};
+
+struct DayAggregate {
+    double net = 0;
+    int trades = 0;
+    int wins = 0;
+    int losses = 0;
+};
+
+struct TradeStats {
+    int trades = 0;
+    int wins = 0;
+    int losses = 0;
+    double net = 0;
+    double grossWin = 0;
+    double grossLoss = 0;
+    double sumR = 0;
+    int countR = 0;
+    qint64 totalHoldMs = 0;
+    int closed = 0;
+};
+
+struct EntryGamma {
+    int gammaSign = 0;
+    double gammaZeroDte = std::numeric_limits<double>::quiet_NaN();
+    double gammaWallDist = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The "gamma" object of an entry context: regime sign, zero-DTE share and wall distance.
+EntryGamma parseEntryGamma(const QJsonObject& entryContext);
+
+} // namespace quorvane

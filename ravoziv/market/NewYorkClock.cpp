@@ -1,0 +1,29 @@
+// Qt's date and time types over the exchange-time rule; see NewYorkClock.h.
+#include "market/NewYorkClock.h"
+
+#include "market/FloorDiv.h"
+#include "market/SessionClock.h"
+
+#include <chrono>
+
+namespace quorvane {
+
+QDate newYorkDate(int64_t utcMs) {
+    const std::chrono::year_month_day d = newYorkTime(floorDiv(utcMs, int64_t(1000))).date;
+    return QDate(static_cast<int>(d.year()), static_cast<int>(unsigned(d.month())),
+                 static_cast<int>(unsigned(d.day())));
+}
+
+QTime newYorkClockTime(int64_t utcMs) {
+    const int minute = newYorkTime(floorDiv(utcMs, int64_t(1000))).minute;
+    return QTime(minute / 60, minute % 60);
+}
+
+int64_t newYorkMs(const QDate& date, const QTime& time) {
+    using namespace std::chrono;
+    const year_month_day d{year{date.year()}, month{unsigned(date.month())}, day{unsigned(date.day())}};
+    const int64_t seconds = newYorkInstant(d, time.hour() * 60 + time.minute()) + time.second();
+    return seconds * 1000 + time.msec();
+}
+
+} // namespace quorvane

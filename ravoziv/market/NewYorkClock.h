@@ -1,0 +1,21 @@
+// New York dates and wall-clock times in Qt's types, for panels and stores that show or store
+// them: the conversions go through the exchange-time rule of SessionClock, so no caller builds a
+// time zone of its own (and none falls back to the machine's zone when the zone database lacks
+// one).
+#pragma once
+
+#include <QDate>
+#include <QTime>
+
+#include <cstdint>
+
+namespace quorvane {
+
+// The New York date of an instant (ms since the epoch).
+QDate newYorkDate(int64_t utcMs);
+// The New York wall-clock time of an instant, to the minute.
+QTime newYorkClockTime(int64_t utcMs);
+// The instant (ms since the epoch) at which New York's wall clock shows that date and minute.
+int64_t newYorkMs(const QDate& date, const QTime& time);
+
+} // namespace quorvane

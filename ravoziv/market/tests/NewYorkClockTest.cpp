@@ -1,0 +1,35 @@
+// New York dates and wall-clock times in Qt's types, against the zone database around the
+// daylight-saving changes and the edges of the day.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "market/NewYorkClock.h"
+
+using namespace quorvane;
+
+TEST(NewYorkClock, DatesTimesAndInstantsAgreeWithTheZoneDatabase) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    struct Case {
+        QDate date;
+        QTime time;
+    };
+    const Case cases[] = {
+        {QDate(2026, 3, 7), QTime(23, 59)}, {QDate(2026, 3, 8), QTime(1, 59)}, {QDate(2026, 3, 8), QTime(3, 0)},
+        {QDate(2026, 11, 1), QTime(0, 30)}, {QDate(2026, 11, 1), QTime(3, 0)}, {QDate(2026, 12, 31), QTime(19, 0)},
+        {QDate(2027, 1, 1), QTime(0, 0)},   {QDate(2026, 7, 4), QTime(9, 30)}, {QDate(2026, 12, 16), QTime(14, 0)},
+    };
+    for (const Case& c : cases) {
+        const QDateTime expected(c.date, c.time, zone);
+        const int64_t ms = newYorkMs(c.date, c.time);
+        EXPECT_EQ(ms, expected.toMSecsSinceEpoch()) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(newYorkDate(ms), c.date);
+        EXPECT_EQ(newYorkClockTime(ms), c.time);
+    }
+    EXPECT_EQ(newYorkMs(QDate(2026, 7, 4), QTime(9, 30, 15, 250)) - newYorkMs(QDate(2026, 7, 4), QTime(9, 30)), 15250);
+    EXPECT_EQ(newYorkClockTime(newYorkMs(QDate(2026, 7, 4), QTime(9, 30)) - 1), QTime(9, 29))
+        << "a millisecond before the minute still reads the minute before";
+    EXPECT_EQ(newYorkDate(-1), QDate(1969, 12, 31)) << "an instant before the epoch keeps its own day";
+}

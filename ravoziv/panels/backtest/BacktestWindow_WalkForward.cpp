@@ -1,0 +1,205 @@
+// The walk-forward analysis: per pair of neighbouring folds, every candidate slow period on the
+// in-sample window, then the winner once on the out-of-sample window it never saw. Requests go
+// strictly one after another; the out-of-sample curves are stitched end to end.
+#include "panels/backtest/BacktestWindow.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/backtest/backtests.h"
+
+namespace quorvane {
+
+void BacktestWindow::onWalkForward() {
+    if (busy())
+        return;
+    const QString source = editor->toPlainText();
+    if (source.trimmed().isEmpty()) {
+        showRunError(QStringLiteral("Write a strategy first."));
+        return;
+    }
+    if (!source.contains(QLatin1String("slow_len"))) {
+        showRunError(QStringLiteral("The strategy must reference 'slow_len' so walk-forward can optimize it \u2014 "
+                                    "reload a template if you removed it."));
+        return;
+    }
+    const std::vector<int> candidates = sweepValues();
+    if (candidates.size() < 2) {
+        showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 walk-forward "
+                                    "optimizes over the sweep range."));
+        return;
+    }
+    const int folds = foldsSpin ? foldsSpin->value() : 4;
+    const QList<QDate> bounds = backtests::foldBoundaries(fromDate->date(), toDate->date(), folds);
+    if (bounds.isEmpty()) {
+        showRunError(QStringLiteral("Date range too short for %1 folds \u2014 each fold needs at least 2 days. Widen "
+                                    "From/To or lower the fold count.")
+                         .arg(folds));
+        return;
+    }
+    wfPairs.clear();
+    for (int i = 0; i + 2 < int(bounds.size()); ++i) {
+        WfPair pair;
+        pair.isStart = bounds[i];
+        pair.isEnd = bounds[i + 1];
+        pair.oosStart = bounds[i + 1];
+        pair.oosEnd = bounds[i + 2];
+        wfPairs.push_back(pair);
+    }
+    wfCandidates = candidates;
+    int fast = 0, slow = 0;
+    currentFastSlow(fast, slow);
+    wfFast = fast;
+    wfSource = source;
+    wfBusy = true;
+    setControlsEnabled(false);
+    equityPoints.clear();
+    renderEquityCurve();
+    fireWfRequest(0, 0);
+}
+
+void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
+    if (pairIndex < 0 || pairIndex >= int(wfPairs.size())) {
+        finalizeWalkForward();
+        return;
+    }
+    WfPair& pair = wfPairs[size_t(pairIndex)];
+    const int candidates = int(wfCandidates.size());
+    const int pairs = int(wfPairs.size());
+    int slow = 0;
+    QDate start, end;
+    if (candidate < candidates) {
+        slow = wfCandidates[size_t(candidate)];
+        start = pair.isStart;
+        end = pair.isEnd;
+        statusLabel->setText(QStringLiteral("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
+                                 .arg(pairIndex + 1)
+                                 .arg(pairs)
+                                 .arg(slow)
+                                 .arg(candidate + 1)
+                                 .arg(candidates));
+    } else {
+        if (pair.bestSlow == -1) {
+            pair.oosOk = false;
+            pair.error = QStringLiteral("in-sample: no candidate ran");
+            fireWfRequest(pairIndex + 1, 0);
+            return;
+        }
+        slow = pair.bestSlow;
+        start = pair.oosStart;
+        end = pair.oosEnd;
+        statusLabel->setText(QStringLiteral("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026")
+                                 .arg(pairIndex + 1)
+                                 .arg(pairs)
+                                 .arg(slow));
+    }
+    const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
+    postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {
+        if (!wfBusy || pairIndex >= int(wfPairs.size()))
+            return;
+        WfPair& p = wfPairs[size_t(pairIndex)];
+        QString failure;
+        backtests::ReplyRead r;
+        if (transportError || status != 200) {
+            failure = backtests::replyErrorText(reply);
+            if (failure.isEmpty())
+                failure = QStringLiteral("HTTP %1").arg(status);
+        } else {
+            r = backtests::readReply(reply);
+            if (r.kind == backtests::ReplyRead::ScriptError)
+                failure = r.scriptMessage.isEmpty() ? QStringLiteral("script error") : r.scriptMessage;
+            else if (r.kind == backtests::ReplyRead::Unreadable)
+                failure = QString::fromLatin1(backtests::kUnreadableReply);
+        }
+        const bool success = failure.isEmpty();
+        if (candidate < int(wfCandidates.size())) {
+            // A failed candidate is dropped; an unreadable reply is no winner.
+            if (success && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
+                p.bestSlow = wfCandidates[size_t(candidate)];
+                p.bestIsReturnPct = r.totalReturnPct;
+            }
+            fireWfRequest(pairIndex, candidate + 1);
+            return;
+        }
+        if (success) {
+            p.oosOk = true;
+            p.oosReturnPct = r.totalReturnPct;
+            p.oosTrades = r.trades;
+            p.oosMaxDrawdownPct = r.maxDrawdownPct;
+            p.oosEquity = r.equity;
+        } else {
+            p.oosOk = false;
+            p.error = failure;
+        }
+        fireWfRequest(pairIndex + 1, 0);
+    });
+}
+
+void BacktestWindow::finalizeWalkForward() {
+    wfBusy = false;
+    setControlsEnabled(true);
+    statsTable->clearContents();
+    statsTable->setColumnCount(7);
+    statsTable->setHorizontalHeaderLabels({tr_("Fold"), tr_("IS window"), tr_("Best slow"), tr_("IS ret %"),
+                                           tr_("OOS window"), tr_("OOS ret %"), tr_("OOS trades")});
+    statsTable->setColumnWidth(0, 44);
+    statsTable->setRowCount(int(wfPairs.size()));
+    equityPoints.clear();
+    double offset = 0, growth = 1, inSampleSum = 0;
+    int completed = 0;
+    const QString dayFormat = QStringLiteral("MM-dd");
+    auto cell = [this](int row, int column, const QString& text, const QColor& colour = QColor(), bool right = true) {
+        auto* item = new QTableWidgetItem(text);
+        if (right)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (colour.isValid())
+            item->setForeground(colour);
+        statsTable->setItem(row, column, item);
+    };
+    for (int i = 0; i < int(wfPairs.size()); ++i) {
+        const WfPair& p = wfPairs[size_t(i)];
+        cell(i, 0, QString::number(i + 1));
+        cell(i, 1, QStringLiteral("%1 \u2192 %2").arg(p.isStart.toString(dayFormat), p.isEnd.toString(dayFormat)));
+        cell(i, 4, QStringLiteral("%1 \u2192 %2").arg(p.oosStart.toString(dayFormat), p.oosEnd.toString(dayFormat)));
+        if (p.bestSlow == -1) {
+            cell(i, 2, QStringLiteral("\u2014"));
+        } else {
+            cell(i, 2, QString::number(p.bestSlow));
+            cell(i, 3, QStringLiteral("%1%").arg(p.bestIsReturnPct, 0, 'f', 2),
+                 p.bestIsReturnPct >= 0 ? kLong : kShort);
+        }
+        if (p.oosOk) {
+            cell(i, 5, QStringLiteral("%1%").arg(p.oosReturnPct, 0, 'f', 2), p.oosReturnPct >= 0 ? kLong : kShort);
+            cell(i, 6, QString::number(p.oosTrades));
+            // The curve adds up the money results; the headline compounds the returns.
+            for (const double v : p.oosEquity)
+                equityPoints.push_back(v + offset);
+            ++completed;
+            inSampleSum += p.bestIsReturnPct;
+            growth *= 1 + p.oosReturnPct / 100.0;
+            if (!p.oosEquity.empty())
+                offset += p.oosEquity.back();
+        } else {
+            cell(i, 5, p.error.isEmpty() ? QStringLiteral("failed") : p.error, kShort, false);
+        }
+    }
+    renderEquityCurve();
+    if (completed > 0)
+        statusLabel->setText(tr_("Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners "
+                                 "averaged %3%). The curve only shows windows the optimizer never saw. Real data, no "
+                                 "fabrication.")
+                                 .arg((growth - 1) * 100.0, 0, 'f', 2)
+                                 .arg(completed)
+                                 .arg(inSampleSum / completed, 0, 'f', 2));
+    else
+        statusLabel->setText(tr_("Walk-forward: no out-of-sample fold completed \u2014 widen the date range, lower the "
+                                 "folds, or use a smaller timeframe."));
+}
+
+} // namespace quorvane

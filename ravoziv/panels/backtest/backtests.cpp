@@ -1,0 +1,134 @@
+// The backtest window's pure rules; see backtests.h.
+#include "panels/backtest/backtests.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace quorvane::backtests {
+
+QString templateText(const QString& strategy, const QString& symbol, const QString& timeframe) {
+    QString text;
+    text += QStringLiteral("// %1 on %2 (%3 bars).\n").arg(strategy, symbol, timeframe);
+    text += QStringLiteral("// Long when the fast SMA is above the slow SMA, flat otherwise.\n");
+    text += QStringLiteral("// Periods come from the fast_len / slow_len parameters \u2014 the sweep\n");
+    text += QStringLiteral("// varies slow_len. Edit freely \u2014 the editor is what the runner runs.\n");
+    text += QStringLiteral("let bars = feed::bars(\"%1\", \"%2\", 3000);\n").arg(symbol, timeframe);
+    text += QStringLiteral("let closes = bars.close;\n");
+    text += QStringLiteral("let fast = ts::rolling_mean(closes, fast_len);\n");
+    text += QStringLiteral("let slow = ts::rolling_mean(closes, slow_len);\n");
+    text += QStringLiteral("let sig = fast > slow;\n");
+    text += QStringLiteral("bt::backtest_with_bars(bars, sig, 100000.0, 5.0, \"limit_at_close\")\n");
+    return text;
+}
+
+void fastSlowFor(const QString& strategy, int* fast, int* slow) {
+    const bool short_ = strategy.contains(QLatin1String("10/30"));
+    *fast = short_ ? 10 : 20;
+    *slow = short_ ? 30 : 50;
+}
+
+std::vector<int> sweepValues(int from, int to, int steps) {
+    const int lo = std::min(from, to);
+    const int hi = std::max(from, to);
+    std::vector<int> values;
+    if (steps <= 1) {
+        values.push_back(std::max(lo, 2));
+        return values;
+    }
+    for (int i = 0; i < steps; ++i) {
+        const double exact = lo + double(hi - lo) * i / (steps - 1);
+        const int value = std::max(2, int(std::round(exact))); // std::round rounds halves away from zero
+        if (values.empty() || values.back() != value)
+            values.push_back(value);
+    }
+    return values;
+}
+
+QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds) {
+    QList<QDate> bounds;
+    const qint64 days = from.isValid() && to.isValid() ? from.daysTo(to) : 0;
+    if (folds < 1 || days < 2LL * folds)
+        return bounds;
+    for (int k = 0; k < folds; ++k)
+        bounds.append(from.addDays(qint64(k) * days / folds));
+    bounds.append(to);
+    return bounds;
+}
+
+QString elapsedText(int64_t elapsedMs) {
+    if (elapsedMs < 60000)
+        return QString::asprintf("%llds", static_cast<long long>(elapsedMs / 1000));
+    if (elapsedMs > 3599999)
+        return QString::asprintf("%lldh", static_cast<long long>(elapsedMs / 1000 / 3600));
+    return QString::asprintf("%lldm", static_cast<long long>(elapsedMs / 1000 / 60));
+}
+
+ReplyRead readReply(const QByteArray& body) {
+    ReplyRead r;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return r;
+    const QJsonObject o = doc.object();
+    const QJsonArray errors = o.value(QLatin1String("errors")).toArray();
+    if (!errors.isEmpty()) {
+        r.kind = ReplyRead::ScriptError;
+        r.scriptMessage = errors.first().toObject().value(QLatin1String("message")).toString();
+        return r;
+    }
+    // A 200 without a summary is no result: reading it as zeros would publish a run that never
+    // happened, rank a sweep point at 0 % above real losses and crown an in-sample winner.
+    const QJsonValue summaryValue = o.value(QLatin1String("summary"));
+    if (!summaryValue.isObject())
+        return r;
+    r.kind = ReplyRead::Result;
+    const QJsonObject s = summaryValue.toObject();
+    auto number = [&](const char* key, double fallback = 0) { return s.value(QLatin1String(key)).toDouble(fallback); };
+    r.initialEquity = number("initial_equity", 100000);
+    r.finalEquity = number("final_equity", r.initialEquity);
+    r.totalReturnPct = number("total_return_pct");
+    r.trades = int(number("n_trades"));
+    r.winRate = number("win_rate");
+    r.maxDrawdownPct = number("max_drawdown_pct");
+    r.sharpe = number("sharpe");
+    r.sortino = number("sortino");
+    r.profitFactor = number("profit_factor");
+    r.expectancy = number("expectancy");
+    r.hasCagr = s.contains(QLatin1String("cagr"));
+    r.cagr = r.hasCagr ? number("cagr") : 0;
+    for (const QJsonValue v :
+         o.value(QLatin1String("equity_curve")).toObject().value(QLatin1String("values")).toArray())
+        r.equity.push_back(v.toDouble() - r.initialEquity);
+    const QJsonArray trades = o.value(QLatin1String("trades")).toArray();
+    if (!trades.isEmpty()) {
+        r.hasTradeStats = true;
+        double winSum = 0, lossSum = 0, held = 0;
+        int wins = 0, losses = 0;
+        for (const QJsonValue t : trades) {
+            const QJsonObject trade = t.toObject();
+            const double pnl = trade.value(QLatin1String("pnl")).toDouble();
+            held += trade.value(QLatin1String("bars_held")).toDouble();
+            if (pnl >= 0) {
+                winSum += pnl;
+                ++wins;
+            } else {
+                lossSum += pnl;
+                ++losses;
+            }
+        }
+        r.avgWin = wins ? winSum / wins : 0;
+        r.avgLoss = losses ? lossSum / losses : 0;
+        r.avgBarsHeld = held / double(trades.size());
+    }
+    return r;
+}
+
+QString replyErrorText(const QByteArray& body) {
+    return QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toString();
+}
+
+} // namespace quorvane::backtests

@@ -1,0 +1,63 @@
+// The backtest window's small rules as pure functions: the strategy template, the periods each
+// strategy sends, the slow periods a sweep tries, the walk-forward fold boundaries, the elapsed
+// text of the results panel, and the reading of a service reply, which every operation shares.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace quorvane::backtests {
+
+// The editor's text for a strategy, symbol and timeframe: the ten template lines.
+QString templateText(const QString& strategy, const QString& symbol, const QString& timeframe);
+// Fast and slow periods: 10 and 30 when the strategy's text holds "10/30", else 20 and 50.
+void fastSlowFor(const QString& strategy, int* fast, int* slow);
+// The slow periods of a sweep: the range in either order, `steps` values rounded half away from
+// zero, at least 2, repeats dropped; a single value max(lo, 2) for fewer than 2 steps.
+std::vector<int> sweepValues(int from, int to, int steps);
+// The n + 1 fold boundaries from `from` to `to` (n folds); empty when the range is shorter than
+// 2 days a fold or either day is invalid.
+QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds);
+// "%llds", "%lldm" or "%lldh" of the time since a run, as "RAN %1 AGO" shows it.
+QString elapsedText(int64_t elapsedMs);
+
+// A service reply of status 200, read once for the run, the sweep and the walk-forward.
+struct ReplyRead {
+    enum Kind {
+        Result,      // a "summary" object came back
+        ScriptError, // a non-empty "errors" array; `scriptMessage` holds its first "message"
+        Unreadable,  // not a JSON object, or neither errors nor a summary: never a run of zeros
+    };
+    Kind kind = Unreadable;
+    QString scriptMessage; // empty when the first entry had no "message"
+    double initialEquity = 100000;
+    double finalEquity = 100000;
+    double totalReturnPct = 0;
+    int trades = 0;
+    double winRate = 0; // fraction
+    double maxDrawdownPct = 0;
+    double sharpe = 0;
+    double sortino = 0;
+    double profitFactor = 0;
+    double expectancy = 0;
+    bool hasCagr = false;
+    double cagr = 0;
+    std::vector<double> equity; // "equity_curve"."values" minus the initial equity
+    bool hasTradeStats = false;
+    double avgWin = 0;
+    double avgLoss = 0;
+    double avgBarsHeld = 0;
+};
+ReplyRead readReply(const QByteArray& body);
+// The "error" string of a failed reply's JSON object; empty when there is none.
+QString replyErrorText(const QByteArray& body);
+
+// The text of a failure that is not a script's own.
+inline const char* const kUnreadableReply = "Backtest reply unreadable.";
+
+} // namespace quorvane::backtests

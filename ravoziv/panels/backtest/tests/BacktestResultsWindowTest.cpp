@@ -1,0 +1,298 @@
+// The result bus and the results view: a held result beats a running one, the failure and
+// running notes, "RAN %1 AGO" at its edges on a pinned clock, the header's net figure, the tile
+// and row colour thresholds, a short panel dropping rows and then the curve, the symbol bus, and
+// both themes by pixels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "panels/backtest/BacktestResultBus.h"
+#include "panels/backtest/BacktestResultsWindow.h"
+#include "panels/backtest/BacktestStatsPanel.h"
+#include "render/tests/TextRecorder.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using quorvane::testing_support::RecordedText;
+using quorvane::testing_support::RecordedTexts;
+using quorvane::testing_support::TextRecorder;
+
+namespace {
+
+constexpr int64_t kNow = 1775044800000; // 2026-04-01 12:00 UTC
+
+struct PinnedClock {
+    PinnedClock() { fixedNowMsRef() = kNow; }
+    ~PinnedClock() { fixedNowMsRef() = 0; }
+};
+
+// Every test starts from an empty bus; it lives for the process.
+void resetBus() {
+    BacktestResultBus& bus = BacktestResultBus::instance();
+    bus.last = BacktestRunSnapshot{};
+    bus.hasResult = false;
+    bus.running = false;
+    bus.runningSymbol.clear();
+    bus.lastError.clear();
+}
+
+BacktestRunSnapshot sampleRun() {
+    BacktestRunSnapshot s;
+    s.symbol = QStringLiteral("ES");
+    s.timeframe = QStringLiteral("15m");
+    s.ranAtMs = kNow - 5000;
+    s.initialEquity = 100000;
+    s.finalEquity = 101234.6;
+    s.totalReturnPct = 1.2346;
+    s.sharpe = 0.5;
+    s.sortino = -0.2;
+    s.maxDrawdownPct = 12.5;
+    s.winRatePct = 50;
+    s.profitFactor = 1;
+    s.trades = 7;
+    s.hasTradeStats = true;
+    s.avgWin = 30;
+    s.avgLoss = -12.5;
+    s.avgBarsHeld = 3.25;
+    s.equity = {0, 400, -300, 900, 1234.6};
+    return s;
+}
+
+RecordedTexts textsOf(const BacktestStatsPanel& panel, int w = 640, int h = 480) {
+    TextRecorder rec(w, h);
+    {
+        QPainter p(&rec);
+        panel.paintStats(p, w, h);
+    }
+    return rec.snapshot();
+}
+
+QImage imageOf(const BacktestStatsPanel& panel, int w = 640, int h = 480) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    panel.paintStats(p, w, h);
+    return img;
+}
+
+QColor colourOf(const RecordedTexts& texts, const QString& text) {
+    const RecordedText* t = texts.find(text);
+    return t ? t->colour : QColor();
+}
+
+int pixelsNear(const QImage& img, const QColor& c, int tolerance = 40) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) <=
+                tolerance)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(BacktestResultBus, OutcomesMoveTheBusAndItsSignals) {
+    resetBus();
+    BacktestResultBus& bus = BacktestResultBus::instance();
+    int started = 0, changed = 0;
+    QObject context;
+    QObject::connect(&bus, &BacktestResultBus::runStarted, &context, [&] { ++started; });
+    QObject::connect(&bus, &BacktestResultBus::resultChanged, &context, [&] { ++changed; });
+
+    bus.markRunStarted(QStringLiteral("ES"));
+    EXPECT_TRUE(bus.running);
+    EXPECT_EQ(bus.runningSymbol, "ES");
+    bus.publishResult(sampleRun());
+    EXPECT_TRUE(bus.hasResult);
+    EXPECT_FALSE(bus.running);
+    EXPECT_TRUE(bus.runningSymbol.isEmpty());
+    // A new run keeps the held result.
+    bus.markRunStarted(QStringLiteral("NQ"));
+    EXPECT_TRUE(bus.hasResult);
+    EXPECT_TRUE(bus.running);
+    bus.publishFailed(QStringLiteral("Backtest failed (HTTP 500)."));
+    EXPECT_FALSE(bus.hasResult);
+    EXPECT_FALSE(bus.running);
+    EXPECT_EQ(bus.last.trades, 0) << "a failure drops the held result";
+    EXPECT_EQ(bus.lastError, "Backtest failed (HTTP 500).");
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(changed, 2);
+}
+
+TEST(BacktestResultsWindow, HeldResultBeatsARunningOneAndNotesFollowTheBus) {
+    PinnedClock clock;
+    resetBus();
+    BacktestResultBus& bus = BacktestResultBus::instance();
+
+    // Opened before anything ran: the honest empty note.
+    BacktestResultsWindow idle(nullptr, nullptr);
+    EXPECT_TRUE(textsOf(*idle.statsPanel()).says("No backtest has been run in this session."));
+    EXPECT_TRUE(textsOf(*idle.statsPanel()).contains("NO RUN"));
+    EXPECT_TRUE(textsOf(*idle.statsPanel()).says("BACKTEST RESULTS"));
+
+    bus.publishResult(sampleRun());
+    bus.markRunStarted(QStringLiteral("NQ"));
+    // A view opened now shows the held result with its age, not "RUNNING".
+    BacktestResultsWindow view(nullptr, nullptr);
+    RecordedTexts t = textsOf(*view.statsPanel());
+    EXPECT_TRUE(t.contains("RAN 5s AGO")) << t.all().join('|').toStdString();
+    EXPECT_FALSE(t.contains("RUNNING"));
+    EXPECT_TRUE(t.says(QStringLiteral("BACKTEST \u00b7 ES 15m"))) << "the held run's title and subtitle";
+    EXPECT_TRUE(idle.statsPanel()->hasResult) << "an open view follows the bus too";
+
+    bus.publishFailed(QStringLiteral("Strategy error: line 7: unknown function 'ts::ema'"));
+    t = textsOf(*view.statsPanel());
+    EXPECT_TRUE(t.contains("FAILED"));
+    EXPECT_EQ(colourOf(t, "FAILED"), kError);
+    EXPECT_TRUE(t.says("line 7: unknown function 'ts::ema'"));
+    BacktestResultsWindow afterFailure(nullptr, nullptr);
+    EXPECT_TRUE(textsOf(*afterFailure.statsPanel()).contains("FAILED")) << "a view opened after a failure shows it";
+
+    bus.markRunStarted(QStringLiteral("ES"));
+    t = textsOf(*view.statsPanel());
+    EXPECT_TRUE(t.contains("RUNNING"));
+    EXPECT_EQ(colourOf(t, "RUNNING"), kWarning);
+    EXPECT_TRUE(t.says("Running ES on the backtest runner. The result lands here when it returns."));
+    bus.publishFailed(QStringLiteral("x"));
+    bus.markRunStarted(QString());
+    EXPECT_TRUE(
+        textsOf(*view.statsPanel()).says("Running on the backtest runner. The result lands here when it returns."));
+    resetBus();
+}
+
+TEST(BacktestResultsWindow, RanAgoAtTheEdges) {
+    PinnedClock clock;
+    BacktestStatsPanel panel;
+    struct Case {
+        int64_t elapsed;
+        const char* status;
+    };
+    const Case cases[] = {
+        {59999, "RAN 59s AGO"}, {60000, "RAN 1m AGO"}, {3599999, "RAN 59m AGO"}, {3600000, "RAN 1h AGO"}};
+    for (const Case& c : cases) {
+        BacktestRunSnapshot s = sampleRun();
+        s.ranAtMs = kNow - c.elapsed;
+        panel.showResult(s);
+        const RecordedTexts t = textsOf(panel);
+        EXPECT_TRUE(t.contains(c.status)) << c.elapsed << " " << t.all().join('|').toStdString();
+        EXPECT_EQ(colourOf(t, c.status), kTextMuted);
+    }
+}
+
+TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
+    PinnedClock clock;
+    BacktestStatsPanel panel;
+    BacktestRunSnapshot s = sampleRun();
+    panel.showResult(s);
+    RecordedTexts t = textsOf(panel);
+    EXPECT_TRUE(t.contains("$1235")) << "+1234.6 shows $1235";
+    EXPECT_EQ(colourOf(t, "50.0%"), kLong) << "a win rate of exactly 50 is long";
+    EXPECT_EQ(colourOf(t, "1.00"), kLong) << "a profit factor of exactly 1 is long";
+    EXPECT_EQ(colourOf(t, "0.50"), kTextPrimary) << "a Sharpe of 0.5 is primary";
+    EXPECT_EQ(colourOf(t, "-0.20"), kShort) << "a Sortino of -0.2 is short";
+    EXPECT_TRUE(t.contains("-12.50%"));
+    EXPECT_EQ(colourOf(t, "-$12.50"), kShort);
+    EXPECT_EQ(colourOf(t, "+$30.00"), kLong);
+    EXPECT_TRUE(t.contains("3.2 bars") || t.contains("3.3 bars"));
+    EXPECT_TRUE(t.contains("-")) << "no growth rate: Calmar has no value";
+    EXPECT_EQ(colourOf(t, "-"), kTextMuted);
+    EXPECT_TRUE(t.says("real run - ES 15m"));
+
+    s.finalEquity = s.initialEquity - 1234.4;
+    s.maxDrawdownPct = 0;
+    s.hasTradeStats = false;
+    s.hasCagr = true;
+    s.cagr = 3;
+    s.sharpe = std::numeric_limits<double>::infinity();
+    panel.showResult(s);
+    t = textsOf(panel);
+    EXPECT_TRUE(t.contains("-$1234")) << "-1234.4 shows -$1234";
+    EXPECT_TRUE(t.contains("0.00%"));
+    EXPECT_TRUE(t.contains("inf"));
+    EXPECT_EQ(colourOf(t, "inf"), kLong);
+    int dashes = 0;
+    for (const RecordedText& r : t.texts())
+        if (r.text == "-") {
+            ++dashes;
+            EXPECT_EQ(r.colour, kTextMuted);
+        }
+    // Avg Win, Avg Loss and Avg Hold without trade statistics, and Calmar with no drawdown.
+    EXPECT_EQ(dashes, 4);
+}
+
+// Shrinking the panel drops the equity section before any trade-quality row, then rows from
+// the bottom; it never draws a row that does not fit.
+TEST(BacktestResultsWindow, AShortPanelDropsRowsThenTheCurve) {
+    PinnedClock clock;
+    BacktestStatsPanel panel;
+    panel.showResult(sampleRun());
+    const char* captions[] = {"Start Equity", "Final Equity", "Avg Win", "Avg Loss", "Avg Hold"};
+    int lastRows = 5;
+    bool sawAllRowsWithoutCurve = false, sawSomeRows = false;
+    for (int h = 480; h >= 120; h -= 4) {
+        const RecordedTexts t = textsOf(panel, 640, h);
+        int rows = 0;
+        for (const char* c : captions)
+            rows += t.contains(c) ? 1 : 0;
+        const bool curve = t.says("EQUITY CURVE");
+        EXPECT_LE(rows, lastRows) << h;
+        if (curve) {
+            EXPECT_EQ(rows, 5) << h;
+        }
+        sawAllRowsWithoutCurve = sawAllRowsWithoutCurve || (rows == 5 && !curve);
+        sawSomeRows = sawSomeRows || (rows > 0 && rows < 5);
+        for (const RecordedText& r : t.texts()) {
+            if (r.text == "Start Equity" || r.text == "Avg Hold") {
+                EXPECT_LE(r.pos.y(), h - 17) << h;
+            }
+        }
+        lastRows = rows;
+    }
+    EXPECT_TRUE(textsOf(panel, 640, 480).says("EQUITY CURVE"));
+    EXPECT_TRUE(sawAllRowsWithoutCurve);
+    EXPECT_TRUE(sawSomeRows);
+}
+
+TEST(BacktestResultsWindow, FollowsTheSymbolBus) {
+    resetBus();
+    SymbolBus symbols;
+    symbols.setSymbol(QStringLiteral("NQ"));
+    BacktestResultsWindow view(nullptr, &symbols);
+    EXPECT_EQ(view.statsPanel()->symbol, "NQ");
+    symbols.setSymbol(QStringLiteral("CL"));
+    EXPECT_EQ(view.statsPanel()->symbol, "CL");
+    EXPECT_TRUE(textsOf(*view.statsPanel()).says(QStringLiteral("BACKTEST RESULTS \u00b7 CL")));
+    symbols.clear();
+    EXPECT_EQ(view.currentSymbol(), "CL") << "an empty symbol is ignored";
+}
+
+TEST(BacktestResultsWindow, BothThemesByPixels) {
+    PinnedClock clock;
+    BacktestStatsPanel panel;
+    panel.showResult(sampleRun()); // ends up: the curve and its range in the long colour
+    const Theme before = currentThemeRef();
+    QImage pictures[2];
+    QColor backgrounds[2], longs[2];
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        const int i = theme == Theme::Dark ? 0 : 1;
+        pictures[i] = imageOf(panel);
+        backgrounds[i] = kBg;
+        longs[i] = kLong;
+    }
+    applyTheme(before);
+    EXPECT_NE(backgrounds[0], backgrounds[1]);
+    for (int i = 0; i < 2; ++i) {
+        const QImage& img = pictures[i];
+        EXPECT_EQ(pixelsNear(img, Qt::magenta, 0), 0) << "the panel paints every pixel";
+        EXPECT_EQ(img.pixelColor(img.width() - 3, 150), backgrounds[i]) << i;
+        EXPECT_GT(pixelsNear(img, longs[i]), 40) << "the curve and the long figures, theme " << i;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+}

@@ -1,0 +1,117 @@
+// The backtest window's pure rules as tables: sweep values, fold boundaries, the elapsed text,
+// the strategy template and periods, and the reading of a reply, where a 200 without a summary
+// or without JSON is unreadable rather than a run of zeros.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "panels/backtest/backtests.h"
+
+using namespace quorvane;
+
+TEST(BacktestRules, SweepValues) {
+    struct Case {
+        int from, to, steps;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {20, 200, 10, {20, 40, 60, 80, 100, 120, 140, 160, 180, 200}},
+        {200, 20, 10, {20, 40, 60, 80, 100, 120, 140, 160, 180, 200}}, // backwards sweeps alike
+        {10, 12, 5, {10, 11, 12}},                                     // 10.5 → 11, 11.5 → 12, repeats dropped
+        {12, 10, 5, {10, 11, 12}},
+        {30, 30, 5, {30}}, // equal ends: one value, which the window refuses
+        {2, 3, 2, {2, 3}}, //
+        {7, 50, 1, {7}},   // fewer than 2 steps: the smaller end alone
+        {1, 1, 1, {2}},    // never below 2
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backtests::sweepValues(c.from, c.to, c.steps), c.values) << c.from << ".." << c.to << "/" << c.steps;
+}
+
+TEST(BacktestRules, FoldBoundaries) {
+    const QList<QDate> q1 = backtests::foldBoundaries(QDate(2026, 1, 1), QDate(2026, 3, 31), 4);
+    ASSERT_EQ(q1.size(), 5);
+    QStringList days;
+    for (const QDate& d : q1)
+        days << d.toString(QStringLiteral("MM-dd"));
+    EXPECT_EQ(days.join(' '), QStringLiteral("01-01 01-23 02-14 03-08 03-31"));
+    EXPECT_TRUE(backtests::foldBoundaries(QDate(2026, 1, 1), QDate(2026, 1, 8), 4).isEmpty()) << "7 days, 4 folds";
+    EXPECT_EQ(backtests::foldBoundaries(QDate(2026, 1, 1), QDate(2026, 1, 9), 4).size(), 5) << "8 days, 4 folds";
+    EXPECT_TRUE(backtests::foldBoundaries(QDate(2026, 3, 1), QDate(2026, 1, 1), 2).isEmpty()) << "backwards";
+    EXPECT_TRUE(backtests::foldBoundaries(QDate(), QDate(2026, 1, 1), 2).isEmpty());
+}
+
+TEST(BacktestRules, ElapsedTextAtTheEdges) {
+    struct Case {
+        int64_t ms;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0s"},       {59999, "59s"},    {60000, "1m"}, {3599999, "59m"},
+                          {3600000, "1h"}, {86400000, "24h"}, {-5000, "-5s"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(backtests::elapsedText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+TEST(BacktestRules, TemplateAndPeriods) {
+    const QStringList lines =
+        backtests::templateText("SMA 10/30 Crossover", "NQ", "1h").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], "// SMA 10/30 Crossover on NQ (1h bars).");
+    EXPECT_EQ(lines[4], "let bars = feed::bars(\"NQ\", \"1h\", 3000);");
+    EXPECT_EQ(lines[9], "bt::backtest_with_bars(bars, sig, 100000.0, 5.0, \"limit_at_close\")");
+    EXPECT_TRUE(backtests::templateText("a", "b", "c").endsWith('\n'));
+    int fast = 0, slow = 0;
+    backtests::fastSlowFor("SMA 10/30 Crossover", &fast, &slow);
+    EXPECT_EQ(std::pair(fast, slow), std::pair(10, 30));
+    backtests::fastSlowFor("SMA 20/50 Crossover", &fast, &slow);
+    EXPECT_EQ(std::pair(fast, slow), std::pair(20, 50));
+}
+
+TEST(BacktestRules, ReadingReplies) {
+    using R = backtests::ReplyRead;
+    struct Case {
+        const char* what;
+        const char* body;
+        R::Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not JSON", "<html>upstream error</html>", R::Unreadable, ""},
+        {"empty", "", R::Unreadable, ""},
+        {"an array", "[1,2]", R::Unreadable, ""},
+        {"no summary", R"({"equity_curve":{"values":[1,2]}})", R::Unreadable, ""},
+        {"a summary that is no object", R"({"summary":3})", R::Unreadable, ""},
+        {"errors", R"({"errors":[{"message":"line 3: boom"},{"message":"x"}]})", R::ScriptError, "line 3: boom"},
+        {"errors without a message", R"({"errors":[{}],"summary":{}})", R::ScriptError, ""},
+        {"empty errors and a summary", R"({"errors":[],"summary":{}})", R::Result, ""},
+    };
+    for (const Case& c : cases) {
+        const R r = backtests::readReply(QByteArray(c.body));
+        EXPECT_EQ(r.kind, c.kind) << c.what;
+        EXPECT_EQ(r.scriptMessage, QString::fromLatin1(c.message)) << c.what;
+    }
+    // Missing numbers read as 0; the equities default to 100000 and the initial one.
+    const R empty = backtests::readReply(R"({"summary":{}})");
+    EXPECT_DOUBLE_EQ(empty.initialEquity, 100000);
+    EXPECT_DOUBLE_EQ(empty.finalEquity, 100000);
+    EXPECT_FALSE(empty.hasCagr);
+    EXPECT_FALSE(empty.hasTradeStats);
+    // A null ratio (the runner's "no value") reads as 0.
+    const R full = backtests::readReply(R"({"summary":{"initial_equity":50000,"final_equity":51000,
+        "total_return_pct":2,"n_trades":3,"win_rate":0.5,"max_drawdown_pct":-12.5,"sharpe":null,"cagr":4},
+        "equity_curve":{"values":[50000,50500,51000]},
+        "trades":[{"pnl":0,"bars_held":2},{"pnl":30,"bars_held":4},{"pnl":-12.5}]})");
+    ASSERT_EQ(full.kind, R::Result);
+    EXPECT_EQ(full.equity, (std::vector<double>{0, 500, 1000}));
+    EXPECT_DOUBLE_EQ(full.sharpe, 0);
+    EXPECT_TRUE(full.hasCagr);
+    EXPECT_DOUBLE_EQ(full.cagr, 4);
+    EXPECT_EQ(full.trades, 3);
+    EXPECT_DOUBLE_EQ(full.maxDrawdownPct, -12.5);
+    EXPECT_TRUE(full.hasTradeStats);
+    EXPECT_DOUBLE_EQ(full.avgWin, 15) << "a zero-profit trade is a win";
+    EXPECT_DOUBLE_EQ(full.avgLoss, -12.5);
+    EXPECT_DOUBLE_EQ(full.avgBarsHeld, 2);
+    EXPECT_EQ(backtests::replyErrorText(R"({"error":"runner busy"})"), "runner busy");
+    EXPECT_EQ(backtests::replyErrorText("oops"), "");
+}

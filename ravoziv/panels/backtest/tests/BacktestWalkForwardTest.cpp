@@ -1,0 +1,187 @@
+// The walk-forward analysis: the folds of 2026-01-01 to 03-31 and the (n − 1)(V + 1) requests
+// in their order, the compounded headline (+10 % then −10 % is −1.00 %) over a stitched curve,
+// an unreadable in-sample reply that crowns no winner, the refusals, and a real analysis on the
+// stand-in.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "BacktestWindowTestKit.h"
+#include "StandinServer.h"
+
+using namespace quorvane;
+using namespace quorvane::backtest_test;
+
+namespace {
+
+void setUp(BacktestWindow& window, const QDate& from, const QDate& to, int folds, int sweepFrom, int sweepTo,
+           int steps) {
+    child<QDateEdit>(window, "fromDate")->setDate(from);
+    child<QDateEdit>(window, "toDate")->setDate(to);
+    child<QSpinBox>(window, "foldsSpin")->setValue(folds);
+    child<QSpinBox>(window, "sweepFrom")->setValue(sweepFrom);
+    child<QSpinBox>(window, "sweepTo")->setValue(sweepTo);
+    child<QSpinBox>(window, "sweepSteps")->setValue(steps);
+}
+
+QString describe(const QJsonObject& b) {
+    return QStringLiteral("%1..%2 slow=%3")
+        .arg(b["start"].toString().mid(5), b["end"].toString().mid(5))
+        .arg(b["params"]["slow_len"].toInt());
+}
+
+} // namespace
+
+TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
+    ScriptedService service;
+    // The middle candidate wins each fold in-sample, and makes 4 % out of sample too.
+    service.answer = [](const QJsonObject& r) {
+        const int slow = r["params"]["slow_len"].toInt();
+        return resultReply(slow == 11 ? 4.0 : 1.0);
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 3, 31), 4, 10, 12, 5);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    QStringList sent;
+    for (const QJsonObject& b : service.bodies())
+        sent << describe(b);
+    const QStringList expected = {
+        "01-01..01-23 slow=10", "01-01..01-23 slow=11", "01-01..01-23 slow=12", "01-23..02-14 slow=11",
+        "01-23..02-14 slow=10", "01-23..02-14 slow=11", "01-23..02-14 slow=12", "02-14..03-08 slow=11",
+        "02-14..03-08 slow=10", "02-14..03-08 slow=11", "02-14..03-08 slow=12", "03-08..03-31 slow=11",
+    };
+    EXPECT_EQ(sent, expected) << "(4 − 1) × (3 + 1) requests";
+    auto* table = child<QTableWidget>(window, "statsTable");
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 7);
+    EXPECT_EQ(cell(window, 0, 1), QStringLiteral("01-01 \u2192 01-23"));
+    EXPECT_EQ(cell(window, 0, 4), QStringLiteral("01-23 \u2192 02-14"));
+    EXPECT_EQ(cell(window, 2, 4), QStringLiteral("03-08 \u2192 03-31"));
+    EXPECT_EQ(cell(window, 1, 2), "11");
+    EXPECT_EQ(cell(window, 1, 3), "4.00%");
+    EXPECT_EQ(cell(window, 1, 5), "4.00%");
+    EXPECT_EQ(cell(window, 1, 6), "4");
+    EXPECT_FALSE(BacktestResultBus::instance().hasResult) << "a walk-forward publishes nothing";
+}
+
+TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
+    ScriptedService service;
+    // Two pairs of two candidates: the requests come as IS, IS, OOS, IS, IS, OOS (the first
+    // pair's out-of-sample window is the second pair's in-sample window, so only the order tells
+    // them apart). Out-of-sample +10 % on the first pair, −10 % on the second.
+    int sent = 0;
+    service.answer = [&sent](const QJsonObject& r) {
+        const int index = sent++;
+        if (index == 2)
+            return resultReply(10.0, 2);
+        if (index == 5)
+            return resultReply(-10.0, 2);
+        return resultReply(r["params"]["slow_len"].toInt() == 10 ? 3.0 : 1.0, 1);
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    // 90 days in 3 folds: 01-01, 01-31, 03-02, 04-01.
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    ASSERT_EQ(window.walkForwardPairs().size(), 2u);
+    EXPECT_EQ(service.bodies().size(), 6);
+    for (const BacktestWindow::WfPair& p : window.walkForwardPairs()) {
+        EXPECT_EQ(p.bestSlow, 10);
+        EXPECT_TRUE(p.oosOk);
+    }
+    EXPECT_EQ(
+        window.statusText(),
+        QStringLiteral("Walk-forward done: -1.00% total OUT-OF-SAMPLE across 2 folds (in-sample winners averaged "
+                       "3.00%). The curve only shows windows the optimizer never saw. Real data, no fabrication."));
+    // The second pair's curve continues from the first pair's last point.
+    const auto& first = window.walkForwardPairs()[0].oosEquity;
+    const auto& second = window.walkForwardPairs()[1].oosEquity;
+    ASSERT_EQ(window.equityCurve().size(), first.size() + second.size());
+    EXPECT_DOUBLE_EQ(window.equityCurve()[first.size()], second.front() + first.back());
+    EXPECT_DOUBLE_EQ(window.equityCurve().back(), first.back() + second.back());
+}
+
+// In-sample replies that are not results crown no winner; the pair says so and the analysis
+// goes on with the next pair, whose curve then starts at zero.
+TEST(BacktestWalkForward, UnreadableInSampleRepliesCrownNoWinner) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        if (r["start"].toString() == "2026-01-01")
+            return testkit::HttpReply::json("not json at all");
+        if (r["end"].toString() == "2026-04-01")
+            return testkit::HttpReply::withStatus(500);
+        return resultReply(2, 1);
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    // Pair 1: two unreadable candidates, no out-of-sample request. Pair 2: two candidates and a
+    // failed out-of-sample run.
+    EXPECT_EQ(service.bodies().size(), 5);
+    const auto& pairs = window.walkForwardPairs();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].bestSlow, -1);
+    EXPECT_EQ(pairs[0].error, "in-sample: no candidate ran");
+    EXPECT_EQ(cell(window, 0, 2), QStringLiteral("\u2014"));
+    EXPECT_EQ(cell(window, 0, 3), "");
+    EXPECT_EQ(cell(window, 0, 5), "in-sample: no candidate ran");
+    EXPECT_EQ(cell(window, 1, 5), "HTTP 500");
+    EXPECT_EQ(window.statusText(), QStringLiteral("Walk-forward: no out-of-sample fold completed \u2014 widen the date "
+                                                  "range, lower the folds, or use a smaller timeframe."));
+    EXPECT_TRUE(window.equityCurve().empty());
+}
+
+TEST(BacktestWalkForward, Refusals) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(1); };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    const QString tooShort = QStringLiteral("Date range too short for 4 folds \u2014 each fold needs at least 2 days. "
+                                            "Widen From/To or lower the fold count.");
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 8), 4, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    EXPECT_EQ(window.statusText(), tooShort);
+    EXPECT_EQ(BacktestResultBus::instance().lastError, tooShort);
+    setUp(window, QDate(2026, 1, 9), QDate(2026, 1, 1), 4, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    EXPECT_EQ(window.statusText(), tooShort) << "backwards";
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 20, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    EXPECT_EQ(window.statusText(), QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 "
+                                                  "walk-forward optimizes over the sweep range."));
+    EXPECT_EQ(service.http.requestCount(), 0);
+    // Eight days for four folds is enough.
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(service.http.requestCount(), 9);
+}
+
+TEST(BacktestWalkForward, ARealAnalysisOnTheStandin) {
+    standin::StandinOptions o;
+    o.verbose = false;
+    o.market.startNs = QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000000;
+    standin::StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    child<QComboBox>(window, "timeframeBox")->setCurrentText("1h");
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 3, 31), 4, 30, 60, 3);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window, 60000));
+    ASSERT_EQ(window.walkForwardPairs().size(), 3u);
+    for (const BacktestWindow::WfPair& p : window.walkForwardPairs()) {
+        EXPECT_NE(p.bestSlow, -1);
+        EXPECT_TRUE(p.oosOk) << p.error.toStdString();
+        // 22 or 23 days of hourly bars, the boundary day in the later window only.
+        EXPECT_GE(p.oosEquity.size(), 22u * 24);
+        EXPECT_LE(p.oosEquity.size(), 23u * 24);
+    }
+    EXPECT_TRUE(window.statusText().startsWith("Walk-forward done: ")) << window.statusText().toStdString();
+}

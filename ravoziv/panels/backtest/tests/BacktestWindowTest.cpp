@@ -1,0 +1,303 @@
+// The backtest window's single run as a trader drives it: against the stand-in's runner on
+// loopback (the table, the curve by pixels, the result on the bus), the request it posts, one
+// request for a double click, the failure texts (503, 500 without "error", an unreadable 200,
+// a script error), no "Authorization" without a token, and the editor's template.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "BacktestWindowTestKit.h"
+#include "StandinServer.h"
+#include "core/Theme.h"
+
+using namespace quorvane;
+using namespace quorvane::backtest_test;
+
+namespace {
+
+standin::StandinOptions standinOptions() {
+    standin::StandinOptions o;
+    o.verbose = false;
+    // The live book opens on 2026-04-01: the window's three months are recorded history.
+    o.market.startNs = QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000000;
+    return o;
+}
+
+} // namespace
+
+TEST(BacktestWindow, RunAgainstTheStandinShowsTableCurveAndPublishes) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    window.resize(900, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(child<QDateEdit>(window, "fromDate")->date(), QDate(2026, 1, 1)) << "today minus three months";
+    EXPECT_EQ(child<QDateEdit>(window, "toDate")->date(), QDate(2026, 4, 1));
+    EXPECT_EQ(window.statusText(), "Ready");
+    EXPECT_GT(canvasPixelsNear(window, QColor(0x70, 0x77, 0x7f), 30), 20) << "the hint is drawn before any run";
+
+    int started = 0;
+    QObject::connect(&BacktestResultBus::instance(), &BacktestResultBus::runStarted, &window, [&] { ++started; });
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(BacktestResultBus::instance().running);
+    EXPECT_EQ(BacktestResultBus::instance().runningSymbol, "ES");
+    EXPECT_FALSE(child<QPushButton>(window, "runButton")->isEnabled());
+    ASSERT_TRUE(waitIdle(window));
+
+    const BacktestResultBus& bus = BacktestResultBus::instance();
+    ASSERT_TRUE(bus.hasResult) << window.statusText().toStdString();
+    const BacktestRunSnapshot& run = bus.last;
+    EXPECT_GT(run.trades, 0);
+    EXPECT_EQ(run.symbol, "ES");
+    EXPECT_EQ(run.timeframe, "15m");
+    EXPECT_EQ(run.ranAtMs, kPinnedNow);
+    EXPECT_DOUBLE_EQ(run.initialEquity, 100000);
+    EXPECT_GE(run.maxDrawdownPct, 0);
+    EXPECT_TRUE(run.hasTradeStats);
+    EXPECT_EQ(run.equity.size(), 3000u) << "the template's 3000 bars, one point each";
+    EXPECT_EQ(window.statusText(), QStringLiteral("Done \u2014 %1 trades, %2% return. Real run on recorded data.")
+                                       .arg(run.trades)
+                                       .arg(run.totalReturnPct, 0, 'f', 1));
+    EXPECT_EQ(cell(window, 1, 0), "# Trades");
+    EXPECT_EQ(cell(window, 1, 1), QString::number(run.trades));
+    EXPECT_EQ(cell(window, 0, 1), QStringLiteral("$%1").arg(run.finalEquity - run.initialEquity, 0, 'f', 2));
+    const QColor curve = run.equity.back() >= 0 ? kCurveBlue : kCurveRed;
+    EXPECT_GT(canvasPixelsNear(window, curve), 100) << "the curve in the colour of its last point";
+
+    // The same request again gives the same run.
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(bus.last.trades, run.trades);
+    EXPECT_EQ(bus.last.equity, run.equity);
+}
+
+TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(3.5); };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    window.resize(900, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_GT(canvasPixelsNear(window, kCurveBlue), 100);
+    EXPECT_EQ(canvasPixelsNear(window, kCurveRed), 0);
+    const char* metrics[] = {"Total P&L",           "# Trades",      "Win Rate",       "Max Drawdown %",
+                             "Sharpe (annualized)", "Profit Factor", "Total Return %", "Expectancy"};
+    const char* values[] = {"$3500.00", "4", "50.0%", "-2.50%", "1.25", "1.80", "3.50%", "875.000"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(cell(window, i, 0), metrics[i]);
+        EXPECT_EQ(cell(window, i, 1), values[i]) << metrics[i];
+    }
+    auto* table = child<QTableWidget>(window, "statsTable");
+    EXPECT_EQ(table->item(0, 1)->foreground().color(), kLong);
+    EXPECT_EQ(table->item(6, 1)->foreground().color(), kLong);
+    EXPECT_EQ(table->item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    const BacktestRunSnapshot& run = BacktestResultBus::instance().last;
+    EXPECT_DOUBLE_EQ(run.maxDrawdownPct, 2.5) << "published as a magnitude";
+    EXPECT_DOUBLE_EQ(run.winRatePct, 50);
+    EXPECT_DOUBLE_EQ(run.avgWin, 120);
+    EXPECT_DOUBLE_EQ(run.avgLoss, -20);
+    EXPECT_DOUBLE_EQ(run.avgBarsHeld, 4);
+
+    // A curve ending a cent below zero is red, whatever came before.
+    service.answer = [](const QJsonObject&) {
+        const QJsonObject body{{"summary", QJsonObject{{"initial_equity", 100000}, {"final_equity", 99999.99}}},
+                               {"equity_curve", QJsonObject{{"values", QJsonArray{100000, 100500, 101000, 99999.99}}}}};
+        return testkit::HttpReply::json(QJsonDocument(body).toJson());
+    };
+    QTest::mouseClick(child<QPushButton>(window, "runButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_GT(canvasPixelsNear(window, kCurveRed), 50);
+    EXPECT_EQ(canvasPixelsNear(window, kCurveBlue, 20), 0);
+
+    // Clear empties the display and keeps the editor and the bus.
+    const QString script = child<QPlainTextEdit>(window, "editor")->toPlainText();
+    child<QPushButton>(window, "clearButton")->click();
+    EXPECT_TRUE(window.equityCurve().empty());
+    EXPECT_EQ(cell(window, 1, 1), "0");
+    EXPECT_EQ(window.statusText(), "Ready");
+    EXPECT_EQ(child<QPlainTextEdit>(window, "editor")->toPlainText(), script);
+    EXPECT_TRUE(BacktestResultBus::instance().hasResult);
+}
+
+TEST(BacktestWindow, TheRequestItPosts) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(1); };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    child<QComboBox>(window, "strategyBox")->setCurrentText("SMA 10/30 Crossover");
+    child<QComboBox>(window, "symbolBox")->setCurrentText("GC");
+    child<QComboBox>(window, "timeframeBox")->setCurrentText("1h");
+    child<QDateEdit>(window, "fromDate")->setDate(QDate(2026, 2, 3));
+    child<QDateEdit>(window, "toDate")->setDate(QDate(2026, 3, 4));
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    const QList<testkit::HttpRequestRecord> requests = service.http.requestsFor("/api/backtest/run");
+    ASSERT_EQ(requests.size(), 1);
+    const testkit::HttpRequestRecord& r = requests.first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    EXPECT_EQ(r.header("accept"), "application/json");
+    EXPECT_FALSE(r.hasHeader("authorization")) << "nobody signed in: no header at all, never \"Bearer \"";
+    const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+    EXPECT_EQ(body["source"].toString(), child<QPlainTextEdit>(window, "editor")->toPlainText());
+    EXPECT_TRUE(body["source"].toString().startsWith("// SMA 10/30 Crossover on GC (1h bars)."));
+    EXPECT_EQ(body["params"]["fast_len"].toInt(), 10);
+    EXPECT_EQ(body["params"]["slow_len"].toInt(), 30);
+    EXPECT_EQ(body["symbol"].toString(), "GC");
+    EXPECT_EQ(body["timeframe"].toString(), "1h");
+    EXPECT_EQ(body["start"].toString(), "2026-02-03");
+    EXPECT_EQ(body["end"].toString(), "2026-03-04");
+    EXPECT_EQ(body["initial_equity"].toDouble(), 100000);
+    EXPECT_EQ(body["fees_per_share"].toDouble(), 0);
+    EXPECT_EQ(body["slippage_bps"].toDouble(), 1);
+    EXPECT_EQ(body["fill_model"].toString(), "next_open");
+
+    setCurrentAuthToken(QStringLiteral("tok-123"));
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(service.http.requestsFor("/api/backtest/run").last().header("authorization"), "Bearer tok-123");
+
+    // The 20/50 strategy sends 20 and 50, whatever periods the script mentions.
+    child<QComboBox>(window, "strategyBox")->setCurrentText("SMA 20/50 Crossover");
+    child<QPlainTextEdit>(window, "editor")
+        ->setPlainText(child<QPlainTextEdit>(window, "editor")->toPlainText().replace("fast_len", "10"));
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    const QJsonObject last = service.bodies().last();
+    EXPECT_EQ(last["params"]["fast_len"].toInt(), 20);
+    EXPECT_EQ(last["params"]["slow_len"].toInt(), 50);
+}
+
+TEST(BacktestWindow, ADoubleClickSendsOneRequest) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) {
+        testkit::HttpReply reply = resultReply(1);
+        reply.delayMs = 300;
+        return reply;
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QPushButton* run = child<QPushButton>(window, "runButton");
+    QTest::mouseDClick(run, Qt::LeftButton);
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_Return); // the default button
+    ASSERT_TRUE(waitIdle(window));
+    QTest::qWait(100);
+    EXPECT_EQ(service.http.requestsFor("/api/backtest/run").size(), 1);
+}
+
+TEST(BacktestWindow, FailureTextsAndNothingPublishedAsAResult) {
+    ScriptedService service;
+    testkit::HttpReply next;
+    service.answer = [&](const QJsonObject&) { return next; };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    window.resize(900, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case {
+        const char* what;
+        testkit::HttpReply reply;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"503 without error", testkit::HttpReply::withStatus(503),
+         "Backtest runner unavailable \u2014 try again shortly."},
+        {"502 without error", testkit::HttpReply::withStatus(502),
+         "Backtest runner unavailable \u2014 try again shortly."},
+        {"500 without error", testkit::HttpReply::withStatus(500), "Backtest failed (HTTP 500)."},
+        {"500 with error", testkit::HttpReply::json(R"({"error":"runner crashed"})", 500), "runner crashed"},
+        {"400 from the runner", testkit::HttpReply::json(R"({"error":"\"end\" must come after \"start\"."})", 400),
+         "\"end\" must come after \"start\"."},
+        {"200 that is not JSON", testkit::HttpReply::json("<html>gateway</html>"), "Backtest reply unreadable."},
+        {"200 without a summary", testkit::HttpReply::json(R"({"equity_curve":{"values":[1,2]}})"),
+         "Backtest reply unreadable."},
+        {"200 with a script error", testkit::HttpReply::json(R"({"errors":[{"message":"line 7: unknown function"}]})"),
+         "Strategy error: line 7: unknown function"},
+        {"200 with an empty error entry", testkit::HttpReply::json(R"({"errors":[{}]})"), "Strategy error: see script"},
+    };
+    for (const Case& c : cases) {
+        // A good run first, so the failure must clear it.
+        next = resultReply(2);
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window)) << c.what;
+        ASSERT_TRUE(BacktestResultBus::instance().hasResult) << c.what;
+        next = c.reply;
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window)) << c.what;
+        EXPECT_EQ(window.statusText(), QString::fromUtf8(c.text)) << c.what;
+        const BacktestResultBus& bus = BacktestResultBus::instance();
+        EXPECT_FALSE(bus.hasResult) << c.what << ": never a run of zeros";
+        EXPECT_FALSE(bus.running) << c.what;
+        EXPECT_EQ(bus.lastError, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_TRUE(window.equityCurve().empty()) << c.what;
+        EXPECT_EQ(cell(window, 1, 1), "0") << c.what;
+        EXPECT_EQ(canvasPixelsNear(window, kCurveBlue, 20), 0) << c.what;
+        EXPECT_TRUE(child<QPushButton>(window, "runButton")->isEnabled()) << c.what;
+    }
+    // Nobody listening on the port: status 0.
+    service.http.stop();
+    child<QPushButton>(window, "runButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(window.statusText(), "Backtest runner unavailable \u2014 try again shortly.");
+}
+
+TEST(BacktestWindow, EditorTemplateAndEmptyScript) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(1); };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    QPlainTextEdit* editor = child<QPlainTextEdit>(window, "editor");
+    EXPECT_TRUE(editor->toPlainText().startsWith("// SMA 20/50 Crossover on ES (15m bars).\n"));
+    EXPECT_TRUE(editor->toPlainText().contains("let bars = feed::bars(\"ES\", \"15m\", 3000);"));
+    editor->setPlainText("let edited = 1;");
+    child<QComboBox>(window, "symbolBox")->setCurrentText("NQ");
+    EXPECT_TRUE(editor->toPlainText().contains("feed::bars(\"NQ\", \"15m\", 3000)")) << "the edits are replaced";
+
+    editor->setPlainText("  \n\t\n ");
+    child<QPushButton>(window, "runButton")->click();
+    EXPECT_EQ(window.statusText(), "Write a strategy first.");
+    EXPECT_EQ(BacktestResultBus::instance().lastError, "Write a strategy first.");
+    EXPECT_EQ(service.http.requestCount(), 0);
+}
+
+// The editor's template, unchanged, runs on the stand-in for every strategy, symbol and
+// timeframe the window offers on a window of recorded history.
+TEST(BacktestWindow, EveryTemplateRunsOnTheStandin) {
+    standin::StandinServer server(standinOptions());
+    ASSERT_TRUE(server.start());
+    WindowWorld world(server.backendUrl());
+    BacktestWindow window(nullptr);
+    child<QDateEdit>(window, "fromDate")->setDate(QDate(2026, 2, 1));
+    child<QDateEdit>(window, "toDate")->setDate(QDate(2026, 3, 1));
+    QComboBox* symbols = child<QComboBox>(window, "symbolBox");
+    QComboBox* timeframes = child<QComboBox>(window, "timeframeBox");
+    for (int s = 0; s < symbols->count(); s += 3) {
+        for (int t = 0; t < timeframes->count(); ++t) {
+            symbols->setCurrentIndex(s);
+            timeframes->setCurrentIndex(t);
+            child<QPushButton>(window, "runButton")->click();
+            ASSERT_TRUE(waitIdle(window));
+            const QString what = symbols->currentText() + " " + timeframes->currentText();
+            if (timeframes->currentText() == "1d") {
+                // 28 daily bars cannot carry the 50-bar mean: the runner says so on its line.
+                EXPECT_EQ(
+                    window.statusText(),
+                    "Strategy error: line 8: ts::rolling_mean over 50 bars needs at least 50 bars; the run has 28")
+                    << what.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(BacktestResultBus::instance().hasResult)
+                << what.toStdString() << " " << window.statusText().toStdString();
+        }
+    }
+}

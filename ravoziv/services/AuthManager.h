@@ -1,0 +1,82 @@
+// The signed-in session with the service: a short-lived access token (a signed web token whose
+// payload carries "exp") and a long-lived refresh token, both kept in the keychain. The access
+// token is the bearer of every request (currentAuthToken) and of the stream; it is refreshed
+// before it expires and after a refusal, and two refusals in a row sign the user out.
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QTimer;
+
+namespace quorvane {
+
+class AuthManager : public QObject {
+    Q_OBJECT
+public:
+    explicit AuthManager(QObject* parent = nullptr);
+    ~AuthManager() override;
+
+    // Keychain entries of the session.
+    static constexpr char kAccessEntry[] = "quorvane-data-token";
+    static constexpr char kRefreshEntry[] = "quorvane-refresh-token";
+
+    // The pasted text: empty when it signed the user in, else the sentence that says why not.
+    QString signInWithManualCode(const QString& text);
+    // The "exp" claim of a signed web token in seconds since the epoch; 0 when unreadable.
+    static qint64 jwtExpiry(const QString& token);
+    // The delay of the next refresh for a token expiring at `expiry` (seconds) seen at `nowSec`.
+    static int refreshDelayMs(qint64 expiry, qint64 nowSec);
+    void scheduleRefreshFromAccessToken(const QString& token);
+    void persistRefreshToken();
+
+    QString accessToken() const { return m_access; }
+    bool isSignedIn() const { return !m_access.isEmpty(); }
+    bool authSettled() const { return m_settled; }
+    bool hasRefreshToken() const { return !m_refresh.isEmpty(); }
+    bool refreshInFlight() const { return m_inFlight != nullptr; }
+    QTimer* refreshTimer() const { return m_timer; }
+
+    // The refresh address: QUORVANE_API_URL, else the service base, + "/api/auth/refresh".
+    static QString refreshUrl();
+    // Tests set the wall clock (ms since the epoch) the schedule and the throttle read.
+    void setClockForTesting(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+signals:
+    void tokenChanged(const QString& token);
+    void signedInChanged(bool signedIn);
+    void accessTokenRefreshed();
+
+public slots:
+    void setToken(const QString& token);
+    void signInWithTokens(const QString& accessToken, const QString& refreshToken, int lifetimeSec);
+    void clearToken();
+    void loadFromKeychain();
+    void refreshNow();
+    void onRefreshFinished();
+
+private:
+    qint64 nowMs() const;
+    void ensureTimer();
+    void armTimer(int ms);
+    void abandonInFlight();
+    void dropRefreshToken();
+
+    QString m_access;
+    QString m_refresh;
+    QNetworkAccessManager* m_network = nullptr;
+    QTimer* m_timer = nullptr;
+    QPointer<QNetworkReply> m_inFlight;
+    bool m_settled = false;
+    qint64 m_lastTokenMs = 0;
+    int m_rejections = 0;
+    bool m_forceNext = false;
+    std::function<qint64()> m_clock;
+};
+
+} // namespace quorvane

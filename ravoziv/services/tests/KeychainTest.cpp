@@ -1,0 +1,305 @@
+// The keychain wrapper: a keychain that keeps, refuses or never answers (played by a backend
+// of the test's own), QtKeychain itself with no session bus, and QtKeychain over a real GNOME
+// keyring under dbus-run-session (run by its own CTest case through keyring-session.sh).
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Sandbox.h"
+#include "services/keychain.h"
+
+using namespace quorvane;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+// A keychain with a switch: keeps entries, refuses every job, or never answers.
+class PlayedKeychain : public keychain::Backend {
+public:
+    enum class Mode { Keeps, Refuses, Silent };
+    Mode mode = Mode::Keeps;
+    QHash<QString, QString> entries;
+    QList<std::function<void(const keychain::JobResult&)>> unanswered;
+    int running = 0;
+    int mostAtOnce = 0;
+    int jobs = 0;
+    // Runs while a job waits, to play a caller that re-enters the keychain.
+    std::function<void()> duringJob;
+
+    void start(keychain::JobKind kind, const QString& key, const QString& secret,
+               std::function<void(const keychain::JobResult&)> done) override {
+        ++jobs;
+        ++running;
+        mostAtOnce = std::max(mostAtOnce, running);
+        if (mode == Mode::Silent) {
+            --running;
+            unanswered.append(std::move(done));
+            return;
+        }
+        keychain::JobResult r;
+        if (mode == Mode::Refuses) {
+            r.code = 5;
+            r.errorString = QStringLiteral("No keychain service available");
+        } else if (kind == keychain::JobKind::Write) {
+            entries.insert(key, secret);
+        } else if (kind == keychain::JobKind::Read) {
+            if (entries.contains(key))
+                r.text = entries.value(key);
+            else
+                r.code = 1;
+        } else {
+            r.code = entries.remove(key) ? 0 : 1;
+        }
+        // Answers later, from the event loop, as QtKeychain does; another event served by the
+        // caller's wait comes first.
+        if (auto hook = std::exchange(duringJob, nullptr))
+            QTimer::singleShot(1, hook);
+        QTimer::singleShot(20, [this, r, done = std::move(done)] {
+            --running;
+            done(r);
+        });
+    }
+};
+
+struct PlayedScope {
+    PlayedKeychain played;
+    PlayedScope() {
+        keychain::forgetThisRunForTesting();
+        keychain::setBackendForTesting(&played);
+    }
+    ~PlayedScope() {
+        keychain::setBackendForTesting(nullptr);
+        keychain::setJobTimeoutForTesting(0);
+        keychain::forgetThisRunForTesting();
+    }
+};
+
+// Every file under the sandbox (and the in-process settings) that holds the text.
+QStringList placesHolding(const Sandbox& sandbox, const QString& secret) {
+    QStringList found;
+    QDirIterator it(sandbox.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (Sandbox::readFile(path).contains(secret.toUtf8()))
+            found << path;
+    }
+    QSettings settings;
+    settings.sync();
+    for (const QString& k : settings.allKeys())
+        if (settings.value(k).toString().contains(secret))
+            found << QStringLiteral("setting ") + k;
+    return found;
+}
+
+QByteArray legacyScramble(const QByteArray& plain, const QString& key) {
+    const QByteArray k = QByteArrayLiteral("QuorvaneRavozivFallback") + key.toUtf8();
+    QByteArray out(plain.size(), '\0');
+    for (int i = 0; i < plain.size(); ++i)
+        out[i] = char(plain[i] ^ k[i % k.size()]);
+    return out;
+}
+
+QString legacyIni() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/authfallback.ini");
+}
+
+TEST(Keychain, AKeychainThatKeepsHoldsEverySecretAndEmptyDeletes) {
+    Sandbox sandbox;
+    PlayedScope scope;
+    QString why;
+    EXPECT_EQ(keychain::storePassword("fix", "s3cret-pass", &why), keychain::Kept::Keychain);
+    EXPECT_TRUE(why.isEmpty());
+    EXPECT_EQ(scope.played.entries.value("fix"), "s3cret-pass");
+    EXPECT_EQ(keychain::readPassword("fix"), std::optional<QString>("s3cret-pass"));
+
+    // Storing nothing removes the entry, and the next read finds nothing.
+    EXPECT_EQ(keychain::storePassword("fix", QString()), keychain::Kept::Keychain);
+    EXPECT_FALSE(scope.played.entries.contains("fix"));
+    EXPECT_EQ(keychain::readPassword("fix"), std::nullopt);
+
+    // A missing entry is no error: the caller's text stays as it was.
+    QString untouched = QStringLiteral("before");
+    EXPECT_EQ(keychain::readPassword("never-stored", &untouched), std::nullopt);
+    EXPECT_EQ(untouched, "before");
+    EXPECT_TRUE(keychain::deletePassword("never-stored"));
+    EXPECT_TRUE(placesHolding(sandbox, "s3cret-pass").isEmpty());
+}
+
+TEST(Keychain, ARefusedSecretIsKeptForThisRunOnlyAndNeverWritten) {
+    Sandbox sandbox;
+    PlayedScope scope;
+    scope.played.mode = PlayedKeychain::Mode::Refuses;
+    QString why;
+    EXPECT_EQ(keychain::storePassword("quorvane-data-token", "tok.en.value-refused", &why),
+              keychain::Kept::ThisRunOnly);
+    EXPECT_EQ(why, "No keychain service available") << "the caller learns why";
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("tok.en.value-refused"));
+    EXPECT_TRUE(placesHolding(sandbox, "tok.en.value-refused").isEmpty()) << "no file and no setting holds it";
+    EXPECT_FALSE(QFile::exists(legacyIni()));
+
+    // "Restart": the run's memory is gone, and with it the secret.
+    keychain::forgetThisRunForTesting();
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::nullopt);
+
+    keychain::storePassword("quorvane-data-token", "second");
+    EXPECT_FALSE(keychain::deletePassword("quorvane-data-token", &why)) << "the keychain refused the delete";
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::nullopt) << "the memory copy goes all the same";
+    EXPECT_EQ(keychain::storePassword("quorvane-data-token", QString(), &why), keychain::Kept::Failed);
+    EXPECT_STREQ(keychain::keptName(keychain::Kept::ThisRunOnly), "this run only");
+}
+
+TEST(Keychain, SecretsOfAnOlderFallbackStoreMoveIntoTheKeychainAndLeaveTheirFile) {
+    struct Case {
+        const char* name;
+        bool inIni; // else in the default settings store
+        bool keychainTakes;
+    };
+    const Case cases[] = {{"file, kept", true, true},
+                          {"settings, kept", false, true},
+                          {"file, refused", true, false},
+                          {"settings, refused", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        PlayedScope scope;
+        scope.played.mode = c.keychainTakes ? PlayedKeychain::Mode::Keeps : PlayedKeychain::Mode::Refuses;
+        const QString key = QStringLiteral("quorvane-refresh-token");
+        const QByteArray stored = legacyScramble("old-refresh-secret", key);
+        if (c.inIni) {
+            QSettings ini(legacyIni(), QSettings::IniFormat);
+            ini.setValue("authfallback/" + key, stored);
+            ini.setValue("authfallback/other", legacyScramble("other", "other"));
+        } else {
+            QSettings().setValue("authfallback/" + key, stored);
+        }
+        EXPECT_EQ(keychain::readPassword(key), std::optional<QString>("old-refresh-secret"));
+        const bool stillThere = c.inIni ? QSettings(legacyIni(), QSettings::IniFormat).contains("authfallback/" + key)
+                                        : QSettings().contains("authfallback/" + key);
+        if (c.keychainTakes) {
+            EXPECT_EQ(scope.played.entries.value(key), "old-refresh-secret");
+            EXPECT_FALSE(stillThere) << "moved, so removed from the old store";
+        } else {
+            EXPECT_TRUE(stillThere) << "nothing writes the old store, removal included, until the keychain takes it";
+            EXPECT_EQ(keychain::readPassword(key), std::optional<QString>("old-refresh-secret"));
+        }
+        // A delete clears every copy, and an emptied file goes with it.
+        EXPECT_EQ(keychain::deletePassword(key), c.keychainTakes);
+        EXPECT_FALSE(QSettings().contains("authfallback/" + key));
+        if (c.inIni) {
+            EXPECT_FALSE(QSettings(legacyIni(), QSettings::IniFormat).contains("authfallback/" + key));
+            EXPECT_TRUE(QFile::exists(legacyIni())) << "another entry still lives there";
+            keychain::deletePassword("other");
+            EXPECT_FALSE(QFile::exists(legacyIni()));
+        }
+    }
+}
+
+TEST(Keychain, AKeychainThatNeverAnswersReturnsAfterTheWaitAndItsLateReplyReachesNothing) {
+    Sandbox sandbox;
+    PlayedScope scope;
+    scope.played.mode = PlayedKeychain::Mode::Silent;
+    keychain::setJobTimeoutForTesting(60);
+    QString why;
+    EXPECT_EQ(keychain::storePassword("fix", "slow-secret", &why), keychain::Kept::ThisRunOnly);
+    EXPECT_TRUE(why.contains("did not answer")) << why.toStdString();
+    EXPECT_EQ(keychain::readPassword("fix"), std::optional<QString>("slow-secret"));
+    ASSERT_EQ(scope.played.unanswered.size(), 2);
+    // The keychain answers at last: both callers are long gone, and nothing changes.
+    keychain::JobResult late;
+    late.text = QStringLiteral("late-answer");
+    for (auto& done : scope.played.unanswered)
+        done(late);
+    EXPECT_EQ(keychain::readPassword("fix"), std::optional<QString>("slow-secret"));
+    // And the next call runs normally.
+    scope.played.mode = PlayedKeychain::Mode::Keeps;
+    EXPECT_EQ(keychain::storePassword("fix", "fresh"), keychain::Kept::Keychain);
+}
+
+TEST(Keychain, ACallMadeWhileAJobWaitsRunsAfterItNotBesideIt) {
+    Sandbox sandbox;
+    PlayedScope scope;
+    std::optional<QString> inner;
+    bool innerDone = false;
+    scope.played.duringJob = [&] {
+        inner = keychain::readPassword("rithmic");
+        innerDone = true;
+    };
+    scope.played.entries.insert("rithmic", "inner-secret");
+    EXPECT_EQ(keychain::storePassword("fix", "outer-secret"), keychain::Kept::Keychain);
+    EXPECT_TRUE(innerDone);
+    EXPECT_EQ(inner, std::optional<QString>("inner-secret"));
+    EXPECT_EQ(scope.played.mostAtOnce, 1) << "one keychain job at a time";
+    EXPECT_EQ(scope.played.jobs, 2);
+}
+
+TEST(Keychain, TheFallbackSelfTestPassesAndLeavesNothingBehind) {
+    Sandbox sandbox;
+    EXPECT_TRUE(keychain::testFallbackRoundTrip());
+    EXPECT_TRUE(placesHolding(sandbox, "tok.content.mac-qrs478-hidden").isEmpty());
+}
+
+// QtKeychain itself, where no session bus can be reached: the token is kept for this run only.
+TEST(KeychainSystem, WithoutASessionBusATokenIsKeptForThisRunOnly) {
+    if (qEnvironmentVariableIsSet("QUORVANE_KEYRING_SESSION"))
+        GTEST_SKIP() << "this run has a keyring";
+    Sandbox sandbox;
+    sandbox.setEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.path("no-bus").toUtf8());
+    sandbox.setEnv("DISPLAY", QByteArray());
+    keychain::forgetThisRunForTesting();
+    QString why;
+    EXPECT_EQ(keychain::storePassword("quorvane-data-token", "no-bus-token-value", &why), keychain::Kept::ThisRunOnly);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("no-bus-token-value"));
+    EXPECT_TRUE(placesHolding(sandbox, "no-bus-token-value").isEmpty());
+    keychain::deletePassword("quorvane-data-token");
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::nullopt);
+}
+
+QString secretToolLookup(const QString& key) {
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"), {"lookup", "server", "QuorvaneRavoziv", "user", key});
+    if (!p.waitForFinished(20000))
+        return QStringLiteral("<secret-tool hung>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A real GNOME keyring on a private session bus (see keyring-session.sh).
+TEST(KeychainGnomeKeyring, StoreReadDeleteEmptyAndMigrationGoThroughTheKeyring) {
+    if (!qEnvironmentVariableIsSet("QUORVANE_KEYRING_SESSION"))
+        GTEST_SKIP() << "run by the keychain's keyring case under dbus-run-session";
+    Sandbox sandbox;
+    keychain::forgetThisRunForTesting();
+    QString why;
+    ASSERT_EQ(keychain::storePassword("quorvane-data-token", "keyring-token-value", &why), keychain::Kept::Keychain)
+        << why.toStdString();
+    EXPECT_EQ(secretToolLookup("quorvane-data-token"), "keyring-token-value") << "secret-tool finds it";
+    keychain::forgetThisRunForTesting();
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::optional<QString>("keyring-token-value"));
+    EXPECT_TRUE(placesHolding(sandbox, "keyring-token-value").isEmpty());
+
+    EXPECT_EQ(keychain::storePassword("quorvane-data-token", QString()), keychain::Kept::Keychain);
+    EXPECT_EQ(secretToolLookup("quorvane-data-token"), QString());
+    EXPECT_EQ(keychain::readPassword("quorvane-data-token"), std::nullopt);
+
+    // An older fallback file's entry moves into the keyring and the file goes.
+    {
+        QSettings ini(legacyIni(), QSettings::IniFormat);
+        ini.setValue("authfallback/quorvane-refresh-token",
+                     legacyScramble("old-keyring-refresh", "quorvane-refresh-token"));
+    }
+    EXPECT_EQ(keychain::readPassword("quorvane-refresh-token"), std::optional<QString>("old-keyring-refresh"));
+    EXPECT_EQ(secretToolLookup("quorvane-refresh-token"), "old-keyring-refresh");
+    EXPECT_FALSE(QFile::exists(legacyIni()));
+    EXPECT_TRUE(keychain::deletePassword("quorvane-refresh-token"));
+    EXPECT_EQ(secretToolLookup("quorvane-refresh-token"), QString());
+}
+
+} // namespace

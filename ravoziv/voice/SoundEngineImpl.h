@@ -1,0 +1,114 @@
+// The miniaudio side of SoundEngine, shared by the engine's own sources only: the graph's
+// records, the custom data source that carries streamed speech and the ticker's clicks, and
+// the small helpers the sources have in common.
+#pragma once
+
+#include <miniaudio.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "voice/SoundEngine.h"
+
+namespace quorvane {
+
+// The engine plus the flags the device's notification callback raises from the audio thread.
+// Standard layout with the engine first, so the callback finds the record from the engine
+// pointer miniaudio hands it as the device's user data.
+struct SoundEngineCore {
+    ma_engine engine;
+    std::atomic<int> tearingDown;
+    std::atomic<int> deviceLost;
+};
+
+// The header the data-source callbacks receive: miniaudio's base first, then the owner.
+struct SpeechStreamHeader {
+    ma_data_source_base base;
+    SoundEngine::SpeechStream* owner;
+};
+
+struct SoundEngine::SpeechStream {
+    SpeechStreamHeader header{};
+    std::mutex lock;
+    std::deque<float> sampleQueue;
+    ma_uint32 sampleRate = 48000;
+    ma_uint32 channels = 1;
+    bool endMarked = false;
+    ma_uint64 cursor = 0;
+    // Ring mode (the ticker): samples written only by the GUI thread, read only by the audio
+    // thread; each side publishes its counter with release and loads the other's with acquire.
+    std::unique_ptr<float[]> ring;
+    ma_uint64 ringSize = 0;
+    std::atomic<ma_uint64> ringWritten{0};
+    std::atomic<ma_uint64> ringRead{0};
+
+    bool ringMode() const { return ring != nullptr; }
+};
+
+struct SoundEngine::Impl {
+    std::unique_ptr<SoundEngineCore> core;
+    bool engineStarted = false;
+    // The context of a real device (never miniaudio's null backend); null in the offline mix.
+    std::unique_ptr<ma_context> context;
+    bool contextReady = false;
+
+    ma_sound_group groups[kCategoryCount]{};
+    bool groupReady[kCategoryCount]{};
+
+    struct OneShot {
+        ma_sound* sound;
+        QByteArray path;
+    };
+    std::vector<OneShot> oneShots; // oldest first
+    float lastOneShotVolume = 0;
+    float lastOneShotPitch = 1;
+
+    ma_sound ambientSound{};
+    bool ambientPlaying = false;
+    ma_sound engineRoomSound{};
+    bool engineRoomPlaying = false;
+
+    std::unique_ptr<SpeechStream> tickerStream;
+    ma_sound tickerSound{};
+    bool tickerRunning = false;
+
+    std::unique_ptr<SpeechStream> speechStream;
+    ma_sound speechSound{};
+    bool speechOpen = false;
+
+    ma_engine* engine() { return core ? &core->engine : nullptr; }
+    void reapFinished();
+    void stopAllOneShots();
+    void stopSpeech();
+    void stopTickerVoice();
+};
+
+// The category groups and the endpoint: the group of a category index when it is ready, else
+// null (which miniaudio reads as the engine's endpoint).
+ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex);
+
+// A sound that could not be made from a file leaves miniaudio's resource manager holding the
+// file's failed entry, so the same path would keep failing after the file was fixed or
+// replaced; the entry is released here unless one of the engine's live sounds uses the path.
+void releaseFailedSoundFile(SoundEngine::Impl* impl, const QByteArray& path, const QByteArray& bedPathA,
+                            const QByteArray& bedPathB);
+
+// The data-source callback table of SpeechStream, queue and ring mode alike.
+const ma_data_source_vtable* speechStreamVTable();
+// Makes a stream's miniaudio base; false when miniaudio refuses it.
+bool initSpeechStreamSource(SoundEngine::SpeechStream* stream);
+
+// The backends a device may be opened on: every one this build has, never the null backend,
+// so that a machine without audio fails (and is retried) instead of playing into silence.
+std::vector<ma_backend> soundDeviceBackends();
+
+// The resource folder the shipped sound content is read from.
+QString soundResourceDir();
+
+// UTF-8 bytes of a path as miniaudio's file functions take them on this platform.
+QByteArray soundPathBytes(const QString& path);
+
+} // namespace quorvane

@@ -1,0 +1,533 @@
+// See SoundLabWindow.h. The manifest import lives in SoundLabWindow_Manifest.cpp.
+#include "voicedesk/SoundLabWindow.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/InlineStyleSheets.h"
+#include "core/Translation.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kSlPathRole = Qt::UserRole;
+constexpr int kSlEventRole = Qt::UserRole;
+constexpr int kSlIsEventRole = Qt::UserRole + 1;
+const QString kSlOggText = QStringLiteral("OGG is not decodable by the audio engine — convert to wav/flac/mp3.");
+
+bool slIsOgg(const QString& path) { return path.endsWith(QLatin1String(".ogg"), Qt::CaseInsensitive); }
+
+QPushButton* slButton(const QString& text, const QString& tip, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+namespace soundlab {
+
+QString fmtDuration(double seconds) {
+    if (!(seconds > 0))
+        return QStringLiteral("—");
+    const long long s = static_cast<long long>(seconds + 0.5);
+    if (s > 59)
+        return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1s").arg(s);
+}
+
+QString sizeText(qint64 bytes) {
+    if (bytes <= 1023)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes <= 1048575)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1.%2 MB").arg(bytes / 1048576).arg((bytes % 1048576) * 10 / 1048576);
+}
+
+} // namespace soundlab
+
+SoundLabWindow::SoundLabWindow(QWidget* parent)
+    : QWidget(parent), liveGeneration(std::make_shared<std::atomic<quint64>>(0)),
+      closing(std::make_shared<std::atomic<bool>>(false)) {
+    workerThread = new QThread(this);
+    workerThread->setObjectName(QStringLiteral("soundlab-worker"));
+    worker = new QObject;
+    worker->moveToThread(workerThread);
+    workerThread->start(QThread::InheritPriority);
+    buildUi();
+    QSettings settings;
+    libraryRoot = settings.value(QStringLiteral("audio/library_root")).toString();
+    if (libraryRoot.isEmpty())
+        libraryRoot = settings.value(QStringLiteral("audio/folder")).toString();
+    rootEdit->setText(libraryRoot);
+    rebuildFabric();
+}
+
+SoundLabWindow::~SoundLabWindow() {
+    // A walk of a huge tree (a root of "/") must not hold the window or the quit: it gives up
+    // at its next entry, and the thread then ends.
+    closing->store(true);
+    workerThread->quit();
+    workerThread->wait();
+    delete worker;
+    worker = nullptr;
+}
+
+void SoundLabWindow::buildUi() {
+    // The lab paints its own ground, so it reads the same floating, docked or rendered alone.
+    setObjectName(QStringLiteral("soundLabWindow"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAuthoredStyleSheet(this, QStringLiteral("#soundLabWindow { background: #0a0a0c; }"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
+    auto* title = new QLabel(QStringLiteral("SOUND LAB"), this);
+    setAuthoredStyleSheet(title, QStringLiteral("color:#ff6b35; font-weight:700; letter-spacing:1px;"));
+    outer->addWidget(title);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter, 1);
+
+    auto* libraryPane = new QWidget(splitter);
+    auto* lib = new QVBoxLayout(libraryPane);
+    lib->setContentsMargins(0, 0, 0, 0);
+    lib->setSpacing(4);
+    auto* rootRow = new QHBoxLayout;
+    rootRow->setContentsMargins(0, 0, 0, 0);
+    rootEdit = new QLineEdit(libraryPane);
+    rootEdit->setReadOnly(true);
+    rootEdit->setPlaceholderText(tr_("library root — choose your sound-pack folder"));
+    rootRow->addWidget(rootEdit, 1);
+    auto* change = slButton(QStringLiteral("Change…"), QString(), libraryPane);
+    rootRow->addWidget(change);
+    lib->addLayout(rootRow);
+    searchEdit = new QLineEdit(libraryPane);
+    searchEdit->setPlaceholderText(tr_("search…"));
+    searchEdit->setClearButtonEnabled(true);
+    lib->addWidget(searchEdit);
+    libraryTree = new QTreeWidget(libraryPane);
+    libraryTree->setColumnCount(3);
+    libraryTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Dur"), QStringLiteral("Size")});
+    libraryTree->setRootIsDecorated(false);
+    libraryTree->setAlternatingRowColors(true);
+    libraryTree->header()->setStretchLastSection(false);
+    libraryTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    libraryTree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    libraryTree->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    libraryTree->setColumnWidth(1, 52);
+    libraryTree->setColumnWidth(2, 70);
+    lib->addWidget(libraryTree, 1);
+    auto* libButtons = new QHBoxLayout;
+    auto* audition = slButton(QStringLiteral("▶ Audition"),
+                              tr_("Play the selected library file (loudness-normalized, master volume applies)"),
+                              libraryPane);
+    auto* stop = slButton(QStringLiteral("■ Stop"),
+                          tr_("Stop everything playing right now — auditions included. A double-clicked 6-minute bed "
+                              "must have an off switch."),
+                          libraryPane);
+    auto* assign = slButton(QStringLiteral("Assign → event"),
+                            tr_("Assign the selected file to the event selected on the right"), libraryPane);
+    libButtons->addWidget(audition);
+    libButtons->addWidget(stop);
+    libButtons->addWidget(assign);
+    libButtons->addStretch();
+    lib->addLayout(libButtons);
+
+    auto* fabricPane = new QWidget(splitter);
+    auto* fab = new QVBoxLayout(fabricPane);
+    fab->setContentsMargins(0, 0, 0, 0);
+    fab->setSpacing(4);
+    fabricTree = new QTreeWidget(fabricPane);
+    fabricTree->setColumnCount(4);
+    fabricTree->setHeaderLabels({QStringLiteral("Event"), QStringLiteral("Cue"), QStringLiteral("Source"),
+                                 QStringLiteral("Gain")});
+    fabricTree->setAlternatingRowColors(true);
+    fabricTree->header()->setStretchLastSection(false);
+    fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 4; ++c)
+        fabricTree->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    fabricTree->setColumnWidth(1, 180);
+    fabricTree->setColumnWidth(2, 90);
+    fabricTree->setColumnWidth(3, 52);
+    fab->addWidget(fabricTree, 1);
+    auto* fabButtons = new QHBoxLayout;
+    auto* playA = slButton(QStringLiteral("▶ A (current)"), tr_("Play the selected event's CURRENT cue"), fabricPane);
+    auto* playB = slButton(QStringLiteral("▶ B (candidate)"),
+                           tr_("Play the library file selected on the left — A/B against the current cue"), fabricPane);
+    auto* clear = slButton(QStringLiteral("Clear"),
+                           tr_("Clear the selected event's assignment (back to folder/hosted/built-in)"), fabricPane);
+    auto* normalize = slButton(QStringLiteral("Normalize"),
+                               tr_("Recompute the selected event's loudness makeup gain (decode + RMS — no playback)"),
+                               fabricPane);
+    auto* import = slButton(QStringLiteral("Import manifest…"),
+                            tr_("Load the bundled sound manifest and stage every proposed mapping for bulk accept"),
+                            fabricPane);
+    fabButtons->addWidget(playA);
+    fabButtons->addWidget(playB);
+    fabButtons->addWidget(clear);
+    fabButtons->addWidget(normalize);
+    fabButtons->addStretch();
+    fabButtons->addWidget(import);
+    fab->addLayout(fabButtons);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    statusLabel = new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
+    setAuthoredStyleSheet(statusLabel, QStringLiteral("color:#8a8a92;"));
+    outer->addWidget(statusLabel, 0);
+
+    connect(change, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, tr_("Sound library root"), libraryRoot,
+                                                                 QFileDialog::ShowDirsOnly);
+        if (!folder.isEmpty())
+            setLibraryRoot(folder);
+    });
+    connect(searchEdit, &QLineEdit::textChanged, this, [this] { applySearchFilter(); });
+    connect(libraryTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { measureCurrentItem(current); });
+    connect(libraryTree, &QTreeWidget::itemDoubleClicked, this, [this] { onAuditionLibraryFile(); });
+    connect(audition, &QPushButton::clicked, this, [this] { onAuditionLibraryFile(); });
+    connect(playB, &QPushButton::clicked, this, [this] { onAuditionLibraryFile(); });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        SoundEngine::instance().stopAllVoices();
+        setStatus(QStringLiteral("Stopped."));
+    });
+    connect(assign, &QPushButton::clicked, this, [this] { onAssignClicked(); });
+    connect(playA, &QPushButton::clicked, this, [this] { onPlayCurrentCue(); });
+    connect(clear, &QPushButton::clicked, this, [this] { onClearClicked(); });
+    connect(normalize, &QPushButton::clicked, this, [this] { onNormalizeClicked(); });
+    connect(import, &QPushButton::clicked, this, [this] { onImportManifestClicked(); });
+}
+
+void SoundLabWindow::setStatus(const QString& text) { statusLabel->setText(text); }
+
+QString SoundLabWindow::statusText() const { return statusLabel->text(); }
+
+void SoundLabWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!scannedOnce)
+        rescanLibrary();
+}
+
+void SoundLabWindow::setLibraryRoot(const QString& folder) {
+    libraryRoot = folder;
+    QSettings().setValue(QStringLiteral("audio/library_root"), folder);
+    rootEdit->setText(folder);
+    rescanLibrary();
+}
+
+int SoundLabWindow::libraryFileCount() const { return libraryTree->topLevelItemCount(); }
+
+int SoundLabWindow::fabricEventRowCount() const {
+    int n = 0;
+    for (int i = 0; i < fabricTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* header = fabricTree->topLevelItem(i);
+        for (int c = 0; c < header->childCount(); ++c)
+            n += header->child(c)->data(0, kSlIsEventRole).toBool() ? 1 : 0;
+    }
+    return n;
+}
+
+bool SoundLabWindow::selectedFabricEvent(SoundEngine::Event* out) const {
+    const QTreeWidgetItem* item = fabricTree->currentItem();
+    if (!item || !item->data(0, kSlIsEventRole).toBool())
+        return false;
+    if (out)
+        *out = SoundEngine::Event(item->data(0, kSlEventRole).toInt());
+    return true;
+}
+
+QList<SoundLabWindow::Row> SoundLabWindow::walkLibrary(const QString& root, int cap,
+                                                       const std::function<bool()>& stop) {
+    QList<Row> rows;
+    const QDir base(root);
+    QDirIterator it(root,
+                    {QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.flac"), QStringLiteral("*.ogg")},
+                    QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (stop && stop())
+            return {};
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        rows.append(Row{base.relativeFilePath(info.absoluteFilePath()), info.absoluteFilePath(), info.size()});
+        if (rows.size() >= cap)
+            break;
+    }
+    return rows;
+}
+
+void SoundLabWindow::rescanLibrary() {
+    scannedOnce = true;
+    ++scanGeneration;
+    liveGeneration->store(scanGeneration);
+    libraryTree->clear();
+    if (libraryRoot.isEmpty() || !QFileInfo(libraryRoot).isDir()) {
+        setStatus(QStringLiteral("No sound folder selected — click Change… to choose one."));
+        return;
+    }
+    setStatus(QStringLiteral("Scanning library…"));
+    const quint64 generation = scanGeneration;
+    const QString root = libraryRoot;
+    const auto live = liveGeneration;
+    const auto gone = closing;
+    QPointer<SoundLabWindow> self(this);
+    QMetaObject::invokeMethod(
+        worker,
+        [self, generation, root, live, gone] {
+            // A walk that a newer scan or the window's end has overtaken stops at once.
+            const QList<Row> rows = walkLibrary(root, kMaxLibraryFiles, [&] {
+                return gone->load(std::memory_order_relaxed) || live->load(std::memory_order_relaxed) != generation;
+            });
+            if (gone->load())
+                return;
+            QMetaObject::invokeMethod(
+                self.data(), [self, generation, rows] {
+                    if (self)
+                        self->deliverRows(generation, rows);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoundLabWindow::deliverRows(quint64 generation, const QList<Row>& rows) {
+    if (generation != scanGeneration)
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const Row& r : rows) {
+        auto* item = new QTreeWidgetItem({r.relativePath, QStringLiteral("…"), soundlab::sizeText(r.size)});
+        item->setData(0, kSlPathRole, r.absolutePath);
+        if (slIsOgg(r.relativePath))
+            item->setToolTip(0, QStringLiteral("OGG — not decodable by the audio engine; convert to wav/flac/mp3 to assign."));
+        items.append(item);
+    }
+    libraryTree->addTopLevelItems(items);
+    libraryTree->sortItems(0, Qt::AscendingOrder);
+    setStatus(QStringLiteral("%1 file(s) in the library%2.")
+                  .arg(rows.size())
+                  .arg(rows.size() == kMaxLibraryFiles ? QStringLiteral(" (capped)") : QString()));
+    applySearchFilter();
+}
+
+void SoundLabWindow::measureCurrentItem(QTreeWidgetItem* item) {
+    if (!item || item->text(1) != QStringLiteral("…"))
+        return;
+    const QString path = item->data(0, kSlPathRole).toString();
+    if (slIsOgg(path)) {
+        item->setText(1, QStringLiteral("ogg!"));
+        return;
+    }
+    if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)) {
+        item->setText(1, QStringLiteral("…⏱"));
+        const quint64 generation = scanGeneration;
+        QPointer<SoundLabWindow> self(this);
+        QMetaObject::invokeMethod(
+            worker,
+            [self, path, item, generation] {
+                const double seconds = SoundEngine::fileDurationSecs(path);
+                QMetaObject::invokeMethod(
+                    self.data(), [self, item, generation, seconds] {
+                        // The item is only trusted while no rescan has happened since.
+                        if (self && generation == self->scanGeneration)
+                            item->setText(1, soundlab::fmtDuration(seconds));
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    item->setText(1, soundlab::fmtDuration(SoundEngine::fileDurationSecs(path)));
+}
+
+void SoundLabWindow::applySearchFilter() {
+    const QString needle = searchEdit->text().trimmed();
+    for (int i = 0; i < libraryTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = libraryTree->topLevelItem(i);
+        item->setHidden(!needle.isEmpty() && !item->text(0).contains(needle, Qt::CaseInsensitive));
+    }
+}
+
+void SoundLabWindow::rebuildFabric() {
+    fabricTree->clear();
+    QSettings settings;
+    SoundEngine& engine = SoundEngine::instance();
+    for (const QString& category : SoundEngine::categoryKeys()) {
+        QList<SoundEngine::Event> events;
+        for (int i = 0; i < SoundEngine::kEventCount; ++i) {
+            const auto e = SoundEngine::Event(i);
+            if (SoundEngine::eventWired(e) && category == QLatin1String(SoundEngine::eventCategory(e)))
+                events.append(e);
+        }
+        const bool ambient = category == QLatin1String("ambient");
+        if (events.isEmpty() && !ambient)
+            continue;
+        const float volume = settings.value(QStringLiteral("audio/category/%1/volume").arg(category), 1.0).toFloat();
+        auto* header = new QTreeWidgetItem(fabricTree, {QStringLiteral("%1  ·  vol %2%")
+                                                            .arg(SoundEngine::categoryLabel(category).toUpper())
+                                                            .arg(int(volume * 100)),
+                                                        QString(), QString(), QString()});
+        header->setData(0, kSlIsEventRole, false);
+        header->setForeground(0, QColor(0xff, 0x6b, 0x35));
+        if (ambient) {
+            const QString bed = settings.value(QStringLiteral("audio/ambient/file")).toString();
+            auto* row = new QTreeWidgetItem(header, {QStringLiteral("Looping bed"),
+                                                     bed.isEmpty() ? QStringLiteral("(none)") : QFileInfo(bed).fileName(),
+                                                     bed.isEmpty() ? QStringLiteral("silent") : QStringLiteral("your pick"),
+                                                     QString()});
+            row->setData(0, kSlIsEventRole, false);
+            row->setToolTip(0, QStringLiteral("Assign via Import manifest… (ambient section) or Settings; toggle via the "
+                                              "♪ chip's right-click menu."));
+        }
+        for (SoundEngine::Event e : events) {
+            SoundEngine::SourceTier tier = SoundEngine::Silent;
+            const QString file = engine.cueFilePath(e, &tier);
+            const float gain =
+                settings.value(QStringLiteral("audio/event/%1/gain").arg(QLatin1String(SoundEngine::eventKey(e))), 1.0)
+                    .toFloat();
+            auto* row = new QTreeWidgetItem(
+                header, {QString::fromUtf8(SoundEngine::eventLabel(e)),
+                         file.isEmpty() ? QStringLiteral("(silent)") : QFileInfo(file).fileName(),
+                         SoundEngine::sourceTierName(tier), QStringLiteral("×%1").arg(gain, 0, 'f', 2)});
+            row->setData(0, kSlEventRole, int(e));
+            row->setData(0, kSlIsEventRole, true);
+            row->setToolTip(1, file);
+        }
+        header->setExpanded(true);
+    }
+}
+
+QString SoundLabWindow::currentLibraryPath() const {
+    const QTreeWidgetItem* item = libraryTree->currentItem();
+    return item ? item->data(0, kSlPathRole).toString() : QString();
+}
+
+void SoundLabWindow::onAuditionLibraryFile() {
+    const QString path = currentLibraryPath();
+    if (path.isEmpty()) {
+        setStatus(QStringLiteral("Pick a library file first."));
+        return;
+    }
+    if (slIsOgg(path)) {
+        setStatus(kSlOggText);
+        return;
+    }
+    const float gain = SoundEngine::computeNormalizedGain(path);
+    SoundEngine::Event event;
+    const QString category =
+        selectedFabricEvent(&event) ? QString::fromLatin1(SoundEngine::eventCategory(event)) : QString();
+    if (SoundEngine::instance().auditionFile(path, gain, category)) {
+        setStatus(QStringLiteral("Audition: %1 (×%2%3)")
+                      .arg(QFileInfo(path).fileName())
+                      .arg(gain, 0, 'f', 2)
+                      .arg(category.isEmpty() ? QString()
+                                              : QStringLiteral(", via the %1 mixer").arg(SoundEngine::categoryLabel(category))));
+    } else {
+        setStatus(QStringLiteral("No audio — terminal sounds are disabled (Settings → Audio) or the audio device is "
+                                 "unavailable."));
+    }
+}
+
+bool SoundLabWindow::assignFileToEvent(SoundEngine::Event event, const QString& path) {
+    if (int(event) < 0 || int(event) >= SoundEngine::kEventCount || path.isEmpty() || !QFileInfo::exists(path) ||
+        slIsOgg(path))
+        return false;
+    const QString prefix = QStringLiteral("audio/event/%1/").arg(QLatin1String(SoundEngine::eventKey(event)));
+    QSettings settings;
+    settings.setValue(prefix + QStringLiteral("file"), path);
+    settings.setValue(prefix + QStringLiteral("gain"), SoundEngine::computeNormalizedGain(path));
+    SoundEngine::instance().reloadConfig();
+    return true;
+}
+
+void SoundLabWindow::clearEventAssignment(SoundEngine::Event event) {
+    const QString prefix = QStringLiteral("audio/event/%1/").arg(QLatin1String(SoundEngine::eventKey(event)));
+    QSettings settings;
+    settings.remove(prefix + QStringLiteral("file"));
+    settings.remove(prefix + QStringLiteral("gain"));
+    SoundEngine::instance().reloadConfig();
+}
+
+void SoundLabWindow::onAssignClicked() {
+    SoundEngine::Event event;
+    if (!selectedFabricEvent(&event)) {
+        setStatus(QStringLiteral("Pick the target EVENT on the right first."));
+        return;
+    }
+    const QString path = currentLibraryPath();
+    if (path.isEmpty()) {
+        setStatus(QStringLiteral("Pick a library file on the left first."));
+        return;
+    }
+    if (slIsOgg(path)) {
+        setStatus(kSlOggText);
+        return;
+    }
+    if (assignFileToEvent(event, path)) {
+        rebuildFabric();
+        setStatus(QStringLiteral("%1 → %2 (normalized).")
+                      .arg(QFileInfo(path).fileName(), QString::fromUtf8(SoundEngine::eventLabel(event))));
+    } else {
+        setStatus(QStringLiteral("Assignment failed — file unreadable?"));
+    }
+}
+
+void SoundLabWindow::onPlayCurrentCue() {
+    SoundEngine::Event event;
+    if (!selectedFabricEvent(&event)) {
+        setStatus(QStringLiteral("Pick an event on the right first."));
+        return;
+    }
+    if (SoundEngine::instance().preview(event))
+        setStatus(QStringLiteral("A: current \"%1\" cue.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))));
+    else
+        setStatus(QStringLiteral("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
+}
+
+void SoundLabWindow::onClearClicked() {
+    SoundEngine::Event event;
+    if (!selectedFabricEvent(&event)) {
+        setStatus(QStringLiteral("Pick an event on the right first."));
+        return;
+    }
+    clearEventAssignment(event);
+    rebuildFabric();
+    setStatus(QStringLiteral("\"%1\" cleared — back to %2.")
+                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)),
+                       SoundEngine::eventHasFactoryCue(event) ? QStringLiteral("the built-in cue") : QStringLiteral("silent")));
+}
+
+void SoundLabWindow::onNormalizeClicked() {
+    SoundEngine::Event event;
+    if (!selectedFabricEvent(&event)) {
+        setStatus(QStringLiteral("Pick an event on the right first."));
+        return;
+    }
+    const QString file = SoundEngine::instance().cueFilePath(event);
+    if (file.isEmpty()) {
+        setStatus(QStringLiteral("Nothing assigned — nothing to normalize."));
+        return;
+    }
+    bool ok = false;
+    const float measured = SoundEngine::computeNormalizedGain(file, &ok);
+    const float gain = ok ? measured : 1.0f;
+    SoundEngine::instance().setCueGain(event, gain);
+    rebuildFabric();
+    setStatus(QStringLiteral("\"%1\" gain → ×%2.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
+}
+
+} // namespace quorvane

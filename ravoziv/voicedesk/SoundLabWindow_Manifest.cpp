@@ -1,0 +1,261 @@
+// The sound lab's import of a sound-pack manifest: every proposed mapping is staged with what
+// it writes and whether it can, the trader unchecks rows in a dialog, and the accepted ones are
+// written with freshly measured gains before the engine reloads.
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "core/prompt.h"
+#include "voicedesk/SoundLabWindow.h"
+
+namespace quorvane {
+
+namespace {
+
+bool smIsOgg(const QString& path) { return path.endsWith(QLatin1String(".ogg"), Qt::CaseInsensitive); }
+
+// A manifest's file value: absolute as it is; relative first under the library root when a
+// file is there, else beside the manifest, whether or not a file is there.
+QString smResolve(const QString& value, const QString& libraryRoot, const QString& manifestFolder) {
+    if (value.isEmpty() || QDir::isAbsolutePath(value))
+        return value;
+    if (!libraryRoot.isEmpty()) {
+        const QString inLibrary = QDir::cleanPath(QDir(libraryRoot).filePath(value));
+        if (QFileInfo(inLibrary).isFile())
+            return inLibrary;
+    }
+    return QDir::cleanPath(QDir(manifestFolder).filePath(value));
+}
+
+bool smKnownKey(const QString& key) { return SoundEngine::eventForKey(key, nullptr); }
+
+QString smStatus(const SoundLabWindow::StagedRow& row) {
+    if (!row.keyKnown)
+        return QStringLiteral("UNKNOWN KEY");
+    if (row.fileOk)
+        return QStringLiteral("OK");
+    return row.ogg ? QStringLiteral("OGG (not decodable)") : QStringLiteral("MISSING");
+}
+
+} // namespace
+
+QString SoundLabWindow::defaultManifestPath() {
+    const QString named = qEnvironmentVariable("QUORVANE_DIVARUV_MANIFEST");
+    if (!named.isEmpty() && QFileInfo(named).isFile())
+        return named;
+    QDir folder(appResourceDir());
+    for (int i = 0; i < 7; ++i) {
+        const QString candidate = folder.filePath(QStringLiteral("docs/ravoziv/divaruv_sound_manifest.json"));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+        if (!folder.cdUp())
+            return QString();
+    }
+    return QString();
+}
+
+void SoundLabWindow::appendStaged(const QString& kind, const QString& key, const QString& label, const QString& file,
+                                  const QString& note, bool defaultAccept, bool keyKnown) {
+    StagedRow row;
+    row.kind = kind;
+    row.key = key;
+    row.label = label;
+    row.file = file;
+    row.note = note;
+    row.ogg = smIsOgg(file);
+    row.fileOk = !file.isEmpty() && QFileInfo(file).isFile() && !row.ogg;
+    row.keyKnown = keyKnown;
+    row.accepted = defaultAccept && keyKnown && row.fileOk;
+    staged.append(row);
+}
+
+void SoundLabWindow::setStagedAccepted(int index, bool accepted) {
+    if (index >= 0 && index < staged.size())
+        staged[index].accepted = accepted;
+}
+
+bool SoundLabWindow::stageManifest(const QString& path) {
+    staged.clear();
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        logFormatted(LogLevel::Warn, "SoundLab: manifest parse failed — {}",
+                     (parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                   : QStringLiteral("not an object"))
+                         .toStdString());
+        return false;
+    }
+    const QJsonObject top = doc.object();
+    const QString manifestFolder = QFileInfo(path).absolutePath();
+    QString root = top.value(QStringLiteral("libraryRoot")).toString();
+    if (!root.isEmpty() && QDir::isRelativePath(root))
+        root = QDir::cleanPath(QDir(manifestFolder).filePath(root));
+
+    for (const QJsonValue& v : top.value(QStringLiteral("events")).toArray()) {
+        const QJsonObject e = v.toObject();
+        const QString key = e.value(QStringLiteral("key")).toString();
+        const bool known = smKnownKey(key);
+        SoundEngine::Event event = SoundEngine::AlertTriggered;
+        SoundEngine::eventForKey(key, &event);
+        const QString label =
+            known ? QString::fromUtf8(SoundEngine::eventLabel(event)) : QStringLiteral("%1 (unknown key)").arg(key);
+        appendStaged(QStringLiteral("event"), key, label,
+                     smResolve(e.value(QStringLiteral("file")).toString(), root, manifestFolder),
+                     e.value(QStringLiteral("note")).toString(), known, known);
+        for (const QJsonValue& alt : e.value(QStringLiteral("alternates")).toArray())
+            appendStaged(QStringLiteral("event"), key, label + QStringLiteral(" (alt)"),
+                         smResolve(alt.toString(), root, manifestFolder), QString(), false, known);
+    }
+    const QJsonArray ambient = top.value(QStringLiteral("ambient")).toArray();
+    for (int i = 0; i < ambient.size(); ++i) {
+        const QJsonValue v = ambient.at(i);
+        const QString fileValue = v.isObject() ? v.toObject().value(QStringLiteral("file")).toString() : v.toString();
+        const QString note = v.isObject() ? v.toObject().value(QStringLiteral("note")).toString() : QString();
+        appendStaged(QStringLiteral("ambient"), QString(),
+                     QStringLiteral("Ambient bed%1").arg(i == 0 ? QString() : QStringLiteral(" (alt)")),
+                     smResolve(fileValue, root, manifestFolder), note, i == 0, true);
+    }
+    for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
+        const QJsonObject b = v.toObject();
+        const QJsonValue stageValue = b.value(QStringLiteral("stage"));
+        const int stage = stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt())
+                              ? stageValue.toInt()
+                              : 0;
+        const QString key = stage >= 1 && stage <= 4 ? QStringLiteral("boot_stage%1").arg(stage)
+                            : stage == 5              ? QStringLiteral("session_open")
+                                                      : QString();
+        appendStaged(QStringLiteral("boot"), key,
+                     QStringLiteral("Boot stage %1%2").arg(stage).arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
+                     smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
+                     b.value(QStringLiteral("note")).toString(), !key.isEmpty(), !key.isEmpty());
+    }
+    logFormatted(LogLevel::Info, "SoundLab: staged {} manifest row(s) from {}", staged.size(), path.toStdString());
+    return true;
+}
+
+int SoundLabWindow::applyStaged() {
+    QList<int> rows;
+    for (int i = 0; i < staged.size(); ++i)
+        if (staged[i].accepted && staged[i].fileOk)
+            rows.append(i);
+    const int n = int(rows.size());
+    QProgressDialog progress(QStringLiteral("Normalizing %1 cue(s)…").arg(n), QStringLiteral("Stop"), 0, n, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    QSettings settings;
+    int written = 0;
+    for (int position = 0; position < n; ++position) {
+        progress.setValue(position);
+        if (progress.wasCanceled())
+            break;
+        const StagedRow& row = staged[rows[position]];
+        const float gain = SoundEngine::computeNormalizedGain(row.file);
+        if (row.kind == QLatin1String("ambient")) {
+            settings.setValue(QStringLiteral("audio/ambient/file"), row.file);
+            settings.setValue(QStringLiteral("audio/ambient/gain"), gain);
+            ++written;
+        } else if (smKnownKey(row.key)) {
+            const QString prefix = QStringLiteral("audio/event/%1/").arg(row.key);
+            settings.setValue(prefix + QStringLiteral("file"), row.file);
+            settings.setValue(prefix + QStringLiteral("gain"), gain);
+            ++written;
+        }
+    }
+    progress.setValue(n);
+    settings.sync();
+    SoundEngine::instance().reloadConfig();
+    rebuildFabric();
+    return written;
+}
+
+void SoundLabWindow::onImportManifestClicked() {
+    QString path = defaultManifestPath();
+    if (path.isEmpty()) {
+        path = QFileDialog::getOpenFileName(this, tr_("Choose sound manifest"), QString(), tr_("JSON (*.json)"));
+        if (path.isEmpty()) {
+            setStatus(QStringLiteral("No sound pack found yet."));
+            return;
+        }
+    }
+    if (!stageManifest(path)) {
+        prompt::alert(this, QStringLiteral("Import manifest"), QStringLiteral("Could not read %1.").arg(path));
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr_("Import sound pack"));
+    dialog.setMinimumSize(640, 420);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* intro = new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
+                                 "any row to skip it.")
+                                 .arg(staged.size()),
+                             &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* list = new QTreeWidget(&dialog);
+    list->setRootIsDecorated(false);
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("Target"), QStringLiteral("File"), QStringLiteral("Status")});
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int i = 0; i < staged.size(); ++i) {
+        const StagedRow& row = staged[i];
+        auto* item = new QTreeWidgetItem(list, {row.label, QFileInfo(row.file).fileName(), smStatus(row)});
+        item->setToolTip(1, row.file);
+        if (!row.note.isEmpty())
+            item->setToolTip(0, row.note);
+        if (row.ogg)
+            item->setToolTip(2, QStringLiteral("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
+        item->setData(0, Qt::UserRole, i);
+        if (row.fileOk && row.keyKnown) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setForeground(2, row.ogg && row.keyKnown ? QColor(0xf5, 0x9e, 0x0b) : QColor(0xef, 0x44, 0x44));
+        }
+        item->setCheckState(0, row.accepted ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Apply checked"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        setStatus(QStringLiteral("Import canceled — nothing applied."));
+        return;
+    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        const int index = item->data(0, Qt::UserRole).toInt();
+        if (index >= 0 && index < staged.size())
+            staged[index].accepted = item->checkState(0) == Qt::Checked;
+    }
+    const int written = applyStaged();
+    setStatus(QStringLiteral("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.")
+                  .arg(written)
+                  .arg(staged.size() - written));
+}
+
+} // namespace quorvane

@@ -1,0 +1,76 @@
+// See StandinSound.h. The cue files are short tones made here; the "de" clips reuse the boot
+// voice the build writes (any MP3 the clip voice decodes), or a tone when it is missing.
+#include "StandinSound.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "HttpService.h"
+#include "voice/WavFile.h"
+#include "voice/voicepacks.h"
+
+#ifndef QUORVANE_STANDIN_AUDIO
+#define QUORVANE_STANDIN_AUDIO ""
+#endif
+
+namespace quorvane::standin {
+
+namespace {
+
+using testkit::HttpReply;
+using testkit::HttpRequestRecord;
+
+QString ssHex(const QByteArray& b) {
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+struct SsCue {
+    const char* key;
+    double hz;
+};
+constexpr SsCue kSsCues[] = {{"order_fill", 990}, {"connect", 660}, {"drill_start", 520}, {"regime_flip", 330}};
+
+QByteArray ssClip() {
+    QFile voice(QStringLiteral(QUORVANE_STANDIN_AUDIO "/voice/01-online.mp3"));
+    if (voice.open(QIODevice::ReadOnly))
+        return voice.readAll();
+    return sineToneWav(700, 0.3, 300, 22050);
+}
+
+const QByteArray& ssDePack() {
+    static const QByteArray pack = [] {
+        const QByteArray clip = ssClip();
+        return voicepacks::buildPack(QStringLiteral("de"), {{QStringLiteral("de_online.mp3"), clip},
+                                                            {QStringLiteral("de_num_50.mp3"), clip},
+                                                            {QStringLiteral("de_the_call_wall.mp3"), clip}});
+    }();
+    return pack;
+}
+
+} // namespace
+
+void registerSoundAnswers(testkit::HttpService& http) {
+    QJsonObject events;
+    for (const SsCue& cue : kSsCues) {
+        const QString key = QLatin1String(cue.key);
+        const QByteArray bytes = sineToneWav(cue.hz, 0.3, 180, 44100);
+        const QString file = QStringLiteral("standin/%1.wav").arg(key);
+        events.insert(key, QJsonObject{{QStringLiteral("file"), file}, {QStringLiteral("sha256"), ssHex(bytes)}});
+        http.setHandler(QStringLiteral("/sfx/") + file, [bytes](const HttpRequestRecord&) { return HttpReply::json(bytes); });
+    }
+    const QByteArray manifest = QJsonDocument(QJsonObject{{QStringLiteral("events"), events}}).toJson();
+    http.setHandler(QStringLiteral("/sfx/manifest.json"),
+                    [manifest](const HttpRequestRecord&) { return HttpReply::json(manifest); });
+    http.setHandler(QStringLiteral("/ravoziv/voice/packs.json"), [](const HttpRequestRecord&) {
+        const QJsonObject de{{QStringLiteral("sha256"), ssHex(ssDePack())},
+                             {QStringLiteral("url"), QStringLiteral("/ravoziv/voice/packs/de.qvpk")}};
+        return HttpReply::json(
+            QJsonDocument(QJsonObject{{QStringLiteral("packs"), QJsonObject{{QStringLiteral("de"), de}}}}).toJson());
+    });
+    http.setHandler(QStringLiteral("/ravoziv/voice/packs/de.qvpk"),
+                    [](const HttpRequestRecord&) { return HttpReply::json(ssDePack()); });
+}
+
+} // namespace quorvane::standin

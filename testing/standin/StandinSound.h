@@ -1,0 +1,13 @@
+// The stand-in's sound answers: the hosted cue pack ("/sfx/manifest.json" and the files it
+// lists under "/sfx/") and the voice-pack index with one "de" pack.
+#pragma once
+
+namespace quorvane::testkit {
+class HttpService;
+}
+
+namespace quorvane::standin {
+
+void registerSoundAnswers(testkit::HttpService& http);
+
+} // namespace quorvane::standin

@@ -1,0 +1,50 @@
+// The stand-in's hosted cue pack and "de" voice pack, fetched by the terminal's own sync and
+// pack manager over loopback.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "voice/SfxSync.h"
+#include "voice/VoicePackManager.h"
+#include "voice/voicepacks.h"
+
+using namespace quorvane;
+using namespace quorvane::standin;
+
+TEST(StandinSound, TheHostedPackAndTheGermanVoicePackInstall) {
+    testkit::Sandbox sandbox;
+    StandinOptions o;
+    o.verbose = false;
+    StandinServer server(o);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+
+    QDir(SfxSync::hostedDir()).removeRecursively();
+    SfxSync sync;
+    QSignalSpy updated(&sync, &SfxSync::packUpdated);
+    sync.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.running(); }, 20000));
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0][0].toInt(), 4);
+    for (const char* key : {"order_fill", "connect", "drill_start", "regime_flip"})
+        EXPECT_TRUE(QFile::exists(SfxSync::hostedDir() + QStringLiteral("/%1.wav").arg(QLatin1String(key)))) << key;
+
+    voicepacks::Manager& manager = voicepacks::Manager::instance();
+    manager.resetForTest();
+    QDir(voicepacks::packRoot()).removeRecursively();
+    voicepacks::forgetAvailability(QStringLiteral("de"));
+    QSignalSpy ready(&manager, &voicepacks::Manager::packReady);
+    QSignalSpy failed(&manager, &voicepacks::Manager::packFailed);
+    manager.ensure(QStringLiteral("de"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() + failed.size() > 0; }, 20000));
+    ASSERT_EQ(failed.size(), 0) << failed.value(0).value(1).toString().toStdString();
+    EXPECT_EQ(ready[0][0].toString(), QStringLiteral("de"));
+    EXPECT_EQ(QDir(voicepacks::packRoot()).entryList({QStringLiteral("de_*.mp3")}, QDir::Files).size(), 3);
+    EXPECT_TRUE(voicepacks::clipsAvailable(QStringLiteral("de")));
+    manager.resetForTest();
+}
