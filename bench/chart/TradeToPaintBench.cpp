@@ -5,6 +5,11 @@
 // one print; the counters give the 50th and 95th percentile and where the time went (medians):
 // waiting for the bus to drain, the hop to the receiver, waiting for the frame pacing, and the
 // paint itself.
+//
+// The ladder's pacing table lets a raster ladder paint at most every 33 ms while prints come
+// (16 ms on a GPU canvas), so at the self-test's cadence a print may wait up to that interval
+// for its frame; the "spaced" case pushes each print at least one such interval after the
+// ladder's last paint, which leaves the path from the bus to the paint alone.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -81,6 +86,7 @@ struct PrintDriver {
     qint64 drainedNs = 0, receivedNs = 0;
     int64_t tick = 0;
     int misses = 0;
+    int spacingMs = 0; // added to every push's phase
     Percentiles samples;
 
     PrintDriver() {
@@ -100,7 +106,7 @@ struct PrintDriver {
         const int64_t i = tick++;
         QElapsedTimer phase;
         phase.start();
-        while (phase.elapsed() < (7 * i + 7) % 16)
+        while (phase.elapsed() < spacingMs + (7 * i + 7) % 16)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         watch.painted = false;
         drainedNs = receivedNs = 0;
@@ -184,7 +190,7 @@ void BM_TradeToPaint_Chart(benchmark::State& state) {
 BENCHMARK(BM_TradeToPaint_Chart)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The ladder as the window feeds it: a seeded ES book, the bus queued to the ladder list that
-// the core's trade receiver calls.
+// the core's trade receiver calls; spaced:1 pushes each print 34 ms or more after the last paint.
 void BM_TradeToPaint_Ladder(benchmark::State& state) {
     chartbench::ensureApp();
     auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
@@ -202,6 +208,7 @@ void BM_TradeToPaint_Ladder(benchmark::State& state) {
     DomLadderList ladders(nullptr);
     ladders.add(dom.get());
     PrintDriver driver;
+    driver.spacingMs = state.range(0) != 0 ? 34 : 0;
     driver.watch.watch(dom.get());
     driver.watchReceiver(&ladders);
     QObject::connect(
@@ -215,6 +222,12 @@ void BM_TradeToPaint_Ladder(benchmark::State& state) {
     state.counters["misses"] = driver.misses;
     state.counters["gpu"] = dom->gpuCanvas() ? 1 : 0;
 }
-BENCHMARK(BM_TradeToPaint_Ladder)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TradeToPaint_Ladder)
+    ->ArgName("spaced")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
