@@ -4,12 +4,11 @@
 // the offscreen platform, with the push at a varying phase of the bus period. Each iteration is
 // one print; the counters give the 50th and 95th percentile and where the time went (medians):
 // waiting for the bus to drain, the hop to the receiver, waiting for the frame pacing, and the
-// paint itself.
-//
-// The ladder's pacing table lets a raster ladder paint at most every 33 ms while prints come
-// (16 ms on a GPU canvas), so at the self-test's cadence a print may wait up to that interval
-// for its frame; the "spaced" case pushes each print at least one such interval after the
-// ladder's last paint, which leaves the path from the bus to the paint alone.
+// paint itself. "unpaced_p95_ms" is the 95th percentile of a print's time less its wait for the
+// frame pacing: what the path from the bus to the screen costs when the pacing lets the frame
+// through at once. The ladder's pacing table gives a raster ladder at most one frame per 33 ms
+// while prints come (16 ms on a GPU canvas), and it keeps painting at that rate while prints are
+// recent, so a print may wait for the next frame the table allows whatever the path costs.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -58,7 +57,7 @@ public:
 };
 
 struct Percentiles {
-    std::vector<double> total, busWait, hop, paceWait, paint;
+    std::vector<double> total, busWait, hop, paceWait, paint, unpaced;
     static double at(std::vector<double> v, double q) {
         if (v.empty())
             return 0;
@@ -74,6 +73,7 @@ struct Percentiles {
         state.counters["pace_wait_ms"] = at(paceWait, 0.5);
         state.counters["paint_ms"] = at(paint, 0.5);
         state.counters["pace_wait_p95_ms"] = at(paceWait, 0.95);
+        state.counters["unpaced_p95_ms"] = at(unpaced, 0.95);
     }
 };
 
@@ -86,7 +86,6 @@ struct PrintDriver {
     qint64 drainedNs = 0, receivedNs = 0;
     int64_t tick = 0;
     int misses = 0;
-    int spacingMs = 0; // added to every push's phase
     Percentiles samples;
 
     PrintDriver() {
@@ -106,7 +105,7 @@ struct PrintDriver {
         const int64_t i = tick++;
         QElapsedTimer phase;
         phase.start();
-        while (phase.elapsed() < spacingMs + (7 * i + 7) % 16)
+        while (phase.elapsed() < (7 * i + 7) % 16)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         watch.painted = false;
         drainedNs = receivedNs = 0;
@@ -124,6 +123,7 @@ struct PrintDriver {
             samples.hop.push_back(double(receivedNs - drainedNs) / 1e6);
             samples.paceWait.push_back(double(watch.paintedAtNs - receivedNs) / 1e6);
             samples.paint.push_back(double(done - watch.paintedAtNs) / 1e6);
+            samples.unpaced.push_back(ms - samples.paceWait.back());
         }
         return ms;
     }
@@ -190,7 +190,7 @@ void BM_TradeToPaint_Chart(benchmark::State& state) {
 BENCHMARK(BM_TradeToPaint_Chart)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The ladder as the window feeds it: a seeded ES book, the bus queued to the ladder list that
-// the core's trade receiver calls; spaced:1 pushes each print 34 ms or more after the last paint.
+// the core's trade receiver calls.
 void BM_TradeToPaint_Ladder(benchmark::State& state) {
     chartbench::ensureApp();
     auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
@@ -208,7 +208,6 @@ void BM_TradeToPaint_Ladder(benchmark::State& state) {
     DomLadderList ladders(nullptr);
     ladders.add(dom.get());
     PrintDriver driver;
-    driver.spacingMs = state.range(0) != 0 ? 34 : 0;
     driver.watch.watch(dom.get());
     driver.watchReceiver(&ladders);
     QObject::connect(
@@ -222,12 +221,6 @@ void BM_TradeToPaint_Ladder(benchmark::State& state) {
     state.counters["misses"] = driver.misses;
     state.counters["gpu"] = dom->gpuCanvas() ? 1 : 0;
 }
-BENCHMARK(BM_TradeToPaint_Ladder)
-    ->ArgName("spaced")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TradeToPaint_Ladder)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
