@@ -319,6 +319,7 @@ TEST(Canvas, SparseImageStretchesAsQtsCopyDoes) {
         p.fillRect(QRect(10, 20, 150, 3), QColor(255, 140, 0, 200)); // a translucent level line
         p.fillRect(QRect(30, 60, 90, 30), QColor(59, 130, 246, 70)); // a zone
         p.fillRect(QRect(170, 5, 4, 100), QColor(208, 59, 59));      // an opaque vertical
+        p.fillRect(QRect(40, 100, 60, 6), QColor(20, 200, 90));      // an opaque band
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(200, 204, 210, 180), 1.5));
         p.drawLine(QPointF(5, 110), QPointF(190, 8)); // a trend line
