@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
