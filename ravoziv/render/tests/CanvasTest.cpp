@@ -390,6 +390,37 @@ TEST(Canvas, SparseImageStretchesAsQtsCopyDoes) {
     }
 }
 
+// A frame that records where it draws (so the next one puts back only that) must see a sparse
+// picture's placement like any other draw: written directly, it would leave stale pixels behind.
+TEST(Canvas, SparsePicturesDrawnWhileDamageIsRecordedAreInTheDamage) {
+    QImage picture(100, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(QRect(10, 10, 60, 20), QColor(59, 130, 246, 120));
+    const quorvane::SparseImage sparse(SkImage::adopt(std::move(picture)));
+    QImage target(200, 120, QImage::Format_ARGB32_Premultiplied);
+    target.fill(QColor(16, 16, 22));
+    std::vector<QRect> damage;
+    {
+        SkCanvas canvas(&target);
+        canvas.setDamageSink(&damage);
+        canvas.translate(20.5f, 8);
+        canvas.scale(1.5f, 1.25f);
+        sparse.draw(&canvas, 0, 0);
+        canvas.setDamageSink(nullptr);
+    }
+    QRect drawn;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            if (target.pixel(x, y) != QColor(16, 16, 22).rgb())
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    QRect recorded;
+    for (const QRect& r : damage)
+        recorded |= r;
+    EXPECT_TRUE(recorded.contains(drawn))
+        << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+}
+
 TEST(Canvas, FailuresAreNullResults) {
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::MakeN32Premul(0, 10)));
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::Make(4, 4, kUnknown_SkColorType, kPremul_SkAlphaType)));
