@@ -26,6 +26,7 @@
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
+#include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
 #include "shell/terminal_polish.h"
 
@@ -99,10 +100,12 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     // The start-up look, so the last switches render as the real start looks.
     applyDarkTheme(&app);
     installTerminalPolish(&app);
-    // The post-update clean-up belongs here once the update installer exists.
     if (const auto code = runSwitchStage(SwitchStage::AfterLook, &app))
         return *code;
 
+    // Once per normal start, before the single-instance lock (a launch that hands over to a
+    // running instance tidies up too): the replaced build becomes the one kept for rollback.
+    UpdateChecker::cleanupAfterUpdate();
     return runNormalStart(app, arguments);
 }
 

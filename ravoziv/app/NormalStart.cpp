@@ -3,7 +3,6 @@
 #include "app/NormalStart.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -31,6 +30,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "services/UpdateChecker.h"
 #include "shell/activation.h"
 #include "voice/VoicePackManager.h"
 
@@ -73,12 +73,6 @@ void writeSplashSentinel(const QString& sentinel) {
 
 } // namespace
 
-QString splashSentinelPath(qint64 pid) {
-    // Empty when Qt has no temporary folder: the child then ends on its own when this process does.
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : temp + QStringLiteral("/quorvane-splash-%1.ready").arg(pid);
-}
-
 int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     const bool offscreen = offscreenPlatform();
 
@@ -87,6 +81,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         return 0;
     }
     installTerminationSignals();
+    // A build started by an update or a rollback waits for the build it replaced to quit;
+    // otherwise that build's lock would send this one away.
+    UpdateChecker::waitForReplacedProcess();
 
     // Held until the process ends; released on a clean exit so no lock file is left behind.
     std::unique_ptr<SingleInstance> instance;
@@ -105,10 +102,12 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         // Without the lock no launch can tell which instance owns the channel; taking it over
         // would cut off an instance that does.
         channelOwner = state == SingleInstance::State::Primary;
-        // Sweeping stale update and splash files belongs here once the update checker exists.
+        UpdateChecker::sweepStaleTempFiles();
     }
 
-    const QString sentinel = splashSentinelPath(QCoreApplication::applicationPid());
+    // In this user's private temporary folder (empty when there is none: the child then ends
+    // on its own when this process does).
+    const QString sentinel = UpdateChecker::splashSentinelPath(QCoreApplication::applicationPid());
     const bool splashChild = startSplashChild(sentinel);
     logFormatted(LogLevel::Info, "video splash process started: {}", splashChild);
     ISplash* splash = nullptr;

@@ -10,9 +10,6 @@ namespace quorvane {
 
 class TimedApplication;
 
-// "quorvane-splash-<pid>.ready" in the temporary folder: the splash child ends once it exists.
-QString splashSentinelPath(qint64 pid);
-
 int runNormalStart(TimedApplication& app, const QStringList& arguments);
 
 } // namespace quorvane

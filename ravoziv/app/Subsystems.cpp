@@ -3,6 +3,8 @@
 #include "app/Subsystems.h"
 
 #include "account/AccountWiring.h"
+#include "account/PresenceWiring.h"
+#include "account/UpdateWiring.h"
 
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
@@ -27,6 +29,8 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/xasset/CrossAssetPanels.h"
+#include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
@@ -98,8 +102,12 @@ void installSubsystems(AppCore& core) {
     registerExtraCharts(core);
     registerSignInGate(core);
     registerAccount(core);
+    registerUpdates(core);
+    registerPresence(core);
     registerBacktests(core);
+    registerScanners(core);
     registerSound(core);
+    registerCrossAssetPanels(core);
 }
 
 } // namespace quorvane

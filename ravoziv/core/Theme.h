@@ -51,6 +51,8 @@ extern QColor kLedLive;
 extern QColor kLedReconnecting;
 extern QColor kLedOffline;
 extern QColor kZebra;
+// The column headings of the table panels: one amber in every theme, never switched.
+inline const QColor kColHeaderAmber{0xcf, 0x92, 0x2a};
 // Dock link group colours: None, Amber, Green, Red, Blue, Magenta, Lime, Cyan.
 extern QColor kLinkGroup[8];
 

@@ -2,6 +2,7 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
+#include "panels/scanners/TrialSetbacksWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "ui/PendingPanelWidget.h"
@@ -52,8 +53,8 @@ QWidget* makeHedgeTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* 
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeTrialSetbacksWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeTrialSetbacksWindow(AppCore& core, const CatalogEntryTexts&, QWidget* parent) {
+    return new TrialSetbacksWindow(core.engine(), parent);
 }
 
 QWidget* makeGexExpiriesWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {

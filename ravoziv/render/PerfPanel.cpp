@@ -44,6 +44,14 @@ void PerfPanel::ensureContentCache(qreal dpr) {
     ++m_regenCount;
 }
 
+void PerfPanel::paintContentOnto(QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    paintContent(painter, QRect(0, 0, width(), height()));
+    painter.restore();
+}
+
 void PerfPanel::paintEvent(QPaintEvent*) {
     ensureContentCache(devicePixelRatioF());
     QPainter p(this);

@@ -31,6 +31,9 @@ public:
     const QPixmap& contentCache() const { return m_contentCache; }
     // Brings the cache up to date for a device pixel ratio; paintEvent uses the widget's own.
     void ensureContentCache(qreal dpr);
+    // Paints the content straight onto another device (a recording one in tests, a print),
+    // leaving the cache alone.
+    void paintContentOnto(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

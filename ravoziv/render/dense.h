@@ -127,6 +127,9 @@ struct ProChartOpts {
 // Set by a full-size proChart when it shaded a recession; valid right after the call only.
 extern bool g_lastProChartDrewRecession;
 
-void proChart(QPainter& p, const QRectF& rect, const QList<double>& values, const ProChartOpts& opts);
+// Returns the plot rectangle the series was drawn in (the line runs from its left edge; a
+// panel maps the pointer to an observation with it for the hover readout): the whole
+// rectangle for the sparkline fallback, empty when nothing was drawn.
+QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& values, const ProChartOpts& opts);
 
 } // namespace quorvane::dense

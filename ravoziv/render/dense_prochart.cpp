@@ -80,10 +80,10 @@ void dot(QPainter& p, const QPointF& c, double diameter, const QColor& colour) {
 
 } // namespace
 
-void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o) {
+QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o) {
     const qsizetype n = v.size();
     if (n < 2)
-        return;
+        return {};
     // Non-finite values are gaps: they take no part in the range, the line, the average, the
     // change panels or the extremes, and the end of the line is the last finite value.
     qsizetype lastIdx = -1;
@@ -95,11 +95,12 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         }
     }
     if (finiteCount < 2)
-        return;
+        return {};
     auto finiteAt = [&v](qsizetype i) { return std::isfinite(v.at(i)); };
     if (rect.width() < 60 || rect.height() < 36) {
         sparkline(p, rect, v, o.color, o.baseline, o.fillArea, QColor());
-        return;
+        // The sparkline spans the whole rectangle: that is its plot.
+        return rect;
     }
     g_lastProChartDrewRecession = false;
 
@@ -248,7 +249,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
                    Ht - 5 - bottomMargin - (changeOn ? 2 * h2 + 8 : 0));
     if (P.width() <= 7 || P.height() <= 7) {
         p.restore();
-        return;
+        return {};
     }
     const double pRight = P.left() + P.width();
     const double pBottom = P.top() + P.height();
@@ -718,6 +719,7 @@ void proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const Pro
         }
     }
     p.restore();
+    return P;
 }
 
 } // namespace quorvane::dense

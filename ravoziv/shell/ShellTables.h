@@ -89,6 +89,9 @@ enum class SkeletonStep {
     StudyPlugins,
     PluginHealthTimer,
     MenuBar,
+    // What MainShellWindow::buildMenuBar starts besides the menus: the update checker with
+    // its Help entries and silent check, and the crash report pass.
+    UpdatesAndCrashReports,
     StatusBar,
     IndexMarquee,
     SystemTray,

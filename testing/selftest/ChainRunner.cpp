@@ -186,12 +186,6 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
                        .arg(refused ? QStringLiteral(", wrong code") : QStringLiteral(", no refusal line"));
         return j;
     }
-    if (spec.expect == Expect::Skip && record.exitCode == spec.skipCode) {
-        j.verdict = Verdict::Skip;
-        j.detail = QString::fromUtf8(spec.reason);
-        return j;
-    }
-
     // Lines the table asks for, read from the report file when it names one.
     const QString source = QString::fromUtf8(spec.report);
     const QStringList& ruleLines = source.isEmpty() ? output : report;
@@ -209,6 +203,17 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
                           .arg(found)
                           .arg(QString::fromUtf8(rule.pattern))
                           .arg(rule.count);
+    }
+
+    // A skip code that is also the code of a failure is a skip only with the lines that say why.
+    if (spec.expect == Expect::Skip && record.exitCode == spec.skipCode) {
+        if (!missing.isEmpty()) {
+            j.detail = QStringLiteral("exit %1 without the skip's reason: %2").arg(record.exitCode).arg(missing);
+            return j;
+        }
+        j.verdict = Verdict::Skip;
+        j.detail = QString::fromUtf8(spec.reason);
+        return j;
     }
 
     if (spec.exitCode >= 0 && record.exitCode != spec.exitCode && missing.isEmpty())

@@ -188,6 +188,29 @@ double SymbolMarket::minuteSigma(double activity) const {
     return hourly / std::sqrt(60.0);
 }
 
+int64_t SymbolMarket::volumeDayOf(int64_t minute) {
+    // The day runs from midnight New York winter time, close enough for relative volume to mean
+    // the trader's day.
+    return floorDiv(minute - 300, int64_t(1440));
+}
+
+double SymbolMarket::dayVolumeFactor(int64_t day) const {
+    // Some days trade far more than others.
+    SplitMix r(SplitMix::mix(m_key ^ 0x9E3779B97F4A7C15ULL, static_cast<uint64_t>(day)));
+    const double z = (r.uniform() + r.uniform() + r.uniform() + r.uniform() - 2.0) * 1.7320508;
+    const double ordinary = std::exp(0.55 * z - 0.15);
+    if (m_spec.kind != AssetKind::Equity)
+        return ordinary;
+    // About one equity day in five is a news day that trades several times its usual volume, so
+    // the volume-spike screens have names to show on most days; the rest are scaled so that an
+    // average day still averages one.
+    constexpr double kNewsDayOdds = 0.2;
+    // News days trade 2.5 to 5 times as much, 3.75 on average.
+    constexpr double kMeanFactor = 1.0 + kNewsDayOdds * (3.75 - 1.0);
+    const double news = r.uniform() < kNewsDayOdds ? 2.5 + 2.5 * r.uniform() : 1.0;
+    return ordinary * news / kMeanFactor;
+}
+
 double SymbolMarket::minuteReturn(int64_t minute, double activity) const {
     SplitMix r(SplitMix::mix(m_key, static_cast<uint64_t>(minute)));
     // A sum of four uniforms is close enough to a normal draw for a chart.
@@ -218,6 +241,9 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
                 log -= minuteReturn(m, a);
         }
         ActivityWalk forward(m_spec.kind, m_options.followSessions);
+        // One draw per day, taken when the walk enters the day.
+        int64_t volumeDay = volumeDayOf(fromMin);
+        double dayFactor = dayVolumeFactor(volumeDay);
         for (int64_t m = fromMin; m < synthEnd; ++m) {
             const double a = forward.at(m * 60);
             if (a <= 0)
@@ -233,7 +259,11 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
             b.low = roundTick(std::min(std::exp(log), std::exp(next)) * std::exp(-r.uniform() * wick));
             b.high = std::max({b.high, b.open, b.close});
             b.low = std::min({b.low, b.open, b.close});
-            b.volume = roundLot(volumePerMinute * a * (0.5 + r.uniform()));
+            if (volumeDayOf(m) != volumeDay) {
+                volumeDay = volumeDayOf(m);
+                dayFactor = dayVolumeFactor(volumeDay);
+            }
+            b.volume = roundLot(volumePerMinute * a * dayFactor * (0.5 + r.uniform()));
             sink(b);
             log = next;
         }

@@ -116,6 +116,9 @@ private:
     void forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
     void minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const;
     double minuteReturn(int64_t minute, double activity) const;
+    // The synthetic day's volume against an average day (log-normal, one draw per day).
+    static int64_t volumeDayOf(int64_t minute);
+    double dayVolumeFactor(int64_t day) const;
     double minuteSigma(double activity) const;
     void record(const Print& p);
 

@@ -1,7 +1,9 @@
 #include "StandinServer.h"
+#include "StandinDocuments.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
+#include "StandinWires.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +143,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     if (m_options.market.startNs == 0)
         m_options.market.startNs = wallNowNs();
     m_market = std::make_unique<Market>(m_options.market);
+    m_board = std::make_unique<EquityBoard>(*m_market);
     m_http->setRecording(false);
     m_gateway->setRecording(false);
     // Every answer, refusals and errors included, waits out the added latency.
@@ -163,6 +166,11 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
     m_http->setHandler(QStringLiteral("/api/backtest/run"), delayed(&StandinServer::backtestReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
+    for (const char* screen : {"/api/panels/market-movers", "/api/panels/penny-scanner", "/api/panels/halts",
+                               "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
+                               "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
+                               "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex"})
+        m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
     registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
         HttpReply reply = m_signIn.signInPage(r);
@@ -171,6 +179,17 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     });
     m_http->setHandler(QStringLiteral("/api/auth/refresh"), [this](const HttpRequestRecord& r) {
         HttpReply reply = m_signIn.refresh(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_support.setVerbose(m_options.verbose);
+    m_http->setHandler(QStringLiteral("/ravoziv/updates/latest.json"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_support.updateManifest(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_http->setHandler(QStringLiteral("/api/support/ravoziv-crash"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_support.crashReport(r);
         reply.delayMs = m_options.latencyMs;
         return reply;
     });
@@ -554,11 +573,46 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
     return HttpReply::json(body);
 }
 
+HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
+    if (m_options.refuseAuth && request.hasHeader("authorization"))
+        return jsonError(401, QStringLiteral("invalid or expired token"));
+    const int64_t nowMs = wallNowNs() / 1000000;
+    const QString& path = request.path;
+    if (path == QLatin1String("/api/panels/market-movers"))
+        return HttpReply::json(marketMoversJson(m_board->snapshots(nowMs)));
+    if (path == QLatin1String("/api/panels/penny-scanner"))
+        return HttpReply::json(pennyScannerJson(m_board->snapshots(nowMs), nowMs));
+    if (path == QLatin1String("/api/panels/intel-screen")) {
+        QHash<QString, double> closes;
+        for (const EquitySnapshot& e : m_board->snapshots(nowMs))
+            closes.insert(e.symbol, e.prevClose);
+        return HttpReply::json(intelScreenJson(nowMs, closes));
+    }
+    using Wire = QByteArray (*)(int64_t);
+    static const QHash<QString, Wire> wires = {
+        {QStringLiteral("/api/panels/halts"), &haltsJson},
+        {QStringLiteral("/api/panels/catalysts"), &catalystsJson},
+        {QStringLiteral("/api/panels/corp-actions-feed"), &corpActionsFeedJson},
+        {QStringLiteral("/api/panels/ipo-pipeline"), &ipoPipelineJson},
+        {QStringLiteral("/api/panels/fda-catalysts"), &fdaCatalystsJson},
+        {QStringLiteral("/api/panels/trial-setbacks"), &trialSetbacksJson},
+        {QStringLiteral("/api/panels/earnings-calendar"), &earningsCalendarJson},
+        {QStringLiteral("/api/panels/prediction-markets"), &predictionMarketsJson},
+        {QStringLiteral("/api/panels/opex"), &opexJson},
+    };
+    if (const Wire wire = wires.value(path))
+        return HttpReply::json(wire(nowMs));
+    return jsonError(404, QStringLiteral("not found"), path);
+}
+
 HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
     const QString path = QUrl::fromPercentEncoding(request.target.toUtf8());
     HttpReply reply;
     if (m_options.refuseAuth && request.hasHeader("authorization")) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
+    } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
+        // Generated documents come first: a fixture of the same name never shadows them.
+        reply = HttpReply::json(generated->make({m_options.market.seed, wallNowNs() / 1000000}));
     } else {
         QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));
         if (!m_options.fixturesDir.isEmpty() && file.open(QIODevice::ReadOnly))

@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "StandinMarket.h"
+#include "StandinMovers.h"
 #include "StandinSignIn.h"
+#include "StandinSupport.h"
 
 class QTimer;
 
@@ -54,6 +56,8 @@ public:
     Market& market() { return *m_market; }
     // The account service: the web sign-in page and the token refresh.
     StandinSignIn& signIn() { return m_signIn; }
+    // The update manifest and the crash reports received.
+    StandinSupport& support() { return m_support; }
     testkit::WsGateway& gateway() { return *m_gateway; }
 
     // Counters since the start, for tests and the rate line.
@@ -86,6 +90,9 @@ public:
     testkit::HttpReply volSurfaceReply(const testkit::HttpRequestRecord& request);
     // "/api/backtest/run" (StandinBacktest.cpp): the strategy run over the symbol's bars.
     testkit::HttpReply backtestReply(const testkit::HttpRequestRecord& request);
+    // The equity screens and the event wires and calendars (StandinMovers.cpp,
+    // StandinWires.cpp), answered by path.
+    testkit::HttpReply screenReply(const testkit::HttpRequestRecord& request);
 
 private:
     struct Connection {
@@ -105,7 +112,9 @@ private:
 
     StandinOptions m_options;
     std::unique_ptr<Market> m_market;
+    std::unique_ptr<EquityBoard> m_board;
     StandinSignIn m_signIn;
+    StandinSupport m_support;
     testkit::HttpService* m_http;
     testkit::WsGateway* m_gateway;
     QTimer* m_pumpTimer;

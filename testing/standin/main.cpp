@@ -11,7 +11,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "StandinDocuments.h"
 #include "StandinServer.h"
+#include "data/PanelDataFetcher.h"
+
+#include <QDateTime>
+#include <QFile>
 
 using quorvane::standin::StandinOptions;
 using quorvane::standin::StandinServer;
@@ -54,9 +59,28 @@ int main(int argc, char** argv) {
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No connection and rate lines."));
     const QCommandLineOption exitWithParent(QStringLiteral("exit-with-parent"),
                                             QStringLiteral("Quit when the process that started this one ends."));
-    parser.addOptions(
-        {seed, rate, sessions, httpPort, wsPort, fixtures, dropEvery, latency, refuseAuth, quiet, exitWithParent});
+    const QCommandLineOption writeDocuments(
+        QStringLiteral("write-documents"),
+        QStringLiteral("Write every generated document, as served now, into a folder (named as fixtures) and exit."),
+        QStringLiteral("dir"));
+    parser.addOptions({seed, rate, sessions, httpPort, wsPort, fixtures, dropEvery, latency, refuseAuth, quiet,
+                       exitWithParent, writeDocuments});
     parser.process(app);
+
+    if (parser.isSet(writeDocuments)) {
+        const QDir out(parser.value(writeDocuments));
+        if (!QDir().mkpath(out.absolutePath()))
+            return 1;
+        const quorvane::standin::DocumentClock clock{parser.value(seed).toULongLong(),
+                                                     QDateTime::currentMSecsSinceEpoch()};
+        for (const auto& doc : quorvane::standin::generatedDocuments()) {
+            QFile file(out.filePath(quorvane::fixtureNameFor(QString::fromLatin1(doc.path))));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(doc.make(clock)) < 0)
+                return 1;
+            std::printf("%s\n", qPrintable(file.fileName()));
+        }
+        return 0;
+    }
 
     StandinOptions options;
     options.market.seed = parser.value(seed).toULongLong();

@@ -18,6 +18,7 @@
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "options/windows/StrategyBuilderWindow.h"
+#include "panels/xasset/NewsFeedWindow.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -43,7 +44,7 @@ const std::vector<DialogRow>& dialogRows() {
         {"data_sources", {600, 640}, [](EngineHandle*) { return new DataSourcesDialog; }, ""},
         {"strategy_builder", {980, 640}, [](EngineHandle* e) { return new StrategyBuilderWindow(e, nullptr); }, ""},
         {"conditional_alert", {560, 640}, {}, "ConditionalAlertDialog"},
-        {"news_feed", {760, 520}, {}, "NewsFeedWindow"},
+        {"news_feed", {760, 520}, [](EngineHandle*) { return new NewsFeedWindow(nullptr); }, ""},
         {"positions", {980, 420}, [](EngineHandle* e) { return new PositionsWindow(e); }, ""},
         {"log_viewer", {760, 520}, [](EngineHandle*) { return new LogViewerWindow; }, ""},
         {"twap_slicer", {760, 520}, {}, "TwapSlicerWindow"},

@@ -4,6 +4,7 @@
 // (testing/selftest/CiChainTable.cpp) and its CTest case in app/tests.
 #include "app/switches/SelfTestSwitch.h"
 
+#include "app/switches/AccountServiceSwitches.h"
 #include "app/switches/AutoDeskSwitch.h"
 #include "app/switches/BlackBoxSwitch.h"
 #include "app/switches/CommandSwitches.h"
@@ -60,6 +61,7 @@ constexpr SelfTestSwitch kChain[] = {
     {13, "QUORVANE_CRASHSTORE_SELFTEST", &switches::runCrashStoreSelfTest},
     {14, "QUORVANE_SFXBUNDLE", &switches::runSfxBundle},
     {15, "QUORVANE_AUTHFALLBACK", &switches::runAuthFallback},
+    {16, "QUORVANE_MACUPDATETEST", &switches::runMacUpdateTest},
     {17, "QUORVANE_VOICEPACKTEST", &switches::runVoicePackTest},
     {18, "QUORVANE_VOICEPACKLIVETEST", &switches::runVoicePackLiveTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
@@ -102,10 +104,12 @@ constexpr SelfTestSwitch kChain[] = {
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
     {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},
+    {86, "QUORVANE_SIGCHECKTEST", &switches::runSigCheckTest},
     {87, "QUORVANE_WSAUTHTEST", &switches::runWsAuthTest},
     {88, "QUORVANE_LEVELALERTTEST", &switches::runLevelAlertTest},
     {91, "QUORVANE_BOOTSENTINELTEST", &switches::runBootSentinelTest},
     {92, "QUORVANE_MINIMALTEST", &switches::runMinimalTest},
+    {93, "QUORVANE_PRESENCETEST", &switches::runPresenceTest},
     {94, "QUORVANE_DOMFOLLOWTEST", &switches::runDomFollowTest},
     {95, "QUORVANE_DOMHONESTYTEST", &switches::runDomHonestyTest},
     {96, "QUORVANE_TABLECOPYTEST", &switches::runTableCopyTest},

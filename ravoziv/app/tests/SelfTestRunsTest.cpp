@@ -139,6 +139,7 @@ TEST(SelfTestRuns, ADialogWhoseWindowIsNotBuiltSaysSoAndPicturesNothing) {
         {"walkforward", 1, "dialogshot: FAIL dialogshot[walkforward]: not built (WalkForwardWindow)\n", false},
         {"no_such_dialog", 1, "dialogshot: FAIL unknown name 'no_such_dialog'\n", false},
         {"log_viewer", 0, "dialogshot[log_viewer]: PASS whitefrac=", true},
+        {"news_feed", 0, "dialogshot[news_feed]: PASS whitefrac=", true},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

@@ -405,3 +405,54 @@ TEST(ProChart, NonFiniteValuesAreGapsInTheLineAndNotInTheAverage) {
             dot = isLine(tail.pixelColor(x, y));
     EXPECT_TRUE(dot);
 }
+
+// The plot rectangle comes back so a panel can map the pointer to an observation: the line
+// starts on its left edge and ends on its right one, the value column and the change panels
+// lie outside it; the fallback's plot is the whole rectangle; nothing drawn is empty.
+TEST(ProChart, ReturnsThePlotItDrewForHover) {
+    applyTheme(Theme::Dark);
+    const QRectF rect(10, 20, 400, 260);
+    QImage img = canvas(420, 300);
+    QRectF plot;
+    {
+        QPainter p(&img);
+        plot = dense::proChart(p, rect, ramp(30, 100, 1, 0), opts());
+    }
+    ASSERT_FALSE(plot.isEmpty());
+    EXPECT_TRUE(rect.contains(plot));
+    EXPECT_LT(plot.right(), rect.right() - 10) << "the value labels sit right of the plot";
+    EXPECT_LT(plot.bottom(), rect.bottom() - 40) << "the change panels sit below the plot";
+    // The rising line's first point is at the plot's left edge and low; its last at the right
+    // edge and high: the series colour is found on both edges of the plot, not beyond them.
+    const auto blueIn = [&](double x, double y0, double y1) {
+        for (int y = int(y0); y <= int(y1); ++y) {
+            const QColor c = img.pixelColor(int(x), y);
+            if (c.blue() > 150 && c.red() < 120)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueIn(plot.left() + 1, plot.center().y(), plot.bottom()));
+    // Just left of the end dot and its dark halo (8 px across, centred on the right edge).
+    EXPECT_TRUE(blueIn(plot.right() - 7, plot.top(), plot.center().y()));
+
+    struct Case {
+        const char* what;
+        QRectF rect;
+        QList<double> values;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"one value", QRectF(0, 0, 300, 200), {5}, true},
+        {"one finite value", QRectF(0, 0, 300, 200), {5, std::numeric_limits<double>::quiet_NaN()}, true},
+        {"sparkline fallback", QRectF(4, 6, 59, 200), ramp(10), false},
+    };
+    for (const Case& c : cases) {
+        QImage small = canvas(320, 220);
+        QPainter p(&small);
+        const QRectF got = dense::proChart(p, c.rect, c.values, opts());
+        EXPECT_EQ(got.isEmpty(), c.empty) << c.what;
+        if (!c.empty)
+            EXPECT_EQ(got, c.rect) << c.what;
+    }
+}

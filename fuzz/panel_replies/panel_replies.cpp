@@ -1,0 +1,145 @@
+// Fuzzes every backend data panel's reply parser with the same body, handed to each panel's
+// onFetched by name as the fetcher would: whatever the bytes, a panel keeps the shapes it
+// paints from (square matrices, clamped coefficients, bounded scores, keyed rows, at most 200
+// headlines), its status stays one of the feed-status words, and it paints without a crash.
+// The seeds are the stand-in's generated documents.
+#include <QApplication>
+#include <QByteArray>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "panels/kit/FeedStatus.h"
+#include "panels/xasset/CorrelationMatrixWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/NewsFeedWindow.h"
+#include "panels/xasset/SectorRotationWindow.h"
+#include "render/PerfPanel.h"
+
+using namespace quorvane;
+
+namespace {
+
+void replyCheck(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "panel_replies: %s\n", what);
+        std::abort();
+    }
+}
+
+bool feedWord(const QString& status) {
+    return status == feed::connectingText() || status == QLatin1String("LIVE") || status == QLatin1String("NO DATA") ||
+           status.startsWith(QStringLiteral("STALE \u2014 ")) || status.startsWith(QStringLiteral("OFFLINE \u2014 "));
+}
+
+struct PanelReplyWorld {
+    int argc = 1;
+    char name[16] = "panel_replies";
+    char* argv[2] = {name, nullptr};
+    QApplication* app = nullptr;
+    std::vector<QWidget*> panels;
+    std::vector<std::function<void()>> checks;
+
+    PanelReplyWorld() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The panels never ask the service here: only the bytes given are parsed.
+        qputenv("QUORVANE_SHOT_NO_NET", "1");
+        app = new QApplication(argc, argv);
+
+        auto* news = add(new NewsFeedWindow(nullptr));
+        checks.push_back([news] {
+            replyCheck(news->entries().size() <= size_t(NewsFeedWindow::kMaxEntries), "more than 200 headlines");
+            for (const NewsEntry& e : news->entries())
+                replyCheck(!e.title.isEmpty() && e.time.size() == 8, "a headline without title or time text");
+            replyCheck(feedWord(news->statusText()), "news status");
+        });
+        auto* corr = add(new CorrelationMatrixWindow(nullptr, nullptr));
+        checks.push_back([corr] {
+            const qsizetype n = corr->symbols().size();
+            replyCheck(corr->rho().size() == n && corr->observations().size() == n, "matrix rows");
+            for (const QList<double>& row : corr->rho()) {
+                replyCheck(row.size() == n, "matrix columns");
+                for (double r : row)
+                    replyCheck(r >= -1.0 && r <= 1.0, "an unclamped coefficient");
+            }
+            replyCheck(feedWord(corr->statusText()), "correlation status");
+        });
+        auto* strength = add(new CurrencyStrengthWindow(nullptr));
+        checks.push_back([strength] {
+            double last = 1000;
+            for (const CurrencyStrengthWindow::Row& r : strength->rows()) {
+                replyCheck(r.score >= -100.0 && r.score <= 100.0 && r.score <= last, "a score out of range or order");
+                replyCheck(!r.currency.isEmpty(), "a row without a currency");
+                last = r.score;
+            }
+        });
+        auto* fx = add(new FxMatrixWindow(nullptr));
+        checks.push_back([fx] {
+            const qsizetype n = fx->currencies().size();
+            replyCheck(n == 0 || fx->matrix().size() == n * n, "a matrix that is not N x N");
+            for (const FxMatrixWindow::Strength& s : fx->strengths())
+                replyCheck(!s.currency.isEmpty(), "a strength without a currency");
+            replyCheck(feedWord(fx->statusText()), "fx status");
+        });
+        auto* sectors = add(new SectorRotationWindow(nullptr));
+        checks.push_back([sectors] {
+            for (const SectorRotationWindow::Row& r : sectors->rows())
+                replyCheck(!r.ticker.isEmpty(), "a sector without a ticker");
+            replyCheck(sectors->displayOrder().size() == sectors->rows().size(), "display order");
+            replyCheck(feedWord(sectors->statusText()), "sector status");
+        });
+        auto* etfs = add(new EtfFlowsWindow(nullptr));
+        checks.push_back([etfs] {
+            for (const EtfFlowsWindow::Row& r : etfs->rows())
+                replyCheck(!r.symbol.isEmpty(), "a fund without a symbol");
+            replyCheck(feedWord(etfs->statusText()), "etf status");
+        });
+        auto* credit = add(new CreditSpreadsWindow(nullptr));
+        checks.push_back([credit] {
+            for (const CreditSpreadsWindow::Row& r : credit->rows())
+                replyCheck(!r.series.isEmpty(), "a series without a name");
+            replyCheck(feedWord(credit->statusText()), "credit status");
+        });
+    }
+
+    QWidget* addWidget(QWidget* w) {
+        w->resize(640, 420);
+        panels.push_back(w);
+        return w;
+    }
+    template <typename T>
+    T* add(T* w) {
+        addWidget(w);
+        return w;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static PanelReplyWorld world;
+    const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (QWidget* panel : world.panels) {
+        const bool invoked =
+            QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, body));
+        replyCheck(invoked, "onFetched is not invocable by name");
+        if (auto* cached = qobject_cast<PerfPanel*>(panel))
+            cached->ensureContentCache(1.0);
+        else
+            replyCheck(!panel->grab().isNull(), "no picture");
+    }
+    for (const auto& check : world.checks)
+        check();
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The presence's positions in the window's tables; see PresenceWiring.h.
+#include "account/PresenceWiring.h"
+
+#include <DockWidget.h>
+
+#include "services/DiscordPresence.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+void registerPresence(AppCore& core) {
+    ShellTables& t = core.tables();
+    t.skeleton.fill(SkeletonStep::PresenceFollowsSymbol, [](MainShellWindow& w) {
+        DiscordPresence* presence = DiscordPresence::instance();
+        if (SymbolBus* bus = w.symbolBus())
+            QObject::connect(bus, &SymbolBus::symbolChanged, presence, &DiscordPresence::setActiveSymbol,
+                             Qt::UniqueConnection);
+        presence->applyPreferences();
+    });
+    t.dockFocus.fill(DockFocusReceiver::Presence, [](MainShellWindow&, ads::CDockWidget* now) {
+        DiscordPresence::instance()->setActivePanel(now ? now->windowTitle() : QString());
+    });
+    t.close.fill(CloseStep::PresenceShutdown, [](MainShellWindow&) { DiscordPresence::instance()->shutdown(); });
+}
+
+} // namespace quorvane

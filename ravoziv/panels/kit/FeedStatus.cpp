@@ -1,0 +1,90 @@
+// The feed-status words; see FeedStatus.h.
+#include "panels/kit/FeedStatus.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QWidget>
+
+#include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
+
+namespace quorvane::feed {
+
+namespace {
+
+const QString& emDashSeparator() {
+    static const QString s = QStringLiteral(" \u2014 ");
+    return s;
+}
+const QString& hyphenSeparator() {
+    static const QString s = QStringLiteral(" - ");
+    return s;
+}
+
+} // namespace
+
+QString connectingText(bool asciiDots) {
+    return asciiDots ? QStringLiteral("Connecting...") : QStringLiteral("Connecting\u2026");
+}
+
+QString replyStatus(bool hasRows) { return hasRows ? QStringLiteral("LIVE") : QStringLiteral("NO DATA"); }
+
+QString failureWord(bool holdingRows) { return holdingRows ? QStringLiteral("STALE") : QStringLiteral("OFFLINE"); }
+
+QString failureStatus(bool holdingRows, const QString& error, Separator separator) {
+    return failureWord(holdingRows) + (separator == Separator::EmDash ? emDashSeparator() : hyphenSeparator()) + error;
+}
+
+QString failureTextOf(const QString& status) {
+    if (!isFailure(status))
+        return {};
+    qsizetype at = status.indexOf(emDashSeparator());
+    qsizetype hyphen = status.indexOf(hyphenSeparator());
+    if (at < 0 || (hyphen >= 0 && hyphen < at))
+        at = hyphen;
+    return at < 0 ? QString() : status.mid(at + 3);
+}
+
+bool isOffline(const QString& status) { return status.startsWith(QLatin1String("OFFLINE")); }
+
+bool isFailure(const QString& status) {
+    return status.startsWith(QLatin1String("OFFLINE")) || status.startsWith(QLatin1String("STALE"));
+}
+
+QString badJsonText() { return QStringLiteral("bad json"); }
+
+std::optional<QJsonObject> replyObject(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+void fetchWhenVisible(const QWidget& panel, PanelDataFetcher& fetcher, const QString& path, int timeoutMs) {
+    if (panel.isVisible())
+        fetcher.fetch(path, timeoutMs);
+}
+
+void FeedState::replied(bool hasRows, int64_t nowMs) {
+    status = replyStatus(hasRows);
+    lastOkMs = nowMs;
+    lastError.clear();
+}
+
+void FeedState::failed(const QString& error, bool holdingRows, Separator separator) {
+    lastError = error;
+    status = failureStatus(holdingRows, error, separator);
+}
+
+bool FeedState::live() const { return status == QLatin1String("LIVE"); }
+
+dense::StatusText FeedState::header(bool hasRows, int64_t nowMs) const {
+    if (!hasRows)
+        return {status, kTextMuted};
+    return dense::freshnessStatus(lastOkMs, live(), lastError, nowMs);
+}
+
+QString FeedState::emptyNote(const QString& waitingNote) const { return offline() ? status : waitingNote; }
+
+} // namespace quorvane::feed

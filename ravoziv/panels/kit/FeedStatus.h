@@ -1,0 +1,78 @@
+// The feed-status words of the backend data panels, in one place: "Connecting…" until the
+// first answer, "LIVE" or "NO DATA" after a parsed reply, and "STALE — %1" (rows kept) or
+// "OFFLINE — %1" (none held) after a failure, in the separator a panel's Part uses. A reply
+// that is not a JSON object is the failure "bad json". Also the visibility rule of requests.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "render/dense.h"
+
+class QByteArray;
+class QWidget;
+
+namespace quorvane {
+
+class PanelDataFetcher;
+
+namespace feed {
+
+// The blank-dash-blank between a failure word and its text.
+enum class Separator {
+    EmDash, // " — "
+    Hyphen, // " - "
+};
+
+// "Connecting…" (one ellipsis character), or "Connecting..." for the Parts that spell it so.
+QString connectingText(bool asciiDots = false);
+// "LIVE" when the reply gave rows, else "NO DATA".
+QString replyStatus(bool hasRows);
+// "STALE" while rows are held, else "OFFLINE": the bare words of the freshness panels.
+QString failureWord(bool holdingRows);
+// The failure word, the separator and the failure text.
+QString failureStatus(bool holdingRows, const QString& error, Separator separator = Separator::EmDash);
+// The failure text of a failure status (after its first separator); empty when it has none.
+QString failureTextOf(const QString& status);
+// Case-sensitive: the status of a failure with no rows held.
+bool isOffline(const QString& status);
+// Either failure status.
+bool isFailure(const QString& status);
+
+// The reason every panel gives a reply that is not a JSON object.
+QString badJsonText();
+// The reply as a JSON object, or nothing when it is not one (not JSON, truncated, an array,
+// a bare value): the caller then fails with badJsonText().
+std::optional<QJsonObject> replyObject(const QByteArray& bytes);
+
+// Requests the path only while the panel is shown: a hidden dock sends nothing and its next
+// show asks at once.
+void fetchWhenVisible(const QWidget& panel, PanelDataFetcher& fetcher, const QString& path, int timeoutMs = 9000);
+
+// Status, time of the last parsed reply and the last failure text, as most backend panels
+// hold them.
+struct FeedState {
+    QString status = connectingText();
+    int64_t lastOkMs = 0;
+    QString lastError;
+
+    // A parsed reply: "LIVE" or "NO DATA", the time, no error.
+    void replied(bool hasRows, int64_t nowMs);
+    // A failure: the error is kept and the status says whether rows were kept.
+    void failed(const QString& error, bool holdingRows, Separator separator = Separator::EmDash);
+    bool live() const;
+    bool offline() const { return isOffline(status); }
+
+    // The header of a table panel: the status itself, muted, while no rows are held; with
+    // rows the freshness of the last reply (its age, or the bare STALE word after a failure).
+    dense::StatusText header(bool hasRows, int64_t nowMs) const;
+    // The body note of a panel without rows: the status when it is an OFFLINE one, else the
+    // panel's own waiting note.
+    QString emptyNote(const QString& waitingNote) const;
+};
+
+} // namespace feed
+} // namespace quorvane

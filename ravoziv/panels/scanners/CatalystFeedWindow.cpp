@@ -1,0 +1,109 @@
+#include "panels/scanners/CatalystFeedWindow.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+
+namespace quorvane {
+
+CatalystFeedWindow::CatalystFeedWindow(EngineHandle* engine, QWidget* parent)
+    : FeedPanel(*feedSpec("catalysts"), engine, parent) {
+    startFeed();
+}
+
+std::optional<QList<CatalystFeedWindow::Row>> CatalystFeedWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Row> rows;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row r;
+        r.company = o.value(QLatin1String("company")).toString();
+        if (r.company.isEmpty())
+            continue;
+        r.ticker = o.value(QLatin1String("ticker")).toString();
+        r.form = o.value(QLatin1String("form")).toString();
+        r.item = o.value(QLatin1String("item")).toString();
+        r.kind = o.value(QLatin1String("kind")).toString();
+        r.time = o.value(QLatin1String("time")).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString CatalystFeedWindow::timeOfDay(const QString& time) {
+    const qsizetype t = time.indexOf(QLatin1Char('T'));
+    if (t < 0 || time.size() - (t + 1) < 5)
+        return wire::dash();
+    return time.mid(t + 1, 5);
+}
+
+bool CatalystFeedWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Row>> rows = read(body);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+QString CatalystFeedWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    if (status().startsWith(QLatin1String("OFFLINE")))
+        return QStringLiteral(
+            "The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working.");
+    return tr_("Awaiting filings\u2026");
+}
+
+void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    wire::header(p, rect, tr_("CATALYST FEED"), headerStatus(), headerStatusColour());
+    if (m_rows.isEmpty()) {
+        wire::centredText(p, rect.adjusted(24, 0, -24, 0), emptyStateText(), 9.5, true);
+        return;
+    }
+    wire::heading(p, 10, 49, QStringLiteral("Time"));
+    wire::heading(p, 54, 107, QStringLiteral("Ticker"));
+    wire::heading(p, 112, 163, tr_("Form"));
+    wire::heading(p, 168, W - 15, QStringLiteral("Filing"));
+    wire::rule(p, wire::kRuleY, W);
+    const QFont base = wire::baseFont();
+    const QFont regular = wire::font(base, 9, 400);
+    const QFont bold = wire::font(base, 9, 700);
+    const QFontMetrics metrics(regular);
+    const int F = W - 182;
+    for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
+        const Row& r = m_rows[i];
+        const QRect band = wire::rowBand(i, W);
+        wire::zebra(p, band, i);
+        const int top = band.top();
+        const int bottom = band.bottom();
+        wire::cell(p, wire::box(10, top, 49, bottom), timeOfDay(r.time), kTextMuted, regular);
+        if (r.ticker.isEmpty())
+            wire::cell(p, wire::box(54, top, 107, bottom), wire::dash(), kTextMuted, regular);
+        else
+            wire::cell(p, wire::box(54, top, 107, bottom), r.ticker, kTextPrimary, bold);
+        wire::cell(p, wire::box(112, top, 163, bottom), r.form, r.kind == QLatin1String("DILUTION") ? kShort : kAccent,
+                   bold, Qt::AlignLeft, 52);
+        // With an item, a long name gives up 40 % of the column so the item still shows.
+        const int nameWidth = !r.item.isEmpty() && metrics.horizontalAdvance(r.company) > 6 * F / 10 ? 6 * F / 10 : F;
+        const QString name = metrics.elidedText(r.company, Qt::ElideRight, nameWidth);
+        wire::cell(p, wire::box(168, top, W - 15, bottom), name, kTextPrimary, regular);
+        const int w = metrics.horizontalAdvance(name);
+        if (!r.item.isEmpty() && w + 8 < W - 202)
+            wire::cell(p, wire::box(176 + w, top, W - 15, bottom), r.item, kTextMuted, regular, Qt::AlignLeft,
+                       F - w - 8);
+        addHit(band, r.ticker);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+#include "panels/scanners/CorpActionsFeedWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+
+namespace quorvane {
+
+namespace {
+
+QColor corpActionColour(const QString& kind) {
+    if (kind == QLatin1String("mna") || kind == QLatin1String("cusip"))
+        return kAccent;
+    if (kind == QLatin1String("dist") || kind == QLatin1String("fwdsplit"))
+        return kLong;
+    if (kind == QLatin1String("revsplit"))
+        return kShort;
+    return kTextMuted;
+}
+
+} // namespace
+
+CorpActionsFeedWindow::CorpActionsFeedWindow(EngineHandle* engine, QWidget* parent)
+    : FeedPanel(*feedSpec("corpActions"), engine, parent) {
+    startFeed();
+}
+
+std::optional<QList<CorpActionsFeedWindow::Row>> CorpActionsFeedWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Row> rows;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row r;
+        r.action = o.value(QLatin1String("action")).toString();
+        r.company = o.value(QLatin1String("company")).toString();
+        if (r.action.isEmpty() && r.company.isEmpty())
+            continue;
+        r.symbol = o.value(QLatin1String("symbol")).toString();
+        r.kind = o.value(QLatin1String("kind")).toString();
+        r.time = o.value(QLatin1String("time")).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+bool CorpActionsFeedWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Row>> rows = read(body);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+QString CorpActionsFeedWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No corporate actions today");
+}
+
+void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    wire::header(p, rect, tr_("CORPORATE ACTIONS"), headerStatus(), headerStatusColour());
+    if (m_rows.isEmpty()) {
+        wire::centredText(p, rect, emptyStateText(), 9.5);
+        return;
+    }
+    wire::heading(p, 10, 51, QStringLiteral("Time"));
+    wire::heading(p, 56, 115, QStringLiteral("Symbol"));
+    wire::heading(p, 120, 193, QStringLiteral("Action"));
+    wire::heading(p, 198, W - 15, QStringLiteral("Company"));
+    wire::rule(p, wire::kRuleY, W);
+    const QFont base = wire::baseFont();
+    const QFont regular = wire::font(base, 9, 400);
+    const QFont bold = wire::font(base, 9, 700);
+    for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
+        const Row& r = m_rows[i];
+        const QRect band = wire::rowBand(i, W);
+        wire::zebra(p, band, i);
+        const int top = band.top();
+        const int bottom = band.bottom();
+        wire::cell(p, wire::box(10, top, 51, bottom), r.time, kTextMuted, regular);
+        if (r.symbol.isEmpty())
+            wire::cell(p, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
+        else
+            wire::cell(p, wire::box(56, top, 115, bottom), r.symbol, kTextPrimary, bold);
+        // A kept row may have no action: its cell stays empty rather than showing a dash.
+        if (!r.action.isEmpty())
+            wire::cell(p, wire::box(120, top, 193, bottom), r.action, corpActionColour(r.kind), bold, Qt::AlignLeft,
+                       74);
+        wire::cell(p, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 214);
+        addHit(band, r.symbol);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,133 @@
+#include "panels/scanners/FdaCatalystWindow.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+
+namespace quorvane {
+
+namespace {
+
+bool fdaIsCatalyst(const QString& kind) {
+    return kind == QLatin1String("NEW_DRUG") || kind == QLatin1String("NEW_INDICATION");
+}
+
+QColor fdaActionColour(const QString& kind) {
+    if (fdaIsCatalyst(kind) || kind == QLatin1String("APPROVAL"))
+        return kLong;
+    if (kind == QLatin1String("RECALL_I"))
+        return kShort;
+    if (kind == QLatin1String("RECALL_II"))
+        return kAccent;
+    return kTextMuted;
+}
+
+} // namespace
+
+FdaCatalystWindow::FdaCatalystWindow(EngineHandle* engine, QWidget* parent)
+    : FeedPanel(*feedSpec("fdaCatalysts"), engine, parent) {
+    startFeed();
+}
+
+std::optional<FdaCatalystWindow::Reply> FdaCatalystWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    Reply reply;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Event e;
+        e.kind = o.value(QLatin1String("kind")).toString();
+        e.label = o.value(QLatin1String("label")).toString();
+        e.date = o.value(QLatin1String("date")).toString();
+        e.company = o.value(QLatin1String("company")).toString();
+        e.detail = o.value(QLatin1String("detail")).toString();
+        if (e.company.isEmpty() && e.detail.isEmpty())
+            continue;
+        if (e.kind.startsWith(QLatin1String("RECALL")))
+            ++reply.recalls;
+        else
+            ++reply.drugActions;
+        reply.events.append(e);
+    }
+    return reply;
+}
+
+bool FdaCatalystWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<Reply> reply = read(body);
+    if (!reply)
+        return false;
+    m_reply = std::move(*reply);
+    *live = !m_reply.events.isEmpty();
+    return true;
+}
+
+QString FdaCatalystWindow::emptyStateText() const {
+    if (!m_reply.events.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting FDA action data\u2026");
+}
+
+void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    wire::header(p, rect, tr_("FDA CATALYST RAIL"), headerStatus(), headerStatusColour(), {32, 9, 12});
+    if (m_reply.events.isEmpty()) {
+        wire::centredText(p, rect, emptyStateText(), 10);
+        return;
+    }
+    const QFont base = wire::baseFont();
+    const QFont summary = wire::font(base, 9.5, 700);
+    const QFontMetrics summaryMetrics(summary);
+    p.setFont(summary);
+    const QString drugs = tr_("%1 drug actions").arg(m_reply.drugActions);
+    p.setPen(kLong);
+    p.drawText(wire::box(12, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, drugs);
+    const int dotX = 12 + summaryMetrics.horizontalAdvance(drugs) + 14;
+    p.setPen(kTextMuted);
+    p.drawText(wire::box(dotX, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u00b7"));
+    p.setPen(kShort);
+    p.drawText(wire::box(dotX + 16, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("%1 recalls").arg(m_reply.recalls));
+
+    p.setFont(wire::font(base, 8.5, 700));
+    p.setPen(kTextMuted);
+    p.drawText(wire::box(12, 58, 103, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Date"));
+    p.drawText(wire::box(102, 58, 231, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Action"));
+    p.drawText(wire::box(232, 58, 441, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Company / Firm"));
+    p.drawText(wire::box(442, 58, W - 7, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Detail"));
+    wire::rule(p, 78, W);
+
+    const QFont regular = wire::font(base, 9.5, 400);
+    const QFont bold = wire::font(base, 9.5, 700);
+    for (int i = 0; i < m_reply.events.size(); ++i) {
+        const int top = 84 + 23 * i;
+        // The footer's band stays clear.
+        if (top > H - 43)
+            break;
+        const Event& e = m_reply.events[i];
+        if (i % 2 == 0)
+            p.fillRect(wire::box(10, top - 2, W - 11, top + 20), kZebra);
+        const int bottom = top + 22;
+        wire::cell(p, wire::box(12, top, 103, bottom), e.date, kTextMuted, regular);
+        const bool strong = fdaIsCatalyst(e.kind) || e.kind == QLatin1String("RECALL_I");
+        p.setFont(strong ? bold : regular);
+        p.setPen(fdaActionColour(e.kind));
+        p.drawText(wire::box(102, top, 231, bottom), Qt::AlignLeft | Qt::AlignVCenter, e.label);
+        wire::cell(p, wire::box(232, top, 435, bottom), e.company, kTextPrimary, regular, Qt::AlignLeft, 202);
+        wire::cell(p, wire::box(442, top, W - 9, bottom), e.detail, kTextMuted, regular, Qt::AlignLeft, W - 454);
+    }
+    p.setFont(wire::font(base, 8.5, 400));
+    p.setPen(kTextMuted);
+    p.drawText(wire::box(10, H - 18, W - 11, H - 5), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("Drug actions + recalls \u00b7 NEW DRUG / NEW INDICATION = catalysts \u00b7 firm name as filed (no "
+                   "ticker map)"));
+}
+
+} // namespace quorvane

@@ -1,0 +1,70 @@
+// The cached-paint base of the service-fed panels: the feed's life (ServiceFeed), the reply and
+// failure slots every panel of the family has, and the hit list a clickable panel rebuilds on
+// every paint, so a press always means the row that is on screen.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+
+#include "panels/scanners/FeedSpec.h"
+#include "render/PerfPanel.h"
+
+namespace quorvane {
+
+class EngineHandle;
+class ServiceFeed;
+
+class FeedPanel : public PerfPanel {
+    Q_OBJECT
+public:
+    FeedPanel(const FeedSpec& spec, EngineHandle* engine, QWidget* parent);
+
+    ServiceFeed* feed() const { return m_feed; }
+    QString status() const;
+    // The rows held now.
+    virtual int rowCount() const = 0;
+    // What the body says when no rows are held (empty while rows are held).
+    virtual QString emptyStateText() const = 0;
+    // The status the header draws now and its colour: the status itself, in the live colour
+    // only when it is exactly "LIVE".
+    virtual QString headerStatus() const;
+    virtual QColor headerStatusColour() const;
+
+    // The row bands of the latest paint with their symbols, in drawing order.
+    const QList<QPair<QRect, QString>>& hitList() const { return m_hits; }
+
+public slots:
+    void refresh();
+    void onFetched(const QByteArray& body);
+    void onFetchFailed(const QString& error);
+
+protected:
+    // Takes a reply that parsed; false when the body is not a JSON object (nothing changes).
+    // *live says whether the status becomes "LIVE" rather than the empty word.
+    virtual bool adoptReply(const QByteArray& body, bool* live) = 0;
+    virtual void paintFeed(QPainter& painter, const QRect& rect) = 0;
+    // A press on a row with a symbol; clickable panels emit symbolActivated.
+    virtual void rowPicked(const QString& symbol);
+    // A press on no row.
+    virtual void pressMissed(QMouseEvent* event);
+
+    // Makes the construction's request; called at the end of each panel's constructor.
+    void startFeed();
+    void addHit(const QRect& band, const QString& symbol);
+
+    void paintContent(QPainter& painter, const QRect& rect) final;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+    EngineHandle* m_engine = nullptr;
+
+private:
+    ServiceFeed* m_feed = nullptr;
+    QList<QPair<QRect, QString>> m_hits;
+};
+
+} // namespace quorvane

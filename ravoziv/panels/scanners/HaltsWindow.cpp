@@ -1,0 +1,99 @@
+#include "panels/scanners/HaltsWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+
+namespace quorvane {
+
+namespace {
+
+QColor haltReasonColour(const QString& kind) {
+    if (kind == QLatin1String("NEWS"))
+        return kLong;
+    if (kind == QLatin1String("VOL"))
+        return kAccent;
+    if (kind == QLatin1String("REG") || kind == QLatin1String("MKT"))
+        return kShort;
+    return kTextMuted;
+}
+
+} // namespace
+
+HaltsWindow::HaltsWindow(EngineHandle* engine, QWidget* parent) : FeedPanel(*feedSpec("halts"), engine, parent) {
+    startFeed();
+}
+
+std::optional<QList<HaltsWindow::Row>> HaltsWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Row> rows;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("halts")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row r;
+        r.symbol = o.value(QLatin1String("symbol")).toString();
+        if (r.symbol.isEmpty())
+            continue;
+        r.reason = o.value(QLatin1String("reason")).toString();
+        r.kind = o.value(QLatin1String("kind")).toString();
+        r.haltTime = o.value(QLatin1String("halt_time")).toString();
+        r.resumeTime = o.value(QLatin1String("resume_time")).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+bool HaltsWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Row>> rows = read(body);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+QString HaltsWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No active halts");
+}
+
+void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    wire::header(p, rect, tr_("TRADING HALTS"), headerStatus(), headerStatusColour());
+    if (m_rows.isEmpty()) {
+        wire::centredText(p, rect, emptyStateText(), 9.5);
+        return;
+    }
+    wire::heading(p, 10, 71, tr_("Halted"));
+    wire::heading(p, 76, 141, QStringLiteral("Symbol"));
+    wire::heading(p, 146, W - 79, tr_("Reason"));
+    wire::heading(p, W - 74, W - 15, tr_("Resume"), Qt::AlignRight);
+    wire::rule(p, wire::kRuleY, W);
+    const QFont base = wire::baseFont();
+    const QFont regular = wire::font(base, 9, 400);
+    const QFont bold = wire::font(base, 9, 700);
+    for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
+        const Row& r = m_rows[i];
+        const QRect band = wire::rowBand(i, W);
+        wire::zebra(p, band, i);
+        const int top = band.top();
+        const int bottom = band.bottom();
+        wire::cell(p, wire::box(10, top, 71, bottom), r.haltTime, kTextMuted, regular);
+        wire::cell(p, wire::box(76, top, 141, bottom), r.symbol, kTextPrimary, bold);
+        wire::cell(p, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular, Qt::AlignLeft,
+                   W - 226);
+        wire::cell(p, wire::box(W - 74, top, W - 15, bottom), r.resumeTime,
+                   r.resumeTime.isEmpty() ? kTextMuted : kLedLive, regular, Qt::AlignRight);
+        addHit(band, r.symbol);
+    }
+}
+
+} // namespace quorvane

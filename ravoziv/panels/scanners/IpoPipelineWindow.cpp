@@ -1,0 +1,109 @@
+#include "panels/scanners/IpoPipelineWindow.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+
+namespace quorvane {
+
+namespace {
+
+QColor ipoEventColour(const QString& kind) {
+    if (kind == QLatin1String("ma"))
+        return kAccent;
+    if (kind == QLatin1String("ipo") || kind == QLatin1String("spinoff"))
+        return kLong;
+    if (kind == QLatin1String("withdrawn"))
+        return kShort;
+    return kTextMuted;
+}
+
+} // namespace
+
+IpoPipelineWindow::IpoPipelineWindow(EngineHandle* engine, QWidget* parent)
+    : FeedPanel(*feedSpec("ipoPipeline"), engine, parent) {
+    startFeed();
+}
+
+std::optional<QList<IpoPipelineWindow::Row>> IpoPipelineWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Row> rows;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row r;
+        r.company = o.value(QLatin1String("company")).toString();
+        if (r.company.isEmpty())
+            continue;
+        r.date = o.value(QLatin1String("date")).toString();
+        r.ticker = o.value(QLatin1String("ticker")).toString();
+        r.event = o.value(QLatin1String("event")).toString();
+        r.kind = o.value(QLatin1String("kind")).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString IpoPipelineWindow::dateText(const QString& date) {
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? uiDate(d, QStringLiteral("MMM d")) : date;
+}
+
+bool IpoPipelineWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Row>> rows = read(body);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+QString IpoPipelineWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No filings in window");
+}
+
+void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    wire::header(p, rect, tr_("IPO / M&A PIPELINE"), headerStatus(), headerStatusColour());
+    if (m_rows.isEmpty()) {
+        wire::centredText(p, rect, emptyStateText(), 9.5);
+        return;
+    }
+    wire::heading(p, 10, 57, QStringLiteral("Date"));
+    wire::heading(p, 62, 117, QStringLiteral("Ticker"));
+    wire::heading(p, 122, 209, QStringLiteral("Event"));
+    wire::heading(p, 214, W - 15, QStringLiteral("Company"));
+    wire::rule(p, wire::kRuleY, W);
+    const QFont base = wire::baseFont();
+    const QFont regular = wire::font(base, 9, 400);
+    const QFont bold = wire::font(base, 9, 700);
+    for (int i = 0; i < m_rows.size() && wire::rowFits(i, H); ++i) {
+        const Row& r = m_rows[i];
+        const QRect band = wire::rowBand(i, W);
+        wire::zebra(p, band, i);
+        const int top = band.top();
+        const int bottom = band.bottom();
+        // An empty date shows nothing: the date is a label, not a missing value.
+        if (!r.date.isEmpty())
+            wire::cell(p, wire::box(10, top, 57, bottom), dateText(r.date), kTextMuted, regular);
+        if (r.ticker.isEmpty())
+            wire::cell(p, wire::box(62, top, 117, bottom), wire::dash(), kTextMuted, regular);
+        else
+            wire::cell(p, wire::box(62, top, 117, bottom), r.ticker, kTextPrimary, bold);
+        wire::cell(p, wire::box(122, top, 209, bottom), r.event, ipoEventColour(r.kind), bold, Qt::AlignLeft, 88);
+        wire::cell(p, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 230);
+        addHit(band, r.ticker);
+    }
+}
+
+} // namespace quorvane

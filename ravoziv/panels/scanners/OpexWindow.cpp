@@ -1,0 +1,115 @@
+#include "panels/scanners/OpexWindow.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+OpexWindow::OpexWindow(EngineHandle* engine, QWidget* parent) : FeedPanel(*feedSpec("opex"), engine, parent) {
+    startFeed();
+}
+
+std::optional<QList<OpexWindow::Ev>> OpexWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Ev> events;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Ev e;
+        e.date = o.value(QLatin1String("date")).toString();
+        if (e.date.isEmpty())
+            continue;
+        e.label = o.value(QLatin1String("label")).toString();
+        e.kind = o.value(QLatin1String("kind")).toString();
+        e.days = o.value(QLatin1String("days")).toInt();
+        events.append(e);
+    }
+    return events;
+}
+
+QString OpexWindow::dateText(const QString& date) {
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? uiDate(d, QStringLiteral("ddd MMM d")) : date;
+}
+
+QColor OpexWindow::kindColour(const QString& kind) {
+    if (kind == QLatin1String("quad"))
+        return kShort;
+    if (kind == QLatin1String("monthly"))
+        return kAccent;
+    if (kind == QLatin1String("vix"))
+        return kLong;
+    return kTextMuted;
+}
+
+bool OpexWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Ev>> events = read(body);
+    if (!events)
+        return false;
+    m_events = std::move(*events);
+    *live = !m_events.isEmpty();
+    return true;
+}
+
+QString OpexWindow::headerStatus() const {
+    if (m_events.isEmpty() || !feed()->isLive())
+        return status();
+    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).text;
+}
+
+QColor OpexWindow::headerStatusColour() const {
+    if (m_events.isEmpty() || !feed()->isLive())
+        return kTextMuted;
+    return dense::freshnessStatus(feed()->lastGoodMs(), true, feed()->lastError(), fixedOrWallNowMs()).colour;
+}
+
+QString OpexWindow::emptyStateText() const {
+    if (!m_events.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting calendar\u2026");
+}
+
+void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int PH = rect.height();
+    const QFont base = wire::baseFont();
+    p.setFont(base);
+    p.fillRect(rect, kBg);
+    const int H = dense::panelHeader(p, W, QStringLiteral("EXPIRATION CALENDAR"), headerStatus(), headerStatusColour());
+    if (m_events.isEmpty()) {
+        dense::honestEmpty(p, wire::box(16, H, W - 17, PH - 1), emptyStateText());
+        return;
+    }
+    int y = dense::sectionBanner(p, 10, H + 4, W - 20, QStringLiteral("UPCOMING EXPIRATIONS"), 15);
+    const QFont regular = wire::font(base, 8.5, 400);
+    const QFont bold = wire::font(base, 8.5, 700);
+    for (int i = 0; i < m_events.size(); ++i, y += 19) {
+        if (y > PH - 36)
+            break;
+        const Ev& e = m_events[i];
+        dense::zebraRow(p, wire::box(10, y, W - 11, y + 18), i);
+        wire::cell(p, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary, regular);
+        const QColor kind = kindColour(e.kind);
+        wire::cell(p, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
+        wire::cell(p, wire::box(W - 70, y, W - 19, y + 18),
+                   e.days == 0 ? QStringLiteral("today") : QStringLiteral("%1d").arg(e.days), kTextMuted, regular,
+                   Qt::AlignRight);
+    }
+    p.setFont(base);
+    dense::legendFooter(
+        p, rect, QStringLiteral("options-expiration calendar \u00b7 computed"),
+        {{QStringLiteral("quad"), kShort}, {QStringLiteral("monthly"), kAccent}, {QStringLiteral("VIX"), kLong}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,46 @@
+// The coming options-expiration dates the service computes: each event's date, its label and
+// the days left, coloured by kind (quarterly "quad", standard monthly and VIX expirations). The
+// calendar changes slowly, so it asks every six hours; no controls, no click.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "panels/scanners/FeedPanel.h"
+
+namespace quorvane {
+
+class OpexWindow : public FeedPanel {
+    Q_OBJECT
+public:
+    struct Ev {
+        QString date; // "yyyy-MM-dd" as sent
+        QString label;
+        QString kind; // "quad", "monthly", "vix" or another word
+        int days = 0;
+    };
+
+    OpexWindow(EngineHandle* engine, QWidget* parent = nullptr);
+
+    static std::optional<QList<Ev>> read(const QByteArray& body);
+    // "Fri Mar 20" in the interface language, or the text as sent when it is not a date.
+    static QString dateText(const QString& date);
+    static QColor kindColour(const QString& kind);
+
+    const QList<Ev>& events() const { return m_events; }
+    int rowCount() const override { return int(m_events.size()); }
+    QString emptyStateText() const override;
+    QString headerStatus() const override;
+    QColor headerStatusColour() const override;
+
+protected:
+    bool adoptReply(const QByteArray& body, bool* live) override;
+    void paintFeed(QPainter& p, const QRect& rect) override;
+
+private:
+    QList<Ev> m_events;
+};
+
+} // namespace quorvane

@@ -1,0 +1,303 @@
+#include "panels/scanners/PennyScannerWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kPennyFlashMs = 33;
+// Card titles in card order, drawn as written.
+constexpr const char* kPennyCardTitles[PennyScannerWindow::kListCount] = {
+    "TOP GAINERS", "PRE-MARKET", "LOW FLOAT", "MOST ACTIVE", "TOP LOSERS", "VOL SPIKE (RVOL)"};
+
+QColor pennySignColour(double value) {
+    if (value > 0)
+        return kLong;
+    if (value < 0)
+        return kShort;
+    return kTextMuted;
+}
+
+std::optional<double> pennyNumber(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+const std::array<const char*, PennyScannerWindow::kListCount>& PennyScannerWindow::listKeys() {
+    static const std::array<const char*, kListCount> keys = {"gainers",     "premarket", "lowfloat",
+                                                             "most_active", "losers",    "runners"};
+    return keys;
+}
+
+PennyScannerWindow::PennyScannerWindow(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_engine(engine) {
+    const FeedSpec& spec = *feedSpec("pennyScanner");
+    setMinimumSize(spec.minWidth, spec.minHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::PointingHandCursor);
+    m_feed = new ServiceFeed(spec, this);
+    connect(m_feed->fetcher(), &PanelDataFetcher::fetched, this, &PennyScannerWindow::onFetched);
+    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this, &PennyScannerWindow::onFetchFailed);
+    // The band's seconds counter moves on every tick.
+    connect(m_feed, &ServiceFeed::ticked, this, qOverload<>(&QWidget::update));
+    m_flashTimer = new QTimer(this);
+    m_flashTimer->setInterval(kPennyFlashMs);
+    connect(m_flashTimer, &QTimer::timeout, this, &PennyScannerWindow::onFlashTick);
+    m_feed->start();
+}
+
+QString PennyScannerWindow::status() const { return m_feed->status(); }
+
+bool PennyScannerWindow::anyRows() const {
+    for (const QList<Row>& list : m_payload.lists)
+        if (!list.isEmpty())
+            return true;
+    return false;
+}
+
+QString PennyScannerWindow::emptyStateText() const {
+    if (anyRows())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting scanner data\u2026");
+}
+
+int64_t PennyScannerWindow::asOfMs(const QJsonValue& value) {
+    if (!value.isDouble())
+        return 0;
+    // A double outside the 64-bit range (or not finite) has no integer; converting it would be
+    // undefined behaviour.
+    const double ms = std::trunc(value.toDouble());
+    if (!std::isfinite(ms) || ms >= 9.2e18 || ms <= -9.2e18)
+        return 0;
+    return static_cast<int64_t>(ms);
+}
+
+std::optional<PennyScannerWindow::Row> PennyScannerWindow::readRow(const QJsonObject& o) {
+    Row r;
+    r.symbol = o.value(QLatin1String("symbol")).toString();
+    if (r.symbol.isEmpty())
+        return std::nullopt;
+    r.price = o.value(QLatin1String("price")).toDouble();
+    r.chgPct = o.value(QLatin1String("chg_pct")).toDouble();
+    if (const std::optional<double> v = pennyNumber(o, "rvol")) {
+        r.rvol = *v;
+        r.hasRvol = true;
+    }
+    if (const std::optional<double> v = pennyNumber(o, "gap_pct")) {
+        r.gapPct = *v;
+        r.hasGap = true;
+    }
+    if (const std::optional<double> v = pennyNumber(o, "float")) {
+        r.floatShares = *v;
+        r.hasFloat = true;
+    }
+    return r;
+}
+
+QList<PennyScannerWindow::Row> PennyScannerWindow::readList(const QJsonObject& root, const QString& key) {
+    QList<Row> rows;
+    for (const QJsonValue& v : root.value(key).toArray())
+        if (std::optional<Row> r = readRow(v.toObject()))
+            rows.append(*r);
+    return rows;
+}
+
+std::optional<PennyScannerWindow::Payload> PennyScannerWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    Payload payload;
+    for (int i = 0; i < kListCount; ++i)
+        payload.lists[size_t(i)] = readList(root, QString::fromLatin1(listKeys()[size_t(i)]));
+    payload.asOfMs = asOfMs(root.value(QLatin1String("as_of_ms")));
+    return payload;
+}
+
+QString PennyScannerWindow::statusText(const QString& status, int64_t asOfMs, int64_t nowMs) {
+    if (status != kFeedLive || asOfMs <= 0)
+        return status;
+    const int64_t age = nowMs - asOfMs;
+    if (age < -999 || age > 86399999)
+        return status;
+    return QStringLiteral("LIVE \u00b7 %1s").arg(age / 1000);
+}
+
+void PennyScannerWindow::refresh() { m_feed->refresh(); }
+
+void PennyScannerWindow::onFetched(const QByteArray& body) {
+    std::optional<Payload> payload = read(body);
+    if (!payload) {
+        onFetchFailed(QStringLiteral("bad json"));
+        return;
+    }
+    m_payload = std::move(*payload);
+    const int64_t now = fixedOrWallNowMs();
+    for (const QList<Row>& list : m_payload.lists)
+        markFlashes(list, now);
+    if (!m_flashEnds.isEmpty() && !m_flashTimer->isActive())
+        m_flashTimer->start();
+    m_feed->replied(anyRows());
+    update();
+}
+
+void PennyScannerWindow::onFetchFailed(const QString& error) {
+    m_feed->failed(error, anyRows());
+    update();
+}
+
+void PennyScannerWindow::markFlashes(const QList<Row>& rows, int64_t nowMs) {
+    for (const Row& r : rows) {
+        if (!(r.price > 0))
+            continue;
+        const auto last = m_lastPrices.constFind(r.symbol);
+        if (last != m_lastPrices.constEnd() && std::fabs(*last - r.price) > 1e-9) {
+            m_flashEnds.insert(r.symbol, dense::flashUntil(nowMs));
+            m_flashDirs.insert(r.symbol, r.price > *last ? 1 : -1);
+        }
+        m_lastPrices.insert(r.symbol, r.price);
+    }
+}
+
+void PennyScannerWindow::onFlashTick() {
+    update();
+    const int64_t now = fixedOrWallNowMs();
+    for (const int64_t end : std::as_const(m_flashEnds))
+        if (end > now)
+            return;
+    m_flashTimer->stop();
+}
+
+void PennyScannerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_feed->shown();
+}
+
+void PennyScannerWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    for (const auto& [band, symbol] : std::as_const(m_targets)) {
+        if (band.contains(at)) {
+            if (!symbol.isEmpty())
+                emit symbolActivated(symbol);
+            return;
+        }
+    }
+}
+
+void PennyScannerWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int W = width();
+    const int H = height();
+    const QFont base = wire::baseFont();
+    p.setFont(base);
+    p.fillRect(rect(), kBgCard);
+    m_targets.clear();
+
+    p.fillRect(wire::box(0, 0, W - 1, 29), kBgInput);
+    p.setFont(wire::font(base, 10, 700, 108));
+    p.setPen(kAccent);
+    p.drawText(wire::box(10, 0, W - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
+    p.setFont(wire::font(base, 9, 400));
+    p.setPen(wire::statusColour(status()));
+    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter,
+               trStatus(statusText(status(), m_payload.asOfMs, fixedOrWallNowMs())));
+
+    if (!anyRows()) {
+        p.setFont(wire::font(base, 10, 400));
+        p.setPen(kTextMuted);
+        p.drawText(rect(), Qt::AlignCenter, emptyStateText());
+        return;
+    }
+    const int CW = (W - 20) / 3;
+    const int CH = (H - 56) / 2;
+    const int lefts[3] = {5, CW + 10, 2 * CW + 15};
+    for (int i = 0; i < kListCount; ++i) {
+        const int left = lefts[i % 3];
+        const int top = i < 3 ? 35 : CH + 40;
+        drawScan(p, QRect(left, top, CW, CH), QString::fromLatin1(kPennyCardTitles[i]), m_payload.lists[size_t(i)]);
+    }
+    p.setFont(wire::font(base, 8, 400));
+    p.setPen(kTextMuted);
+    p.drawText(wire::box(10, H - 16, W - 11, H - 3), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("Near real-time \u00b7 penny/sub-$10 \u00b7 Float amber <20M (squeeze-prone) \u00b7 RVOL amber >=3x "
+                   "(in play) \u00b7 click a row to chart it"));
+}
+
+void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString& title, const QList<Row>& rows) {
+    const int L = card.left();
+    const int T = card.top();
+    const int R = card.right();
+    const int B = card.bottom();
+    const QFont base = wire::baseFont();
+    p.fillRect(card, kBgCard);
+    p.setFont(wire::font(base, 9, 700, 108));
+    p.setPen(kAccent);
+    p.drawText(wire::box(L + 6, T + 2, R - 6, T + 17), Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    p.setFont(wire::font(base, 7.5, 700));
+    p.setPen(kColHeaderAmber);
+    const auto head = [&](int from, int to, const char* text, Qt::Alignment align) {
+        p.drawText(wire::box(L + from, T + 19, L + to, T + 31), align | Qt::AlignVCenter, QString::fromLatin1(text));
+    };
+    head(5, 51, "Sym", Qt::AlignLeft);
+    head(55, 91, "Last", Qt::AlignRight);
+    head(95, 135, "Chg%", Qt::AlignRight);
+    head(139, 179, "Gap%", Qt::AlignRight);
+    head(183, 223, "Float", Qt::AlignRight);
+    head(227, 259, "RVOL", Qt::AlignRight);
+    p.fillRect(wire::box(L + 5, T + 33, L + 263, T + 33), kBorder);
+
+    const QFont regular = wire::font(base, 8, 400);
+    const QFont bold = wire::font(base, 8, 700);
+    const int64_t now = fixedOrWallNowMs();
+    for (int i = 0; i < rows.size(); ++i) {
+        const int top = T + 36 + 15 * i;
+        if (top > B - 13)
+            break;
+        const Row& r = rows[i];
+        const QRect band(L + 5, top, 258, 15);
+        const int64_t flashEnd = m_flashEnds.value(r.symbol);
+        if (flashEnd > now) {
+            QColor wash = m_flashDirs.value(r.symbol, 1) < 0 ? kShort : kLong;
+            wash.setAlpha(95);
+            p.fillRect(band, wash);
+        } else if (i % 2 == 0) {
+            p.fillRect(band, kZebra);
+        }
+        m_targets.append({band, r.symbol});
+        const int bottom = top + 14;
+        const auto at = [&](int from, int to) { return wire::box(L + from, top, L + to, bottom); };
+        wire::cell(p, at(5, 51), r.symbol, kTextPrimary, bold);
+        wire::cell(p, at(55, 91), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
+        wire::cell(p, at(95, 135), QString::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
+                   Qt::AlignRight);
+        wire::cell(p, at(139, 179), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
+                   r.hasGap ? pennySignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
+        wire::cell(p, at(183, 223), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
+                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+        wire::cell(p, at(227, 259), r.hasRvol ? QString::asprintf("%.0fx", r.rvol) : wire::dash(),
+                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,241 @@
+#include "panels/scanners/PreMarketScannerWindow.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kMoverRowHeight = 18;
+constexpr int kMoverColumnWidths[7] = {84, 76, 110, 76, 96, 70, 90};
+constexpr int kMoverTableWidth = 602;
+
+const char* const kMoverFilterSheet =
+    "QLabel{color:#a0a5aa;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
+    "QComboBox{background:#0a0a0c;color:#f0f0f0;border:1px solid "
+    "#1a1a1e;border-radius:0;font-family:'Tahoma','Verdana',"
+    "'Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 6px;}QComboBox:hover{border:1px solid #ff6b35;}"
+    "QComboBox::drop-down{border:0;width:14px;}QComboBox QAbstractItemView{background:#0a0a0c;color:#d0d0d0;"
+    "selection-background-color:#1a1a1e;border:1px solid #1a1a1e;}";
+
+QColor moverTagColour(const QString& tag) {
+    if (tag.startsWith(QLatin1String("52W Hi")))
+        return kLong;
+    if (tag == QLatin1String("Unusual"))
+        return kAccent;
+    if (tag == QLatin1String("Gap Up") || tag == QLatin1String("Gainer"))
+        return kLong;
+    return kShort;
+}
+
+QString moverPercent(double fraction) { return QString::asprintf("%+.2f%%", fraction * 100.0); }
+
+} // namespace
+
+PreMarketScannerWindow::PreMarketScannerWindow(SymbolBus* bus, QWidget* parent)
+    : FeedPanel(*feedSpec("preMarketScanner"), nullptr, parent), m_bus(bus) {
+    m_filter = wire::filterBar(this, QString::fromLatin1(kMoverFilterSheet),
+                               {QStringLiteral("All movers"), QStringLiteral("Gappers Up (\u2265+2%)"),
+                                QStringLiteral("Gappers Down (\u2264-2%)"),
+                                QStringLiteral("Unusual Volume (RVOL\u22653)"), QStringLiteral("52W Highs")},
+                               180);
+    connect(m_filter, &QComboBox::currentIndexChanged, this, &PreMarketScannerWindow::onFilterChanged);
+    startFeed();
+}
+
+QString PreMarketScannerWindow::tagFor(const Mover& m) {
+    if (m.hit52wHigh)
+        return QStringLiteral("52W Hi");
+    if (m.hit52wLow)
+        return QStringLiteral("52W Lo");
+    if (m.gap >= 0.02)
+        return QStringLiteral("Gap Up");
+    if (m.gap <= -0.02)
+        return QStringLiteral("Gap Dn");
+    if (m.rvol >= 3.0)
+        return QStringLiteral("Unusual");
+    return m.change >= 0 ? QStringLiteral("Gainer") : QStringLiteral("Loser");
+}
+
+bool PreMarketScannerWindow::passes(const Mover& m, int filter) {
+    switch (filter) {
+    case GappersUp:
+        return m.gap >= 0.02;
+    case GappersDown:
+        return m.gap <= -0.02;
+    case UnusualVolume:
+        return m.rvol >= 3.0;
+    case Highs52w:
+        return m.hit52wHigh;
+    default:
+        return true;
+    }
+}
+
+std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Mover> movers;
+    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Mover m;
+        m.symbol = o.value(QLatin1String("symbol")).toString();
+        if (m.symbol.isEmpty())
+            continue;
+        m.lastPrice = o.value(QLatin1String("last_price")).toDouble();
+        m.change = o.value(QLatin1String("change_pct")).toDouble();
+        m.gap = o.value(QLatin1String("gap_pct")).toDouble();
+        m.volume = o.value(QLatin1String("volume")).toDouble();
+        m.rvol = o.value(QLatin1String("rvol")).toDouble();
+        m.hit52wHigh = o.value(QLatin1String("hit_52w_hi")).toBool();
+        m.hit52wLow = o.value(QLatin1String("hit_52w_lo")).toBool();
+        m.unusual = m.rvol >= 3.0;
+        m.tag = tagFor(m);
+        movers.append(m);
+    }
+    std::sort(movers.begin(), movers.end(),
+              [](const Mover& a, const Mover& b) { return std::fabs(a.gap) > std::fabs(b.gap); });
+    return movers;
+}
+
+bool PreMarketScannerWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Mover>> movers = read(body);
+    if (!movers)
+        return false;
+    m_rows = std::move(*movers);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+void PreMarketScannerWindow::onFilterChanged() { markContentDirty(); }
+
+QString PreMarketScannerWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting market movers...");
+}
+
+void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int PH = rect.height();
+    const QFont base = wire::baseFont();
+    p.setFont(base);
+    p.fillRect(rect, kBgCard);
+
+    const int filter = m_filter ? m_filter->currentIndex() : 0;
+    m_shown.clear();
+    m_painted = 0;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (passes(m_rows[i], filter))
+            m_shown.append(i);
+    const Mover* top = nullptr;
+    const Mover* bottom = nullptr;
+    for (const int i : std::as_const(m_shown)) {
+        const Mover& m = m_rows[i];
+        if (!top || m.change > top->change)
+            top = &m;
+        if (!bottom || m.change < bottom->change)
+            bottom = &m;
+    }
+    QList<dense::HeaderField> fields;
+    if (!m_rows.isEmpty()) {
+        const auto extreme = [](const Mover* m) {
+            return m ? QStringLiteral("%1 %2").arg(m->symbol, moverPercent(m->change)) : QString();
+        };
+        fields.append({QStringLiteral("MOVERS"), QString::number(m_shown.size()), QColor()});
+        fields.append({QStringLiteral("TOP"), extreme(top), top && top->change >= 0 ? kLong : kShort});
+        fields.append({QStringLiteral("BOTTOM"), extreme(bottom), bottom && bottom->change >= 0 ? kLong : kShort});
+    }
+    p.save();
+    p.translate(0, 28);
+    const int H = dense::securityHeader(p, W, QStringLiteral("PRE-MARKET SCANNER"), QString(), fields, headerStatus(),
+                                        headerStatusColour(), QString());
+    p.restore();
+    if (m_rows.isEmpty()) {
+        dense::honestEmpty(p, wire::box(0, H + 28, W - 1, PH - 1), emptyStateText());
+        return;
+    }
+    const int B = dense::sectionBanner(p, 10, H + 36, W - 20, QStringLiteral("MOVERS"), 15);
+    const int tableWidth = std::min(W - 20, kMoverTableWidth);
+    int lefts[7];
+    for (int c = 0, x = 10; c < 7; x += kMoverColumnWidths[c], ++c)
+        lefts[c] = x;
+    const auto column = [&](int c, int top, int bottom) {
+        return wire::box(lefts[c], top, lefts[c] + kMoverColumnWidths[c] - 5, bottom);
+    };
+    p.setFont(wire::font(base, 7.5, 700));
+    p.setPen(kAccent);
+    const QString headings[7] = {QStringLiteral("Ticker"), QStringLiteral("Last"), tr_("Gap %"),         tr_("Chg %"),
+                                 QStringLiteral("Volume"), QStringLiteral("RVOL"), QStringLiteral("Tag")};
+    for (int c = 0; c < 7; ++c)
+        p.drawText(column(c, B, B + 15), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, headings[c]);
+    p.fillRect(wire::box(10, B + 16, 10 + tableWidth, B + 16), kBorder);
+
+    m_rowsTop = B + 17;
+    m_rowHeight = kMoverRowHeight;
+    const QFont regular = wire::font(base, 8.5, 400);
+    const QFont bold = wire::font(base, 8.5, 700);
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const int rowTop = m_rowsTop + kMoverRowHeight * i;
+        if (rowTop > PH - 35)
+            break;
+        const int rowBottom = rowTop + 17;
+        const Mover& m = m_rows[m_shown[i]];
+        dense::zebraRow(p, wire::box(10, rowTop, tableWidth + 9, rowBottom), i);
+        wire::cell(p, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
+        wire::cell(p, column(1, rowTop, rowBottom), QString::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
+                   Qt::AlignRight);
+        dense::divergingBar(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
+                            std::clamp(m.gap / 0.08, -1.0, 1.0));
+        wire::cell(p, column(2, rowTop, rowBottom), moverPercent(m.gap), m.gap >= 0 ? kLong : kShort, bold,
+                   Qt::AlignRight);
+        wire::cell(p, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort, regular,
+                   Qt::AlignRight);
+        wire::cell(p, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
+                   Qt::AlignRight);
+        wire::cell(p, column(5, rowTop, rowBottom), QString::asprintf("%.2fx", m.rvol),
+                   m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
+        wire::cell(p, column(6, rowTop, rowBottom), m.tag, moverTagColour(m.tag), bold, Qt::AlignRight);
+        ++m_painted;
+    }
+    p.setFont(base);
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("Live screener - sorted by |Gap %| - RVOL >= 3x flagged - click a row to chart the "
+                       "symbol"),
+        {{QStringLiteral("gap up"), kLong},
+         {QStringLiteral("gap down"), kShort},
+         {QStringLiteral("RVOL>=3"), kAccent}});
+}
+
+void PreMarketScannerWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_rowHeight <= 0)
+        return;
+    const int y = qRound(event->position().y());
+    if (y < m_rowsTop)
+        return;
+    const int index = (y - m_rowsTop) / m_rowHeight;
+    // Only a row that was painted: a press on the footer under a long list picks nothing.
+    if (index >= m_painted || index >= m_shown.size() || !m_bus)
+        return;
+    const int row = m_shown[index];
+    if (row < m_rows.size())
+        m_bus->setSymbol(m_rows[row].symbol);
+}
+
+} // namespace quorvane

@@ -1,0 +1,143 @@
+#include "panels/scanners/PredictionMarketsWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+PredictionMarketsWindow::PredictionMarketsWindow(EngineHandle* engine, QWidget* parent)
+    : FeedPanel(*feedSpec("predictionMarkets"), engine, parent) {
+    startFeed();
+}
+
+std::optional<PredictionMarketsWindow::Reply> PredictionMarketsWindow::read(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    Reply reply;
+    for (const QJsonValue& v : root.value(QLatin1String("contracts")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row r;
+        r.title = o.value(QLatin1String("title")).toString();
+        if (r.title.isEmpty())
+            continue;
+        r.venue = o.value(QLatin1String("venue")).toString();
+        r.category = o.value(QLatin1String("category")).toString();
+        r.yesMid = o.value(QLatin1String("yes_mid")).toDouble();
+        r.volume24h = o.value(QLatin1String("volume_24h_usd")).toDouble();
+        r.liquidity = o.value(QLatin1String("liquidity_usd")).toDouble();
+        reply.rows.append(r);
+    }
+    std::sort(reply.rows.begin(), reply.rows.end(),
+              [](const Row& a, const Row& b) { return a.volume24h > b.volume24h; });
+    reply.liveCount = root.value(QLatin1String("live_count")).toInt();
+    reply.dataState = root.value(QLatin1String("data_state")).toString();
+    return reply;
+}
+
+QStringList PredictionMarketsWindow::categories(const QList<Row>& rows) {
+    QStringList out;
+    for (const Row& r : rows)
+        if (!out.contains(r.category))
+            out.append(r.category);
+    return out;
+}
+
+bool PredictionMarketsWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<Reply> reply = read(body);
+    if (!reply)
+        return false;
+    m_reply = std::move(*reply);
+    *live = !m_reply.rows.isEmpty() && m_reply.dataState != QLatin1String("no_data");
+    return true;
+}
+
+QString PredictionMarketsWindow::headerStatus() const {
+    if (m_reply.rows.isEmpty())
+        return status();
+    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs()).text;
+}
+
+QColor PredictionMarketsWindow::headerStatusColour() const {
+    if (m_reply.rows.isEmpty())
+        return kTextMuted;
+    return dense::freshnessStatus(feed()->lastGoodMs(), feed()->isLive(), feed()->lastError(), fixedOrWallNowMs())
+        .colour;
+}
+
+QString PredictionMarketsWindow::emptyStateText() const {
+    return m_reply.rows.isEmpty() ? QStringLiteral("Awaiting live prediction-market feed") : QString();
+}
+
+void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int PH = rect.height();
+    const QFont base = wire::baseFont();
+    p.setFont(base);
+    p.fillRect(rect, kBg);
+    const int H = dense::panelHeader(p, W, QStringLiteral("PREDICTION MARKETS"), headerStatus(), headerStatusColour());
+    if (m_reply.rows.isEmpty()) {
+        dense::honestEmpty(p, wire::box(16, H, W - 17, PH - 1), emptyStateText());
+        return;
+    }
+    double largest = m_reply.rows.front().volume24h;
+    double smallest = largest;
+    for (const Row& r : m_reply.rows) {
+        largest = std::max(largest, r.volume24h);
+        smallest = std::min(smallest, r.volume24h);
+    }
+    const double range = largest - smallest > 1e-9 ? largest - smallest : 1.0;
+    const int J = W - 20;
+    const int K = int(0.45 * J);
+    const int L = int(0.15 * J);
+    const int M = int(0.13 * J);
+    const int N = int(0.14 * J);
+    const QFont regular = wire::font(base, 8.5, 400);
+    const QFont yesFont = wire::font(base, 9, 700);
+    int y = H + 8;
+    int painted = 0;
+    for (const QString& category : categories(m_reply.rows)) {
+        if (y > PH - 53)
+            break;
+        p.setFont(base);
+        y = dense::sectionBanner(p, 10, y, J, category.isEmpty() ? QStringLiteral("OTHER") : category.toUpper(), 15);
+        for (const Row& r : m_reply.rows) {
+            if (r.category != category)
+                continue;
+            if (y + 18 > PH - 18)
+                break;
+            const QColor colour = r.yesMid * 100.0 >= 50.0 ? kLong : kShort;
+            const QRect row = wire::box(10, y, W - 11, y + 18);
+            dense::zebraRow(p, row, painted);
+            dense::dataBar(p, row.adjusted(2, 2, -2, -2), (r.volume24h - smallest) / range, colour);
+            wire::cell(p, wire::box(14, y, K + 13, y + 18), r.title, kTextPrimary, regular, Qt::AlignLeft, K - 8);
+            wire::cell(p, wire::box(K + 14, y, K + L + 13, y + 18), r.venue, kLong, regular, Qt::AlignHCenter);
+            wire::cell(p, wire::box(K + L + 14, y, K + L + M + 13, y + 18),
+                       QString::asprintf("%.0f%%", r.yesMid * 100.0), colour, yesFont, Qt::AlignHCenter);
+            wire::cell(p, wire::box(K + L + M + 14, y, K + L + M + N + 13, y + 18),
+                       dense::fmtCompactDollars(r.volume24h), kTextPrimary, regular, Qt::AlignHCenter);
+            wire::cell(p, wire::box(K + L + M + N + 14, y, W - 7, y + 18), dense::fmtCompactDollars(r.liquidity),
+                       kTextMuted, regular, Qt::AlignHCenter);
+            y += 19;
+            ++painted;
+        }
+        y += 4;
+    }
+    p.setFont(base);
+    dense::legendFooter(p, rect, QStringLiteral("yes% blue = bullish / red = bearish \u00b7 sorted by 24h volume"),
+                        {{QStringLiteral("bullish"), kLong}, {QStringLiteral("bearish"), kShort}});
+}
+
+} // namespace quorvane

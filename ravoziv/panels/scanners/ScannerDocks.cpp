@@ -1,0 +1,114 @@
+// A feed's row click publishes to the dock's link group, looked up by the dock's object name at
+// the moment of the click (group 1, the global symbol, for a dock never assigned): changing the
+// group from the dock's title bar takes effect on the next click.
+#include "panels/scanners/ScannerDocks.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <DockWidget.h>
+
+#include "panels/scanners/CatalystFeedWindow.h"
+#include "panels/scanners/CorpActionsFeedWindow.h"
+#include "panels/scanners/EarningsCalendarWindow.h"
+#include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/HaltsWindow.h"
+#include "panels/scanners/IntelScreenWindow.h"
+#include "panels/scanners/IpoPipelineWindow.h"
+#include "panels/scanners/OpexWindow.h"
+#include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
+#include "panels/scanners/PredictionMarketsWindow.h"
+#include "panels/scanners/ScannerPanelWindow.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+
+namespace quorvane {
+namespace {
+
+EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
+
+void installPanel(ads::CDockWidget* dock, QWidget* panel) {
+    dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+}
+
+template <typename Panel>
+void publishRowClicks(MainShellWindow& window, ads::CDockWidget* dock, Panel* panel) {
+    LinkGroupManager* groups = window.linkGroups();
+    if (!groups)
+        return;
+    const QString name = dock->objectName();
+    QPointer<LinkGroupManager> guard(groups);
+    QObject::connect(panel, &Panel::symbolActivated, &window, [guard, name](const QString& symbol) {
+        if (guard)
+            guard->publish(guard->groupOf(name), symbol);
+    });
+}
+
+// The feed docks: built with the engine handle, a row click to the link group, and the group
+// menu on the dock's title bar.
+template <typename Panel>
+QWidget* buildFeedDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new Panel(engineOf(window), dock);
+    installPanel(dock, panel);
+    publishRowClicks(window, dock, panel);
+    installLinkGroupSelector(window.linkGroups(), dock);
+    return panel;
+}
+
+// The data panels without a click of their own to wire.
+template <typename Panel>
+QWidget* buildEngineDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new Panel(engineOf(window), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
+// The panels that set the current symbol themselves.
+template <typename Panel>
+QWidget* buildSymbolDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new Panel(window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
+// One penny list in its own dock; the dock carries the list's key and title.
+QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new ScannerPanelWindow(engineOf(window), dock->property("presetKey").toString(),
+                                         dock->property("presetTitle").toString(), dock);
+    installPanel(dock, panel);
+    publishRowClicks(window, dock, panel);
+    return panel;
+}
+
+} // namespace
+
+void registerScanners(AppCore& core) {
+    // Keyed as the panel rows name their builders: the log key where a row has one.
+    DockBuilders& builders = core.dockBuilders();
+    builders.set(QStringLiteral("halts"), &buildFeedDock<HaltsWindow>);
+    builders.set(QStringLiteral("catalystFeed"), &buildFeedDock<CatalystFeedWindow>);
+    builders.set(QStringLiteral("corpActionsFeed"), &buildFeedDock<CorpActionsFeedWindow>);
+    builders.set(QStringLiteral("ipoPipeline"), &buildFeedDock<IpoPipelineWindow>);
+    builders.set(QStringLiteral("intelScreen"), &buildFeedDock<IntelScreenWindow>);
+    builders.set(QStringLiteral("pennyScanner"), &buildFeedDock<PennyScannerWindow>);
+    builders.set(QStringLiteral("fdaCatalyst"), &buildEngineDock<FdaCatalystWindow>);
+    builders.set(QStringLiteral("predictionMarkets"), &buildEngineDock<PredictionMarketsWindow>);
+    builders.set(QStringLiteral("opex"), &buildEngineDock<OpexWindow>);
+    builders.set(QStringLiteral("preMarketScanner"), &buildSymbolDock<PreMarketScannerWindow>);
+    builders.set(QStringLiteral("earningsCalendar"), &buildSymbolDock<EarningsCalendarWindow>);
+    builders.set(QStringLiteral("scannerPreset"), &buildScannerPresetDock);
+}
+
+} // namespace quorvane

@@ -1,0 +1,111 @@
+#include "panels/scanners/ScannerPanelWindow.h"
+
+#include <QJsonDocument>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+namespace {
+
+QColor listSignColour(double value) {
+    if (value > 0)
+        return kLong;
+    if (value < 0)
+        return kShort;
+    return kTextMuted;
+}
+
+QString listHeading(const char* english) {
+    const QString text = QString::fromLatin1(english);
+    const QString translated = trProbe(text);
+    return translated.isEmpty() ? text : translated;
+}
+
+} // namespace
+
+ScannerPanelWindow::ScannerPanelWindow(EngineHandle* engine, const QString& listKey, const QString& title,
+                                       QWidget* parent)
+    : FeedPanel(*feedSpec("scannerPreset"), engine, parent), m_listKey(listKey), m_title(title) {
+    startFeed();
+}
+
+std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QByteArray& body, const QString& listKey) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    return PennyScannerWindow::readList(doc.object(), listKey);
+}
+
+bool ScannerPanelWindow::adoptReply(const QByteArray& body, bool* live) {
+    std::optional<QList<Row>> rows = read(body, m_listKey);
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
+    *live = !m_rows.isEmpty();
+    return true;
+}
+
+QString ScannerPanelWindow::emptyStateText() const {
+    if (!m_rows.isEmpty())
+        return {};
+    return status().startsWith(QLatin1String("OFFLINE")) ? trStatus(status()) : tr_("Awaiting\u2026");
+}
+
+void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    const QFont base = wire::baseFont();
+    p.fillRect(rect, kBgCard);
+    p.fillRect(wire::box(0, 0, W - 1, 23), kBgInput);
+    p.setFont(wire::font(base, 9.5, 700, 106));
+    p.setPen(kAccent);
+    p.drawText(wire::box(8, 0, W - 9, 23), Qt::AlignLeft | Qt::AlignVCenter, m_title.toUpper());
+    p.setFont(wire::font(base, 8, 400));
+    p.setPen(headerStatusColour());
+    p.drawText(wire::box(0, 0, W - 9, 23), Qt::AlignRight | Qt::AlignVCenter, trStatus(headerStatus()));
+    if (m_rows.isEmpty()) {
+        wire::centredText(p, rect, emptyStateText(), 9);
+        return;
+    }
+    p.setFont(wire::font(base, 8, 700));
+    p.setPen(kColHeaderAmber);
+    p.drawText(wire::box(8, 28, 61, 41), Qt::AlignLeft | Qt::AlignVCenter, listHeading("Sym"));
+    // Fixed slots at any width: Last, Chg%, Gap%, Float, RVOL.
+    constexpr int kSlotLeft[5] = {66, 114, 166, 218, 274};
+    constexpr int kSlotRight[5] = {109, 161, 213, 269, 313};
+    constexpr const char* kSlotHeading[5] = {"Last", "Chg%", "Gap%", "Float", "RVOL"};
+    for (int c = 0; c < 5; ++c)
+        p.drawText(wire::box(kSlotLeft[c], 28, kSlotRight[c], 41), Qt::AlignRight | Qt::AlignVCenter,
+                   listHeading(kSlotHeading[c]));
+    p.fillRect(wire::box(8, 43, 318, 43), kBorder);
+
+    const QFont regular = wire::font(base, 8.5, 400);
+    const QFont bold = wire::font(base, 8.5, 700);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int top = 46 + 17 * i;
+        if (top > H - 17)
+            break;
+        const int bottom = top + 16;
+        const Row& r = m_rows[i];
+        const QRect band = wire::box(8, top, 317, bottom);
+        wire::zebra(p, band, i);
+        const auto at = [&](int c) { return wire::box(kSlotLeft[c], top, kSlotRight[c], bottom); };
+        wire::cell(p, wire::box(8, top, 61, bottom), r.symbol, kTextPrimary, bold);
+        wire::cell(p, at(0), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
+        wire::cell(p, at(1), QString::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, Qt::AlignRight);
+        wire::cell(p, at(2), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
+                   r.hasGap ? listSignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
+        wire::cell(p, at(3), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
+                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+        wire::cell(p, at(4), r.hasRvol ? QString::asprintf("%.0fx", r.rvol) : wire::dash(),
+                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+        addHit(band, r.symbol);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,208 @@
+// The scanner group's docks in a real main window: the feed slots open the real panels, a row
+// click publishes its symbol to the dock's link group (the global symbol when the dock has none),
+// each penny list opens one panel that a second open only surfaces, and the trial-setbacks
+// catalog row builds the real panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <DockWidget.h>
+
+#include <memory>
+
+#include "ScannerTestKit.h"
+#include "TerminalWorld.h"
+#include "panels/CatalogRegistration.h"
+#include "panels/scanners/ScannerDocks.h"
+#include "shell/AppCore.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/menus/MenuBar.h"
+
+using namespace quorvane;
+using namespace quorvane::scannertest;
+
+namespace {
+
+class ScannerDocksTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        // The panels are fed by hand here.
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        registerScanners(*window->core());
+        window->resize(1600, 1000);
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    template <typename Panel>
+    Panel* open(const char* slot, const char* key) {
+        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot, Qt::DirectConnection)) << slot;
+        ads::CDockWidget* dock = window->dockForKey(QString::fromLatin1(key));
+        EXPECT_NE(dock, nullptr) << key;
+        return dock ? qobject_cast<Panel*>(dock->widget()) : nullptr;
+    }
+
+    // Feeds the panel rows, paints it and presses on row i.
+    static void clickRow(FeedPanel* panel, int i) {
+        QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, goodReply(panel->feed()->spec(), 4)));
+        panel->ensureContentCache(1.0);
+        ASSERT_GT(panel->hitList().size(), i);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->hitList().at(i).first.center());
+    }
+
+    QString globalSymbol() const { return window->symbolBus()->symbol(); }
+
+    // A core of the test's own, for a window with the menus; it outlives the window.
+    std::unique_ptr<AppCore> menuCore;
+    std::unique_ptr<MainShellWindow> window;
+};
+
+} // namespace
+
+TEST_F(ScannerDocksTest, ARowClickPublishesToTheDocksLinkGroup) {
+    struct Case {
+        const char* slot;
+        const char* key;
+        const char* objectName;
+    };
+    const Case cases[] = {
+        {"onAddHaltsPanel", "halts", "halts-panel"},
+        {"onAddCatalystFeedPanel", "catalysts", "catalyst-feed-panel"},
+        {"onAddIntelScreenPanel", "intelScreen", "intel-screen-panel"},
+        {"onAddIpoPipelinePanel", "ipoPipeline", "ipo-pipeline-panel"},
+        {"onAddCorpActionsFeedPanel", "corpActions", "corp-actions-feed-panel"},
+    };
+    LinkGroupManager* groups = window->linkGroups();
+    ASSERT_NE(groups, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto* panel = open<FeedPanel>(c.slot, c.key);
+        ASSERT_NE(panel, nullptr) << "the real panel, not a placeholder";
+        ads::CDockWidget* dock = window->dockForKey(QString::fromLatin1(c.key));
+        EXPECT_EQ(dock->objectName(), QString::fromLatin1(c.objectName));
+
+        // A dock in no group of its own publishes to group 1, the global symbol.
+        window->symbolBus()->setSymbol(QStringLiteral("ES"));
+        clickRow(panel, 1);
+        EXPECT_EQ(globalSymbol(), tickerOf(1));
+
+        // In group 3 only group 3 hears of it.
+        groups->assign(dock->objectName(), 3);
+        clickRow(panel, 2);
+        EXPECT_EQ(groups->symbolForGroup(3), tickerOf(2));
+        EXPECT_EQ(globalSymbol(), tickerOf(1));
+
+        // In group "None" a click changes nothing.
+        groups->assign(dock->objectName(), 0);
+        clickRow(panel, 3);
+        EXPECT_EQ(globalSymbol(), tickerOf(1));
+        EXPECT_EQ(groups->symbolForGroup(3), tickerOf(2));
+
+        // A press on the header band is no row.
+        groups->assign(dock->objectName(), 1);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(40, 10));
+        EXPECT_EQ(globalSymbol(), tickerOf(1));
+    }
+}
+
+TEST_F(ScannerDocksTest, ThePennyBoardsRowClickSetsTheGlobalSymbol) {
+    auto* board = open<PennyScannerWindow>("onAddPennyScannerPanel", "pennyScanner");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(window->dockForKey(QStringLiteral("pennyScanner"))->objectName(), "penny-scanner-panel");
+    board->onFetched(goodReply(*feedSpec("pennyScanner"), 4));
+    board->resize(900, 520);
+    board->grab();
+    ASSERT_GT(board->clickTargets().size(), 2);
+    QTest::mouseClick(board, Qt::LeftButton, {}, board->clickTargets().at(2).first.center());
+    EXPECT_EQ(globalSymbol(), board->clickTargets().at(2).second);
+}
+
+TEST_F(ScannerDocksTest, EachPennyListOpensOnePanelAndAReopenOnlySurfacesIt) {
+    QHash<QString, ScannerPanelWindow*> panels;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [key, title] : MainShellWindow::pennyScanList()) {
+            SCOPED_TRACE(key.toStdString());
+            window->onOpenScannerPanel(key, title);
+            ads::CDockWidget* dock = window->keyedDocks()->scannerPresetDock(key);
+            ASSERT_NE(dock, nullptr);
+            EXPECT_EQ(dock->objectName(), QStringLiteral("scanner-%1").arg(key));
+            EXPECT_EQ(dock->windowTitle(), title);
+            EXPECT_FALSE(dock->isClosed());
+            auto* panel = qobject_cast<ScannerPanelWindow*>(dock->widget());
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->listKey(), key);
+            if (round == 0) {
+                EXPECT_FALSE(panels.contains(key));
+                panels.insert(key, panel);
+                dock->toggleView(false);
+            } else {
+                EXPECT_EQ(panels.value(key), panel) << "reopened, never doubled";
+            }
+        }
+    }
+    EXPECT_EQ(window->findChildren<ScannerPanelWindow*>().size(), 6);
+
+    // A list panel's row click reaches the global symbol too.
+    ScannerPanelWindow* losers = panels.value(QStringLiteral("losers"));
+    losers->resize(320, 240);
+    clickRow(losers, 0);
+    EXPECT_EQ(globalSymbol(), tickerOf(0));
+}
+
+TEST_F(ScannerDocksTest, TheCalendarAndScannerSlotsOpenTheRealPanels) {
+    EXPECT_NE(open<FdaCatalystWindow>("onAddFdaCatalystPanel", "fdaCatalysts"), nullptr);
+    EXPECT_NE(open<PredictionMarketsWindow>("onAddPredictionMarketsPanel", "predictionMarkets"), nullptr);
+    EXPECT_NE(open<OpexWindow>("onAddOpexPanel", "opex"), nullptr);
+    auto* premarket = open<PreMarketScannerWindow>("onAddPreMarketScannerPanel", "preMarketScanner");
+    ASSERT_NE(premarket, nullptr);
+    auto* earnings = open<EarningsCalendarWindow>("onAddEarningsCalendarPanel", "earningsCalendar");
+    ASSERT_NE(earnings, nullptr);
+
+    // The symbol-bus panels set the window's symbol.
+    premarket->onFetched(goodReply(premarket->feed()->spec(), 3));
+    premarket->ensureContentCache(1.0);
+    ASSERT_GT(premarket->rowHeight(), 0);
+    QTest::mouseClick(premarket, Qt::LeftButton, {}, QPoint(40, premarket->rowsTop() + premarket->rowHeight() / 2));
+    EXPECT_EQ(globalSymbol(), premarket->rows().at(premarket->shownRows().at(0)).symbol);
+}
+
+// The catalog's "trialSetbacks" row builds the real panel through the catalog hook.
+TEST_F(ScannerDocksTest, TheTrialSetbacksCatalogRowOpensTheRealPanel) {
+    buildPanelCatalog(*window->core());
+    ads::CDockWidget* dock = window->openPanel(QStringLiteral("trialSetbacks"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = dock->findChild<TrialSetbacksWindow*>();
+    ASSERT_NE(panel, nullptr) << "the real panel, not a placeholder";
+    EXPECT_EQ(panel->status(), QStringLiteral("Loading\u2026"));
+}
+
+// The trader's way in: the "Penny Scanner &Panels" entries of the panel menu open the real list
+// panels.
+TEST_F(ScannerDocksTest, ThePennyPanelsMenuOpensTheRealListPanels) {
+    window.reset();
+    menuCore = std::make_unique<AppCore>(&engine, &dispatcher);
+    buildPanelCatalog(*menuCore);
+    menus::registerMenus(*menuCore);
+    registerScanners(*menuCore);
+    window = std::make_unique<MainShellWindow>(menuCore.get(), nullptr, true);
+    QAction* losers = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QLatin1String("Top Losers"))
+            losers = action;
+    ASSERT_NE(losers, nullptr) << "the menu entry exists";
+    losers->trigger();
+    ads::CDockWidget* dock = window->keyedDocks()->scannerPresetDock(QStringLiteral("losers"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<ScannerPanelWindow*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->listKey(), "losers");
+    EXPECT_EQ(panel->title(), "Top Losers");
+}

@@ -1,0 +1,379 @@
+// The rules each panel adds to the frame: the pre-market tags, filters and order, the earnings
+// week, day texts and countdown, the prediction-market categories and "no_data", the expiration
+// rows, the penny board's as-of time and flashes, the trial phases and dates.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
+
+#include "Sandbox.h"
+#include "ScannerTestKit.h"
+#include "core/Theme.h"
+#include "market/NewYorkClock.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::scannertest;
+
+namespace {
+
+class ScannerPanelRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        fixedNowMsRef() = newYorkMs(QDate(2026, 12, 16), QTime(8, 0));
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    testkit::Sandbox sandbox;
+};
+
+QJsonObject mover(const char* symbol, double gap, double change, double rvol, bool high = false, bool low = false) {
+    return {{"symbol", symbol}, {"last_price", 5.0}, {"gap_pct", gap},     {"change_pct", change},
+            {"volume", 1e6},    {"rvol", rvol},      {"hit_52w_hi", high}, {"hit_52w_lo", low}};
+}
+
+QByteArray rowsReply(const char* key, const QList<QJsonObject>& elements) {
+    QJsonArray list;
+    for (const QJsonObject& o : elements)
+        list.append(o);
+    return json(QJsonObject{{QLatin1String(key), list}});
+}
+
+} // namespace
+
+TEST_F(ScannerPanelRulesTest, PreMarketTagsFollowTheirOrderOfRules) {
+    struct Case {
+        QJsonObject row;
+        const char* tag;
+        bool unusual;
+    };
+    const Case cases[] = {
+        {mover("A", 0.05, 0.01, 4, true, true), "52W Hi", true},
+        {mover("B", 0.05, 0.01, 4, false, true), "52W Lo", true},
+        {mover("C", 0.02, -0.01, 4), "Gap Up", true},
+        {mover("D", -0.02, 0.01, 4), "Gap Dn", true},
+        {mover("E", 0.0199, 0.01, 3), "Unusual", true},
+        {mover("F", -0.0199, 0.0, 2.99), "Gainer", false},
+        {mover("G", 0.01, -0.0001, 1), "Loser", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.value("symbol").toString().toStdString());
+        const auto rows = PreMarketScannerWindow::read(rowsReply("rows", {c.row}));
+        ASSERT_TRUE(rows && rows->size() == 1);
+        EXPECT_EQ(rows->front().tag, QString::fromLatin1(c.tag));
+        EXPECT_EQ(rows->front().unusual, c.unusual);
+    }
+}
+
+TEST_F(ScannerPanelRulesTest, PreMarketFiltersAndTheOrderBySizeOfGap) {
+    const QByteArray body =
+        rowsReply("rows", {mover("UP2", 0.02, 0.01, 1), mover("DN2", -0.02, -0.02, 1), mover("RV3", 0.001, 0.005, 3),
+                           mover("HI", -0.003, 0.03, 1, true), mover("BIG", -0.09, -0.05, 2), mover("", 0.5, 0, 0)});
+    const auto rows = PreMarketScannerWindow::read(body);
+    ASSERT_TRUE(rows);
+    QStringList order;
+    for (const auto& m : *rows)
+        order.append(m.symbol);
+    EXPECT_EQ(order, QStringList({"BIG", "UP2", "DN2", "HI", "RV3"})) << "by |gap|, largest first; no symbol, no row";
+    const auto shown = [&](int filter) {
+        QStringList out;
+        for (const auto& m : *rows)
+            if (PreMarketScannerWindow::passes(m, filter))
+                out.append(m.symbol);
+        return out;
+    };
+    EXPECT_EQ(shown(PreMarketScannerWindow::AllMovers), order);
+    EXPECT_EQ(shown(PreMarketScannerWindow::GappersUp), QStringList({"UP2"}));
+    EXPECT_EQ(shown(PreMarketScannerWindow::GappersDown), QStringList({"BIG", "DN2"}));
+    EXPECT_EQ(shown(PreMarketScannerWindow::UnusualVolume), QStringList({"RV3"}));
+    EXPECT_EQ(shown(PreMarketScannerWindow::Highs52w), QStringList({"HI"}));
+
+    // The panel paints only the filter's rows, and a click picks from them.
+    PreMarketScannerWindow panel;
+    panel.resize(760, 460);
+    panel.onFetched(body);
+    panel.filterBox()->setCurrentIndex(PreMarketScannerWindow::GappersDown);
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.shownRows().size(), 2);
+    EXPECT_EQ(panel.rows().at(panel.shownRows().at(1)).symbol, "DN2");
+    panel.filterBox()->setCurrentIndex(PreMarketScannerWindow::Highs52w);
+    panel.filterBox()->setCurrentIndex(PreMarketScannerWindow::UnusualVolume);
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.shownRows().size(), 1);
+    EXPECT_EQ(panel.filterBox()->count(), 5);
+}
+
+TEST_F(ScannerPanelRulesTest, EarningsWeekAndDayTexts) {
+    struct Case {
+        int days;
+        bool thisWeek;
+    };
+    const Case cases[] = {{7, true}, {8, false}, {-1, false}, {0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        EarningsCalendarWindow::Earnings e;
+        e.daysToReport = c.days;
+        EXPECT_EQ(EarningsCalendarWindow::passes(e, EarningsCalendarWindow::Next7Days), c.thisWeek);
+        EXPECT_EQ(EarningsCalendarWindow::dueThisWeek({e}), c.thisWeek ? 1 : 0);
+    }
+
+    // The DATE column: "reported" dimmed, "TODAY" and a date in the date colour.
+    EarningsCalendarWindow panel;
+    panel.resize(760, 380);
+    QJsonArray entries;
+    const int dayList[] = {-1, 0, 1};
+    for (int i = 0; i < 3; ++i)
+        entries.append(QJsonObject{{"symbol", tickerOf(i)},
+                                   {"report_date", QDate(2026, 12, 16).addDays(dayList[i]).toString(Qt::ISODate)},
+                                   {"days_to_report", dayList[i]},
+                                   {"time_of_day", "BMO"},
+                                   {"market_cap_usd", 1e9}});
+    panel.onFetched(json(QJsonObject{{"entries", entries}}));
+    panel.ensureContentCache(1.0);
+    const QImage picture = panel.contentCache().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRect date(14, panel.rowsTop() + 18 * i, 84, 17);
+        const int mag = pixelsOf(picture, date, kAccentMag, 60);
+        if (dayList[i] < 0)
+            EXPECT_EQ(mag, 0) << "reported is dimmed";
+        else
+            EXPECT_GT(mag, 2);
+    }
+}
+
+TEST_F(ScannerPanelRulesTest, EarningsCountdownRunsToTheReportsHourInNewYork) {
+    const int64_t now = fixedOrWallNowMs(); // 08:00 New York
+    const QDate today(2026, 12, 16);
+    EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, true, false), newYorkMs(today, QTime(9, 30)));
+    EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, true), newYorkMs(today, QTime(16, 0)));
+    EXPECT_EQ(EarningsCalendarWindow::reportInstant(today, false, false), newYorkMs(today, QTime(0, 0)));
+    EXPECT_EQ(EarningsCalendarWindow::reportInstant(QDate(), true, false), 0);
+
+    const auto at = [](const char* symbol, int64_t ms) {
+        EarningsCalendarWindow::Earnings e;
+        e.symbol = QString::fromLatin1(symbol);
+        e.reportMs = ms;
+        return e;
+    };
+    const int64_t minute = 60000;
+    EXPECT_EQ(EarningsCalendarWindow::countdown({at("AAA", now + (29 * 60 + 59) * minute)}, now), "AAA \u00b7 1d 5h")
+        << "1 d 5 h 59 min reads 1d 5h";
+    // Later reports today still count: the one before the open, an hour and a half away.
+    EXPECT_EQ(EarningsCalendarWindow::countdown(
+                  {at("OLD", now - minute), at("BMO", EarningsCalendarWindow::reportInstant(today, true, false))}, now),
+              "BMO \u00b7 0d 1h");
+    EXPECT_EQ(EarningsCalendarWindow::countdown({at("UND", 0), at("PAST", now - 1)}, now), "")
+        << "no date, or every report passed: no countdown";
+
+    // The panel's tick builds NEXT from the reply: today's report after the close.
+    EarningsCalendarWindow panel;
+    panel.onFetched(json(QJsonObject{{"entries", QJsonArray{QJsonObject{{"symbol", "AMCX"},
+                                                                        {"report_date", "2026-12-16"},
+                                                                        {"days_to_report", 0},
+                                                                        {"time_of_day", "AFTERCLOSE"}}}}}));
+    panel.onTick();
+    EXPECT_EQ(panel.countdownText(), "AMCX \u00b7 0d 8h");
+}
+
+TEST_F(ScannerPanelRulesTest, EarningsTimingAndMegaCap) {
+    struct Case {
+        const char* when;
+        const char* timing;
+    };
+    const Case cases[] = {{"BMO", "BMO"},    {"BEFOREOPEN", "BMO"},    {"AMC", "AMC"},   {"AFTERCLOSE", "AMC"},
+                          {"bmo", "\u2014"}, {"AfterClose", "\u2014"}, {"TNS", "\u2014"}};
+    for (const Case& c : cases) {
+        const auto rows = EarningsCalendarWindow::read(
+            json(QJsonObject{{"entries", QJsonArray{QJsonObject{{"symbol", "X"}, {"time_of_day", c.when}}}}}));
+        ASSERT_TRUE(rows && rows->size() == 1);
+        EXPECT_EQ(rows->front().timing, QString::fromUtf8(c.timing)) << c.when;
+    }
+    const auto caps = EarningsCalendarWindow::read(json(QJsonObject{
+        {"entries", QJsonArray{QJsonObject{{"symbol", "M"}, {"market_cap_usd", 2e11}, {"days_to_report", 2}},
+                               QJsonObject{{"symbol", "S"}, {"market_cap_usd", 1.999e11}, {"days_to_report", 1}}}}}));
+    ASSERT_TRUE(caps && caps->size() == 2);
+    EXPECT_EQ(caps->at(0).symbol, "S") << "soonest first";
+    EXPECT_FALSE(caps->at(0).megaCap);
+    EXPECT_TRUE(caps->at(1).megaCap);
+}
+
+TEST_F(ScannerPanelRulesTest, PredictionCategoriesAndNoData) {
+    const auto contract = [](const char* title, const char* category, double volume) {
+        return QJsonObject{{"title", title}, {"category", category}, {"volume_24h_usd", volume}, {"yes_mid", 0.5}};
+    };
+    QJsonArray contracts{contract("a", "Crypto", 10), contract("b", "", 50), contract("c", "crypto", 30),
+                         contract("d", "Crypto", 40), contract("", "Crypto", 99)};
+    const QByteArray body = json(QJsonObject{{"contracts", contracts}, {"live_count", 4}});
+    const auto reply = PredictionMarketsWindow::read(body);
+    ASSERT_TRUE(reply);
+    QStringList titles;
+    for (const auto& r : reply->rows)
+        titles.append(r.title);
+    EXPECT_EQ(titles, QStringList({"b", "d", "c", "a"})) << "by 24-hour volume; no title, no row";
+    EXPECT_EQ(PredictionMarketsWindow::categories(reply->rows), QStringList({"", "Crypto", "crypto"}))
+        << "first appearance, case-sensitive, the empty one kept (painted OTHER)";
+    EXPECT_EQ(reply->liveCount, 4);
+
+    PredictionMarketsWindow panel(nullptr);
+    panel.onFetched(body);
+    EXPECT_EQ(panel.status(), kFeedLive);
+    EXPECT_EQ(panel.headerStatus(), QStringLiteral("LIVE \u00b7 0s"));
+    QJsonObject noData{{"contracts", contracts}, {"data_state", "no_data"}};
+    panel.onFetched(json(noData));
+    EXPECT_EQ(panel.status(), QStringLiteral("NO DATA"));
+    EXPECT_EQ(panel.rowCount(), 4) << "the rows are painted";
+    EXPECT_EQ(panel.headerStatus(), QStringLiteral("\u2026"));
+    EXPECT_EQ(panel.headerStatusColour(), kTextMuted);
+}
+
+TEST_F(ScannerPanelRulesTest, ExpirationRows) {
+    EXPECT_EQ(OpexWindow::dateText("2026-12-18"), "Fri Dec 18");
+    EXPECT_EQ(OpexWindow::dateText("Dec 18"), "Dec 18") << "shown as sent";
+    EXPECT_EQ(OpexWindow::kindColour("quad"), kShort);
+    EXPECT_EQ(OpexWindow::kindColour("monthly"), kAccent);
+    EXPECT_EQ(OpexWindow::kindColour("vix"), kLong);
+    EXPECT_EQ(OpexWindow::kindColour("VIX"), kTextMuted);
+    const auto events = OpexWindow::read(
+        R"({"events":[{"date":"2026-12-18","label":"Quad","kind":"quad","days":2},{"label":"no date"},)"
+        R"({"date":"2026-12-16","kind":"vix","days":0},{"date":"2026-12-01","kind":"monthly","days":-15}]})");
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 3) << "as sent, without the one with no date";
+    EXPECT_EQ(events->at(0).date, "2026-12-18");
+    EXPECT_EQ(events->at(2).days, -15);
+}
+
+TEST_F(ScannerPanelRulesTest, PennyAsOfTimeIsRangeCheckedBeforeItBecomesAnInteger) {
+    struct Case {
+        QJsonValue value;
+        int64_t ms;
+    };
+    const Case cases[] = {
+        {QJsonValue(1797000000000.0), 1797000000000},
+        {QJsonValue(1797000000000.9), 1797000000000},
+        {QJsonValue(-5.0), -5},
+        {QJsonValue(1e19), 0},
+        {QJsonValue(-1e19), 0},
+        {QJsonValue(9.3e18), 0},
+        {QJsonValue(std::numeric_limits<double>::infinity()), 0},
+        {QJsonValue(std::numeric_limits<double>::quiet_NaN()), 0},
+        {QJsonValue(QStringLiteral("1797000000000")), 0},
+        {QJsonValue(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PennyScannerWindow::asOfMs(c.value), c.ms) << c.value.toDouble();
+    // A huge number in a reply is no as-of time, and the reply is still good.
+    const auto payload = PennyScannerWindow::read(R"({"as_of_ms":1e300,"gainers":[{"symbol":"A","price":1}]})");
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->asOfMs, 0);
+    EXPECT_EQ(payload->lists[0].size(), 1);
+
+    const int64_t now = 1797000000000;
+    EXPECT_EQ(PennyScannerWindow::statusText(kFeedLive, now - 12345, now), QStringLiteral("LIVE \u00b7 12s"));
+    EXPECT_EQ(PennyScannerWindow::statusText(kFeedLive, now + 999, now), QStringLiteral("LIVE \u00b7 0s"));
+    EXPECT_EQ(PennyScannerWindow::statusText(kFeedLive, now + 1000, now), kFeedLive) << "from the future";
+    EXPECT_EQ(PennyScannerWindow::statusText(kFeedLive, now - 86400000, now), kFeedLive) << "over a day old";
+    EXPECT_EQ(PennyScannerWindow::statusText(kFeedLive, 0, now), kFeedLive);
+    EXPECT_EQ(PennyScannerWindow::statusText(QStringLiteral("NO MOVERS"), now, now), QStringLiteral("NO MOVERS"));
+}
+
+TEST_F(ScannerPanelRulesTest, PennyRowsFlashWhenTheirPriceMoved) {
+    const auto reply = [](double up, double down, double same, double zero) {
+        return json(QJsonObject{{"gainers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}},
+                                                       QJsonObject{{"symbol", "DN"}, {"price", down}}}},
+                                {"losers", QJsonArray{QJsonObject{{"symbol", "UP"}, {"price", up}},
+                                                      QJsonObject{{"symbol", "EQ"}, {"price", same}},
+                                                      QJsonObject{{"symbol", "ZR"}, {"price", zero}}}}});
+    };
+    PennyScannerWindow board(nullptr);
+    board.onFetched(reply(1.20, 2.00, 3.00, 0.0));
+    for (const char* s : {"UP", "DN", "EQ", "ZR"})
+        EXPECT_EQ(board.flashEndOf(QString::fromLatin1(s)), 0) << s << ": a first sighting does not flash";
+    EXPECT_FALSE(board.flashTimer()->isActive());
+    board.onFetched(reply(1.25, 1.95, 3.00, 0.0));
+    const int64_t now = fixedOrWallNowMs();
+    EXPECT_EQ(board.flashEndOf("UP"), now + 120);
+    EXPECT_EQ(board.flashDirectionOf("UP"), 1);
+    EXPECT_EQ(board.flashEndOf("DN"), now + 120);
+    EXPECT_EQ(board.flashDirectionOf("DN"), -1);
+    EXPECT_EQ(board.flashEndOf("EQ"), 0);
+    EXPECT_EQ(board.flashEndOf("ZR"), 0);
+    EXPECT_TRUE(board.flashTimer()->isActive());
+
+    // The flash washes the row band in the long colour, in every card that shows the symbol.
+    board.resize(840, 480);
+    const QImage picture = board.grab().toImage();
+    const auto wash = [](const QColor& c) {
+        const auto mix = [](int over, int under) { return (over * 95 + under * 160) / 255; };
+        return QColor(mix(c.red(), kBgCard.red()), mix(c.green(), kBgCard.green()), mix(c.blue(), kBgCard.blue()));
+    };
+    QHash<QString, int> washedLong;
+    QHash<QString, int> washedShort;
+    for (const auto& [band, symbol] : board.clickTargets()) {
+        washedLong[symbol] += pixelsOf(picture, band, wash(kLong), 9) > 100 ? 1 : 0;
+        washedShort[symbol] += pixelsOf(picture, band, wash(kShort), 9) > 100 ? 1 : 0;
+    }
+    EXPECT_EQ(washedLong.value("UP"), 2) << "both cards";
+    EXPECT_EQ(washedShort.value("DN"), 1);
+    EXPECT_EQ(washedLong.value("EQ") + washedShort.value("EQ"), 0);
+}
+
+TEST_F(ScannerPanelRulesTest, TrialPhasesAndDates) {
+    EXPECT_EQ(TrialSetbacksWindow::shortDate("2025-03-07"), "03-07");
+    EXPECT_EQ(TrialSetbacksWindow::shortDate("2025-3-7"), "2025-3-7");
+    EXPECT_TRUE(TrialSetbacksWindow::isMidOrLatePhase("P3"));
+    EXPECT_TRUE(TrialSetbacksWindow::isMidOrLatePhase("P2/P3"));
+    EXPECT_FALSE(TrialSetbacksWindow::isMidOrLatePhase("Phase 3"));
+    EXPECT_FALSE(TrialSetbacksWindow::isMidOrLatePhase("p3"));
+    // An empty object is no list: with trials held the header goes stale and the list stays.
+    TrialSetbacksWindow panel(nullptr);
+    panel.onFetched(R"({"rows":[{"sponsor":"S","phase":"P3"}],"count":7,"phase_late":3})");
+    EXPECT_EQ(panel.status(), kFeedLive);
+    panel.onFetched("{}");
+    EXPECT_EQ(panel.status(), QStringLiteral("STALE"));
+    EXPECT_EQ(panel.trials().size(), 1);
+}
+
+// A press on the footer under a list longer than the panel picks nothing: only painted rows are
+// rows to click, in the pre-market scanner and the earnings calendar alike.
+TEST_F(ScannerPanelRulesTest, OnlyAPaintedRowTakesAClick) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    QList<QJsonObject> movers;
+    for (int i = 0; i < 40; ++i)
+        movers.append(mover(qPrintable(tickerOf(i % 26) + QString::number(i)), 0.001 * (40 - i), 0.01, 1));
+    PreMarketScannerWindow premarket(&bus);
+    premarket.resize(760, 460);
+    premarket.onFetched(rowsReply("rows", movers));
+    premarket.ensureContentCache(1.0);
+    ASSERT_GT(premarket.paintedRows(), 5);
+    ASSERT_LT(premarket.paintedRows(), 40);
+    const int below = premarket.rowsTop() + premarket.rowHeight() * premarket.paintedRows() + 2;
+    ASSERT_LT(below, 460);
+    QTest::mouseClick(&premarket, Qt::LeftButton, {}, QPoint(40, below));
+    EXPECT_EQ(bus.symbol(), "ES") << "the footer is no row";
+    QTest::mouseClick(&premarket, Qt::LeftButton, {}, QPoint(40, below - premarket.rowHeight()));
+    EXPECT_EQ(bus.symbol(), premarket.rows().at(premarket.shownRows().at(premarket.paintedRows() - 1)).symbol);
+
+    bus.setSymbol(QStringLiteral("ES"));
+    QJsonArray entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(QJsonObject{{"symbol", QStringLiteral("E%1").arg(i)}, {"days_to_report", i}});
+    EarningsCalendarWindow earnings(&bus);
+    earnings.resize(760, 380);
+    earnings.onFetched(json(QJsonObject{{"entries", entries}}));
+    earnings.ensureContentCache(1.0);
+    ASSERT_LT(earnings.paintedRows(), 40);
+    const int under = earnings.rowsTop() + earnings.rowHeight() * earnings.paintedRows() + 2;
+    QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, under));
+    EXPECT_EQ(bus.symbol(), "ES");
+    QTest::mouseClick(&earnings, Qt::LeftButton, {}, QPoint(40, earnings.rowsTop() + 3));
+    EXPECT_EQ(bus.symbol(), "E0");
+}

@@ -1,0 +1,106 @@
+// QUORVANE_PANELSHOT renders each wire, scanner and calendar off screen against the local
+// stand-in, as scripts/run serves them: the real panel, not a placeholder, with ink on it and
+// its status live.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "core/Theme.h"
+
+using namespace quorvane;
+
+namespace {
+
+struct ShotResult {
+    int exitCode = -1;
+    QString standardError;
+    QImage picture;
+};
+
+ShotResult shootAgainstTheStandin(const QString& key) {
+    testkit::Sandbox sandbox;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    EXPECT_TRUE(server.start());
+    const QString picture = sandbox.path(key + QStringLiteral(".png"));
+    QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, QString> vars[] = {
+        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
+        {"QUORVANE_PANELSHOT", picture},
+        {"QUORVANE_PANELSHOT_PANEL", key},
+        {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("800")},
+        // The stand-in builds its year of equity history on the first screen it is asked for; the
+        // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
+        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("60000")},
+        {"QUORVANE_BACKEND_URL", server.backendUrl()},
+        {"QUORVANE_WS_URL", server.gatewayUrl()},
+        {"HOME", sandbox.root()},
+        {"TMPDIR", sandbox.path(QStringLiteral("tmp"))},
+        {"XDG_CONFIG_HOME", sandbox.path(QStringLiteral("config"))},
+        {"XDG_DATA_HOME", sandbox.path(QStringLiteral("data"))},
+        {"XDG_CACHE_HOME", sandbox.path(QStringLiteral("cache"))},
+        {"XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("tmp"))},
+    };
+    for (const auto& [name, value] : vars)
+        env.insert(QString::fromLatin1(name), value);
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
+    ShotResult result;
+    if (!proc.waitForStarted(10000))
+        return result;
+    // The stand-in answers from this process's event loop while the terminal runs.
+    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 180000)) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        return result;
+    }
+    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
+    result.standardError = QString::fromUtf8(proc.readAllStandardError());
+    result.picture = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    return result;
+}
+
+int livePixels(const QImage& picture, int rows) {
+    int n = 0;
+    for (int y = 0; y < std::min(rows, picture.height()); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            n += std::abs(qRed(p) - kLedLive.red()) + std::abs(qGreen(p) - kLedLive.green()) +
+                             std::abs(qBlue(p) - kLedLive.blue()) <=
+                         60
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+class ScannerPanelShot : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+TEST_P(ScannerPanelShot, RendersLiveAgainstTheStandin) {
+    const QString key = QString::fromLatin1(GetParam());
+    const ShotResult shot = shootAgainstTheStandin(key);
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: %1 OK nonbg=").arg(key)))
+        << shot.standardError.toStdString();
+    EXPECT_FALSE(shot.standardError.contains(QStringLiteral("placeholder"))) << "the real panel";
+    ASSERT_FALSE(shot.picture.isNull());
+    // The status band reads LIVE (in the live colour) once the stand-in has answered.
+    EXPECT_GT(livePixels(shot.picture, 60), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryServiceFedPanel, ScannerPanelShot,
+                         ::testing::Values("halts", "catalysts", "corpActions", "ipoPipeline", "fdaCatalysts",
+                                           "trialSetbacks", "intelScreen", "pennyScanner", "preMarketScanner",
+                                           "earningsCalendar", "predictionMarkets", "opex"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

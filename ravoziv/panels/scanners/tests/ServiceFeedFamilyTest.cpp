@@ -1,0 +1,253 @@
+// The whole family of service-fed panels through one table of panels and one table of replies:
+// what the status says and in which colour, what the empty body says, whether the rows stay,
+// and what the picture shows, judged by pixels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "ScannerTestKit.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::scannertest;
+
+namespace {
+
+constexpr int64_t kPinnedNowMs = 1'797'000'000'000;
+
+struct PanelCase {
+    const char* key;
+    std::function<QWidget*()> make;
+    int statusTop; // the band the status is drawn in
+    int statusBottom;
+    int bodyTop; // below every header line
+    const char* waiting;
+    const char* offline; // null: the status itself
+};
+
+const PanelCase kPanels[] = {
+    {"halts", [] { return new HaltsWindow(nullptr); }, 0, 25, 26, "No active halts", nullptr},
+    {"catalysts", [] { return new CatalystFeedWindow(nullptr); }, 0, 25, 26, "Awaiting filings\u2026",
+     "The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working."},
+    {"corpActions", [] { return new CorpActionsFeedWindow(nullptr); }, 0, 25, 26, "No corporate actions today",
+     nullptr},
+    {"ipoPipeline", [] { return new IpoPipelineWindow(nullptr); }, 0, 25, 26, "No filings in window", nullptr},
+    {"fdaCatalysts", [] { return new FdaCatalystWindow(nullptr); }, 0, 31, 32, "Awaiting FDA action data\u2026",
+     nullptr},
+    {"trialSetbacks", [] { return new TrialSetbacksWindow(nullptr); }, 0, 21, 22, "Awaiting trial-status data\u2026",
+     "Couldn't reach the clinical-trials feed"},
+    {"intelScreen", [] { return new IntelScreenWindow(nullptr); }, 0, 25, 26,
+     "The screen builds after the close (17:25) \u2014 tonight's read lands here.",
+     "The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working."},
+    {"pennyScanner", [] { return new PennyScannerWindow(nullptr); }, 0, 29, 30, "Awaiting scanner data\u2026", nullptr},
+    {"scannerPreset", [] { return new ScannerPanelWindow(nullptr, "gainers", "Top Gainers"); }, 0, 23, 24,
+     "Awaiting\u2026", nullptr},
+    {"preMarketScanner", [] { return new PreMarketScannerWindow(nullptr); }, 28, 49, 65, "Awaiting market movers...",
+     nullptr},
+    {"earningsCalendar", [] { return new EarningsCalendarWindow(nullptr); }, 28, 49, 65, "Awaiting earnings data\u2026",
+     "Couldn't reach the earnings feed"},
+    {"predictionMarkets", [] { return new PredictionMarketsWindow(nullptr); }, 0, 21, 22,
+     "Awaiting live prediction-market feed", "Awaiting live prediction-market feed"},
+    {"opex", [] { return new OpexWindow(nullptr); }, 0, 21, 22, "Awaiting calendar\u2026", nullptr},
+};
+
+// What happens to a fresh panel: a good reply first (rows held) or not, then the event.
+enum class Reply { Good, EmptyArray, NotAnObject, MissingKey, Failure, FailureWithRows, NotAnObjectWithRows };
+
+struct ReplyCase {
+    const char* name;
+    Reply reply;
+};
+
+const ReplyCase kReplies[] = {
+    {"good", Reply::Good},
+    {"empty array", Reply::EmptyArray},
+    {"not an object", Reply::NotAnObject},
+    {"missing key", Reply::MissingKey},
+    {"failure", Reply::Failure},
+    {"failure with rows", Reply::FailureWithRows},
+    {"not an object with rows", Reply::NotAnObjectWithRows},
+};
+
+constexpr int kGoodRows = 5;
+const QString kRefused = QStringLiteral("Connection refused");
+
+// The failure's status, as the panel's wording words it.
+QString failureStatus(const FeedSpec& spec, const QString& error, bool rowsHeld) {
+    switch (spec.wording) {
+    case FeedWording::A:
+        return (rowsHeld ? QStringLiteral("STALE \u2014 ") : QStringLiteral("OFFLINE \u2014 ")) + error;
+    case FeedWording::B:
+        return rowsHeld ? QStringLiteral("STALE \u2014 RETRYING") : QStringLiteral("OFFLINE \u2014 RETRYING");
+    case FeedWording::C:
+        return rowsHeld ? QStringLiteral("STALE") : QStringLiteral("OFFLINE");
+    }
+    return {};
+}
+
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+
+int ledLivePixels(const QImage& picture, const PanelCase& panel) {
+    const QRect band(picture.width() / 2, panel.statusTop, picture.width() / 2,
+                     panel.statusBottom - panel.statusTop + 1);
+    return pixelsOf(picture, band, kLedLive, 60);
+}
+
+// Pixels of the body that stand out from its most common colour.
+int bodyInk(const QImage& picture, const PanelCase& panel) {
+    const QRect body(0, panel.bodyTop, picture.width(), picture.height() - panel.bodyTop);
+    QHash<QRgb, int> counts;
+    for (int y = body.top(); y <= body.bottom(); ++y)
+        for (int x = body.left(); x <= body.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    int ink = 0;
+    for (int y = body.top(); y <= body.bottom(); ++y)
+        for (int x = body.left(); x <= body.right(); ++x)
+            ink += colourDistance(picture.pixel(x, y), QColor(ground)) > 90 ? 1 : 0;
+    return ink;
+}
+
+QImage bodyOf(const QImage& picture, const PanelCase& panel) {
+    return picture.copy(0, panel.bodyTop, picture.width(), picture.height() - panel.bodyTop);
+}
+
+class ServiceFeedFamilyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The panels that ask at construction ask nobody.
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        fixedNowMsRef() = kPinnedNowMs;
+        g_warnings.clear();
+        m_previous = qInstallMessageHandler(collectWarnings);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(m_previous);
+        fixedNowMsRef() = 0;
+    }
+
+    testkit::Sandbox sandbox;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(ServiceFeedFamilyTest, EveryPanelOfTheTableHasItsRowInTheFeedTable) {
+    QStringList keys;
+    for (const FeedSpec& spec : feedSpecs())
+        keys.append(QString::fromLatin1(spec.key));
+    QStringList cased;
+    for (const PanelCase& panel : kPanels)
+        cased.append(QString::fromLatin1(panel.key));
+    EXPECT_EQ(cased, keys) << "every feed row is exercised below, in the table's order";
+}
+
+TEST_F(ServiceFeedFamilyTest, EveryPanelAnswersEveryReplyAsItsRowSays) {
+    for (const PanelCase& panel : kPanels) {
+        const FeedSpec& spec = *feedSpec(panel.key);
+        const QSize size(spec.minWidth, spec.minHeight);
+        for (const ReplyCase& reply : kReplies) {
+            SCOPED_TRACE(std::string(panel.key) + " / " + reply.name);
+            g_warnings.clear();
+            Face face(panel.make());
+            EXPECT_EQ(face.status(), QString::fromUtf8(spec.initialStatus));
+            const bool withRows = reply.reply == Reply::FailureWithRows || reply.reply == Reply::NotAnObjectWithRows;
+            QImage before;
+            if (withRows) {
+                face.fetched(goodReply(spec, kGoodRows));
+                ASSERT_EQ(face.status(), kFeedLive);
+                before = face.picture(size);
+            }
+            QString expectedStatus;
+            int expectedRows = 0;
+            QString error;
+            switch (reply.reply) {
+            case Reply::Good:
+                face.fetched(goodReply(spec, kGoodRows));
+                expectedStatus = kFeedLive;
+                expectedRows = kGoodRows;
+                break;
+            case Reply::EmptyArray:
+                face.fetched(emptyReply(spec));
+                expectedStatus = QString::fromUtf8(spec.emptyWord);
+                break;
+            case Reply::MissingKey:
+                face.fetched(missingKeyReply());
+                expectedStatus = QString::fromUtf8(spec.emptyWord);
+                break;
+            case Reply::NotAnObject:
+            case Reply::NotAnObjectWithRows:
+                face.fetched("[1,2,3]");
+                error = QStringLiteral("bad json");
+                break;
+            case Reply::Failure:
+            case Reply::FailureWithRows:
+                face.failed(kRefused);
+                error = kRefused;
+                break;
+            }
+            if (!error.isEmpty()) {
+                expectedRows = withRows ? kGoodRows : 0;
+                expectedStatus = failureStatus(spec, error, withRows);
+            }
+            EXPECT_EQ(face.status(), expectedStatus);
+            // The penny board holds the rows of all six lists.
+            EXPECT_EQ(face.rows(), expectedRows * (face.penny() ? PennyScannerWindow::kListCount : 1))
+                << "a failure never clears the rows";
+            if (expectedRows > 0)
+                EXPECT_TRUE(face.emptyText().isEmpty());
+            else if (expectedStatus.startsWith(QLatin1String("OFFLINE")))
+                EXPECT_EQ(face.emptyText(), panel.offline ? QString::fromUtf8(panel.offline) : expectedStatus);
+            else
+                EXPECT_EQ(face.emptyText(), QString::fromUtf8(panel.waiting));
+            if (spec.wording == FeedWording::B && !error.isEmpty()) {
+                const QString warning = QString::fromUtf8(spec.logFormat).replace(QLatin1String("%s"), error);
+                EXPECT_TRUE(g_warnings.contains(warning)) << g_warnings.join(QLatin1Char('|')).toStdString();
+                EXPECT_FALSE(face.status().contains(error)) << "wording B never shows the error";
+            }
+
+            const QImage picture = face.picture(size);
+            const int live = ledLivePixels(picture, panel);
+            if (face.status() == kFeedLive)
+                EXPECT_GT(live, 2) << "the live colour for exactly LIVE";
+            else
+                EXPECT_EQ(live, 0) << "every other status is drawn in another colour";
+            EXPECT_GT(bodyInk(picture, panel), 20) << "rows or the empty-state text";
+            if (withRows)
+                EXPECT_EQ(bodyOf(picture, panel), bodyOf(before, panel)) << "the held rows stay painted";
+        }
+    }
+}
+
+// The initial status is drawn muted too, and a good reply after a failure makes the status
+// live again.
+TEST_F(ServiceFeedFamilyTest, AGoodReplyAfterAFailureIsLiveAgain) {
+    for (const PanelCase& panel : kPanels) {
+        SCOPED_TRACE(panel.key);
+        const FeedSpec& spec = *feedSpec(panel.key);
+        const QSize size(spec.minWidth, spec.minHeight);
+        Face face(panel.make());
+        EXPECT_EQ(ledLivePixels(face.picture(size), panel), 0) << "\"" << spec.initialStatus << "\" is muted";
+        face.failed(kRefused);
+        face.fetched(goodReply(spec, 3));
+        EXPECT_EQ(face.status(), kFeedLive);
+        EXPECT_EQ(face.rows(), 3 * (face.penny() ? PennyScannerWindow::kListCount : 1));
+        EXPECT_GT(ledLivePixels(face.picture(size), panel), 2);
+    }
+}

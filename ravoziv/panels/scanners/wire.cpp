@@ -1,0 +1,108 @@
+#include "panels/scanners/wire.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+
+namespace quorvane::wire {
+
+QFont font(const QFont& base, double pointSize, int weight, double spacing) {
+    QFont f = base;
+    f.setPointSizeF(pointSize);
+    f.setWeight(QFont::Weight(weight));
+    f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    return f;
+}
+
+QFont baseFont() { return uiFont(9); }
+
+QRect box(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+
+QString dash() { return QStringLiteral("\u2014"); }
+
+QColor statusColour(const QString& status) { return status == QLatin1String("LIVE") ? kLedLive : kTextMuted; }
+
+void header(QPainter& p, const QRect& panel, const QString& title, const QString& status, const QColor& statusColour,
+            const HeaderLook& look) {
+    const int W = panel.width();
+    p.fillRect(panel, kBgCard);
+    p.fillRect(QRect(0, 0, W, look.bandHeight), kBgInput);
+    const QFont base = baseFont();
+    const QRect band = box(10, 0, W - 11, look.bandHeight - 1);
+    p.setFont(font(base, 10, 700, 108));
+    p.setPen(kAccent);
+    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setFont(font(base, look.statusPoint, 400));
+    p.setPen(statusColour);
+    p.drawText(box(0, 0, W - look.statusPad - 1, look.bandHeight - 1), Qt::AlignRight | Qt::AlignVCenter,
+               trStatus(status));
+}
+
+QRect rowBand(int index, int width) {
+    const int top = kFirstRowTop + kRowStep * index;
+    return box(10, top, width - 11, top + kRowStep - 1);
+}
+
+bool rowFits(int index, int height) { return kFirstRowTop + kRowStep * index + kRowStep - 1 <= height - 1; }
+
+void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align) {
+    p.setFont(font(baseFont(), 8, 700));
+    p.setPen(kColHeaderAmber);
+    p.drawText(box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
+}
+
+void rule(QPainter& p, int y, int width) { p.fillRect(box(10, y, width - 10, y), kBorder); }
+
+void zebra(QPainter& p, const QRect& band, int index) {
+    if (index % 2 == 0)
+        p.fillRect(band, kZebra);
+}
+
+void cell(QPainter& p, const QRect& c, const QString& text, const QColor& colour, const QFont& f, Qt::Alignment align,
+          int elideWidth) {
+    p.setFont(f);
+    p.setPen(colour);
+    QString shown = text.isEmpty() ? dash() : text;
+    if (elideWidth >= 0)
+        shown = QFontMetrics(f).elidedText(shown, Qt::ElideRight, elideWidth);
+    p.drawText(c, align | Qt::AlignVCenter, shown);
+}
+
+void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap) {
+    p.setFont(font(baseFont(), pointSize, 400));
+    p.setPen(kTextMuted);
+    p.drawText(area, Qt::AlignCenter | (wrap ? Qt::TextWordWrap : 0), text);
+}
+
+QComboBox* filterBar(QWidget* panel, const QString& sheet, const QStringList& items, int comboWidth) {
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(panel);
+    bar->setFixedHeight(28);
+    bar->setStyleSheet(sheet);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("FILTER"), bar));
+    auto* box = new QComboBox(bar);
+    for (const QString& item : items)
+        box->addItem(tr_(item));
+    if (comboWidth > 0)
+        box->setFixedWidth(comboWidth);
+    row->addWidget(box);
+    row->addStretch(1);
+    column->addWidget(bar);
+    auto* rest = new QWidget(panel);
+    rest->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(rest, 1);
+    return box;
+}
+
+} // namespace quorvane::wire

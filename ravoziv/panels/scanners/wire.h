@@ -1,0 +1,70 @@
+// The look the wires share: the header band with its title and status, the amber column
+// headings, the rule under them, the 19-pixel rows with their zebra bands, and the centred
+// empty-state text. Rectangles are written with inclusive edges, as the layouts give them.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QPainter;
+class QWidget;
+
+namespace quorvane::wire {
+
+// The painter's base font at a point size, weight and letter spacing (percent).
+QFont font(const QFont& base, double pointSize, int weight, double spacing = 100.0);
+// The interface font the family paints with.
+QFont baseFont();
+// (left, top) to (right, bottom), both edges inside.
+QRect box(int left, int top, int right, int bottom);
+
+// The live colour only for the exact text "LIVE", muted otherwise.
+QColor statusColour(const QString& status);
+
+// The header of the frame: the panel filled with the card colour, a band of bandHeight pixels
+// in the input colour, the title (already translated) in bold accent from x 10 and the status
+// (through trStatus) right-aligned statusPad pixels before the right edge.
+struct HeaderLook {
+    int bandHeight = 26;
+    double statusPoint = 8.5;
+    int statusPad = 10;
+};
+void header(QPainter& p, const QRect& panel, const QString& title, const QString& status, const QColor& statusColour,
+            const HeaderLook& look = {});
+
+// Table panels: headings in the band y 30 to 43, a rule at y 45, row i from y 48 + 19 i to
+// 66 + 19 i, drawn only when its bottom line is inside the panel.
+inline constexpr int kHeadingTop = 30;
+inline constexpr int kHeadingBottom = 43;
+inline constexpr int kRuleY = 45;
+inline constexpr int kFirstRowTop = 48;
+inline constexpr int kRowStep = 19;
+QRect rowBand(int index, int width);
+bool rowFits(int index, int height);
+void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align = Qt::AlignLeft);
+void rule(QPainter& p, int y, int width);
+// Even rows get the zebra band.
+void zebra(QPainter& p, const QRect& band, int index);
+
+// One cell: the text elided at the right to elideWidth (no eliding when it is below 0), drawn
+// vertically centred in the cell. An empty text is drawn as "—".
+void cell(QPainter& p, const QRect& cell, const QString& text, const QColor& colour, const QFont& font,
+          Qt::Alignment align = Qt::AlignLeft, int elideWidth = -1);
+
+// The empty-state text centred in the area, word-wrapped when asked.
+void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap = false);
+
+// The missing-value dash.
+QString dash();
+
+// The filter bar of the scanner and calendar panels: a 28-pixel strip at the top of the panel
+// with "FILTER", the combo box of the items (translated) and a stretch; the rest of the panel is
+// an empty area that lets presses through to the panel, which paints everything. comboWidth 0
+// keeps the box's natural width.
+QComboBox* filterBar(QWidget* panel, const QString& sheet, const QStringList& items, int comboWidth);
+
+} // namespace quorvane::wire

@@ -1,0 +1,136 @@
+// The data-panel road's shared pieces: the feed-status words in both separators and their
+// parts, the JSON-object gate behind "bad json", the header of a table panel, and the flash
+// table (threshold, direction, the 33 ms timer that stops when nothing flashes).
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <cmath>
+
+#include "core/Theme.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/kit/FlashTable.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+TEST(FeedStatus, WordsAndTheirParts) {
+    EXPECT_EQ(feed::connectingText(), QStringLiteral("Connecting\u2026"));
+    EXPECT_EQ(feed::connectingText(true), QStringLiteral("Connecting..."));
+    EXPECT_EQ(feed::replyStatus(true), QStringLiteral("LIVE"));
+    EXPECT_EQ(feed::replyStatus(false), QStringLiteral("NO DATA"));
+    EXPECT_EQ(feed::failureWord(true), QStringLiteral("STALE"));
+    EXPECT_EQ(feed::failureWord(false), QStringLiteral("OFFLINE"));
+    struct Case {
+        bool holding;
+        feed::Separator separator;
+        const char* error;
+        QString status;
+    };
+    const Case cases[] = {
+        {true, feed::Separator::EmDash, "bad json", QStringLiteral("STALE \u2014 bad json")},
+        {false, feed::Separator::EmDash, "timeout", QStringLiteral("OFFLINE \u2014 timeout")},
+        {true, feed::Separator::Hyphen, "HTTP 500", QStringLiteral("STALE - HTTP 500")},
+        {false, feed::Separator::Hyphen, "a - b \u2014 c", QStringLiteral("OFFLINE - a - b \u2014 c")},
+        {false, feed::Separator::EmDash, "", QStringLiteral("OFFLINE \u2014 ")},
+    };
+    for (const Case& c : cases) {
+        const QString status = feed::failureStatus(c.holding, QString::fromUtf8(c.error), c.separator);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(feed::failureTextOf(status), QString::fromUtf8(c.error)) << "the text after the first separator";
+        EXPECT_EQ(feed::isOffline(status), !c.holding);
+        EXPECT_TRUE(feed::isFailure(status));
+    }
+    for (const char* other : {"LIVE", "NO DATA", "Connecting\u2026", "offline \u2014 x", ""}) {
+        EXPECT_FALSE(feed::isFailure(QString::fromUtf8(other))) << other;
+        EXPECT_TRUE(feed::failureTextOf(QString::fromUtf8(other)).isEmpty()) << other;
+    }
+}
+
+TEST(FeedStatus, OnlyAJsonObjectIsAReply) {
+    EXPECT_EQ(feed::badJsonText(), QStringLiteral("bad json"));
+    const struct {
+        QByteArray body;
+        bool object;
+    } cases[] = {{"{}", true},           {R"({"rows":[]})", true}, {"  {\"a\":1}\n", true},
+                 {"[]", false},          {"[{}]", false},          {"42", false},
+                 {"\"text\"", false},    {"null", false},          {"", false},
+                 {"{\"rows\":[", false}, {"not json", false},      {"{}{}", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(feed::replyObject(c.body).has_value(), c.object) << c.body.toStdString();
+}
+
+TEST(FeedStatus, TheStateOfATablePanel) {
+    applyTheme(Theme::Dark);
+    feed::FeedState state;
+    EXPECT_EQ(state.status, feed::connectingText());
+    EXPECT_EQ(state.header(false, 1000).text, feed::connectingText());
+    EXPECT_EQ(state.header(false, 1000).colour, kTextMuted);
+    EXPECT_EQ(state.emptyNote(QStringLiteral("Awaiting")), QStringLiteral("Awaiting"));
+
+    state.failed(QStringLiteral("timeout"), false);
+    EXPECT_EQ(state.status, QStringLiteral("OFFLINE \u2014 timeout"));
+    EXPECT_EQ(state.emptyNote(QStringLiteral("Awaiting")), state.status) << "an OFFLINE status is the body's note";
+
+    state.replied(true, 5000);
+    EXPECT_TRUE(state.live());
+    EXPECT_TRUE(state.lastError.isEmpty());
+    EXPECT_EQ(state.lastOkMs, 5000);
+    EXPECT_EQ(state.header(true, 7500).text, QStringLiteral("LIVE \u00b7 2s"));
+
+    state.failed(QStringLiteral("HTTP 502"), true);
+    EXPECT_EQ(state.status, QStringLiteral("STALE \u2014 HTTP 502"));
+    EXPECT_EQ(state.header(true, 9000).text, QStringLiteral("STALE")) << "the bare word while rows are shown";
+    EXPECT_EQ(state.header(true, 9000).colour, kLedReconnecting);
+    EXPECT_EQ(state.header(false, 9000).text, state.status);
+
+    state.replied(false, 10000);
+    EXPECT_EQ(state.status, QStringLiteral("NO DATA"));
+    EXPECT_FALSE(state.live());
+}
+
+TEST(FlashTable, ThresholdDirectionAndTheTimerThatStops) {
+    fixedNowMsRef() = 1000000;
+    QWidget owner;
+    int repaints = 0;
+    FlashTable<int> table(&owner, [&] { ++repaints; });
+    EXPECT_EQ(table.timer()->interval(), 33);
+    EXPECT_FALSE(table.timerActive());
+
+    EXPECT_FALSE(table.note(7, 0.1234, 1e-6, 1000000)) << "a first value has nothing to differ from";
+    EXPECT_FALSE(table.anyRecorded());
+    EXPECT_FALSE(table.note(7, 0.1234 + 5e-7, 1e-6, 1000000)) << "below the threshold";
+    EXPECT_TRUE(table.note(7, 0.1236, 1e-6, 1000000));
+    EXPECT_EQ(table.endMs(7), 1000120);
+    EXPECT_EQ(table.direction(7), +1);
+    EXPECT_TRUE(table.note(7, 0.1, 1e-6, 1000010));
+    EXPECT_EQ(table.direction(7), -1);
+    EXPECT_EQ(table.endMs(7), 1000130) << "a new move restarts the flash";
+    EXPECT_DOUBLE_EQ(table.previous(7), 0.1);
+    EXPECT_EQ(table.endMs(8), 0);
+    EXPECT_EQ(table.direction(8), 0);
+
+    // Exactly the threshold does not flash; the currency panel's half point.
+    FlashTable<QString> scores(&owner, [] {});
+    scores.note(QStringLiteral("EUR"), 40.0, 0.5, 0);
+    EXPECT_FALSE(scores.note(QStringLiteral("EUR"), 40.5, 0.5, 0));
+    EXPECT_FALSE(scores.note(QStringLiteral("EUR"), 40.4, 0.5, 0));
+    EXPECT_TRUE(scores.note(QStringLiteral("EUR"), 41.0, 0.5, 0));
+
+    table.startTimer();
+    EXPECT_TRUE(table.timerActive());
+    table.tick(); // still flashing at the pinned time
+    EXPECT_EQ(repaints, 1);
+    EXPECT_TRUE(table.timerActive());
+    fixedNowMsRef() = 1000130; // the flash's end: nothing runs any more
+    table.tick();
+    EXPECT_EQ(repaints, 2) << "one last repaint clears the wash";
+    EXPECT_FALSE(table.timerActive());
+    EXPECT_TRUE(table.anyRecorded()) << "end times are kept, never removed";
+    EXPECT_FALSE(table.anyRunning(1000130));
+    fixedNowMsRef() = 0;
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The state table of the backend data panels: each panel joins with one row (how it is built,
+// the path it asks, a good document from the stand-in's generator, a text only data paints and
+// the note it shows when the service has nothing) and runs the same road against a real
+// loopback service: a good reply is painted; an empty document gives the waiting note; a
+// failure after data (a 404, and a 500 that the fetcher retries three times first) keeps the
+// rows under a STALE status; a malformed body (not JSON, cut short, an array, a bare value)
+// keeps the last good rows with the notice, never a crash.
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+
+#include <functional>
+#include <memory>
+
+#include "DataPanelTestKit.h"
+#include "StandinDocuments.h"
+#include "panels/xasset/CorrelationMatrixWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/NewsFeedWindow.h"
+#include "panels/xasset/SectorRotationWindow.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+constexpr int64_t kStateNowMs = 1786492800000; // 2026-08-12 00:00:00 UTC
+
+struct StateRow {
+    const char* key;
+    std::function<QWidget*()> make;
+    const char* path;
+    standin::DocumentGenerator good;
+    QString dataText;    // painted only while rows are held
+    QString waitingNote; // what an empty document leaves
+    // Brings an animation to its end (the tests pin the clock, so it would not run there).
+    std::function<void(QWidget*)> settle = {};
+};
+
+const StateRow kStateRows[] = {
+    {"newsFeed", [] { return new NewsFeedWindow(nullptr); }, NewsFeedWindow::kPath, &standin::newsJson,
+     QStringLiteral("Newswire"), QStringLiteral("NO DATA")},
+    {"correlation", [] { return new CorrelationMatrixWindow(nullptr, nullptr); }, CorrelationMatrixWindow::kPath,
+     &standin::correlationMatrixJson, QStringLiteral("PAIRWISE rho"), QStringLiteral("Awaiting correlation data...")},
+    {"currencyStrength", [] { return new CurrencyStrengthWindow(nullptr); }, CurrencyStrengthWindow::kPath,
+     &standin::fxMatrixJson, QStringLiteral("RELATIVE STRENGTH"), QStringLiteral("Awaiting FX data...")},
+    {"fxMatrix", [] { return new FxMatrixWindow(nullptr); }, FxMatrixWindow::kPath, &standin::fxMatrixJson,
+     QStringLiteral("BASE \\ QUOTE"), QStringLiteral("Awaiting FX data...")},
+    {"sectorRotation", [] { return new SectorRotationWindow(nullptr); }, SectorRotationWindow::kPath,
+     &standin::sectorRotationJson, QStringLiteral("XLK  Technology"),
+     QStringLiteral("Awaiting sector rotation data\u2026"),
+     [](QWidget* w) { static_cast<SectorRotationWindow*>(w)->pinTraceForTest(1.0); }},
+    {"etfFlows", [] { return new EtfFlowsWindow(nullptr); }, EtfFlowsWindow::kPath, &standin::etfFlowsJson,
+     QStringLiteral("SPY  SPDR S&P 500"), QStringLiteral("Awaiting ETF-flow data\u2026")},
+    {"creditSpreads", [] { return new CreditSpreadsWindow(nullptr); }, CreditSpreadsWindow::kPath,
+     &standin::creditSpreadsJson, QStringLiteral("IG corporate OAS"),
+     QStringLiteral("Awaiting credit-spread data\u2026")},
+};
+
+class DataPanelState : public ::testing::Test {
+protected:
+    void SetUp() override { fixedNowMsRef() = kStateNowMs; }
+    void TearDown() override { fixedNowMsRef() = 0; }
+};
+
+void askAgain(QWidget* panel) { QMetaObject::invokeMethod(panel, "refresh", Qt::DirectConnection); }
+
+// Whether the panel, its animation settled, paints the text now.
+bool shows(const StateRow& row, QWidget* panel, const QString& text) {
+    if (row.settle)
+        row.settle(panel);
+    return paints(panel, text);
+}
+
+TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
+    for (const StateRow& row : kStateRows) {
+        SCOPED_TRACE(row.key);
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        const QString path = QString::fromLatin1(row.path);
+        const QByteArray good = row.good({3, kStateNowMs});
+        backend.service.setReply(path, testkit::HttpReply::json(good));
+
+        std::unique_ptr<QWidget> panel(row.make());
+        shortRetries(panel.get());
+        panel->resize(900, 520);
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); })) << "a shown panel asks at once";
+        EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << paintedTexts(panel.get()).join('|').toStdString();
+        EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("LIVE")));
+
+        // Nothing from the service: the waiting note, and no rows left over.
+        backend.service.setReply(path, testkit::HttpReply::json("{}"));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+        EXPECT_TRUE(shows(row, panel.get(), row.waitingNote)) << paintedTexts(panel.get()).join('|').toStdString();
+        EXPECT_FALSE(shows(row, panel.get(), row.dataText));
+
+        // Failures after data keep the rows under STALE: a 404 fails at once, a 500 after
+        // three retries.
+        struct Failure {
+            int status;
+            int requests;
+        };
+        for (const Failure failure : {Failure{404, 1}, Failure{500, 4}}) {
+            SCOPED_TRACE(failure.status);
+            backend.service.setReply(path, testkit::HttpReply::json(good));
+            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+            ASSERT_TRUE(shows(row, panel.get(), row.dataText));
+            backend.service.setReply(path, testkit::HttpReply::json(R"({"error":"down"})", failure.status));
+            const int before = int(backend.service.requestsFor(path).size());
+            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+            EXPECT_EQ(int(backend.service.requestsFor(path).size()) - before, failure.requests);
+            EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << "the rows stay";
+            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")))
+                << paintedTexts(panel.get()).join('|').toStdString();
+            EXPECT_FALSE(shows(row, panel.get(), row.waitingNote));
+        }
+
+        // Malformed bodies: the last good rows with the notice.
+        backend.service.setReply(path, testkit::HttpReply::json(good));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+        const QByteArray malformed[] = {"not json at all", good.left(good.size() / 2), "[]", "[" + good + "]", "42",
+                                        "\"headlines\""};
+        for (const QByteArray& body : malformed) {
+            SCOPED_TRACE(body.left(40).toStdString());
+            backend.service.setReply(path, testkit::HttpReply::json(body));
+            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+            EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << "the last good rows stay";
+            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")))
+                << paintedTexts(panel.get()).join('|').toStdString();
+            // The picture is still drawn whole.
+            EXPECT_FALSE(picture(panel.get()).isNull());
+        }
+    }
+}
+
+// A hidden panel sends nothing when its timer asks, and asks at once when shown; the currency
+// strength panel is the one that asks while hidden (at construction and every minute) and
+// never on a show.
+TEST_F(DataPanelState, HiddenPanelsAskNothingButTheStrengthPanel) {
+    for (const StateRow& row : kStateRows) {
+        SCOPED_TRACE(row.key);
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        const QString path = QString::fromLatin1(row.path);
+        backend.service.setReply(path, testkit::HttpReply::json(row.good({3, kStateNowMs})));
+        const bool asksHidden = QLatin1String(row.key) == QLatin1String("currencyStrength");
+        std::unique_ptr<QWidget> panel(row.make());
+        if (asksHidden) {
+            EXPECT_TRUE(requestOnTheWire(panel.get())) << "asked at construction, hidden";
+            ASSERT_TRUE(backend.service.waitForRequests(1));
+            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+            EXPECT_EQ(backend.service.requestsFor(path).size(), 2) << "and again when its timer asks";
+            continue;
+        }
+        EXPECT_FALSE(requestOnTheWire(panel.get())) << "nothing asked at construction while hidden";
+        askAgain(panel.get());
+        EXPECT_FALSE(requestOnTheWire(panel.get())) << "nothing asked by the timer while hidden";
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); }));
+        EXPECT_EQ(backend.service.requestsFor(path).size(), 1) << "a show asks at once, and only it";
+    }
+}
+
+} // namespace

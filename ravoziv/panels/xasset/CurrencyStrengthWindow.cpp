@@ -1,0 +1,155 @@
+// The currency strength ranking; see CurrencyStrengthWindow.h.
+#include "panels/xasset/CurrencyStrengthWindow.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+CurrencyStrengthWindow::CurrencyStrengthWindow(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_tickTimer(new QTimer(this)),
+      m_flashes(this, [this] { update(); }) {
+    setMinimumSize(420, 360);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &CurrencyStrengthWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &CurrencyStrengthWindow::onFetchFailed);
+    connect(m_tickTimer, &QTimer::timeout, this, &CurrencyStrengthWindow::tick);
+    m_tickTimer->start(1000);
+    refresh();
+}
+
+void CurrencyStrengthWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+
+void CurrencyStrengthWindow::tick() {
+    if (m_ticks++ >= 59) {
+        m_ticks = 0;
+        refresh();
+    }
+    update();
+}
+
+void CurrencyStrengthWindow::onFetched(const QByteArray& bytes) {
+    const auto root = feed::replyObject(bytes);
+    if (!root) {
+        m_lastError = feed::badJsonText();
+        update();
+        return;
+    }
+    m_windowLabel = root->value(QLatin1String("window_label")).toString();
+    // Code order, so equal scores come out in one fixed order.
+    QMap<QString, std::pair<double, int>> sums;
+    for (const QJsonValue& value : root->value(QLatin1String("cells")).toArray()) {
+        const QJsonObject cell = value.toObject();
+        const QString base = cell.value(QLatin1String("base")).toString();
+        const QJsonValue change = cell.value(QLatin1String("change_pct"));
+        if (base.isEmpty() || !change.isDouble())
+            continue;
+        auto& sum = sums[base];
+        sum.first += change.toDouble();
+        sum.second += 1;
+    }
+    double largest = 1e-9;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        largest = std::max(largest, std::fabs(it->first / it->second));
+    QList<Row> rows;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        rows.append({it.key(), it->first / it->second / largest * 100.0});
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
+
+    const int64_t now = fixedOrWallNowMs();
+    for (const Row& row : rows)
+        m_flashes.note(row.currency, row.score, kFlashThreshold, now);
+    m_rows = rows;
+    m_asOfMs = int64_t(root->value(QLatin1String("as_of_ms")).toDouble());
+    m_lastError.clear();
+    if (m_flashes.anyRecorded())
+        m_flashes.startTimer();
+    update();
+}
+
+void CurrencyStrengthWindow::onFetchFailed(const QString& error) {
+    m_lastError = error;
+    update();
+}
+
+void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int W = width();
+    const int H = height();
+    p.fillRect(QRect(0, 0, W, H), kBgCard);
+    const int64_t now = fixedOrWallNowMs();
+
+    const QString title = tr_("CURRENCY STRENGTH%1")
+                              .arg(m_windowLabel.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_windowLabel));
+    const dense::StatusText status = dense::freshnessStatus(m_asOfMs, !m_rows.isEmpty(), m_lastError, now);
+    const int h = dense::panelHeader(p, W, title, status.text, status.colour);
+    if (m_rows.isEmpty()) {
+        dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
+                           m_lastError.isEmpty() ? QStringLiteral("Awaiting FX data...")
+                                                 : tr_("No FX feed - %1").arg(m_lastError));
+        return;
+    }
+    if (W < 192)
+        return;
+
+    const int y0 = dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("RELATIVE STRENGTH  (-100 ... +100)"), 15);
+    QFont headFont = p.font();
+    headFont.setWeight(QFont::Bold);
+    headFont.setPointSizeF(8);
+    p.setFont(headFont);
+    p.setPen(kAccentDim);
+    p.drawText(QRect(10, y0, 52, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("CCY"));
+    p.drawText(QRect(66, y0, W - 136, 14), Qt::AlignCenter, tr_("WEAK  <  >  STRONG"));
+    p.drawText(QRect(W - 66, y0, 52, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("SCORE"));
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, y0 + 14, W - 10, y0 + 14);
+
+    const int rowH = std::clamp((H - y0 - 31) / int(m_rows.size()), 17, 24);
+    bool stillFlashing = false;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows.at(i);
+        const int t = y0 + 14 + i * rowH;
+        if (t + rowH > H - 17)
+            break;
+        stillFlashing = dense::flashRow(p, QRect(10, t, W - 20, rowH), i, m_flashes.endMs(row.currency),
+                                        m_flashes.direction(row.currency), now) ||
+                        stillFlashing;
+        const bool emphasised = i == 0 || i == m_rows.size() - 1;
+        QFont font = p.font();
+        font.setWeight(emphasised ? QFont::Bold : QFont::Normal);
+        font.setPointSizeF(9);
+        p.setFont(font);
+        p.setPen(emphasised ? kTextPrimary : kTextMuted);
+        p.drawText(QRect(14, t, 48, rowH), Qt::AlignLeft | Qt::AlignVCenter, row.currency);
+        dense::divergingBar(p, QRect(66, t, W - 132, rowH), std::clamp(row.score / 100.0, -1.0, 1.0));
+        font.setWeight(QFont::Bold);
+        p.setFont(font);
+        p.setPen(row.score > 0 ? kLong : row.score < 0 ? kShort : kTextMuted);
+        p.drawText(QRect(W - 66, t, 52, rowH), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.0f", row.score));
+    }
+    if (stillFlashing)
+        m_flashes.startTimer();
+
+    const QString footer = m_rows.size() >= 2 ? QStringLiteral("strongest pair %1/%2  (long %1 / short %2)")
+                                                    .arg(m_rows.first().currency, m_rows.last().currency)
+                                              : tr_("mean cross-rate change normalised to +/-100");
+    dense::legendFooter(p, QRect(0, 0, W, H), footer,
+                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("weak"), kShort}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,170 @@
+// The ETF flow table; see EtfFlowsWindow.h.
+#include "panels/xasset/EtfFlowsWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+QRect etfSpan(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+
+QColor etfFlowColour(double v) { return v > 0.5 ? kLong : v < -0.5 ? kShort : kTextMuted; }
+
+} // namespace
+
+EtfFlowsWindow::EtfFlowsWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
+    setMinimumSize(780, 360);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &EtfFlowsWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &EtfFlowsWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &EtfFlowsWindow::refresh);
+    m_refreshTimer->start(60000);
+    refresh();
+}
+
+QString EtfFlowsWindow::flowText(double v) {
+    if (std::fabs(v) >= 1000)
+        return QString::asprintf("%+.2fB", v / 1000.0);
+    return QString::asprintf("%+.0fM", v);
+}
+
+void EtfFlowsWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
+
+void EtfFlowsWindow::showEvent(QShowEvent* event) {
+    PerfPanel::showEvent(event);
+    refresh();
+}
+
+void EtfFlowsWindow::onFetched(const QByteArray& bytes) {
+    const auto root = feed::replyObject(bytes);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    QList<Row> rows;
+    for (const QJsonValue& value : root->value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = value.toObject();
+        Row row;
+        row.symbol = o.value(QLatin1String("symbol")).toString();
+        if (row.symbol.isEmpty())
+            continue;
+        row.displayName = o.value(QLatin1String("display_name")).toString();
+        row.flow1d = o.value(QLatin1String("flow_1d_musd")).toDouble();
+        row.flow5d = o.value(QLatin1String("flow_5d_musd")).toDouble();
+        row.flow30d = o.value(QLatin1String("flow_30d_musd")).toDouble();
+        row.aum = o.value(QLatin1String("aum_musd")).toDouble();
+        row.lastPrice = o.value(QLatin1String("last_price")).toDouble();
+        row.changePct = o.value(QLatin1String("change_pct")).toDouble();
+        rows.append(row);
+    }
+    // Equal flows keep the reply's order, so a refresh never shuffles ties.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return std::fabs(a.flow5d) > std::fabs(b.flow5d); });
+    m_rows = rows;
+    m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
+    markContentDirty();
+}
+
+void EtfFlowsWindow::onFetchFailed(const QString& error) {
+    m_feed.failed(error, !m_rows.isEmpty());
+    markContentDirty();
+}
+
+void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const int W = rect.width();
+    const int H = rect.height();
+    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
+    const int top =
+        dense::panelHeader(p, W, QStringLiteral("ETF FLOWS \u2014 NET CREATIONS"), status.text, status.colour);
+    if (m_rows.isEmpty()) {
+        const QString note = m_feed.offline() ? QStringLiteral("ETF flows unavailable: %1").arg(m_feed.status.mid(10))
+                                              : QStringLiteral("Awaiting ETF-flow data\u2026");
+        dense::honestEmpty(p, etfSpan(16, top, W - 17, H - 1), note);
+        return;
+    }
+
+    double scale = 1.0;
+    for (const Row& r : m_rows)
+        scale = std::max(scale, std::fabs(r.flow5d));
+    int y = top + 4;
+    int zebra = 0;
+    const int N = W - 466;
+
+    QFont headFont = p.font();
+    headFont.setWeight(QFont::Bold);
+    headFont.setPointSizeF(7.5);
+    QFont bodyFont = p.font();
+    bodyFont.setWeight(QFont::Normal);
+    bodyFont.setPointSizeF(8.5);
+    const QFontMetrics bodyMetrics(bodyFont);
+
+    const auto block = [&](const QString& title, bool inflows) {
+        QList<const Row*> rows;
+        for (const Row& r : m_rows)
+            if ((r.flow5d > 0) == inflows)
+                rows.append(&r);
+        if (rows.isEmpty() || y + 35 > H - 17)
+            return;
+        y = dense::sectionBanner(p, 10, y, W - 20, title, 15);
+        p.setFont(headFont);
+        p.setPen(kAccentDim);
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        p.drawText(etfSpan(10, y, N + 9, y + 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ETF"));
+        p.drawText(etfSpan(N + 7, y, N + 88, y + 14), right, QStringLiteral("1D"));
+        p.drawText(etfSpan(N + 89, y, N + 170, y + 14), right, QStringLiteral("5D"));
+        p.drawText(etfSpan(N + 171, y, N + 252, y + 14), right, QStringLiteral("30D"));
+        p.drawText(etfSpan(N + 253, y, N + 328, y + 14), right, QStringLiteral("AUM"));
+        p.drawText(etfSpan(N + 329, y, N + 392, y + 14), right, QStringLiteral("Last"));
+        p.drawText(etfSpan(N + 393, y, N + 452, y + 14), right, QStringLiteral("\u0394%"));
+        y += 15;
+        p.setFont(bodyFont);
+        for (const Row* r : rows) {
+            if (y + 20 > H - 17)
+                break;
+            dense::zebraRow(p, etfSpan(10, y, W - 11, y + 19), zebra++, 0.0, 0.0);
+            p.setPen(kTextPrimary);
+            p.drawText(
+                etfSpan(10, y, N + 5, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
+                bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->symbol, r->displayName), Qt::ElideRight, N - 6));
+            p.setPen(etfFlowColour(r->flow1d));
+            p.drawText(etfSpan(N + 10, y, N + 88, y + 19), right, flowText(r->flow1d));
+            const QColor fiveDay = r->flow5d >= 0 ? kLong : kShort;
+            dense::dataBar(p, etfSpan(N + 94, y + 2, N + 171, y + 17), std::min(std::fabs(r->flow5d) / scale, 1.0),
+                           fiveDay);
+            p.setPen(fiveDay);
+            p.drawText(etfSpan(N + 92, y, N + 170, y + 19), right, flowText(r->flow5d));
+            p.setPen(etfFlowColour(r->flow30d));
+            p.drawText(etfSpan(N + 174, y, N + 252, y + 19), right, flowText(r->flow30d));
+            p.setPen(kTextMuted);
+            p.drawText(etfSpan(N + 256, y, N + 328, y + 19), right, dense::fmtCompactDollars(r->aum * 1000000.0));
+            p.setPen(kTextPrimary);
+            p.drawText(etfSpan(N + 332, y, N + 392, y + 19), right, QString::asprintf("%.2f", r->lastPrice));
+            p.setPen(r->changePct >= 0 ? kLong : kShort);
+            p.drawText(etfSpan(N + 396, y, N + 452, y + 19), right, QString::asprintf("%+.2f%%", r->changePct));
+            y += 20;
+        }
+        y += 4;
+    };
+    block(QStringLiteral("INFLOWS"), true);
+    block(QStringLiteral("OUTFLOWS"), false);
+
+    dense::legendFooter(p, rect, QStringLiteral("net ETF creations/redemptions \u00b7 bar = 5-day flow magnitude"),
+                        {{QStringLiteral("inflow"), kLong}, {QStringLiteral("outflow"), kShort}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,82 @@
+// The docked headline list: the service's news feed in a three-column table under a filter
+// and a status line. The workspace symbol only filters and highlights (a symbol change never
+// asks the service again); headlines stay unread until marked, and the marks outlive replies
+// for the window's life.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace quorvane {
+
+class PanelDataFetcher;
+class SymbolBus;
+
+struct NewsEntry {
+    QString id;
+    QString time; // "HH:mm:ss" on the display clock, or "--:--:--"
+    QString title;
+    bool unread = true;
+};
+
+// Whether a headline names the symbol, without regard to case and as a word of its own: "ES"
+// is found in "ES futures slip", never inside "shares".
+bool headlineMentions(const QString& title, const QString& symbol);
+
+class NewsFeedWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kPath = "/api/news";
+    static constexpr int kMaxEntries = 200;
+
+    explicit NewsFeedWindow(SymbolBus* bus, QWidget* parent = nullptr);
+
+    const std::deque<NewsEntry>& entries() const { return m_entries; }
+    QString statusText() const { return m_status; }
+    QString workspaceSymbol() const { return m_workspaceSymbol; }
+    QTableWidget* table() const { return m_table; }
+    QComboBox* filterBox() const { return m_filter; }
+    QLabel* countLabel() const { return m_count; }
+    QPushButton* markReadButton() const { return m_markRead; }
+
+public slots:
+    void refresh();
+    void onFetched(const QByteArray& bytes);
+    void onFetchFailed(const QString& error);
+    void onSymbolChanged(const QString& symbol);
+    void onFilterChanged();
+    void onMarkRead();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // A theme switch recolours the sheet from its authored text and the rows from the palette.
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildUi();
+    void refreshTable();
+
+    SymbolBus* m_bus;
+    PanelDataFetcher* m_fetcher = nullptr;
+    QString m_workspaceSymbol;
+    QTimer* m_refreshTimer = nullptr;
+    QTableWidget* m_table = nullptr;
+    QComboBox* m_filter = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_markRead = nullptr;
+    QString m_status;
+    std::deque<NewsEntry> m_entries;
+    QSet<QString> m_readIds;
+    bool m_retinting = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,230 @@
+// One FX document into the matrix and the strength ranking: the square rule of the grid, null
+// against a missing change, the flash threshold, the strength scores, stable chip order, and
+// which of the two keeps asking while hidden (the service's own log says).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <vector>
+
+#include "core/Theme.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+constexpr int64_t kFxNowMs = 1786492800000;
+
+const char* const kG8[] = {"USD", "EUR", "JPY", "GBP", "CHF", "CAD", "AUD", "NZD"};
+
+struct FxCell {
+    QString base, quote;
+    QJsonValue change; // Undefined: the key is left out
+};
+
+QByteArray fxDocument(const std::vector<FxCell>& cells, bool withStrengths = true) {
+    QJsonArray array;
+    for (const FxCell& c : cells) {
+        QJsonObject o{{"base", c.base}, {"quote", c.quote}};
+        if (!c.change.isUndefined())
+            o.insert("change_pct", c.change);
+        array.append(o);
+    }
+    QJsonArray strengths;
+    if (withStrengths)
+        for (int i = 0; i < 8; ++i)
+            strengths.append(QJsonObject{{"currency", kG8[i]}, {"strength", 0.1 * (4 - i) + 0.05}, {"rank", i + 1}});
+    return QJsonDocument(
+               QJsonObject{
+                   {"window_label", "1D"}, {"cells", array}, {"strengths", strengths}, {"as_of_ms", double(kFxNowMs)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// k cells of the G8 grid in row-major order, each worth 0.1 + its index / 100 (none prints +0.00).
+std::vector<FxCell> g8Cells(int k) {
+    std::vector<FxCell> cells;
+    for (int i = 0; i < k; ++i)
+        cells.push_back({kG8[(i / 8) % 8], kG8[i % 8], QJsonValue(0.1 + double(i) / 100.0)});
+    return cells;
+}
+
+class FxPanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyTheme(Theme::Dark);
+        fixedNowMsRef() = kFxNowMs;
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    // Panels that are shown ask the service: a loopback one, never an outside host.
+    BackendOnLoopback backend;
+};
+
+TEST_F(FxPanels, TheGridNeedsASquareOfCells) {
+    struct Case {
+        int cells;
+        int currencies;
+    };
+    for (const Case c : {Case{64, 8}, Case{63, 0}, Case{65, 0}, Case{0, 0}, Case{1, 1}, Case{49, 7}}) {
+        SCOPED_TRACE(c.cells);
+        FxMatrixWindow matrix(nullptr);
+        matrix.resize(900, 520);
+        matrix.onFetched(fxDocument(g8Cells(c.cells)));
+        EXPECT_EQ(matrix.currencies().size(), c.currencies);
+        EXPECT_EQ(matrix.statusText(), QStringLiteral("LIVE")) << "strengths were read";
+        EXPECT_EQ(paints(&matrix, QStringLiteral("Awaiting FX data...")), c.currencies == 0);
+        EXPECT_EQ(paints(&matrix, QStringLiteral("BASE \\ QUOTE")), c.currencies > 0);
+    }
+    FxMatrixWindow matrix(nullptr);
+    matrix.resize(900, 520);
+    matrix.onFetched(fxDocument(g8Cells(64)));
+    EXPECT_EQ(matrix.currencies(), QStringList({"USD", "EUR", "JPY", "GBP", "CHF", "CAD", "AUD", "NZD"}));
+    ASSERT_EQ(matrix.matrix().size(), 64);
+    EXPECT_DOUBLE_EQ(matrix.matrix().at(63), 0.73);
+}
+
+TEST_F(FxPanels, NullIsNoValueAndAMissingChangeIsZero) {
+    std::vector<FxCell> cells = g8Cells(64);
+    cells[1].change = QJsonValue(QJsonValue::Null);      // USD/EUR: no print
+    cells[2].change = QJsonValue(QJsonValue::Undefined); // USD/JPY: no key
+    cells[3].change = QJsonValue(QStringLiteral("n/a")); // USD/GBP: a text
+    FxMatrixWindow matrix(nullptr);
+    matrix.resize(900, 520);
+    matrix.onFetched(fxDocument(cells));
+    EXPECT_TRUE(std::isnan(matrix.matrix().at(1)));
+    EXPECT_DOUBLE_EQ(matrix.matrix().at(2), 0.0);
+    EXPECT_DOUBLE_EQ(matrix.matrix().at(3), 0.0);
+    const testing_support::RecordedTexts texts = recordedTexts(&matrix);
+    int dashes = 0, zeros = 0;
+    for (const testing_support::RecordedText& t : texts.texts()) {
+        dashes += t.text == QLatin1String("-") ? 1 : 0;
+        zeros += t.text == QLatin1String("+0.00") ? 1 : 0;
+    }
+    EXPECT_EQ(dashes, 1) << "only the null cell";
+    EXPECT_EQ(zeros, 2) << "the missing key and the text read as 0; the diagonal shows nothing";
+
+    // The strength panel counts a cell only when its change is a number.
+    CurrencyStrengthWindow strength(nullptr);
+    std::vector<FxCell> usd = {{"USD", "EUR", QJsonValue(QJsonValue::Null)},
+                               {"USD", "JPY", QJsonValue(QJsonValue::Undefined)},
+                               {"USD", "GBP", QJsonValue(QStringLiteral("0.9"))},
+                               {"USD", "CHF", QJsonValue(-0.2)},
+                               {"EUR", "USD", QJsonValue(0.4)}};
+    strength.onFetched(fxDocument(usd));
+    ASSERT_EQ(strength.rows().size(), 2);
+    EXPECT_EQ(strength.rows().at(0).currency, QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(strength.rows().at(1).score, -50.0) << "USD's mean is its one numeric cell";
+}
+
+TEST_F(FxPanels, ACellFlashesWhenItMovesMoreThanAMillionth) {
+    std::vector<FxCell> cells = g8Cells(64);
+    FxMatrixWindow matrix(nullptr);
+    cells[9].change = 0.1234; // EUR/EUR sits on the diagonal; use EUR/JPY
+    cells[10].change = 0.1234;
+    matrix.onFetched(fxDocument(cells));
+    EXPECT_FALSE(matrix.flashes().anyRecorded()) << "a first reply has nothing to compare";
+    EXPECT_FALSE(matrix.flashes().timerActive());
+
+    cells[10].change = 0.1236;
+    matrix.onFetched(fxDocument(cells));
+    EXPECT_TRUE(matrix.flashes().flashing(10, kFxNowMs));
+    EXPECT_EQ(matrix.flashes().direction(10), +1);
+    EXPECT_TRUE(matrix.flashes().timerActive());
+    EXPECT_FALSE(matrix.flashes().flashing(11, kFxNowMs)) << "an unchanged cell";
+
+    fixedNowMsRef() = kFxNowMs + 1000;
+    cells[10].change = 0.1236 + 5e-7;
+    matrix.onFetched(fxDocument(cells));
+    EXPECT_FALSE(matrix.flashes().flashing(10, kFxNowMs + 1000)) << "below the threshold";
+    cells[10].change = 0.1200;
+    matrix.onFetched(fxDocument(cells));
+    EXPECT_TRUE(matrix.flashes().flashing(10, kFxNowMs + 1000));
+    EXPECT_EQ(matrix.flashes().direction(10), -1);
+}
+
+TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
+    CurrencyStrengthWindow strength(nullptr);
+    strength.resize(520, 400);
+    strength.onFetched(fxDocument(
+        {{"EUR", "USD", QJsonValue(0.40)}, {"EUR", "JPY", QJsonValue(0.20)}, {"USD", "JPY", QJsonValue(-0.10)}}));
+    ASSERT_EQ(strength.rows().size(), 2) << "JPY is never a base";
+    EXPECT_EQ(strength.rows().at(0).currency, QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(strength.rows().at(0).score, 100.0);
+    EXPECT_EQ(strength.rows().at(1).currency, QStringLiteral("USD"));
+    EXPECT_NEAR(strength.rows().at(1).score, -33.333, 0.001);
+    EXPECT_TRUE(paints(&strength, QStringLiteral("+100")));
+    EXPECT_TRUE(paints(&strength, QStringLiteral("-33")));
+    EXPECT_TRUE(paints(&strength, QStringLiteral("strongest pair EUR/USD")));
+
+    // All means zero: every score 0, muted.
+    strength.onFetched(fxDocument({{"EUR", "USD", QJsonValue(0.0)}, {"USD", "EUR", QJsonValue(0.0)}}));
+    for (const CurrencyStrengthWindow::Row& row : strength.rows())
+        EXPECT_EQ(row.score, 0.0);
+    const testing_support::RecordedText* zero = recordedTexts(&strength).find(QStringLiteral("+0"));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->colour, kTextMuted);
+
+    // Half a point does not flash; a whole one does, in its direction.
+    CurrencyStrengthWindow moves(nullptr);
+    const auto scores = [&](double eur, double usd) {
+        moves.onFetched(fxDocument({{"EUR", "USD", QJsonValue(eur)}, {"USD", "EUR", QJsonValue(usd)}}));
+    };
+    scores(1.0, 0.40);  // EUR +100, USD +40
+    scores(1.0, 0.404); // USD +40.4
+    EXPECT_FALSE(moves.flashes().flashing(QStringLiteral("USD"), kFxNowMs));
+    scores(1.0, 0.41); // USD +41
+    EXPECT_TRUE(moves.flashes().flashing(QStringLiteral("USD"), kFxNowMs));
+    EXPECT_EQ(moves.flashes().direction(QStringLiteral("USD")), +1);
+}
+
+TEST_F(FxPanels, ChipsOfEqualRankKeepTheReplysOrder) {
+    FxMatrixWindow matrix(nullptr);
+    QJsonArray strengths;
+    const char* const codes[] = {"NZD", "AUD", "USD", "EUR", "CAD"};
+    const int ranks[] = {3, 1, 3, 2, 3};
+    for (int i = 0; i < 5; ++i)
+        strengths.append(QJsonObject{{"currency", codes[i]}, {"strength", 0.0}, {"rank", ranks[i]}});
+    strengths.append(QJsonObject{{"currency", ""}, {"strength", 9.0}, {"rank", 0}});
+    matrix.onFetched(QJsonDocument(QJsonObject{{"strengths", strengths}, {"cells", QJsonArray()}}).toJson());
+    QStringList order;
+    for (const FxMatrixWindow::Strength& s : matrix.chipOrder())
+        order << s.currency;
+    EXPECT_EQ(order, QStringList({"AUD", "EUR", "NZD", "USD", "CAD"}));
+}
+
+TEST_F(FxPanels, OnlyTheStrengthPanelAsksWhileHidden) {
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(FxMatrixWindow::kPath);
+    backend.service.setReply(path, testkit::HttpReply::json(fxDocument(g8Cells(64))));
+    FxMatrixWindow matrix(nullptr);
+    EXPECT_FALSE(paneltest::requestOnTheWire(&matrix)) << "the hidden matrix asks nothing at construction";
+    CurrencyStrengthWindow strength(nullptr);
+    EXPECT_TRUE(paneltest::requestOnTheWire(&strength)) << "the hidden strength panel asks at once";
+    ASSERT_TRUE(backend.service.waitForRequests(1));
+    // The matrix's minute tick while hidden sends nothing; the strength panel's sixtieth
+    // second does, and not one before it.
+    matrix.refresh();
+    EXPECT_FALSE(paneltest::requestOnTheWire(&matrix));
+    ASSERT_TRUE(paneltest::answered(&strength));
+    for (int second = 0; second < 59; ++second)
+        strength.tick();
+    EXPECT_FALSE(paneltest::requestOnTheWire(&strength)) << "59 seconds are not a minute";
+    strength.tick();
+    EXPECT_TRUE(paneltest::requestOnTheWire(&strength));
+    ASSERT_TRUE(backend.service.waitForRequests(2));
+    ASSERT_TRUE(paneltest::answered(&strength));
+    EXPECT_EQ(backend.service.requestsFor(path).size(), 2) << "the strength panel's two, none of the matrix's";
+    EXPECT_TRUE(matrix.refreshTimerActive()) << "the matrix's timer keeps running while hidden";
+    // Shown, the matrix asks at once.
+    matrix.show();
+    ASSERT_TRUE(backend.service.waitForRequests(3));
+}
+
+} // namespace

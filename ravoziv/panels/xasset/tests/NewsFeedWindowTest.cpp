@@ -1,0 +1,216 @@
+// The headline list: the first 200 titled headlines in reply order, the time fallback, read
+// marks that outlive replies, the workspace filter and its accent (a symbol as a word of its
+// own), the status line's failures kept as plain text, and the light theme by its pixels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "core/DisplayClock.h"
+#include "core/Theme.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "panels/xasset/NewsFeedWindow.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+struct Headline {
+    QString id, title;
+    QJsonValue time = QJsonValue(QStringLiteral("2026-08-11T14:30:05Z"));
+};
+
+QByteArray newsDocument(const QList<Headline>& headlines) {
+    QJsonArray array;
+    for (const Headline& h : headlines) {
+        QJsonObject o{{"id", h.id}};
+        if (!h.title.isNull())
+            o.insert("title", h.title);
+        if (!h.time.isUndefined())
+            o.insert("time", h.time);
+        array.append(o);
+    }
+    return QJsonDocument(QJsonObject{{"headlines", array}}).toJson(QJsonDocument::Compact);
+}
+
+QStringList column(const NewsFeedWindow& w, int c) {
+    QStringList out;
+    for (int r = 0; r < w.table()->rowCount(); ++r)
+        out << w.table()->item(r, c)->text();
+    return out;
+}
+
+class NewsFeed : public ::testing::Test {
+protected:
+    void SetUp() override { applyTheme(Theme::Dark); }
+    // Panels that are shown ask the service: a loopback one, never an outside host.
+    BackendOnLoopback backend;
+};
+
+TEST_F(NewsFeed, TheFirstTwoHundredTitledHeadlinesInReplyOrder) {
+    NewsFeedWindow news(nullptr);
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("Connecting\u2026 \u00b7 0 entries \u00b7 0 unread"));
+    QList<Headline> list;
+    for (int i = 0; i < 250; ++i) {
+        list.append({QStringLiteral("id%1").arg(i), QStringLiteral("Headline %1").arg(i)});
+        if (i % 10 == 0)
+            list.append({QStringLiteral("blank%1").arg(i), QString()}); // untitled: skipped, not counted
+        if (i % 25 == 0)
+            list.append({QStringLiteral("empty%1").arg(i), QStringLiteral("")});
+    }
+    news.onFetched(newsDocument(list));
+    ASSERT_EQ(news.entries().size(), 200u);
+    EXPECT_EQ(news.entries().front().title, QStringLiteral("Headline 0"));
+    EXPECT_EQ(news.entries().back().title, QStringLiteral("Headline 199"));
+    EXPECT_EQ(news.table()->rowCount(), 200);
+    EXPECT_EQ(column(news, 1).count(QStringLiteral("Newswire")), 200);
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 200 entries \u00b7 200 unread"));
+}
+
+TEST_F(NewsFeed, TimesOnTheDisplayClockOrDashes) {
+    NewsFeedWindow news(nullptr);
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2026-08-11T14:30:05Z"), Qt::ISODate);
+    news.onFetched(newsDocument({{"a", "good time"},
+                                 {"b", "no time", QJsonValue(QJsonValue::Undefined)},
+                                 {"c", "empty time", QJsonValue(QString())},
+                                 {"d", "bad time", QJsonValue(QStringLiteral("yesterday at noon"))},
+                                 {"e", "number time", QJsonValue(1786492800)}}));
+    EXPECT_EQ(column(news, 0), QStringList({displayDateTime(at).toString(QStringLiteral("HH:mm:ss")), "--:--:--",
+                                            "--:--:--", "--:--:--", "--:--:--"}));
+}
+
+TEST_F(NewsFeed, ReadMarksOutliveReplies) {
+    NewsFeedWindow news(nullptr);
+    news.onFetched(newsDocument({{"1", "first"}, {"2", "second"}}));
+    news.onMarkRead();
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 2 entries \u00b7 0 unread"));
+    news.onFetched(newsDocument({{"3", "third"}, {"2", "second again"}, {"2", "second twice"}}));
+    ASSERT_EQ(news.table()->rowCount(), 3) << "no merging, no de-duplication";
+    const QTableWidgetItem* fresh = news.table()->item(0, 2);
+    const QTableWidgetItem* seen = news.table()->item(1, 2);
+    EXPECT_TRUE(fresh->font().bold());
+    EXPECT_EQ(fresh->foreground().color(), kTextPrimary);
+    EXPECT_FALSE(seen->font().bold());
+    EXPECT_EQ(seen->foreground().color(), kTextMuted);
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 3 entries \u00b7 1 unread"));
+}
+
+TEST_F(NewsFeed, TheWorkspaceSymbolFiltersAndHighlights) {
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    NewsFeedWindow news(&bus);
+    EXPECT_EQ(news.workspaceSymbol(), QStringLiteral("NVDA")) << "read from the bus at construction";
+    news.onFetched(newsDocument({{"1", "nvda beats on data-centre sales"},
+                                 {"2", "Apple shares fall"},
+                                 {"3", "NVDAX is not NVDA's ticker"},
+                                 {"4", "ES futures slip"}}));
+    news.onMarkRead();
+    news.onFetched(newsDocument({{"1", "nvda beats on data-centre sales"},
+                                 {"2", "Apple shares fall"},
+                                 {"3", "NVDAX is not NVDA's ticker"},
+                                 {"4", "ES futures slip"},
+                                 {"5", "NVDA options swell"}}));
+    // Accent whether read or not; bold only while unread.
+    EXPECT_EQ(news.table()->item(0, 2)->foreground().color(), kAccent);
+    EXPECT_FALSE(news.table()->item(0, 2)->font().bold());
+    EXPECT_EQ(news.table()->item(4, 2)->foreground().color(), kAccent);
+    EXPECT_TRUE(news.table()->item(4, 2)->font().bold());
+    EXPECT_EQ(news.table()->item(1, 2)->foreground().color(), kTextMuted);
+
+    news.filterBox()->setCurrentIndex(1);
+    EXPECT_EQ(column(news, 2),
+              QStringList({"nvda beats on data-centre sales", "NVDAX is not NVDA's ticker", "NVDA options swell"}));
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 3 entries \u00b7 1 unread"))
+        << "the unread count is of the rows shown";
+
+    // A word of its own: ES names the futures, never the inside of "shares".
+    bus.setSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(column(news, 2), QStringList({"ES futures slip"}));
+    EXPECT_TRUE(headlineMentions(QStringLiteral("Outlook: es-mini slips"), QStringLiteral("ES")));
+    EXPECT_FALSE(headlineMentions(QStringLiteral("Apple shares fall"), QStringLiteral("ES")));
+    EXPECT_FALSE(headlineMentions(QStringLiteral("anything"), QString()));
+
+    // An empty symbol keeps the one before; the filter off shows everything again.
+    news.onSymbolChanged(QString());
+    EXPECT_EQ(news.workspaceSymbol(), QStringLiteral("ES"));
+    news.filterBox()->setCurrentIndex(0);
+    EXPECT_EQ(news.table()->rowCount(), 5);
+
+    // Without a bus the filter has no symbol and hides nothing.
+    NewsFeedWindow alone(nullptr);
+    alone.onFetched(newsDocument({{"1", "a"}, {"2", "b"}}));
+    alone.filterBox()->setCurrentIndex(1);
+    EXPECT_EQ(alone.table()->rowCount(), 2);
+}
+
+TEST_F(NewsFeed, FailuresAreKeptAsPlainTextAndTheRowsStay) {
+    NewsFeedWindow news(nullptr);
+    news.onFetchFailed(QStringLiteral("<b>refused</b> %2"));
+    EXPECT_EQ(news.statusText(), QStringLiteral("OFFLINE \u2014 <b>refused</b> %2"));
+    EXPECT_EQ(news.countLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(news.countLabel()->text(),
+              QStringLiteral("OFFLINE \u2014 <b>refused</b> %2 \u00b7 0 entries \u00b7 0 unread"))
+        << "the service's text shown as it came";
+    news.onFetched(newsDocument({{"1", "one"}}));
+    news.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("STALE \u2014 timeout \u00b7 1 entries \u00b7 1 unread"));
+    EXPECT_EQ(news.table()->rowCount(), 1);
+    news.onFetched("[1,2]");
+    EXPECT_EQ(news.statusText(), QStringLiteral("STALE \u2014 bad json"));
+    news.onFetched(R"({"headlines":"none"})");
+    EXPECT_EQ(news.statusText(), QStringLiteral("NO DATA")) << "an object without headlines is an empty reply";
+    EXPECT_EQ(news.table()->rowCount(), 0);
+}
+
+// The sheet comes from the palette: after a switch to the light theme the table is light and
+// its text dark, never the dark card with the light theme's text on it.
+TEST_F(NewsFeed, TheLightThemeIsLightByItsPixels) {
+    NewsFeedWindow news(nullptr);
+    news.resize(760, 520);
+    news.onFetched(newsDocument({{"1", "A headline long enough to carry ink across the headline column"}}));
+    news.show();
+    QTest::qWait(20);
+    const auto near = [](QRgb px, const QColor& c) {
+        return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) < 24;
+    };
+    const auto tableBackground = [&](const QImage& img) {
+        // Below the one row, inside the table's frame.
+        const QRect table = news.table()->geometry();
+        return img.pixel(table.center().x(), table.bottom() - 20);
+    };
+    const QImage dark = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(near(tableBackground(dark), QColor(0x0a, 0x0a, 0x0c)));
+
+    applyTheme(Theme::Light);
+    seedAppPalette(qApp);
+    QTest::qWait(20);
+    const QImage light = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    light.save(shotPath(QStringLiteral("news_feed_light.png")));
+    EXPECT_TRUE(near(tableBackground(light), kBgCard))
+        << "light card: " << QColor(tableBackground(light)).name().toStdString();
+    EXPECT_EQ(news.table()->item(0, 2)->foreground().color(), kTextPrimary);
+    // The headline's ink is dark on the light card.
+    const QRect cell = news.table()
+                           ->visualItemRect(news.table()->item(0, 2))
+                           .translated(news.table()->viewport()->mapTo(&news, QPoint(0, 0)));
+    int darkInk = 0;
+    for (int x = cell.left(); x < cell.left() + 200; ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            darkInk += qGray(light.pixel(x, y)) < 90 ? 1 : 0;
+    EXPECT_GT(darkInk, 20);
+
+    applyTheme(Theme::Dark);
+    seedAppPalette(qApp);
+    QTest::qWait(20);
+    const QImage back = news.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(near(tableBackground(back), QColor(0x0a, 0x0a, 0x0c))) << "and back again";
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+// The manifest check and the download, verification and install of an offered build; the
+// update's files and the rollback are in UpdateChecker_Files.cpp.
+#include "services/UpdateChecker.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/Logging.h"
+#include "services/ServiceAddress.h"
+#include "services/UpdateInstaller.h"
+#include "services/UpdateManifest.h"
+#include "services/UpdateSignature.h"
+#include "services/UpdateTool.h"
+#include "core/StoredFile.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kUcCheckTimeoutMs = 15000;
+
+std::function<void()>& ucQuit() {
+    static std::function<void()> quit;
+    return quit;
+}
+
+const BundleTools*& ucTools() {
+    static const BundleTools* tools = nullptr;
+    return tools;
+}
+
+QNetworkRequest ucRequest(const QUrl& url, const QString& version) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaneRavoziv/%1").arg(version));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+std::string ucStd(const QString& s) { return s.toStdString(); }
+
+} // namespace
+
+UpdateChecker::UpdateChecker(const QString& currentVersion, QObject* parent)
+    : QObject(parent), m_currentVersion(currentVersion), m_network(new QNetworkAccessManager(this)) {
+    qRegisterMetaType<UpdateInfo>("quorvane::UpdateInfo");
+}
+
+UpdateChecker::~UpdateChecker() {
+    if (m_download)
+        m_download->abort();
+    delete m_saveFile;
+}
+
+QString UpdateChecker::manifestUrl() const { return serviceBaseUrl() + QStringLiteral("/ravoziv/updates/latest.json"); }
+
+bool UpdateChecker::autoChecksDisabled() {
+    if (!qEnvironmentVariableIsSet("QUORVANE_NO_SELF_UPDATE"))
+        return false;
+    return qEnvironmentVariable("QUORVANE_NO_SELF_UPDATE").trimmed() != QLatin1String("0");
+}
+
+int UpdateChecker::compareVersions(const QString& a, const QString& b) { return update::compareVersions(a, b); }
+
+void UpdateChecker::setBundleToolsForTesting(const BundleTools* tools) { ucTools() = tools; }
+
+void UpdateChecker::setQuitForTesting(std::function<void()> quit) { ucQuit() = std::move(quit); }
+
+void UpdateChecker::quitApplication() {
+    if (ucQuit()) {
+        ucQuit()();
+        return;
+    }
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void UpdateChecker::checkForUpdates(bool silent) {
+    if (m_checkInFlight)
+        return;
+    m_checkInFlight = true;
+    QNetworkRequest request = ucRequest(QUrl(manifestUrl()), m_currentVersion);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(kUcCheckTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, silent] { onCheckFinished(reply, silent); });
+}
+
+void UpdateChecker::onCheckFinished(QNetworkReply* reply, bool silent) {
+    reply->deleteLater();
+    m_checkInFlight = false;
+    if (reply->error() != QNetworkReply::NoError) {
+        logFormatted(LogLevel::Warn, "update check failed: {}", ucStd(reply->errorString()));
+        if (!silent)
+            emit checkFailed(reply->errorString());
+        return;
+    }
+    const update::ManifestReading manifest =
+        update::readManifest(reply->readAll(), QString::fromLatin1(update::kPlatformKey));
+    switch (manifest.outcome) {
+    case update::ManifestRead::Malformed:
+        logFormatted(LogLevel::Warn, "update manifest parse error: {}", ucStd(manifest.error));
+        if (!silent)
+            emit checkFailed(QStringLiteral("Malformed update manifest."));
+        return;
+    case update::ManifestRead::NoEntry:
+        logFormatted(LogLevel::Info, "no {} artifact in the manifest — staying put", update::kPlatformLabel);
+        if (!silent)
+            emit upToDate(m_currentVersion);
+        return;
+    case update::ManifestRead::Entry:
+        break;
+    }
+    const UpdateInfo& info = manifest.info;
+    if (info.version.isEmpty()) {
+        if (!silent)
+            emit checkFailed(QStringLiteral("Update manifest missing version."));
+        return;
+    }
+    if (compareVersions(info.version, m_currentVersion) <= 0) {
+        logFormatted(LogLevel::Info, "up to date: {} (latest {})", ucStd(m_currentVersion), ucStd(info.version));
+        if (!silent)
+            emit upToDate(m_currentVersion);
+        return;
+    }
+    logFormatted(LogLevel::Info, "update available: {} (current {})", ucStd(info.version), ucStd(m_currentVersion));
+    emit updateAvailable(info);
+}
+
+void UpdateChecker::failAttempt(const QString& message, const QString& removeFile) {
+    if (!removeFile.isEmpty())
+        QFile::remove(removeFile);
+    m_downloadInFlight = false;
+    m_installing = false;
+    m_cancelRequested = false;
+    emit applyFailed(message);
+}
+
+bool UpdateChecker::cancelledNow() {
+    if (!m_cancelRequested)
+        return false;
+    m_cancelRequested = false;
+    m_downloadInFlight = false;
+    logFormatted(LogLevel::Info, "update: download cancelled — nothing was installed");
+    emit downloadCancelled();
+    return true;
+}
+
+void UpdateChecker::cancelDownload() {
+    if (!m_downloadInFlight || m_installing)
+        return;
+    m_cancelRequested = true;
+    // A running transfer ends at once; verification ends at its next step.
+    if (m_download)
+        m_download->abort();
+}
+
+void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
+    if (m_downloadInFlight)
+        return;
+    if (info.url.isEmpty()) {
+        emit applyFailed(QStringLiteral("No download URL."));
+        return;
+    }
+    if (info.sha256.trimmed().isEmpty()) {
+        emit applyFailed(QStringLiteral("This update has no integrity checksum — refusing to install it.\n"
+                                        "Please download it manually from the website."));
+        return;
+    }
+    m_downloadInFlight = true;
+    m_cancelRequested = false;
+    emit updateStatus(QStringLiteral("Downloading update…"));
+    // The version names the download file: a version that could leave the folder, or that
+    // the sweep would not recognise, is refused.
+    const QString target = update::isSafeVersionForFileName(info.version) ? artifactPath(info.version) : QString();
+    if (target.isEmpty()) {
+        if (!update::isSafeVersionForFileName(info.version))
+            logFormatted(LogLevel::Warn, "update: refusing a version that cannot name a file: {}", ucStd(info.version));
+        failAttempt(QStringLiteral("Couldn't create the download file."));
+        return;
+    }
+    sweepStaleTempFiles();
+    QFile::remove(target);
+    m_saveFile = new QSaveFile(target);
+    if (!m_saveFile->open(QIODevice::WriteOnly)) {
+        delete m_saveFile;
+        m_saveFile = nullptr;
+        failAttempt(QStringLiteral("Couldn't create the download file."));
+        return;
+    }
+    QNetworkRequest request = ucRequest(QUrl(info.url), m_currentVersion);
+    // No data for this long ends the download: a stalled server never holds the update open.
+    request.setTransferTimeout(m_stallMs);
+    QNetworkReply* reply = m_network->get(request);
+    m_download = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, &UpdateChecker::downloadProgress);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (m_saveFile)
+            m_saveFile->write(reply->readAll());
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, info, target] { onDownloadFinished(info, target); });
+}
+
+void UpdateChecker::onDownloadFinished(const UpdateInfo& info, const QString& target) {
+    QNetworkReply* reply = m_download;
+    m_download = nullptr;
+    if (reply)
+        reply->deleteLater();
+    QString failure;
+    if (!reply || reply->error() != QNetworkReply::NoError) {
+        if (reply && reply->error() == QNetworkReply::OperationCanceledError && !m_cancelRequested)
+            failure = QStringLiteral("the server sent nothing for %1 s").arg(m_stallMs / 1000.0);
+        else
+            failure = reply ? reply->errorString() : QStringLiteral("the request was lost");
+    } else if (m_saveFile) {
+        m_saveFile->write(reply->readAll());
+        if (!m_saveFile->commit())
+            failure = QStringLiteral("couldn't save the file");
+    }
+    delete m_saveFile; // uncommitted, it leaves nothing behind
+    m_saveFile = nullptr;
+    if (cancelledNow()) {
+        QFile::remove(target);
+        return;
+    }
+    if (!failure.isEmpty()) {
+        failAttempt(QStringLiteral("Download failed: %1").arg(failure), target);
+        return;
+    }
+    emit updateStatus(QStringLiteral("Verifying…"));
+    verifyDigest(info, target);
+}
+
+void UpdateChecker::verifyDigest(const UpdateInfo& info, const QString& target) {
+    update::offThread<QByteArray>(
+        this, [target] { return update::sha256OfFile(target); },
+        [this, info, target](const QByteArray& hex) {
+            if (cancelledNow()) {
+                QFile::remove(target);
+                return;
+            }
+            if (!update::digestMatches(info.sha256, hex)) {
+                logFormatted(LogLevel::Warn, "update: checksum mismatch for {} — the download is removed",
+                             ucStd(info.version));
+                failAttempt(QStringLiteral("Update verification failed (checksum mismatch). Nothing was installed."),
+                            target);
+                return;
+            }
+            fetchSignature(info, target);
+        });
+}
+
+void UpdateChecker::fetchSignature(const UpdateInfo& info, const QString& target) {
+    QNetworkRequest request = ucRequest(QUrl(info.url + QStringLiteral(".sig")), m_currentVersion);
+    request.setTransferTimeout(m_stallMs);
+    QNetworkReply* reply = m_network->get(request);
+    m_download = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [reply] {
+        // A signature is a few hundred bytes; anything far larger is not one.
+        if (reply->bytesAvailable() > update::kMaxSignatureBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, info, target] {
+        m_download = nullptr;
+        reply->deleteLater();
+        if (cancelledNow()) {
+            QFile::remove(target);
+            return;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray signature = reply->readAll();
+        if (reply->error() != QNetworkReply::NoError || status != 200 || signature.isEmpty() ||
+            signature.size() > update::kMaxSignatureBytes) {
+            logFormatted(LogLevel::Warn, "update: no signature for the download ({}) — refusing the artifact",
+                         reply->error() != QNetworkReply::NoError ? ucStd(reply->errorString())
+                                                                  : "HTTP " + std::to_string(status));
+            failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
+            return;
+        }
+        verifySignature(info, target, signature);
+    });
+}
+
+void UpdateChecker::verifySignature(const UpdateInfo& info, const QString& target, const QByteArray& signature) {
+    const QByteArray key = update::trustedPublicKeyPem();
+    update::offThread<QString>(
+        this,
+        [target, signature, key] {
+            QString why;
+            return update::verifyFileSignature(target, signature, key, &why) ? QString() : why;
+        },
+        [this, info, target](const QString& why) {
+            if (cancelledNow()) {
+                QFile::remove(target);
+                return;
+            }
+            if (!why.isEmpty()) {
+                logFormatted(LogLevel::Warn, "signature check rejected the downloaded update: {}", ucStd(why));
+                failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
+                return;
+            }
+            applyArtifact(info, target);
+        });
+}
+
+bool UpdateChecker::verifyAuthenticode(const QString& path) {
+    QByteArray signature;
+    QString error;
+    if (readStoredFile(path + QStringLiteral(".sig"), update::kMaxSignatureBytes, &signature, &error) !=
+        StoredFileRead::Ok) {
+        logFormatted(LogLevel::Warn, "signature check rejected the downloaded update: no signature beside {}",
+                     ucStd(path));
+        return false;
+    }
+    if (!update::verifyFileSignature(path, signature, update::trustedPublicKeyPem(), &error)) {
+        logFormatted(LogLevel::Warn, "signature check rejected the downloaded update: {}", ucStd(error));
+        return false;
+    }
+    return true;
+}
+
+void UpdateChecker::applyArtifact(const UpdateInfo& info, const QString& artifact) {
+    m_installing = true;
+    emit aboutToApplyUpdate();
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("update/pendingNotes"), info.notes);
+        settings.setValue(QStringLiteral("update/pendingNotesVersion"), info.version);
+        settings.sync();
+    }
+    if (info.kind == QLatin1String("portable")) {
+        auto* installer = new PortableInstaller(executablePath(), m_currentVersion, this);
+        connect(installer, &UpdateInstaller::finished, this, [this, installer, artifact](bool ok, const QString& error) {
+            installer->deleteLater();
+            QFile::remove(artifact);
+            if (!ok) {
+                failAttempt(error);
+                return;
+            }
+            m_downloadInFlight = false;
+            emit updateStatus(QStringLiteral("Restarting…"));
+            quitApplication();
+        });
+        installer->install(artifact, true);
+        return;
+    }
+    emit updateStatus(QStringLiteral("Installing the update…"));
+    const BundleTools tools = ucTools() ? *ucTools() : BundleTools();
+    auto* installer = new BundleInstaller(tools, runningBundlePath(), tempDir(), m_currentVersion, this);
+    connect(installer, &UpdateInstaller::finished, this,
+            [this, installer, artifact, tools](bool ok, const QString& error) {
+                installer->deleteLater();
+                if (ok) {
+                    QFile::remove(artifact);
+                    m_downloadInFlight = false;
+                    emit updateStatus(QStringLiteral("Restarting…"));
+                    quitApplication();
+                    return;
+                }
+                logFormatted(LogLevel::Warn, "mac update: in-place install failed ({}) — opening the disk image",
+                             ucStd(error));
+                // The download stays for the trader, shown by the system.
+                if (QProcess::startDetached(tools.open, {artifact}))
+                    failAttempt(QStringLiteral("I couldn't replace the app in place (%1).\nThe new version is open in "
+                                               "Finder: drag Quorvane Ravoziv into Applications, then start it again.")
+                                    .arg(error));
+                else
+                    failAttempt(QStringLiteral("I couldn't replace the app in place (%1).\nThe new version was "
+                                               "downloaded to %2; install it from there, then start it again.")
+                                    .arg(error, artifact));
+            });
+    installer->install(artifact, true);
+}
+
+bool UpdateChecker::installMacBundleFromDmg(const QString& dmgPath, QString* error, bool relaunch) {
+    const BundleTools tools = ucTools() ? *ucTools() : BundleTools();
+    BundleInstaller installer(tools, runningBundlePath(), tempDir(), m_currentVersion);
+    bool done = false;
+    bool ok = false;
+    QString why;
+    QEventLoop loop;
+    connect(&installer, &UpdateInstaller::finished, &loop, [&](bool success, const QString& e) {
+        done = true;
+        ok = success;
+        why = e;
+        loop.quit();
+    });
+    installer.install(dmgPath, relaunch);
+    if (!done)
+        loop.exec();
+    if (error)
+        *error = ok ? QString() : why;
+    return ok;
+}
+
+} // namespace quorvane

@@ -1,0 +1,70 @@
+// The table of generated documents and their noise; see StandinDocuments.h.
+#include "StandinDocuments.h"
+
+#include <QUrl>
+
+#include <cmath>
+#include <numbers>
+
+namespace quorvane::standin {
+
+namespace {
+
+constexpr GeneratedDocument kDocuments[] = {
+    {"/api/news", &newsJson},
+    {"/api/panels/correlation-matrix", &correlationMatrixJson},
+    {"/api/panels/fx-matrix", &fxMatrixJson},
+    {"/api/panels/sector-rotation", &sectorRotationJson},
+    {"/api/panels/etf-flows", &etfFlowsJson},
+    {"/api/panels/credit-spreads", &creditSpreadsJson},
+};
+
+uint64_t splitmix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+std::span<const GeneratedDocument> generatedDocuments() { return kDocuments; }
+
+const GeneratedDocument* generatedDocumentFor(const QString& path) {
+    const QString bare = QUrl(path).path();
+    for (const GeneratedDocument& d : kDocuments)
+        if (bare == QLatin1String(d.path))
+            return &d;
+    return nullptr;
+}
+
+namespace docnoise {
+
+uint64_t mix(uint64_t a, uint64_t b, uint64_t c) { return splitmix(a ^ splitmix(b ^ splitmix(c))); }
+
+double unit(uint64_t seed, uint64_t a, uint64_t b) { return double(mix(seed, a, b) >> 11) * 0x1.0p-53; }
+
+uint64_t keyOf(const char* text) {
+    uint64_t h = 14695981039346656037ULL;
+    for (const char* p = text; *p; ++p)
+        h = (h ^ uint64_t(static_cast<unsigned char>(*p))) * 1099511628211ULL;
+    return h;
+}
+
+double drift(uint64_t seed, uint64_t key, int64_t nowMs) {
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    const double t = double(nowMs);
+    const auto wave = [&](double periodMs, uint64_t salt) {
+        return std::sin(kTwoPi * (t / periodMs + unit(seed, key, salt)));
+    };
+    return 0.55 * wave(9.0 * 86400000.0, 1) + 0.3 * wave(2.3 * 3600000.0, 2) + 0.15 * wave(170000.0, 3);
+}
+
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+} // namespace docnoise
+
+} // namespace quorvane::standin

@@ -1,0 +1,55 @@
+// The service documents the stand-in makes rather than reads: each panel path is answered by a
+// small seeded generator over the stand-in's clock, ahead of the fixture folder, so a panel
+// opened against the stand-in shows live-looking data that drifts from one refresh to the
+// next. The same seed and time always give the same bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace quorvane::standin {
+
+struct DocumentClock {
+    uint64_t seed = 1;
+    int64_t nowMs = 0;
+};
+
+using DocumentGenerator = QByteArray (*)(const DocumentClock&);
+
+struct GeneratedDocument {
+    const char* path; // the service path, without a query
+    DocumentGenerator make;
+};
+
+// Every generated path, one row each.
+std::span<const GeneratedDocument> generatedDocuments();
+// The row answering a service path (its query is ignored); null when the path is not generated.
+const GeneratedDocument* generatedDocumentFor(const QString& path);
+
+// The generators (one source file each).
+QByteArray newsJson(const DocumentClock& clock);              // "/api/news"
+QByteArray correlationMatrixJson(const DocumentClock& clock); // "/api/panels/correlation-matrix"
+QByteArray fxMatrixJson(const DocumentClock& clock);          // "/api/panels/fx-matrix"
+QByteArray sectorRotationJson(const DocumentClock& clock);    // "/api/panels/sector-rotation"
+QByteArray etfFlowsJson(const DocumentClock& clock);          // "/api/panels/etf-flows"
+QByteArray creditSpreadsJson(const DocumentClock& clock);     // "/api/panels/credit-spreads"
+
+// Deterministic noise for the generators.
+namespace docnoise {
+// A well-mixed 64-bit value of its inputs.
+uint64_t mix(uint64_t a, uint64_t b = 0, uint64_t c = 0);
+// Uniform in [0, 1).
+double unit(uint64_t seed, uint64_t a, uint64_t b = 0);
+// A key for a text (a symbol, a currency).
+uint64_t keyOf(const char* text);
+// A smooth wander in [-1, 1]: slow swings over days with faster ripples over minutes, so
+// a value moves between refreshes and still looks like a market.
+double drift(uint64_t seed, uint64_t key, int64_t nowMs);
+// Rounds to a number of decimals, so documents carry the precision a service would send.
+double rounded(double value, int decimals);
+} // namespace docnoise
+
+} // namespace quorvane::standin

@@ -1,0 +1,228 @@
+// The documents the stand-in generates: every path a cross-asset panel asks is answered by a
+// generator (ahead of any fixture of the same name; an unknown path still 404s), the same seed
+// and time give the same bytes and time moves the values, and each document has the shape its
+// readers rely on (150 headlines naming ES or NVDA, a consistent 12-symbol matrix, eight
+// currencies with one null cross, eleven sectors with both readers' keys, flows both ways).
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Sandbox.h"
+#include "StandinDocuments.h"
+#include "StandinServer.h"
+#include "WsGateway.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/xasset/CorrelationMatrixWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/NewsFeedWindow.h"
+#include "panels/xasset/SectorRotationWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::standin;
+
+namespace {
+
+constexpr int64_t kDocNowMs = 1786492800000;
+
+QJsonObject docObject(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(doc.isObject());
+    return doc.object();
+}
+
+std::pair<int, QByteArray> fetchFrom(QNetworkAccessManager& nam, const QString& url) {
+    QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
+    testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 10000);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return {status, body};
+}
+
+} // namespace
+
+TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
+    const char* const asked[] = {NewsFeedWindow::kPath,         CorrelationMatrixWindow::kPath,
+                                 CurrencyStrengthWindow::kPath, FxMatrixWindow::kPath,
+                                 SectorRotationWindow::kPath,   EtfFlowsWindow::kPath,
+                                 CreditSpreadsWindow::kPath};
+    for (const char* path : asked)
+        EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
+    EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";
+    EXPECT_EQ(generatedDocumentFor(QStringLiteral("/api/newsletter")), nullptr);
+
+    // A fixture of the same name is never served in a generator's place.
+    testkit::Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("fixtures/") + fixtureNameFor(QStringLiteral("/api/panels/etf-flows")),
+                      R"({"rows":[{"symbol":"FIXTURE"}]})");
+    StandinOptions options;
+    options.verbose = false;
+    options.fixturesDir = sandbox.path(QStringLiteral("fixtures"));
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    QNetworkAccessManager nam;
+    for (const GeneratedDocument& doc : generatedDocuments()) {
+        SCOPED_TRACE(doc.path);
+        const auto [status, body] = fetchFrom(nam, server.backendUrl() + QLatin1String(doc.path));
+        EXPECT_EQ(status, 200);
+        EXPECT_FALSE(docObject(body).isEmpty());
+        EXPECT_FALSE(body.contains("FIXTURE"));
+    }
+    EXPECT_EQ(fetchFrom(nam, server.backendUrl() + QStringLiteral("/api/panels/no-such-panel")).first, 404);
+}
+
+TEST(StandinDocuments, SameSeedAndTimeSameBytesAndTheValuesDrift) {
+    for (const GeneratedDocument& doc : generatedDocuments()) {
+        SCOPED_TRACE(doc.path);
+        const QByteArray a = doc.make({7, kDocNowMs});
+        EXPECT_TRUE(a == doc.make({7, kDocNowMs}));
+        EXPECT_TRUE(a != doc.make({8, kDocNowMs})) << "another seed, another market";
+        EXPECT_TRUE(a != doc.make({7, kDocNowMs + 600000})) << "ten minutes later the values have moved";
+    }
+}
+
+TEST(StandinDocuments, HeadlinesScrollWithStableIdsAndNameTheDesksSymbols) {
+    const QJsonArray now = docObject(newsJson({3, kDocNowMs})).value("headlines").toArray();
+    ASSERT_EQ(now.size(), 150);
+    QSet<QString> ids;
+    int es = 0, nvda = 0;
+    QHash<QString, QList<double>> targets;
+    QString previousTime = QStringLiteral("9999");
+    for (const QJsonValue& v : now) {
+        const QJsonObject h = v.toObject();
+        ids.insert(h.value("id").toString());
+        EXPECT_FALSE(h.value("title").toString().isEmpty());
+        const QString time = h.value("time").toString();
+        const QDateTime at = QDateTime::fromString(time, Qt::ISODate);
+        EXPECT_TRUE(at.isValid()) << time.toStdString();
+        EXPECT_LE(at.toMSecsSinceEpoch(), kDocNowMs) << "never stamped after the clock";
+        EXPECT_LT(time, previousTime) << "newest first";
+        previousTime = time;
+        const QString title = h.value("title").toString();
+        es += title.startsWith(QLatin1String("ES ")) ? 1 : 0;
+        nvda += title.contains(QLatin1String("NVDA")) ? 1 : 0;
+        // A share moves the way its news points.
+        static const QRegularExpression move(QStringLiteral("^\\w+ shares (rise|fall) [0-9.]+% after (.+)$"));
+        if (const QRegularExpressionMatch m = move.match(title); m.hasMatch()) {
+            const QStringList upReasons = {"an earnings beat", "a guidance raise", "an upgrade", "a data-centre deal"};
+            EXPECT_EQ(m.captured(1) == QLatin1String("rise"), upReasons.contains(m.captured(2))) << title.toStdString();
+        }
+        static const QRegularExpression target(
+            QStringLiteral("^Analyst (lifts|cuts) (\\w+) price target to \\$(\\d+)$"));
+        if (const QRegularExpressionMatch m = target.match(title); m.hasMatch())
+            targets[m.captured(2)].append(m.captured(3).toDouble());
+    }
+    EXPECT_EQ(ids.size(), 150);
+    EXPECT_GT(es, 3);
+    EXPECT_GT(nvda, 3);
+    // Each company's price targets sit around where its share trades, not anywhere from $90
+    // to $990.
+    ASSERT_FALSE(targets.isEmpty());
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        const auto [low, high] = std::minmax_element(it->cbegin(), it->cend());
+        EXPECT_LT(*high / *low, 2.0) << it.key().toStdString();
+    }
+    // Two minutes on, one new headline on top and the rest moved down unchanged.
+    const QJsonArray later = docObject(newsJson({3, kDocNowMs + 120000})).value("headlines").toArray();
+    EXPECT_NE(later.at(0).toObject().value("id"), now.at(0).toObject().value("id"));
+    EXPECT_EQ(later.at(1).toObject(), now.at(0).toObject());
+}
+
+TEST(StandinDocuments, TheCorrelationMatrixIsAConsistentOne) {
+    const QJsonObject o = docObject(correlationMatrixJson({3, kDocNowMs}));
+    const QJsonArray symbols = o.value("symbols").toArray();
+    const QJsonArray cells = o.value("cells").toArray();
+    ASSERT_EQ(symbols.size(), 12);
+    ASSERT_EQ(cells.size(), 144);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(symbols.at(i).toObject().value("display_name").toString().isEmpty());
+        EXPECT_FALSE(symbols.at(i).toObject().value("group").toString().isEmpty());
+        for (int j = 0; j < 12; ++j) {
+            const QJsonObject c = cells.at(i * 12 + j).toObject();
+            const double r = c.value("rho").toDouble();
+            EXPECT_LE(std::fabs(r), 1.0);
+            EXPECT_DOUBLE_EQ(r, cells.at(j * 12 + i).toObject().value("rho").toDouble()) << "symmetric";
+            EXPECT_GE(c.value("n_obs").toInt(), 50);
+            if (i == j)
+                EXPECT_DOUBLE_EQ(r, 1.0);
+        }
+    }
+    EXPECT_EQ(o.value("rolling").toArray().size(), 66) << "one series per pair";
+    EXPECT_EQ(o.value("rolling").toArray().at(0).toArray().last().toDouble(),
+              cells.at(1).toObject().value("rho").toDouble())
+        << "a pair's series ends at its current value";
+    EXPECT_EQ(o.value("coupling").toArray().size(), 24);
+    const QJsonObject summary = o.value("summary").toObject();
+    EXPECT_GT(summary.value("avg_abs_rho").toDouble(), 0.0);
+    EXPECT_GT(summary.value("strongest_pos_rho").toDouble(), 0.5);
+    EXPECT_LT(summary.value("strongest_neg_rho").toDouble(), -0.5);
+}
+
+TEST(StandinDocuments, TheFxMatrixHasEightCurrenciesAndOneCrossWithoutAPrint) {
+    const QJsonObject o = docObject(fxMatrixJson({3, kDocNowMs}));
+    const QJsonArray cells = o.value("cells").toArray();
+    ASSERT_EQ(cells.size(), 64);
+    int nulls = 0;
+    for (int k = 0; k < 64; ++k) {
+        const QJsonObject c = cells.at(k).toObject();
+        nulls += c.value("change_pct").isNull() ? 1 : 0;
+        if (k / 8 == k % 8)
+            EXPECT_EQ(c.value("base"), c.value("quote"));
+    }
+    EXPECT_EQ(nulls, 1);
+    QSet<int> ranks;
+    for (const QJsonValue& v : o.value("strengths").toArray())
+        ranks.insert(v.toObject().value("rank").toInt());
+    EXPECT_EQ(ranks, QSet<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(int64_t(o.value("as_of_ms").toDouble()), kDocNowMs);
+}
+
+TEST(StandinDocuments, SectorsCarryBothReadersKeysAndFlowsGoBothWays) {
+    const QJsonObject sectors = docObject(sectorRotationJson({3, kDocNowMs}));
+    const QJsonArray rows = sectors.value("sectors").toArray();
+    ASSERT_EQ(rows.size(), 11);
+    int cyclical = 0;
+    for (const QJsonValue& v : rows) {
+        const QJsonObject s = v.toObject();
+        for (const char* key : {"ticker", "name", "cyclical", "price", "change_1d_pct", "change_5d_pct",
+                                "change_1mo_pct", "change_3mo_pct", "change_6mo_pct", "rs_1mo_vs_spy", "rs_3mo_vs_spy"})
+            EXPECT_TRUE(s.contains(QLatin1String(key))) << key;
+        cyclical += s.value("cyclical").toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(cyclical, 7);
+    for (const char* key : {"regime", "spy_change_1mo_pct", "spy_change_3mo_pct", "as_of_ms"})
+        EXPECT_TRUE(sectors.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(sectors.value("data_state").toString(), QStringLiteral("live"));
+
+    // Over a day of refreshes some funds take money in and some lose it.
+    int in = 0, out = 0;
+    for (int64_t t = kDocNowMs; t < kDocNowMs + 86400000; t += 3600000)
+        for (const QJsonValue& v : docObject(etfFlowsJson({3, t})).value("rows").toArray()) {
+            in += v.toObject().value("flow_5d_musd").toDouble() > 0 ? 1 : 0;
+            out += v.toObject().value("flow_5d_musd").toDouble() < 0 ? 1 : 0;
+        }
+    EXPECT_GT(in, 50);
+    EXPECT_GT(out, 50);
+    for (const QJsonValue& v : docObject(creditSpreadsJson({3, kDocNowMs})).value("rows").toArray()) {
+        const QJsonObject r = v.toObject();
+        EXPECT_FALSE(r.value("series").toString().isEmpty());
+        EXPECT_GT(r.value("pct_5y").toDouble(), 0.0);
+        EXPECT_LT(r.value("pct_5y").toDouble(), 100.0);
+    }
+}

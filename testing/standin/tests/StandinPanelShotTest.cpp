@@ -1,0 +1,108 @@
+// The shot table of the data panels: against an in-process stand-in, the real terminal runs
+// as a child once per panel key with the panel screenshot switch, and each run must end OK:
+// the picture's body holds the panel's rows, not an empty state or an error line (the shot's
+// body score fails those). A panel with no service behind it is the control: it must fail.
+// A panel issue adds its key to the table when it lands.
+#include <gtest/gtest.h>
+
+#include "SanitizerSkips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "WsGateway.h"
+
+using namespace quorvane::standin;
+using quorvane::testkit::Sandbox;
+using quorvane::testkit::WsGateway;
+
+namespace {
+
+const char* const kShotKeys[] = {
+    "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
+};
+
+struct ShotRun {
+    int exitCode = -1; // -1: did not end in time
+    QByteArray standardError;
+};
+
+// The terminal as a child, its event loop and the stand-in's sharing the time: the test's
+// own loop keeps serving while it waits.
+ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& backend, const QString& gateway,
+                   const QString& output) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT"), output);
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT_PANEL"), key);
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("1500"));
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT_FETCH_WAIT_MS"), QStringLiteral("15000"));
+    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), backend);
+    env.insert(QStringLiteral("QUORVANE_WS_URL"), gateway);
+    env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sandbox.root());
+    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
+                             "QUORVANE_PANELSHOT_JSON", "QUORVANE_CAPTURE"})
+        env.remove(QString::fromLatin1(name));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
+    ShotRun run;
+    if (!proc.waitForStarted(10000))
+        return run;
+    const bool ended = WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 120000);
+    if (!ended) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        return run;
+    }
+    run.standardError = proc.readAllStandardError();
+    run.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
+    return run;
+}
+
+QString shotFolder() {
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("standin_panel_shots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const char* key : kShotKeys) {
+        SCOPED_TRACE(key);
+        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
+        QFile::remove(output);
+        const ShotRun run =
+            shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+        EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+            << run.standardError.constData();
+        EXPECT_FALSE(QImage(output).isNull());
+    }
+}
+
+TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    const QString output = shotFolder() + QStringLiteral("/creditSpreads-offline.png");
+    const ShotRun run = shootPanel(sandbox, QStringLiteral("creditSpreads"), QStringLiteral("http://127.0.0.1:9"),
+                                   QStringLiteral("ws://127.0.0.1:9"), output);
+    EXPECT_EQ(run.exitCode, 1) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains("panelshot: creditSpreads FAIL")) << run.standardError.constData();
+    // Its one line of "Data unavailable" is judged blank or a message, never a working panel.
+    EXPECT_TRUE(run.standardError.contains("BLANK") || run.standardError.contains("the panel shows only a message"))
+        << run.standardError.constData();
+}
