@@ -4,6 +4,7 @@
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them.
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -133,6 +135,92 @@ void BM_PeerQPainterCandles(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerQPainterCandles)->Unit(benchmark::kMillisecond);
 
+// The fuller peer: the frame a plain QPainter chart of the same size draws for the same 1,528
+// bars at one pixel a bar (each bar its high-low wick and the open and close ticks, as the chart
+// draws them at that width), with the price and time grid, the header line, the price and time
+// labels on the axes, the last price's line and tag, and a dashed crosshair with its two labels.
+// It is written the way that keeps QPainter fast: every line is an opaque rectangle (the grid's
+// colour taken over the background once, the dashes as short rectangles), so none of it goes
+// through Qt's span blending or its worker pool.
+void BM_PeerQPainterChart(benchmark::State& state) {
+    chartbench::ensureApp();
+    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> open(kBars), high(kBars), low(kBars), close(kBars);
+    double price = 5000;
+    for (int i = 0; i < kBars; ++i) {
+        open[size_t(i)] = price;
+        price += std::round((std::sin(i * 0.37) * 3 + std::cos(i * 0.11)) * 4) / 4;
+        close[size_t(i)] = price;
+        high[size_t(i)] = std::max(open[size_t(i)], price) + 1.5;
+        low[size_t(i)] = std::min(open[size_t(i)], price) - 1.5;
+    }
+    const int first = kBars - 1528;
+    const double lo = *std::min_element(low.begin() + first, low.end());
+    const double hi = *std::max_element(high.begin() + first, high.end());
+    const int plotLeft = 8, plotTop = 47, plotRight = 8 + 1528, plotBottom = kH - 22;
+    const auto y = [&](double p) { return int(std::lround(plotTop + (hi - p) / (hi - lo) * (plotBottom - plotTop))); };
+    QFont font(QStringLiteral("monospace"));
+    font.setPixelSize(10);
+    const QColor bg(2, 2, 2), panel(10, 10, 12), up(59, 130, 246), down(208, 59, 59), grid(11, 11, 11),
+        text(200, 204, 210), dim(112, 119, 128), border(58, 58, 66), hair(80, 84, 90);
+    const double step = 2.5;
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(img.rect(), bg);
+        p.setFont(font);
+        // Header line.
+        p.fillRect(QRect(0, 0, kW, 24), panel);
+        p.fillRect(QRect(0, 24, kW, 1), border);
+        p.setPen(text);
+        const char* header[] = {"ES", "1M", "RTH", "5007.50", "+6.50 (+0.13%)", "0:30", "VIEW 1528/5000"};
+        int hx = 8;
+        for (const char* h : header) {
+            p.drawText(QPoint(hx, 16), QString::fromLatin1(h));
+            hx += 90;
+        }
+        // Grid and its labels.
+        p.setPen(dim);
+        for (double v = std::ceil(lo / step) * step; v <= hi; v += step) {
+            p.fillRect(QRect(plotLeft, y(v), plotRight - plotLeft, 1), grid);
+            p.drawText(QPoint(plotRight + 8, y(v) + 4), QString::number(v, 'f', 2));
+        }
+        for (int x = plotLeft + 92; x < plotRight; x += 92) {
+            p.fillRect(QRect(x, plotTop, 1, plotBottom - plotTop), grid);
+            p.drawText(QPoint(x - 14, kH - 8),
+                       QStringLiteral("%1:%2").arg(x / 60 % 24).arg(x % 60, 2, 10, QLatin1Char('0')));
+        }
+        // The bars: wick, open tick on the left, close tick on the right.
+        for (int i = first; i < kBars; ++i) {
+            const int x = plotLeft + (i - first);
+            const QColor& c = close[size_t(i)] >= open[size_t(i)] ? up : down;
+            const int yh = y(high[size_t(i)]), yl = y(low[size_t(i)]);
+            p.fillRect(QRect(x, yh, 1, yl - yh), c);
+            p.fillRect(QRect(x - 2, y(open[size_t(i)]), 2, 1), c);
+            p.fillRect(QRect(x + 1, y(close[size_t(i)]), 2, 1), c);
+        }
+        // Last price line and tag.
+        const int last = y(close.back());
+        p.fillRect(QRect(plotLeft, last, plotRight - plotLeft, 1), up);
+        p.fillRect(QRect(plotRight, last - 7, 64, 14), up);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(plotRight + 5, last + 4), QString::number(close.back(), 'f', 2));
+        // Crosshair, dashed four on four, with its price and time labels.
+        for (int t = plotTop; t < plotBottom; t += 8)
+            p.fillRect(QRect(900, t, 1, std::min(4, plotBottom - t)), hair);
+        for (int t = plotLeft; t < plotRight; t += 8)
+            p.fillRect(QRect(t, 400, std::min(4, plotRight - t), 1), hair);
+        p.fillRect(QRect(kW - 64, 393, 64, 14), border);
+        p.fillRect(QRect(870, plotBottom + 2, 60, 14), border);
+        p.setPen(text);
+        p.drawText(QPoint(kW - 59, 404),
+                   QString::number(hi - double(400 - plotTop) / (plotBottom - plotTop) * (hi - lo), 'f', 2));
+        p.drawText(QPoint(875, plotBottom + 13), QStringLiteral("13:33 ET"));
+        p.end();
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_PeerQPainterChart)->Unit(benchmark::kMillisecond);
+
 void BM_ChartLivePath(benchmark::State& state) {
     BenchChart& b = benchChart();
     TradeTickList batch;
@@ -219,8 +307,8 @@ struct PanBenchChart {
         const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
         const uint64_t first = chart->visibleFirst(), count = chart->visibleCount();
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kBars - 1) * 60) * 1000;
-        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone, LevelKind::Rect,
-                                   LevelKind::Fib, LevelKind::Channel, LevelKind::Vertical, LevelKind::Arrow};
+        const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
+                                   LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};
         for (int i = 0; i < 200; ++i) {
             LevelObject o;
             o.id = i + 1;
@@ -239,8 +327,8 @@ struct PanBenchChart {
     }
     void mouse(QEvent::Type type, QPointF at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      held, Qt::NoModifier);
+        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &e);
     }
 };

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "app/FirstFrameLog.h"
 #include "app/NormalStart.h"
 #include "app/SelfTestChainListing.h"
 #include "app/SelfTestDispatch.h"
@@ -157,6 +158,7 @@ std::optional<QString> firstPanelArgument(const QStringList& arguments) {
 }
 
 int runApplication(int argc, char** argv) {
+    msSinceLaunch(); // the anchor of the start-up timing where the kernel's start record is missing
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

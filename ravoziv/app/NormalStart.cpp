@@ -15,6 +15,7 @@
 #include "app/ActivationRequests.h"
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
+#include "app/FirstFrameLog.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Subsystems.h"
@@ -137,8 +138,10 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         app.setStyleSheet(themeStyleSheet(app.styleSheet()));
     }
 
+    const double buildStarted = msSinceLaunch();
     auto core = std::make_unique<AppCore>(engine.get(), dispatcher.get());
     std::unique_ptr<QMainWindow> window = buildMainWindow(*core);
+    logFirstFrame(window.get(), msSinceLaunch() - buildStarted);
     window->show();
 
     if (!offscreen)

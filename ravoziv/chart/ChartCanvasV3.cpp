@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace quorvane {
@@ -787,6 +788,7 @@ void ChartCanvasV3::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_liveFoldGate = gate;
     }
+    tickNowForPrints();
 }
 
 void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, bool isBuy) {
@@ -808,6 +810,26 @@ void ChartCanvasV3::recordTapePrint(int64_t timeMs, double price, double size, b
 }
 
 // ---------------------------------------------------------------- frame tick
+
+namespace {
+
+double frameAskClockMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// A print is what the trader watches: a batch that leaves the chart dirty runs the tick at once
+// when the last frame was asked for at least one interval ago, rather than up to an interval
+// later when the timer comes round. The timer then counts its next interval from here, so
+// frames are still asked for at most once per interval.
+void ChartCanvasV3::tickNowForPrints() {
+    if (!m_frameTimer || !m_frameDirty || frameAskClockMs() - m_lastFrameAskedAt < m_frameIntervalMs)
+        return;
+    m_frameTimer->start(m_frameIntervalMs);
+    onFrameTick();
+}
 
 void ChartCanvasV3::onFrameTick() {
     const int64_t now = nowMs();
@@ -846,6 +868,7 @@ void ChartCanvasV3::onFrameTick() {
     if (m_cursorDirty && !m_frameDirty && !m_repaintAgain && !interacting && !m_gpuActive && !fullPresent) {
         m_cursorDirty = false;
         ++m_framesRequested;
+        m_lastFrameAskedAt = frameAskClockMs();
         if (m_chartLayerImage)
             update(cursorDamageRegion());
         else
@@ -855,6 +878,7 @@ void ChartCanvasV3::onFrameTick() {
     m_frameDirty = false;
     m_cursorDirty = false;
     ++m_framesRequested;
+    m_lastFrameAskedAt = frameAskClockMs();
     update();
 }
 

@@ -33,6 +33,8 @@
 #include "market/GexRecords.h"
 #include "market/LevelObject.h"
 #include "market/PaperTypes.h"
+#include "render/canvas/FrameDamage.h"
+#include "render/canvas/SparseImage.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -954,6 +956,7 @@ private slots:
     void onHistoryIngested(const QString& symbol, const QString& timeframe);
     void onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result);
     void onFrameTick();
+    void tickNowForPrints();
     void onLivePoll();
 
 private:
@@ -1285,6 +1288,7 @@ private:
     // The raster right after the drawn-level pass, so that a crosshair move repaints only what
     // follows the pass instead of every drawing again.
     sk_sp<SkImage> m_levelsSnapshot;
+    FrameDamage m_tailDamage; // where the tail drew over the snapshot on the raster
     uint64_t m_levelsKey = 0;
     // The drawings alone on a transparent layer, so that a tick moving the forming candle under
     // them composes the layer again instead of painting every drawing.
@@ -1297,8 +1301,8 @@ private:
     enum class LevelsPart : uint8_t { All, Spanning, Anchored };
     LevelsPart m_levelsPart = LevelsPart::All;
     struct PanDrawings {
-        sk_sp<SkImage> spanning, anchored;
-        sk_sp<SkImage> together; // both parts in one, while they move alike (a drag of the price axis)
+        SparseImage spanning, anchored;
+        SparseImage together; // both parts in one, while they move alike (a drag of the price axis)
         uint64_t key = 0;
         CoordinateMapper mapper;
         QList<LevelHit> spanningHits, anchoredHits;
@@ -1481,6 +1485,7 @@ private:
     int64_t m_minuteStamp = 0;
     int64_t m_lastSecondTickMs = 0;
     int64_t m_lastInteractionFrameMs = 0;
+    double m_lastFrameAskedAt = 0; // steady clock, ms
     uint64_t m_framesRequested = 0;
     uint64_t m_ticksSkipped = 0;
     // Frame timing (chart/perf).

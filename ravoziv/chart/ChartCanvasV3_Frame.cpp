@@ -946,10 +946,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_baseSnapshot.reset();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
     m_tailOnRaster = !gpu && m_composingOnRaster && m_baseSnapshot;
+    if (m_tailOnRaster) {
+        // The next frame puts the base back only where this tail draws.
+        m_tailDamage.composed(m_baseSnapshot->uniqueID(), m_rasterPixels.size());
+        m_tailDamage.record(canvas);
+    } else if (!gpu && m_composingOnRaster) {
+        m_tailDamage.forget();
+    }
     drawSceneTail(canvas);
-    m_tailOnRaster = false;
     if (perfHudEnabled())
         drawPerfHud(canvas);
+    if (m_tailOnRaster)
+        m_tailDamage.finish(canvas);
+    m_tailOnRaster = false;
     if (selfPrepared) {
         ++m_perf.paints;
         notePerfFrame(frameMonotonicMs() - composeStarted);
@@ -985,20 +994,27 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         } else if (h != m_frameHash) {
             m_frameHash = h;
             c->resetMatrix();
-            // The snapshot covers the whole surface: copy it rather than blend it.
-            SkPaint copy;
-            copy.setBlendMode(SkBlendMode::kSrc);
             // Over an unchanged drawn-level pass only what follows it is painted again.
             const uint64_t levelsKey = m_levelsSnapshot ? computeLevelsKey() : 0;
             m_tailFromLevels = levelsKey != 0 && levelsKey == m_levelsKey;
-            c->drawImage(m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot, 0, 0, SkSamplingOptions(), &copy);
+            const sk_sp<SkImage>& under = m_tailFromLevels ? m_levelsSnapshot : m_baseSnapshot;
+            // The snapshot goes back only where the last tail drew; the rest of the surface
+            // still holds it.
+            m_tailDamage.restore(m_rasterPixels, under->qimage(), under->uniqueID());
+            if (m_tailDamage.lastRestoredPixels() < 0) {
+                SkPaint copy;
+                copy.setBlendMode(SkBlendMode::kSrc);
+                c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
+            }
             c->scale(m_rasterScale, m_rasterScale);
             m_tailOnRaster = true;
+            m_tailDamage.record(c);
             drawSceneTail(c);
-            m_tailOnRaster = false;
             m_tailFromLevels = false;
             if (perfHudEnabled())
                 drawPerfHud(c);
+            m_tailDamage.finish(c);
+            m_tailOnRaster = false;
         }
         m_rasterSurface->endPainting();
         m_framePrepared = false;

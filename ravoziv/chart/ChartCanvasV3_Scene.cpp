@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -548,7 +549,7 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
     const CoordinateMapper now = mapperFor(m_viewport, lo, hi);
     PanDrawings& pan = m_panDrawings;
     float dx = 0, sx = 1, sy = 1, ty = 0;
-    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored->dimensions() == size;
+    bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored.image()->dimensions() == size;
     if (shifted) {
         const CoordinateMapper& was = pan.mapper;
         sx = was.barWidth > 0 ? now.barWidth / was.barWidth : 0.0f;
@@ -561,16 +562,16 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
         shifted = std::isfinite(dx) && std::isfinite(ty) && sx >= 0.5f && sx <= 2.0f && sy >= 0.5f && sy <= 2.0f;
     }
     if (!shifted) {
-        pan.spanning = paintLevelsPart(canvas, LevelsPart::Spanning, std::move(pan.spanning));
+        pan.spanning = SparseImage(paintLevelsPart(canvas, LevelsPart::Spanning, pan.spanning.release()));
         pan.spanningHits = m_levelHits;
         pan.alertY = m_alertLineY;
-        pan.anchored = paintLevelsPart(canvas, LevelsPart::Anchored, std::move(pan.anchored));
+        pan.anchored = SparseImage(paintLevelsPart(canvas, LevelsPart::Anchored, pan.anchored.release()));
         pan.anchoredHits = m_levelHits;
         if (!pan.spanning || !pan.anchored) {
             pan = {};
             return false;
         }
-        pan.together.reset();
+        pan.together = SparseImage();
         pan.key = key;
         pan.mapper = now;
         dx = 0;
@@ -614,22 +615,23 @@ bool ChartCanvasV3::drawLevelsShifted(SkCanvas* canvas) {
 
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
-    const auto place = [&](const sk_sp<SkImage>& image, float ox, float ax) {
+    const auto place = [&](const SparseImage& image, float ox, float ax) {
         canvas->save();
         canvas->translate(ox, ty);
         canvas->scale(ax, sy);
         canvas->scale(kx > 0 ? 1 / kx : 1, ky > 0 ? 1 / ky : 1);
-        canvas->drawImage(image, 0, 0);
+        // Only what the drawings cover is sampled: most of the picture is empty.
+        image.draw(canvas, 0, 0);
         canvas->restore();
     };
     if (dx == 0 && sx == 1) {
         // Both parts move alike: one picture of both costs one stretched copy per frame, not two.
         if (!pan.together) {
-            QImage both = pan.spanning->qimage().copy();
+            QImage both = pan.spanning.image()->qimage().copy();
             QPainter painter(&both);
-            painter.drawImage(0, 0, pan.anchored->qimage());
+            painter.drawImage(0, 0, pan.anchored.image()->qimage());
             painter.end();
-            pan.together = SkImage::adopt(std::move(both));
+            pan.together = SparseImage(SkImage::adopt(std::move(both)));
         }
         place(pan.together, 0, 1);
     } else {

@@ -14,12 +14,20 @@ namespace quorvane {
 // A long vertical line is drawn in pieces of at most 88 device rows: Qt hands the blend of a
 // longer one to its worker pool, and the hand-over costs far more than the pixels on a busy
 // machine. Pieces start on whole dash periods from the line's start, so the dashes and pixels
-// come out as one line's would.
+// come out as one line's would. A solid one-pixel line is the rectangle it covers, which the
+// canvas fills in bands (or writes straight into the pixels when it is opaque).
 void chartVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPaint& paint, float period) {
     const QTransform t = canvas->getTotalMatrix().qtransform();
     const float sy = float(t.m22());
     if (t.type() > QTransform::TxScale || !(sy > 0) || !(y1 > y0) || paint.isAntiAlias()) {
         canvas->drawLine(x, y0, x, y1, paint);
+        return;
+    }
+    if (period <= 0 && paint.getStrokeWidth() == 1 && !paint.getPathEffect()) {
+        // The rectangle the line covers: one span a row, filled in bands by the canvas.
+        SkPaint fill(paint);
+        fill.setStyle(SkPaint::kFill_Style);
+        canvas->drawRect(SkRect::MakeLTRB(x - 0.5f, y0, x + 0.5f, y1), fill);
         return;
     }
     float piece = 88.0f / sy;

@@ -78,6 +78,7 @@ bool ChartMotionLayer::repaint(uint64_t key, const CoordinateMapper& map, const 
                                const std::function<void(SkCanvas*)>& paint) {
     const int w = std::max(1, int(std::ceil(area.width() * scale)));
     const int h = std::max(1, int(std::ceil(area.height() * scale)));
+    m_sparse = SparseImage();
     QImage pixels = SkImage::reclaimPixels(std::move(m_image));
     if (pixels.isNull() && !m_pixels.isNull() && m_pixels.isDetached())
         pixels = std::move(m_pixels);
@@ -99,6 +100,7 @@ bool ChartMotionLayer::repaint(uint64_t key, const CoordinateMapper& map, const 
     surface->endPainting();
     surface.reset();
     m_image = SkImage::adopt(std::move(pixels));
+    m_sparse = SparseImage(m_image);
     m_painted = map;
     m_area = area;
     m_scale = scale;
@@ -123,11 +125,12 @@ void ChartMotionLayer::draw(SkCanvas* canvas, const CoordinateMapper& view) cons
     canvas->save();
     canvas->translate(tx, ty);
     canvas->scale(at.a / m_scale, at.c / m_scale);
-    canvas->drawImage(m_image, 0, 0);
+    m_sparse.draw(canvas, 0, 0);
     canvas->restore();
 }
 
 void ChartMotionLayer::drop() {
+    m_sparse = SparseImage();
     m_image.reset();
     m_pixels = QImage();
     m_key = 0;

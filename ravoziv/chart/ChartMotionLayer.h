@@ -9,6 +9,7 @@
 #include "chart/Viewport.h"
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SparseImage.h"
 
 #include <QImage>
 
@@ -56,6 +57,7 @@ public:
 private:
     QImage m_pixels;
     sk_sp<SkImage> m_image;
+    SparseImage m_sparse; // the picture with its rows' content scanned, as each frame places it
     CoordinateMapper m_painted;
     SkRect m_area = SkRect::MakeEmpty();
     float m_scale = 1;

@@ -224,6 +224,7 @@ void DomLadderList::deliverTrades(const TradeTickList& trades) {
         DomV2Window* dom = m_ladders[i];
         for (const TradeTick& t : trades)
             dom->ingestTrade(t.symbol, t.price, t.size, t.buy, false);
+        dom->tickForPrints();
     }
 }
 

@@ -544,8 +544,9 @@ QPushButton* DomV2Window::orderButton(int index) const {
 // ---------------------------------------------------------------------------------------
 // Frame pacing.
 
-void DomV2Window::frameTick() {
-    const int64_t t = domNowMs();
+// The least time between frames the pacing table gives for the ladder's state at `t`, or -1
+// when no frame is due at all; `neither` tells that the last row of the table applied.
+int64_t DomV2Window::frameIntervalAt(int64_t t, bool& neither) const {
     const bool live =
         (m_lastTradeMs >= 1 && t - m_lastTradeMs < 30000) || (m_orderFlashMs >= 1 && t - m_orderFlashMs < 1600);
     const bool nudged = m_armNudgeMs >= 1 && t - m_armNudgeMs < 1800;
@@ -553,7 +554,7 @@ void DomV2Window::frameTick() {
     const bool gpu = !m_gpuCanvas.isNull();
 
     int64_t interval = -1;
-    bool neither = false;
+    neither = false;
     if (live) {
         if (m_needsRepaint)
             interval = gpu ? 16 : 33;
@@ -575,6 +576,40 @@ void DomV2Window::frameTick() {
             interval = (t - m_lastBookChangeMs < 32000) ? 500 : 1000;
         }
     }
+    return interval;
+}
+
+// Prints are what the trader watches: a batch runs the tick at once when the table lets a
+// frame through now, and otherwise exactly when it will, instead of at the 16 ms timeout after
+// that. Either way the table alone decides how often the ladder paints.
+void DomV2Window::tickForPrints() {
+    if (!m_needsRepaint)
+        return;
+    const int64_t t = domNowMs();
+    bool neither = false;
+    const int64_t interval = frameIntervalAt(t, neither);
+    if (interval < 0)
+        return;
+    const int64_t wait = m_lastFrameTickMs + interval - t;
+    if (wait <= 0) {
+        frameTick();
+        return;
+    }
+    if (!m_printTickTimer) {
+        m_printTickTimer = new QTimer(this);
+        m_printTickTimer->setSingleShot(true);
+        m_printTickTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_printTickTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    }
+    if (!m_printTickTimer->isActive())
+        m_printTickTimer->start(int(wait));
+}
+
+void DomV2Window::frameTick() {
+    const int64_t t = domNowMs();
+    const bool atRest = m_scrollTicks == 0 && m_rowHeight > 0 && std::fabs(m_scrollFrac) * m_rowHeight <= 0.01;
+    bool neither = false;
+    const int64_t interval = frameIntervalAt(t, neither);
     if (interval < 0)
         return;
     if (t - m_lastFrameTickMs < interval)

@@ -373,6 +373,8 @@ public:
     void domshotPumpFollowInvariant();
     // Runs one timeout of the frame timer now (tests drive pacing through it).
     void frameTick();
+    // A batch of prints was ingested: the tick runs as soon as the pacing lets a frame through.
+    void tickForPrints();
 
     // Read-outs for the main window, the tests and the benchmarks.
     bool hasBook() const { return m_hasBook; }
@@ -568,6 +570,8 @@ protected:
 private:
     struct Frame; // one frame's geometry and scales, see DomV2Window_Scene.cpp
     friend class ProfScope;
+
+    int64_t frameIntervalAt(int64_t t, bool& neither) const;
 
     // Construction and settings.
     void readSettings();
@@ -889,6 +893,7 @@ private:
     QPointer<SkiaGlCanvas> m_gpuCanvas;
     bool m_gpuActive = false;
     QTimer* m_frameTimer = nullptr;
+    QTimer* m_printTickTimer = nullptr;
     QTimer* m_resizeTimer = nullptr;
     int64_t m_lastResizeElapsedMs = -1000000000;
     int64_t m_resizeClockStartNs = -1;

@@ -86,17 +86,13 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     {
         ProfScope overlay(prof, 2);
-        // The column dividers and session lines run the ladder's full height: on this thread Qt
-        // would hand each of them to its worker pool and wait, five times the pass's own cost.
-        // `f` is this thread's frame: named inside the pass it would be the pool thread's own.
-        Frame& frame = f;
-        runOnOnePoolThread(canvas->qpainter(), [this, canvas, &frame] {
-            paintSessionLines(canvas, frame);
-            paintGridOverlay(canvas, frame);
-            paintOrders(canvas, frame);
-            paintIndexStrip(canvas, frame);
-            paintArmingBanner(canvas, frame); // over the strip, so the message is never cut
-        });
+        // The column dividers run the ladder's full height; the canvas fills them in bands, so
+        // Qt keeps them on this thread.
+        paintSessionLines(canvas, f);
+        paintGridOverlay(canvas, f);
+        paintOrders(canvas, f);
+        paintIndexStrip(canvas, f);
+        paintArmingBanner(canvas, f); // over the strip, so the message is never cut
     }
     {
         ProfScope gutter(prof, 3);

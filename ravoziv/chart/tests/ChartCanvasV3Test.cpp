@@ -437,6 +437,33 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     }
 }
 
+// A frame over an unchanged base puts the base back only where the last frame's tail drew. A
+// walk of the pointer and the live price over the whole plot (the crosshair, the price line and
+// pills, the header readout and the hover card all move far) must leave on screen exactly the
+// scene drawn afresh, frame after frame: nothing the tail drew before may stay behind.
+TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
+    auto chart = loadedChart(160);
+    chart->show();
+    chart->setPointerForTest(420, 240);
+    chart->grab();
+    // Prints inside the forming bar's range: the price line moves, the fitted range does not.
+    const double low = chart->formingBar().realLow, high = chart->formingBar().realHigh;
+    const QPoint walk[] = {{120, 90}, {860, 480}, {860, 60}, {30, 300}, {500, 500}, {700, 150}, {-1, -1}, {410, 260}};
+    const double at[] = {0.5, 0, 1, 0.25, 0.75, 1, 0, 0.5};
+    for (size_t i = 0; i < std::size(walk); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        chart->setPointerForTest(walk[i].x(), walk[i].y());
+        const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
+        chart->prepareFrame();
+        const uint64_t base = chart->baseKey();
+        const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(chart->baseKey(), base) << "the frame drew over the kept base";
+        const QImage fresh = chart->renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
+    }
+}
+
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
     chart->renderSceneToImage(); // records the layer and rasterises it on the GUI thread

@@ -4,10 +4,14 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
 
@@ -49,6 +53,16 @@ QPainter::CompositionMode qtMode(SkBlendMode mode) {
 }
 
 bool nearInteger(qreal v) { return std::abs(v - std::round(v)) < 1.0 / 64.0; }
+
+// Whether this thread is one of the global pool's, asked once per thread.
+bool onPoolThread() {
+    static thread_local const int pooled = QThreadPool::globalInstance()->contains(QThread::currentThread()) ? 1 : 0;
+    return pooled != 0;
+}
+
+// Device rows per band of a tall fill: Qt's raster engine hands a blend of 96 or more spans
+// (a translucent or smoothed rectangle has one a row) to its worker pool and waits for it.
+constexpr qreal kBandRows = 88;
 
 } // namespace
 
@@ -424,6 +438,67 @@ void SkCanvas::applyText(const SkPaint& paint, bool aliased) {
     }
 }
 
+// ---- direct writers ----
+
+bool SkCanvas::rasterTarget(RasterTarget& out) const {
+    // A damage sink must see every change, and a direct writer bypasses it.
+    if (!m_p || m_damage)
+        return false;
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->opacity() != 1.0 ||
+        m_p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return false;
+    QRect clip = image->rect();
+    if (m_p->hasClipping()) {
+        // Only a rectangle, kept on whole device pixels as the engine rounds it.
+        const QTransform t = m_p->combinedTransform();
+        if (t.type() > QTransform::TxScale || m_p->clipRegion().rectCount() > 1)
+            return false;
+        const QRectF d = t.mapRect(m_p->clipBoundingRect());
+        clip &= QRect(QPoint(qRound(d.left()), qRound(d.top())), QPoint(qRound(d.right()) - 1, qRound(d.bottom()) - 1));
+    }
+    out.image = image;
+    out.clip = clip;
+    out.toPixels = SkMatrix(m_p->combinedTransform());
+    return true;
+}
+
+// ---- damage ----
+
+// A draw's extent on the base device: its local rectangle through the transform, widened by half
+// a stroke (a miter may reach further) and by two pixels for smoothing and rounding.
+void SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroked) {
+    const QTransform& t = m_p->worldTransform();
+    const qreal scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    qreal pad = 2;
+    if (stroked) {
+        const qreal width = std::max<qreal>(paint.getStrokeWidth(), 1) * (paint.getStrokeWidth() > 0 ? scale : 1);
+        pad += width * std::max<qreal>(paint.getStrokeMiter(), 1) / 2;
+    }
+    noteDeviceDamage(t.mapRect(local).adjusted(-pad, -pad, pad, pad));
+}
+
+void SkCanvas::noteClipDamage() {
+    QRectF r = deviceRect();
+    if (m_p->hasClipping())
+        r &= m_p->worldTransform().mapRect(m_p->clipBoundingRect());
+    noteDeviceDamage(r);
+}
+
+void SkCanvas::noteDeviceDamage(const QRectF& device) {
+    QRectF base = device;
+    for (const auto& layer : m_layers)
+        base.translate(layer->origin);
+    const SkISize size = getBaseLayerSize();
+    const QRect r = base.toAlignedRect() & QRect(0, 0, size.width(), size.height());
+    if (!r.isEmpty())
+        m_damage->push_back(r);
+}
+
 // ---- drawing ----
 
 void SkCanvas::clear(SkColor color) { drawColor(color, SkBlendMode::kSrc); }
@@ -431,6 +506,8 @@ void SkCanvas::clear(SkColor color) { drawColor(color, SkBlendMode::kSrc); }
 void SkCanvas::drawColor(SkColor color, SkBlendMode mode) {
     if (!m_p)
         return;
+    if (m_damage)
+        noteClipDamage();
     m_p->save();
     m_p->resetTransform();
     m_p->setCompositionMode(qtMode(mode));
@@ -441,6 +518,8 @@ void SkCanvas::drawColor(SkColor color, SkBlendMode mode) {
 void SkCanvas::drawPaint(const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::Fill))
         return;
+    if (m_damage)
+        noteClipDamage();
     m_p->drawRect(m_p->worldTransform().inverted().mapRect(deviceRect()));
 }
 
@@ -452,6 +531,16 @@ void SkCanvas::drawPoint(SkScalar x, SkScalar y, const SkPaint& paint) {
 void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint) {
     if (!m_p || !pts || count == 0 || !apply(paint, Shape::Stroke))
         return;
+    if (m_damage) {
+        SkScalar l = pts[0].fX, t = pts[0].fY, r = l, b = t;
+        for (size_t i = 1; i < count; ++i) {
+            l = std::min(l, pts[i].fX);
+            r = std::max(r, pts[i].fX);
+            t = std::min(t, pts[i].fY);
+            b = std::max(b, pts[i].fY);
+        }
+        noteDamage(QRectF(QPointF(l, t), QPointF(r, b)), paint, true);
+    }
     switch (mode) {
     case kPoints_PointMode:
         for (size_t i = 0; i < count; ++i)
@@ -471,6 +560,8 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
 void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::Stroke))
         return;
+    if (m_damage)
+        noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true);
     if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && !paint.getPathEffect() && drawHairlineRow(x0, x1, y0))
         return;
     m_p->drawLine(QLineF(x0, y0, x1, y1));
@@ -507,6 +598,8 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     if (!m_p)
         return;
     const SkRect r = rect.makeSorted();
+    if (m_damage)
+        noteDamage(qrect(r), paint, paint.getStyle() != SkPaint::kFill_Style);
     if (paint.getStyle() == SkPaint::kFill_Style && !paint.getShader()) {
         // A solid fill needs no brush: hints and composition only.
         applyHints(paint.isAntiAlias(), paint.blendMode());
@@ -516,12 +609,98 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
             m_applied.style = 0xFF;
             m_applied.valid = true;
         }
-        m_p->fillRect(qrect(r), qcolor(paint.getColor()));
+        const bool direct = !paint.isAntiAlias() && SkColorGetA(paint.getColor()) == 255 &&
+                            (paint.blendMode() == SkBlendMode::kSrcOver || paint.blendMode() == SkBlendMode::kSrc);
+        if (direct && fillOpaqueDirect(qrect(r), paint.getColor()))
+            return;
+        const QColor color = qcolor(paint.getColor());
+        if (direct || !fillInBands(qrect(r), color))
+            m_p->fillRect(qrect(r), color);
         return;
     }
     if (!apply(paint, Shape::AsPaint))
         return;
     m_p->drawRect(qrect(r));
+}
+
+// An opaque rectangle on an image without a clip is written straight into its pixels: the same
+// rows and columns Qt's raster engine fills (its rounding of the mapped edges, clamped to the
+// image), without the painter's dispatch, which costs several times the pixels of a bar's wick.
+bool SkCanvas::fillOpaqueDirect(const QRectF& rect, SkColor color) {
+    QPaintDevice* device = m_p->device();
+    if (!device || device->devType() != QInternal::Image || m_p->hasClipping() || m_p->opacity() != 1.0)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32 &&
+         format != QImage::Format_ARGB32) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return false;
+    const QTransform t = m_p->combinedTransform();
+    QRectF mapped;
+    switch (t.type()) {
+    case QTransform::TxNone:
+        mapped = rect;
+        break;
+    case QTransform::TxTranslate:
+        mapped = rect.translated(t.dx(), t.dy());
+        break;
+    case QTransform::TxScale:
+        mapped = t.mapRect(rect);
+        break;
+    default:
+        return false;
+    }
+    int x1 = qRound(mapped.x()), y1 = qRound(mapped.y()), x2 = qRound(mapped.right()), y2 = qRound(mapped.bottom());
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, image->width());
+    y2 = std::min(y2, image->height());
+    if (x2 <= x1 || y2 <= y1)
+        return true;
+    const uint32_t value = 0xFF000000u | (color & 0x00FFFFFFu);
+    const qsizetype stride = image->bytesPerLine() / 4;
+    uint32_t* p = reinterpret_cast<uint32_t*>(image->bits()) + y1 * stride + x1;
+    const int w = x2 - x1;
+    // Most of these are a bar's wick or tick, a pixel or two wide: a store a row, no call.
+    if (w == 1) {
+        for (int y = y1; y < y2; ++y, p += stride)
+            *p = value;
+    } else if (w <= 8) {
+        for (int y = y1; y < y2; ++y, p += stride)
+            for (int x = 0; x < w; ++x)
+                p[x] = value;
+    } else {
+        for (int y = y1; y < y2; ++y, p += stride)
+            std::fill_n(p, w, value);
+    }
+    return true;
+}
+
+// A tall fill that Qt would blend on its worker pool (a hand-over that costs far more than the
+// pixels on a busy machine) is filled in bands of whole device rows on this thread instead. The
+// bands meet on whole device rows, so every row gets what one fill would give it.
+bool SkCanvas::fillInBands(const QRectF& rect, const QColor& color) {
+    const QTransform& t = m_p->worldTransform();
+    if (t.type() > QTransform::TxScale || t.m22() == 0)
+        return false;
+    const QRectF device = t.mapRect(rect);
+    if (device.height() < 96 || !quorvane::paintsOnRaster(m_p) || onPoolThread())
+        return false;
+    const qreal sy = t.m22(), dy = t.dy();
+    const auto logical = [&](qreal deviceY) { return (deviceY - dy) / sy; };
+    qreal top = device.top();
+    while (top < device.bottom()) {
+        const qreal cut = std::min(std::floor(top) + kBandRows, device.bottom());
+        const qreal a = logical(top), b = logical(cut);
+        m_p->fillRect(QRectF(rect.left(), std::min(a, b), rect.width(), std::abs(b - a)), color);
+        top = cut;
+    }
+    return true;
 }
 
 void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
@@ -531,6 +710,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
     }
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(rrect.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     if (rrect.isSimple()) {
         const SkVector v = rrect.radii(SkRRect::kUpperLeft_Corner);
         m_p->drawRoundedRect(qrect(rrect.rect()), v.fX, v.fY);
@@ -542,6 +723,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
 void SkCanvas::drawDRRect(const SkRRect& outer, const SkRRect& inner, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(outer.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     SkPath path = SkPath::RRect(outer);
     path.addRRect(inner);
     path.setFillType(SkPathFillType::kEvenOdd);
@@ -555,12 +738,17 @@ void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const
 void SkCanvas::drawOval(const SkRect& oval, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawEllipse(qrect(oval.makeSorted()));
 }
 
 void SkCanvas::drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint) {
     if (!m_p || radius <= 0 || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), paint,
+                   paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawEllipse(QPointF(cx, cy), radius, radius);
 }
 
@@ -568,6 +756,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
                        const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
     // Qt: sixteenths of a degree, counter-clockwise; here degrees clockwise.
     const int start = int(std::lround(-startAngle * 16.0f));
     const int span = int(std::lround(-sweepAngle * 16.0f));
@@ -580,6 +770,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
 void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) {
     if (!m_p || path.isEmpty() || !apply(paint, Shape::AsPaint))
         return;
+    if (m_damage)
+        noteDamage(path.qpath().controlPointRect(), paint, paint.getStyle() != SkPaint::kFill_Style);
     m_p->drawPath(path.qpath());
 }
 
@@ -604,6 +796,8 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
                              const SkSamplingOptions& sampling, const SkPaint* paint, SrcRectConstraint) {
     if (!m_p || !image)
         return;
+    if (m_damage)
+        noteDamage(qrect(dst.makeSorted()), SkPaint(), false);
     const bool smooth = sampling.filter == SkFilterMode::kLinear;
     const qreal opacity = paint ? paint->getAlphaf() : 1.0;
     const bool changed = smooth || opacity < 1.0 || (paint && paint->blendMode() != SkBlendMode::kSrcOver);
@@ -626,6 +820,12 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
 void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, const SkPaint& paint) {
     if (!m_p || !blob)
         return;
+    if (m_damage) {
+        const SkRect& b = blob->bounds();
+        const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
+        noteDamage(local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height())), SkPaint(),
+                   false);
+    }
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();
     if (blob->scaleX() != 1 || blob->skewX() != 0) {
@@ -659,6 +859,8 @@ void SkCanvas::drawString(const char* text, SkScalar x, SkScalar y, const SkFont
 void SkCanvas::drawPicture(const SkPicture* picture) {
     if (!m_p || !picture)
         return;
+    if (m_damage)
+        noteDamage(qrect(picture->cullRect()), SkPaint(), false);
     m_p->save();
     m_p->drawPicture(QPointF(0, 0), picture->qpicture());
     m_p->restore();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPen>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkRRect.h"
 
+class QColor;
 class QPainter;
+class QRect;
+class QRectF;
 class QPaintDevice;
 class SkTextBlob;
 class SkPicture;
@@ -130,6 +134,21 @@ public:
     // Forgets which paint is applied, after the painter's state was changed from outside.
     void invalidatePaintState() { m_applied.valid = false; }
 
+    // For code that writes pixels itself: the image this canvas draws into now, when a draw may
+    // write it directly (a raster image the canvas alone paints, full opacity, source-over, no
+    // clip or a rectangular one, no damage sink), with that clip and the map from local
+    // coordinates to its pixels.
+    struct RasterTarget {
+        QImage* image = nullptr;
+        QRect clip;
+        SkMatrix toPixels;
+    };
+    bool rasterTarget(RasterTarget& out) const;
+
+    // While a sink is set, every draw adds to it the rectangle of the base device it may change
+    // (a bound that can be larger than what it paints, never smaller); null stops recording.
+    void setDamageSink(std::vector<QRect>* sink) { m_damage = sink; }
+
 private:
     enum class Shape : uint8_t { AsPaint, Stroke, Fill };
     struct Applied {
@@ -159,6 +178,11 @@ private:
     void applyHints(bool aa, SkBlendMode blend);
     void applyText(const SkPaint& paint, bool aliased);
     bool drawHairlineRow(SkScalar x0, SkScalar x1, SkScalar y);
+    bool fillInBands(const QRectF& rect, const QColor& color);
+    bool fillOpaqueDirect(const QRectF& rect, SkColor color);
+    void noteDamage(const QRectF& local, const SkPaint& paint, bool stroked);
+    void noteClipDamage();
+    void noteDeviceDamage(const QRectF& device);
     void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
@@ -173,4 +197,5 @@ private:
     QPen m_pen;
     bool m_textMode = false;
     bool m_textAliased = false;
+    std::vector<QRect>* m_damage = nullptr;
 };

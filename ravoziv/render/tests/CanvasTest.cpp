@@ -17,6 +17,7 @@
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/canvas/SparseImage.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
 
@@ -205,6 +206,219 @@ TEST(Canvas, HairlineRowsCoverTheSameRowsAsQtsOnePixelStroke) {
             }
         }
     }
+}
+
+// Tall translucent or smoothed fills are drawn in bands of device rows (Qt would blend them on
+// its worker pool); every pixel must be what one QPainter fill gives, whatever the rectangle's
+// fractions, the scale and the smoothing.
+TEST(Canvas, TallFillsInBandsPaintWhatOneFillPaints) {
+    struct Case {
+        QRectF rect;
+        qreal scale;
+        bool aa;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 290}, 1, false, 0x88241A2Cu},           {{3.4, 2.6, 1.2, 287.3}, 1, false, 0x88241A2Cu},
+        {{3.4, 2.6, 1.2, 287.3}, 1, true, 0x88241A2Cu},    {{0, 0, 40, 300}, 1, true, 0x40FF6B35u},
+        {{2.25, 1.75, 7.5, 140.2}, 2, false, 0x80FF00FFu}, {{2.25, 1.75, 7.5, 140.2}, 2, true, 0x80FF00FFu},
+        {{5, 10, 3, 200}, 1.5, true, 0xFF5B9DFFu},         {{5, 1.5, 3, 97}, 1, false, 0xC0C8CCD2u},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "rect " << k.rect.x() << "," << k.rect.y() << " " << k.rect.width() << "x"
+                                        << k.rect.height() << " scale " << k.scale << " aa " << k.aa);
+        const QColor color = QColor::fromRgba(k.argb);
+        const QImage ours = render(48, 310, [&](SkCanvas* c) {
+            c->clear(0xFF101016u);
+            c->scale(float(k.scale), float(k.scale));
+            SkPaint p(k.argb);
+            p.setAntiAlias(k.aa);
+            c->drawRect(
+                SkRect::MakeXYWH(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())),
+                p);
+        });
+        QImage qt(48, 310, QImage::Format_ARGB32_Premultiplied);
+        qt.fill(QColor::fromRgba(0xFF101016u));
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing, k.aa);
+            painter.scale(k.scale, k.scale);
+            // The same float rectangle the canvas receives.
+            painter.fillRect(
+                QRectF(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())), color);
+        }
+        int differing = 0;
+        for (int y = 0; y < qt.height(); ++y)
+            for (int x = 0; x < qt.width(); ++x)
+                differing += ours.pixel(x, y) != qt.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// Opaque rectangles are written straight into an image's pixels; every pixel must be the one
+// Qt's own fill gives, for fractional, reversed and partly outside rectangles, moved and scaled.
+TEST(Canvas, OpaqueFillsWrittenDirectlyPaintWhatQtPaints) {
+    struct Case {
+        QRectF rect;
+        qreal dx, dy, scale;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 20}, 0, 0, 1},
+        {{3.5, 2.5, 1.5, 19.5}, 0, 0, 1},
+        {{3.49, 2.51, 0.02, 0.5}, 0, 0, 1},
+        {{10, 10, -4, -6}, 0, 0, 1},
+        {{-5, -3, 12, 9}, 0, 0, 1},
+        {{40, 30, 20, 20}, 0, 0, 1},
+        {{4.25, 7.75, 2.5, 3.5}, 2.5, -1.5, 1},
+        {{4.25, 7.75, 2.5, 3.5}, 0.5, 0.5, 1.5},
+        {{1, 1, 10, 10}, 3, 2, 2},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " rect " << k.rect.x() << "," << k.rect.y()
+                                            << " " << k.rect.width() << "x" << k.rect.height() << " at " << k.dx << ","
+                                            << k.dy << " scale " << k.scale);
+            QImage ours(48, 40, format), qt(48, 40, format);
+            ours.fill(QColor(16, 16, 22));
+            qt.fill(QColor(16, 16, 22));
+            {
+                SkCanvas canvas(&ours);
+                canvas.translate(float(k.dx), float(k.dy));
+                canvas.scale(float(k.scale), float(k.scale));
+                canvas.drawRect(SkRect::MakeXYWH(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()),
+                                                 float(k.rect.height())),
+                                SkPaint(0xFF3B82F6u));
+            }
+            {
+                QPainter painter(&qt);
+                painter.translate(float(k.dx), float(k.dy));
+                painter.scale(float(k.scale), float(k.scale));
+                painter.fillRect(
+                    QRectF(float(k.rect.x()), float(k.rect.y()), float(k.rect.width()), float(k.rect.height())),
+                    QColor(0x3B, 0x82, 0xF6));
+            }
+            int differing = 0;
+            for (int y = 0; y < qt.height(); ++y)
+                for (int x = 0; x < qt.width(); ++x)
+                    differing += ours.pixel(x, y) != qt.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// A mostly empty picture placed stretched through SparseImage must look as Qt's stretched copy
+// makes it: every pixel is the background with one picture pixel blended over it as Qt blends,
+// that pixel being the one under the target pixel's centre or, where a stretched pixel ends, its
+// neighbour (Qt's fixed-point stepping and its rounding of the target rectangle may fall the
+// other way); nothing is drawn outside the clip, and only such edges differ from Qt's copy.
+TEST(Canvas, SparseImageStretchesAsQtsCopyDoes) {
+    QImage picture(200, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(10, 20, 150, 3), QColor(255, 140, 0, 200)); // a translucent level line
+        p.fillRect(QRect(30, 60, 90, 30), QColor(59, 130, 246, 70)); // a zone
+        p.fillRect(QRect(170, 5, 4, 100), QColor(208, 59, 59));      // an opaque vertical
+        p.fillRect(QRect(40, 100, 60, 6), QColor(20, 200, 90));      // an opaque band
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 204, 210, 180), 1.5));
+        p.drawLine(QPointF(5, 110), QPointF(190, 8)); // a trend line
+    }
+    const sk_sp<SkImage> image = SkImage::adopt(picture.copy());
+    const quorvane::SparseImage sparse(image);
+    const QColor background(16, 16, 22);
+    // The background with picture pixel (c, r) blended over it by Qt (clear outside the picture).
+    const auto over = [&](int c, int r) {
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(background);
+        if (picture.rect().contains(c, r)) {
+            QImage px(1, 1, QImage::Format_ARGB32_Premultiplied);
+            px.setPixel(0, 0, picture.pixel(c, r));
+            QPainter p(&one);
+            p.drawImage(0, 0, px);
+        }
+        return one.pixel(0, 0);
+    };
+    struct Case {
+        float sx, sy, tx, ty;
+    };
+    const Case cases[] = {{1.3f, 1.0f, 7, 3},     {0.7f, 1.4f, 12.5f, -4.25f}, {1.0f, 1.6f, 4, 2.5f},
+                          {1.9f, 0.55f, -30, 10}, {1.0f, 1.0f, 3.5f, 2},       {1.0f, 0.8f, 9, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << k.sx << "," << k.sy << " at " << k.tx << "," << k.ty);
+        QImage ours(260, 180, QImage::Format_ARGB32_Premultiplied), qt(260, 180, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(background);
+        qt.fill(background);
+        const QRect clip(20, 10, 220, 150);
+        {
+            SkCanvas canvas(&ours);
+            canvas.clipRect(SkRect::MakeXYWH(20, 10, 220, 150));
+            canvas.translate(k.tx, k.ty);
+            canvas.scale(k.sx, k.sy);
+            sparse.draw(&canvas, 0, 0);
+        }
+        {
+            QPainter p(&qt);
+            p.setClipRect(clip);
+            p.translate(k.tx, k.ty);
+            p.scale(k.sx, k.sy);
+            p.drawImage(0, 0, picture);
+        }
+        int differing = 0, unexplained = 0, drawn = 0;
+        for (int y = 0; y < qt.height(); ++y)
+            for (int x = 0; x < qt.width(); ++x) {
+                const QRgb got = ours.pixel(x, y);
+                drawn += got != background.rgb() ? 1 : 0;
+                if (!clip.contains(x, y)) {
+                    EXPECT_EQ(got, background.rgb()) << "drawn outside the clip at " << x << "," << y;
+                    continue;
+                }
+                if (got == qt.pixel(x, y))
+                    continue;
+                ++differing;
+                const int c = int(std::ceil((x + 0.5 - k.tx) / k.sx)) - 1,
+                          r = int(std::ceil((y + 0.5 - k.ty) / k.sy)) - 1;
+                bool near = false;
+                for (int oy = -1; oy <= 1 && !near; ++oy)
+                    for (int ox = -1; ox <= 1 && !near; ++ox)
+                        near = over(c + ox, r + oy) == got;
+                unexplained += near ? 0 : 1;
+            }
+        EXPECT_GT(drawn, 2000) << "the picture was placed";
+        EXPECT_EQ(unexplained, 0);
+        EXPECT_LT(differing, drawn / 8) << "no more than the edges of stretched pixels";
+    }
+}
+
+// A frame that records where it draws (so the next one puts back only that) must see a sparse
+// picture's placement like any other draw: written directly, it would leave stale pixels behind.
+TEST(Canvas, SparsePicturesDrawnWhileDamageIsRecordedAreInTheDamage) {
+    QImage picture(100, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(QRect(10, 10, 60, 20), QColor(59, 130, 246, 120));
+    const quorvane::SparseImage sparse(SkImage::adopt(std::move(picture)));
+    QImage target(200, 120, QImage::Format_ARGB32_Premultiplied);
+    target.fill(QColor(16, 16, 22));
+    std::vector<QRect> damage;
+    {
+        SkCanvas canvas(&target);
+        canvas.setDamageSink(&damage);
+        canvas.translate(20.5f, 8);
+        canvas.scale(1.5f, 1.25f);
+        sparse.draw(&canvas, 0, 0);
+        canvas.setDamageSink(nullptr);
+    }
+    QRect drawn;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            if (target.pixel(x, y) != QColor(16, 16, 22).rgb())
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    QRect recorded;
+    for (const QRect& r : damage)
+        recorded |= r;
+    EXPECT_TRUE(recorded.contains(drawn))
+        << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
 }
 
 TEST(Canvas, FailuresAreNullResults) {
