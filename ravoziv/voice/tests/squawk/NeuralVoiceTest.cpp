@@ -295,3 +295,52 @@ TEST(TierMaster, ShapesEachTierAndStaysWithinRange) {
         EXPECT_EQ(low.allpass[0].size(), 40u);
     }
 }
+
+#ifdef QUORVANE_SQUAWK_HELPER
+namespace {
+struct EspeakRig {
+    SquawkRig rig{false};
+    NeuralTtsVoice* voice = new NeuralTtsVoice;
+    EspeakRig() {
+        rig.sound.sandbox.writeFile(QStringLiteral("model/tokens.txt"), "espeak-ng en-us\n");
+        voice->setHelperForTest(QStringLiteral(QUORVANE_SQUAWK_HELPER), {}, rig.sound.sandbox.path("model"));
+        rig.squawk->setVoice(voice);
+    }
+    // Voiced 10 ms windows rendered until the voice has finished `expected` utterances.
+    int voicedWindows(QSignalSpy& finished, int expected) {
+        int voiced = 0;
+        waitFor([&] {
+            const std::vector<float> part = soundtest::render(*rig.sound.engine, 480);
+            if (soundtest::leftRms(part) > 0.002)
+                ++voiced;
+            voice->pollSpeechState();
+            return finished.count() >= expected;
+        });
+        return voiced;
+    }
+};
+} // namespace
+
+TEST(EspeakHelper, SpeaksALineAtItsOwnRateAndAnUrgentLineCutsIn) {
+    EspeakRig alone;
+    QSignalSpy finished(alone.voice, &TtsVoice::speechFinished);
+    ASSERT_TRUE(alone.voice->speak(QStringLiteral("Stop, the S and P, two at seventy-two forty-eight."), 0));
+    ASSERT_TRUE(waitFor([&] { return alone.rig.sound->probeForTest().speechOpen; }));
+    EXPECT_EQ(alone.rig.sound->probeForTest().speechSampleRate, 22050);
+    const int urgentAlone = alone.voicedWindows(finished, 1);
+    EXPECT_GT(urgentAlone, 20) << "the line is heard";
+
+    EspeakRig cut;
+    QSignalSpy cutFinished(cut.voice, &TtsVoice::speechFinished);
+    ASSERT_TRUE(cut.voice->speak(QStringLiteral("The overnight session is running and the levels are set for a long "
+                                                "and careful morning on the desk."),
+                                 1));
+    ASSERT_TRUE(waitFor([&] { return cut.rig.sound->probeForTest().speechOpen; }));
+    soundtest::render(*cut.rig.sound.engine, 4800);
+    ASSERT_TRUE(cut.voice->speak(QStringLiteral("Stop, the S and P, two at seventy-two forty-eight."), 0));
+    const int afterCut = cut.voicedWindows(cutFinished, 1);
+    EXPECT_EQ(cutFinished.count(), 1) << "only the urgent line finishes";
+    EXPECT_LT(afterCut, urgentAlone * 5 / 4) << "what sounds after the cut is the urgent line, not the rest of the first";
+    EXPECT_GT(afterCut, urgentAlone * 3 / 4);
+}
+#endif
