@@ -42,6 +42,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
 #include "voicedesk/SoundWiring.h"
+#include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
@@ -100,6 +101,7 @@ void installSubsystems(AppCore& core) {
     registerAccount(core);
     registerBacktests(core);
     registerSound(core);
+    registerSquawk(core);
 }
 
 } // namespace quorvane
