@@ -8,10 +8,18 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
 #include "voice/SquawkEngine.h"
 #include "voicedesk/CalloutLogWindow.h"
+#include "voicedesk/TradeMilestones.h"
+
+#include <QSettings>
+#include <QTimer>
+
+#include "core/Logging.h"
 
 namespace quorvane {
 
@@ -25,11 +33,37 @@ void jumpToCallout(MainShellWindow& window, const QString& symbol, qint64 ms) {
             QMetaObject::invokeMethod(w, "setExternalCrosshairTime", Qt::DirectConnection, Q_ARG(qint64, ms));
 }
 
+void showVoiceStatusToast() {
+    SquawkEngine* squawk = SquawkEngine::instance();
+    squawk->voice();
+    const int clips = squawk->brandedVocabCount();
+    const QString description = squawk->activeVoiceDescription();
+    if (clips > 0)
+        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice: Ship voice — %1 clips loaded").arg(clips),
+                                      description);
+    else if (clips == 0)
+        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Voice: branded vocab NOT loaded (0 clips)"),
+                                      description);
+    else
+        ToastManager::instance().push(ToastManager::Warn,
+                                      QStringLiteral("Voice: non-branded voice active (ship voice not selected)"),
+                                      description);
+    logFormatted(LogLevel::Info, "voice-status toast: clips={} active=\"{}\"", clips, description.toStdString());
+}
+
 void registerSquawk(AppCore& core) {
     clocks::setSessionMarkAnnouncer([](const QString& mark, const QString& line) {
         SquawkEngine::instance()->announceSessionMark(mark, line);
     });
     SquawkEngine::firstLineMarker() = [](const QString& detail) { activation::mark(QStringLiteral("first_veylor_line"), detail); };
+    ShellTables& t = core.tables();
+    // Milestones listen to the journal's closed trades and the session close from the start.
+    t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](MainShellWindow& w) {
+        TradeMilestones::instance()->arm();
+        if (!QSettings().value(QStringLiteral("voice/show_status"), false).toBool())
+            return;
+        QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
+    });
     core.dockBuilders().setCatalogPanel(QStringLiteral("calloutLog"), [](AppCore&, QWidget* parent) -> QWidget* {
         auto* panel = new CalloutLogWindow(parent);
         QObject::connect(panel, &CalloutLogWindow::jumpRequested, panel, [panel](const QString& symbol, qint64 ms) {
