@@ -1,7 +1,8 @@
 // quorvane-squawk-helper: the squawk's speech synthesiser, a separate program so a crash or a
 // wedge in the synthesiser never takes the terminal with it. It speaks the "SQWK" frames on its
 // standard input and output: one ready frame once the voice is loaded, then for each speak frame
-// a begin frame, samples frames (mono float) and an end frame with the same request id. A stop
+// a begin frame, samples frames (mono float) and an end frame with the same request id (its
+// payload: 0 when the utterance ran to its end, 1 when it was stopped). A stop
 // frame abandons the current and queued utterances; a quit frame or the end of input ends it.
 // It exits with 1 when the model folder is missing and 2 when the synthesiser cannot start.
 // The voice is espeak-ng's: this platform packages no neural voice.
@@ -181,7 +182,10 @@ int main(int argc, char** argv) {
         const float speed = std::isfinite(job.speed) ? std::fmin(std::fmax(job.speed, 0.5f), 2.0f) : 1.0f;
         espeak_SetParameter(espeakRATE, int(175 * speed), 0);
         espeak_Synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-        sendFrame(13, job.id, nullptr, 0);
+        // The end frame says whether the utterance ran to its end (0) or was stopped (1).
+        std::vector<char> status;
+        put32(status, g_cancel.load() ? 1u : 0u);
+        sendFrame(13, job.id, status.data(), status.size());
     }
     reader.join();
     espeak_Terminate();

@@ -1,0 +1,756 @@
+// The squawk's self-tests run headless on the process-wide engines: a recording voice stands in
+// for the speech voice, so every line handed to it is compared word for word with its tier.
+#include "app/switches/SquawkSwitches.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "app/switches/SelfTestSwitch.h"
+#include "selftest/HarnessCheckPrinter.h"
+#include "selftest/HarnessSandbox.h"
+#include "selftest/TemporarySettingsStore.h"
+#include "voice/CalloutLog.h"
+#include "voice/ConcatTtsVoice.h"
+#include "voice/NeuralTtsVoice.h"
+#include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TtsVoice.h"
+#include "voice/VoiceLines.h"
+#include "voicedesk/CalloutLogWindow.h"
+#include "voicedesk/TradeMilestones.h"
+
+namespace quorvane::switches {
+
+namespace {
+
+class SqFakeVoice : public TtsVoice {
+public:
+    struct Utterance {
+        QString text;
+        int tier = 0;
+        bool preempting = false;
+    };
+    bool speak(const QString& text, int tier) override {
+        if (refuse > 0) {
+            --refuse;
+            return false;
+        }
+        said.push_back({text, tier, tier == 0 && busy});
+        busy = true;
+        return true;
+    }
+    void stop() override {
+        ++stops;
+        busy = false;
+    }
+    bool available(QString* = nullptr) override { return true; }
+    bool speaking() const override { return busy; }
+    void finish() {
+        busy = false;
+        emit speechFinished();
+    }
+    int count() const { return int(said.size()); }
+    QString last() const { return said.empty() ? QString() : said.back().text; }
+    int lastTier() const { return said.empty() ? -1 : said.back().tier; }
+
+    std::vector<Utterance> said;
+    bool busy = false;
+    int stops = 0;
+    int refuse = 0;
+};
+
+void sqWait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QByteArray sqSilentWav(int ms) {
+    const quint32 data = quint32(ms) * 16;
+    QByteArray out;
+    auto put32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto put16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    out += "RIFF";
+    put32(data + 36);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    out += "data";
+    put32(data);
+    out += QByteArray(int(data), '\0');
+    return out;
+}
+
+// One frame from the helper's output, gathered within the protocol's patience.
+bool sqReadFrame(QProcess& p, QByteArray& buffer, sqwk::Frame* out) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        int desync = 0;
+        QByteArray probe = buffer;
+        std::vector<sqwk::Frame> frames = sqwk::takeFrames(probe, &desync);
+        if (desync)
+            return false;
+        if (!frames.empty()) {
+            *out = frames.front();
+            buffer.remove(0, 16 + frames.front().payload.size());
+            return true;
+        }
+        if (t.elapsed() > 60000)
+            return false;
+        if (p.waitForReadyRead(100))
+            buffer += p.readAllStandardOutput();
+        else if (p.state() == QProcess::NotRunning)
+            return false;
+    }
+}
+
+QString sqNum(double v) { return QString::number(v, 'g'); }
+
+} // namespace
+
+int runSquawkTest(const SelfTestRun& run) {
+    qputenv("QUORVANE_SILENT", "1");
+    const QString base = usableTemporaryPath();
+    std::unique_ptr<QTemporaryDir> folder =
+        base.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorvane-squawktest-XXXXXX"));
+    if (!folder || !folder->isValid()) {
+        std::fprintf(stderr, "squawktest: no scratch dir\n");
+        return 1;
+    }
+    const auto store = enterHarnessRun(run.app, QStringLiteral("squawktest"), HarnessIsolation::TemporarySettings);
+    HarnessCheckPrinter print(QStringLiteral("squawktest"), run.value, HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    const auto check = [&print](bool pass, const char* label, const QString& detail = QString()) {
+        print.check(pass, QLatin1String(label), pass || detail.isEmpty() ? QString() : QStringLiteral("— ") + detail);
+    };
+    const QString click60 = folder->filePath(QStringLiteral("click60.wav"));
+    const QString click200 = folder->filePath(QStringLiteral("click200.wav"));
+    for (const auto& [path, ms] : {std::make_pair(click60, 60), std::make_pair(click200, 200)}) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(sqSilentWav(ms));
+    }
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("squawk/enabled"), true);
+        s.setValue(QStringLiteral("squawk/p1_rate_cap_ms"), 200);
+        s.setValue(QStringLiteral("squawk/p1_debounce_ms"), 40);
+        s.setValue(QStringLiteral("squawk/cooldown_scale"), 0.0);
+        s.setValue(QStringLiteral("audio/event/ui_click/file"), click60);
+        s.sync();
+    }
+    SoundEngine& sound = SoundEngine::instance();
+    sound.reloadConfig();
+    SquawkEngine* sq = SquawkEngine::instance();
+    auto* voice = new SqFakeVoice;
+    sq->setVoice(voice);
+    sq->reloadConfig();
+    check(SoundEngine::headlessAudioSilenced(), "headless-guard-active");
+
+    // Spoken numbers.
+    const struct {
+        const char* label;
+        double price, tick;
+        const char* words;
+    } prices[] = {{"price-7248", 7248, 0.25, "seventy-two forty-eight"},
+                  {"price-7250", 7250, 0.25, "seventy-two fifty"},
+                  {"price-7203", 7203, 0.25, "seventy-two oh-three"},
+                  {"price-7200", 7200, 0.25, "seventy-two hundred"},
+                  {"price-7248.25", 7248.25, 0.25, "seventy-two forty-eight point two five"},
+                  {"price-21480", 21480, 0.25, "two fourteen eighty"},
+                  {"price-ng-2.345", 2.345, 0.001, "two point three four five"},
+                  {"price-si-30.005", 30.005, 0.005, "thirty point zero zero five"},
+                  {"price-6e-1.0834", 1.0834, 0.0001, "one point zero eight three four"},
+                  {"price-zn-64ths", 112.515625, 0.015625, "one twelve point five one five six two five"},
+                  {"price-refuses-wrong-grid", 112.515625, 0.01, "one twelve point five one five six two five"},
+                  {"price-negative-spread", -0.25, 0.25, "minus zero point two five"},
+                  {"price-21000-thousand", 21000, 0.25, "twenty-one thousand"},
+                  {"price-41000-thousand", 41000, 1, "forty-one thousand"}};
+    for (const auto& p : prices) {
+        const QString got = SquawkEngine::spokenPrice(p.price, p.tick);
+        check(got == QLatin1String(p.words), p.label, got);
+    }
+    const double ng = SquawkEngine::tickFor(QStringLiteral("NGN6"));
+    check(std::abs(ng - 0.001) * 1e12 <= std::min(std::abs(ng), 0.001), "tickfor-ng-root", sqNum(ng));
+    const struct {
+        const char* label;
+        double ticks;
+        const char* words;
+    } ticks[] = {{"ticks-minus-4", -4, "minus four ticks"}, {"ticks-plus-1", 1, "plus one tick"}, {"ticks-even", 0, "even"}};
+    for (const auto& t : ticks) {
+        const QString got = SquawkEngine::spokenTickResult(t.ticks);
+        check(got == QLatin1String(t.words), t.label, got);
+    }
+
+    // The queue.
+    SqFakeVoice& v = *voice;
+    const auto finish = [&v] { v.finish(); };
+    const auto say = [&](bool pass, const char* label, const char* expected) {
+        check(pass && v.last() == QString::fromUtf8(expected), label, v.last());
+    };
+    const auto spoke = [&v](int n) { return QStringLiteral("spoke %1").arg(n); };
+    sq->announceAlertBreak(QStringLiteral("ES"), 7250, 0.25);
+    sqWait(400);
+    say(v.count() == 1, "alert-break-verbatim", "ES through seventy-two fifty.");
+    check(v.lastTier() == 1, "alert-break-is-p1");
+    check(sq->clicksPlayed >= 1, "p1-keyup-click", QStringLiteral("clicks=%1").arg(sq->clicksPlayed));
+    check(sound.probeForTest().speechDucked, "duck-engaged");
+    const int clicksAfterBreak = sq->clicksPlayed;
+    int u = v.count();
+    sq->announceFill(QStringLiteral("ES"), true, 2, 7248, 0.25);
+    check(v.count() == u, "p0-sfx-gap-defers-voice");
+    sqWait(450);
+    check(v.lastTier() == 0 && !v.said.empty() && v.said.back().preempting, "p0-preempts-long-p1");
+    say(true, "fill-two-lane-verbatim", "Clean fill. the S and P, two at seventy-two forty-eight.");
+    check(sq->clicksPlayed == clicksAfterBreak, "p0-no-preamble", QStringLiteral("clicks=%1").arg(sq->clicksPlayed));
+    finish();
+    check(!sound.probeForTest().speechDucked, "duck-released");
+    sqWait(300);
+    sq->announceStopHit(QStringLiteral("ES"), 2, 7244, 0.25, true, -4);
+    sqWait(450);
+    say(true, "stop-two-lane-verbatim", "You're out. Stop — minus four ticks.");
+    finish();
+    sqWait(300);
+    sq->announceFill(QStringLiteral("NQ"), false, 1, 21480, 0.25);
+    sqWait(450);
+    say(true, "fill-ack-rotates", "Size is on. the Nasdaq, one at two fourteen eighty.");
+    finish();
+    sqWait(300);
+    u = v.count();
+    sq->announceFill(QStringLiteral("6E"), true, 1, 1.0834, 0.0001);
+    sq->announceFill(QStringLiteral("6E"), true, 3, 1.0836, 0.0001);
+    sqWait(450);
+    check(v.count() == u + 1, "p0-coalesces-same-symbol", spoke(v.count() - u));
+    check(v.last().contains(QLatin1String("three at")) && v.last().contains(QLatin1String("three six")),
+          "p0-coalesce-terminal-wins", v.last());
+    finish();
+    sqWait(300);
+    const int f = v.count();
+    sq->announceFill(QStringLiteral("ZB"), true, 1, 112, 0.03125);
+    sqWait(450);
+    sq->announceFill(QStringLiteral("GC"), true, 1, 3308, 0.1);
+    sqWait(450);
+    check(v.count() == f + 1, "p0-sibling-not-chopped", spoke(v.count() - f));
+    check(!v.said.empty() && !v.said.back().preempting, "p0-no-purge-of-p0");
+    finish();
+    sqWait(120);
+    check(v.count() == f + 1, "p0-restart-floor-holds", spoke(v.count() - f));
+    sqWait(350);
+    check(v.count() == f + 2 && v.last().contains(QLatin1String("gold")), "p0-queued-symbol-speaks", spoke(v.count() - f));
+    finish();
+    sq->announceAlertBreak(QStringLiteral("ES"), 7255, 0.25);
+    sqWait(500);
+    say(true, "alert-break-handle-elided", "ES through the fifty-five.");
+    const struct {
+        double price;
+        const char* label;
+        const char* text;
+    } zs[] = {{7250, "zs-handle-established", "ZS through seventy-two fifty."},
+              {7200, "round-handle-full-figure", "ZS through seventy-two hundred."},
+              {7203, "elide-oh-register", "ZS through the oh-three."}};
+    for (const auto& z : zs) {
+        finish();
+        sqWait(300);
+        sq->announceAlertBreak(QStringLiteral("ZS"), z.price, 0.25);
+        sqWait(300);
+        say(true, z.label, z.text);
+    }
+    finish();
+    sqWait(300);
+    v.refuse = 1;
+    sq->announceAlertBreak(QStringLiteral("ZW"), 7250, 0.25);
+    sqWait(300);
+    check(!sound.probeForTest().speechDucked, "refused-speak-unducks");
+    sq->announceAlertBreak(QStringLiteral("ZW"), 7255, 0.25);
+    sqWait(300);
+    say(true, "refused-speak-no-elision", "ZW through seventy-two fifty-five.");
+    finish();
+    sqWait(300);
+    const int vCount = v.count();
+    for (double level : {75.43, 75.45, 75.5})
+        sq->announceAlertBreak(QStringLiteral("CL"), level, 0.01);
+    check(sq->queuedForTest() == 1, "cascade-coalesces", QStringLiteral("queued=%1").arg(sq->queuedForTest()));
+    sqWait(300);
+    check(v.count() == vCount + 1, "coalesced-speaks-once", spoke(v.count() - vCount));
+    say(true, "coalesced-newest-level", "CL through seventy-five point five zero.");
+    finish();
+    sqWait(300);
+    const int o = v.count();
+    sq->announceAlertBreak(QStringLiteral("GC"), 3300, 0.1);
+    sq->announceAlertBreak(QStringLiteral("RTY"), 2200, 0.1);
+    sq->announceAlertBreak(QStringLiteral("YM"), 41000, 1);
+    check(sq->queuedForTest() == 3, "distinct-keys-queue", QStringLiteral("queued=%1").arg(sq->queuedForTest()));
+    sqWait(120);
+    check(v.count() == o + 1, "rate-cap-first-only", spoke(v.count() - o));
+    finish();
+    sqWait(260);
+    check(v.count() == o + 2, "rate-cap-second-after-window", spoke(v.count() - o));
+    finish();
+    sqWait(260);
+    check(v.count() == o + 3, "rate-cap-third-after-window", spoke(v.count() - o));
+    finish();
+    sqWait(300);
+    sq->announceFeedState(QStringLiteral("IBKR"), 1);
+    sqWait(300);
+    say(true, "feed-dropped-verbatim", "IBKR dropped.");
+    finish();
+    sqWait(300);
+    const int a = v.count();
+    sq->announceSessionMark(QStringLiteral("Lunch."));
+    sq->announceAlertBreak(QStringLiteral("SI"), 30, 0.01);
+    sqWait(120);
+    check(v.count() == a + 1 && v.lastTier() == 1, "p1-before-p2",
+          QStringLiteral("first spoken tier=%1").arg(v.count() > a ? v.lastTier() : -1));
+    finish();
+    sqWait(260);
+    check(v.count() == a + 2 && v.lastTier() == 2 && v.last() == QLatin1String("Lunch."), "p2-after-p1", v.last());
+    finish();
+    sq->announceAlertBreak(QStringLiteral("ES"), 7260, 0.25);
+    check(sq->queuedForTest() == 1, "queued-before-off");
+    int stops = v.stops;
+    sq->setEnabled(false);
+    check(v.stops > stops, "master-off-stops-voice");
+    check(sq->queuedForTest() == 0, "master-off-clears-queue");
+    check(!sound.probeForTest().speechDucked, "master-off-unducks");
+    u = v.count();
+    sq->announceFill(QStringLiteral("ES"), true, 1, 7248, 0.25);
+    sq->announceAlertBreak(QStringLiteral("NQ"), 21500, 0.25);
+    check(v.count() == u && sq->queuedForTest() == 0 && sq->pendingP0ForTest() == 0, "disabled-zero-utterances");
+    sq->setEnabled(true);
+    sq->announceFill(QStringLiteral("ES"), true, 1, 7248, 0.25);
+    stops = v.stops;
+    sound.setMuted(true);
+    check(v.stops > stops, "mute-purges-speech");
+    u = v.count();
+    sq->announceFill(QStringLiteral("ES"), true, 1, 7248, 0.25);
+    sqWait(450);
+    check(v.count() == u, "muted-drops-callouts");
+    sound.setMuted(false);
+    sqWait(300);
+    sq->announceAlertSet(QStringLiteral("ES"), 7250, true, 0.25);
+    sqWait(300);
+    say(true, "alert-set-readback", "Alert set — ES seventy-two fifty.");
+    finish();
+    sqWait(300);
+    QSettings().setValue(QStringLiteral("audio/event/ui_click/file"), click200);
+    sound.reloadConfig();
+    const int c = sq->clicksPlayed;
+    sq->announceAlertBreak(QStringLiteral("HG"), 5, 0.0005);
+    sqWait(300);
+    check(sq->clicksPlayed == c, "keyup-skips-long-cue", QStringLiteral("clicks=%1").arg(sq->clicksPlayed));
+    finish();
+    QSettings().setValue(QStringLiteral("audio/event/ui_click/file"), click60);
+    sound.reloadConfig();
+    sqWait(300);
+    sq->announceAlertBreak(QStringLiteral("PL"), 1000, 0.1);
+    sqWait(300);
+    check(sq->clicksPlayed == c + 1, "keyup-rearms-short-cue", QStringLiteral("clicks=%1").arg(sq->clicksPlayed));
+    finish();
+
+    // Voices in a headless run, and the mastering chain.
+    {
+        SapiTtsVoice sapi;
+        QString why;
+        check(!sapi.available(&why) && why.contains(QLatin1String("headless")), "sapi-refused-headless", why);
+    }
+    const auto tone = [](double hz, bool halfOnly) {
+        std::vector<float> out(11025, 0.0f);
+        for (int i = 0; i < 11025 && (!halfOnly || i < 5512); ++i)
+            out[size_t(i)] = float(0.25 * std::sin(2 * M_PI * hz * i / 22050.0));
+        return out;
+    };
+    const auto rmsHalf = [](const std::vector<float>& x, size_t from) {
+        double s = 0;
+        for (size_t i = from; i < x.size(); ++i)
+            s += double(x[i]) * x[i];
+        return std::sqrt(s / double(x.size() - from));
+    };
+    const std::vector<float> k1 = tone(1000, false), lo = tone(100, false), tail = tone(1000, true);
+    const double g1k = rmsHalf(NeuralTtsVoice::masterTierPcm(k1, 22050, 1), 5512) / rmsHalf(k1, 5512);
+    const double g100 = rmsHalf(NeuralTtsVoice::masterTierPcm(lo, 22050, 1), 5512) / rmsHalf(lo, 5512);
+    const double tailRms = rmsHalf(NeuralTtsVoice::masterTierPcm(tail, 22050, 1), 11025 - 11025 / 4);
+    const double g0 = rmsHalf(NeuralTtsVoice::masterTierPcm(k1, 22050, 0), 5512) / rmsHalf(k1, 5512);
+    check(g1k > 0.5, "voice-passes-voiceband", QStringLiteral("1kHz gain %1").arg(sqNum(g1k)));
+    check(g100 > 0.5 * g1k, "voice-full-band-keeps-lows", QStringLiteral("100Hz %1 vs 1kHz %2").arg(sqNum(g100), sqNum(g1k)));
+    check(tailRms > 0.0001, "voice-has-reverb-tail", QStringLiteral("tail rms %1").arg(sqNum(tailRms)));
+    check(NeuralTtsVoice::masterTierPcm(k1, 22050, 1) == NeuralTtsVoice::masterTierPcm(k1, 22050, 1),
+          "voice-dsp-deterministic");
+    check(g0 > g1k, "voice-p0-more-present", QStringLiteral("p0 %1 vs p1 %2").arg(sqNum(g0), sqNum(g1k)));
+    {
+        NeuralTtsVoice neural;
+        QString why;
+        check(!neural.available(&why) && why.contains(QLatin1String("headless")), "neural-refused-headless", why);
+    }
+    check(!sound.speechVoiceBegin(22050, 0.85f), "speech-voice-refused-headless");
+    check(!sound.speechVoicePlaying(), "speech-voice-idle-headless");
+
+    // A round trip with the speech helper beside the executable.
+    const QString helper = NeuralTtsVoice::helperExePath();
+    const QString model = NeuralTtsVoice::resolveModelDir();
+    if (!QFileInfo(helper).isFile() || model.isEmpty()) {
+        print.line(QStringLiteral("squawktest: SKIP neural-roundtrip rows (helper/model not provisioned — run "
+                                  "scripts/ravoziv/fetch-sherpa-onnx.ps1 + fetch-squawk-model.ps1)"));
+    } else {
+        QProcess p;
+        p.start(helper, {QStringLiteral("--model-dir"), model, QStringLiteral("--threads"), QStringLiteral("2")});
+        check(p.waitForStarted(10000), "helper-starts");
+        QByteArray buffer;
+        sqwk::Frame frame;
+        const bool ready = sqReadFrame(p, buffer, &frame) && frame.type == sqwk::Ready && frame.payload.size() >= 8;
+        const int rate = ready ? int(qFromLittleEndian<quint32>(frame.payload.constData())) : 0;
+        const int speakers = ready ? qFromLittleEndian<qint32>(frame.payload.constData() + 4) : 0;
+        check(ready && rate >= 16000 && rate <= 48000, "helper-ready-rate", QStringLiteral("rate=%1").arg(rate));
+        // This platform's helper is espeak-ng with its one voice, not the LibriTTS model's 904 speakers.
+        if (speakers == 904)
+            check(true, "helper-904-speakers");
+        else
+            print.notBuilt(QStringLiteral("helper-904-speakers"),
+                           QStringLiteral("neural LibriTTS voice; the espeak-ng helper has %1 speaker(s)").arg(speakers));
+        const auto speak = [&p](quint32 id, int tier, const QString& text) {
+            p.write(sqwk::encodeFrame(sqwk::Speak, id, sqwk::speakPayload(0, 1.0f, tier, text)));
+        };
+        // Reads to the end frame of `id`: samples, their energy, whether it began and its status.
+        struct Result {
+            bool begun = false, ended = false;
+            qint64 samples = 0;
+            double squares = 0;
+            qint32 status = -1;
+        };
+        const auto until = [&](quint32 id, const std::function<void()>& onFirstPcm) {
+            Result r;
+            bool first = true;
+            while (sqReadFrame(p, buffer, &frame)) {
+                if (frame.id != id)
+                    continue;
+                if (frame.type == sqwk::Begin)
+                    r.begun = true;
+                if (frame.type == sqwk::Samples) {
+                    const qint64 n = frame.payload.size() / 4;
+                    std::vector<float> s(static_cast<size_t>(n));
+                    std::memcpy(s.data(), frame.payload.constData(), size_t(n) * 4);
+                    for (float x : s)
+                        r.squares += double(x) * x;
+                    r.samples += n;
+                    if (first && onFirstPcm)
+                        onFirstPcm();
+                    first = false;
+                }
+                if (frame.type == sqwk::End) {
+                    r.ended = true;
+                    r.status = frame.payload.size() >= 4 ? qFromLittleEndian<qint32>(frame.payload.constData()) : 0;
+                    break;
+                }
+            }
+            return r;
+        };
+        speak(1, 0, QStringLiteral("Filled — ES, two at seventy-two forty-eight."));
+        const Result one = until(1, nullptr);
+        check(one.begun && one.ended && one.status == 0, "helper-utterance-completes");
+        const double secs = rate > 0 ? double(one.samples) / rate : 0;
+        check(secs > 0.5 && secs < 15, "helper-duration-sane", QStringLiteral("%1 s").arg(sqNum(secs)));
+        const double rms = one.samples > 0 ? std::sqrt(one.squares / double(one.samples)) : 0;
+        check(rms > 0.01 && rms < 0.9, "helper-rms-sane", QStringLiteral("rms=%1").arg(sqNum(rms)));
+        speak(2, 1,
+              QStringLiteral("This is a deliberately long utterance that keeps going. One. Two. Three. Four. Five. Six. "
+                             "Seven. Eight. Nine. Ten. Eleven. Twelve. Thirteen. Fourteen. Fifteen. Sixteen."));
+        const Result two = until(2, [&p] { p.write(sqwk::encodeFrame(sqwk::Stop, 0)); });
+        check(two.ended && two.status != 0, "helper-stop-aborts-mid-synth", QStringLiteral("samples=%1").arg(two.samples));
+        speak(3, 0, QStringLiteral("Stop — flat ES, minus four ticks."));
+        const Result three = until(3, nullptr);
+        check(three.ended && three.status == 0 && three.samples > rate / 2, "helper-survives-purge",
+              QStringLiteral("samples=%1").arg(three.samples));
+        p.write(sqwk::encodeFrame(sqwk::Quit, 0));
+        const bool finished = p.waitForFinished(10000);
+        check(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, "helper-clean-exit",
+              QStringLiteral("code=%1").arg(p.exitCode()));
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+    }
+    const int firstVoiceUtterances = v.count();
+
+    // The voice the settings choose.
+    const auto choose = [&](const char* choice) {
+        QSettings().setValue(QStringLiteral("squawk/voice"), QLatin1String(choice));
+        sq->setVoice(nullptr);
+        sq->reloadConfig();
+        return sq->voice();
+    };
+    TtsVoice* chosen = choose("sapi");
+    check(qobject_cast<SapiTtsVoice*>(chosen) != nullptr, "select-forced-sapi");
+    QString desc = sq->activeVoiceDescription();
+    check(desc.contains(QLatin1String("SAPI")), "active-desc-sapi", desc);
+    chosen = choose("auto");
+    check(qobject_cast<ConcatTtsVoice*>(chosen) != nullptr, "select-auto-concat-default");
+    desc = sq->activeVoiceDescription();
+    check(desc.contains(QLatin1String("Ship voice")), "active-desc-ship-voice", desc);
+    chosen = choose("neural");
+    check(qobject_cast<NeuralTtsVoice*>(chosen) != nullptr && !qobject_cast<ConcatTtsVoice*>(chosen),
+          "select-forced-neural-bypasses-concat");
+
+    // The persona's own voice.
+    auto* ship = new SqFakeVoice;
+    sq->setVoice(ship);
+    QSettings().setValue(QStringLiteral("squawk/enabled"), false);
+    QSettings().setValue(QStringLiteral("ui/minimal_mode"), false);
+    sq->reloadConfig();
+    sound.setMuted(false);
+    sq->announceShipSpeak(QStringLiteral("ship alpha"));
+    sqWait(150);
+    check(ship->count() == 1 && ship->last() == QLatin1String("ship alpha") && ship->lastTier() == 0,
+          "ship-speaks-when-squawk-disabled", ship->last());
+    ship->finish();
+    sqWait(20);
+    sound.setMuted(true);
+    sq->announceShipSpeak(QStringLiteral("ship muted"));
+    sqWait(120);
+    check(ship->count() == 1, "ship-respects-mute");
+    sound.setMuted(false);
+    QSettings().setValue(QStringLiteral("ui/minimal_mode"), true);
+    sq->announceShipSpeak(QStringLiteral("ship minimal"));
+    sqWait(120);
+    check(ship->count() == 1, "ship-respects-minimal-mode");
+    QSettings().setValue(QStringLiteral("ui/minimal_mode"), false);
+    ship->busy = true;
+    sq->announceShipSpeak(QStringLiteral("ship after fill"));
+    sqWait(120);
+    check(ship->count() == 1, "ship-waits-out-inflight-callout");
+    ship->finish();
+    sqWait(150);
+    check(ship->last() == QLatin1String("ship after fill"), "ship-speaks-after-callout-finishes", ship->last());
+
+    // Day-arc lines.
+    auto* arc = new SqFakeVoice;
+    sq->setVoice(arc);
+    const auto quickSettings = [&] {
+        QSettings s;
+        s.setValue(QStringLiteral("squawk/enabled"), true);
+        s.setValue(QStringLiteral("ui/minimal_mode"), false);
+        s.setValue(QStringLiteral("squawk/p1_rate_cap_ms"), 0);
+        s.setValue(QStringLiteral("squawk/p1_debounce_ms"), 0);
+        s.setValue(QStringLiteral("squawk/cooldown_scale"), 0.0);
+        sq->reloadConfig();
+        sound.setMuted(false);
+    };
+    quickSettings();
+    const QStringList variants = arcvoice::dayArcVariants(QStringLiteral("RTH_AM"));
+    sq->announceSessionMark(QStringLiteral("RTH_AM"), QStringLiteral("Cash open."));
+    sqWait(120);
+    check(arc->count() == 1 && arc->lastTier() == 2 && variants.contains(arc->last()) &&
+              arc->last() != QLatin1String("Cash open."),
+          "dayarc-speaks-branded-variant", arc->last());
+    arc->finish();
+    sqWait(20);
+    bool rotates = true;
+    QString previous = arc->last();
+    for (int i = 0; i < 12; ++i) {
+        const QString line = sq->nextDayArcLine(QStringLiteral("RTH_AM"));
+        rotates = rotates && line != previous && variants.contains(line);
+        previous = line;
+    }
+    check(rotates, "dayarc-rotation-no-repeat");
+    check(sq->nextDayArcLine(QStringLiteral("RTH_PM")).isEmpty(), "dayarc-unbranded-mark-has-no-variant");
+    int before = arc->count();
+    sq->announceSessionMark(QStringLiteral("RTH_PM"), QStringLiteral("Afternoon session."));
+    sqWait(120);
+    check(arc->count() == before + 1 && arc->last() == QLatin1String("Afternoon session."), "dayarc-falls-back-to-stub",
+          arc->last());
+    arc->finish();
+    sqWait(20);
+
+    // Milestones.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    struct Tr {
+        double pnl, r, risk, stop, target, exit;
+        int dir;
+    };
+    const auto eval = [&](const std::vector<Tr>& trades, TradeMilestones::DayState* state,
+                          const QDate& day = QDate(2026, 7, 31)) {
+        QString last;
+        for (const Tr& t : trades)
+            last = TradeMilestones::evaluate(
+                TradeMilestones::factsFrom(day, t.pnl, t.r, t.risk, t.stop, t.target, t.exit, t.dir), state);
+        return last;
+    };
+    {
+        TradeMilestones::DayState s;
+        QString id = eval({{500, none, none, none, none, 0, 1}}, &s);
+        check(!(id.startsWith(QLatin1String("mile_")) && id.endsWith(QLatin1String("_r"))), "milestone-no-R-without-bracket",
+              id);
+        check(id == QLatin1String("mile_first_win"), "milestone-first-win-without-bracket", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        QString id = eval({{200, 2, 100, none, none, 0, 1}}, &s);
+        check(id == QLatin1String("mile_two_r"), "milestone-two-r", id);
+        check(s.said.contains(QStringLiteral("mile_first_win")), "milestone-first-win-consumed-by-R", id);
+        id = eval({{50, none, none, none, none, 0, 1}}, &s);
+        check(id != QLatin1String("mile_first_win"), "milestone-second-win-not-first-win", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        const QString id = eval({{-100, -1, 100, 7240, none, 7240, 1}}, &s);
+        check(id == QLatin1String("mile_stopped_small"), "milestone-stopped-small", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        const QString id = eval({{-400, -4, 100, 7240, none, 7210, 1}}, &s);
+        check(id != QLatin1String("mile_stopped_small"), "milestone-blown-stop-not-small", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        const QString id = eval({{300, none, none, none, 7256, 7256, 1}}, &s);
+        check(id == QLatin1String("mile_target_run"), "milestone-target-run", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        const Tr win{100, none, none, none, none, 0, 1};
+        QString id = eval({win, win, win}, &s);
+        check(id == QLatin1String("mile_streak_three"), "milestone-streak-three", id);
+        id = eval({win}, &s);
+        check(id != QLatin1String("mile_streak_three"), "milestone-streak-capped-per-day", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        QString id = eval({{-1000, none, none, none, none, 0, -1}, {980, none, none, none, none, 0, 1}}, &s);
+        check(id == QLatin1String("mile_back_to_even"), "milestone-back-to-even", id);
+        id = eval({{500, none, none, none, none, 0, 1}}, &s);
+        check(id == QLatin1String("mile_green_day"), "milestone-green-day", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        eval({{100, none, none, none, none, 0, 1}}, &s);
+        const QString id = eval({{100, none, none, none, none, 0, 1}}, &s, QDate(2026, 8, 1));
+        check(id == QLatin1String("mile_first_win") && s.day == QDate(2026, 8, 1) && s.trades == 1,
+              "milestone-day-roll-resets", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        eval({{500, none, none, none, none, 0, 1}, {-480, none, none, none, none, 0, -1}}, &s);
+        QString id = TradeMilestones::evaluateSessionClose(&s);
+        check(id == QLatin1String("mile_scratch_day"), "milestone-scratch-day", id);
+        id = TradeMilestones::evaluateSessionClose(&s);
+        check(id.isEmpty(), "milestone-scratch-day-once", id);
+    }
+    {
+        TradeMilestones::DayState s;
+        eval({{500, none, none, none, none, 0, 1}, {400, none, none, none, none, 0, 1}}, &s);
+        const QString id = TradeMilestones::evaluateSessionClose(&s);
+        check(id.isEmpty(), "milestone-green-day-is-not-scratch", id);
+    }
+    check(!TradeMilestones::accountCounts(QStringLiteral("SIM")) && !TradeMilestones::accountCounts(QStringLiteral("IMPORT")) &&
+              TradeMilestones::accountCounts(QStringLiteral("PAPER")),
+          "milestone-account-filter");
+    TradeMilestones* tracker = TradeMilestones::instance();
+    tracker->resetForTest();
+    before = arc->count();
+    tracker->noteClosedTrade(TradeMilestones::factsFrom(QDate(2026, 7, 31), 200, 2, 100, none, none, 0, 1));
+    sqWait(120);
+    check(arc->count() == before + 1 && arc->lastTier() == 2 && arc->last() == QLatin1String("Two R on that one."),
+          "milestone-speaks-p2", arc->last());
+    check(tracker->lastSpokenId() == QLatin1String("mile_two_r"), "milestone-lane-records-id", tracker->lastSpokenId());
+    arc->finish();
+    sqWait(20);
+    QSettings().setValue(QStringLiteral("squawk/enabled"), false);
+    sq->reloadConfig();
+    tracker->resetForTest();
+    before = arc->count();
+    tracker->noteClosedTrade(TradeMilestones::factsFrom(QDate(2026, 7, 31), 300, 3, 100, none, none, 0, 1));
+    sq->announceSessionMark(QStringLiteral("RTH_AM"), QStringLiteral("Cash open."));
+    sqWait(150);
+    check(arc->count() == before, "dayarc-milestone-respect-master-gate");
+    QSettings().setValue(QStringLiteral("squawk/enabled"), true);
+    sq->reloadConfig();
+
+    // Level hits.
+    auto* hits = new SqFakeVoice;
+    sq->setVoice(hits);
+    quickSettings();
+    sq->announceHit(QStringLiteral("ES"), QStringLiteral("squeeze setup"));
+    sqWait(400);
+    check(hits->last() == QString::fromUtf8("ES — squeeze setup."), "hit-verbatim", hits->last());
+    bool digits = false;
+    for (QChar ch : hits->last())
+        digits = digits || ch.category() == QChar::Number_DecimalDigit;
+    check(!digits, "hit-quotes-no-number", hits->last());
+    hits->finish();
+    sqWait(120);
+    before = hits->count();
+    sq->announceHit(QString(), QStringLiteral("Breadth thrust"));
+    sqWait(400);
+    check(hits->count() == before + 1 && hits->last() == QLatin1String("Breadth thrust."), "hit-marketwide", hits->last());
+    hits->finish();
+    sqWait(120);
+    before = hits->count();
+    sq->announceHit(QStringLiteral("ES"), QStringLiteral("   "));
+    sqWait(300);
+    check(hits->count() == before, "hit-empty-label-silent", QStringLiteral("utts=%1").arg(hits->count()));
+
+    print.line(QStringLiteral("squawktest: %1 (%2 failure(s), %3 utterances)")
+                   .arg(print.failures() == 0 ? QStringLiteral("ALL PASS") : QStringLiteral("FAILED"))
+                   .arg(print.failures())
+                   .arg(firstVoiceUtterances));
+    sq->setVoice(nullptr);
+    return print.exitCode();
+}
+
+int runCalloutLogTest(const SelfTestRun& run) {
+    qputenv("QUORVANE_SILENT", "1");
+    const auto store = enterHarnessRun(run.app, QStringLiteral("calloutlog"), HarnessIsolation::TemporarySettings);
+    QStringList lines;
+    int fails = 0;
+    const auto check = [&](bool pass, const char* label) {
+        fails += pass ? 0 : 1;
+        lines << QStringLiteral("%1 %2").arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QLatin1String(label));
+    };
+    auto* window = new CalloutLogWindow;
+    const int already = window->rowCountForTest();
+    check(already == 0, "empty-at-start");
+    CalloutLog* log = CalloutLog::instance();
+    log->record(QStringLiteral("watch"), QStringLiteral("ES"), 6512.25, QStringLiteral("the S and P crossed above the call wall."));
+    log->record(QStringLiteral("watch"), QStringLiteral("ES"), 6512.5, QStringLiteral("the S and P crossed above the call wall."));
+    log->record(QStringLiteral("watch"), QStringLiteral("NQ"), 23110, QStringLiteral("the Nasdaq crossed below the put wall."));
+    check(window->rowCountForTest() == 2, "echo-kept-once");
+    check(window->lineAtForTest(0).contains(QLatin1String("Nasdaq")), "newest-on-top");
+    SquawkEngine::instance()->announceSessionMark(QStringLiteral("LUNCH"), QStringLiteral("Lunch."));
+    check(window->rowCountForTest() == 3 && !window->lineAtForTest(0).isEmpty() && log->count() > 0 &&
+              log->at(log->count() - 1).kind == QLatin1String("session"),
+          "session-mark-logged-without-voice");
+    delete window;
+    lines << QStringLiteral("CALLOUTLOGTEST fails=%1").arg(fails);
+    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    HarnessCheckPrinter::replaceReportFile(run.value, text);
+    std::fputs(text.constData(), stderr);
+    return fails;
+}
+
+} // namespace quorvane::switches
