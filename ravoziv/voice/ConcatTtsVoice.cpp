@@ -214,6 +214,23 @@ bool ConcatTtsVoice::integerKeysForTest(qint64 value, QStringList* keys) {
     return ok;
 }
 
+bool ConcatTtsVoice::parseManifest(const QByteArray& bytes, QList<Phrase>* out, QString* error) {
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("not an object");
+        return false;
+    }
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QStringList tokens = normalizeTokens(it.value().isString() ? it.value().toString() : QString());
+        if (!tokens.isEmpty() && out)
+            out->append(Phrase{tokens, it.key()});
+    }
+    return true;
+}
+
 ConcatTtsVoice::ConcatTtsVoice(QObject* parent) : TtsVoice(parent) {
     fallback = new NeuralTtsVoice(this);
     connect(fallback, &TtsVoice::speechFinished, this, [this] {
@@ -245,19 +262,12 @@ ConcatTtsVoice::ConcatTtsVoice(QObject* parent) : TtsVoice(parent) {
         }
         // The manifest names phrases, never megabytes: a runaway file is read only this far.
         const QByteArray bytes = file.read(8 * 1024 * 1024);
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        QString error;
+        if (!parseManifest(bytes, &phrases, &error)) {
             logFormatted(LogLevel::Warn,
                          "ConcatTtsVoice: manifest PARSE failed — path={} bytes={} mp3Count={} parseError=\"{}\"",
-                         path.toStdString(), bytes.size(), mp3Count, error.errorString().toStdString());
+                         path.toStdString(), bytes.size(), mp3Count, error.toStdString());
             continue;
-        }
-        const QJsonObject object = doc.object();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QStringList tokens = normalizeTokens(it.value().isString() ? it.value().toString() : QString());
-            if (!tokens.isEmpty())
-                phrases.append(Phrase{tokens, it.key()});
         }
         if (!phrases.isEmpty()) {
             loaded = true;

@@ -29,6 +29,9 @@ public:
     ~ConcatTtsVoice() override;
 
     static QString fragDir();
+    // The phrases of a manifest's bytes, in member order (not yet sorted): false with the
+    // parser's reason when the bytes are not a JSON object.
+    static bool parseManifest(const QByteArray& bytes, QList<Phrase>* phrases, QString* error = nullptr);
     bool resolveToKeys(const QString& line, QStringList* keys = nullptr, QString* reason = nullptr) const;
     bool resolveLineBranded(const QString& line, QList<QStringList>* groups = nullptr,
                             QString* reason = nullptr) const;
