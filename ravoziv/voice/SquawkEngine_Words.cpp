@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "voice/SquawkVocabulary.h"
 
 namespace quorvane {
 
@@ -55,29 +56,6 @@ QString digitWords(const QString& s) {
     return out.join(QLatin1Char(' '));
 }
 
-struct SymbolName {
-    const char* root;
-    const char* spoken;
-};
-const SymbolName kSpokenSymbols[] = {
-    {"ES", "the S and P"},     {"MES", "the Micro S and P"},  {"NQ", "the Nasdaq"},
-    {"MNQ", "the Micro Nasdaq"}, {"RTY", "the Russell"},      {"M2K", "the Micro Russell"},
-    {"YM", "the Dow"},         {"MYM", "the Micro Dow"},      {"GC", "gold"},
-    {"MGC", "Micro Gold"},     {"SI", "silver"},              {"SIL", "silver"},
-    {"CL", "crude"},           {"MCL", "Micro Crude"},        {"QM", "crude"},
-    {"NG", "natural gas"},     {"QG", "natural gas"},         {"HG", "copper"},
-    {"ZB", "the long bond"},   {"UB", "the ultra bond"},      {"ZN", "the ten year"},
-    {"ZF", "the five year"},   {"ZT", "the two year"},        {"6E", "the euro"},
-    {"6J", "the yen"},         {"6B", "the pound"},           {"6A", "the Aussie"},
-    {"6C", "the loonie"},      {"FDAX", "the DAX"},           {"FESX", "the Euro Stoxx"},
-    {"FGBL", "the Bund"},      {"DXY", "the dollar index"},   {"BTC", "Bitcoin"},
-    {"ETH", "Ethereum"},       {"SPY", "the spy"},            {"QQQ", "the Q's"},
-    {"IWM", "the small caps"}, {"DIA", "the diamonds"},       {"AAPL", "Apple"},
-    {"NVDA", "Nvidia"},        {"TSLA", "Tesla"},             {"META", "Meta"},
-    {"MSFT", "Microsoft"},     {"GOOGL", "Google"},           {"AMZN", "Amazon"},
-    {"AMD", "A M D"},          {"COIN", "Coinbase"},          {"NFLX", "Netflix"},
-};
-
 struct TickRow {
     const char* prefix;
     double tick;
@@ -99,7 +77,7 @@ QString spokenSymbolForVoice(const QString& symbol) {
         if (QStringLiteral("FGHJKMNQUVXZ").contains(month))
             s.chop(digits + 1);
     }
-    for (const SymbolName& row : kSpokenSymbols)
+    for (const SpokenSymbolName& row : spokenSymbolNames())
         if (s == QLatin1String(row.root))
             return QString::fromUtf8(row.spoken);
     return symbol;
