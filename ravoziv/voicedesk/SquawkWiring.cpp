@@ -15,6 +15,9 @@
 #include "voice/SquawkEngine.h"
 #include "voicedesk/CalloutLogWindow.h"
 #include "voicedesk/TradeMilestones.h"
+#include "voicedesk/VeylorYesterdayCard.h"
+
+#include <DockWidget.h>
 
 #include <QSettings>
 #include <QTimer>
@@ -63,6 +66,11 @@ void registerSquawk(AppCore& core) {
         if (!QSettings().value(QStringLiteral("voice/show_status"), false).toBool())
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
+    });
+    core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        auto* card = new VeylorYesterdayCard(dock);
+        dock->setWidget(card);
+        return card;
     });
     core.dockBuilders().setCatalogPanel(QStringLiteral("calloutLog"), [](AppCore&, QWidget* parent) -> QWidget* {
         auto* panel = new CalloutLogWindow(parent);

@@ -2,7 +2,10 @@
 // voice the build writes (any MP3 the clip voice decodes), or a tone when it is missing.
 #include "StandinSound.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +74,39 @@ void registerSoundAnswers(testkit::HttpService& http) {
     });
     http.setHandler(QStringLiteral("/ravoziv/voice/packs/de.qvpk"),
                     [](const HttpRequestRecord&) { return HttpReply::json(ssDePack()); });
+
+    // Veylor's call of yesterday: the receipt, her recorded line and the chart snapshot.
+    http.setHandler(QStringLiteral("/live/veylor/today"), [](const HttpRequestRecord&) {
+        const QJsonObject lines{{QStringLiteral("en"), QStringLiteral("The put wall at sixty-five hundred held. Buyers defended it twice.")},
+                                {QStringLiteral("de"), QStringLiteral("Die Put-Wand bei 6500 hat gehalten.")}};
+        const QJsonObject receipt{{QStringLiteral("date"), QStringLiteral("2026-12-17")},
+                                  {QStringLiteral("symbol"), QStringLiteral("ES")},
+                                  {QStringLiteral("wall"), QStringLiteral("put")},
+                                  {QStringLiteral("price"), 6500.0},
+                                  {QStringLiteral("time_et"), QStringLiteral("10:42")},
+                                  {QStringLiteral("held"), true},
+                                  {QStringLiteral("lines"), lines},
+                                  {QStringLiteral("line"), QStringLiteral("The put wall held.")},
+                                  {QStringLiteral("audio"), QStringLiteral("/live/veylor/audio/2026-12-17.mp3")},
+                                  {QStringLiteral("chart"), QStringLiteral("/live/veylor/chart/2026-12-17.png")}};
+        return HttpReply::json(QJsonDocument(QJsonObject{{QStringLiteral("receipt"), receipt}}).toJson());
+    });
+    http.setHandler(QStringLiteral("/live/veylor/audio/2026-12-17.mp3"),
+                    [](const HttpRequestRecord&) { return HttpReply::json(ssClip()); });
+    http.setHandler(QStringLiteral("/live/veylor/chart/2026-12-17.png"), [](const HttpRequestRecord&) {
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor(18, 22, 30));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(255, 107, 53), 3));
+        for (int x = 0; x < 300; x += 20)
+            painter.drawLine(10 + x, 120 - (x * 37 % 60), 30 + x, 120 - ((x + 20) * 37 % 60));
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return HttpReply::json(png);
+    });
 }
 
 } // namespace quorvane::standin
