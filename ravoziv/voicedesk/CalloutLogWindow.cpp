@@ -139,6 +139,8 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
     emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(table);
     stack->addWidget(emptyLabel);
+    // Every page shows; the empty-state label lies over the table.
+    emptyLabel->raise();
     layout->addWidget(body, 1);
 
     connect(table, &QTableView::clicked, this, [this, log](const QModelIndex& index) {

@@ -48,7 +48,18 @@ TEST(CalloutLogWindowTest, NewestFirstEchoesOnceAndCappedAt500) {
     qint64 now = 1'760'000'000'000;
     log.setClockForTest([&now] { return now; });
     CalloutLogWindow window(nullptr, &log);
+    window.resize(600, 300);
     EXPECT_EQ(window.rowCountForTest(), 0);
+    {
+        // The empty state is written over the table.
+        const QImage empty = window.grab().toImage();
+        empty.save(QStringLiteral("calloutlog-empty.png"));
+        int ink = 0;
+        for (int y = 120; y < 200; ++y)
+            for (int x = 150; x < 450; ++x)
+                ink += empty.pixelColor(x, y).lightness() > 60 ? 1 : 0;
+        EXPECT_GT(ink, 50) << "NOTHING CALLED YET THIS SESSION";
+    }
     EXPECT_EQ(window.countTextForTest(), "0 calls");
     EXPECT_TRUE(window.emptyStateShownForTest());
 
