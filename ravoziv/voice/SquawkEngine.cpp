@@ -14,6 +14,7 @@
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/TtsVoice.h"
+#include "voice/VoiceModelSync.h"
 
 namespace quorvane {
 
@@ -60,8 +61,10 @@ SquawkEngine::SquawkEngine(QObject* parent) : QObject(parent) {
         if (muted)
             hardStop();
     };
-    // The hosted voice model is not fetched here: the helper this platform ships (espeak-ng)
-    // cannot use it, and nothing downloads a model unasked.
+    modelSync = new VoiceModelSync(this);
+    // The hosted model is fetched only for a helper that can run it: nothing downloads it unasked.
+    if (VoiceModelSync::helperCanUseHostedModel() && NeuralTtsVoice::resolveModelDir().isEmpty())
+        modelSync->start();
 }
 
 SquawkEngine::~SquawkEngine() {

@@ -21,6 +21,7 @@ class QTimer;
 namespace quorvane {
 
 class TtsVoice;
+class VoiceModelSync;
 
 class SquawkEngine : public QObject {
     Q_OBJECT
@@ -143,6 +144,7 @@ public:
     int pendingP0ForTest() const { return int(pendingP0.size()); }
     QString personaLineForTest() const { return shipSpeakLine; }
     bool handleMemoForTest(const QString& symbol, HandleMemo* out) const;
+    VoiceModelSync* modelSyncForTest() const { return modelSync; }
 
 signals:
     void sessionMarkReached(const QString& markId);
@@ -162,6 +164,7 @@ private:
     static double cooldownMs(Type type);
 
     QPointer<TtsVoice> currentVoice;
+    VoiceModelSync* modelSync = nullptr;
     QList<QueueItem> queue;
     QList<PendingP0> pendingP0;
     QString shipSpeakLine;

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QtGui/private/qzipwriter_p.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +75,37 @@ void registerSoundAnswers(testkit::HttpService& http) {
     });
     http.setHandler(QStringLiteral("/ravoziv/voice/packs/de.qvpk"),
                     [](const HttpRequestRecord&) { return HttpReply::json(ssDePack()); });
+
+    // The hosted voice model: a manifest and an archive whose model folder holds "tokens.txt" and
+    // a network file of 100 MiB of zeros (a model this size passes the install's floor; the zip
+    // keeps it small). Built on the first request.
+    const auto archive = [] {
+        static const QByteArray zip = [] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QZipWriter writer(&buffer);
+            const QString dir = QStringLiteral("vits-piper-en_US-libritts-high/");
+            writer.addFile(dir + QStringLiteral("tokens.txt"), QByteArray("_ 0\na 1\n"));
+            writer.addFile(dir + QStringLiteral("en_US-libritts-high.onnx"), QByteArray(104857600, '\0'));
+            writer.addFile(dir + QStringLiteral("en_US-libritts-high.onnx.json"), QByteArray("{}"));
+            writer.addFile(dir + QStringLiteral("espeak-ng-data/phontab"), QByteArray("stand-in"));
+            writer.close();
+            return bytes;
+        }();
+        return zip;
+    };
+    http.setHandler(QStringLiteral("/models/squawk/manifest.json"), [archive](const HttpRequestRecord&) {
+        const QByteArray& zip = archive();
+        const QJsonObject manifest{{QStringLiteral("archive"), QStringLiteral("vits-piper-en_US-libritts-high.zip")},
+                                   {QStringLiteral("sha256"), ssHex(zip)},
+                                   {QStringLiteral("bytes"), double(zip.size())},
+                                   {QStringLiteral("version"), QStringLiteral("stand-in-1")},
+                                   {QStringLiteral("unpackDir"), QStringLiteral("vits-piper-en_US-libritts-high")}};
+        return HttpReply::json(QJsonDocument(manifest).toJson());
+    });
+    http.setHandler(QStringLiteral("/models/squawk/vits-piper-en_US-libritts-high.zip"),
+                    [archive](const HttpRequestRecord&) { return HttpReply::json(archive()); });
 
     // Veylor's call of yesterday: the receipt, her recorded line and the chart snapshot.
     http.setHandler(QStringLiteral("/live/veylor/today"), [](const HttpRequestRecord&) {
