@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "voice/BootVoice.h"
 #include "voice/VoiceLines.h"
 
 namespace quorvane {
@@ -117,6 +118,24 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
         add(englishKey(QStringLiteral("sym"), QString::fromLatin1(s.root).toLower()), QString::fromUtf8(s.spoken));
     for (const char* raw : kRawNames)
         add(englishKey(QStringLiteral("raw"), QString::fromLatin1(raw).toLower()), QLatin1String(raw));
+    // The start-up clips under their own ids (the briefs among them are day-arc lines), then the
+    // pieces of the spoken greeting and overview.
+    const QStringList welcomeIds = bootvoice::welcomeClipIds();
+    const QStringList welcomeTexts = bootvoice::welcomeVariants();
+    for (qsizetype i = 0; i < welcomeIds.size() && i < welcomeTexts.size(); ++i)
+        if (!welcomeTexts.at(i).isEmpty())
+            add(welcomeIds.at(i), welcomeTexts.at(i));
+    for (const QString& greeting : bootvoice::dayPartGreetings())
+        add(englishKey(QStringLiteral("greet"), slug(greeting)), greeting);
+    add(QStringLiteral("boot_overview_offer"), bootvoice::standingByOffer());
+    add(QStringLiteral("ship_on_watch"), bootvoice::onWatchOffer());
+    for (const char* s : {"The market is closed for the weekend.", "The cash session is not open yet.",
+                          "The cash session is open.", "The cash session is closed.", "The cash session opens in",
+                          "The cash session closes in", "minutes", "Volatility is", "calm", "steady", "elevated",
+                          "stressed"})
+        add(englishKey(QStringLiteral("sess"), slug(QLatin1String(s))), QLatin1String(s));
+    for (const QString& phrase : bootvoice::movePhrases())
+        add(englishKey(QStringLiteral("move"), slug(phrase)), phrase);
     const QStringList marks = arcvoice::dayArcMarkIds();
     for (const QString& mark : marks) {
         const bool night = mark.startsWith(QLatin1String("GLOBEX")) || mark == QLatin1String("ASIA") ||
@@ -135,7 +154,11 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
 }
 
 QStringList squawkFixedLines() {
-    QStringList out = arcvoice::allDayArcLines() + arcvoice::allMilestoneLines() + xmvoice::allPieces();
+    QStringList out = arcvoice::allDayArcLines() + arcvoice::allMilestoneLines() + xmvoice::allPieces() +
+                      bootvoice::allGreetOfferVariants() + bootvoice::allOverviewSentences();
+    for (const QString& text : bootvoice::welcomeVariants())
+        if (!text.isEmpty())
+            out << text;
     for (const auto& [key, text] : kCalloutPhrases)
         out << QString::fromUtf8(text);
     return out;
