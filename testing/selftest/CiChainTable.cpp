@@ -231,7 +231,7 @@ constexpr ChainRowSpec kTable[] = {
      .lines = {{"^squawktest: PASS ", 117}, {"^squawktest: FAILED \\(1 failure\\(s\\), 22 utterances\\)$"}},
      .exitCode = 1},
     {.name = "QUORVANE_VOICECONCAT", .expect = Expect::NotBuilt},
-    {.name = "QUORVANE_VOICEMODELSYNCTEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_VOICEMODELSYNCTEST", .lines = {{"^voicemodelsynctest: PASS ", 20}, {"^VOICEMODELSYNCTEST: 20/20$"}}},
     {.name = "QUORVANE_ASRMODELSYNCTEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_SPLASHSHOT", .value = "@HOME@/splash"},
 };

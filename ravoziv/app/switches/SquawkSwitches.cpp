@@ -10,7 +10,13 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QtEndian>
+#include <QtGui/private/qzipwriter_p.h>
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +36,7 @@
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
 #include "voice/VoiceLines.h"
+#include "voice/VoiceModelSync.h"
 #include "voicedesk/CalloutLogWindow.h"
 #include "voicedesk/TradeMilestones.h"
 
@@ -751,6 +758,140 @@ int runCalloutLogTest(const SelfTestRun& run) {
     HarnessCheckPrinter::replaceReportFile(run.value, text);
     std::fputs(text.constData(), stderr);
     return fails;
+}
+
+namespace {
+
+QByteArray vmZip(const QList<std::pair<QString, QByteArray>>& entries) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    for (const auto& [path, data] : entries)
+        zip.addFile(path, data);
+    zip.close();
+    return bytes;
+}
+
+QByteArray vmManifest(const QByteArray& archive, const QString& sha = QString()) {
+    const QString model = QStringLiteral("vits-piper-en_US-libritts-high");
+    const QString hash =
+        sha.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) : sha;
+    return QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
+                                     {QStringLiteral("archive"), model + QStringLiteral(".zip")},
+                                     {QStringLiteral("sha256"), hash},
+                                     {QStringLiteral("unpackDir"), model},
+                                     {QStringLiteral("bytes"), double(archive.size())}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+int runVoiceModelSyncTest(const SelfTestRun& run) {
+    qputenv("QUORVANE_SILENT", "1");
+    QStandardPaths::setTestModeEnabled(true);
+    const auto store = enterHarnessRun(run.app, QStringLiteral("voicemodelsync"), HarnessIsolation::SandboxAndTemporarySettings);
+    HarnessCheckPrinter print(QStringLiteral("voicemodelsynctest"), run.value,
+                              HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    const auto check = [&print](bool pass, const char* label, const QString& detail = QString()) {
+        print.check(pass, QLatin1String(label), pass || detail.isEmpty() ? QString() : QStringLiteral("— ") + detail);
+    };
+    const QString h = VoiceModelSync::hostedModelDir();
+    const QString s = VoiceModelSync::syncedLibrittsDir();
+    const QString model = QStringLiteral("vits-piper-en_US-libritts-high/");
+    QDir(h).removeRecursively();
+    const QString escape1 = QDir::cleanPath(h + QStringLiteral("/evil.txt"));
+    const QString escape2 = QDir::cleanPath(h + QStringLiteral("/../evil.txt"));
+    const QByteArray good = vmZip({{model + "tokens.txt", "a 0\nb 1\nc 2\n"},
+                                   {model + "en_US-libritts-high.onnx", "FAKE-ONNX-WEIGHTS-not-a-real-model"},
+                                   {model + "en_US-libritts-high.onnx.json", "{\"audio\":{\"sample_rate\":22050}}"},
+                                   {model + "espeak-ng-data/en_dict", "fake-phoneme-dict-bytes"},
+                                   {model + "espeak-ng-data/phontab", "fake-phontab"}});
+    // The zip writer cleans names: the escaping entry is written under a stand-in of the same
+    // length and its stored bytes carry the real name.
+    QByteArray slip = vmZip({{model + "tokens.txt", "a 0\n"}, {"foo/xx/xx/evil.txt", "PWNED"}});
+    slip.replace("foo/xx/xx/evil.txt", "foo/../../evil.txt");
+    const QByteArray noTokens = vmZip({{model + "en_US-libritts-high.onnx", "FAKE"}});
+    const auto install = [](const QByteArray& manifest, const QByteArray& archive, int* ready, QString* dir, QString* why) {
+        VoiceModelSync sync;
+        QObject::connect(&sync, &VoiceModelSync::modelReady, &sync, [ready, dir](const QString& d) {
+            ++*ready;
+            *dir = d;
+        });
+        return sync.syncFromFixture(manifest, archive, why);
+    };
+    int ready = 0;
+    QString dir, why;
+    check(install(vmManifest(good), good, &ready, &dir, &why), "good-archive-extracts", why);
+    check(QFile::exists(s + "/tokens.txt"), "tokens.txt-present");
+    check(QFile::exists(s + "/en_US-libritts-high.onnx"), "onnx-present");
+    check(QFile::exists(s + "/espeak-ng-data/en_dict"), "espeak-ng-data-present");
+    check(ready == 1 && dir == s, "modelReady-fired", QStringLiteral("count=%1 dir=%2").arg(ready).arg(dir));
+    check(h + QStringLiteral("/vits-piper-en_US-libritts-high") == s, "synced-dir-matches-resolver-path");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    };
+    write(s + "/.harness-sentinel", "keep");
+    ready = 0;
+    check(install(vmManifest(good), good, &ready, &dir, &why), "idempotent-returns-ok", why);
+    check(QFile::exists(s + "/.harness-sentinel"), "idempotent-no-reextract", QStringLiteral("sentinel was wiped — tree got re-extracted"));
+    check(ready == 1, "idempotent-still-emits-ready");
+    QFile::remove(s + "/.harness-sentinel");
+    write(s + "/.prior-witness", "prior");
+    ready = 0;
+    check(!install(vmManifest(good, QString(64, QLatin1Char('0'))), good, &ready, &dir, &why), "sha-mismatch-rejected");
+    check(ready == 0, "sha-mismatch-no-modelReady");
+    check(QFile::exists(s + "/.prior-witness"), "sha-mismatch-prior-copy-intact");
+    QFile::remove(s + "/.prior-witness");
+    QFile::remove(escape1);
+    QFile::remove(escape2);
+    write(s + "/.prior-witness2", "prior");
+    ready = 0;
+    check(!install(vmManifest(slip), slip, &ready, &dir, &why), "zip-slip-rejected", why);
+    check(!QFile::exists(escape1) && !QFile::exists(escape2), "zip-slip-no-escape",
+          QStringLiteral("evil.txt materialized at %1 / %2").arg(escape1, escape2));
+    check(ready == 0, "zip-slip-no-modelReady");
+    check(QFile::exists(s + "/.prior-witness2"), "zip-slip-prior-copy-intact");
+    QFile::remove(s + "/.prior-witness2");
+    QFile::remove(escape1);
+    QFile::remove(escape2);
+    QDir(h).removeRecursively();
+    ready = 0;
+    check(!install(vmManifest(noTokens), noTokens, &ready, &dir, &why), "no-tokens-rejected", why);
+    check(!QFile::exists(s + "/tokens.txt"), "no-tokens-nothing-committed");
+    check(ready == 0, "no-tokens-no-modelReady");
+    qputenv("QUORVANE_BACKEND_URL", "http://127.0.0.1:1/never-listening");
+    {
+        VoiceModelSync sync;
+        int offline = 0;
+        QObject::connect(&sync, &VoiceModelSync::modelReady, &sync, [&offline] { ++offline; });
+        sync.start();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 600)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        check(offline == 0, "offline-no-spurious-ready");
+    }
+    print.line(QStringLiteral("voicemodelsynctest: offline start() did not crash or block"));
+    qunsetenv("QUORVANE_BACKEND_URL");
+    const QString real = qEnvironmentVariable("QUORVANE_VOICEEXTRACT_ZIP");
+    if (real.isEmpty()) {
+        print.line(QStringLiteral("voicemodelsynctest: real-zip extract test SKIPPED (set QUORVANE_VOICEEXTRACT_ZIP)"));
+    } else {
+        QDir(h).removeRecursively();
+        QFile f(real);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        check(!bytes.isEmpty(), "real-zip-readable", real);
+        ready = 0;
+        check(install(vmManifest(bytes), bytes, &ready, &dir, &why), "real-zip-installs", why);
+        const qint64 onnx = QFileInfo(s + "/en_US-libritts-high.onnx").size();
+        check(onnx > 104857600, "real-zip-onnx-full-size", QStringLiteral("onnx=%1 bytes (expected >100MB)").arg(onnx));
+        print.line(QStringLiteral("voicemodelsynctest: real-zip onnx=%1MB").arg(onnx / 1048576));
+    }
+    print.line(QStringLiteral("VOICEMODELSYNCTEST: %1/%2").arg(print.checks() - print.failures()).arg(print.checks()));
+    return print.exitCode();
 }
 
 } // namespace quorvane::switches

@@ -12,5 +12,7 @@ namespace quorvane::switches {
 int runSquawkTest(const SelfTestRun& run);
 // QUORVANE_CALLOUTLOGTEST (value: report file): "PASS|FAIL <check>", "CALLOUTLOGTEST fails=<n>".
 int runCalloutLogTest(const SelfTestRun& run);
+// QUORVANE_VOICEMODELSYNCTEST: "voicemodelsynctest: PASS|FAIL <check>[ — detail]", "VOICEMODELSYNCTEST: <passed>/<run>".
+int runVoiceModelSyncTest(const SelfTestRun& run);
 
 } // namespace quorvane::switches
