@@ -2,6 +2,7 @@
 // for the speech voice, so every line handed to it is compared word for word with its tier.
 #include "app/switches/SquawkSwitches.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -20,6 +20,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/clocks/SessionTick.h"
 #include "voice/CalloutLog.h"
+#include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voicedesk/CalloutLogWindow.h"
 #include "voicedesk/SoundWiring.h"
