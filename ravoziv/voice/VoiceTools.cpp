@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "market/SessionClock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,11 +152,13 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
         return QStringLiteral("Nothing high-impact on the calendar today.");
     std::stable_sort(events.begin(), events.end(),
                      [](const VoiceCalEvent& a, const VoiceCalEvent& b) { return a.timeMs < b.timeMs; });
-    static const QTimeZone kNewYork("America/New_York");
     QStringList upcoming, out;
     qint64 firstUpcoming = 0;
     for (const VoiceCalEvent& e : events) {
-        const QString when = QDateTime::fromMSecsSinceEpoch(e.timeMs, kNewYork).toString(QStringLiteral("h:mm ap"));
+        // New York's wall clock by the exchange-time rule every panel shares.
+        const qint64 offsetMs = qint64(easternOffsetSec(e.timeMs / 1000)) * 1000;
+        const QString when =
+            QDateTime::fromMSecsSinceEpoch(e.timeMs + offsetMs, QTimeZone::utc()).toString(QStringLiteral("h:mm ap"));
         const QString item = QStringLiteral("%1 at %2").arg(e.title, when);
         if (e.timeMs > nowMs) {
             if (upcoming.isEmpty())

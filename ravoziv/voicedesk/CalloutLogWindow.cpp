@@ -13,15 +13,17 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 
 namespace quorvane {
 
 namespace {
 
-const QTimeZone& newYork() {
-    static const QTimeZone zone("America/New_York");
-    return zone;
+// The New York wall clock of an instant, by the exchange-time rule every panel shares.
+QString newYorkClock(qint64 ms) {
+    const qint64 offsetMs = qint64(easternOffsetSec(ms / 1000)) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -42,7 +44,7 @@ QVariant CalloutLogModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (column) {
         case 0:
-            return QDateTime::fromMSecsSinceEpoch(e.timeMs, newYork()).toString(QStringLiteral("HH:mm:ss"));
+            return newYorkClock(e.timeMs);
         case 1:
             return e.symbol;
         case 2:
