@@ -29,6 +29,14 @@ QString volatilityLine(double level);
 QStringList volatilityLines();
 QStringList allOverviewSentences();
 
+// The day phase of an instant on the New York clock (weekend first, then holiday, then the
+// windows of the trading day).
+WelcomePhase welcomePhaseAt(qint64 utcMs);
+// This start's welcome clip: the first-run clip on a settings store that holds nothing yet, the
+// weekend or holiday brief on those days, else the next of the phase's pool after the one played
+// last ("voice/boot_welcome_last"), which it then remembers.
+int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs);
+
 // The pieces themselves, for the clip vocabulary.
 QStringList dayPartGreetings();
 QString standingByOffer();

@@ -1,6 +1,7 @@
 #include "voicedesk/SquawkWiring.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -12,6 +13,9 @@
 #include "shell/ToastManager.h"
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
+#include "core/Translation.h"
+#include "voice/BootVoice.h"
+#include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voicedesk/CalloutLogWindow.h"
 #include "voicedesk/TradeMilestones.h"
@@ -54,12 +58,39 @@ void showVoiceStatusToast() {
     logFormatted(LogLevel::Info, "voice-status toast: clips={} active=\"{}\"", clips, description.toStdString());
 }
 
+QString playWelcomeClip(qint64 nowMs) {
+    if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
+        return QString();
+    const bootvoice::WelcomePhase phase = bootvoice::welcomePhaseAt(nowMs);
+    const int index = bootvoice::nextWelcomeIndex(phase, nowMs);
+    const QStringList ids = bootvoice::welcomeClipIds(), texts = bootvoice::welcomeVariants();
+    const QString id = index >= 0 && index < ids.size() ? ids.at(index) : QString();
+    const QString text = index >= 0 && index < texts.size() ? texts.at(index) : QString();
+    static const char* const kPhaseLabels[] = {"CLOSED", "PRE", "RTH", "EVENING", "WEEKEND", "HOLIDAY"};
+    logFormatted(LogLevel::Info, "boot welcome: {} \"{}\" ({})", id.toStdString(), text.toStdString(),
+                 kPhaseLabels[int(phase)]);
+    SoundEngine& sound = SoundEngine::instance();
+    const QString path = bootvoice::localisedClipRelPath(id);
+    if (sound.playClip(path, 1.0f) || sound.muted())
+        return path;
+    if (currentLocale() == QLatin1String("en")) {
+        logFormatted(LogLevel::Info, "boot welcome: clip {} did not play — falling back to voice/01-online.mp3",
+                     id.toStdString());
+        sound.playClip(QStringLiteral("voice/01-online.mp3"), 1.0f);
+        return QStringLiteral("voice/01-online.mp3");
+    }
+    logFormatted(LogLevel::Info, "boot welcome: clip {} did not play — staying silent rather than greeting in English",
+                 id.toStdString());
+    return path;
+}
+
 void registerSquawk(AppCore& core) {
     clocks::setSessionMarkAnnouncer([](const QString& mark, const QString& line) {
         SquawkEngine::instance()->announceSessionMark(mark, line);
     });
     SquawkEngine::firstLineMarker() = [](const QString& detail) { activation::mark(QStringLiteral("first_veylor_line"), detail); };
     ShellTables& t = core.tables();
+    t.startupKicks.fill(StartupKickStep::Welcome, [](MainShellWindow&) { playWelcomeClip(QDateTime::currentMSecsSinceEpoch()); });
     // Milestones listen to the journal's closed trades and the session close from the start.
     t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](MainShellWindow& w) {
         TradeMilestones::instance()->arm();

@@ -1,5 +1,9 @@
 // The start-up lines: the welcome clips and their rotation by day phase, the clip paths of the
 // desk language, and the greeting and overview sentences.
+#include <QDateTime>
+#include <QSettings>
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
@@ -71,4 +75,38 @@ TEST(BootVoice, ClipsPathsAndSentences) {
     EXPECT_TRUE(greetings.at(1).endsWith(onWatchOffer()));
     EXPECT_TRUE(greetings.contains(QString::fromUtf8("Good evening. The cash session closes in 29 minutes. The overview "
                                                      "is standing by — say market overview when you want it.")));
+}
+
+TEST(BootVoice, PhaseAndTheWelcomeOfThisStart) {
+    testkit::Sandbox sandbox;
+    const auto ny = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    };
+    const struct {
+        qint64 at;
+        WelcomePhase phase;
+    } phases[] = {{ny(2026, 8, 1, 12, 0), WelcomePhase::Weekend},    {ny(2026, 8, 2, 17, 59), WelcomePhase::Weekend},
+                  {ny(2026, 8, 2, 18, 0), WelcomePhase::Closed},     {ny(2026, 8, 7, 17, 0), WelcomePhase::Weekend},
+                  {ny(2026, 8, 5, 9, 0), WelcomePhase::PreOpen},     {ny(2026, 8, 5, 9, 30), WelcomePhase::Open},
+                  {ny(2026, 8, 5, 17, 30), WelcomePhase::AfterHours}, {ny(2026, 8, 5, 21, 0), WelcomePhase::Closed},
+                  {ny(2026, 12, 25, 12, 0), WelcomePhase::Holiday}};
+    for (const auto& p : phases)
+        EXPECT_EQ(welcomePhaseAt(p.at), p.phase) << QDateTime::fromMSecsSinceEpoch(p.at).toString().toStdString();
+
+    const qint64 now = ny(2026, 8, 5, 9, 0);
+    ASSERT_TRUE(QSettings().allKeys().isEmpty());
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::PreOpen, now), 4) << "the very first start";
+    EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1);
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Weekend, now), 5);
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Holiday, now), 11);
+    EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1) << "the briefs are not remembered";
+    const QList<int> pool = welcomePoolFor(WelcomePhase::PreOpen);
+    const int seed = int(QDateTime::fromMSecsSinceEpoch(now).date().toJulianDay());
+    int expected = pool.at(((seed % int(pool.size())) + int(pool.size())) % int(pool.size()));
+    for (int i = 0; i < 9; ++i) {
+        const int got = nextWelcomeIndex(WelcomePhase::PreOpen, now);
+        EXPECT_EQ(got, expected) << i;
+        EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), got);
+        expected = pool.at((pool.indexOf(got) + 1) % pool.size());
+    }
 }
