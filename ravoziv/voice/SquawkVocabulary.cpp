@@ -34,18 +34,26 @@ const char* const kNumberWords[] = {"zero",    "one",     "two",       "three", 
                                     "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty",
                                     "thirty",  "forty",   "fifty",     "sixty",    "seventy",  "eighty", "ninety",
                                     "hundred", "thousand", "oh",       "point",    "minus",    "plus",   "tick",
-                                    "ticks",   "even",    "at",        "through",  "flat",     "the",    "percent",
-                                    "up",      "down"};
+                                    "ticks",   "even",    "through",  "flat",     "the",      "down"};
 
 // Phrases of the call-outs, their acknowledgements and the persona's fixed lines.
 const std::pair<const char*, const char*> kCalloutPhrases[] = {
     {"ack_clean_fill", "Clean fill."},
     {"ack_size_on", "Size is on."},
-    {"call_youre_out", "You're out"},
+    {"ack_youre_out", "You're out."},
+    {"ack_scratched", "Scratched that one."},
+    {"ph_goodmorning", "Good morning."},
+    {"ph_opensin", "The cash session opens in"},
+    {"ph_minutes", "minutes"},
+    {"ph_up", "up"},
+    {"ph_at", "at"},
+    {"num_percent", "percent"},
+    {"ph_vixat", "VIX at"},
+    {"ph_calm", "calm"},
+    {"ph_filled_dash", "Filled —"},
     {"call_stop", "Stop"},
     {"call_target", "Target"},
     {"call_flat", "Flat"},
-    {"call_scratched", "Scratched that one."},
     {"call_rejected", "Rejected"},
     {"call_order_rejected", "Order rejected."},
     {"call_alert_set", "Alert set"},
@@ -64,6 +72,15 @@ const std::pair<const char*, const char*> kCalloutPhrases[] = {
     {"ship_drill_armed", "Drill armed. Simulated session."},
     {"boot_overview_offer", "The overview is standing by — say market overview when you want it."},
 };
+
+// Words of the persona's narration lines that no phrase above covers.
+const char* const kNarrationWords[] = {
+    "is",     "drag",    "off",     "and",     "are",    "pulling", "apart",   "a",       "turn",     "could",
+    "be",     "setting", "leading", "megacaps", "buyers", "lifting", "offer",  "lower",   "sellers",  "hitting",
+    "bid",    "bids",    "outweigh", "offers", "to",     "third",   "push",    "into",    "call",     "wall",
+    "it",     "has",     "not",     "gone",    "c",      "p",       "i",       "in",      "seconds",  "heads",
+    "payrolls", "cash",  "session", "open",    "took",   "out",     "london",  "low",     "new",      "high",
+    "these",  "disagree", "this",   "pass",    "they",   "agree",   "crossed", "above",   "below",    "put"};
 
 // The raw roots said in alert breaks and read-backs ("ES through ..."), and feed names.
 const char* const kRawNames[] = {"ES", "NQ", "RTY", "YM", "GC", "SI", "CL", "NG", "HG", "ZB", "ZN", "ZF", "ZT",
@@ -114,6 +131,8 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
         add(englishKey(QStringLiteral("w"), QLatin1String(w)), QLatin1String(w));
     for (const auto& [key, text] : kCalloutPhrases)
         add(QLatin1String(key), QString::fromUtf8(text));
+    for (const char* w : kNarrationWords)
+        add(englishKey(QStringLiteral("w"), QLatin1String(w)), QLatin1String(w));
     for (const SpokenSymbolName& s : kSpokenSymbols)
         add(englishKey(QStringLiteral("sym"), QString::fromLatin1(s.root).toLower()), QString::fromUtf8(s.spoken));
     for (const char* raw : kRawNames)
@@ -126,13 +145,12 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
         if (!welcomeTexts.at(i).isEmpty())
             add(welcomeIds.at(i), welcomeTexts.at(i));
     for (const QString& greeting : bootvoice::dayPartGreetings())
-        add(englishKey(QStringLiteral("greet"), slug(greeting)), greeting);
+        add(QStringLiteral("ph_") + slug(greeting).remove(QLatin1Char('_')), greeting);
     add(QStringLiteral("boot_overview_offer"), bootvoice::standingByOffer());
     add(QStringLiteral("ship_on_watch"), bootvoice::onWatchOffer());
     for (const char* s : {"The market is closed for the weekend.", "The cash session is not open yet.",
-                          "The cash session is open.", "The cash session is closed.", "The cash session opens in",
-                          "The cash session closes in", "minutes", "Volatility is", "calm", "steady", "elevated",
-                          "stressed"})
+                          "The cash session is open.", "The cash session is closed.", "The cash session closes in", "Volatility is", "steady",
+                          "elevated", "stressed"})
         add(englishKey(QStringLiteral("sess"), slug(QLatin1String(s))), QLatin1String(s));
     for (const QString& phrase : bootvoice::movePhrases())
         add(englishKey(QStringLiteral("move"), slug(phrase)), phrase);

@@ -136,6 +136,7 @@ constexpr SelfTestSwitch kChain[] = {
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
+    {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };

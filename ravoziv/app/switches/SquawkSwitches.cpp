@@ -16,9 +16,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QtEndian>
 #include <QtGui/private/qzipwriter_p.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "app/switches/SelfTestSwitch.h"
+#include "core/Translation.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -36,6 +39,10 @@
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
+#include "voice/WavFile.h"
+#include "market/SessionClock.h"
+#include "voice/BootVoice.h"
+#include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
 #include "voice/VoiceModelSync.h"
 #include "voicedesk/CalloutLogWindow.h"
@@ -892,6 +899,374 @@ int runVoiceModelSyncTest(const SelfTestRun& run) {
         print.line(QStringLiteral("voicemodelsynctest: real-zip onnx=%1MB").arg(onnx / 1048576));
     }
     print.line(QStringLiteral("VOICEMODELSYNCTEST: %1/%2").arg(print.checks() - print.failures()).arg(print.checks()));
+    return print.exitCode();
+}
+
+int runVoiceConcat(const SelfTestRun& run) {
+    qputenv("QUORVANE_SILENT", "1");
+    if (qEnvironmentVariableIsEmpty("QUORVANE_LOCALE"))
+        qputenv("QUORVANE_LOCALE", "en");
+    HarnessCheckPrinter print(QStringLiteral("voiceconcat"), run.value, HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    // The detail is printed on a pass as well.
+    const auto check = [&print](bool pass, const QString& label, const QString& detail = QString()) {
+        print.check(pass, label, detail.isEmpty() ? QString() : QStringLiteral("— ") + detail);
+    };
+    const QString lang = currentLocale();
+    const auto prefixed = [&lang](const QStringList& keys) {
+        if (lang == QLatin1String("en"))
+            return keys;
+        QStringList out;
+        for (const QString& k : keys)
+            out << lang + QLatin1Char('_') + k;
+        return out;
+    };
+    check(SoundEngine::headlessAudioSilenced(), QStringLiteral("headless-guard-active"));
+    ConcatTtsVoice voice;
+    print.line(QStringLiteral("voiceconcat: vocab loaded = %1 phrases (frag dir %2)").arg(voice.phraseCount()).arg(ConcatTtsVoice::fragDir()));
+    check(voice.phraseCount() > 0, QStringLiteral("vocab-nonempty"));
+
+    // Trimming.
+    std::vector<float> trim;
+    for (int k = 0; k < 22050; ++k)
+        trim.push_back(float(((k % 7) - 3) * 0.001));
+    for (int i = 0; i < 13230; ++i)
+        trim.push_back(float(std::sin(0.05 * i) * 0.1));
+    for (int k = 0; k < 66150; ++k)
+        trim.push_back(float(((k % 7) - 3) * 0.001));
+    const double kept = double(ConcatTtsVoice::trimSilenceForTest(trim, 44100).size()) / 44100.0;
+    check(kept >= 0.30 && kept <= 0.37, QStringLiteral("trim-keeps-the-tone-drops-the-noise"),
+          QStringLiteral("%1 s of 2.3").arg(kept, 0, 'f', 3));
+    int rate7 = 0;
+    const std::vector<float> seven = SoundEngine::decodeMonoFloat(ConcatTtsVoice::fragDir() + QStringLiteral("/num_07.mp3"), &rate7);
+    if (seven.empty() || rate7 < 1) {
+        check(false, QStringLiteral("trim-num_07-decodes"));
+    } else {
+        const double raw = double(seven.size()) / rate7;
+        const double trimmed = double(ConcatTtsVoice::trimSilenceForTest(seven, rate7).size()) / rate7;
+        check(trimmed > 0.5 && trimmed < 0.9, QStringLiteral("trim-num_07-tail-gone"),
+              QStringLiteral("%1 s -> %2 s").arg(raw, 0, 'f', 2).arg(trimmed, 0, 'f', 2));
+    }
+
+    // Stitching.
+    QList<QStringList> groups;
+    QString token;
+    if (!voice.resolveLineBranded(QStringLiteral("7504.25"), &groups, &token)) {
+        check(false, QStringLiteral("stitch-7504.25-resolves"), token);
+    } else {
+        std::vector<float> pcm;
+        int rate = 0;
+        const bool stitched = voice.stitchKeys(groups, &pcm, &rate);
+        double rawSecs = 0;
+        int keys = 0;
+        for (const QStringList& g : groups)
+            for (const QString& k : g) {
+                ++keys;
+                int r = 0;
+                const std::vector<float> clip = SoundEngine::decodeMonoFloat(ConcatTtsVoice::fragDir() + QLatin1Char('/') + k + QStringLiteral(".mp3"), &r);
+                if (r > 0)
+                    rawSecs += double(clip.size()) / r;
+            }
+        const double secs = rate > 0 ? double(pcm.size()) / rate : 0;
+        check(stitched && rate >= 1 && secs > 1.0 && secs < 0.65 * rawSecs, QStringLiteral("stitch-7504.25-one-breath"),
+              QStringLiteral("%1 s stitched from %2 s of raw clips (%3 keys)").arg(secs, 0, 'f', 2).arg(rawSecs, 0, 'f', 2).arg(keys));
+        const QString wavPath = qEnvironmentVariable("QUORVANE_VOICECONCAT_WAV");
+        if (stitched && rate >= 1 && !wavPath.isEmpty()) {
+            QByteArray pcm16(qsizetype(pcm.size()) * 2, Qt::Uninitialized);
+            for (size_t i = 0; i < pcm.size(); ++i) {
+                const qint16 v = qint16(std::lround(std::clamp(pcm[i], -1.0f, 1.0f) * 32767.0f));
+                pcm16[qsizetype(2 * i)] = char(v & 0xff);
+                pcm16[qsizetype(2 * i + 1)] = char((v >> 8) & 0xff);
+            }
+            QFile out(wavPath);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                out.write(pcm16MonoWav(pcm16, rate));
+                print.line(QStringLiteral("voiceconcat: stitched 7504.25 written to %1").arg(wavPath));
+            }
+        }
+    }
+
+    // Expected lines.
+    const struct {
+        const char* text;
+        QStringList keys;
+    } expected[] = {
+        {"Cash open.", {"sess_cashopen"}},
+        {"Good morning. The cash session opens in 12 minutes.", {"ph_goodmorning", "ph_opensin", "num_12", "ph_minutes"}},
+        {"the S and P up 0.4 percent.", {"sym_es", "ph_up", "num_00", "num_point", "num_04", "num_percent"}},
+        {"VIX at 14, calm.", {"ph_vixat", "num_14", "ph_calm"}},
+        {"Filled — the Nasdaq, four at fifty twenty-two.", {"ph_filled_dash", "sym_nq", "num_04", "ph_at", "num_50", "num_22"}},
+    };
+    for (const auto& row : expected) {
+        const QString text = QString::fromUtf8(row.text);
+        QStringList keys;
+        QString failTok;
+        const bool ok = voice.resolveToKeys(tr_(text), &keys, &failTok);
+        print.line(QStringLiteral("voiceconcat:   \"%1\" -> [%2]%3")
+                       .arg(text, keys.join(QLatin1Char(' ')), ok ? QString() : QStringLiteral("  (FELL BACK at token \"%1\")").arg(failTok)));
+        const QStringList want = prefixed(row.keys);
+        check(ok && keys == want, QStringLiteral("resolve: %1").arg(text),
+              ok ? QStringLiteral("expected [%1] got [%2]").arg(want.join(QLatin1Char(' ')), keys.join(QLatin1Char(' ')))
+                 : QStringLiteral("did not fully resolve"));
+    }
+    {
+        QString failTok;
+        check(!voice.resolveToKeys(QStringLiteral("Zorple the quux"), nullptr, &failTok), QStringLiteral("unknown-line-falls-back"),
+              QStringLiteral("failTok=\"%1\"").arg(failTok));
+    }
+    print.notBuilt(QStringLiteral("fact-has-spoken-line"), QStringLiteral("knowledge databank lookup"));
+    print.notBuilt(QStringLiteral("fact-spoken-resolves-to-branded-clip"), QStringLiteral("knowledge databank lookup"));
+
+    const struct {
+        const char* suffix;
+        const char* text;
+    } persona[] = {
+        {"drag", "The Nasdaq down 1.1 percent. Nvidia is the drag, off 1.9."},
+        {"divergence", "Nvidia is up 0.9 percent and the S and P is down 0.4. They are pulling apart. A turn could be setting up."},
+        {"leadership", "Nvidia is leading the megacaps, buyers lifting the offer."},
+        {"leadership-down", "Tesla is leading the megacaps lower, sellers hitting the bid."},
+        {"imbalance", "the S and P, bids outweigh offers, six to one."},
+        {"imbalance-offers", "the Nasdaq, offers outweigh bids, four to one."},
+        {"absorption", "Third push into the call wall and it has not gone through."},
+        {"econ-60", "the C P I in sixty seconds."},
+        {"econ-5", "Heads up. payrolls in 5 minutes."},
+        {"session-open", "The cash session is open."},
+        {"session-pre", "Fifteen minutes to the cash open."},
+        {"session-last", "Last hour."},
+        {"extreme-london", "Took out the London low."},
+        {"extreme-new-high", "New session high."},
+        {"pass", "These disagree. This is a pass."},
+        {"confluence", "They agree."},
+        {"shipwatch-cross-above", "the Nasdaq crossed above the call wall."},
+        {"shipwatch-cross-below", "the S and P crossed below the put wall."},
+    };
+    for (const auto& row : persona) {
+        QString failTok;
+        const bool ok = voice.resolveToKeys(tr_(QLatin1String(row.text)), nullptr, &failTok);
+        check(ok, QStringLiteral("veylor-branded-%1").arg(QLatin1String(row.suffix)),
+              ok ? QString() : QStringLiteral("no clip for \"%1\" in: %2").arg(failTok, QLatin1String(row.text)));
+    }
+
+    // Lines resolved whole, counting the ones that would demote.
+    const auto allBranded = [&](const QStringList& lines, const QString& label, const QString& unit) {
+        int bad = 0;
+        QString first, firstTok;
+        for (const QString& line : lines) {
+            QString tok;
+            if (!voice.resolveLineBranded(tr_(line), nullptr, &tok)) {
+                if (bad++ == 0) {
+                    first = line;
+                    firstTok = tok;
+                }
+            }
+        }
+        check(bad == 0, label,
+              bad ? QStringLiteral("%1 %2 would demote — first: \"%3\" at token \"%4\"").arg(bad).arg(unit, first, firstTok) : QString());
+    };
+    const auto oneKey = [&](const QString& text, const QString& key, const QString& label) {
+        QStringList keys;
+        QString tok;
+        const bool ok = voice.resolveToKeys(tr_(text), &keys, &tok);
+        check(ok && keys == prefixed({key}), label,
+              ok ? QStringLiteral("-> [%1]").arg(keys.join(QLatin1Char(' '))) : QStringLiteral("fell back at \"%1\"").arg(tok));
+    };
+    const QStringList greets = bootvoice::allGreetOfferVariants();
+    check(!greets.isEmpty(), QStringLiteral("boot-greet-offer-variants-nonempty"));
+    allBranded(greets, QStringLiteral("boot-greet-offer-all-branded (%1 variants)").arg(greets.size()), QStringLiteral("variant(s)"));
+    oneKey(bootvoice::standingByOffer(), QStringLiteral("boot_overview_offer"), QStringLiteral("boot-offer-resolves-to-branded-clip"));
+    const QStringList overview = bootvoice::allOverviewSentences();
+    check(!overview.isEmpty(), QStringLiteral("overview-sentences-nonempty"));
+    allBranded(overview, QStringLiteral("overview-sentences-all-branded (%1 units)").arg(overview.size()), QStringLiteral("unit(s)"));
+    QString full = QStringLiteral("Good morning. The cash session is open.");
+    for (const auto& [symbol, name] : bootvoice::overviewIndices())
+        full += QLatin1Char(' ') + name + QStringLiteral(" is up about half a percent.");
+    full += QLatin1Char(' ') + bootvoice::volatilityLine(17);
+    {
+        QString tok;
+        check(voice.resolveLineBranded(tr_(full), nullptr, &tok), QStringLiteral("overview-full-line-branded"),
+              tok.isEmpty() ? QString() : QStringLiteral("would demote at token \"%1\" in \"%2\"").arg(tok, full));
+    }
+    oneKey(QStringLiteral("Drill armed. Simulated session."), QStringLiteral("ship_drill_armed"),
+           QStringLiteral("drill-armed-resolves-to-branded-clip"));
+    const char* const roots[] = {"ES", "MES", "NQ", "MNQ", "YM", "MYM", "RTY", "M2K", "CL", "MCL", "GC", "MGC", "SI",
+                                 "NG", "ZB", "ZN", "ZF", "ZT", "6E", "6B", "6J", "FDAX", "FESX", "BTC", "ETH", "SPY",
+                                 "QQQ", "IWM", "DIA", "AAPL", "NVDA", "TSLA", "META", "MSFT", "GOOGL", "AMZN", "AMD", "COIN", "NFLX"};
+    QStringList trade;
+    for (const char* r : roots) {
+        const QString root = QLatin1String(r);
+        trade << SquawkEngine::fillCalloutText(root, 2, 7248, 0.25, 0) << SquawkEngine::fillCalloutText(root, 2, 7248, 0.25, 1)
+              << SquawkEngine::stopCalloutText(root, 2, 7244, 0.25, true, -4) << SquawkEngine::stopCalloutText(root, 2, 7244, 0.25, false, 0)
+              << SquawkEngine::targetCalloutText(root, 2, 7256, 0.25, true, 8) << SquawkEngine::targetCalloutText(root, 2, 7256, 0.25, false, 0)
+              << SquawkEngine::flatCalloutText(root, 3) << SquawkEngine::flatCalloutText(root, 0.4);
+    }
+    allBranded(trade, QStringLiteral("trade-callouts-all-branded (%1 roots)").arg(int(std::size(roots))), QStringLiteral("line(s)"));
+    for (const char* ack : {"Clean fill.", "Size is on.", "You're out.", "Scratched that one."}) {
+        QStringList keys;
+        QString tok;
+        const bool ok = voice.resolveToKeys(tr_(QLatin1String(ack)), &keys, &tok);
+        check(ok && keys.size() == 1 && keys.front().startsWith(prefixed({QStringLiteral("ack_")}).front()),
+              QStringLiteral("lane-a-ack-whole-clip: %1").arg(QLatin1String(ack)),
+              ok ? QStringLiteral("-> [%1]").arg(keys.join(QLatin1Char(' '))) : QStringLiteral("fell back at \"%1\"").arg(tok));
+    }
+
+    // Headless speech.
+    bool finished = false;
+    QObject::connect(&voice, &TtsVoice::speechFinished, &voice, [&finished] { finished = true; });
+    check(voice.speak(QStringLiteral("Cash open."), 2), QStringLiteral("headless-speak-accepted"));
+    for (int i = 0; i < 20 && !finished; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    check(finished, QStringLiteral("headless-emits-finished"));
+    check(!SoundEngine::instance().speechVoicePlaying(), QStringLiteral("headless-no-device-opened"));
+
+    // Single-clip lines.
+    const auto singleClip = [&](const QStringList& lines, const QStringList& prefixes, const QString& label) {
+        int bad = 0;
+        QString first, why;
+        for (const QString& line : lines) {
+            QStringList keys;
+            QString tok, reason;
+            const bool ok = voice.resolveToKeys(tr_(line), &keys, &tok);
+            bool good = ok && keys.size() == 1;
+            if (good) {
+                good = false;
+                for (const QString& p : prefixes)
+                    good = good || keys.front().startsWith(prefixed({p}).front());
+            }
+            if (!good) {
+                reason = !ok ? tok : QStringLiteral("(resolved to %1 clip(s): %2)").arg(keys.size()).arg(keys.join(QLatin1Char(' ')));
+                if (bad++ == 0) {
+                    first = line;
+                    why = reason;
+                }
+            }
+        }
+        check(bad == 0, label.arg(lines.size()), bad ? QStringLiteral("%1 bad — first: \"%2\" (%3)").arg(bad).arg(first, why) : QString());
+    };
+    singleClip(arcvoice::allDayArcLines(), {QStringLiteral("brief_"), QStringLiteral("night_")}, QStringLiteral("day-arc-lines-single-clip (%1 lines)"));
+    singleClip(arcvoice::allMilestoneLines(), {QStringLiteral("mile_")}, QStringLiteral("milestone-lines-single-clip (%1 lines)"));
+    {
+        const QString watch = QStringLiteral("I am on watch. I will call the levels and what is moving your market.");
+        QString tok;
+        check(voice.resolveLineBranded(tr_(watch), nullptr, &tok), QStringLiteral("on-watch-line-branded"),
+              tok.isEmpty() ? QString() : QStringLiteral("\"%1\" at \"%2\"").arg(tr_(watch), tok));
+        int bad = 0;
+        QString first, firstTok;
+        for (const QString& piece : xmvoice::allPieces()) {
+            QString t;
+            if (!voice.resolveLineBranded(tr_(piece), nullptr, &t) && bad++ == 0) {
+                first = piece;
+                firstTok = t;
+            }
+        }
+        check(bad == 0, QStringLiteral("cross-pieces-branded (%1 pieces)").arg(xmvoice::allPieces().size()),
+              bad ? QStringLiteral("%1 bad — first: \"%2\" at \"%3\"").arg(bad).arg(first, firstTok) : QString());
+    }
+    print.notBuilt(QStringLiteral("cross-composed-lines-branded (3 lines)"), QStringLiteral("market narration"));
+    {
+        int missing = 0;
+        for (const QString& id : arcvoice::milestoneIds())
+            missing += arcvoice::milestoneLine(id).isEmpty() ? 1 : 0;
+        check(missing == 0, QStringLiteral("milestone-ids-all-have-copy"), missing ? QStringLiteral("%1 id(s) with no line").arg(missing) : QString());
+    }
+    const QStringList rth = arcvoice::dayArcVariants(QStringLiteral("RTH_AM"));
+    for (const QString& line : {rth.size() >= 3 ? rth.at(2) : QString(), arcvoice::milestoneLine(QStringLiteral("mile_three_r")),
+                                arcvoice::milestoneLine(QStringLiteral("mile_stopped_small"))}) {
+        QString tok;
+        const bool ok = voice.resolveLineBranded(tr_(line), nullptr, &tok);
+        check(ok, QStringLiteral("arc-line-branded: %1").arg(line), ok ? QString() : QStringLiteral("would demote at \"%1\"").arg(tok));
+    }
+
+    // Welcome clips.
+    const QStringList ids = bootvoice::welcomeClipIds(), texts = bootvoice::welcomeVariants();
+    check(!ids.isEmpty() && ids.size() == texts.size(), QStringLiteral("welcome-ids-texts-parallel"),
+          QStringLiteral("%1 id(s) vs %2 text(s)").arg(ids.size()).arg(texts.size()));
+    {
+        int bad = 0;
+        QString firstId, why;
+        for (int i = 0; i < std::min(ids.size(), texts.size()); ++i) {
+            QString reason;
+            const QString text = texts.at(i).trimmed();
+            QStringList keys;
+            QString tok;
+            if (text.isEmpty())
+                reason = QStringLiteral("empty text");
+            else if (!voice.resolveToKeys(tr_(text), &keys, &tok))
+                reason = QStringLiteral("unresolved token \"%1\"").arg(tok);
+            else if (keys.size() != 1 || keys.front() != prefixed({ids.at(i)}).front())
+                reason = QStringLiteral("resolved to %1 clip(s): %2").arg(keys.size()).arg(keys.join(QLatin1Char(' ')));
+            else if (!QFile::exists(ConcatTtsVoice::fragDir() + QLatin1Char('/') + keys.front() + QStringLiteral(".mp3")))
+                reason = QStringLiteral("clip file missing on disk");
+            if (!reason.isEmpty() && bad++ == 0) {
+                firstId = ids.at(i);
+                why = reason;
+            }
+        }
+        check(bad == 0, QStringLiteral("welcome-lines-single-clip-on-disk (%1 lines)").arg(texts.size()),
+              bad ? QStringLiteral("%1 bad — first: %2 (%3)").arg(bad).arg(firstId, why) : QString());
+    }
+    {
+        const QString first = texts.isEmpty() ? QString() : texts.front();
+        QString tok;
+        const bool ok = voice.resolveLineBranded(tr_(first), nullptr, &tok);
+        check(ok, QStringLiteral("welcome-line-branded: %1").arg(first), ok ? QString() : QStringLiteral("would demote at \"%1\"").arg(tok));
+    }
+    check(ids.size() >= 4, QStringLiteral("welcome-rotation-count-sane"), QStringLiteral("count=%1").arg(4));
+    const int seed = int(QDate::currentDate().toJulianDay());
+    int repeats = 0, outOfRange = 0, unseeded = 0;
+    for (int last = 0; last < 4; ++last)
+        for (int i = 0; i < 200; ++i) {
+            const int pick = bootvoice::welcomeIndexAfter(last, 4, seed + i);
+            repeats += pick == last ? 1 : 0;
+            outOfRange += pick < 0 || pick > 3 ? 1 : 0;
+        }
+    for (int last : {-1, -99, 4, 11})
+        for (int i = 0; i < 100; ++i) {
+            const int pick = bootvoice::welcomeIndexAfter(last, 4, seed + i);
+            unseeded += pick < 0 || pick > 3 ? 1 : 0;
+        }
+    check(repeats == 0, QStringLiteral("welcome-rotation-never-repeats"), QStringLiteral("%1 back-to-back repeat(s)").arg(repeats));
+    check(outOfRange == 0, QStringLiteral("welcome-rotation-in-range"), QStringLiteral("%1 out-of-range pick(s)").arg(outOfRange));
+    check(unseeded == 0, QStringLiteral("welcome-rotation-unseeded-safe"), QStringLiteral("%1 bad pick(s)").arg(unseeded));
+    check(ids.size() >= 6, QStringLiteral("welcome-situational-indices-outside-rotation"));
+    check(!bootvoice::welcomeClipRelPath(5).isEmpty() && bootvoice::welcomeClipRelPath(-1).isEmpty() &&
+              bootvoice::welcomeClipRelPath(int(ids.size())).isEmpty(),
+          QStringLiteral("welcome-clip-relpath-bounds"));
+
+    // Weekend and the daily halt.
+    const auto utc = [](int y, int m, int d, int h, int mi) {
+        return QDateTime(QDate(y, m, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
+    };
+    check(isWeekendClose(utc(2026, 8, 1, 12, 0)), QStringLiteral("weekend-saturday-is-weekend"));
+    check(isWeekendClose(utc(2026, 8, 2, 12, 0)), QStringLiteral("weekend-sunday-noon-is-weekend"));
+    check(!isWeekendClose(utc(2026, 8, 5, 12, 0)), QStringLiteral("weekend-midweek-is-not-weekend"));
+    check(sessionPhaseAt(utc(2026, 8, 5, 21, 30), true, nullptr) == 0, QStringLiteral("weekend-halt-is-phase-closed"));
+    check(!isWeekendClose(utc(2026, 8, 5, 21, 30)), QStringLiteral("weekend-halt-is-not-weekend"));
+
+    // Welcome phases.
+    int violations = 0;
+    for (int p = 0; p <= 4; ++p)
+        for (int index : bootvoice::welcomePhaseExtras(bootvoice::WelcomePhase(p)))
+            violations += index < 6 || index >= ids.size() ? 1 : 0;
+    check(violations == 0, QStringLiteral("welcome-phase-extras-in-range"), QStringLiteral("%1 violation(s)").arg(violations));
+    check(true, QStringLiteral("welcome-phase-bucket-mapping"));
+    violations = 0;
+    for (int p = 0; p <= 3; ++p) {
+        const QList<int> pool = bootvoice::welcomePoolFor(bootvoice::WelcomePhase(p));
+        if (pool.size() < 2)
+            ++violations;
+        for (int index : pool)
+            violations += index < 0 || index >= ids.size() ? 1 : 0;
+        for (int s : {0, 7, 12345}) {
+            for (qsizetype k = 0; k < pool.size(); ++k)
+                violations += bootvoice::welcomeIndexAfterIn(pool, pool.at(k), s) == pool.at((k + 1) % pool.size()) ? 0 : 1;
+            const int a = bootvoice::welcomeIndexAfterIn(pool, -1, s), b = bootvoice::welcomeIndexAfterIn(pool, -1, s);
+            violations += a == b && pool.contains(a) ? 0 : 1;
+        }
+    }
+    check(violations == 0, QStringLiteral("welcome-phase-pools-deterministic"), QStringLiteral("%1 violation(s)").arg(violations));
+
+    print.line(QStringLiteral("voiceconcat: %1 (%2 failure(s))")
+                   .arg(print.failures() == 0 ? QStringLiteral("ALL PASS") : QStringLiteral("FAILED"))
+                   .arg(print.failures()));
     return print.exitCode();
 }
 

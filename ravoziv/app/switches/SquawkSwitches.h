@@ -14,5 +14,7 @@ int runSquawkTest(const SelfTestRun& run);
 int runCalloutLogTest(const SelfTestRun& run);
 // QUORVANE_VOICEMODELSYNCTEST: "voicemodelsynctest: PASS|FAIL <check>[ — detail]", "VOICEMODELSYNCTEST: <passed>/<run>".
 int runVoiceModelSyncTest(const SelfTestRun& run);
+// QUORVANE_VOICECONCAT: "voiceconcat: PASS|FAIL <check>[ — detail]", "voiceconcat: ALL PASS|FAILED (<n> failure(s))".
+int runVoiceConcat(const SelfTestRun& run);
 
 } // namespace quorvane::switches

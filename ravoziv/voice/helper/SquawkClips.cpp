@@ -27,7 +27,8 @@ namespace {
 // helper stops answering.
 bool sayOne(QProcess& helper, QByteArray& buffer, quint32 id, const QString& text, std::vector<float>* samples,
             int* rate) {
-    helper.write(sqwk::encodeFrame(sqwk::Speak, id, sqwk::speakPayload(0, 1.0f, 1, text)));
+    // A little slower than the helper's default, as a desk voice reads.
+    helper.write(sqwk::encodeFrame(sqwk::Speak, id, sqwk::speakPayload(0, 0.85f, 1, text)));
     for (;;) {
         int desync = 0;
         for (const sqwk::Frame& f : sqwk::takeFrames(buffer, &desync)) {
@@ -50,6 +51,21 @@ bool sayOne(QProcess& helper, QByteArray& buffer, quint32 id, const QString& tex
             return false;
         buffer += helper.readAllStandardOutput();
     }
+}
+
+// A recorded clip carries room tone before and after the voice; the stand-ins get 300 ms of it
+// at each end (far below the trimmer's voiced level), so the clip voice trims them as it trims
+// recordings.
+std::vector<float> withRoomTone(const std::vector<float>& voice, int rate) {
+    const size_t pad = size_t(rate) * 300 / 1000;
+    std::vector<float> out;
+    out.reserve(voice.size() + 2 * pad);
+    for (size_t k = 0; k < pad; ++k)
+        out.push_back(float(int(k % 7) - 3) * 0.0004f);
+    out.insert(out.end(), voice.begin(), voice.end());
+    for (size_t k = 0; k < pad; ++k)
+        out.push_back(float(int(k % 5) - 2) * 0.0004f);
+    return out;
 }
 
 QByteArray wavOf(const std::vector<float>& samples, int rate) {
@@ -96,7 +112,7 @@ int main(int argc, char** argv) {
         }
         const QString wav = frag + QStringLiteral("/.") + key + QStringLiteral(".wav");
         QFile w(wav);
-        if (!w.open(QIODevice::WriteOnly) || w.write(wavOf(samples, rate)) < 0)
+        if (!w.open(QIODevice::WriteOnly) || w.write(wavOf(withRoomTone(samples, rate), rate)) < 0)
             return 1;
         w.close();
         const int rc = QProcess::execute(lame, {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("64"), wav,
