@@ -47,6 +47,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/TradingPanels.h"
 #include "voicedesk/SoundWiring.h"
+#include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
 
 namespace quorvane {
@@ -110,6 +111,7 @@ void installSubsystems(AppCore& core) {
     registerScanners(core);
     registerSound(core);
     registerCrossAssetPanels(core);
+    registerSquawk(core);
 }
 
 } // namespace quorvane

@@ -45,7 +45,9 @@ QWidget* makeJoltsWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* pare
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeCalloutLogWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+QWidget* makeCalloutLogWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    if (const CatalogPanelBuilder* build = core.dockBuilders().findCatalogPanel(entry.key))
+        return (*build)(core, parent);
     return catalogPlaceholder(entry, parent);
 }
 

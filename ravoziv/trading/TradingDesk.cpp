@@ -28,6 +28,7 @@
 #include "journal/JournalWiring.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -253,6 +254,7 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
     connect(session_, &FixSession::brokerRejected, this, [this](const QByteArray& id, const QByteArray& reason) {
         const auto row = route_->registry().byClOrdId(id);
         const QString why = QString::fromUtf8(reason);
+        SquawkEngine::instance()->announceReject(row ? row->symbol : QString());
         if (row)
             statusMessage(tr_("Order rejected for %1 — %2")
                               .arg(row->symbol, why.isEmpty() ? tr_("broker rejected request") : why),

@@ -1,30 +1,201 @@
-// The squawk's spoken call-outs. For now it carries how a price is said aloud and its hard stop,
-// which the sound engine calls whenever sound is muted; the call-out queue and its voices join
-// it later.
+// The squawk: trading events and narration lines spoken as a desk says them, through one speech
+// voice. Trade call-outs are held 300 ms so a follow-up for the same symbol merges into one line
+// and are never cut by the next trade line; timely alerts (P1) and background lines (P2) wait in
+// one short queue, paced by a rate cap, a debounce, a maximum age and per-kind cool-downs. Texts
+// arrive as providers composed only when the line is about to be spoken, so merged or dropped
+// entries never cost a composition and a line reflects the state of that moment.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <array>
+#include <functional>
+
+class QTimer;
 
 namespace quorvane {
 
-class SquawkEngine {
-public:
-    // The process-wide engine; its construction installs the hard stop as the sound engine's
-    // mute hook, its destruction removes it.
-    static SquawkEngine& instance();
-    ~SquawkEngine();
-    SquawkEngine(const SquawkEngine&) = delete;
-    SquawkEngine& operator=(const SquawkEngine&) = delete;
+class TtsVoice;
+class VoiceModelSync;
 
+class SquawkEngine : public QObject {
+    Q_OBJECT
+public:
+    enum Tier : int { P0 = 0, P1 = 1, P2 = 2 };
+    enum Type : int {
+        Fill = 0,
+        StopHit = 1,
+        TargetHit = 2,
+        Flat = 3,
+        Reject = 4,
+        AlertBreak = 5,
+        FeedState = 6,
+        SessionMark = 7,
+        AlertSet = 8,
+        Narration = 9,
+        ShipSpeak = 10,
+        Milestone = 11,
+        Hit = 12,
+    };
+    static constexpr int kTypeCount = 13;
+    using TextProvider = std::function<QString()>;
+
+    struct QueueItem {
+        Type type = SessionMark;
+        Tier tier = P2;
+        QString key;
+        TextProvider text;
+        qint64 enqueuedAtMs = 0;
+    };
+    struct PendingP0 {
+        Type type = Fill;
+        QString key;
+        TextProvider text;
+        qint64 dueAtMs = 0;
+        qint64 touchedAtMs = 0;
+    };
+    struct HandleMemo {
+        qint64 handle = -1;
+        qint64 timeMs = -1;
+    };
+
+    // The process-wide engine, built on first use and destroyed at process exit.
+    static SquawkEngine* instance();
+    // Tests build engines of their own; only the latest built owns the sound engine's mute hook.
+    explicit SquawkEngine(QObject* parent = nullptr);
+    ~SquawkEngine() override;
+
+    bool enabled();
+    void setEnabled(bool on);
+    void reloadConfig();
+    TtsVoice* voice();
+    void setVoice(TtsVoice* v);
+    QString activeVoiceDescription();
+    int brandedVocabCount() const;
+    void submit(Type type, Tier tier, const QString& key, TextProvider provider);
+    void stopTalking() { hardStop(); }
     // Drops every queued and pending call-out, stops the voice at once and lifts the ducking.
     void hardStop();
 
-    // A price in words at the resolution of a tick (0 or less counts as 0.01):
-    // 6507.25 -> "six thousand five hundred seven point two five".
+    // Announcements: each builds its key, captures its arguments in a provider and submits.
+    void announceFill(const QString& symbol, bool isBuy, int quantity, double price, double tick);
+    void announceStopHit(const QString& symbol, int quantity, double price, double tick, bool flat,
+                         double resultTicks);
+    void announceTargetHit(const QString& symbol, int quantity, double price, double tick, bool flat,
+                           double resultTicks);
+    void announceFlat(const QString& symbol, double resultTicks);
+    void announceReject(const QString& symbol);
+    void announceAlertBreak(const QString& symbol, double level, double tick);
+    void announceHit(const QString& symbol, const QString& label);
+    void announceAlertSet(const QString& symbol, double price, bool above, double tick);
+    void announceFeedState(const QString& feedName, int state);
+    void announceSessionMark(const QString& line);
+    void announceSessionMark(const QString& markId, const QString& fallbackLine);
+    void announceMilestone(const QString& milestoneId, const QString& line);
+    void announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier);
+    void announceShipSpeak(const QString& line);
+    // Speaks a test line now for the settings page: whether the voice took it, and if not why.
+    bool testSpeak(const QString& text, QString* reason);
+
+    static QString fillCalloutText(const QString& symbol, int quantity, double price, double tick, int lane);
+    static QString stopCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                   double resultTicks);
+    static QString targetCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                     double resultTicks);
+    static QString flatCalloutText(const QString& symbol, double resultTicks);
+    static QString fillLaneText(const QString& spokenSym, const QString& spokenQty, const QString& spokenPx, int lane);
+    static QString translateLineForDesk(const QString& line);
+    bool speaksInDeskLanguage(const QString& line);
+    QString nextDayArcLine(const QString& markId);
+
+    // Desk words for numbers, prices, tick results and symbols. On a desk whose language is not
+    // English numbers stay digits; the sentence is translated as a whole later.
+    static QString spokenNumber(int n);
     static QString spokenPrice(double price, double tick);
+    static QString spokenTickResult(double ticks);
+    static QString spokenSymbol(const QString& symbol);
+    static double tickFor(const QString& symbol);
+    // A price that may be shortened to "the fifty-five" when the same handle was spoken for the
+    // symbol within two minutes; the handle memo it prepares is kept only if the line is spoken.
+    QString priceWithElision(const QString& symbol, double price, double tick, bool full);
+
+    // Diagnostics read by the self-tests.
+    int linesSpoken = 0;
+    int clicksPlayed = 0;
+    QString lastLine;
+    qint64 lastLineWallMs = 0;
+    int lastTier = -1;
+
+    // Called once per accepted line with its first 80 characters; the shell installs its usage
+    // milestone here (the voice floor sits below the shell).
+    static std::function<void(const QString&)>& firstLineMarker();
+
+    // ---- Test seam -------------------------------------------------------------------------
+    void setClockForTest(std::function<qint64()> nowMs) { clockOverride = std::move(nowMs); }
+    void pumpForTest() { pump(); }
+    // Milliseconds (engine clock) until the pump runs, or -1 when it is not armed.
+    qint64 pumpArmedInForTest() const;
+    int queuedForTest() const { return int(queue.size()); }
+    int pendingP0ForTest() const { return int(pendingP0.size()); }
+    QString personaLineForTest() const { return shipSpeakLine; }
+    bool handleMemoForTest(const QString& symbol, HandleMemo* out) const;
+    VoiceModelSync* modelSyncForTest() const { return modelSync; }
+
+signals:
+    void sessionMarkReached(const QString& markId);
 
 private:
-    SquawkEngine();
+    qint64 nowMs() const;
+    void submitTradeP0(Type type, const QString& key, TextProvider provider);
+    void schedulePump(qint64 ms);
+    void pump();
+    void dispatch(int tier, const TextProvider& provider, Type type);
+    void onSpeechFinished();
+    void ensureConfig() {
+        if (!configLoaded)
+            reloadConfig();
+    }
+    void dropVoice();
+    static double cooldownMs(Type type);
+
+    QPointer<TtsVoice> currentVoice;
+    VoiceModelSync* modelSync = nullptr;
+    QList<QueueItem> queue;
+    QList<PendingP0> pendingP0;
+    QString shipSpeakLine;
+    QTimer* pumpTimer = nullptr;
+    qint64 pumpDueMs = -1;
+    QElapsedTimer clock;
+    std::function<qint64()> clockOverride;
+    bool tradeLineSpeaking = false;
+    qint64 lastTradeFinishedMs = -1;
+    qint64 lastNonP0SpokenMs = -1;
+    std::array<qint64, kTypeCount> lastSpokenMs;
+    QHash<QString, HandleMemo> handleMemos;
+    QString pendingMemoKey;
+    HandleMemo pendingMemo;
+    bool memoPending = false;
+    QHash<QString, int> dayArcLastIndex;
+    int fillLane = 0;
+    bool configLoaded = false;
+    bool enabledSetting = false;
+    bool tierEnabled[3] = {true, true, true};
+    int p1RateCapMs = 2500;
+    int p1DebounceMs = 220;
+    int p1MaxAgeMs = 10000;
+    double cooldownScale = 1.0;
+    int voiceRate = 0;
+    int voiceVolume = 85;
+    QString voiceChoice = QStringLiteral("auto");
+    bool voiceAutoPicked = false;
+    QString clickCuePath;
+    bool clickCueShort = false;
+    bool firstLineMarked = false;
 };
 
 } // namespace quorvane

@@ -28,6 +28,7 @@
 #include "voice/BootSequence.h"
 #include "voice/SfxSync.h"
 #include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voicedesk/SoundLabWindow.h"
 
 namespace quorvane {
@@ -75,11 +76,9 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
     full->setCheckable(true);
     full->setChecked(settings.value(QStringLiteral("audio/boot_theater_full"), false).toBool());
     full->setEnabled(launch->isChecked());
-    // The squawk's entry stands where it belongs; it works once the squawk engine exists.
     QAction* squawk = menu.addAction(tr_("Squawk callouts"));
     squawk->setCheckable(true);
-    squawk->setEnabled(false);
-    squawk->setToolTip(tr_("Not available yet"));
+    squawk->setChecked(SquawkEngine::instance()->enabled());
     QAction* notify = menu.addAction(tr_("Ravoziv notifications"));
     notify->setCheckable(true);
     notify->setChecked(settings.value(QStringLiteral("notifications/os_enabled"), true).toBool());
@@ -101,6 +100,13 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
         QSettings().setValue(QStringLiteral("audio/boot_theater_full"), full->isChecked());
         desk.showStatus(full->isChecked() ? tr_("Full boot theater ON — the multi-stage power-up plays next launch")
                                           : tr_("Boot theater = the single 808 power-on swell at launch"),
+                        4000);
+    } else if (chosen == squawk) {
+        SquawkEngine::instance()->setEnabled(squawk->isChecked());
+        desk.syncSquawkChip();
+        desk.showStatus(squawk->isChecked() ? tr_("Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → "
+                                                  "Voice)")
+                                            : tr_("Squawk off"),
                         4000);
     } else if (chosen == notify) {
         QSettings().setValue(QStringLiteral("notifications/os_enabled"), notify->isChecked());
@@ -161,7 +167,13 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
     });
     desk.syncMktChip();
     bar->addPermanentWidget(tape);
-    // The squawk chip stands here once the squawk engine exists.
+
+    QPushButton* squawkChip = swChip(bar);
+    squawkChip->setObjectName(QStringLiteral("squawkChip"));
+    desk.squawkChip = squawkChip;
+    QObject::connect(squawkChip, &QPushButton::clicked, &desk, [d = &desk] { d->toggleSquawk(); });
+    desk.syncSquawkChip();
+    bar->addPermanentWidget(squawkChip);
 }
 
 } // namespace
@@ -180,6 +192,44 @@ SoundDesk& SoundDesk::ensure(MainShellWindow& window) {
 void SoundDesk::showStatus(const QString& text, int ms) const {
     if (statusBar)
         statusBar->showMessage(text, ms);
+}
+
+void SoundDesk::toggleSquawk() {
+    SquawkEngine* squawk = SquawkEngine::instance();
+    const bool wasOn = squawk->enabled();
+    squawk->setEnabled(!wasOn);
+    // The tape follows the squawk.
+    SoundEngine::instance().setMarketTickerEnabled(!wasOn);
+    if (tape)
+        tape->lastPrice = 0;
+    syncMktChip();
+    if (!wasOn)
+        squawk->announceShipSpeak(QStringLiteral("Squawk online. Fills, stops and alert breaks are spoken."));
+    showStatus(!wasOn ? tr_("Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / "
+                            "Audio)")
+                      : tr_("Squawk off — ticks and callouts silent"),
+               4000);
+    syncSquawkChip();
+}
+
+void SoundDesk::syncSquawkChip() {
+    if (!squawkChip)
+        return;
+    const int wanted = SquawkEngine::instance()->enabled() ? 1 : 0;
+    if (wanted == squawkChipState)
+        return;
+    squawkChipState = wanted;
+    if (wanted) {
+        squawkChip->setText(tr_("● Squawk"));
+        squawkChip->setToolTip(
+            tr_("Market squawk is ON — fills, stops and alert breaks are spoken. Click to silence. Knobs: Settings → Voice."));
+        setAuthoredStyleSheet(squawkChip, kSwChipOn);
+    } else {
+        squawkChip->setText(tr_("○ Squawk"));
+        squawkChip->setToolTip(tr_("Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You'll hear a "
+                                   "spoken confirmation the moment it arms. Knobs: Settings → Voice."));
+        setAuthoredStyleSheet(squawkChip, kSwChipOff);
+    }
 }
 
 void SoundDesk::syncMktChip() {
@@ -327,6 +377,10 @@ void registerSound(AppCore& core) {
     t.quickStats.fill(QuickStatsStep::TapeChipSync, [](W& w) {
         if (SoundDesk* desk = SoundDesk::of(w))
             desk->syncMktChip();
+    });
+    t.quickStats.fill(QuickStatsStep::SquawkChipSync, [](W& w) {
+        if (SoundDesk* desk = SoundDesk::of(w))
+            desk->syncSquawkChip();
     });
     t.teardown.fill(TeardownStep::StopSoundBed, [](W&) { SoundEngine::instance().stopEngineRoomBed(); });
 

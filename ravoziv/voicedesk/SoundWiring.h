@@ -21,7 +21,7 @@ class MainShellWindow;
 class SfxSync;
 
 // The window's sound state, a child of the window named "soundDesk": the hosted cue sync, the
-// market ticker's symbol and last price, and the tape chip.
+// market ticker's symbol and last price, the tape chip and the squawk chip.
 class SoundDesk : public QObject {
     Q_OBJECT
 public:
@@ -48,10 +48,16 @@ public:
     std::shared_ptr<Tape> tape;
     QPushButton* mktChip = nullptr;
     int mktChipState = -1;
+    QPushButton* squawkChip = nullptr;
+    int squawkChipState = -1;
     QStatusBar* statusBar = nullptr;
 
     // Brings the tape chip in line with the engine (state 0 off, 1 on, 2 armed but silenced).
     void syncMktChip();
+    // Brings the squawk chip in line with the squawk's switch.
+    void syncSquawkChip();
+    // The squawk chip's click: the squawk and the tape switch together; arming it says so aloud.
+    void toggleSquawk();
     void showStatus(const QString& text, int ms) const;
     // The market-tape chip's "Test tape" entry: a rally, a fade and a burst through the ticker.
     void runTapeTest();

@@ -2,7 +2,11 @@
 // voice the build writes (any MP3 the clip voice decodes), or a tone when it is missing.
 #include "StandinSound.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QtGui/private/qzipwriter_p.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +75,70 @@ void registerSoundAnswers(testkit::HttpService& http) {
     });
     http.setHandler(QStringLiteral("/ravoziv/voice/packs/de.qvpk"),
                     [](const HttpRequestRecord&) { return HttpReply::json(ssDePack()); });
+
+    // The hosted voice model: a manifest and an archive whose model folder holds "tokens.txt" and
+    // a network file of 100 MiB of zeros (a model this size passes the install's floor; the zip
+    // keeps it small). Built on the first request.
+    const auto archive = [] {
+        static const QByteArray zip = [] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QZipWriter writer(&buffer);
+            const QString dir = QStringLiteral("vits-piper-en_US-libritts-high/");
+            writer.addFile(dir + QStringLiteral("tokens.txt"), QByteArray("_ 0\na 1\n"));
+            writer.addFile(dir + QStringLiteral("en_US-libritts-high.onnx"), QByteArray(104857600, '\0'));
+            writer.addFile(dir + QStringLiteral("en_US-libritts-high.onnx.json"), QByteArray("{}"));
+            writer.addFile(dir + QStringLiteral("espeak-ng-data/phontab"), QByteArray("stand-in"));
+            writer.close();
+            return bytes;
+        }();
+        return zip;
+    };
+    http.setHandler(QStringLiteral("/models/squawk/manifest.json"), [archive](const HttpRequestRecord&) {
+        const QByteArray& zip = archive();
+        const QJsonObject manifest{{QStringLiteral("archive"), QStringLiteral("vits-piper-en_US-libritts-high.zip")},
+                                   {QStringLiteral("sha256"), ssHex(zip)},
+                                   {QStringLiteral("bytes"), double(zip.size())},
+                                   {QStringLiteral("version"), QStringLiteral("stand-in-1")},
+                                   {QStringLiteral("unpackDir"), QStringLiteral("vits-piper-en_US-libritts-high")}};
+        return HttpReply::json(QJsonDocument(manifest).toJson());
+    });
+    http.setHandler(QStringLiteral("/models/squawk/vits-piper-en_US-libritts-high.zip"),
+                    [archive](const HttpRequestRecord&) { return HttpReply::json(archive()); });
+
+    // Veylor's call of yesterday: the receipt, her recorded line and the chart snapshot.
+    http.setHandler(QStringLiteral("/live/veylor/today"), [](const HttpRequestRecord&) {
+        const QJsonObject lines{{QStringLiteral("en"), QStringLiteral("The put wall at sixty-five hundred held. Buyers defended it twice.")},
+                                {QStringLiteral("de"), QStringLiteral("Die Put-Wand bei 6500 hat gehalten.")}};
+        const QJsonObject receipt{{QStringLiteral("date"), QStringLiteral("2026-12-17")},
+                                  {QStringLiteral("symbol"), QStringLiteral("ES")},
+                                  {QStringLiteral("wall"), QStringLiteral("put")},
+                                  {QStringLiteral("price"), 6500.0},
+                                  {QStringLiteral("time_et"), QStringLiteral("10:42")},
+                                  {QStringLiteral("held"), true},
+                                  {QStringLiteral("lines"), lines},
+                                  {QStringLiteral("line"), QStringLiteral("The put wall held.")},
+                                  {QStringLiteral("audio"), QStringLiteral("/live/veylor/audio/2026-12-17.mp3")},
+                                  {QStringLiteral("chart"), QStringLiteral("/live/veylor/chart/2026-12-17.png")}};
+        return HttpReply::json(QJsonDocument(QJsonObject{{QStringLiteral("receipt"), receipt}}).toJson());
+    });
+    http.setHandler(QStringLiteral("/live/veylor/audio/2026-12-17.mp3"),
+                    [](const HttpRequestRecord&) { return HttpReply::json(ssClip()); });
+    http.setHandler(QStringLiteral("/live/veylor/chart/2026-12-17.png"), [](const HttpRequestRecord&) {
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor(18, 22, 30));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(255, 107, 53), 3));
+        for (int x = 0; x < 300; x += 20)
+            painter.drawLine(10 + x, 120 - (x * 37 % 60), 30 + x, 120 - ((x + 20) * 37 % 60));
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return HttpReply::json(png);
+    });
 }
 
 } // namespace quorvane::standin

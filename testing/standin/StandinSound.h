@@ -1,5 +1,6 @@
 // The stand-in's sound answers: the hosted cue pack ("/sfx/manifest.json" and the files it
-// lists under "/sfx/") and the voice-pack index with one "de" pack.
+// lists under "/sfx/"), the voice-pack index with one "de" pack, and Veylor's call of yesterday
+// ("/live/veylor/today" with its audio and chart), and the hosted voice model ("/models/squawk/").
 #pragma once
 
 namespace quorvane::testkit {

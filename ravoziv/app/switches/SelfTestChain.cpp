@@ -40,6 +40,7 @@
 #include "app/switches/FixtureReaderSwitches.h"
 #include "app/switches/SessionLogSwitch.h"
 #include "app/switches/SoundSwitches.h"
+#include "app/switches/SquawkSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 
@@ -68,6 +69,7 @@ constexpr SelfTestSwitch kChain[] = {
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
@@ -149,6 +151,9 @@ constexpr SelfTestSwitch kChain[] = {
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
+    {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
+    {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
+    {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

@@ -21,14 +21,9 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/terminal_polish.h"
 #include "voice/BootSequence.h"
+#include "voice/SquawkEngine.h"
 
 namespace quorvane::switches {
-
-namespace {
-
-constexpr char kSquawkMissing[] = "squawk engine";
-
-} // namespace
 
 int runBootSentinelTest(const SelfTestRun&) {
     const QString base = usableTemporaryPath();
@@ -82,25 +77,25 @@ int runMinimalTest(const SelfTestRun& run) {
         settings.setValue(QStringLiteral("audio/boot_theater_full"), true);
         settings.sync();
     }
-    // The squawk engine's configuration is read where it is built; it is not in this version,
-    // so its checks say so instead of passing.
+    SquawkEngine* squawk = SquawkEngine::instance();
+    squawk->reloadConfig();
     print.check(!minimalMode(), QStringLiteral("off: minimalMode()==false"));
     print.check(BootSequence::theaterEnabled(), QStringLiteral("off: boot theatre ON"));
     print.check(BootSequence::theaterFullEnabled(), QStringLiteral("off: boot theatre FULL ON"));
-    print.notBuilt(QStringLiteral("off: squawk reflects user flag (ON)"), QLatin1String(kSquawkMissing));
+    print.check(squawk->enabled(), QStringLiteral("off: squawk reflects user flag (ON)"));
 
     setMinimal(true);
     print.check(minimalMode(), QStringLiteral("on: minimalMode()==true"));
     print.check(!BootSequence::theaterEnabled(), QStringLiteral("on: boot theatre OFF"));
     print.check(!BootSequence::theaterFullEnabled(), QStringLiteral("on: boot theatre FULL OFF"));
-    print.notBuilt(QStringLiteral("on: market squawk OFF"), QLatin1String(kSquawkMissing));
+    print.check(!squawk->enabled(), QStringLiteral("on: market squawk OFF"));
     print.check(QSettings().value(QStringLiteral("squawk/enabled")).toBool(),
                 QStringLiteral("on: user squawk/enabled preserved"));
     print.check(QSettings().value(QStringLiteral("audio/boot_theater")).toBool(),
                 QStringLiteral("on: user boot_theater preserved"));
 
     setMinimal(false);
-    print.notBuilt(QStringLiteral("restore: squawk ON again"), QLatin1String(kSquawkMissing));
+    print.check(squawk->enabled(), QStringLiteral("restore: squawk ON again"));
     print.check(BootSequence::theaterEnabled(), QStringLiteral("restore: boot theatre ON again"));
     print.line(print.prefixSummary());
     return print.exitCode();

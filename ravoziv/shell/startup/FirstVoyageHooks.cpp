@@ -9,6 +9,8 @@
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/workspace/WorkspacePresetApply.h"
+#include "core/Translation.h"
+#include "voice/SquawkEngine.h"
 
 namespace quorvane::startup {
 
@@ -22,6 +24,7 @@ FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window) {
             return nullptr;
         return dock->widget() ? dock->widget() : dock;
     };
+    hooks.speak = [](const QString& text) { SquawkEngine::instance()->announceShipSpeak(tr_(text)); };
     hooks.currentSymbol = [w] { return w && w->symbolBus() ? w->symbolBus()->symbol() : QString(); };
     hooks.openSymbolSwitcher = [w] {
         if (w)

@@ -26,8 +26,7 @@ struct FirstVoyageHooks {
 
 namespace startup {
 
-// The hooks over this window. Speaking and the sign-in question stay empty until the spoken
-// call-outs and the account service exist.
+// The hooks over this window. The sign-in question stays empty until the account service exists.
 FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window);
 
 } // namespace startup

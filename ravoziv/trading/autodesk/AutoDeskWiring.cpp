@@ -26,6 +26,8 @@
 #include "journal/commission.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "voice/CalloutLog.h"
+#include "voice/SquawkEngine.h"
 
 namespace quorvane {
 
@@ -190,9 +192,10 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
     };
     QObject::connect(desk, &AutoDesk::logLine, desk,
                      [](const QString& text) { logFormatted(LogLevel::Info, "autodesk: {}", wiringStd(text)); });
-    // Speech is not built yet: a spoken line goes to the log as said.
-    QObject::connect(desk, &AutoDesk::speak, desk,
-                     [](const QString& text) { logFormatted(LogLevel::Info, "autodesk: says: {}", wiringStd(text)); });
+    QObject::connect(desk, &AutoDesk::speak, desk, [](const QString& text) {
+        CalloutLog::instance()->record(QStringLiteral("desk"), QString(), 0, text);
+        SquawkEngine::instance()->announceShipSpeak(text);
+    });
 
     // A closed desk trade's note goes onto its own journal round trip and into that day's note.
     QObject::connect(desk, &AutoDesk::tradeClosed, desk, [](const DeskTrade& t) {

@@ -28,6 +28,7 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
+#include "voice/SquawkEngine.h"
 
 namespace quorvane {
 
@@ -159,10 +160,23 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
     ToastManager::instance().push(
         ToastManager::Fill, title,
         QStringLiteral("%1 %2 %3 @ %4").arg(side).arg(qty).arg(symbol, QString::number(price, 'f', 2)));
-    const double tick = tickSizeForSymbol(symbol);
+    // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
+    // left the book flat with its result, any other fill with the position it leaves.
+    const bool targetHit = child && kind == QLatin1String("LMT");
+    const double tick = SquawkEngine::tickFor(symbol);
     const double ticksPerContract = qty >= 1 && tick > 0 ? m_lastFillRealized / qty / tick : 0.0;
-    logFormatted(LogLevel::Info, "paper: fill result {} ticks per contract on {}", ticksPerContract,
-                 symbol.toStdString());
+    const PaperPosition position = m_engine ? m_engine->positionFor(symbol) : PaperPosition{};
+    const bool flat = position.quantity == 0;
+    SquawkEngine* squawk = SquawkEngine::instance();
+    if (stopOut)
+        squawk->announceStopHit(symbol, qty, price, tick, flat, ticksPerContract);
+    else if (targetHit)
+        squawk->announceTargetHit(symbol, qty, price, tick, flat, ticksPerContract);
+    else if (flat && !child)
+        squawk->announceFlat(symbol, ticksPerContract);
+    else
+        squawk->announceFill(symbol, buy, flat ? qty : std::abs(position.quantity),
+                             position.averagePrice > 0 ? position.averagePrice : price, tick);
 }
 
 void PaperDesk::status(const QString& text, int ms) const {

@@ -12,6 +12,7 @@
 #include "journal/JournalDb.h"
 #include "journal/commission.h"
 #include "market/SessionClock.h"
+#include "voice/SquawkEngine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -550,8 +551,16 @@ void LiveRoute::handleExecution(const FixExecution& in) {
     case 'F':
     case '1':
     case '2':
-        if (e.lastQty > 0 && e.lastPx > 0 && !e.execId.isEmpty())
+        if (e.lastQty > 0 && e.lastPx > 0 && !e.execId.isEmpty()) {
             bookFill(e, rowPtr, e.execId);
+            // The fill that completes the order is called out once, at its average price.
+            if (rowPtr && (e.execType == '2' || e.ordStatus == '2')) {
+                const double qty = e.cumQty > 0 ? e.cumQty : e.lastQty;
+                SquawkEngine::instance()->announceFill(rowPtr->symbol, rowPtr->side == 0, int(std::lround(qty)),
+                                                       e.avgPx > 0 ? e.avgPx : e.lastPx,
+                                                       SquawkEngine::tickFor(rowPtr->symbol));
+            }
+        }
         break;
     case 'H':
         reverseFill(e, false, rowPtr);

@@ -1,5 +1,5 @@
 // Where the broker sessions meet the window: the connection row's LEDs, the message line,
-// the feed call-outs (logged until the spoken ones exist), the ladders through their sink
+// the feed call-outs (spoken and logged), the ladders through their sink
 // "domBrokerDepth" and the option chains through the snapshot store.
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -7,6 +7,7 @@
 #include "shell/ConnectionStatusBar.h"
 #include "shell/MainShellWindow.h"
 #include "trading/sessions/BrokerSessions.h"
+#include "voice/SquawkEngine.h"
 
 #include <QPointer>
 #include <QStatusBar>
@@ -40,8 +41,10 @@ BrokerSessions& ensureBrokerSessions(MainShellWindow& window) {
     };
     hooks.announce = [](const QString& label, int callOut) {
         static const char* const words[] = {"connected", "dropped", "reconnected"};
-        if (callOut >= 0 && callOut <= 2)
+        if (callOut >= 0 && callOut <= 2) {
             logFormatted(LogLevel::Info, "Broker feeds: {} {}", label.toStdString(), words[callOut]);
+            SquawkEngine::instance()->announceFeedState(label, callOut);
+        }
     };
     AppCore* core = window.core();
     return *new BrokerSessions(core ? core->dispatcher() : nullptr, std::move(hooks), &window);

@@ -38,7 +38,7 @@ TEST(SquawkEngine, MutingSoundStopsSpeechThroughTheHook) {
     testkit::Sandbox sandbox;
     SoundEngine& sound = SoundEngine::instance();
     sound.onMutedChanged = nullptr;
-    SquawkEngine::instance();
+    SquawkEngine::instance();  // builds the process-wide engine
     ASSERT_TRUE(static_cast<bool>(sound.onMutedChanged)) << "the squawk installs its hard stop";
     sound.setSpeechDucked(true);
     const bool wasMuted = sound.muted();

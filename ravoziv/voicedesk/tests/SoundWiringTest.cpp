@@ -131,5 +131,10 @@ TEST_F(SoundWiringTest, TheChipsDoNotWidenTheNarrowestWindow) {
     AppCore soundCore(&engine, &dispatcher);
     registerSound(soundCore);
     MainShellWindow withSound(&soundCore, nullptr, true);
-    EXPECT_LE(withSound.statusBar()->minimumSizeHint().width(), plain.statusBar()->minimumSizeHint().width() + 20);
+    // Each of the three chips (interface sounds, tape, squawk) may take its one pixel and the bar's spacing.
+    const int chips = int(withSound.statusBar()->findChildren<QPushButton*>().size()) -
+                      int(plain.statusBar()->findChildren<QPushButton*>().size());
+    EXPECT_EQ(chips, 3);
+    EXPECT_LE(withSound.statusBar()->minimumSizeHint().width(),
+              plain.statusBar()->minimumSizeHint().width() + 10 * chips);
 }

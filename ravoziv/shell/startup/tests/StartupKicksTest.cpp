@@ -25,6 +25,7 @@
 #include "shell/startup/FirstVoyageHooks.h"
 #include "shell/startup/StartupKicks.h"
 #include "shell/workspace/WorkspaceSession.h"
+#include "voice/SquawkEngine.h"
 
 using namespace quorvane;
 using namespace quorvane::startup;
@@ -206,7 +207,12 @@ TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindo
         << "a later launch does not write it again";
 
     FirstVoyageHooks hooks = buildFirstVoyageHooks(w);
-    EXPECT_FALSE(hooks.speak) << "no spoken call-outs yet";
+    ASSERT_TRUE(hooks.speak);
+    SquawkEngine::instance()->stopTalking();
+    hooks.speak(QStringLiteral("Welcome aboard."));
+    EXPECT_EQ(SquawkEngine::instance()->personaLineForTest(), QStringLiteral("Welcome aboard."))
+        << "the tour speaks in the persona's voice";
+    SquawkEngine::instance()->stopTalking();
     EXPECT_FALSE(hooks.isSignedIn) << "no account service yet";
     ASSERT_TRUE(hooks.setSymbol && hooks.currentSymbol && hooks.widgetForKey && hooks.applyPreset &&
                 hooks.openSymbolSwitcher && hooks.setLightTheme);

@@ -154,8 +154,7 @@ TEST_F(AutoDeskDriverTest, AWholeTradeThroughTheBook) {
     ASSERT_EQ(d.core.openTradeIdx(), 0);
     EXPECT_TRUE(logged("Filled: long 1 ES at 6501.00, the put wall · target 6507.00 · stop 6488.00."));
     ASSERT_FALSE(spoken.isEmpty());
-    EXPECT_TRUE(spoken.back().startsWith("Target — six thousand five hundred seven. Stop — six thousand four hundred "
-                                         "eighty-eight."));
+    EXPECT_TRUE(spoken.back().startsWith("Target — sixty-five oh-seven. Stop — sixty-four eighty-eight."));
     // The call wall's entry was pulled while the trade is open.
     print(6503);
     for (const PaperOrder& o : book->ordersFor("ES"))

@@ -48,9 +48,9 @@ TEST(AutoDeskWiringTest, SessionRangeAnswers) {
 }
 
 TEST(AutoDeskWiringTest, SpokenPrices) {
-    EXPECT_EQ(SquawkEngine::spokenPrice(6507, 0.25), "six thousand five hundred seven");
-    EXPECT_EQ(SquawkEngine::spokenPrice(6507.25, 0.25), "six thousand five hundred seven point two five");
-    EXPECT_EQ(SquawkEngine::spokenPrice(6488.5, 0.25), "six thousand four hundred eighty-eight point five");
+    EXPECT_EQ(SquawkEngine::spokenPrice(6507, 0.25), "sixty-five oh-seven");
+    EXPECT_EQ(SquawkEngine::spokenPrice(6507.25, 0.25), "sixty-five oh-seven point two five");
+    EXPECT_EQ(SquawkEngine::spokenPrice(6488.5, 0.25), "sixty-four eighty-eight point five zero");
     EXPECT_EQ(SquawkEngine::spokenPrice(-12.34, 0), "minus twelve point three four");
-    EXPECT_EQ(SquawkEngine::spokenPrice(30702.5, 0.25), "thirty thousand seven hundred two point five");
+    EXPECT_EQ(SquawkEngine::spokenPrice(30702.5, 0.25), "three oh-seven oh-two point five zero");
 }

@@ -1,0 +1,45 @@
+// What the terminal says when it starts: the welcome and briefing clips by day phase with their
+// rotation, where a clip of the desk language lies, and the pieces of the spoken greeting and
+// market overview. Pure functions of their arguments, the tables and the desk language.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace quorvane::bootvoice {
+
+enum class WelcomePhase : int { Closed = 0, PreOpen = 1, Open = 2, AfterHours = 3, Weekend = 4, Holiday = 5 };
+
+QStringList welcomeClipIds();
+QStringList welcomeVariants();
+QList<int> welcomePhaseExtras(WelcomePhase phase);
+QList<int> welcomePoolFor(WelcomePhase phase);
+int welcomeIndexAfterIn(const QList<int>& pool, int last, int seed);
+int welcomeIndexAfter(int last, int n, int seed);
+QString welcomeClipRelPath(int index);
+QString localisedClipRelPath(const QString& clipId);
+QStringList allGreetOfferVariants();
+QList<std::pair<QString, QString>> overviewIndices();
+QString movePhrase(double changePercent);
+QStringList movePhrases();
+QString volatilityLine(double level);
+QStringList volatilityLines();
+QStringList allOverviewSentences();
+
+// The day phase of an instant on the New York clock (weekend first, then holiday, then the
+// windows of the trading day).
+WelcomePhase welcomePhaseAt(qint64 utcMs);
+// This start's welcome clip: the first-run clip on a settings store that holds nothing yet, the
+// weekend or holiday brief on those days, else the next of the phase's pool after the one played
+// last ("voice/boot_welcome_last"), which it then remembers.
+int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs);
+
+// The pieces themselves, for the clip vocabulary.
+QStringList dayPartGreetings();
+QString standingByOffer();
+QString onWatchOffer();
+
+} // namespace quorvane::bootvoice

@@ -1,0 +1,272 @@
+// What the squawk says, under which key and tier each call-out is queued, and the desk language.
+#include "voice/SquawkEngine.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "voice/CalloutLog.h"
+#include "voice/ConcatTtsVoice.h"
+#include "voice/TtsVoice.h"
+#include "voice/VoiceLines.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane {
+
+namespace {
+
+QString sym(const QString& symbol) { return tr_(SquawkEngine::spokenSymbol(symbol.toUpper())); }
+
+// A price or tick that is not a number makes the whole line unsayable.
+bool sayable(double price, double tick) { return std::isfinite(price) && std::isfinite(tick); }
+
+// A tick that is not a number stays so, and the line it belongs to says nothing.
+double tickOr(const QString& symbol, double tick) {
+    if (!std::isfinite(tick))
+        return tick;
+    return tick > 0 ? tick : SquawkEngine::tickFor(symbol);
+}
+
+} // namespace
+
+QString SquawkEngine::fillLaneText(const QString& spokenSym, const QString& spokenQty, const QString& spokenPx,
+                                   int lane) {
+    const QString ack = tr_(lane % 2 == 0 ? "Clean fill." : "Size is on.");
+    return tr_("%1 %2, %3 at %4.").arg(ack, spokenSym, spokenQty, spokenPx);
+}
+
+QString SquawkEngine::fillCalloutText(const QString& symbol, int quantity, double price, double tick, int lane) {
+    if (!sayable(price, tick))
+        return QString();
+    return fillLaneText(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)), lane);
+}
+
+QString SquawkEngine::stopCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                      double resultTicks) {
+    if (flat)
+        return std::isfinite(resultTicks) ? tr_("You're out. Stop — %1.").arg(spokenTickResult(resultTicks)) : QString();
+    if (!sayable(price, tick))
+        return QString();
+    return tr_("Stop — %1, %2 at %3.")
+        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)));
+}
+
+QString SquawkEngine::targetCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                        double resultTicks) {
+    if (flat)
+        return std::isfinite(resultTicks)
+                   ? tr_("Target — flat %1, %2.").arg(sym(symbol), spokenTickResult(resultTicks))
+                   : QString();
+    if (!sayable(price, tick))
+        return QString();
+    return tr_("Target — %1, %2 at %3.")
+        .arg(sym(symbol), spokenNumber(quantity), spokenPrice(price, tickOr(symbol, tick)));
+}
+
+QString SquawkEngine::flatCalloutText(const QString& symbol, double resultTicks) {
+    if (!std::isfinite(resultTicks))
+        return QString();
+    if (std::abs(resultTicks) < 1)
+        return QStringLiteral("Scratched that one.");
+    return tr_("Flat — %1, %2.").arg(sym(symbol), spokenTickResult(resultTicks));
+}
+
+void SquawkEngine::announceFill(const QString& symbol, bool, int quantity, double price, double tick) {
+    const QString s = symbol.toUpper();
+    const double t = tickOr(s, tick);
+    submit(Fill, P0, s, [this, s, quantity, price, t] {
+        if (!sayable(price, t))
+            return QString();
+        const int lane = fillLane++;
+        return fillLaneText(sym(s), spokenNumber(quantity), priceWithElision(s, price, t, true), lane);
+    });
+}
+
+void SquawkEngine::announceStopHit(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                   double resultTicks) {
+    const QString s = symbol.toUpper();
+    const double t = tickOr(s, tick);
+    submit(StopHit, P0, s, [this, s, quantity, price, t, flat, resultTicks] {
+        if (flat)
+            return stopCalloutText(s, quantity, price, t, true, resultTicks);
+        if (!sayable(price, t))
+            return QString();
+        return tr_("Stop — %1, %2 at %3.").arg(sym(s), spokenNumber(quantity), priceWithElision(s, price, t, true));
+    });
+}
+
+void SquawkEngine::announceTargetHit(const QString& symbol, int quantity, double price, double tick, bool flat,
+                                     double resultTicks) {
+    const QString s = symbol.toUpper();
+    const double t = tickOr(s, tick);
+    submit(TargetHit, P0, s, [this, s, quantity, price, t, flat, resultTicks] {
+        if (flat)
+            return targetCalloutText(s, quantity, price, t, true, resultTicks);
+        if (!sayable(price, t))
+            return QString();
+        return tr_("Target — %1, %2 at %3.").arg(sym(s), spokenNumber(quantity), priceWithElision(s, price, t, true));
+    });
+}
+
+void SquawkEngine::announceFlat(const QString& symbol, double resultTicks) {
+    const QString s = symbol.toUpper();
+    submit(Flat, P0, s, [s, resultTicks] { return flatCalloutText(s, resultTicks); });
+}
+
+void SquawkEngine::announceReject(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    submit(Reject, P1, QStringLiteral("reject:%1").arg(s), [s] {
+        if (s.isEmpty())
+            return QStringLiteral("Order rejected.");
+        return tr_("Rejected — %1.").arg(sym(s));
+    });
+}
+
+void SquawkEngine::announceAlertBreak(const QString& symbol, double level, double tick) {
+    const QString s = symbol.toUpper();
+    const double t = tickOr(s, tick);
+    submit(AlertBreak, P1, QStringLiteral("break:%1").arg(s), [this, s, level, t] {
+        if (!sayable(level, t))
+            return QString();
+        return QStringLiteral("%1 through %2.").arg(s, priceWithElision(s, level, t, false));
+    });
+}
+
+void SquawkEngine::announceHit(const QString& symbol, const QString& label) {
+    const QString s = symbol.trimmed().toUpper();
+    const QString l = label.trimmed();
+    if (l.isEmpty())
+        return;
+    submit(Hit, P1, QStringLiteral("hit:%1:%2").arg(s, l), [s, l] {
+        return s.isEmpty() ? QStringLiteral("%1.").arg(l) : QStringLiteral("%1 — %2.").arg(s, l);
+    });
+}
+
+void SquawkEngine::announceAlertSet(const QString& symbol, double price, bool, double tick) {
+    const QString s = symbol.toUpper();
+    const double t = tickOr(s, tick);
+    submit(AlertSet, P2, QStringLiteral("alertset:%1").arg(s), [this, s, price, t] {
+        if (!sayable(price, t))
+            return QString();
+        return tr_("Alert set — %1 %2.").arg(s, priceWithElision(s, price, t, true));
+    });
+}
+
+void SquawkEngine::announceFeedState(const QString& feedName, int state) {
+    const QString f = feedName.toUpper();
+    const char* word = state == 1 ? "dropped" : state == 2 ? "reconnected" : "connected";
+    submit(FeedState, P1, QStringLiteral("feed:%1").arg(f),
+           [f, word] { return QStringLiteral("%1 %2.").arg(f, QLatin1String(word)); });
+}
+
+void SquawkEngine::announceSessionMark(const QString& line) {
+    submit(SessionMark, P2, QStringLiteral("session:%1").arg(line), [line] { return line; });
+}
+
+void SquawkEngine::announceSessionMark(const QString& markId, const QString& fallbackLine) {
+    QString line = nextDayArcLine(markId);
+    if (line.isEmpty())
+        line = fallbackLine;
+    emit sessionMarkReached(markId);
+    if (line.isEmpty())
+        return;
+    CalloutLog::instance()->record(QStringLiteral("session"), QString(), 0, line);
+    submit(SessionMark, P2, QStringLiteral("session:%1").arg(markId), [line] { return line; });
+}
+
+void SquawkEngine::announceMilestone(const QString& milestoneId, const QString& line) {
+    const QString l = line.trimmed();
+    if (l.isEmpty())
+        return;
+    submit(Milestone, P2, QStringLiteral("mile:%1").arg(milestoneId), [l] { return l; });
+}
+
+void SquawkEngine::announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier) {
+    submit(Narration, tier, QStringLiteral("watch:%1:%2").arg(category, symbol.toUpper()), [line] { return line; });
+}
+
+void SquawkEngine::announceShipSpeak(const QString& line) {
+    const QString l = line.trimmed();
+    if (l.isEmpty())
+        return;
+    if (TtsVoice::sound().muted() || minimalMode())
+        return;
+    ensureConfig();
+    shipSpeakLine = l;
+    schedulePump(0);
+}
+
+bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
+    TtsVoice* v = voice();
+    QString why;
+    if (v && v->available(&why)) {
+        if (TtsVoice::sound().muted()) {
+            if (reason)
+                *reason = QStringLiteral("sound is muted");
+            return false;
+        }
+        const int before = linesSpoken;
+        dispatch(P2, [text] { return text; }, SessionMark);
+        // The settings page is told whether the voice took the line, not only that it was asked.
+        if (linesSpoken != before)
+            return true;
+        if (reason)
+            *reason = text.trimmed().isEmpty() ? QStringLiteral("nothing to say")
+                                               : QStringLiteral("the voice refused the line");
+        return false;
+    }
+    if (reason)
+        *reason = why.isEmpty() ? QStringLiteral("no speech voice available") : why;
+    return false;
+}
+
+QString SquawkEngine::translateLineForDesk(const QString& line) {
+    if (currentLocale() == QLatin1String("en"))
+        return line;
+    const QString whole = tr_(line);
+    if (whole != line)
+        return whole;
+    static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
+    const QStringList parts = line.split(kSentenceBreak, Qt::SkipEmptyParts);
+    if (parts.size() <= 1)
+        return whole;
+    QStringList out;
+    for (const QString& part : parts) {
+        const QString t = trProbe(part.trimmed());
+        if (t.isEmpty())
+            return whole;
+        out << t;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+bool SquawkEngine::speaksInDeskLanguage(const QString& line) {
+    if (currentLocale() == QLatin1String("en"))
+        return true;
+    auto* concat = qobject_cast<ConcatTtsVoice*>(voice());
+    if (!concat)
+        return false;
+    return concat->resolveLineBranded(translateLineForDesk(line));
+}
+
+QString SquawkEngine::nextDayArcLine(const QString& markId) {
+    const QStringList variants = arcvoice::dayArcVariants(markId);
+    if (variants.isEmpty())
+        return QString();
+    int index = 0;
+    const int n = int(variants.size());
+    if (n >= 2) {
+        const auto last = dayArcLastIndex.constFind(markId);
+        if (last != dayArcLastIndex.constEnd())
+            index = (*last + 1 + int(QRandomGenerator::global()->bounded(n - 1))) % n;
+        else
+            index = int(QRandomGenerator::global()->bounded(n));
+    }
+    dayArcLastIndex.insert(markId, index);
+    return variants.at(index);
+}
+
+} // namespace quorvane

@@ -1,0 +1,219 @@
+// How the desk reads numbers aloud: "seventy-two oh-three", "two fourteen eighty", "the oh-three".
+#include "voice/SquawkEngine.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Translation.h"
+#include "voice/SquawkVocabulary.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",     "five",   "six",
+                             "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve", "thirteen",
+                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+bool englishDesk() { return currentLocale() == QLatin1String("en"); }
+
+QString word(int n) { return QString::fromLatin1(kOnes[std::clamp(n, 0, 19)]); }
+
+QString twoDigitWords(int n) {
+    n = std::clamp(n, 0, 99);
+    if (n < 20)
+        return word(n);
+    QString t = QString::fromLatin1(kTens[n / 10]);
+    if (n % 10)
+        t = QStringLiteral("%1-%2").arg(t, word(n % 10));
+    return t;
+}
+
+int decimalsForValue(double x, bool positive) {
+    x = std::abs(x);
+    auto whole = [positive](double v) {
+        const double r = std::round(v);
+        return std::abs(r - v) <= 1e-4 && (!positive || r > 0);
+    };
+    if (whole(x))
+        return 0;
+    for (int k = 1; k <= 7; ++k) {
+        x *= 10;
+        if (whole(x))
+            return k;
+    }
+    return 8;
+}
+
+QString digitWords(const QString& s) {
+    QStringList out;
+    for (QChar c : s)
+        if (c.digitValue() >= 0)
+            out << word(c.digitValue());
+    return out.join(QLatin1Char(' '));
+}
+
+struct TickRow {
+    const char* prefix;
+    double tick;
+};
+const TickRow kTicks[] = {{"MES", 0.25},      {"MNQ", 0.25},       {"ES", 0.25},       {"NQ", 0.25},
+                          {"YM", 1},          {"RTY", 0.1},        {"GC", 0.1},        {"CL", 0.01},
+                          {"NG", 0.001},      {"SI", 0.005},       {"HG", 0.0005},     {"ZB", 0.03125},
+                          {"ZN", 0.015625},   {"ZF", 0.0078125},   {"ZT", 0.00390625}, {"6E", 0.00005},
+                          {"6B", 0.0001},     {"6J", 0.0000005}};
+
+QString spokenSymbolForVoice(const QString& symbol) {
+    QString s = symbol.toUpper().trimmed();
+    qsizetype digits = 0;
+    while (digits < s.size() && s.at(s.size() - 1 - digits).isDigit() &&
+           s.at(s.size() - 1 - digits).unicode() < 128)
+        ++digits;
+    if (digits >= 1 && digits <= 4 && digits < s.size()) {
+        const QChar month = s.at(s.size() - 1 - digits);
+        if (QStringLiteral("FGHJKMNQUVXZ").contains(month))
+            s.chop(digits + 1);
+    }
+    for (const SpokenSymbolName& row : spokenSymbolNames())
+        if (s == QLatin1String(row.root))
+            return QString::fromUtf8(row.spoken);
+    return symbol;
+}
+
+} // namespace
+
+QString SquawkEngine::spokenNumber(int n) {
+    if (!englishDesk())
+        return QString::number(n);
+    if (n < 0)
+        return QStringLiteral("minus %1").arg(spokenNumber(n == INT_MIN ? INT_MAX : -n));
+    if (n < 100)
+        return twoDigitWords(n);
+    if (n < 1000) {
+        const int r = n % 100;
+        if (r)
+            return QStringLiteral("%1 %2").arg(word(n / 100), twoDigitWords(r));
+        return QStringLiteral("%1 hundred").arg(word(n / 100));
+    }
+    return QString::number(n);
+}
+
+QString SquawkEngine::spokenPrice(double price, double tick) {
+    // A price that is not a number is never said: a desk never reads out garbage.
+    if (!std::isfinite(price) || !std::isfinite(tick))
+        return QString();
+    if (!(tick > 0))
+        tick = 0.01;
+    if (price < 0)
+        return QStringLiteral("%1 %2").arg(tr_("minus"), spokenPrice(-price, tick));
+    const double q = price / tick;
+    const double m = std::round(q);
+    int decimals = tick >= 1 ? 0 : decimalsForValue(tick, true);
+    if (std::abs(q - m) > 0.001)
+        decimals = decimalsForValue(price, false);
+    else
+        price = tick * m;
+    if (!englishDesk())
+        return QString::number(price, 'f', decimals);
+    const int d = std::min(decimals, 8);
+    const double scale = std::pow(10.0, d > 7 ? 8 : d);
+    const double scaled = std::round(price * scale);
+    if (!(scaled < 9.0e18))
+        return QString::number(price, 'f', decimals);
+    const qint64 s = qint64(scaled);
+    const qint64 unit = qint64(scale);
+    qint64 whole = s / unit;
+    qint64 frac = s % unit;
+    int fracDigits = d > 7 ? 8 : d;
+    if (fracDigits >= 3)
+        while (fracDigits > 2 && frac % 10 == 0) {
+            frac /= 10;
+            --fracDigits;
+        }
+    QString fracWords;
+    if (fracDigits > 0 && frac > 0)
+        fracWords = digitWords(QStringLiteral("%1").arg(frac, fracDigits, 10, QLatin1Char('0')));
+    QString wholeWords;
+    if (whole >= 1000 && whole % 1000 == 0 && whole / 1000 <= 999999) {
+        wholeWords = QStringLiteral("%1 thousand").arg(spokenNumber(int(whole / 1000)));
+    } else if (whole == 0) {
+        wholeWords = QStringLiteral("zero");
+    } else {
+        QList<int> groups;
+        for (qint64 w = whole; w > 0; w /= 100)
+            groups.prepend(int(w % 100));
+        QStringList words;
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const int g = groups.at(i);
+            if (i == 0)
+                words << twoDigitWords(g);
+            else if (g == 0 && i == groups.size() - 1)
+                words << QStringLiteral("hundred");
+            else if (g <= 9)
+                words << QStringLiteral("oh-%1").arg(word(g));
+            else
+                words << twoDigitWords(g);
+        }
+        wholeWords = words.join(QLatin1Char(' '));
+    }
+    if (fracWords.isEmpty())
+        return wholeWords;
+    return QStringLiteral("%1 point %2").arg(wholeWords, fracWords);
+}
+
+QString SquawkEngine::spokenTickResult(double ticks) {
+    if (!std::isfinite(ticks))
+        return QString();
+    const double r = std::round(std::clamp(ticks, -1.0e9, 1.0e9));
+    const qint64 n = qint64(r);
+    if (n == 0)
+        return tr_("even");
+    const qint64 mag = std::min<qint64>(n < 0 ? -n : n, 999);
+    return QStringLiteral("%1 %2 %3")
+        .arg(tr_(n > 0 ? "plus" : "minus"), spokenNumber(int(mag)), tr_(mag == 1 && std::abs(n) == 1 ? "tick" : "ticks"));
+}
+
+QString SquawkEngine::spokenSymbol(const QString& symbol) { return spokenSymbolForVoice(symbol); }
+
+double SquawkEngine::tickFor(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    for (const TickRow& row : kTicks)
+        if (s.startsWith(QLatin1String(row.prefix)))
+            return row.tick;
+    return 0.01;
+}
+
+QString SquawkEngine::priceWithElision(const QString& symbol, double price, double tick, bool full) {
+    if (!std::isfinite(price))
+        return QString();
+    if (!(tick > 0) || !std::isfinite(tick))
+        tick = tickFor(symbol);
+    if (price < 0)
+        return spokenPrice(price, tick);
+    const qint64 now = nowMs();
+    const QString key = symbol.toUpper();
+    const auto memo = handleMemos.constFind(key);
+    const double snapped = tick * std::round(price / tick) + 1e-9;
+    if (!(snapped < 9.0e18))
+        return spokenPrice(price, tick);
+    const qint64 w = qint64(std::floor(snapped));
+    pendingMemoKey = key;
+    pendingMemo = HandleMemo{w / 100, now};
+    memoPending = true;
+    const QString whole = spokenPrice(price, tick);
+    if (!full && memo != handleMemos.constEnd() && memo->handle == w / 100 && memo->timeMs >= 0 &&
+        now - memo->timeMs >= 0 && now - memo->timeMs <= 120000 && w >= 100 && w % 100 > 0) {
+        const int r = int(w % 100);
+        QString shortText = r < 10 ? QStringLiteral("the oh-%1").arg(word(r)) : QStringLiteral("the %1").arg(twoDigitWords(r));
+        const qsizetype point = whole.indexOf(QLatin1String(" point "));
+        if (point >= 0)
+            shortText += whole.mid(point);
+        return shortText;
+    }
+    return whole;
+}
+
+} // namespace quorvane

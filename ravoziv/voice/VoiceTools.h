@@ -1,0 +1,54 @@
+// The voice assistant's fixed tool vocabulary (the grammar that forces one JSON tool call, the
+// prompt block) and the composers that turn the trader's own data into one spoken answer: the
+// economic calendar, the dealer-gamma fact block, the paper book and one position. Pure.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "market/GexLevel.h"
+
+namespace quorvane {
+
+struct VoiceCalEvent {
+    QString title;
+    qint64 timeMs = 0;
+};
+
+struct VoiceGammaSnapshot {
+    QList<RavozivGexLevel> levels;
+    QString regime;
+    double zeroDtePct = -1;
+    double spot = 0;
+    bool marketClosed = false;
+    double dataAgeMinutes = -1;
+};
+
+struct VoiceBookLeg {
+    QString symbol;
+    int qty = 0;
+    double avgPrice = 0;
+    double openPnl = 0;
+};
+
+namespace voicetools {
+
+QStringList toolIds();
+QStringList metricIds();
+QString metricCsv();
+bool isKnownTool(const QString& id);
+QString buildGrammar();
+QString actToolPromptBlock();
+QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs);
+QString composeGammaReadContext(const QString& symbol, const VoiceGammaSnapshot& snapshot);
+QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, double realizedToday, int tradesToday,
+                          bool liveBrokerPositionOpen);
+QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, double openPnl);
+QString spokenDollars(double amount);
+QString spokenMinutes(qint64 minutes);
+QString spokenLeg(const VoiceBookLeg& leg);
+
+} // namespace voicetools
+
+} // namespace quorvane

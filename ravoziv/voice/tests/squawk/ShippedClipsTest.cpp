@@ -1,0 +1,86 @@
+// The clips the build ships: every line the terminal says unprompted in the persona's voice
+// resolves wholly to them (library lines, trade call-outs for every named instrument, feed and
+// alert lines), each library line to one clip of its family, and a line said from them sounds.
+#ifdef QUORVANE_SHIPPED_CLIPS
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "SquawkKit.h"
+#include "voice/ConcatTtsVoice.h"
+#include "voice/SquawkVocabulary.h"
+#include "voice/VoiceLines.h"
+
+using namespace quorvane;
+using namespace quorvane::squawktest;
+
+namespace {
+struct Shipped {
+    Shipped() { ConcatTtsVoice::setFragDirForTest(QStringLiteral(QUORVANE_SHIPPED_CLIPS)); }
+    ~Shipped() { ConcatTtsVoice::setFragDirForTest(QString()); }
+};
+} // namespace
+
+TEST(ShippedClips, EveryUnpromptedLineIsSaidFromClips) {
+    Shipped shipped;
+    ConcatTtsVoice voice;
+    ASSERT_TRUE(voice.manifestLoaded());
+    EXPECT_EQ(voice.phraseCount(), int(squawkClipPhrases().size()));
+    for (const auto& [key, text] : squawkClipPhrases())
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QUORVANE_SHIPPED_CLIPS "/") + key + QStringLiteral(".mp3"))) << key.toStdString();
+
+    QStringList lines = squawkFixedLines();
+    for (const SpokenSymbolName& s : spokenSymbolNames()) {
+        const QString root = QLatin1String(s.root);
+        lines << SquawkEngine::fillCalloutText(root, 2, 7248, 0.25, 0) << SquawkEngine::fillCalloutText(root, 2, 7248, 0.25, 1)
+              << SquawkEngine::stopCalloutText(root, 2, 7244, 0.25, true, -4)
+              << SquawkEngine::stopCalloutText(root, 2, 7244, 0.25, false, 0)
+              << SquawkEngine::targetCalloutText(root, 2, 7256, 0.25, true, 8)
+              << SquawkEngine::targetCalloutText(root, 2, 7256, 0.25, false, 0)
+              << SquawkEngine::flatCalloutText(root, 3) << SquawkEngine::flatCalloutText(root, 0.4);
+    }
+    lines << "ES through seventy-two fifty." << "ES through the fifty-five." << "IBKR dropped." << "IBKR reconnected."
+          << "Alert set — GC twenty-three forty-five point six." << "Rejected — crude." << "Order rejected."
+          << "the S and P up 0.4 percent." << "7504.25";
+    for (const QString& line : lines) {
+        QString reason;
+        EXPECT_TRUE(voice.resolveLineBranded(line, nullptr, &reason)) << line.toStdString() << " at " << reason.toStdString();
+    }
+    for (const QString& line : arcvoice::allDayArcLines()) {
+        QStringList keys;
+        ASSERT_TRUE(voice.resolveToKeys(line, &keys)) << line.toStdString();
+        EXPECT_EQ(keys.size(), 1) << line.toStdString();
+        EXPECT_TRUE(keys.front().startsWith("brief_") || keys.front().startsWith("night_")) << keys.front().toStdString();
+    }
+    for (const QString& id : arcvoice::milestoneIds()) {
+        QStringList keys;
+        ASSERT_TRUE(voice.resolveToKeys(arcvoice::milestoneLine(id), &keys));
+        EXPECT_EQ(keys, QStringList{id});
+    }
+    QStringList acks;
+    ASSERT_TRUE(voice.resolveToKeys("Clean fill.", &acks));
+    EXPECT_EQ(acks, QStringList{"ack_clean_fill"});
+}
+
+TEST(ShippedClips, ALineSaidFromShippedClipsSounds) {
+    Shipped shipped;
+    SquawkRig rig(false);
+    auto* voice = new ConcatTtsVoice;
+    rig.squawk->setVoice(voice);
+    QList<QStringList> groups;
+    ASSERT_TRUE(voice->resolveLineBranded("7504.25", &groups));
+    std::vector<float> pcm;
+    int rate = 0;
+    ASSERT_TRUE(voice->stitchKeys(groups, &pcm, &rate));
+    EXPECT_GT(rate, 0);
+    EXPECT_GT(pcm.size(), size_t(rate)) << "more than a second";
+    QSignalSpy finished(voice, &TtsVoice::speechFinished);
+    rig.squawk->announceFill("ES", true, 2, 7248, 0.25);
+    ASSERT_TRUE(rig.runPump());
+    EXPECT_EQ(rig.squawk->linesSpoken, 1);
+    EXPECT_TRUE(voice->speaking());
+    const std::vector<float> out = soundtest::render(*rig.sound.engine, 48000);
+    EXPECT_GT(soundtest::leftRms(out), 0.01);
+}
+#endif

@@ -1,0 +1,16 @@
+// The squawk's tests run in a process of their own that is neither offscreen nor silenced, so
+// its voices take the paths a trader's terminal takes; sound goes to an offline mix, never a device.
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QUORVANE_SILENT");
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

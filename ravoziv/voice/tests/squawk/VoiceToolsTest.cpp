@@ -1,0 +1,108 @@
+// The voice assistant's tool vocabulary and its spoken answers: grammar and prompt block, the
+// calendar line in New York time, the gamma fact block and its stale guard, the book and
+// position lines, dollars, minutes and legs.
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include "SquawkKit.h"
+#include "voice/VoiceTools.h"
+
+using namespace quorvane;
+using namespace quorvane::voicetools;
+
+TEST(VoiceTools, GrammarPromptAndTools) {
+    const QString grammar = buildGrammar();
+    EXPECT_TRUE(grammar.startsWith("root      ::= \"{\" ws \"\\\"tool\\\"\""));
+    EXPECT_TRUE(grammar.endsWith("ws        ::= [ \\t\\n]*\n"));
+    EXPECT_EQ(grammar.count('\n'), 5);
+    for (const QString& id : toolIds() + metricIds())
+        EXPECT_EQ(grammar.count("\"\\\"" + id + "\\\"\""), 1) << id.toStdString();
+    EXPECT_TRUE(grammar.contains("[A-Za-z0-9_ .-]+"));
+    EXPECT_EQ(toolIds().size(), 11);
+    EXPECT_EQ(metricIds().size(), 10);
+    EXPECT_TRUE(isKnownTool("gamma_read"));
+    EXPECT_FALSE(isKnownTool("Gamma_read"));
+    EXPECT_FALSE(isKnownTool(" gamma_read"));
+    const QString block = actToolPromptBlock();
+    EXPECT_TRUE(block.startsWith("- symbol_status: a quick read on an instrument. args: symbol.\n"));
+    EXPECT_TRUE(block.contains("- get_metric: one specific number. args: symbol, metric (one of " + metricCsv() + ").\n"));
+    EXPECT_FALSE(block.contains("<METRICS>"));
+    EXPECT_EQ(block.count('\n'), 11);
+}
+
+TEST(VoiceTools, CalendarLine) {
+    const QTimeZone ny("America/New_York");
+    const qint64 now = QDateTime(QDate(2026, 3, 4), QTime(8, 0), ny).toMSecsSinceEpoch();
+    const auto at = [&](int h, int m) { return QDateTime(QDate(2026, 3, 4), QTime(h, m), ny).toMSecsSinceEpoch(); };
+    EXPECT_EQ(composeCalendarLine({}, now), "Nothing high-impact on the calendar today.");
+    EXPECT_EQ(composeCalendarLine({{"Jobless claims", at(7, 30)}, {"Factory orders", now}}, now),
+              "Nothing else today. Already out: Jobless claims at 7:30 am, Factory orders at 8:00 am.");
+    EXPECT_EQ(composeCalendarLine({{"CPI", at(9, 1)}, {"Fed minutes", at(14, 0)}, {"Claims", at(7, 30)}}, now),
+              "Next: CPI at 9:01 am, in an hour 1 minutes. Then Fed minutes at 2:00 pm. Already out: Claims at 7:30 am.");
+    EXPECT_EQ(composeCalendarLine({{"ISM", now + 30000}}, now), "Next: ISM at 8:00 am, in under a minute.");
+    EXPECT_EQ(composeCalendarLine({{"ISM", at(10, 0)}}, now), "Next: ISM at 10:00 am, in 2 hours.");
+    const struct {
+        qint64 m;
+        const char* words;
+    } minutes[] = {{0, "under a minute"}, {1, "a minute"}, {59, "59 minutes"}, {60, "an hour"},
+                   {61, "an hour 1 minutes"}, {120, "2 hours"}, {185, "3 hours 5 minutes"}};
+    for (const auto& m : minutes)
+        EXPECT_EQ(spokenMinutes(m.m), QLatin1String(m.words)) << m.m;
+}
+
+TEST(VoiceTools, GammaFactBlock) {
+    VoiceGammaSnapshot g;
+    EXPECT_EQ(composeGammaReadContext("ES", g), "No dealer gamma data is loaded yet for ES.");
+    g.levels = {{5300.0, "Call wall", 0}, {5350.0, "Second call wall", 0}, {0.0, "empty put", 1},
+                {5200.5, "Put wall", 1}, {5250.0, "Flip", 2}, {5100.0, "odd", 11}};
+    g.regime = "positive";
+    g.zeroDtePct = 41.6;
+    g.dataAgeMinutes = 15.0;
+    g.spot = 5250.0;
+    EXPECT_EQ(composeGammaReadContext("ES", g), "symbol=ES\nmarket_status=open\ngamma_regime=positive\nzero_dte_pct=42\n"
+                                                 "data_age_minutes=15\nspot=5250\ncall_wall=5300\n"
+                                                 "call_wall_distance=50.00 points above spot\nput_wall=5200.5\n"
+                                                 "put_wall_distance=49.50 points below spot\ngamma_flip=5250\n"
+                                                 "gamma_flip_distance=0.00 points above spot\n");
+    g.dataAgeMinutes = 15.5;
+    EXPECT_TRUE(composeGammaReadContext("ES", g).startsWith("The dealer gamma feed for ES is stale"));
+    g.marketClosed = true;
+    g.dataAgeMinutes = 300;
+    g.spot = 0;
+    const QString closed = composeGammaReadContext("ES", g);
+    EXPECT_TRUE(closed.contains("market_status=closed\n"));
+    EXPECT_TRUE(closed.contains("data_age_minutes=300\n"));
+    EXPECT_FALSE(closed.contains("spot"));
+    EXPECT_FALSE(closed.contains("_distance"));
+}
+
+TEST(VoiceTools, BookPositionDollarsAndLegs) {
+    const struct {
+        double amount;
+        const char* words;
+    } dollars[] = {{0.004, "flat"},          {0.3, "about flat"},         {-0.49, "about flat"},
+                   {0.5, "up 1 dollar"},     {-2.5, "down 3 dollars"},    {1234.5, "up 1235 dollars"}};
+    for (const auto& d : dollars)
+        EXPECT_EQ(spokenDollars(d.amount), QLatin1String(d.words)) << d.amount;
+    EXPECT_EQ(spokenLeg({"ES", -3, 5300.0, 0}), "short 3 ES from 5300");
+    EXPECT_EQ(spokenLeg({"NQ", 2, 18000.25, 0}), "long 2 NQ from 18000.25");
+    QList<VoiceBookLeg> six;
+    for (int i = 1; i <= 6; ++i)
+        six << VoiceBookLeg{QStringLiteral("S%1").arg(i), i, 100.0 * i, 0};
+    six.insert(2, VoiceBookLeg{"FLAT", 0, 1, 0});
+    EXPECT_EQ(composeMyBookLine(six, 250, 0, 0, false),
+              "You're long 1 S1 from 100, long 2 S2 from 200, long 3 S3 from 300, long 4 S4 from 400, and 2 more on the "
+              "Positions panel. Open P and L: up 250 dollars.");
+    EXPECT_EQ(composeMyBookLine({}, 0, 0, 0, false), "You're flat. No trades on the book today.");
+    EXPECT_EQ(composeMyBookLine({}, 0, -40, 1, true),
+              QString::fromUtf8("The paper book is flat — but a live broker position is open, and I only track the "
+                                "paper ladder for positions right now. Realized today across 1 trade: down 40 dollars."));
+    EXPECT_EQ(composeMyBookLine({}, 0, 0, 0, true),
+              QString::fromUtf8("The paper book is flat — but a live broker position is open, and I only track the "
+                                "paper ladder for positions right now."));
+    EXPECT_EQ(composeMyPositionLine("ES", {{"ES", 2, 5300.0, 0}, {"ES", -1, 5310.0, 0}}, -12.4),
+              "You're long 2 ES from 5300, short 1 ES from 5310. Open P and L on it: down 12 dollars.");
+    EXPECT_EQ(composeMyPositionLine("ES", {{"ES", 0, 5300.0, 0}}, 0), "You're flat on ES.");
+}

@@ -1,0 +1,51 @@
+// The session's spoken call-outs as a table, newest first; a click on a row asks for the charts
+// to point at that symbol and moment.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace quorvane {
+
+class CalloutLog;
+
+class CalloutLogModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit CalloutLogModel(CalloutLog* log, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void reset();
+
+private:
+    CalloutLog* log;
+};
+
+class CalloutLogWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the process-wide log unless a test hands it a log of its own.
+    explicit CalloutLogWindow(QWidget* parent = nullptr, CalloutLog* log = nullptr);
+    void refreshChrome();
+    int rowCountForTest() const;
+    QString lineAtForTest(int row) const;
+    QString countTextForTest() const;
+    bool emptyStateShownForTest() const;
+    QTableView* tableForTest() const { return table; }
+
+signals:
+    void jumpRequested(const QString& symbol, qint64 ms);
+
+private:
+    CalloutLogModel* model = nullptr;
+    QTableView* table = nullptr;
+    QLabel* countLabel = nullptr;
+    QLabel* emptyLabel = nullptr;
+};
+
+} // namespace quorvane
