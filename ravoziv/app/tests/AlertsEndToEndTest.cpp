@@ -36,6 +36,8 @@
 #include "shell/ToastWidget.h"
 #include "shell/docks/PanelDocks.h"
 #include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TtsVoice.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
@@ -60,6 +62,19 @@ QByteArray esBars(int n, int64_t lastStartSec) {
     }
     return QJsonDocument(QJsonObject{{"symbol", "ES"}, {"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
+
+// Takes the squawk's lines as a synthesiser would and says each at once.
+class HeardVoice : public TtsVoice {
+public:
+    bool speak(const QString& text, int) override {
+        heard << text;
+        return true;
+    }
+    void stop() override {}
+    bool available(QString* = nullptr) override { return true; }
+    bool speaking() const override { return false; }
+    QStringList heard;
+};
 
 } // namespace
 
@@ -143,6 +158,11 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     EXPECT_GT(amberOnRow(armed, int(y), x0, x1), (x1 - x0) / 5) << "the alert line is not drawn";
     EXPECT_EQ(amberOnRow(armed, int(y) - 12, x0, x1), 0);
 
+    // The squawk calls the break out in desk words.
+    SquawkEngine::instance()->setEnabled(true);
+    auto* voice = new HeardVoice;
+    SquawkEngine::instance()->setVoice(voice);
+
     // The tape comes up to the line and touches it.
     print(line - 2.0);
     print(line - 1.0);
@@ -162,6 +182,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
             toast = toast || label->text() == QLatin1String("Alert");
     EXPECT_TRUE(toast) << "no toast titled Alert";
     EXPECT_EQ(wiring->cueRequests(), 1);
+    EXPECT_TRUE(WsGateway::waitFor([&] { return voice->heard.join(' ').contains(QLatin1String("ES through")); }, 5000))
+        << voice->heard.join(QLatin1String(" | ")).toStdString();
     const QString cue = wiring->lastCueKey();
     EXPECT_TRUE(cue == QLatin1String("alert_info") || cue == QLatin1String("alert")) << cue.toStdString();
 
@@ -186,4 +208,12 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     WsGateway::waitFor([] { return false; }, 300);
     EXPECT_EQ(wiring->cueRequests(), 1);
     EXPECT_EQ(model->fireLog().size(), 1);
+    EXPECT_EQ(voice->heard.filter(QLatin1String("ES through")).size(), 1);
+
+    // A hit from outside the alert table is called out by its label, with no number.
+    emit model->externalAlertFired(QStringLiteral("ES"), QStringLiteral("squeeze setup"));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return voice->heard.contains(QStringLiteral("ES — squeeze setup.")); }, 5000))
+        << voice->heard.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("squeeze setup"));
+    SquawkEngine::instance()->setVoice(nullptr);
 }

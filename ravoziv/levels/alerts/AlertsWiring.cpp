@@ -22,6 +22,7 @@
 #include "shell/TurretStrip.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
 
 #include <DockWidget.h>
 
@@ -184,7 +185,9 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
         ++m_cueRequests;
         m_lastCueKey = awPlayAlertCue();
     }
-    // The squawk's spoken call-out of a price or indicator rule joins here with the squawk.
+    // A dealer-book alert has no level to speak; the squawk takes the symbol's own tick (0).
+    if (!book)
+        SquawkEngine::instance()->announceAlertBreak(e.symbol, e.threshold, 0.0);
     ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Alert"), line);
     if (awSetting("prefs/alert_pop_front") && m_dock) {
         m_dock->raise();
@@ -201,8 +204,8 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
     }
 }
 
-void AlertsWiring::onExternalHit(const QString&, const QString& detail) {
-    // The squawk announces the hit here once it exists.
+void AlertsWiring::onExternalHit(const QString& symbol, const QString& detail) {
+    SquawkEngine::instance()->announceHit(symbol, detail);
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(detail, 8000);
     WinShellIntegration& shell = WinShellIntegration::instance();
