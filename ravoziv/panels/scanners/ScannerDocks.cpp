@@ -20,6 +20,7 @@
 #include "panels/scanners/PreMarketScannerWindow.h"
 #include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
+#include "panels/scanners/ScannerWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -92,6 +93,16 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
     return panel;
 }
 
+// The rule-based scanner: a row click sets the current symbol. Its hits reach the toast and the
+// cue from the window itself; scanHit is the hook for the alerts log.
+QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new ScannerWindow(window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
 } // namespace
 
 void registerScanners(AppCore& core) {
@@ -109,6 +120,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("preMarketScanner"), &buildSymbolDock<PreMarketScannerWindow>);
     builders.set(QStringLiteral("earningsCalendar"), &buildSymbolDock<EarningsCalendarWindow>);
     builders.set(QStringLiteral("scannerPreset"), &buildScannerPresetDock);
+    builders.set(QStringLiteral("scanner"), &createScannerDock);
 }
 
 } // namespace quorvane

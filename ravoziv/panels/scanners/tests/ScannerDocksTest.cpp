@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 #include <DockWidget.h>
@@ -16,6 +17,7 @@
 #include "TerminalWorld.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/scanners/ScannerDocks.h"
+#include "panels/scanners/ScannerWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -205,4 +207,21 @@ TEST_F(ScannerDocksTest, ThePennyPanelsMenuOpensTheRealListPanels) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->listKey(), "losers");
     EXPECT_EQ(panel->title(), "Top Losers");
+}
+
+// The rule-based scanner opens in its dock with the window's symbol bus: a row click sets the
+// window's symbol.
+TEST_F(ScannerDocksTest, TheScannerSlotOpensTheRuleBasedScannerOnTheWindowsSymbol) {
+    auto* scanner = open<ScannerWindow>("onAddScannerPanel", "scanner");
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(window->dockForKey(QStringLiteral("scanner"))->objectName(), "scanner-panel");
+    scanner->onMoversFetched(R"({"rows":[{"symbol":"AAA","sector":"Tech","last_price":10,"change_pct":0.05,)"
+                             R"("volume":1000,"gap_pct":0.01},{"symbol":"BBB","sector":"Tech","last_price":5,)"
+                             R"("change_pct":0.01,"volume":1000,"gap_pct":0.0}]})");
+    ASSERT_EQ(scanner->proxy()->rowCount(), 2);
+    const QModelIndex second = scanner->proxy()->index(1, 0);
+    QApplication::processEvents();
+    QTest::mouseClick(scanner->table()->viewport(), Qt::LeftButton, {},
+                      scanner->table()->visualRect(second).center());
+    EXPECT_EQ(globalSymbol(), "BBB");
 }
