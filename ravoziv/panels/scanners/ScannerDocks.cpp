@@ -8,6 +8,7 @@
 
 #include <DockWidget.h>
 
+#include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/CatalystFeedWindow.h"
 #include "panels/scanners/CorpActionsFeedWindow.h"
 #include "panels/scanners/EarningsCalendarWindow.h"
@@ -121,6 +122,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("earningsCalendar"), &buildSymbolDock<EarningsCalendarWindow>);
     builders.set(QStringLiteral("scannerPreset"), &buildScannerPresetDock);
     builders.set(QStringLiteral("scanner"), &createScannerDock);
+    builders.set(QStringLiteral("breadthScanner"), &buildSymbolDock<BreadthScannerWindow>);
 }
 
 } // namespace quorvane

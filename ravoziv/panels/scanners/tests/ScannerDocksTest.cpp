@@ -17,6 +17,7 @@
 #include "TerminalWorld.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/scanners/ScannerDocks.h"
+#include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/ScannerWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
@@ -224,4 +225,17 @@ TEST_F(ScannerDocksTest, TheScannerSlotOpensTheRuleBasedScannerOnTheWindowsSymbo
     QTest::mouseClick(scanner->table()->viewport(), Qt::LeftButton, {},
                       scanner->table()->visualRect(second).center());
     EXPECT_EQ(globalSymbol(), "BBB");
+}
+
+// The breadth panel opens in its dock with the window's symbol bus: a sector cell gives its fund.
+TEST_F(ScannerDocksTest, TheBreadthSlotOpensTheBreadthPanelOnTheWindowsSymbol) {
+    auto* breadth = open<BreadthScannerWindow>("onAddBreadthScannerPanel", "breadth");
+    ASSERT_NE(breadth, nullptr);
+    breadth->recompute(R"({"stocks":[{"symbol":"AAA","sector":"Energy","price":99.9,"fiftyTwoWeekHigh":100,)"
+                       R"("fiftyTwoWeekLow":50,"changePercent":1}]})");
+    breadth->grab();
+    ASSERT_FALSE(breadth->rowHits().empty());
+    EXPECT_EQ(breadth->rowHits().front().symbol, "XLE");
+    QTest::mouseClick(breadth, Qt::LeftButton, {}, breadth->rowHits().front().rect.center());
+    EXPECT_EQ(globalSymbol(), "XLE");
 }
