@@ -22,6 +22,7 @@
 #include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ScannerWindow.h"
+#include "panels/scanners/SectorHeatmapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -104,6 +105,15 @@ QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
     return panel;
 }
 
+// The heat map reads the proxies' bars from the engine; the window's bar feed keeps them there.
+QWidget* buildSectorHeatmapDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new SectorHeatmapWindow(engineOf(window), window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
 } // namespace
 
 void registerScanners(AppCore& core) {
@@ -123,6 +133,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("scannerPreset"), &buildScannerPresetDock);
     builders.set(QStringLiteral("scanner"), &createScannerDock);
     builders.set(QStringLiteral("breadthScanner"), &buildSymbolDock<BreadthScannerWindow>);
+    builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
 }
 
 } // namespace quorvane

@@ -19,6 +19,7 @@
 #include "panels/scanners/ScannerDocks.h"
 #include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/ScannerWindow.h"
+#include "panels/scanners/SectorHeatmapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -238,4 +239,11 @@ TEST_F(ScannerDocksTest, TheBreadthSlotOpensTheBreadthPanelOnTheWindowsSymbol) {
     EXPECT_EQ(breadth->rowHits().front().symbol, "XLE");
     QTest::mouseClick(breadth, Qt::LeftButton, {}, breadth->rowHits().front().rect.center());
     EXPECT_EQ(globalSymbol(), "XLE");
+}
+
+// The heat map opens on the window's engine: with no proxy bars it shows no tile values.
+TEST_F(ScannerDocksTest, TheHeatmapSlotOpensTheSectorHeatmapOnTheEngine) {
+    auto* heatmap = open<SectorHeatmapWindow>("onAddSectorHeatmapPanel", "sectorHeatmap");
+    ASSERT_NE(heatmap, nullptr);
+    EXPECT_EQ(heatmap->aggregates().size(), 11u);
 }
