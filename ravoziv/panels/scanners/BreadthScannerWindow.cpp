@@ -24,13 +24,13 @@
 namespace quorvane {
 namespace {
 
-struct SectorRow {
+struct BreadthSector {
     const char* name;
     const char* label;
     const char* etf;
 };
 
-constexpr SectorRow kSectors[] = {
+constexpr BreadthSector kBreadthSectors[] = {
     {"Technology", "TECH", "XLK"},        {"Healthcare", "HLTH", "XLV"},
     {"Financials", "FIN", "XLF"},         {"Consumer Cyclical", "DISC", "XLY"},
     {"Communication Services", "COMM", "XLC"}, {"Consumer Defensive", "STPL", "XLP"},
@@ -43,9 +43,9 @@ const char* const kBandLabel[] = {"AT", "NEAR", "APPR", "FAR"};
 constexpr double kListLimit = 0.10;
 constexpr double kAboveExtreme = -0.05;
 constexpr double kAtExtreme = 0.005;
-constexpr int kFetchTimeoutMs = 9000;
+constexpr int kBreadthTimeoutMs = 9000;
 
-QFont fontOf(const QWidget* w, int weight, double points, double spacing) {
+QFont breadthFont(const QWidget* w, int weight, double points, double spacing) {
     QFont f(w->font().family());
     f.setWeight(QFont::Weight(weight));
     f.setPointSizeF(points);
@@ -54,16 +54,16 @@ QFont fontOf(const QWidget* w, int weight, double points, double spacing) {
 }
 
 // Inclusive corner pairs, as the layout is written.
-QRect corners(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b)); }
+QRect breadthCorners(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b)); }
 
-QColor withAlpha(QColor c, int alpha) {
+QColor breadthAlpha(QColor c, int alpha) {
     c.setAlpha(std::clamp(alpha, 0, 255));
     return c;
 }
 
-QColor stripColour() { return currentThemeRef() == Theme::Light ? kZebra : QColor(0x0c, 0x0c, 0x10); }
+QColor breadthStrip() { return currentThemeRef() == Theme::Light ? kZebra : QColor(0x0c, 0x0c, 0x10); }
 
-QColor changeColour(double pct) { return pct > 0.05 ? kLong : pct < -0.05 ? kShort : kTextMuted; }
+QColor breadthChangeInk(double pct) { return pct > 0.05 ? kLong : pct < -0.05 ? kShort : kTextMuted; }
 
 } // namespace
 
@@ -94,11 +94,11 @@ QString BreadthScannerWindow::regimeOf(int highs, int lows) {
 }
 
 void BreadthScannerWindow::refreshScreener() {
-    m_screenerFetcher->fetch(QStringLiteral("/api/stocks/screener"), kFetchTimeoutMs);
+    m_screenerFetcher->fetch(QStringLiteral("/api/stocks/screener"), kBreadthTimeoutMs);
 }
 
 void BreadthScannerWindow::refreshIndices() {
-    m_indicesFetcher->fetch(QStringLiteral("/api/panels/macro-indices"), kFetchTimeoutMs);
+    m_indicesFetcher->fetch(QStringLiteral("/api/panels/macro-indices"), kBreadthTimeoutMs);
 }
 
 void BreadthScannerWindow::onScreenerFetched(const QByteArray& bytes) { recompute(bytes); }
@@ -176,7 +176,7 @@ void BreadthScannerWindow::recompute(const QByteArray& bytes) {
     for (const Stock& s : lows)
         ++lowsBySector[s.sector];
     std::vector<SectorBreadth> sectors;
-    for (const SectorRow& row : kSectors) {
+    for (const BreadthSector& row : kBreadthSectors) {
         const QString name = QString::fromLatin1(row.name);
         sectors.push_back({QString::fromLatin1(row.label), QString::fromLatin1(row.etf), highsBySector.value(name),
                            lowsBySector.value(name)});
@@ -234,19 +234,19 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
 
     // Header band.
     p.fillRect(QRect(0, 0, w, 30), kBgInput);
-    p.setFont(fontOf(this, 700, 10, 108));
+    p.setFont(breadthFont(this, 700, 10, 108));
     p.setPen(kAccent);
-    p.drawText(corners(10, 0, w - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(breadthCorners(10, 0, w - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("MARKET BREADTH · NEW HIGHS / NEW LOWS"));
-    p.setFont(fontOf(this, 400, 9, 100));
+    p.setFont(breadthFont(this, 400, 9, 100));
     p.setPen(kTextMuted);
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs());
-    p.drawText(corners(0, 0, w - 97, 29), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(breadthCorners(0, 0, w - 97, 29), Qt::AlignRight | Qt::AlignVCenter,
                displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP")));
     p.setPen(m_status == QLatin1String("LIVE") ? kLedLive
              : m_status.startsWith(QLatin1String("OFFLINE")) ? kShort
                                                              : kAccent);
-    p.drawText(corners(0, 0, w - 13, 29), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_status));
+    p.drawText(breadthCorners(0, 0, w - 13, 29), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_status));
 
     // Regime pill.
     const QString regime = regimeOf(H, L);
@@ -254,17 +254,17 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
                                 : regime == QLatin1String("RISK-OFF") ? kShort
                                                                       : kAccent;
     const QString pill = QStringLiteral("BREADTH  ") + regime;
-    p.setFont(fontOf(this, 700, 9, 108));
+    p.setFont(breadthFont(this, 700, 9, 108));
     const int tw = p.fontMetrics().horizontalAdvance(pill);
     const int px = std::max((w - tw - 20) / 2, 392);
     const QRect pillRect(px, 6, tw + 20, 18);
-    p.fillRect(pillRect, withAlpha(regimeColour, 38));
+    p.fillRect(pillRect, breadthAlpha(regimeColour, 38));
     p.setPen(regimeColour);
     p.drawText(pillRect, Qt::AlignCenter, pill);
 
     // Index strip.
-    p.fillRect(QRect(0, 30, w, 24), stripColour());
-    p.setFont(fontOf(this, 700, 9.5, 108));
+    p.fillRect(QRect(0, 30, w, 24), breadthStrip());
+    p.setFont(breadthFont(this, 700, 9.5, 108));
     int x = 12;
     for (const Idx& idx : m_indices) {
         const QString name = idx.symbol + QStringLiteral("  ");
@@ -277,20 +277,20 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             p.setPen(kTextMuted);
         } else {
             value = QString::asprintf("%+.2f%%", idx.changePct);
-            p.setPen(changeColour(idx.changePct));
+            p.setPen(breadthChangeInk(idx.changePct));
         }
         p.drawText(QRect(x, 30, 120, 24), Qt::AlignLeft | Qt::AlignVCenter, value);
         x += p.fontMetrics().horizontalAdvance(value) + 22;
     }
 
     // Proximity captions and bands.
-    p.setFont(fontOf(this, 400, 8.5, 108));
+    p.setFont(breadthFont(this, 400, 8.5, 108));
     p.setPen(kTextMuted);
-    p.drawText(corners(12, 62, w - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("52-WK PROXIMITY"));
+    p.drawText(breadthCorners(12, 62, w - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("52-WK PROXIMITY"));
     p.setPen(kShort);
-    p.drawText(corners(0, 62, mid - 9, 75), Qt::AlignRight | Qt::AlignVCenter, tr_("NEW LOWS"));
+    p.drawText(breadthCorners(0, 62, mid - 9, 75), Qt::AlignRight | Qt::AlignVCenter, tr_("NEW LOWS"));
     p.setPen(kLong);
-    p.drawText(corners(mid + 8, 62, 2 * mid - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("NEW HIGHS"));
+    p.drawText(breadthCorners(mid + 8, 62, 2 * mid - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("NEW HIGHS"));
     int M = 1;
     for (int i = 0; i < 4; ++i)
         M = std::max({M, m_highBands[std::size_t(i)], m_lowBands[std::size_t(i)]});
@@ -301,23 +301,23 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         const int y = 82 + 18 * i;
         p.fillRect(QRect(mid - 34 - Lw, y, Lw, 12), kShort);
         p.fillRect(QRect(mid + 34, y, Hw, 12), kLong);
-        p.setFont(fontOf(this, 400, 8.5, 108));
+        p.setFont(breadthFont(this, 400, 8.5, 108));
         p.setPen(kTextMuted);
-        p.drawText(corners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter,
+        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter,
                    QString::fromLatin1(kBandLabel[i]));
-        p.setFont(fontOf(this, 700, 8.5, 108));
+        p.setFont(breadthFont(this, 700, 8.5, 108));
         p.setPen(kShort);
-        p.drawText(corners(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(breadthCorners(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(lowCount));
         p.setPen(kLong);
-        p.drawText(corners(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(breadthCorners(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(highCount));
     }
 
     // Sector cells.
-    p.setFont(fontOf(this, 400, 8.5, 100));
+    p.setFont(breadthFont(this, 400, 8.5, 100));
     p.setPen(kTextMuted);
-    p.drawText(corners(12, 164, w - 13, 177), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(breadthCorners(12, 164, w - 13, 177), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("SECTOR ROTATION  ·  NH\u2212NL  ·  click \u2192 sector ETF"));
     int top = 192;
     if (!m_sectors.empty()) {
@@ -330,17 +330,17 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             const SectorBreadth& s = m_sectors[std::size_t(k)];
             const int sx = 12 + k * (cw + 3);
             const int sn = s.highs - s.lows;
-            p.fillRect(QRect(sx, 180, cw, 34), withAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
+            p.fillRect(QRect(sx, 180, cw, 34), breadthAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
             p.setPen(kBorder);
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRect(sx, 180, cw - 1, 33));
-            p.setFont(fontOf(this, 700, 8.5, 100));
+            p.setFont(breadthFont(this, 700, 8.5, 100));
             p.setPen(kTextPrimary);
-            p.drawText(corners(sx, 183, sx + cw - 1, 196), Qt::AlignCenter, s.label);
-            p.setFont(fontOf(this, 700, 10, 100));
+            p.drawText(breadthCorners(sx, 183, sx + cw - 1, 196), Qt::AlignCenter, s.label);
+            p.setFont(breadthFont(this, 700, 10, 100));
             p.setPen(sn >= 1 ? kLong : sn == 0 ? kTextMuted : kShort);
-            p.drawText(corners(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, QString::asprintf("%+d", sn));
-            m_rowHits.push_back({corners(sx, 180, sx + cw, 214), s.etf});
+            p.drawText(breadthCorners(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, QString::asprintf("%+d", sn));
+            m_rowHits.push_back({breadthCorners(sx, 180, sx + cw, 214), s.etf});
         }
         top = 226;
     }
@@ -352,21 +352,21 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.drawLine(mid, top, mid, h - 22);
 
     // Footer.
-    p.fillRect(QRect(0, h - 22, w, 22), stripColour());
-    p.setFont(fontOf(this, 400, 8.5, 100));
+    p.fillRect(QRect(0, h - 22, w, 22), breadthStrip());
+    p.setFont(breadthFont(this, 400, 8.5, 100));
     p.setPen(kTextMuted);
-    p.drawText(corners(10, h - 22, w - 11, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(breadthCorners(10, h - 22, w - 11, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("S&P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment "
                    "advice"));
-    p.setFont(fontOf(this, 700, 8.5, 100));
+    p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
-    p.drawText(corners(0, h - 22, w - 13, h - 1), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(breadthCorners(0, h - 22, w - 13, h - 1), Qt::AlignRight | Qt::AlignVCenter,
                QString::asprintf("NH-NL %+d  \u00b7  %d\u2191 / %d\u2193  \u00b7  univ %u", net, H, L, m_universe));
 }
 
 void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const std::vector<Stock>& list,
                                      const QColor& c, const char* title) {
-    p.setFont(fontOf(this, 700, 10, 106));
+    p.setFont(breadthFont(this, 700, 10, 106));
     p.setPen(c);
     p.drawText(QRect(x + 8, top, cw2 - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QString::asprintf("%s  (%d)", title, int(list.size())));
@@ -376,19 +376,19 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
     const int c2 = c1 + int(0.20 * D);
     const int c3 = c2 + int(0.23 * D);
     const int c4 = c0 + D;
-    p.setFont(fontOf(this, 400, 8, 100));
+    p.setFont(breadthFont(this, 400, 8, 100));
     p.setPen(kTextMuted);
-    p.drawText(corners(c0, top + 22, c1 - 1, top + 37), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYMBOL"));
-    p.drawText(corners(c1, top + 22, c2 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DIST"));
-    p.drawText(corners(c2, top + 22, c3 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRICE"));
-    p.drawText(corners(c3, top + 22, c4 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("%CHG"));
+    p.drawText(breadthCorners(c0, top + 22, c1 - 1, top + 37), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYMBOL"));
+    p.drawText(breadthCorners(c1, top + 22, c2 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DIST"));
+    p.drawText(breadthCorners(c2, top + 22, c3 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRICE"));
+    p.drawText(breadthCorners(c3, top + 22, c4 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("%CHG"));
     p.setPen(kBorder);
     p.drawLine(c0, top + 38, c4, top + 38);
-    p.setFont(fontOf(this, 400, 9.5, 100));
+    p.setFont(breadthFont(this, 400, 9.5, 100));
     const int space = height() - top - 62;
     if (list.empty()) {
         p.setPen(kTextMuted);
-        p.drawText(corners(c0, top + 40, x + cw2 - 9, top + 57), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(breadthCorners(c0, top + 40, x + cw2 - 9, top + 57), Qt::AlignLeft | Qt::AlignVCenter,
                    m_status.startsWith(QLatin1String("OFFLINE")) ? m_status : tr_("\u2014 none \u2014"));
         return;
     }
@@ -399,22 +399,22 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
         const Stock& s = list[std::size_t(k)];
         const int y = top + 40 + 18 * k;
         const bool atExtreme = s.distance <= kAtExtreme;
-        const QRect band = corners(c0, y, x + cw2 - 9, y + 17);
+        const QRect band = breadthCorners(c0, y, x + cw2 - 9, y + 17);
         if (atExtreme)
-            p.fillRect(band, withAlpha(c, 60));
+            p.fillRect(band, breadthAlpha(c, 60));
         else if (k % 2 == 0)
             p.fillRect(band, kZebra);
         p.setPen(atExtreme ? c : kAccent);
-        p.drawText(corners(c0, y, c1 - 1, y + 17), Qt::AlignLeft | Qt::AlignVCenter, s.symbol);
-        p.setPen(withAlpha(c, int((1 - std::min(s.distance / kListLimit, 1.0)) * 143) + 112));
-        p.drawText(corners(c1, y, c2 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(breadthCorners(c0, y, c1 - 1, y + 17), Qt::AlignLeft | Qt::AlignVCenter, s.symbol);
+        p.setPen(breadthAlpha(c, int((1 - std::min(s.distance / kListLimit, 1.0)) * 143) + 112));
+        p.drawText(breadthCorners(c1, y, c2 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
                    QString::asprintf("%.1f%%", s.distance * 100));
         p.setPen(kTextPrimary);
-        p.drawText(corners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(s.price, 'f', 2));
-        p.setPen(changeColour(s.changePercent));
-        p.drawText(corners(c3, y, c4 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(breadthCorners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(s.price, 'f', 2));
+        p.setPen(breadthChangeInk(s.changePercent));
+        p.drawText(breadthCorners(c3, y, c4 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
                    QString::asprintf("%+.2f%%", s.changePercent));
-        m_rowHits.push_back({corners(c0, y, c4, y + 18), s.symbol});
+        m_rowHits.push_back({breadthCorners(c0, y, c4, y + 18), s.symbol});
     }
 }
 

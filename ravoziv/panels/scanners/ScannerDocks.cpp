@@ -23,6 +23,7 @@
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ScannerWindow.h"
 #include "panels/scanners/SectorHeatmapWindow.h"
+#include "panels/scanners/SectorTreemapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -134,6 +135,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("scanner"), &createScannerDock);
     builders.set(QStringLiteral("breadthScanner"), &buildSymbolDock<BreadthScannerWindow>);
     builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
+    builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
 }
 
 } // namespace quorvane

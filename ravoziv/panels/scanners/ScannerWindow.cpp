@@ -44,9 +44,9 @@ constexpr char kUniverseKey[] = "scanner/universe";
 constexpr char kAlertKey[] = "scanner/alert_on_hit";
 constexpr char kConditionsKey[] = "scanner/conditions";
 constexpr char kAlertAudioKey[] = "prefs/alert_audio";
-constexpr int kFetchTimeoutMs = 9000;
+constexpr int kScanTimeoutMs = 9000;
 
-const char* const kSectors[] = {"All",   "Index",  "Vol",   "Tech", "Auto", "Media",
+const char* const kSectorItems[] = {"All",   "Index",  "Vol",   "Tech", "Auto", "Media",
                                 "Crypto", "Energy", "Metal", "Rates", "FX",  "Grains"};
 
 QString sectorLockTip() {
@@ -78,7 +78,7 @@ QString conditionValueText(int field, double v) {
     return QString::number(v, 'f', 0);
 }
 
-void selectData(QComboBox* box, int data) {
+void selectItemData(QComboBox* box, int data) {
     const int i = box->findData(data);
     box->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -128,7 +128,7 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     m_minVolumeBox->addItem(QStringLiteral("1M+"), 1000000.0);
     m_minVolumeBox->addItem(QStringLiteral("10M+"), 10000000.0);
     m_sectorBox = new QComboBox(this);
-    for (const char* s : kSectors)
+    for (const char* s : kSectorItems)
         m_sectorBox->addItem(QString::fromLatin1(s));
     m_refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
     m_status = new QLabel(this);
@@ -254,7 +254,7 @@ QString ScannerWindow::batchQuotePath(const QStringList& symbols) {
 
 void ScannerWindow::refresh() {
     if (!m_watchlistUniverse) {
-        m_moversFetcher->fetch(QStringLiteral("/api/panels/market-movers"), kFetchTimeoutMs);
+        m_moversFetcher->fetch(QStringLiteral("/api/panels/market-movers"), kScanTimeoutMs);
         return;
     }
     const QStringList symbols = watchlistSymbols();
@@ -265,7 +265,7 @@ void ScannerWindow::refresh() {
         evaluateHits(true);
         return;
     }
-    m_quotesFetcher->fetch(batchQuotePath(symbols), kFetchTimeoutMs);
+    m_quotesFetcher->fetch(batchQuotePath(symbols), kScanTimeoutMs);
 }
 
 QStringList ScannerWindow::watchlistSymbols() {
@@ -511,8 +511,8 @@ void ScannerWindow::addConditionRow(int field, int op, double value) {
     layout->addWidget(r.value);
     layout->addWidget(r.remove);
     layout->addStretch();
-    selectData(r.field, field);
-    selectData(r.op, op);
+    selectItemData(r.field, field);
+    selectItemData(r.op, op);
     configureValueSpin(r.value, r.field->currentData().toInt(), false);
     r.value->setValue(value);
 
