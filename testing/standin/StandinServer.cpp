@@ -570,7 +570,11 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
                 ",\"prev_close\":" + decimalText(prevClose, pd) + ",\"open\":" + decimalText(day.open, pd) +
                 ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
                 ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
-                ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) + "}";
+                ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) +
+                (prevClose > 0 ? ",\"change\":" + decimalText(m.lastPrice() - prevClose, pd) +
+                                     ",\"change_pct\":" + decimalText((m.lastPrice() / prevClose - 1.0) * 100.0, 4)
+                               : QByteArray()) +
+                "}";
     }
     body += "]}";
     return HttpReply::json(body);

@@ -16,6 +16,7 @@
 #include "panels/scanners/HaltsWindow.h"
 #include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/IpoPipelineWindow.h"
+#include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
@@ -115,6 +116,14 @@ QWidget* buildSectorHeatmapDock(MainShellWindow& window, ads::CDockWidget* dock)
     return panel;
 }
 
+QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new MacroDashboardWindow(engineOf(window), window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
 } // namespace
 
 void registerScanners(AppCore& core) {
@@ -136,6 +145,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("breadthScanner"), &buildSymbolDock<BreadthScannerWindow>);
     builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
     builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
+    builders.set(QStringLiteral("macroDashboard"), &buildMacroDashboardDock);
 }
 
 } // namespace quorvane
