@@ -551,18 +551,21 @@ TEST_F(ScannerWindowTest, BothUniversesComeUpAgainstTheStandin) {
 
     // A condition every row meets tints the rows in the picture: a blank spot of a cell turns
     // into the accent at 38/255 over the row's own background.
-    const QModelIndex cellIndex = w->proxy()->index(0, 2);
-    const QPoint blank = w->table()->viewport()->mapTo(w.get(), w->table()->visualRect(cellIndex).topLeft() + QPoint(4, 3));
+    // The spot is looked up afresh each time: a condition edit (or a late reply) re-filters the
+    // proxy, and an index taken before it would be stale.
+    const auto blankSpot = [&] {
+        return w->table()->viewport()->mapTo(w.get(),
+                                             w->table()->visualRect(w->proxy()->index(0, 2)).topLeft() + QPoint(4, 3));
+    };
     QApplication::processEvents();
-    const QColor before = w->grab().toImage().pixelColor(blank);
+    const QColor before = w->grab().toImage().pixelColor(blankSpot());
     w->addConditionRow(ScanCondition::Last, ScanCondition::AtLeast, 0);
     w->onConditionsEdited();
     QApplication::processEvents();
     const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray out = qgetenv("QUORVANE_SCANNER_PNG"); !out.isEmpty())
         picture.save(QString::fromLocal8Bit(out));
-    const QColor after = picture.pixelColor(w->table()->viewport()->mapTo(
-        w.get(), w->table()->visualRect(cellIndex).topLeft() + QPoint(4, 3)));
+    const QColor after = picture.pixelColor(blankSpot());
     const auto blend = [&](int base, int accent) { return base + (accent - base) * 38 / 255; };
     EXPECT_NE(before.rgb(), after.rgb());
     EXPECT_NEAR(after.red(), blend(before.red(), kAccent.red()), 3);
