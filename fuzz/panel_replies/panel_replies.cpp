@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "panels/kit/FeedStatus.h"
+#include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -104,6 +106,18 @@ struct PanelReplyWorld {
             for (const EtfFlowsWindow::Row& r : etfs->rows())
                 replyCheck(!r.symbol.isEmpty(), "a fund without a symbol");
             replyCheck(feedWord(etfs->statusText()), "etf status");
+        });
+        auto* treemap = add(new SectorTreemapWindow(nullptr));
+        checks.push_back([treemap] {
+            std::vector<int> order = treemap->sortedOrder();
+            std::sort(order.begin(), order.end());
+            for (int i = 0; i < int(order.size()); ++i)
+                replyCheck(order[std::size_t(i)] == i, "the sector order is not a permutation");
+            replyCheck(treemap->sectors().size() == 11, "the eleven funds");
+            const QString s = treemap->status();
+            replyCheck(s == QLatin1String("Loading...") || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QStringLiteral("STALE - ")) || s.startsWith(QStringLiteral("OFFLINE - ")),
+                       "rotation status");
         });
         auto* credit = add(new CreditSpreadsWindow(nullptr));
         checks.push_back([credit] {

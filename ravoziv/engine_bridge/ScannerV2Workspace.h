@@ -8,9 +8,24 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <span>
 
 namespace quorvane {
+
+// One workspace row as application values; the symbol is the row's whole symbol, not the cut field.
+struct ScannerV2RowValues {
+    QString symbol;
+    QString sector;
+    double last = 0;
+    double changeAbs = 0;
+    double changePct = 0;
+    double volume = 0;
+    double atrPct = 0;
+    double rsi = 0;
+    double gapPct = 0;
+    int64_t updatedMs = 0;
+};
 
 class ScannerV2Workspace : public EngineResult<QuorvaneScannerV2Workspace, quorvane_scanner_v2_free_workspace> {
 public:
@@ -20,6 +35,9 @@ public:
     const QuorvaneScannerV2Workspace* raw() const noexcept { return record(); }
 
     std::span<const QuorvaneScannerV2Row> rows() const noexcept;
+    std::size_t rowCount() const noexcept { return record() ? record()->row_count : 0; }
+    // The caller keeps the index below rowCount().
+    ScannerV2RowValues row(std::size_t index) const;
     std::size_t upCount() const noexcept { return record() ? record()->up_count : 0; }
     std::size_t downCount() const noexcept { return record() ? record()->down_count : 0; }
     std::size_t oversoldCount() const noexcept { return record() ? record()->oversold_count : 0; }

@@ -153,6 +153,8 @@ QList<EquitySnapshot> EquityBoard::snapshots(int64_t nowMs) {
         }
         const double expected = h.averageVolume * share;
         s.rvol = expected > 0 ? s.volume / expected : 0.0;
+        s.yearHigh = h.high > 0 ? std::max(h.high, dayHigh) : dayHigh;
+        s.yearLow = h.low > 0 ? std::min(h.low, dayLow) : dayLow;
         s.high52w = h.high > 0 && dayHigh >= h.high;
         s.low52w = h.low > 0 && dayLow <= h.low;
         out.append(s);

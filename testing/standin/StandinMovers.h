@@ -36,6 +36,8 @@ struct EquitySnapshot {
     double volume = 0;    // since New York midnight
     double rvol = 0;      // the day's volume against what the 20 previous days had traded by this time
     double floatShares = 0;
+    double yearHigh = 0;  // the highest price of the 52 weeks up to now, today included
+    double yearLow = 0;
     bool high52w = false; // the day's high reached the high of the 52 weeks before it
     bool low52w = false;
 };

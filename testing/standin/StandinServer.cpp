@@ -1,4 +1,6 @@
 #include "StandinServer.h"
+
+#include "StandinBreadth.h"
 #include "StandinDocuments.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
@@ -169,7 +171,8 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     for (const char* screen : {"/api/panels/market-movers", "/api/panels/penny-scanner", "/api/panels/halts",
                                "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
-                               "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex"})
+                               "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
+                               "/api/stocks/screener", "/api/panels/macro-indices"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
     registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
@@ -567,7 +570,11 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
                 ",\"prev_close\":" + decimalText(prevClose, pd) + ",\"open\":" + decimalText(day.open, pd) +
                 ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
                 ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
-                ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) + "}";
+                ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) +
+                (prevClose > 0 ? ",\"change\":" + decimalText(m.lastPrice() - prevClose, pd) +
+                                     ",\"change_pct\":" + decimalText((m.lastPrice() / prevClose - 1.0) * 100.0, 4)
+                               : QByteArray()) +
+                "}";
     }
     body += "]}";
     return HttpReply::json(body);
@@ -580,6 +587,10 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
     const QString& path = request.path;
     if (path == QLatin1String("/api/panels/market-movers"))
         return HttpReply::json(marketMoversJson(m_board->snapshots(nowMs)));
+    if (path == QLatin1String("/api/stocks/screener"))
+        return HttpReply::json(stockScreenerJson(m_board->snapshots(nowMs)));
+    if (path == QLatin1String("/api/panels/macro-indices"))
+        return HttpReply::json(macroIndicesJson(m_board->snapshots(nowMs), *m_market, nowMs));
     if (path == QLatin1String("/api/panels/penny-scanner"))
         return HttpReply::json(pennyScannerJson(m_board->snapshots(nowMs), nowMs));
     if (path == QLatin1String("/api/panels/intel-screen")) {

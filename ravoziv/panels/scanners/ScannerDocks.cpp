@@ -8,6 +8,7 @@
 
 #include <DockWidget.h>
 
+#include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/CatalystFeedWindow.h"
 #include "panels/scanners/CorpActionsFeedWindow.h"
 #include "panels/scanners/EarningsCalendarWindow.h"
@@ -15,11 +16,15 @@
 #include "panels/scanners/HaltsWindow.h"
 #include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/IpoPipelineWindow.h"
+#include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
 #include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
+#include "panels/scanners/ScannerWindow.h"
+#include "panels/scanners/SectorHeatmapWindow.h"
+#include "panels/scanners/SectorTreemapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -92,6 +97,33 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
     return panel;
 }
 
+// The rule-based scanner: a row click sets the current symbol. Its hits reach the toast and the
+// cue from the window itself; scanHit is the hook for the alerts log.
+QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new ScannerWindow(window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
+// The heat map reads the proxies' bars from the engine; the window's bar feed keeps them there.
+QWidget* buildSectorHeatmapDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new SectorHeatmapWindow(engineOf(window), window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
+QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new MacroDashboardWindow(engineOf(window), window.symbolBus(), dock);
+    installPanel(dock, panel);
+    return panel;
+}
+
 } // namespace
 
 void registerScanners(AppCore& core) {
@@ -109,6 +141,11 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("preMarketScanner"), &buildSymbolDock<PreMarketScannerWindow>);
     builders.set(QStringLiteral("earningsCalendar"), &buildSymbolDock<EarningsCalendarWindow>);
     builders.set(QStringLiteral("scannerPreset"), &buildScannerPresetDock);
+    builders.set(QStringLiteral("scanner"), &createScannerDock);
+    builders.set(QStringLiteral("breadthScanner"), &buildSymbolDock<BreadthScannerWindow>);
+    builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
+    builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
+    builders.set(QStringLiteral("macroDashboard"), &buildMacroDashboardDock);
 }
 
 } // namespace quorvane

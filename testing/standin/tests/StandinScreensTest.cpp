@@ -17,6 +17,7 @@
 #include "StandinMarket.h"
 #include "StandinMovers.h"
 #include "StandinServer.h"
+#include "StandinBreadth.h"
 #include "StandinWires.h"
 #include "WsGateway.h"
 #include "market/NewYorkClock.h"
@@ -184,6 +185,8 @@ TEST(StandinScreens, EveryPathAnswersAnObjectWithRowsOverLoopback) {
         {"/api/panels/earnings-calendar", "entries"},
         {"/api/panels/prediction-markets", "contracts"},
         {"/api/panels/opex", "events"},
+        {"/api/stocks/screener", "stocks"},
+        {"/api/panels/macro-indices", "indices"},
     };
     for (const auto& [path, key] : paths) {
         SCOPED_TRACE(path);
@@ -194,4 +197,37 @@ TEST(StandinScreens, EveryPathAnswersAnObjectWithRowsOverLoopback) {
         EXPECT_FALSE(o.value(QLatin1String(key)).toArray().isEmpty());
         reply->deleteLater();
     }
+}
+
+// The screener's 52-week marks hold the day's price; its sectors are the screener's words; the
+// funds stay out. The indices follow their funds and the volatility index.
+TEST(StandinScreens, TheScreenerAndHeadlineIndicesComeFromTheMarket) {
+    MarketOptions options;
+    options.startNs = (midSessionMs() - 3600000) * 1000000;
+    Market market(options);
+    EquityBoard board(market);
+    const QList<EquitySnapshot> equities = board.snapshots(midSessionMs());
+    const QJsonArray stocks = parsed(stockScreenerJson(equities)).value("stocks").toArray();
+    ASSERT_GE(stocks.size(), 20);
+    const QStringList screenerSectors = {"Technology", "Energy", "Communication Services", "Consumer Cyclical",
+                                         "Basic Materials", "Financials"};
+    for (const QJsonValue& v : stocks) {
+        const QJsonObject o = v.toObject();
+        SCOPED_TRACE(o.value("symbol").toString().toStdString());
+        EXPECT_NE(o.value("symbol").toString(), "SPY");
+        EXPECT_TRUE(screenerSectors.contains(o.value("sector").toString()));
+        EXPECT_GE(o.value("fiftyTwoWeekHigh").toDouble(), o.value("price").toDouble());
+        EXPECT_LE(o.value("fiftyTwoWeekLow").toDouble(), o.value("price").toDouble());
+        EXPECT_GT(o.value("fiftyTwoWeekLow").toDouble(), 0);
+    }
+    const QJsonArray indices = parsed(macroIndicesJson(equities, market, midSessionMs())).value("indices").toArray();
+    QStringList names;
+    for (const QJsonValue& v : indices) {
+        names << v.toObject().value("symbol").toString();
+        EXPECT_GT(v.toObject().value("last_price").toDouble(), 0);
+    }
+    EXPECT_EQ(names, (QStringList{"SPX", "NDX", "RUT", "VIX", "DXY"}));
+    for (const EquitySnapshot& e : equities)
+        if (e.symbol == "SPY")
+            EXPECT_NEAR(indices[0].toObject().value("change").toDouble(), (e.last - e.prevClose) * 10, 0.02);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 #include <DockWidget.h>
@@ -16,6 +17,9 @@
 #include "TerminalWorld.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/scanners/ScannerDocks.h"
+#include "panels/scanners/BreadthScannerWindow.h"
+#include "panels/scanners/ScannerWindow.h"
+#include "panels/scanners/SectorHeatmapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -205,4 +209,41 @@ TEST_F(ScannerDocksTest, ThePennyPanelsMenuOpensTheRealListPanels) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->listKey(), "losers");
     EXPECT_EQ(panel->title(), "Top Losers");
+}
+
+// The rule-based scanner opens in its dock with the window's symbol bus: a row click sets the
+// window's symbol.
+TEST_F(ScannerDocksTest, TheScannerSlotOpensTheRuleBasedScannerOnTheWindowsSymbol) {
+    auto* scanner = open<ScannerWindow>("onAddScannerPanel", "scanner");
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(window->dockForKey(QStringLiteral("scanner"))->objectName(), "scanner-panel");
+    scanner->onMoversFetched(R"({"rows":[{"symbol":"AAA","sector":"Tech","last_price":10,"change_pct":0.05,)"
+                             R"("volume":1000,"gap_pct":0.01},{"symbol":"BBB","sector":"Tech","last_price":5,)"
+                             R"("change_pct":0.01,"volume":1000,"gap_pct":0.0}]})");
+    ASSERT_EQ(scanner->proxy()->rowCount(), 2);
+    const QModelIndex second = scanner->proxy()->index(1, 0);
+    QApplication::processEvents();
+    QTest::mouseClick(scanner->table()->viewport(), Qt::LeftButton, {},
+                      scanner->table()->visualRect(second).center());
+    EXPECT_EQ(globalSymbol(), "BBB");
+}
+
+// The breadth panel opens in its dock with the window's symbol bus: a sector cell gives its fund.
+TEST_F(ScannerDocksTest, TheBreadthSlotOpensTheBreadthPanelOnTheWindowsSymbol) {
+    auto* breadth = open<BreadthScannerWindow>("onAddBreadthScannerPanel", "breadth");
+    ASSERT_NE(breadth, nullptr);
+    breadth->recompute(R"({"stocks":[{"symbol":"AAA","sector":"Energy","price":99.9,"fiftyTwoWeekHigh":100,)"
+                       R"("fiftyTwoWeekLow":50,"changePercent":1}]})");
+    breadth->grab();
+    ASSERT_FALSE(breadth->rowHits().empty());
+    EXPECT_EQ(breadth->rowHits().front().symbol, "XLE");
+    QTest::mouseClick(breadth, Qt::LeftButton, {}, breadth->rowHits().front().rect.center());
+    EXPECT_EQ(globalSymbol(), "XLE");
+}
+
+// The heat map opens on the window's engine: with no proxy bars it shows no tile values.
+TEST_F(ScannerDocksTest, TheHeatmapSlotOpensTheSectorHeatmapOnTheEngine) {
+    auto* heatmap = open<SectorHeatmapWindow>("onAddSectorHeatmapPanel", "sectorHeatmap");
+    ASSERT_NE(heatmap, nullptr);
+    EXPECT_EQ(heatmap->aggregates().size(), 11u);
 }

@@ -104,3 +104,24 @@ INSTANTIATE_TEST_SUITE_P(EveryServiceFedPanel, ScannerPanelShot,
                                            "trialSetbacks", "intelScreen", "pennyScanner", "preMarketScanner",
                                            "earningsCalendar", "predictionMarkets", "opex"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The breadth and sector rotation panels say LIVE in their headers once the stand-in answered.
+INSTANTIATE_TEST_SUITE_P(BreadthAndRotation, ScannerPanelShot, ::testing::Values("breadth", "sectorTreemap"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The panels without a LIVE word of their own: the real panel, drawn, not a placeholder.
+class ScannerPanelShotDrawn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScannerPanelShotDrawn, RendersTheRealPanelAgainstTheStandin) {
+    const QString key = QString::fromLatin1(GetParam());
+    const ShotResult shot = shootAgainstTheStandin(key);
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: %1 OK nonbg=").arg(key)))
+        << shot.standardError.toStdString();
+    EXPECT_FALSE(shot.standardError.contains(QStringLiteral("placeholder"))) << "the real panel";
+    EXPECT_FALSE(shot.picture.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(RulesHeatAndMacro, ScannerPanelShotDrawn,
+                         ::testing::Values("scanner", "sectorHeatmap", "macroDashboard"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

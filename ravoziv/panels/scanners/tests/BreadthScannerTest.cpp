@@ -1,0 +1,249 @@
+// Market breadth: the screener's reply into near-high and near-low lists, bands and sector nets;
+// the index strip; the status line; the painted panel by pixels and its clicks; and the panel
+// against the stand-in's screener and indices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "ScannerTestKit.h"
+#include "StandinServer.h"
+#include "core/Theme.h"
+#include "panels/scanners/BreadthScannerWindow.h"
+#include "services/AuthToken.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::scannertest;
+using testkit::HttpReply;
+using testkit::HttpService;
+
+namespace {
+
+struct Listed {
+    const char* symbol;
+    const char* sector;
+    double price, high, low, change;
+};
+
+QByteArray screener(std::initializer_list<Listed> stocks) {
+    QJsonArray list;
+    for (const Listed& s : stocks)
+        list.append(QJsonObject{{"symbol", s.symbol},
+                                {"sector", s.sector},
+                                {"price", s.price},
+                                {"fiftyTwoWeekHigh", s.high},
+                                {"fiftyTwoWeekLow", s.low},
+                                {"changePercent", s.change}});
+    return json(QJsonObject{{"stocks", list}});
+}
+
+QStringList symbolsOf(const std::vector<BreadthScannerWindow::Stock>& list) {
+    QStringList out;
+    for (const auto& s : list)
+        out << s.symbol;
+    return out;
+}
+
+class BreadthScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.start());
+        service.setDefaultReply(HttpReply::withStatus(404));
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        setCurrentAuthToken({});
+    }
+    std::unique_ptr<BreadthScannerWindow> makeWindow(SymbolBus* bus) {
+        auto w = std::make_unique<BreadthScannerWindow>(bus);
+        w->resize(960, 640);
+        return w;
+    }
+    testkit::Sandbox sandbox;
+    HttpService service;
+};
+
+} // namespace
+
+TEST_F(BreadthScannerTest, ScreenerRepliesBecomeListsBandsAndSectorNets) {
+    auto w = makeWindow(nullptr);
+    w->recompute(screener({
+        {"ABOVE3", "Technology", 103, 100, 50, 1.0},     // 3 % above the recorded high: distance 0, band 0
+        {"ABOVE6", "Technology", 106, 100, 50, 1.0},     // 6 % above: not listed
+        {"TEN", "Energy", 90, 100, 50, 0.0},             // d = 0.10 exactly: band 3
+        {"JUSTOUT", "Energy", 89.99, 100, 50, 0.0},      // past the limit
+        {"NARROW", "Healthcare", 100, 101, 99, -0.5},    // both lists
+        {"LOWISH", "Utilities", 51, 100, 50, -2.0},      // 2 % above the low: band 1
+        {"ODD", "Information Technology", 99, 100, 10, 0.2}, // listed, but in no sector
+        {"", "Technology", 99, 100, 10, 0.2},            // priced, counted, listed nowhere
+        {"ZERO", "Technology", 0, 100, 10, 0.2},         // not priced: not in the universe
+        {"NEG", "Technology", -1, 100, 10, 0.2},
+    }));
+    EXPECT_EQ(w->status(), "LIVE");
+    EXPECT_EQ(w->universe(), 8u);
+    EXPECT_EQ(symbolsOf(w->nearHighs()), (QStringList{"ABOVE3", "NARROW", "ODD", "TEN"}));
+    EXPECT_EQ(w->nearHighs().front().distance, 0.0);
+    EXPECT_EQ(symbolsOf(w->nearLows()), (QStringList{"NARROW", "LOWISH"}));
+    EXPECT_EQ(w->highBands(), (std::array<int, 4>{1, 2, 0, 1}));
+    EXPECT_EQ(w->lowBands(), (std::array<int, 4>{0, 2, 0, 0}));
+    ASSERT_EQ(w->sectors().size(), 11u);
+    EXPECT_EQ(w->sectors().front().label, "TECH");
+    EXPECT_EQ(w->sectors().front().etf, "XLK");
+    EXPECT_EQ(w->sectors().front().highs, 1) << "ODD counts in no sector";
+    EXPECT_EQ(w->sectors().back().label, "UTIL");
+    EXPECT_EQ(w->sectors().back().lows, 1);
+    int healthNet = 99;
+    for (const auto& s : w->sectors())
+        if (s.label == QLatin1String("HLTH"))
+            healthNet = s.highs - s.lows;
+    EXPECT_EQ(healthNet, 0) << "a stock in both lists counts in both";
+
+    // Band edges and the regime's strict test.
+    const std::pair<double, int> bands[] = {{0, 0}, {0.005, 0}, {0.0051, 1}, {0.02, 1}, {0.0201, 2}, {0.05, 2}, {0.06, 3}};
+    for (const auto& [d, band] : bands)
+        EXPECT_EQ(BreadthScannerWindow::bandOf(d), band) << d;
+    EXPECT_EQ(BreadthScannerWindow::regimeOf(1, 0), "RISK-ON");
+    EXPECT_EQ(BreadthScannerWindow::regimeOf(0, 1), "RISK-OFF");
+    EXPECT_EQ(BreadthScannerWindow::regimeOf(10, 6), "NEUTRAL");
+    EXPECT_EQ(BreadthScannerWindow::regimeOf(11, 6), "RISK-ON");
+    EXPECT_EQ(BreadthScannerWindow::regimeOf(0, 0), "NEUTRAL");
+}
+
+TEST_F(BreadthScannerTest, StatusAcrossFailuresAndGoodReplies) {
+    auto w = makeWindow(nullptr);
+    EXPECT_EQ(w->status(), "Connecting…");
+    w->onFetchFailed("HTTP 502");
+    EXPECT_EQ(w->status(), "OFFLINE — HTTP 502");
+    w->recompute(screener({{"AAA", "Energy", 99, 100, 50, 1}}));
+    w->onFetchFailed("timeout");
+    EXPECT_EQ(w->status(), "STALE — timeout");
+    EXPECT_EQ(w->nearHighs().size(), 1u) << "a failure keeps the data";
+    w->recompute("[1,2]");
+    EXPECT_EQ(w->status(), "STALE — bad json");
+    EXPECT_EQ(w->nearHighs().size(), 1u);
+    w->recompute("{}");
+    EXPECT_EQ(w->status(), "NO DATA");
+    EXPECT_TRUE(w->nearHighs().empty());
+    w->onFetchFailed("timeout");
+    EXPECT_EQ(w->status(), "OFFLINE — timeout") << "the last good reply had no priced stock";
+
+    w->onIndicesFetched(R"({"indices":[{"symbol":"DXY","last_price":104.5,"change":0.3},)"
+                        R"({"symbol":"SPX","last_price":6000,"change":60},{"symbol":"SPX","last_price":5000,"change":50},)"
+                        R"({"symbol":"RUT","last_price":5,"change":5}]})");
+    ASSERT_EQ(w->indices().size(), 3u);
+    EXPECT_EQ(w->indices()[0].symbol, "SPX");
+    EXPECT_DOUBLE_EQ(w->indices()[0].last, 5000) << "a later element replaces an earlier one";
+    EXPECT_NEAR(w->indices()[0].changePct, 50.0 / 4950 * 100, 1e-9);
+    EXPECT_FALSE(w->indices()[0].showLevel);
+    EXPECT_EQ(w->indices()[1].symbol, "RUT");
+    EXPECT_EQ(w->indices()[1].changePct, 0.0) << "no previous close, no division";
+    EXPECT_EQ(w->indices()[2].symbol, "DXY");
+    EXPECT_TRUE(w->indices()[2].showLevel);
+    w->onIndicesFetched("not json");
+    EXPECT_EQ(w->indices().size(), 3u);
+    w->onIndicesFetched("{}");
+    EXPECT_TRUE(w->indices().empty());
+}
+
+// The picture: a stock at the extreme has its row tinted in the list colour, one just past it
+// is on the zebra; the sector cells and rows are click targets, a sector cell gives its fund.
+TEST_F(BreadthScannerTest, ThePaintedPanelTintsExtremesAndClicksPublishSymbols) {
+    SymbolBus bus;
+    auto w = makeWindow(&bus);
+    w->show();
+    // Before any reply: no sector cells, both lists "— none —".
+    QImage empty = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(w->rowHits().empty());
+    EXPECT_GT(pixelsOf(empty, QRect(0, 0, w->width(), 30), kAccent, 40), 20) << "title and status in the accent";
+    EXPECT_GT(pixelsOf(empty, QRect(w->width() / 2 + 5, 192, 200, 20), kLong, 30), 10)
+        << "no sector cells: the lists' titles start at 192";
+
+    w->recompute(screener({{"ATX", "Technology", 99.5, 100, 50, 1.2}, {"PASTX", "Technology", 99.49, 100, 50, 0.4},
+                           {"LOWX", "Energy", 50.1, 200, 50, -1.0}}));
+    QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
+        picture.save(QString::fromLocal8Bit(out) + "-fixture.png");
+    const int mid = w->width() / 2;
+    const int top = 226;
+    const int rowAtY = top + 40 + 9;      // the first near-high row
+    const int rowPastY = top + 40 + 18 + 9; // the second
+    const auto average = [&](const QRect& r) {
+        long red = 0, green = 0, blue = 0, n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                red += c.red();
+                green += c.green();
+                blue += c.blue();
+                ++n;
+            }
+        return QColor(int(red / n), int(green / n), int(blue / n));
+    };
+    // The tint: kLong at 60/255 over the card; sampled between the symbol and the distance,
+    // where no text is. The second row is odd, so it has no zebra either.
+    const int blankX = mid + 5 + 8 + 60;
+    const QColor tinted = average(QRect(blankX, rowAtY - 4, 6, 8));
+    const QColor plain = average(QRect(blankX, rowPastY - 4, 6, 8));
+    const auto blend = [](int base, int over) { return base + (over - base) * 60 / 255; };
+    EXPECT_NEAR(tinted.green(), blend(kBgCard.green(), kLong.green()), 4);
+    EXPECT_NEAR(tinted.red(), blend(kBgCard.red(), kLong.red()), 4);
+    EXPECT_NEAR(plain.green(), kBgCard.green(), 4) << "0.0051 is not at the extreme";
+    EXPECT_NEAR(plain.red(), kBgCard.red(), 4);
+
+    // Clicks: the first sector cell (best net: TECH) gives XLK; a near-high row its symbol.
+    ASSERT_FALSE(w->rowHits().empty());
+    EXPECT_EQ(w->rowHits().front().symbol, "XLK");
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->rowHits().front().rect.center());
+    EXPECT_EQ(bus.symbol(), "XLK");
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(mid + 30, rowPastY));
+    EXPECT_EQ(bus.symbol(), "PASTX");
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(30, top + 40 + 9));
+    EXPECT_EQ(bus.symbol(), "LOWX");
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(30, 70));
+    EXPECT_EQ(bus.symbol(), "LOWX") << "a press outside every target publishes nothing";
+
+    // Without a bus a click changes nothing.
+    auto lone = makeWindow(nullptr);
+    lone->show();
+    lone->recompute(screener({{"ATX", "Technology", 99.5, 100, 50, 1.2}}));
+    lone->grab();
+    QTest::mouseClick(lone.get(), Qt::LeftButton, {}, lone->rowHits().front().rect.center());
+    EXPECT_EQ(bus.symbol(), "LOWX");
+
+    // An offline failure with no data shows the whole status line in each list.
+    auto offline = makeWindow(nullptr);
+    offline->onFetchFailed("HTTP 502");
+    const QImage off = offline->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(pixelsOf(off, QRect(0, 0, offline->width(), 30), kShort, 40), 10) << "status in the short colour";
+}
+
+TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    SymbolBus bus;
+    auto w = makeWindow(&bus);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->status() != "Connecting…" && w->indices().size() == 5; }, 60000));
+    EXPECT_EQ(w->status(), "LIVE");
+    EXPECT_GE(w->universe(), 20u);
+    EXPECT_FALSE(w->nearHighs().empty() && w->nearLows().empty()) << "a year of random walk puts some names near an edge";
+    const QStringList strip = {w->indices()[0].symbol, w->indices()[1].symbol, w->indices()[2].symbol,
+                               w->indices()[3].symbol, w->indices()[4].symbol};
+    EXPECT_EQ(strip, (QStringList{"SPX", "NDX", "RUT", "VIX", "DXY"}));
+    for (const auto& idx : w->indices())
+        EXPECT_GT(idx.last, 0) << idx.symbol.toStdString();
+    const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
+        picture.save(QString::fromLocal8Bit(out) + "-standin.png");
+    EXPECT_GT(pixelsOf(picture, QRect(0, 0, w->width(), 30), kLedLive, 40), 10) << "LIVE in the live colour";
+}
