@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "panels/kit/FeedStatus.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -110,6 +113,37 @@ struct PanelReplyWorld {
             for (const CreditSpreadsWindow::Row& r : credit->rows())
                 replyCheck(!r.series.isEmpty(), "a series without a name");
             replyCheck(feedWord(credit->statusText()), "credit status");
+        });
+        auto* funding = add(new FedFundingWindow(nullptr));
+        checks.push_back([funding] {
+            for (const FedFundingWindow::Rate& r : funding->rates()) {
+                replyCheck(!r.label.isEmpty(), "a rate without a label");
+                const FedFundingWindow::BandPosition pos = FedFundingWindow::bandPosition(r);
+                replyCheck(pos.percent >= 0 && pos.percent <= 100, "a band position outside 0..100");
+            }
+            const QString s = funding->statusText();
+            replyCheck(s == feed::connectingText() || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QLatin1String("AS OF ")) || s.startsWith(QLatin1String("STALE - ")) ||
+                           s.startsWith(QLatin1String("OFFLINE - ")),
+                       "funding status");
+            replyCheck(s != QLatin1String("LIVE") || !funding->rates().isEmpty(), "LIVE without rates");
+        });
+        auto* rrp = add(new NyFedRrpWindow(nullptr));
+        checks.push_back([rrp] {
+            replyCheck(rrp->hasData() == !rrp->acceptedHistory().isEmpty(), "data without a history");
+            replyCheck(!rrp->hasData() || rrp->acceptedHistory().last() == rrp->latestAcceptedB(),
+                       "the latest operation is not the history's end");
+            replyCheck(feedWord(rrp->statusText()), "rrp status");
+        });
+        auto* liquidity = add(new NetLiquidityWindow(nullptr));
+        checks.push_back([liquidity] {
+            replyCheck(!liquidity->isLive() || liquidity->net().valid, "live without a net figure");
+            replyCheck(!(liquidity->isLive() && liquidity->isPartial()), "live and partial at once");
+            const QString s = liquidity->statusText();
+            replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                           s == QLatin1String("PARTIAL") || s == QLatin1String("NO DATA") ||
+                           s == QLatin1String("STALE") || s == QLatin1String("OFFLINE"),
+                       "net liquidity status");
         });
     }
 

@@ -29,6 +29,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
@@ -108,6 +109,7 @@ void installSubsystems(AppCore& core) {
     registerScanners(core);
     registerSound(core);
     registerCrossAssetPanels(core);
+    registerRatesPanels(core);
 }
 
 } // namespace quorvane

@@ -17,6 +17,9 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/sector-rotation", &sectorRotationJson},
     {"/api/panels/etf-flows", &etfFlowsJson},
     {"/api/panels/credit-spreads", &creditSpreadsJson},
+    {"/api/panels/fed-funding", &fedFundingJson},
+    {"/api/panels/nyfed-rrp", &nyfedRrpJson},
+    {"/api/panels/net-liquidity", &netLiquidityJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -36,6 +36,9 @@ QByteArray fxMatrixJson(const DocumentClock& clock);          // "/api/panels/fx
 QByteArray sectorRotationJson(const DocumentClock& clock);    // "/api/panels/sector-rotation"
 QByteArray etfFlowsJson(const DocumentClock& clock);          // "/api/panels/etf-flows"
 QByteArray creditSpreadsJson(const DocumentClock& clock);     // "/api/panels/credit-spreads"
+QByteArray fedFundingJson(const DocumentClock& clock);        // "/api/panels/fed-funding"
+QByteArray nyfedRrpJson(const DocumentClock& clock);          // "/api/panels/nyfed-rrp"
+QByteArray netLiquidityJson(const DocumentClock& clock);      // "/api/panels/net-liquidity"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -25,6 +25,7 @@ namespace {
 
 const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
+    "fedFunding", "nyfedRrp", "netLiquidity",
 };
 
 struct ShotRun {
