@@ -93,9 +93,17 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor trend = trendColour();
     dense::statTile(p, rates::span(10, h + 8, w - 11, h + 59), QStringLiteral("ACCEPTED OVERNIGHT"),
                     rates::dollarsBT(m_latestAcceptedB, 1), trend);
-    if (m_acceptedHistory.size() >= 2)
-        dense::sparkline(p, QRectF(rates::span(18, h + 45, w - 19, h + 56)), m_acceptedHistory, trend,
-                         std::numeric_limits<double>::quiet_NaN(), false, QColor());
+    // The sparkline shares the tile's lower band with the value: it starts to the right of the
+    // value's text, so it never runs through the figure.
+    if (m_acceptedHistory.size() >= 2) {
+        QFont valueFont = p.font();
+        valueFont.setWeight(QFont::Bold);
+        valueFont.setPointSizeF(12);
+        const int left = 18 + QFontMetrics(valueFont).horizontalAdvance(rates::dollarsBT(m_latestAcceptedB, 1)) + 12;
+        if (w - 19 - left >= 40)
+            dense::sparkline(p, QRectF(rates::span(left, h + 45, w - 19, h + 56)), m_acceptedHistory, trend,
+                             std::numeric_limits<double>::quiet_NaN(), false, QColor());
+    }
 
     const int c = dense::sectionBanner(p, 10, h + 68, w - 20, QStringLiteral("MARKET CONDITIONS"), 15);
     const int half = (w - 28) / 2;
