@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "panels/kit/FeedStatus.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -144,6 +146,22 @@ struct PanelReplyWorld {
                            s == QLatin1String("PARTIAL") || s == QLatin1String("NO DATA") ||
                            s == QLatin1String("STALE") || s == QLatin1String("OFFLINE"),
                        "net liquidity status");
+        });
+        auto* speeches = add(new CentralBankWindow(nullptr));
+        checks.push_back([speeches] {
+            for (const CentralBankWindow::Row& r : speeches->rows())
+                replyCheck(!r.topic.isEmpty(), "a speech without a topic");
+            for (const auto& [rect, link] : speeches->linkHits().hits)
+                replyCheck(!link.isEmpty() && rect.isValid(), "an empty link hit");
+            replyCheck(feedWord(speeches->statusText()), "central-bank status");
+        });
+        auto* regulatory = add(new RegulatoryWindow(nullptr));
+        checks.push_back([regulatory] {
+            for (const RegulatoryWindow::Row& r : regulatory->rows())
+                replyCheck(!r.title.isEmpty(), "a document without a title");
+            for (const auto& [rect, link] : regulatory->linkHits().hits)
+                replyCheck(!link.isEmpty() && rect.isValid(), "an empty link hit");
+            replyCheck(feedWord(regulatory->statusText()), "regulatory status");
         });
     }
 

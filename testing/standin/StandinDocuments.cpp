@@ -20,6 +20,8 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/fed-funding", &fedFundingJson},
     {"/api/panels/nyfed-rrp", &nyfedRrpJson},
     {"/api/panels/net-liquidity", &netLiquidityJson},
+    {"/api/panels/central-banks", &centralBanksJson},
+    {"/api/panels/regulatory", &regulatoryJson},
 };
 
 uint64_t splitmix(uint64_t x) {

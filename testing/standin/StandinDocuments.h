@@ -39,6 +39,8 @@ QByteArray creditSpreadsJson(const DocumentClock& clock);     // "/api/panels/cr
 QByteArray fedFundingJson(const DocumentClock& clock);        // "/api/panels/fed-funding"
 QByteArray nyfedRrpJson(const DocumentClock& clock);          // "/api/panels/nyfed-rrp"
 QByteArray netLiquidityJson(const DocumentClock& clock);      // "/api/panels/net-liquidity"
+QByteArray centralBanksJson(const DocumentClock& clock);      // "/api/panels/central-banks"
+QByteArray regulatoryJson(const DocumentClock& clock);        // "/api/panels/regulatory"
 
 // Deterministic noise for the generators.
 namespace docnoise {

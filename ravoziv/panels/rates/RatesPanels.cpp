@@ -4,9 +4,11 @@
 
 #include <DockWidget.h>
 
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -36,9 +38,9 @@ struct RatesBuilder {
 
 void registerRatesPanels(AppCore& core) {
     const RatesBuilder builders[] = {
-        {"fedFunding", &buildRatesPanel<FedFundingWindow>},
-        {"nyfedRrp", &buildRatesPanel<NyFedRrpWindow>},
-        {"netLiquidity", &buildRatesPanel<NetLiquidityWindow>},
+        {"fedFunding", &buildRatesPanel<FedFundingWindow>},     {"nyfedRrp", &buildRatesPanel<NyFedRrpWindow>},
+        {"netLiquidity", &buildRatesPanel<NetLiquidityWindow>}, {"centralBanks", &buildRatesPanel<CentralBankWindow>},
+        {"regulatory", &buildRatesPanel<RegulatoryWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

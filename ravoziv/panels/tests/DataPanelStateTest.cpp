@@ -15,9 +15,11 @@
 
 #include "DataPanelTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -75,6 +77,11 @@ const StateRow kStateRows[] = {
     {"netLiquidity", [] { return new NetLiquidityWindow(nullptr); }, NetLiquidityWindow::kPath,
      &standin::netLiquidityJson, QStringLiteral("FED BALANCE SHEET"),
      QStringLiteral("Couldn't reach the net-liquidity feed"), {}, true, true},
+    {"centralBanks", [] { return new CentralBankWindow(nullptr); }, CentralBankWindow::kPath,
+     &standin::centralBanksJson, QStringLiteral("POLICY SPEECH STREAM"),
+     QStringLiteral("Awaiting central-bank feed\u2026"), {}, true},
+    {"regulatory", [] { return new RegulatoryWindow(nullptr); }, RegulatoryWindow::kPath, &standin::regulatoryJson,
+     QStringLiteral("Document"), QStringLiteral("Awaiting regulatory feed\u2026"), {}, true},
 };
 
 class DataPanelState : public ::testing::Test {

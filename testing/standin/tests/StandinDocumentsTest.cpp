@@ -15,18 +15,22 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "Sandbox.h"
 #include "StandinDocuments.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -66,7 +70,8 @@ TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
                                  CurrencyStrengthWindow::kPath, FxMatrixWindow::kPath,
                                  SectorRotationWindow::kPath,   EtfFlowsWindow::kPath,
                                  CreditSpreadsWindow::kPath,    FedFundingWindow::kPath,
-                                 NyFedRrpWindow::kPath,         NetLiquidityWindow::kPath};
+                                 NyFedRrpWindow::kPath,         NetLiquidityWindow::kPath,
+                                 CentralBankWindow::kPath,      RegulatoryWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
     EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";
@@ -281,4 +286,21 @@ TEST(StandinDocuments, TheRatesDocumentsHoldTogether) {
     ASSERT_EQ(spark.size(), 52);
     EXPECT_NEAR(spark.last().toDouble(), net, 0.11) << "the history ends at this week's figure";
     EXPECT_EQ(liquidity.value("data_state").toString(), "live");
+}
+
+// Speeches and regulatory documents, newest first, each linking to an https page.
+TEST(StandinDocuments, SpeechesAndDocumentsLinkToWebPages) {
+    for (const auto& [make, list, text] :
+         {std::tuple{&centralBanksJson, "speeches", "topic"}, std::tuple{&regulatoryJson, "items", "title"}}) {
+        SCOPED_TRACE(list);
+        const QJsonArray rows = docObject(make({3, kDocNowMs})).value(list).toArray();
+        ASSERT_GE(rows.size(), 20);
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            EXPECT_FALSE(row.value(text).toString().isEmpty());
+            const QUrl link(row.value("link").toString());
+            EXPECT_EQ(link.scheme(), "https");
+            EXPECT_FALSE(link.host().isEmpty());
+        }
+    }
 }

@@ -6,9 +6,11 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -37,6 +39,14 @@ const PictureRow kPictureRows[] = {
      [] { return new NetLiquidityWindow(nullptr); },
      &standin::netLiquidityJson,
      {"FED BALANCE SHEET", "TREASURY ACCOUNT (TGA)", "REVERSE REPO (RRP)", QStringLiteral("LAST 52 WEEKS"), "LIVE"}},
+    {"centralBanks",
+     [] { return new CentralBankWindow(nullptr); },
+     &standin::centralBanksJson,
+     {"POLICY SPEECH STREAM", "Speaker", "30 speeches", "click a row to open", "LIVE"}},
+    {"regulatory",
+     [] { return new RegulatoryWindow(nullptr); },
+     &standin::regulatoryJson,
+     {"REGULATORY WIRE", "Agency", "Document", "LIVE"}},
 };
 
 } // namespace
