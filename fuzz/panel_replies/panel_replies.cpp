@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "panels/kit/FeedStatus.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
@@ -162,6 +165,26 @@ struct PanelReplyWorld {
             for (const auto& [rect, link] : regulatory->linkHits().hits)
                 replyCheck(!link.isEmpty() && rect.isValid(), "an empty link hit");
             replyCheck(feedWord(regulatory->statusText()), "regulatory status");
+        });
+        auto* banks = add(new BankStressWindow(nullptr));
+        checks.push_back([banks] {
+            for (const BankStressWindow::Row& r : banks->rows())
+                replyCheck(!r.name.isEmpty() && (r.costKnown || r.cost == 0), "a bank without a name or a stray cost");
+            replyCheck(feedWord(banks->statusText()), "bank status");
+        });
+        auto* cds = add(new CdsWindow(nullptr));
+        checks.push_back([cds] {
+            for (const CdsWindow::Trade& t : cds->rows())
+                replyCheck(!t.reference.isEmpty(), "a trade without a reference");
+            replyCheck(feedWord(cds->statusText()), "cds status");
+        });
+        auto* stress = add(new FinancialStressWindow(nullptr));
+        checks.push_back([stress] {
+            replyCheck(stress->hasData() == !stress->history().isEmpty(), "data without a history");
+            replyCheck(!stress->hasData() || stress->subs().size() == 5, "not five sub-indices");
+            replyCheck(!stress->hasData() || stress->history().last() == stress->current(),
+                       "the latest entry is not the history's end");
+            replyCheck(feedWord(stress->statusText()), "stress status");
         });
     }
 

@@ -22,6 +22,9 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/net-liquidity", &netLiquidityJson},
     {"/api/panels/central-banks", &centralBanksJson},
     {"/api/panels/regulatory", &regulatoryJson},
+    {"/api/panels/bank-stress", &bankStressJson},
+    {"/api/panels/cds", &cdsJson},
+    {"/api/panels/ofr-fsi", &financialStressJson},
 };
 
 uint64_t splitmix(uint64_t x) {

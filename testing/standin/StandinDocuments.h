@@ -41,6 +41,9 @@ QByteArray nyfedRrpJson(const DocumentClock& clock);          // "/api/panels/ny
 QByteArray netLiquidityJson(const DocumentClock& clock);      // "/api/panels/net-liquidity"
 QByteArray centralBanksJson(const DocumentClock& clock);      // "/api/panels/central-banks"
 QByteArray regulatoryJson(const DocumentClock& clock);        // "/api/panels/regulatory"
+QByteArray bankStressJson(const DocumentClock& clock);        // "/api/panels/bank-stress"
+QByteArray cdsJson(const DocumentClock& clock);               // "/api/panels/cds"
+QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/ofr-fsi"
 
 // Deterministic noise for the generators.
 namespace docnoise {

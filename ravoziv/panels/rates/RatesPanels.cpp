@@ -4,8 +4,11 @@
 
 #include <DockWidget.h>
 
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
@@ -38,9 +41,14 @@ struct RatesBuilder {
 
 void registerRatesPanels(AppCore& core) {
     const RatesBuilder builders[] = {
-        {"fedFunding", &buildRatesPanel<FedFundingWindow>},     {"nyfedRrp", &buildRatesPanel<NyFedRrpWindow>},
-        {"netLiquidity", &buildRatesPanel<NetLiquidityWindow>}, {"centralBanks", &buildRatesPanel<CentralBankWindow>},
+        {"fedFunding", &buildRatesPanel<FedFundingWindow>},
+        {"nyfedRrp", &buildRatesPanel<NyFedRrpWindow>},
+        {"netLiquidity", &buildRatesPanel<NetLiquidityWindow>},
+        {"centralBanks", &buildRatesPanel<CentralBankWindow>},
         {"regulatory", &buildRatesPanel<RegulatoryWindow>},
+        {"bankStress", &buildRatesPanel<BankStressWindow>},
+        {"cds", &buildRatesPanel<CdsWindow>},
+        {"financialStress", &buildRatesPanel<FinancialStressWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

@@ -15,8 +15,11 @@
 
 #include "DataPanelTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
@@ -82,6 +85,13 @@ const StateRow kStateRows[] = {
      QStringLiteral("Awaiting central-bank feed\u2026"), {}, true},
     {"regulatory", [] { return new RegulatoryWindow(nullptr); }, RegulatoryWindow::kPath, &standin::regulatoryJson,
      QStringLiteral("Document"), QStringLiteral("Awaiting regulatory feed\u2026"), {}, true},
+    {"bankStress", [] { return new BankStressWindow(nullptr); }, BankStressWindow::kPath, &standin::bankStressJson,
+     QStringLiteral("DIF Cost"), QStringLiteral("Awaiting data\u2026"), {}, true},
+    {"cds", [] { return new CdsWindow(nullptr); }, CdsWindow::kPath, &standin::cdsJson, QStringLiteral("Reference"),
+     QStringLiteral("Awaiting DTCC credit SDR\u2026"), {}, true},
+    {"financialStress", [] { return new FinancialStressWindow(nullptr); }, FinancialStressWindow::kPath,
+     &standin::financialStressJson, QStringLiteral("Sub-indices"), QStringLiteral("OFFLINE \u2014 no entries"), {}, true,
+     true},
 };
 
 class DataPanelState : public ::testing::Test {

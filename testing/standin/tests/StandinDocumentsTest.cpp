@@ -26,8 +26,11 @@
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
@@ -71,7 +74,9 @@ TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
                                  SectorRotationWindow::kPath,   EtfFlowsWindow::kPath,
                                  CreditSpreadsWindow::kPath,    FedFundingWindow::kPath,
                                  NyFedRrpWindow::kPath,         NetLiquidityWindow::kPath,
-                                 CentralBankWindow::kPath,      RegulatoryWindow::kPath};
+                                 CentralBankWindow::kPath,      RegulatoryWindow::kPath,
+                                 BankStressWindow::kPath,       CdsWindow::kPath,
+                                 FinancialStressWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
     EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";
@@ -302,5 +307,46 @@ TEST(StandinDocuments, SpeechesAndDocumentsLinkToWebPages) {
             EXPECT_EQ(link.scheme(), "https");
             EXPECT_FALSE(link.host().isEmpty());
         }
+    }
+}
+
+// Bank failures with one cost not yet estimated (null); CDS reports with new trades and
+// terminations and some capped notionals; stress entries latest first whose sub-indices add up
+// to the composite.
+TEST(StandinDocuments, BanksTradesAndStressHoldTogether) {
+    int nullCosts = 0;
+    for (const QJsonValue& v : docObject(bankStressJson({3, kDocNowMs})).value("rows").toArray()) {
+        const QJsonObject row = v.toObject();
+        EXPECT_FALSE(row.value("name").toString().isEmpty());
+        EXPECT_GT(row.value("assets").toDouble(), 0);
+        nullCosts += row.value("cost").isNull() ? 1 : 0;
+    }
+    EXPECT_EQ(nullCosts, 1);
+
+    const QJsonObject cds = docObject(cdsJson({3, kDocNowMs}));
+    EXPECT_FALSE(cds.value("date").toString().isEmpty());
+    int fresh = 0, terminated = 0, capped = 0;
+    for (const QJsonValue& v : cds.value("trades").toArray()) {
+        const QJsonObject t = v.toObject();
+        fresh += t.value("action").toString() == "NEW";
+        terminated += t.value("action").toString() == "TERM";
+        capped += t.value("capped").toBool();
+        EXPECT_GT(t.value("notional").toDouble(), 0);
+    }
+    EXPECT_GT(fresh, 0);
+    EXPECT_GT(terminated, 0);
+    EXPECT_GT(capped, 0);
+
+    const QJsonArray entries = docObject(financialStressJson({3, kDocNowMs})).value("entries").toArray();
+    ASSERT_GE(entries.size(), 20);
+    QString previous = QStringLiteral("9999");
+    for (const QJsonValue& v : entries) {
+        const QJsonObject e = v.toObject();
+        EXPECT_LT(e.value("date").toString(), previous) << "latest first";
+        previous = e.value("date").toString();
+        double sum = 0;
+        for (const char* key : {"credit", "equity_valuation", "funding", "safe_assets", "volatility"})
+            sum += e.value(key).toDouble();
+        EXPECT_NEAR(sum, e.value("composite").toDouble(), 0.006);
     }
 }

@@ -25,7 +25,7 @@ namespace {
 
 const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
-    "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory",
+    "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
 };
 
 struct ShotRun {

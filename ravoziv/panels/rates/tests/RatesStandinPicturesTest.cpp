@@ -6,8 +6,11 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
@@ -47,6 +50,18 @@ const PictureRow kPictureRows[] = {
      [] { return new RegulatoryWindow(nullptr); },
      &standin::regulatoryJson,
      {"REGULATORY WIRE", "Agency", "Document", "LIVE"}},
+    {"bankStress",
+     [] { return new BankStressWindow(nullptr); },
+     &standin::bankStressJson,
+     {"BANK STRESS MONITOR", "Silicon Valley Bank", "DIF Cost", "Resolution cost", "LIVE"}},
+    {"cds",
+     [] { return new CdsWindow(nullptr); },
+     &standin::cdsJson,
+     {"CDS ACTIVITY MONITOR", "Notional", "notionals reporting-capped", "LIVE"}},
+    {"financialStress",
+     [] { return new FinancialStressWindow(nullptr); },
+     &standin::financialStressJson,
+     {"FINANCIAL STRESS", "Sub-indices", "Volatility", "30-day history", "LIVE"}},
 };
 
 } // namespace
