@@ -25,6 +25,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -185,6 +186,15 @@ struct PanelReplyWorld {
             replyCheck(!stress->hasData() || stress->history().last() == stress->current(),
                        "the latest entry is not the history's end");
             replyCheck(feedWord(stress->statusText()), "stress status");
+        });
+        auto* fiscal = add(new TreasuryFiscalWindow(nullptr));
+        checks.push_back([fiscal] {
+            for (const QList<double>* h : {&fiscal->debtHistory(), &fiscal->tgaHistory(), &fiscal->rateHistory()})
+                replyCheck(h->size() <= TreasuryFiscalWindow::kHistoryCap, "a history past its cap");
+            const QString s = fiscal->statusText();
+            replyCheck(s == feed::connectingText() || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QLatin1String("STALE - ")) || s.startsWith(QLatin1String("OFFLINE - ")),
+                       "fiscal status");
         });
     }
 

@@ -25,6 +25,7 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/bank-stress", &bankStressJson},
     {"/api/panels/cds", &cdsJson},
     {"/api/panels/ofr-fsi", &financialStressJson},
+    {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
 };
 
 uint64_t splitmix(uint64_t x) {

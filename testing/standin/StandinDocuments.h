@@ -44,6 +44,7 @@ QByteArray regulatoryJson(const DocumentClock& clock);        // "/api/panels/re
 QByteArray bankStressJson(const DocumentClock& clock);        // "/api/panels/bank-stress"
 QByteArray cdsJson(const DocumentClock& clock);               // "/api/panels/cds"
 QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/ofr-fsi"
+QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -46,6 +46,9 @@ public:
         return started;
     }
 
+    // Forgets every previous value: the next value noted for a key starts no flash.
+    void forgetPrevious() { m_previous.clear(); }
+
     bool hasPrevious(const Key& key) const { return m_previous.contains(key); }
     double previous(const Key& key) const { return m_previous.value(key); }
     // 0 when the key never flashed.

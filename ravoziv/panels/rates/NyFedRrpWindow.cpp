@@ -7,13 +7,13 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "panels/rates/RatesTiles.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -93,17 +93,8 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor trend = trendColour();
     dense::statTile(p, rates::span(10, h + 8, w - 11, h + 59), QStringLiteral("ACCEPTED OVERNIGHT"),
                     rates::dollarsBT(m_latestAcceptedB, 1), trend);
-    // The sparkline shares the tile's lower band with the value: it starts to the right of the
-    // value's text, so it never runs through the figure.
-    if (m_acceptedHistory.size() >= 2) {
-        QFont valueFont = p.font();
-        valueFont.setWeight(QFont::Bold);
-        valueFont.setPointSizeF(12);
-        const int left = 18 + QFontMetrics(valueFont).horizontalAdvance(rates::dollarsBT(m_latestAcceptedB, 1)) + 12;
-        if (w - 19 - left >= 40)
-            dense::sparkline(p, QRectF(rates::span(left, h + 45, w - 19, h + 56)), m_acceptedHistory, trend,
-                             std::numeric_limits<double>::quiet_NaN(), false, QColor());
-    }
+    rates::tileSparkline(p, rates::span(10, h + 8, w - 11, h + 59), rates::dollarsBT(m_latestAcceptedB, 1), h + 45,
+                         h + 56, m_acceptedHistory, trend);
 
     const int c = dense::sectionBanner(p, 10, h + 68, w - 20, QStringLiteral("MARKET CONDITIONS"), 15);
     const int half = (w - 28) / 2;

@@ -12,6 +12,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -49,6 +50,7 @@ void registerRatesPanels(AppCore& core) {
         {"bankStress", &buildRatesPanel<BankStressWindow>},
         {"cds", &buildRatesPanel<CdsWindow>},
         {"financialStress", &buildRatesPanel<FinancialStressWindow>},
+        {"treasuryFiscal", &buildRatesPanel<TreasuryFiscalWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

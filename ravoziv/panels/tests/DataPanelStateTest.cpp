@@ -23,6 +23,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -92,6 +93,8 @@ const StateRow kStateRows[] = {
     {"financialStress", [] { return new FinancialStressWindow(nullptr); }, FinancialStressWindow::kPath,
      &standin::financialStressJson, QStringLiteral("Sub-indices"), QStringLiteral("OFFLINE \u2014 no entries"), {}, true,
      true},
+    {"treasuryFiscal", [] { return new TreasuryFiscalWindow(nullptr); }, TreasuryFiscalWindow::kPath,
+     &standin::treasuryFiscalJson, QStringLiteral("TOTAL DEBT"), QStringLiteral("Awaiting Treasury data..."), {}, true},
 };
 
 class DataPanelState : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -62,6 +63,10 @@ const PictureRow kPictureRows[] = {
      [] { return new FinancialStressWindow(nullptr); },
      &standin::financialStressJson,
      {"FINANCIAL STRESS", "Sub-indices", "Volatility", "30-day history", "LIVE"}},
+    {"treasuryFiscal",
+     [] { return new TreasuryFiscalWindow(nullptr); },
+     &standin::treasuryFiscalJson,
+     {"TOTAL DEBT", "TGA CASH ($B)", "AVG RATE %", "Held by public", "1D change", "LIVE"}},
 };
 
 } // namespace
