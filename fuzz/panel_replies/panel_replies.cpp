@@ -25,6 +25,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -195,6 +196,12 @@ struct PanelReplyWorld {
             replyCheck(s == feed::connectingText() || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
                            s.startsWith(QLatin1String("STALE - ")) || s.startsWith(QLatin1String("OFFLINE - ")),
                        "fiscal status");
+        });
+        auto* tips = add(new TipsBreakevenWindow(nullptr));
+        checks.push_back([tips] {
+            for (const TipsBreakevenWindow::Row& r : tips->rows())
+                replyCheck(!r.tenor.isEmpty(), "a tenor without a label");
+            replyCheck(feedWord(tips->statusText()), "tips status");
         });
     }
 

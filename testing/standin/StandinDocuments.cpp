@@ -26,6 +26,7 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/cds", &cdsJson},
     {"/api/panels/ofr-fsi", &financialStressJson},
     {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
+    {"/api/panels/tips-breakeven", &tipsBreakevenJson},
 };
 
 uint64_t splitmix(uint64_t x) {

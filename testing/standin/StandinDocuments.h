@@ -45,6 +45,7 @@ QByteArray bankStressJson(const DocumentClock& clock);        // "/api/panels/ba
 QByteArray cdsJson(const DocumentClock& clock);               // "/api/panels/cds"
 QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/ofr-fsi"
 QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
+QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 
 // Deterministic noise for the generators.
 namespace docnoise {

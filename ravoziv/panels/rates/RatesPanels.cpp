@@ -12,6 +12,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -51,6 +52,7 @@ void registerRatesPanels(AppCore& core) {
         {"cds", &buildRatesPanel<CdsWindow>},
         {"financialStress", &buildRatesPanel<FinancialStressWindow>},
         {"treasuryFiscal", &buildRatesPanel<TreasuryFiscalWindow>},
+        {"tipsBreakeven", &buildRatesPanel<TipsBreakevenWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

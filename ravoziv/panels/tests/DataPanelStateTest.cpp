@@ -23,6 +23,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -95,6 +96,9 @@ const StateRow kStateRows[] = {
      true},
     {"treasuryFiscal", [] { return new TreasuryFiscalWindow(nullptr); }, TreasuryFiscalWindow::kPath,
      &standin::treasuryFiscalJson, QStringLiteral("TOTAL DEBT"), QStringLiteral("Awaiting Treasury data..."), {}, true},
+    {"tipsBreakeven", [] { return new TipsBreakevenWindow(nullptr); }, TipsBreakevenWindow::kPath,
+     &standin::tipsBreakevenJson, QStringLiteral("TENOR CURVE"), QStringLiteral("Awaiting Treasury curves..."), {},
+     true},
 };
 
 class DataPanelState : public ::testing::Test {

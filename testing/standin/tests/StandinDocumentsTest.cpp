@@ -34,6 +34,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -77,7 +78,8 @@ TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
                                  NyFedRrpWindow::kPath,         NetLiquidityWindow::kPath,
                                  CentralBankWindow::kPath,      RegulatoryWindow::kPath,
                                  BankStressWindow::kPath,       CdsWindow::kPath,
-                                 FinancialStressWindow::kPath,  TreasuryFiscalWindow::kPath};
+                                 FinancialStressWindow::kPath,  TreasuryFiscalWindow::kPath,
+                                 TipsBreakevenWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
     EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";

@@ -14,6 +14,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
@@ -67,6 +68,10 @@ const PictureRow kPictureRows[] = {
      [] { return new TreasuryFiscalWindow(nullptr); },
      &standin::treasuryFiscalJson,
      {"TOTAL DEBT", "TGA CASH ($B)", "AVG RATE %", "Held by public", "1D change", "LIVE"}},
+    {"tipsBreakeven",
+     [] { return new TipsBreakevenWindow(nullptr); },
+     &standin::tipsBreakevenJson,
+     {"TENOR CURVE", "10Y", "30Y", "Breakevn", "Real-Nom", "LIVE"}},
 };
 
 } // namespace
