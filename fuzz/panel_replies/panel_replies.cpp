@@ -26,6 +26,7 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -202,6 +203,15 @@ struct PanelReplyWorld {
             for (const TipsBreakevenWindow::Row& r : tips->rows())
                 replyCheck(!r.tenor.isEmpty(), "a tenor without a label");
             replyCheck(feedWord(tips->statusText()), "tips status");
+        });
+        auto* auctions = add(new TreasuryAuctionsWindow(nullptr));
+        checks.push_back([auctions] {
+            for (const TreasuryAuctionsWindow::Auction& a : auctions->auctions()) {
+                replyCheck(!a.auctionDate.isEmpty(), "an auction without a date");
+                const double f = TreasuryAuctionsWindow::barFraction(auctions->auctions(), a.bidToCover);
+                replyCheck(f >= 0.0 && f <= 1.0, "a bar outside 0..1");
+            }
+            replyCheck(feedWord(auctions->statusText()), "auctions status");
         });
     }
 

@@ -27,6 +27,7 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/ofr-fsi", &financialStressJson},
     {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
+    {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -46,6 +46,7 @@ QByteArray cdsJson(const DocumentClock& clock);               // "/api/panels/cd
 QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/ofr-fsi"
 QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
+QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -13,6 +13,7 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -53,6 +54,7 @@ void registerRatesPanels(AppCore& core) {
         {"financialStress", &buildRatesPanel<FinancialStressWindow>},
         {"treasuryFiscal", &buildRatesPanel<TreasuryFiscalWindow>},
         {"tipsBreakeven", &buildRatesPanel<TipsBreakevenWindow>},
+        {"treasuryAuctions", &buildRatesPanel<TreasuryAuctionsWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

@@ -24,6 +24,7 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -99,6 +100,9 @@ const StateRow kStateRows[] = {
     {"tipsBreakeven", [] { return new TipsBreakevenWindow(nullptr); }, TipsBreakevenWindow::kPath,
      &standin::tipsBreakevenJson, QStringLiteral("TENOR CURVE"), QStringLiteral("Awaiting Treasury curves..."), {},
      true},
+    {"treasuryAuctions", [] { return new TreasuryAuctionsWindow(nullptr); }, TreasuryAuctionsWindow::kPath,
+     &standin::treasuryAuctionsJson, QStringLiteral("RECENT AUCTIONS"),
+     QStringLiteral("Awaiting Treasury auction data\u2026"), {}, true},
 };
 
 class DataPanelState : public ::testing::Test {

@@ -35,6 +35,7 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -79,7 +80,7 @@ TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
                                  CentralBankWindow::kPath,      RegulatoryWindow::kPath,
                                  BankStressWindow::kPath,       CdsWindow::kPath,
                                  FinancialStressWindow::kPath,  TreasuryFiscalWindow::kPath,
-                                 TipsBreakevenWindow::kPath};
+                                 TipsBreakevenWindow::kPath,    TreasuryAuctionsWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
     EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";

@@ -26,7 +26,7 @@ namespace {
 const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
     "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
-    "treasuryFiscal", "tipsBreakeven",
+    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions",
 };
 
 struct ShotRun {

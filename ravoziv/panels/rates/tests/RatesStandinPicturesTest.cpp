@@ -15,6 +15,7 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
@@ -72,6 +73,10 @@ const PictureRow kPictureRows[] = {
      [] { return new TipsBreakevenWindow(nullptr); },
      &standin::tipsBreakevenJson,
      {"TENOR CURVE", "10Y", "30Y", "Breakevn", "Real-Nom", "LIVE"}},
+    {"treasuryAuctions",
+     [] { return new TreasuryAuctionsWindow(nullptr); },
+     &standin::treasuryAuctionsJson,
+     {"RECENT AUCTIONS", "AVG BTC", "90D ISSUANCE", "B/C = demand", "LIVE"}},
 };
 
 } // namespace
