@@ -32,6 +32,8 @@ public:
 
     BankStressWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Row>& rows() const { return m_rows; }
     const QString& statusText() const { return m_statusText; }
     // Red from $100M, accent below, muted when the cost is not known.

@@ -31,6 +31,8 @@ public:
 
     CdsWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Trade>& rows() const { return m_rows; }
     const QString& asOf() const { return m_asOf; }
     const QString& statusText() const { return m_statusText; }

@@ -32,6 +32,8 @@ public:
 
     CentralBankWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Row>& rows() const { return m_rows; }
     const QString& statusText() const { return m_statusText; }
     const feed::LinkHits& linkHits() const { return m_linkHits; }

@@ -46,6 +46,8 @@ public:
 
     FedFundingWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Rate>& rates() const { return m_rates; }
     bool hasSoma() const { return m_hasSoma; }
     const Soma& soma() const { return m_soma; }

@@ -29,6 +29,8 @@ public:
 
     FinancialStressWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     double current() const { return m_current; }
     bool hasData() const { return m_hasData; }
     const QList<double>& history() const { return m_history; }

@@ -34,6 +34,8 @@ public:
 
     NetLiquidityWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const Comp& net() const { return m_net; }
     const Comp& balanceSheet() const { return m_balanceSheet; }
     const Comp& tga() const { return m_tga; }

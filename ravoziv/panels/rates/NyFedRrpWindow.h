@@ -26,6 +26,8 @@ public:
 
     NyFedRrpWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     // Oldest operation first.
     const QList<double>& acceptedHistory() const { return m_acceptedHistory; }
     double latestAcceptedB() const { return m_latestAcceptedB; }

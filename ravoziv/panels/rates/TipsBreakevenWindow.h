@@ -34,6 +34,8 @@ public:
 
     TipsBreakevenWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Row>& rows() const { return m_rows; }
     bool heroValid() const { return m_heroValid; }
     const QString& statusText() const { return m_statusText; }

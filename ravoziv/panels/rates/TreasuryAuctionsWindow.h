@@ -35,6 +35,8 @@ public:
 
     TreasuryAuctionsWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<Auction>& auctions() const { return m_auctions; }
     const QString& statusText() const { return m_statusText; }
 

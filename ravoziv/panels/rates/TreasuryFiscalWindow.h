@@ -28,6 +28,8 @@ public:
 
     TreasuryFiscalWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
+    EngineHandle* engine() const { return m_engine; }
+
     const QList<double>& debtHistory() const { return m_debtHistory; }
     const QList<double>& tgaHistory() const { return m_tgaHistory; }
     const QList<double>& rateHistory() const { return m_rateHistory; }
