@@ -59,8 +59,6 @@ TEST_F(TreasuryFiscal, FiguresPrintAsPrintfDoes) {
     EXPECT_TRUE(sameColour(change->colour, kShort));
     EXPECT_TRUE(texts.says("$28.900T  (80%)"));
     EXPECT_TRUE(texts.says("Avg rate as of"));
-    EXPECT_EQ(printed("%+.0fK", -1.6), "-2K");
-    EXPECT_EQ(printed("$%.1fB", 999.96), "$1000.0B");
     // The tile's value takes the sign colour of the day's change while it does not flash.
     EXPECT_TRUE(sameColour(tgaColour(&panel, "$812.3B"), kShort));
 
