@@ -19,6 +19,17 @@
 
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/SectorTreemapWindow.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -124,6 +135,97 @@ struct PanelReplyWorld {
             for (const CreditSpreadsWindow::Row& r : credit->rows())
                 replyCheck(!r.series.isEmpty(), "a series without a name");
             replyCheck(feedWord(credit->statusText()), "credit status");
+        });
+        auto* funding = add(new FedFundingWindow(nullptr));
+        checks.push_back([funding] {
+            for (const FedFundingWindow::Rate& r : funding->rates()) {
+                replyCheck(!r.label.isEmpty(), "a rate without a label");
+                const FedFundingWindow::BandPosition pos = FedFundingWindow::bandPosition(r);
+                replyCheck(pos.percent >= 0 && pos.percent <= 100, "a band position outside 0..100");
+            }
+            const QString s = funding->statusText();
+            replyCheck(s == feed::connectingText() || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QLatin1String("AS OF ")) || s.startsWith(QLatin1String("STALE - ")) ||
+                           s.startsWith(QLatin1String("OFFLINE - ")),
+                       "funding status");
+            replyCheck(s != QLatin1String("LIVE") || !funding->rates().isEmpty(), "LIVE without rates");
+        });
+        auto* rrp = add(new NyFedRrpWindow(nullptr));
+        checks.push_back([rrp] {
+            replyCheck(rrp->hasData() == !rrp->acceptedHistory().isEmpty(), "data without a history");
+            replyCheck(!rrp->hasData() || rrp->acceptedHistory().last() == rrp->latestAcceptedB(),
+                       "the latest operation is not the history's end");
+            replyCheck(feedWord(rrp->statusText()), "rrp status");
+        });
+        auto* liquidity = add(new NetLiquidityWindow(nullptr));
+        checks.push_back([liquidity] {
+            replyCheck(!liquidity->isLive() || liquidity->net().valid, "live without a net figure");
+            replyCheck(!(liquidity->isLive() && liquidity->isPartial()), "live and partial at once");
+            const QString s = liquidity->statusText();
+            replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                           s == QLatin1String("PARTIAL") || s == QLatin1String("NO DATA") ||
+                           s == QLatin1String("STALE") || s == QLatin1String("OFFLINE"),
+                       "net liquidity status");
+        });
+        auto* speeches = add(new CentralBankWindow(nullptr));
+        checks.push_back([speeches] {
+            for (const CentralBankWindow::Row& r : speeches->rows())
+                replyCheck(!r.topic.isEmpty(), "a speech without a topic");
+            for (const auto& [rect, link] : speeches->linkHits().hits)
+                replyCheck(!link.isEmpty() && rect.isValid(), "an empty link hit");
+            replyCheck(feedWord(speeches->statusText()), "central-bank status");
+        });
+        auto* regulatory = add(new RegulatoryWindow(nullptr));
+        checks.push_back([regulatory] {
+            for (const RegulatoryWindow::Row& r : regulatory->rows())
+                replyCheck(!r.title.isEmpty(), "a document without a title");
+            for (const auto& [rect, link] : regulatory->linkHits().hits)
+                replyCheck(!link.isEmpty() && rect.isValid(), "an empty link hit");
+            replyCheck(feedWord(regulatory->statusText()), "regulatory status");
+        });
+        auto* banks = add(new BankStressWindow(nullptr));
+        checks.push_back([banks] {
+            for (const BankStressWindow::Row& r : banks->rows())
+                replyCheck(!r.name.isEmpty() && (r.costKnown || r.cost == 0), "a bank without a name or a stray cost");
+            replyCheck(feedWord(banks->statusText()), "bank status");
+        });
+        auto* cds = add(new CdsWindow(nullptr));
+        checks.push_back([cds] {
+            for (const CdsWindow::Trade& t : cds->rows())
+                replyCheck(!t.reference.isEmpty(), "a trade without a reference");
+            replyCheck(feedWord(cds->statusText()), "cds status");
+        });
+        auto* stress = add(new FinancialStressWindow(nullptr));
+        checks.push_back([stress] {
+            replyCheck(stress->hasData() == !stress->history().isEmpty(), "data without a history");
+            replyCheck(!stress->hasData() || stress->subs().size() == 5, "not five sub-indices");
+            replyCheck(!stress->hasData() || stress->history().last() == stress->current(),
+                       "the latest entry is not the history's end");
+            replyCheck(feedWord(stress->statusText()), "stress status");
+        });
+        auto* fiscal = add(new TreasuryFiscalWindow(nullptr));
+        checks.push_back([fiscal] {
+            for (const QList<double>* h : {&fiscal->debtHistory(), &fiscal->tgaHistory(), &fiscal->rateHistory()})
+                replyCheck(h->size() <= TreasuryFiscalWindow::kHistoryCap, "a history past its cap");
+            const QString s = fiscal->statusText();
+            replyCheck(s == feed::connectingText() || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QLatin1String("STALE - ")) || s.startsWith(QLatin1String("OFFLINE - ")),
+                       "fiscal status");
+        });
+        auto* tips = add(new TipsBreakevenWindow(nullptr));
+        checks.push_back([tips] {
+            for (const TipsBreakevenWindow::Row& r : tips->rows())
+                replyCheck(!r.tenor.isEmpty(), "a tenor without a label");
+            replyCheck(feedWord(tips->statusText()), "tips status");
+        });
+        auto* auctions = add(new TreasuryAuctionsWindow(nullptr));
+        checks.push_back([auctions] {
+            for (const TreasuryAuctionsWindow::Auction& a : auctions->auctions()) {
+                replyCheck(!a.auctionDate.isEmpty(), "an auction without a date");
+                const double f = TreasuryAuctionsWindow::barFraction(auctions->auctions(), a.bidToCover);
+                replyCheck(f >= 0.0 && f <= 1.0, "a bar outside 0..1");
+            }
+            replyCheck(feedWord(auctions->statusText()), "auctions status");
         });
     }
 

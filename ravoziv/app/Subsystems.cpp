@@ -30,6 +30,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
@@ -112,6 +113,7 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerRatesPanels(core);
 }
 
 } // namespace quorvane

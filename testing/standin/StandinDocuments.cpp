@@ -17,6 +17,17 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/sector-rotation", &sectorRotationJson},
     {"/api/panels/etf-flows", &etfFlowsJson},
     {"/api/panels/credit-spreads", &creditSpreadsJson},
+    {"/api/panels/fed-funding", &fedFundingJson},
+    {"/api/panels/nyfed-rrp", &nyfedRrpJson},
+    {"/api/panels/net-liquidity", &netLiquidityJson},
+    {"/api/panels/central-banks", &centralBanksJson},
+    {"/api/panels/regulatory", &regulatoryJson},
+    {"/api/panels/bank-stress", &bankStressJson},
+    {"/api/panels/cds", &cdsJson},
+    {"/api/panels/ofr-fsi", &financialStressJson},
+    {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
+    {"/api/panels/tips-breakeven", &tipsBreakevenJson},
+    {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -36,6 +36,17 @@ QByteArray fxMatrixJson(const DocumentClock& clock);          // "/api/panels/fx
 QByteArray sectorRotationJson(const DocumentClock& clock);    // "/api/panels/sector-rotation"
 QByteArray etfFlowsJson(const DocumentClock& clock);          // "/api/panels/etf-flows"
 QByteArray creditSpreadsJson(const DocumentClock& clock);     // "/api/panels/credit-spreads"
+QByteArray fedFundingJson(const DocumentClock& clock);        // "/api/panels/fed-funding"
+QByteArray nyfedRrpJson(const DocumentClock& clock);          // "/api/panels/nyfed-rrp"
+QByteArray netLiquidityJson(const DocumentClock& clock);      // "/api/panels/net-liquidity"
+QByteArray centralBanksJson(const DocumentClock& clock);      // "/api/panels/central-banks"
+QByteArray regulatoryJson(const DocumentClock& clock);        // "/api/panels/regulatory"
+QByteArray bankStressJson(const DocumentClock& clock);        // "/api/panels/bank-stress"
+QByteArray cdsJson(const DocumentClock& clock);               // "/api/panels/cds"
+QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/ofr-fsi"
+QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
+QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
+QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -33,18 +33,22 @@ public:
 
     // Records the value as the key's previous one. When an earlier value exists and the two
     // differ by more than the threshold, a flash starts now in the direction of the move
-    // (+1 when the value rose or stayed, -1 when it fell); true then.
-    bool note(const Key& key, double value, double threshold, int64_t nowMs) {
+    // (+1 when the value rose or stayed, -1 when it fell); true then. The flash lasts
+    // dense::flashUntil's time unless the panel gives its own (durationMs >= 0).
+    bool note(const Key& key, double value, double threshold, int64_t nowMs, int64_t durationMs = -1) {
         bool started = false;
         const auto previous = m_previous.constFind(key);
         if (previous != m_previous.cend() && std::fabs(value - *previous) > threshold) {
-            m_endMs.insert(key, dense::flashUntil(nowMs));
+            m_endMs.insert(key, durationMs >= 0 ? nowMs + durationMs : dense::flashUntil(nowMs));
             m_direction.insert(key, value >= *previous ? +1 : -1);
             started = true;
         }
         m_previous.insert(key, value);
         return started;
     }
+
+    // Forgets every previous value: the next value noted for a key starts no flash.
+    void forgetPrevious() { m_previous.clear(); }
 
     bool hasPrevious(const Key& key) const { return m_previous.contains(key); }
     double previous(const Key& key) const { return m_previous.value(key); }

@@ -4,7 +4,8 @@
 // loopback service: a good reply is painted; an empty document gives the waiting note; a
 // failure after data (a 404, and a 500 that the fetcher retries three times first) keeps the
 // rows under a STALE status; a malformed body (not JSON, cut short, an array, a bare value)
-// keeps the last good rows with the notice, never a crash.
+// keeps the last good rows with the notice, never a crash. The panels whose Part makes an empty
+// document a failure keep their rows through it too, and show their note when it comes first.
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
@@ -14,6 +15,17 @@
 
 #include "DataPanelTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -39,6 +51,11 @@ struct StateRow {
     QString waitingNote; // what an empty document leaves
     // Brings an animation to its end (the tests pin the clock, so it would not run there).
     std::function<void(QWidget*)> settle = {};
+    // Asks at construction and on every tick of its timer, shown or not (and not on a show).
+    bool asksHidden = false;
+    // An empty document is a failure: the rows stay under STALE, and the waiting note is what a
+    // panel whose first answer is empty shows.
+    bool emptyIsFailure = false;
 };
 
 const StateRow kStateRows[] = {
@@ -47,7 +64,7 @@ const StateRow kStateRows[] = {
     {"correlation", [] { return new CorrelationMatrixWindow(nullptr, nullptr); }, CorrelationMatrixWindow::kPath,
      &standin::correlationMatrixJson, QStringLiteral("PAIRWISE rho"), QStringLiteral("Awaiting correlation data...")},
     {"currencyStrength", [] { return new CurrencyStrengthWindow(nullptr); }, CurrencyStrengthWindow::kPath,
-     &standin::fxMatrixJson, QStringLiteral("RELATIVE STRENGTH"), QStringLiteral("Awaiting FX data...")},
+     &standin::fxMatrixJson, QStringLiteral("RELATIVE STRENGTH"), QStringLiteral("Awaiting FX data..."), {}, true},
     {"fxMatrix", [] { return new FxMatrixWindow(nullptr); }, FxMatrixWindow::kPath, &standin::fxMatrixJson,
      QStringLiteral("BASE \\ QUOTE"), QStringLiteral("Awaiting FX data...")},
     {"sectorRotation", [] { return new SectorRotationWindow(nullptr); }, SectorRotationWindow::kPath,
@@ -59,6 +76,33 @@ const StateRow kStateRows[] = {
     {"creditSpreads", [] { return new CreditSpreadsWindow(nullptr); }, CreditSpreadsWindow::kPath,
      &standin::creditSpreadsJson, QStringLiteral("IG corporate OAS"),
      QStringLiteral("Awaiting credit-spread data\u2026")},
+    {"fedFunding", [] { return new FedFundingWindow(nullptr); }, FedFundingWindow::kPath, &standin::fedFundingJson,
+     QStringLiteral("EFFR"), QStringLiteral("Awaiting funding data..."), {}, true},
+    {"nyfedRrp", [] { return new NyFedRrpWindow(nullptr); }, NyFedRrpWindow::kPath, &standin::nyfedRrpJson,
+     QStringLiteral("MARKET CONDITIONS"), QStringLiteral("OFFLINE \u2014 no operations"), {}, true, true},
+    {"netLiquidity", [] { return new NetLiquidityWindow(nullptr); }, NetLiquidityWindow::kPath,
+     &standin::netLiquidityJson, QStringLiteral("FED BALANCE SHEET"),
+     QStringLiteral("Couldn't reach the net-liquidity feed"), {}, true, true},
+    {"centralBanks", [] { return new CentralBankWindow(nullptr); }, CentralBankWindow::kPath,
+     &standin::centralBanksJson, QStringLiteral("POLICY SPEECH STREAM"),
+     QStringLiteral("Awaiting central-bank feed\u2026"), {}, true},
+    {"regulatory", [] { return new RegulatoryWindow(nullptr); }, RegulatoryWindow::kPath, &standin::regulatoryJson,
+     QStringLiteral("Document"), QStringLiteral("Awaiting regulatory feed\u2026"), {}, true},
+    {"bankStress", [] { return new BankStressWindow(nullptr); }, BankStressWindow::kPath, &standin::bankStressJson,
+     QStringLiteral("DIF Cost"), QStringLiteral("Awaiting data\u2026"), {}, true},
+    {"cds", [] { return new CdsWindow(nullptr); }, CdsWindow::kPath, &standin::cdsJson, QStringLiteral("Reference"),
+     QStringLiteral("Awaiting DTCC credit SDR\u2026"), {}, true},
+    {"financialStress", [] { return new FinancialStressWindow(nullptr); }, FinancialStressWindow::kPath,
+     &standin::financialStressJson, QStringLiteral("Sub-indices"), QStringLiteral("OFFLINE \u2014 no entries"), {}, true,
+     true},
+    {"treasuryFiscal", [] { return new TreasuryFiscalWindow(nullptr); }, TreasuryFiscalWindow::kPath,
+     &standin::treasuryFiscalJson, QStringLiteral("TOTAL DEBT"), QStringLiteral("Awaiting Treasury data..."), {}, true},
+    {"tipsBreakeven", [] { return new TipsBreakevenWindow(nullptr); }, TipsBreakevenWindow::kPath,
+     &standin::tipsBreakevenJson, QStringLiteral("TENOR CURVE"), QStringLiteral("Awaiting Treasury curves..."), {},
+     true},
+    {"treasuryAuctions", [] { return new TreasuryAuctionsWindow(nullptr); }, TreasuryAuctionsWindow::kPath,
+     &standin::treasuryAuctionsJson, QStringLiteral("RECENT AUCTIONS"),
+     QStringLiteral("Awaiting Treasury auction data\u2026"), {}, true},
 };
 
 class DataPanelState : public ::testing::Test {
@@ -92,11 +136,22 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
         EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << paintedTexts(panel.get()).join('|').toStdString();
         EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("LIVE")));
 
-        // Nothing from the service: the waiting note, and no rows left over.
+        // Nothing from the service: the waiting note, and no rows left over; or, where an empty
+        // document is a failure, the rows under STALE, and the note on a panel that had none.
         backend.service.setReply(path, testkit::HttpReply::json("{}"));
         ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
-        EXPECT_TRUE(shows(row, panel.get(), row.waitingNote)) << paintedTexts(panel.get()).join('|').toStdString();
-        EXPECT_FALSE(shows(row, panel.get(), row.dataText));
+        if (row.emptyIsFailure) {
+            EXPECT_TRUE(shows(row, panel.get(), row.dataText));
+            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")));
+            std::unique_ptr<QWidget> first(row.make());
+            first->resize(900, 520);
+            ASSERT_TRUE(answerAfter(first.get(), [&] { askAgain(first.get()); }));
+            EXPECT_TRUE(shows(row, first.get(), row.waitingNote)) << paintedTexts(first.get()).join('|').toStdString();
+            EXPECT_FALSE(shows(row, first.get(), row.dataText));
+        } else {
+            EXPECT_TRUE(shows(row, panel.get(), row.waitingNote)) << paintedTexts(panel.get()).join('|').toStdString();
+            EXPECT_FALSE(shows(row, panel.get(), row.dataText));
+        }
 
         // Failures after data keep the rows under STALE: a 404 fails at once, a 500 after
         // three retries.
@@ -138,16 +193,16 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
 }
 
 // A hidden panel sends nothing when its timer asks, and asks at once when shown; the currency
-// strength panel is the one that asks while hidden (at construction and every minute) and
-// never on a show.
-TEST_F(DataPanelState, HiddenPanelsAskNothingButTheStrengthPanel) {
+// strength panel and the rates panels ask while hidden (at construction and on their timer)
+// and never on a show.
+TEST_F(DataPanelState, HiddenPanelsAskNothingButThoseThatAlwaysAsk) {
     for (const StateRow& row : kStateRows) {
         SCOPED_TRACE(row.key);
         BackendOnLoopback backend;
         ASSERT_TRUE(backend.started);
         const QString path = QString::fromLatin1(row.path);
         backend.service.setReply(path, testkit::HttpReply::json(row.good({3, kStateNowMs})));
-        const bool asksHidden = QLatin1String(row.key) == QLatin1String("currencyStrength");
+        const bool asksHidden = row.asksHidden;
         std::unique_ptr<QWidget> panel(row.make());
         if (asksHidden) {
             EXPECT_TRUE(requestOnTheWire(panel.get())) << "asked at construction, hidden";

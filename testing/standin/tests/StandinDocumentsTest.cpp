@@ -14,15 +14,29 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "Sandbox.h"
 #include "StandinDocuments.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -61,7 +75,12 @@ TEST(StandinDocuments, EveryCrossAssetPathIsGeneratedAndServedAheadOfFixtures) {
     const char* const asked[] = {NewsFeedWindow::kPath,         CorrelationMatrixWindow::kPath,
                                  CurrencyStrengthWindow::kPath, FxMatrixWindow::kPath,
                                  SectorRotationWindow::kPath,   EtfFlowsWindow::kPath,
-                                 CreditSpreadsWindow::kPath};
+                                 CreditSpreadsWindow::kPath,    FedFundingWindow::kPath,
+                                 NyFedRrpWindow::kPath,         NetLiquidityWindow::kPath,
+                                 CentralBankWindow::kPath,      RegulatoryWindow::kPath,
+                                 BankStressWindow::kPath,       CdsWindow::kPath,
+                                 FinancialStressWindow::kPath,  TreasuryFiscalWindow::kPath,
+                                 TipsBreakevenWindow::kPath,    TreasuryAuctionsWindow::kPath};
     for (const char* path : asked)
         EXPECT_NE(generatedDocumentFor(QString::fromLatin1(path)), nullptr) << path;
     EXPECT_NE(generatedDocumentFor(QStringLiteral("/api/news?limit=5")), nullptr) << "the query is ignored";
@@ -224,5 +243,114 @@ TEST(StandinDocuments, SectorsCarryBothReadersKeysAndFlowsGoBothWays) {
         EXPECT_FALSE(r.value("series").toString().isEmpty());
         EXPECT_GT(r.value("pct_5y").toDouble(), 0.0);
         EXPECT_LT(r.value("pct_5y").toDouble(), 100.0);
+    }
+}
+
+// The rates documents: three overnight fixings inside their bands on the latest business day
+// with SOMA changes; 60 reverse-repo operations, latest first, one per weekday; a net figure that
+// is the balance sheet less the Treasury's cash less the reverse repo, ending its 52 weeks.
+TEST(StandinDocuments, TheRatesDocumentsHoldTogether) {
+    const QJsonObject funding = docObject(fedFundingJson({3, kDocNowMs}));
+    const QJsonArray rates = funding.value("rates").toArray();
+    ASSERT_EQ(rates.size(), 3);
+    for (const QJsonValue& v : rates) {
+        const QJsonObject r = v.toObject();
+        SCOPED_TRACE(r.value("label").toString().toStdString());
+        EXPECT_LT(r.value("p1").toDouble(), r.value("rate").toDouble());
+        EXPECT_GT(r.value("p99").toDouble(), r.value("rate").toDouble());
+        EXPECT_GT(r.value("volume_billions").toDouble(), 0);
+        const QDate day = QDate::fromString(r.value("effective_date").toString(), "yyyy-MM-dd");
+        EXPECT_LE(day.dayOfWeek(), 5);
+        const qint64 age = day.daysTo(QDateTime::fromMSecsSinceEpoch(kDocNowMs, QTimeZone::utc()).date());
+        EXPECT_TRUE(age >= 1 && age <= 3) << age;
+    }
+    const QJsonObject soma = funding.value("soma").toObject();
+    EXPECT_NEAR(soma.value("total_b").toDouble(), soma.value("treasury_b").toDouble() + soma.value("mbs_b").toDouble(),
+                0.11);
+    EXPECT_TRUE(soma.value("wow_change_b").isDouble());
+    EXPECT_TRUE(soma.value("qtr_change_b").isDouble());
+    EXPECT_TRUE(funding.value("repo_tri_rate").isDouble());
+
+    const QJsonArray operations = docObject(nyfedRrpJson({3, kDocNowMs})).value("operations").toArray();
+    ASSERT_EQ(operations.size(), 60);
+    QString previous = QStringLiteral("9999");
+    for (const QJsonValue& v : operations) {
+        const QJsonObject op = v.toObject();
+        const QString date = op.value("op_date").toString();
+        EXPECT_LT(date, previous) << "latest first";
+        previous = date;
+        EXPECT_LE(QDate::fromString(date, "yyyy-MM-dd").dayOfWeek(), 5);
+        EXPECT_GT(op.value("accepted_usd_billions").toDouble(), 0);
+        EXPECT_GT(op.value("counterparty_count").toInt(), 0);
+    }
+
+    const QJsonObject liquidity = docObject(netLiquidityJson({3, kDocNowMs}));
+    const auto value = [&](const char* key) { return liquidity.value(key).toObject().value("value").toDouble(); };
+    const auto wow = [&](const char* key) { return liquidity.value(key).toObject().value("wow").toDouble(); };
+    const double net = liquidity.value("net_liquidity_b").toDouble();
+    EXPECT_NEAR(net, value("balance_sheet") - value("tga") - value("rrp"), 0.25);
+    EXPECT_NEAR(liquidity.value("net_liquidity_wow_b").toDouble(), wow("balance_sheet") - wow("tga") - wow("rrp"),
+                0.35);
+    const QJsonArray spark = liquidity.value("spark").toArray();
+    ASSERT_EQ(spark.size(), 52);
+    EXPECT_NEAR(spark.last().toDouble(), net, 0.11) << "the history ends at this week's figure";
+    EXPECT_EQ(liquidity.value("data_state").toString(), "live");
+}
+
+// Speeches and regulatory documents, newest first, each linking to an https page.
+TEST(StandinDocuments, SpeechesAndDocumentsLinkToWebPages) {
+    for (const auto& [make, list, text] :
+         {std::tuple{&centralBanksJson, "speeches", "topic"}, std::tuple{&regulatoryJson, "items", "title"}}) {
+        SCOPED_TRACE(list);
+        const QJsonArray rows = docObject(make({3, kDocNowMs})).value(list).toArray();
+        ASSERT_GE(rows.size(), 20);
+        for (const QJsonValue& v : rows) {
+            const QJsonObject row = v.toObject();
+            EXPECT_FALSE(row.value(text).toString().isEmpty());
+            const QUrl link(row.value("link").toString());
+            EXPECT_EQ(link.scheme(), "https");
+            EXPECT_FALSE(link.host().isEmpty());
+        }
+    }
+}
+
+// Bank failures with one cost not yet estimated (null); CDS reports with new trades and
+// terminations and some capped notionals; stress entries latest first whose sub-indices add up
+// to the composite.
+TEST(StandinDocuments, BanksTradesAndStressHoldTogether) {
+    int nullCosts = 0;
+    for (const QJsonValue& v : docObject(bankStressJson({3, kDocNowMs})).value("rows").toArray()) {
+        const QJsonObject row = v.toObject();
+        EXPECT_FALSE(row.value("name").toString().isEmpty());
+        EXPECT_GT(row.value("assets").toDouble(), 0);
+        nullCosts += row.value("cost").isNull() ? 1 : 0;
+    }
+    EXPECT_EQ(nullCosts, 1);
+
+    const QJsonObject cds = docObject(cdsJson({3, kDocNowMs}));
+    EXPECT_FALSE(cds.value("date").toString().isEmpty());
+    int fresh = 0, terminated = 0, capped = 0;
+    for (const QJsonValue& v : cds.value("trades").toArray()) {
+        const QJsonObject t = v.toObject();
+        fresh += t.value("action").toString() == "NEW";
+        terminated += t.value("action").toString() == "TERM";
+        capped += t.value("capped").toBool();
+        EXPECT_GT(t.value("notional").toDouble(), 0);
+    }
+    EXPECT_GT(fresh, 0);
+    EXPECT_GT(terminated, 0);
+    EXPECT_GT(capped, 0);
+
+    const QJsonArray entries = docObject(financialStressJson({3, kDocNowMs})).value("entries").toArray();
+    ASSERT_GE(entries.size(), 20);
+    QString previous = QStringLiteral("9999");
+    for (const QJsonValue& v : entries) {
+        const QJsonObject e = v.toObject();
+        EXPECT_LT(e.value("date").toString(), previous) << "latest first";
+        previous = e.value("date").toString();
+        double sum = 0;
+        for (const char* key : {"credit", "equity_valuation", "funding", "safe_assets", "volatility"})
+            sum += e.value(key).toDouble();
+        EXPECT_NEAR(sum, e.value("composite").toDouble(), 0.006);
     }
 }

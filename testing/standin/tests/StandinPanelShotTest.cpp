@@ -25,6 +25,8 @@ namespace {
 
 const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
+    "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
+    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions",
 };
 
 struct ShotRun {

@@ -1,0 +1,137 @@
+// The reverse-repo panel; see NyFedRrpWindow.h.
+#include "panels/rates/NyFedRrpWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/rates/RatesFormats.h"
+#include "panels/rates/RatesTiles.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+NyFedRrpWindow::NyFedRrpWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
+      m_statusText(feed::connectingText()) {
+    setMinimumSize(320, 220);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &NyFedRrpWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &NyFedRrpWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &NyFedRrpWindow::refresh);
+    m_refreshTimer->start(1800000);
+    refresh();
+}
+
+void NyFedRrpWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+
+QColor NyFedRrpWindow::trendColour() const {
+    if (m_acceptedHistory.size() < 2)
+        return kTextPrimary;
+    return m_acceptedHistory.last() >= m_acceptedHistory.first() ? kLong : kShort;
+}
+
+void NyFedRrpWindow::onFetched(const QByteArray& bytes) {
+    const auto root = feed::replyObject(bytes);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    const QJsonArray operations = root->value(QLatin1String("operations")).toArray();
+    if (operations.isEmpty()) {
+        onFetchFailed(QStringLiteral("no operations"));
+        return;
+    }
+    m_acceptedHistory.clear();
+    for (qsizetype i = operations.size() - 1; i >= 0; --i)
+        m_acceptedHistory.append(operations.at(i).toObject().value(QLatin1String("accepted_usd_billions")).toDouble());
+    const QJsonObject latest = operations.at(0).toObject();
+    m_latestAcceptedB = latest.value(QLatin1String("accepted_usd_billions")).toDouble();
+    m_stopOutRatePct = latest.value(QLatin1String("stop_out_rate_pct")).toDouble();
+    m_counterpartyCount = latest.value(QLatin1String("counterparty_count")).toInt();
+    m_opDate = latest.value(QLatin1String("op_date")).toString();
+    m_hasData = true;
+    m_statusText = QStringLiteral("LIVE");
+    m_lastFetchMs = fixedOrWallNowMs();
+    m_errorText.clear();
+    markContentDirty();
+}
+
+void NyFedRrpWindow::onFetchFailed(const QString& error) {
+    m_errorText = error;
+    m_statusText = feed::failureStatus(m_hasData, error, feed::Separator::EmDash);
+    markContentDirty();
+}
+
+void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const int w = rect.width();
+    const int H = rect.height();
+
+    dense::StatusText status{m_statusText, kTextMuted};
+    if (m_hasData)
+        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+    const int h = dense::panelHeader(p, w, QStringLiteral("REVERSE REPO (RRP)"), status.text, status.colour);
+    if (!m_hasData) {
+        dense::honestEmpty(p, rates::span(16, h, w - 17, H - 1),
+                           m_statusText.startsWith(QLatin1String("OFFLINE"))
+                               ? tr_("Couldn't reach the reverse-repo feed")
+                               : tr_("Awaiting overnight RRP data"));
+        return;
+    }
+
+    const QColor trend = trendColour();
+    dense::statTile(p, rates::span(10, h + 8, w - 11, h + 59), QStringLiteral("ACCEPTED OVERNIGHT"),
+                    rates::dollarsBT(m_latestAcceptedB, 1), trend);
+    rates::tileSparkline(p, rates::span(10, h + 8, w - 11, h + 59), rates::dollarsBT(m_latestAcceptedB, 1), h + 45,
+                         h + 56, m_acceptedHistory, trend);
+
+    const int c = dense::sectionBanner(p, 10, h + 68, w - 20, QStringLiteral("MARKET CONDITIONS"), 15);
+    const int half = (w - 28) / 2;
+    const QRect left = rates::span(10, c + 2, half + 9, c + 20);
+    const QRect right = rates::span(half + 18, c + 2, w - 11, c + 20);
+    dense::zebraRow(p, left, 0);
+    dense::kvRow(p, left, QStringLiteral("stop-out rate"), QString::asprintf("%.2f%%", m_stopOutRatePct), kTextPrimary);
+    dense::zebraRow(p, right, 0);
+    dense::kvRow(p, right, QStringLiteral("counterparties"), QString::number(m_counterpartyCount), kTextPrimary);
+
+    const qsizetype n = m_acceptedHistory.size();
+    if (n >= 2 && c + 28 < H - 60) {
+        const int d = dense::sectionBanner(p, 10, c + 28, w - 20, tr_("ACCEPTED \u00b7 LAST %1 OPS").arg(n), 15);
+        const int L = 10, R = w - 11, T = d + 2, B = H - 21;
+        p.fillRect(rates::span(L, T, R, B), currentThemeRef() == Theme::Light ? kBgChart : QColor(0x07, 0x07, 0x09));
+        const double peak = *std::max_element(m_acceptedHistory.cbegin(), m_acceptedHistory.cend());
+        const double top = (peak > 0 ? peak : 1.0) * 1.08;
+        QPolygonF line;
+        for (qsizetype i = 0; i < n; ++i)
+            line << QPointF(L + double(i) / double(n - 1) * (R - L + 1),
+                            B - m_acceptedHistory.at(i) / top * (B - T + 1));
+        QPolygonF area = line;
+        area.prepend(QPointF(L, B));
+        area.append(QPointF(L + (R - L + 1), B));
+        QColor fill = trend;
+        fill.setAlpha(51);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawPolygon(area, Qt::OddEvenFill);
+        p.setPen(QPen(trend, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+    }
+
+    dense::legendFooter(
+        p, rect, QStringLiteral("daily ON-RRP \u00b7 %1").arg(m_opDate.isEmpty() ? QStringLiteral("\u2014") : m_opDate),
+        {{tr_("drained from ~$2.3T peak"), kTextMuted}});
+}
+
+} // namespace quorvane

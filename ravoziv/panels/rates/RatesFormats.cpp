@@ -1,0 +1,39 @@
+// The rates panels' number texts; see RatesFormats.h.
+#include "panels/rates/RatesFormats.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace quorvane::rates {
+
+QString dollarsBT(double billions, int billionDecimals, bool byMagnitude) {
+    if ((byMagnitude ? std::fabs(billions) : billions) >= 1000.0)
+        return QString::asprintf("$%.2fT", billions / 1000.0);
+    return billionDecimals == 1 ? QString::asprintf("$%.1fB", billions) : QString::asprintf("$%.0fB", billions);
+}
+
+QString plainBT(double billions) {
+    if (billions >= 1000.0)
+        return QString::asprintf("%.2fT", billions / 1000.0);
+    return QString::asprintf("%.0fB", billions);
+}
+
+QString signedChangeBT(double billions) {
+    if (std::fabs(billions) >= 1000.0)
+        return QString::asprintf("%+.2fT", billions / 1000.0);
+    return QString::asprintf("%+.1fB", billions);
+}
+
+QString fixingStatus(const QString& date, int64_t nowMs) {
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return QStringLiteral("LIVE");
+    const qint64 days = day.daysTo(QDateTime::fromMSecsSinceEpoch(nowMs).date());
+    if (days >= 0 && days <= 3)
+        return QStringLiteral("LIVE");
+    return QStringLiteral("AS OF %1").arg(date);
+}
+
+} // namespace quorvane::rates

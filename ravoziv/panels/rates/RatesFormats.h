@@ -1,0 +1,29 @@
+// The number texts the rates panels share: billions of dollars shown as billions or trillions,
+// signed changes, and the stale-date rule of a daily fixing.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvane::rates {
+
+// The rectangle of the inclusive pixel ranges x1..x2, y1..y2.
+inline QRect span(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+
+// "$%.2fT" of v / 1000 from 1000 billions up (decided on the unrounded value, and on its
+// magnitude when `byMagnitude`, for figures that can go negative), else the billions with the
+// given number of decimals: "$%.0fB" or "$%.1fB".
+QString dollarsBT(double billions, int billionDecimals, bool byMagnitude = false);
+// The same without the dollar sign, switching on the value itself (a volume is never negative).
+QString plainBT(double billions);
+// "%+.2fT" of v / 1000 when |v| >= 1000, else "%+.1fB".
+QString signedChangeBT(double billions);
+
+// The status of a daily fixing dated `date` ("yyyy-MM-dd") on the local day of `nowMs`:
+// "LIVE" from today back to three days, an unreadable date included; "AS OF <date>" when it is
+// older or in the future.
+QString fixingStatus(const QString& date, int64_t nowMs);
+
+} // namespace quorvane::rates

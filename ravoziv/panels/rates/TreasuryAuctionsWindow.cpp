@@ -1,0 +1,170 @@
+// The Treasury auctions panel; see TreasuryAuctionsWindow.h.
+#include "panels/rates/TreasuryAuctionsWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+TreasuryAuctionsWindow::TreasuryAuctionsWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
+      m_statusText(feed::connectingText()) {
+    setMinimumSize(360, 260);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &TreasuryAuctionsWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &TreasuryAuctionsWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &TreasuryAuctionsWindow::refresh);
+    m_refreshTimer->start(900000);
+    refresh();
+}
+
+void TreasuryAuctionsWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+
+TreasuryAuctionsWindow::Demand TreasuryAuctionsWindow::demandOf(double b) {
+    if (b >= 2.6)
+        return Demand::Strong;
+    if (b < 2.2)
+        return Demand::Soft;
+    return Demand::Neutral;
+}
+
+QColor TreasuryAuctionsWindow::demandColour(double b) {
+    switch (demandOf(b)) {
+    case Demand::Strong:
+        return kLong;
+    case Demand::Soft:
+        return kShort;
+    case Demand::Neutral:
+        break;
+    }
+    return kTextPrimary;
+}
+
+double TreasuryAuctionsWindow::barFraction(const QList<Auction>& auctions, double b) {
+    double lo = 1.5;
+    double hi = 2.8;
+    for (const Auction& a : auctions) {
+        if (a.bidToCover > 0) {
+            lo = std::min(lo, a.bidToCover);
+            hi = std::max(hi, a.bidToCover);
+        }
+    }
+    const double span = hi > lo ? hi - lo : 1.0;
+    return std::clamp((b - lo) / span, 0.0, 1.0);
+}
+
+void TreasuryAuctionsWindow::onFetched(const QByteArray& bytes) {
+    const auto root = feed::replyObject(bytes);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    m_avgBidToCover = root->value(QLatin1String("avg_bid_to_cover")).toDouble();
+    m_totalIssuedB = root->value(QLatin1String("total_issued_b")).toDouble();
+    m_auctionCount = root->value(QLatin1String("auction_count")).toInt();
+    QList<Auction> auctions;
+    for (const QJsonValue& value : root->value(QLatin1String("auctions")).toArray()) {
+        const QJsonObject o = value.toObject();
+        Auction a;
+        a.auctionDate = o.value(QLatin1String("auction_date")).toString();
+        if (a.auctionDate.isEmpty())
+            continue;
+        a.type = o.value(QLatin1String("type")).toString();
+        a.term = o.value(QLatin1String("term")).toString();
+        a.highYieldPct = o.value(QLatin1String("high_yield_pct")).toDouble();
+        a.bidToCover = o.value(QLatin1String("bid_to_cover")).toDouble();
+        a.indirectPct = o.value(QLatin1String("indirect_pct")).toDouble();
+        auctions.append(a);
+    }
+    m_auctions = auctions;
+    m_statusText = feed::replyStatus(!m_auctions.isEmpty());
+    m_lastFetchMs = fixedOrWallNowMs();
+    m_errorText.clear();
+    markContentDirty();
+}
+
+void TreasuryAuctionsWindow::onFetchFailed(const QString& error) {
+    m_errorText = error;
+    m_statusText = feed::failureStatus(!m_auctions.isEmpty(), error, feed::Separator::EmDash);
+    markContentDirty();
+}
+
+void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const int w = rect.width();
+    const int H = rect.height();
+    const bool hasRows = !m_auctions.isEmpty();
+
+    dense::StatusText status{m_statusText, kTextMuted};
+    if (hasRows && m_statusText == QLatin1String("LIVE"))
+        status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
+    const QColor avgColour = demandOf(m_avgBidToCover) == Demand::Neutral ? QColor() : demandColour(m_avgBidToCover);
+    const QList<dense::HeaderField> fields = {
+        {tr_("AVG BTC"), hasRows ? QString::asprintf("%.2f", m_avgBidToCover) : QString(), avgColour},
+        {QStringLiteral("90D ISSUANCE"), hasRows ? dense::fmtCompactDollars(m_totalIssuedB * 1e9) : QString(),
+         QColor()},
+    };
+    const int h = dense::securityHeader(p, w, QStringLiteral("TREASURY AUCTIONS"), QString(), fields, status.text,
+                                        status.colour, QString());
+    if (!hasRows) {
+        dense::honestEmpty(p, rates::span(16, h, w - 17, H - 1),
+                           m_statusText.startsWith(QLatin1String("OFFLINE"))
+                               ? m_statusText
+                               : tr_("Awaiting Treasury auction data\u2026"));
+        return;
+    }
+    const int b = dense::sectionBanner(p, 10, h + 8, w - 20, QStringLiteral("RECENT AUCTIONS (most recent first)"), 15);
+    QFont body = p.font();
+    body.setWeight(QFont::Normal);
+    body.setPointSizeF(8.5);
+    QFont bold = body;
+    bold.setWeight(QFont::Bold);
+    const QFontMetrics fm(body);
+    for (int i = 0; i < m_auctions.size(); ++i) {
+        const int anchor = b + 20 + 21 * i;
+        if (anchor + 3 > H - 17)
+            break;
+        const Auction& a = m_auctions.at(i);
+        const int top = anchor - 18;
+        const int bottom = anchor + 2;
+        dense::zebraRow(p, rates::span(10, top, w - 11, bottom), i);
+        p.setFont(body);
+        p.setPen(kTextMuted);
+        p.drawText(rates::span(10, top, 65, bottom), Qt::AlignLeft | Qt::AlignVCenter, a.auctionDate.mid(5));
+        p.setPen(kTextPrimary);
+        p.drawText(rates::span(70, top, w - 235, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(QStringLiteral("%1 %2").arg(a.type, a.term), Qt::ElideRight, w - 306));
+        p.drawText(rates::span(w - 230, top, w - 171, bottom), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.2f%%", a.highYieldPct));
+        const QColor demand = demandColour(a.bidToCover);
+        dense::dataBar(p, rates::span(w - 164, anchor - 16, w - 91, anchor), barFraction(m_auctions, a.bidToCover),
+                       demand);
+        p.setFont(demandOf(a.bidToCover) == Demand::Neutral ? body : bold);
+        p.setPen(demand);
+        p.drawText(rates::span(w - 166, top, w - 89, bottom), Qt::AlignCenter, QString::asprintf("%.2f", a.bidToCover));
+        dense::heatCell(p, rates::span(w - 86, anchor - 16, w - 13, anchor),
+                        std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
+        p.setFont(body);
+        p.setPen(kTextPrimary);
+        p.drawText(rates::span(w - 88, top, w - 11, bottom), Qt::AlignCenter,
+                   QString::asprintf("%.0f%%", a.indirectPct));
+    }
+    dense::legendFooter(p, rect,
+                        QStringLiteral("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d").arg(m_auctionCount),
+                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("soft"), kShort}});
+}
+
+} // namespace quorvane

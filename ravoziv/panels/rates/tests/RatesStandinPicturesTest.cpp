@@ -1,0 +1,116 @@
+// Each rates panel painted from the stand-in's own document, at the dock's default size and at
+// its minimum, light and dark: the figures a trader reads are there (no waiting note, no
+// failure), and the pictures are kept under data_panel_shots for a look.
+#include <functional>
+#include <memory>
+
+#include "RatesTestKit.h"
+#include "StandinDocuments.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+using namespace quorvane::ratestest;
+
+namespace {
+
+struct PictureRow {
+    const char* key;
+    std::function<QWidget*()> make;
+    standin::DocumentGenerator document;
+    QStringList reads; // texts a trader reads off the panel
+};
+
+const PictureRow kPictureRows[] = {
+    {"fedFunding",
+     [] { return new FedFundingWindow(nullptr); },
+     &standin::fedFundingJson,
+     {"EFFR", "OBFR", "SOFR", "Tri-party GC repo", "Total holdings", "Wk chg (QT pace)", "LIVE"}},
+    {"nyfedRrp",
+     [] { return new NyFedRrpWindow(nullptr); },
+     &standin::nyfedRrpJson,
+     {"ACCEPTED OVERNIGHT", "stop-out rate", "3.50%", QStringLiteral("LAST 60 OPS"), "LIVE"}},
+    {"netLiquidity",
+     [] { return new NetLiquidityWindow(nullptr); },
+     &standin::netLiquidityJson,
+     {"FED BALANCE SHEET", "TREASURY ACCOUNT (TGA)", "REVERSE REPO (RRP)", QStringLiteral("LAST 52 WEEKS"), "LIVE"}},
+    {"centralBanks",
+     [] { return new CentralBankWindow(nullptr); },
+     &standin::centralBanksJson,
+     {"POLICY SPEECH STREAM", "Speaker", "30 speeches", "click a row to open", "LIVE"}},
+    {"regulatory",
+     [] { return new RegulatoryWindow(nullptr); },
+     &standin::regulatoryJson,
+     {"REGULATORY WIRE", "Agency", "Document", "LIVE"}},
+    {"bankStress",
+     [] { return new BankStressWindow(nullptr); },
+     &standin::bankStressJson,
+     {"BANK STRESS MONITOR", "Silicon Valley Bank", "DIF Cost", "Resolution cost", "LIVE"}},
+    {"cds",
+     [] { return new CdsWindow(nullptr); },
+     &standin::cdsJson,
+     {"CDS ACTIVITY MONITOR", "Notional", "notionals reporting-capped", "LIVE"}},
+    {"financialStress",
+     [] { return new FinancialStressWindow(nullptr); },
+     &standin::financialStressJson,
+     {"FINANCIAL STRESS", "Sub-indices", "Volatility", "30-day history", "LIVE"}},
+    {"treasuryFiscal",
+     [] { return new TreasuryFiscalWindow(nullptr); },
+     &standin::treasuryFiscalJson,
+     {"TOTAL DEBT", "TGA CASH ($B)", "AVG RATE %", "Held by public", "1D change", "LIVE"}},
+    {"tipsBreakeven",
+     [] { return new TipsBreakevenWindow(nullptr); },
+     &standin::tipsBreakevenJson,
+     {"TENOR CURVE", "10Y", "30Y", "Breakevn", "Real-Nom", "LIVE"}},
+    {"treasuryAuctions",
+     [] { return new TreasuryAuctionsWindow(nullptr); },
+     &standin::treasuryAuctionsJson,
+     {"RECENT AUCTIONS", "AVG BTC", "90D ISSUANCE", "B/C = demand", "LIVE"}},
+};
+
+} // namespace
+
+class RatesStandinPictures : public RatesPanel {};
+
+TEST_F(RatesStandinPictures, EveryPanelReadsItsStandinDocument) {
+    for (const PictureRow& row : kPictureRows) {
+        for (const Theme theme : {Theme::Dark, Theme::Light}) {
+            applyTheme(theme);
+            std::unique_ptr<QWidget> panel(row.make());
+            QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection,
+                                      Q_ARG(QByteArray, row.document({1, kNowMs})));
+            for (const QSize size : {QSize(900, 520), panel->minimumSize()}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2x%3 theme %4")
+                                 .arg(QLatin1String(row.key))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(int(theme))
+                                 .toStdString());
+                panel->resize(size);
+                const QStringList texts = paintedTexts(panel.get());
+                for (const QString& text : row.reads)
+                    EXPECT_TRUE(texts.join('|').contains(text)) << text.toStdString() << "\n"
+                                                                << texts.join('|').toStdString();
+                EXPECT_FALSE(texts.join('|').contains("Awaiting"));
+                const QImage image = picture(panel.get());
+                image.save(shotPath(QStringLiteral("rates-%1-%2x%3-%4.png")
+                                        .arg(QLatin1String(row.key))
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(theme == Theme::Light ? "light" : "dark")));
+            }
+        }
+    }
+    applyTheme(Theme::Dark);
+}

@@ -1,0 +1,98 @@
+// The auctions table: demand at its boundaries (colour and weight), the bar's scale and what
+// widens it, the indirect share past 100, short dates, the reply's order, and empty and failed
+// states.
+#include <QJsonArray>
+
+#include "RatesTestKit.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+using namespace quorvane::ratestest;
+using quorvane::testing_support::RecordedText;
+using Auction = TreasuryAuctionsWindow::Auction;
+
+namespace {
+
+QJsonObject auction(const QString& date, const QString& term, double btc, double indirect = 60) {
+    return QJsonObject{{"auction_date", date},  {"type", "Note"},      {"term", term},
+                       {"high_yield_pct", 3.9}, {"bid_to_cover", btc}, {"indirect_pct", indirect}};
+}
+
+QByteArray auctions(const QList<QJsonObject>& rows) {
+    QJsonArray a;
+    for (const QJsonObject& r : rows)
+        a.append(r);
+    return doc(
+        QJsonObject{{"auctions", a}, {"avg_bid_to_cover", 2.61}, {"total_issued_b", 1850}, {"auction_count", 74}});
+}
+
+Auction withBtc(double b) {
+    Auction a;
+    a.bidToCover = b;
+    return a;
+}
+
+} // namespace
+
+class TreasuryAuctions : public RatesPanel {};
+
+TEST_F(TreasuryAuctions, DemandAtItsBoundaries) {
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(600, 320);
+    panel.onFetched(auctions({auction("2026-08-11", "2-Year", 2.60), auction("2026-08-10", "5-Year", 2.59),
+                              auction("2026-08-07", "7-Year", 2.19)}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    struct Case {
+        const char* text;
+        QColor colour;
+        bool bold;
+    };
+    for (const Case c : {Case{"2.60", kLong, true}, Case{"2.59", kTextPrimary, false}, Case{"2.19", kShort, true}}) {
+        const RecordedText* t = texts.find(QString::fromLatin1(c.text));
+        ASSERT_NE(t, nullptr) << c.text;
+        EXPECT_TRUE(sameColour(t->colour, c.colour)) << c.text;
+        EXPECT_EQ(t->font.weight() == QFont::Bold, c.bold) << c.text;
+    }
+    EXPECT_TRUE(texts.contains("08-11")) << "the date without its year";
+    EXPECT_TRUE(texts.says("Note 2-Year"));
+    EXPECT_TRUE(texts.says(QStringLiteral("74 auctions/90d")));
+    EXPECT_TRUE(texts.says("2.61"));
+    EXPECT_TRUE(texts.says("$1.9T") || texts.says("$1.85T")) << texts.all().join('|').toStdString();
+    // The reply's order, never sorted.
+    ASSERT_EQ(panel.auctions().size(), 3);
+    EXPECT_EQ(panel.auctions().at(2).term, "7-Year");
+}
+
+TEST_F(TreasuryAuctions, TheBarScaleWidensOnlyForPositiveRatios) {
+    const QList<Auction> inside = {withBtc(1.8), withBtc(2.5), withBtc(2.15)};
+    EXPECT_DOUBLE_EQ(TreasuryAuctionsWindow::barFraction(inside, 2.15), 0.5) << "1.5 to 2.8 holds them all";
+    const QList<Auction> wide = {withBtc(3.4), withBtc(2.0), withBtc(0), withBtc(-1)};
+    EXPECT_DOUBLE_EQ(TreasuryAuctionsWindow::barFraction(wide, 3.4), 1.0);
+    EXPECT_NEAR(TreasuryAuctionsWindow::barFraction(wide, 2.45), 0.5, 1e-12) << "1.5 to 3.4";
+    EXPECT_DOUBLE_EQ(TreasuryAuctionsWindow::barFraction(wide, 0), 0.0);
+    EXPECT_DOUBLE_EQ(TreasuryAuctionsWindow::barFraction(wide, -1), 0.0);
+}
+
+TEST_F(TreasuryAuctions, ShortDatesFullCellsAndStates) {
+    TreasuryAuctionsWindow panel(nullptr);
+    panel.resize(600, 320);
+    EXPECT_TRUE(paints(&panel, QStringLiteral("Awaiting Treasury auction data\u2026")));
+    panel.onFetchFailed("timeout");
+    EXPECT_EQ(panel.statusText(), QStringLiteral("OFFLINE \u2014 timeout"));
+    EXPECT_EQ(recordedTexts(&panel).all().count(QStringLiteral("OFFLINE \u2014 timeout")), 2);
+    QJsonObject noDate = auction("", "3-Year", 2.5);
+    panel.onFetched(auctions({noDate}));
+    EXPECT_EQ(panel.statusText(), "NO DATA");
+
+    panel.onFetched(auctions({auction("08-11", "2-Year", 2.6, 120)}));
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.contains("120%"));
+    EXPECT_TRUE(texts.contains("Note 2-Year"));
+    for (const RecordedText& t : texts.texts())
+        EXPECT_NE(t.text, "08-11") << "a date shorter than six characters shows nothing";
+    panel.onFetched("nope");
+    EXPECT_EQ(panel.statusText(), QStringLiteral("STALE \u2014 bad json"));
+    EXPECT_TRUE(paints(&panel, "Note 2-Year"));
+}
