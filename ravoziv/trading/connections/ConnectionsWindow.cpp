@@ -218,7 +218,9 @@ void ConnectionsWindow::buildLayout() {
     };
     for (int i = 0; i < PageCount; ++i) {
         auto* card = new QWidget;
-        card->setStyleSheet(pageStyle);
+        // Scoped to the card itself: a bare sheet would draw the border round every label in it.
+        card->setObjectName(QStringLiteral("statusCard%1").arg(i));
+        card->setStyleSheet(QStringLiteral("QWidget#statusCard%1{%2}").arg(i).arg(pageStyle));
         auto* cl = new QVBoxLayout(card);
         cl->setSpacing(6);
         if (i == Ibkr)
@@ -243,7 +245,7 @@ void ConnectionsWindow::buildLayout() {
 
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("settingsPage%1").arg(i));
-        page->setStyleSheet(pageStyle);
+        page->setStyleSheet(QStringLiteral("QWidget#settingsPage%1{%2}").arg(i).arg(pageStyle));
         auto* pl = new QVBoxLayout(page);
         pl->setSpacing(4);
         pl->setContentsMargins(8, 4, 8, 4);
