@@ -41,6 +41,7 @@
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/connections/ConnectionsWiring.h"
 #include "trading/TradingPanelRows.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
@@ -88,6 +89,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerJournal(core);
     registerTrading(core);
+    registerConnections(core);
     registerPaper(core);
     registerTradingPanels(core);
     registerOrderflowWindows(core);

@@ -475,6 +475,13 @@ MenuFiller& customStudiesFiller() {
 
 void setCustomStudiesMenuFiller(MenuFiller filler) { customStudiesFiller() = std::move(filler); }
 
+MenuFiller& brokerFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
+void setBrokerMenuFiller(MenuFiller filler) { brokerFiller() = std::move(filler); }
+
 void buildMenuBar(MainShellWindow& w) {
     QMenuBar* bar = w.menuBar();
     QList<QMenu*> top;
@@ -487,9 +494,13 @@ void buildMenuBar(MainShellWindow& w) {
     buildEditMenu(w, top[1]);
     buildAddPanelMenu(w, top[2]);
     buildChartMenu(w, top[3]);
-    // Journal, Tools and Broker stand in place until their subsystems exist.
-    for (int i : {4, 5, 9})
+    // Journal and Tools stand in place until their subsystems exist.
+    for (int i : {4, 5})
         mbWaiting(top[i], kNotAvailableYet);
+    if (brokerFiller())
+        brokerFiller()(w, top[9]);
+    else
+        mbWaiting(top[9], kNotAvailableYet);
     if (customStudiesFiller())
         customStudiesFiller()(w, top[8]);
     else

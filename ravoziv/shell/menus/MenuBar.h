@@ -37,6 +37,8 @@ void switchToDesk(MainShellWindow& window, int desk);
 // menu holds a stand-in.
 using MenuFiller = std::function<void(MainShellWindow&, QMenu*)>;
 void setCustomStudiesMenuFiller(MenuFiller filler);
+// The "&Broker" menu's entries, filled by the broker connections subsystem.
+void setBrokerMenuFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.
