@@ -39,6 +39,7 @@
 #include "app/switches/FixtureReaderSwitches.h"
 #include "app/switches/SessionLogSwitch.h"
 #include "app/switches/SoundSwitches.h"
+#include "app/switches/ConnectionsShotSwitch.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 
@@ -68,6 +69,7 @@ constexpr SelfTestSwitch kChain[] = {
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
+    {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
