@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bjCheck(writeRithmicConfigToBrokerJson(*rithmic), "the writer refused a configuration the reader gave");
         const auto again = RithmicSessionConfig::loadFromFile(path);
         bjCheck(again.has_value(), "the writer's own file gave no configuration");
-        bjCheck(rithmicConfigToJson(*again) == rithmicConfigToJson(*rithmic), "a written configuration read back differently");
+        bjCheck(rithmicConfigToJson(*again) == rithmicConfigToJson(*rithmic),
+                "a written configuration read back differently");
     }
 
     // A FIX save over the bytes keeps every key it does not own.
@@ -106,10 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QJsonDocument after = QJsonDocument::fromJson(f.readAll());
     bjCheck(after.isObject(), "a FIX save wrote no object");
     if (before.isObject() && bytes.size() < (1 << 20)) {
-        static const char* const kOwned[] = {"host", "port", "senderCompId", "targetCompId", "heartBtIntSecs",
-                                             "username", "password", "password_keychain", "sequenceFile",
-                                             "reconnectInitialBackoffSecs", "reconnectMaxBackoffSecs",
-                                             "circuitFailures", "circuitWindowSecs", "useTls"};
+        static const char* const kOwned[] = {"host",
+                                             "port",
+                                             "senderCompId",
+                                             "targetCompId",
+                                             "heartBtIntSecs",
+                                             "username",
+                                             "password",
+                                             "password_keychain",
+                                             "sequenceFile",
+                                             "reconnectInitialBackoffSecs",
+                                             "reconnectMaxBackoffSecs",
+                                             "circuitFailures",
+                                             "circuitWindowSecs",
+                                             "useTls"};
         QJsonObject kept = before.object();
         QJsonObject now = after.object();
         for (const char* k : kOwned) {

@@ -253,3 +253,24 @@ TEST(BrokerJson, TimesAreTwoDigitPairs) {
         EXPECT_EQ(parseHhMm(QLatin1String(k.text)), k.minutes);
     }
 }
+
+// A real GNOME keyring on a private session bus (see keyring-session.sh): a FIX save puts the
+// password into the keyring, and a fresh read of the file after a restart finds it there.
+TEST(BrokerJsonGnomeKeyring, FixSaveAndReadBackThroughTheKeyring) {
+    if (!qEnvironmentVariableIsSet("QUORVANE_KEYRING_SESSION"))
+        GTEST_SKIP() << "run by the trading keyring case under dbus-run-session";
+    testkit::Sandbox box;
+    keychain::forgetThisRunForTesting();
+    FixSessionConfig c;
+    c.password = QStringLiteral("keyring-fix-pass");
+    QString error;
+    keychain::Kept where = keychain::Kept::Failed;
+    ASSERT_TRUE(writeFixConfigToBrokerJson(c, &error, &where)) << error.toStdString();
+    EXPECT_EQ(where, keychain::Kept::Keychain) << error.toStdString();
+    EXPECT_FALSE(anyFileHolds(box, "keyring-fix-pass"));
+    keychain::forgetThisRunForTesting();
+    const auto back = FixSessionConfig::loadFromFile(RithmicSessionConfig::defaultConfigPath());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->password, QStringLiteral("keyring-fix-pass"));
+    keychain::deletePassword(QStringLiteral("fix"));
+}
