@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 const ConnectionsWindow::CryptoVenue ConnectionsWindow::kCryptoVenues[21] = {

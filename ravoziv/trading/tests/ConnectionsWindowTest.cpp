@@ -7,6 +7,7 @@
 #include "fix/TestCertificates.h"
 #include "services/keychain.h"
 #include "trading/connections/ConnectionsWindow.h"
+#include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
 
 #include <QCheckBox>
@@ -718,5 +719,30 @@ TEST(ConnectionsWindow, PicturesInBothThemes) {
             EXPECT_GT(page, img.width() * img.height() / 40) << s.name << " " << theme;
             EXPECT_EQ(strip > 200, s.page == 8) << s.name << " " << theme << " strip " << strip;
         }
+    }
+}
+
+TEST(ConnectionsWindow, FixCardFollowsTheSessionsState) {
+    World world;
+    FixSessionConfig config;
+    FixSession session(config);
+    ConnectionsWindow w(RithmicSessionConfig{}, config, &session, nullptr);
+    auto* value = child<QLabel>(w, "fixValue");
+    EXPECT_EQ(value->text(), QStringLiteral("OFFLINE")) << "a session that has not started";
+    const struct {
+        FixSession::State state;
+        const char* text;
+    } cases[] = {
+        {FixSession::State::Connecting, "RECONNECTING"},
+        {FixSession::State::LoggingIn, "RECONNECTING"},
+        {FixSession::State::Online, "LIVE"},
+        {FixSession::State::LoggingOut, "OFFLINE"},
+        {FixSession::State::Reconnecting, "RECONNECTING"},
+        {FixSession::State::CircuitOpen, "OFFLINE"},
+        {FixSession::State::OffLine, "OFFLINE"},
+    };
+    for (const auto& k : cases) {
+        emit session.stateChanged(k.state);
+        EXPECT_EQ(value->text(), QLatin1String(k.text)) << static_cast<int>(k.state);
     }
 }

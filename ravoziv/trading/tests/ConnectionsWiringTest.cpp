@@ -109,6 +109,11 @@ TEST_F(ConnectionsWiringTest, TheBrokerMenuOpensTheWindowAndAFixSaveRebuildsTheS
     EXPECT_TRUE(again->findChild<QLineEdit*>(QStringLiteral("fixPassword"))->text().isEmpty());
     EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("fixPassword"))->placeholderText(),
               QStringLiteral("stored in keychain"));
+    // A request whose secret the keychain does not hold says so and makes no session.
+    emit again->cryptoTradeConnectRequested(QStringLiteral("okx"), QStringLiteral("key"), true,
+                                            {QStringLiteral("BTC")});
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("okx: no secret found in keychain"));
+    EXPECT_EQ(window.findChild<QObject*>(QStringLiteral("cryptoTradeSession")), nullptr);
     again.reset();
 }
 
