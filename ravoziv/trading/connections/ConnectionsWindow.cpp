@@ -795,7 +795,7 @@ void ConnectionsWindow::buildRithmicEditorPanel(QVBoxLayout* l) {
     rGate_ = new QCheckBox(QStringLiteral("Enable off-hours reconnect gate"));
     rGate_->setChecked(c.sessionSchedule.has_value());
     l->addWidget(rGate_);
-    rTimezone_ = cwEdit(c.sessionSchedule ? c.sessionSchedule->timezone : QStringLiteral("America/New_York"));
+    rTimezone_ = cwEdit(c.sessionSchedule ? c.sessionSchedule->timezone : RithmicSessionSchedule().timezone);
     l->addWidget(style::makeFormRow(QStringLiteral("Timezone"), rTimezone_));
     int sunOpen = 17 * 60, sunClose = 23 * 60 + 59, friOpen = 0, friClose = 16 * 60;
     if (c.sessionSchedule) {
@@ -1285,8 +1285,8 @@ void ConnectionsWindow::onSave() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return fail(QStringLiteral("Cannot save: missing required field (system / user / password / order URL)"));
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return fail(QStringLiteral("Cannot save: invalid timezone \"%1\" — use an IANA name like America/New_York")
-                            .arg(c.sessionSchedule->timezone));
+            return fail(QStringLiteral("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
+                            .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone));
         QString error;
         keychain::Kept where = keychain::Kept::Keychain;
         if (!writeRithmicConfigToBrokerJson(c, &error, &where)) {
@@ -1364,8 +1364,8 @@ void ConnectionsWindow::onTestConnection() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return report(QStringLiteral("Missing required field (system / user / password / order URL)"), false);
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return report(tr_("Invalid timezone \"%1\" — use an IANA name like America/New_York")
-                              .arg(c.sessionSchedule->timezone),
+            return report(tr_("Invalid timezone \"%1\" — use an IANA name like %2")
+                              .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone),
                           false);
         return report(QStringLiteral("Config structurally valid. Press Save to apply + reconnect."), true);
     }
