@@ -43,6 +43,7 @@
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/TradingDesk.h"
+#include "trading/connections/ConnectionsWiring.h"
 #include "trading/TradingPanelRows.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
@@ -92,6 +93,7 @@ void installSubsystems(AppCore& core) {
     registerJournal(core);
     registerAlertsAndLevels(core);
     registerTrading(core);
+    registerConnections(core);
     registerPaper(core);
     registerTradingPanels(core);
     registerOrderflowWindows(core);

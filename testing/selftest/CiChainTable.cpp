@@ -45,7 +45,7 @@ constexpr ChainRowSpec kTable[] = {
      .lines = {{"^PASS ", 4}, {"^CALLOUTLOGTEST fails=0$"}}},
     {.name = "QUORVANE_IPSIMPORTTEST", .value = "@HOME@/ipsimport.txt", .report = "ipsimport.txt",
      .lines = {{"^PASS ", 10}, {"^IPSIMPORTTEST fails=0$"}}},
-    {.name = "QUORVANE_CONNECTIONSSHOT", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_CONNECTIONSSHOT", .value = "@HOME@/connections.png"},
     {.name = "QUORVANE_CHATSHOT", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_PANELSHOT", .value = "@HOME@/panelshot.png",
      .options = {"QUORVANE_PANELSHOT_ADD=latencyMonitor", "QUORVANE_PANELSHOT_TOKEN=@HOME@/harness-token.txt",

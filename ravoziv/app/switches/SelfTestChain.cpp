@@ -40,6 +40,7 @@
 #include "app/switches/FixtureReaderSwitches.h"
 #include "app/switches/SessionLogSwitch.h"
 #include "app/switches/SoundSwitches.h"
+#include "app/switches/ConnectionsShotSwitch.h"
 #include "app/switches/SquawkSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
@@ -71,6 +72,7 @@ constexpr SelfTestSwitch kChain[] = {
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
+    {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},

@@ -480,6 +480,11 @@ MenuFiller& journalFiller() {
     return filler;
 }
 
+MenuFiller& brokerFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
 void setJournalMenuFiller(MenuFiller filler) { journalFiller() = std::move(filler); }
 
 QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequence& key) {
@@ -490,6 +495,8 @@ QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequenc
 }
 
 void markEntryWaiting(QAction* action) { mbMarkWaiting(action); }
+
+void setBrokerMenuFiller(MenuFiller filler) { brokerFiller() = std::move(filler); }
 
 void buildMenuBar(MainShellWindow& w) {
     QMenuBar* bar = w.menuBar();
@@ -507,9 +514,12 @@ void buildMenuBar(MainShellWindow& w) {
         journalFiller()(w, top[4]);
     else
         mbWaiting(top[4], kNotAvailableYet);
-    // Tools and Broker stand in place until their subsystems exist.
-    for (int i : {5, 9})
-        mbWaiting(top[i], kNotAvailableYet);
+    // Tools stands in place until its subsystem exists.
+    mbWaiting(top[5], kNotAvailableYet);
+    if (brokerFiller())
+        brokerFiller()(w, top[9]);
+    else
+        mbWaiting(top[9], kNotAvailableYet);
     if (customStudiesFiller())
         customStudiesFiller()(w, top[8]);
     else

@@ -45,6 +45,8 @@ void setJournalMenuFiller(MenuFiller filler);
 QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequence& key = {});
 // Stands disabled with the "not available yet" tip until its subsystem exists.
 void markEntryWaiting(QAction* action);
+// The "&Broker" menu's entries, filled by the broker connections subsystem.
+void setBrokerMenuFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.

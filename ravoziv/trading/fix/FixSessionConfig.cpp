@@ -28,7 +28,8 @@ void fixConfigReadInt(const QJsonObject& o, const char* key, int* field) {
     if (it == o.constEnd() || !it->isDouble())
         return;
     const double v = it->toDouble();
-    if (v != static_cast<double>(static_cast<qint64>(v)))
+    // Converting a number beyond the int range is undefined; such a value is no setting.
+    if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != static_cast<double>(static_cast<qint64>(v)))
         return;
     *field = static_cast<int>(static_cast<qint64>(v));
 }
@@ -74,7 +75,10 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
         c.host = it->toString();
     int port = c.port;
     fixConfigReadInt(o, "port", &port);
-    c.port = static_cast<uint16_t>(port & 0xffff);
+    // A port past 65535 names no port; cutting it to 16 bits would dial a stranger's service.
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    c.port = static_cast<uint16_t>(port);
     if (o.contains(QLatin1StringView("senderCompId")))
         c.senderCompId = fixConfigText(o, "senderCompId", {}).toUtf8();
     if (o.contains(QLatin1StringView("targetCompId")))

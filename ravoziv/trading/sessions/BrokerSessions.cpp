@@ -4,6 +4,8 @@
 #include "core/Translation.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "services/keychain.h"
+#include "data/crypto/CryptoDepthSession.h"
+#include "data/crypto/CryptoTradeSession.h"
 #include "trading/sessions/AlpacaSession.h"
 #include "trading/sessions/IronbeamSession.h"
 #include "trading/sessions/MtBridgeSession.h"
@@ -273,6 +275,64 @@ bool BrokerSessions::requestAlpaca(bool paper, const QStringList& symbols) {
     if (secretText.isEmpty())
         return false;
     ensureAlpacaSession()->connectAccount(keyId, secretText.toUtf8(), paper, symbols);
+    return true;
+}
+
+bool BrokerSessions::requestCryptoData(int venue, const QStringList& symbols) {
+    if (venue < 0 || venue > static_cast<int>(CryptoDepthSession::Bitmex))
+        return false;
+    const QString key = QStringLiteral("crypto-data"), label = QStringLiteral("CRYPTO");
+    if (!cryptoDepth_) {
+        cryptoDepth_ = new CryptoDepthSession(parent());
+        cryptoDepth_->setObjectName(QStringLiteral("cryptoDepthSession"));
+        connect(cryptoDepth_, &CryptoDepthSession::marketDepthReceived, this, &BrokerSessions::onDepth);
+        connect(cryptoDepth_, &CryptoDepthSession::statusChanged, this,
+                [this, key, label](const QString& s) { onState(key, label, "Crypto data: %1", s); });
+        connect(cryptoDepth_, &CryptoDepthSession::errorOccurred, this,
+                [this, key, label](const QString& e) { onError(key, label, "Crypto data error — %1", e); });
+    }
+    announceStart(key, label, kBsConnecting);
+    cryptoDepth_->connectExchange(static_cast<CryptoDepthSession::Exchange>(venue), symbols);
+    return true;
+}
+
+bool BrokerSessions::requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet,
+                                        const QStringList& symbols) {
+    const QString prefix = venueKey + (testnet ? QStringLiteral("-testnet") : QString());
+    QString error;
+    const std::optional<QString> secretText = keychain::readPassword(prefix + QStringLiteral("-api-secret"), &error);
+    if (!secretText || secretText->isEmpty()) {
+        say(tr_("%1: no secret found in keychain").arg(venueKey), 6000);
+        return false;
+    }
+    const QString passphrase = keychain::readPassword(prefix + QStringLiteral("-api-passphrase")).value_or(QString());
+    CryptoVenue venue = CryptoVenue::Bybit;
+    if (venueKey == QLatin1String("okx"))
+        venue = CryptoVenue::Okx;
+    else if (venueKey == QLatin1String("binance"))
+        venue = CryptoVenue::Binance;
+    else if (venueKey == QLatin1String("kraken"))
+        venue = CryptoVenue::Kraken;
+    else if (venueKey == QLatin1String("deribit"))
+        venue = CryptoVenue::Deribit;
+    if (!cryptoTrade_) {
+        cryptoTrade_ = new CryptoTradeSession(parent());
+        cryptoTrade_->setObjectName(QStringLiteral("cryptoTradeSession"));
+    }
+    announceStart(QStringLiteral("crypto-trade"), QStringLiteral("CRYPTO ACCT"), kBsConnecting);
+    cryptoTrade_->connectVenue(venue, apiKey, secretText->toUtf8(), passphrase, testnet, symbols);
+    return true;
+}
+
+bool BrokerSessions::disconnectIbkr() {
+    if (!ibkr_)
+        return false;
+    ibkr_->unsubscribeOptionChain();
+    ibkr_->unsubscribeDepth();
+    ibkr_->disconnectFromBroker();
+    if (hooks_.led)
+        hooks_.led(QStringLiteral("ibkr"), QStringLiteral("IBKR"), QStringLiteral("Offline"));
+    say(tr_("Market depth disconnected"), 4000);
     return true;
 }
 

@@ -20,6 +20,8 @@
 namespace quorvane {
 
 class AlpacaSession;
+class CryptoDepthSession;
+class CryptoTradeSession;
 class EventDispatcher;
 class IronbeamSession;
 class MainShellWindow;
@@ -63,6 +65,13 @@ public:
     bool requestOanda(const QString& accountId, bool practice, const QStringList& symbols);
     bool requestAlpaca(bool paper, const QStringList& symbols);
 
+    // The public depth of one crypto venue (its number in the venue table) and the trader's own
+    // venue account, whose secret and passphrase are read from the keychain.
+    bool requestCryptoData(int venue, const QStringList& symbols);
+    bool requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet, const QStringList& symbols);
+    IbkrSession* ibkrSession() const { return ibkr_; }
+    // Drops the IBKR subscriptions and the connection; false when there is no session.
+    bool disconnectIbkr();
     static QString defaultIbkrGateway() { return QStringLiteral("https://127.0.0.1:5000/v1/api"); }
 
 private:
@@ -84,6 +93,8 @@ private:
     QPointer<MtBridgeSession> mt_;
     QPointer<OandaSession> oanda_;
     QPointer<AlpacaSession> alpaca_;
+    QPointer<CryptoDepthSession> cryptoDepth_;
+    QPointer<CryptoTradeSession> cryptoTrade_;
 };
 
 // The window's sessions (a child named "brokerSessions"), made on first use and wired to the

@@ -62,6 +62,13 @@ TEST(FixSessionConfig, ReadsKeysOverTheDefaults) {
              EXPECT_EQ(c.circuitFailures, 3);
          }},
         {R"({"port": 65536})", false, nullptr},
+        {R"({"port": 70000})", false, nullptr}, // not read as 70000 mod 65536
+        {R"({"port": -1})", false, nullptr},
+        {R"({"port": 1e300, "heartBtIntSecs": 1e30})", true, [](const FixSessionConfig& c) {
+             EXPECT_EQ(c.port, 9876);
+             EXPECT_EQ(c.heartBtIntSecs, 30);
+         }},
+        {R"({"port": 65535})", true, [](const FixSessionConfig& c) { EXPECT_EQ(c.port, 65535); }},
         {R"({"host": ""})", false, nullptr},
         {R"({"senderCompId": 12})", false, nullptr}, // an empty CompID is refused, not guessed
         {R"({"targetCompId": ""})", false, nullptr},

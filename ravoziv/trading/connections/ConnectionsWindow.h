@@ -1,0 +1,260 @@
+// The one window where the trader sets up a broker or a market-data venue: ten kinds, one page
+// each, a status card beside it, Test and Save underneath. It connects nothing itself: Save
+// validates, sends secrets to the keychain (never a setting or a file), keeps the non-secret
+// fields in "brokerConnections/" or broker.json, and asks the main window through a signal.
+#pragma once
+
+#include "services/keychain.h"
+#include "trading/fix/FixSessionConfig.h"
+#include "trading/sessions/RithmicSessionConfig.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTimeEdit;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class FixSession;
+class IbkrSession;
+
+class ConnectionsWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Page : int {
+        Ibkr = 0,
+        Ironbeam,
+        CryptoMarketData,
+        CryptoTrade,
+        MetaTrader,
+        Oanda,
+        Alpaca,
+        Fix,
+        Rithmic,
+        Tastytrade,
+        PageCount
+    };
+    enum class Capability : int { MarketData = 0, Execution = 1 };
+
+    ConnectionsWindow(RithmicSessionConfig rithmic, FixSessionConfig fix, FixSession* fixSession, IbkrSession* ibkr,
+                      QWidget* parent = nullptr);
+    ~ConnectionsWindow() override;
+
+    void setLiveIbkrSession(IbkrSession* session);
+    void reportConnectResult(bool success, const QString& message);
+
+    // What the last Save said about where its secrets went ("… stored in your OS keychain" or
+    // "… kept for this session only"); the opener shows it once the window has closed.
+    QString saveNote() const { return saveNote_; }
+
+    // The crypto market-data venues, in the order of the depth session's venue numbers.
+    struct CryptoVenue {
+        const char* name;
+        const char* symbols;
+    };
+    static const CryptoVenue kCryptoVenues[21];
+    static constexpr const char* kBrokerNames[PageCount] = {
+        "IBKR (Equity / Futures)",   "Ironbeam (Futures)", "Crypto (Market Data)",
+        "Crypto (Account Trading)",  "MetaTrader (MT4/5)", "OANDA (Forex)",
+        "Alpaca (Stocks / Options)", "FIX (Advanced)",     "Rithmic (Advanced / ISV-pending)",
+        "Tastytrade (Options)"};
+
+    // The plant rows of the Rithmic card (no Rithmic session runs in this program; the rows
+    // show what a session would report).
+    void setPlantStatus(const QString& plant, const QString& state, int attempt);
+
+    // The IBKR probe's wait; tests shorten it.
+    void setProbeTimeoutForTesting(int ms) { probeTimeoutMs_ = ms; }
+
+    // "7f3a…": 128 bits from the system's secure source as 32 lower-case hex digits.
+    static QString generateBridgeToken();
+    // The symbols field split at "," with empty pieces dropped and each piece trimmed.
+    static QStringList symbolList(const QString& text);
+
+signals:
+    void ibkrConnectRequested(const QString& accountId, const QString& gatewayUrl, const QString& symbol, qint64 conid,
+                              const QString& exchange);
+    // The password and API key are in the keychain entries the session reads; they never
+    // travel through a signal.
+    void ironbeamConnectRequested(const QString& userName, bool demo, const QStringList& symbols);
+    void cryptoConnectRequested(int venue, const QStringList& symbols);
+    void cryptoTradeConnectRequested(const QString& venueKey, const QString& apiKey, bool testnet,
+                                     const QStringList& symbols);
+    void mtConnectRequested(quint16 port, const QString& token, const QStringList& symbols);
+    void oandaConnectRequested(const QString& accountId, bool practice, const QStringList& instruments);
+    void alpacaConnectRequested(bool paper, const QStringList& symbols);
+    void tastytradeConnectRequested(const QString& login, const QString& underlying);
+    void ibkrDisconnectRequested();
+    void configSaved(const quorvane::RithmicSessionConfig& config);
+    void fixConfigSaved(const quorvane::FixSessionConfig& config);
+
+private slots:
+    void onBrokerChanged(int page);
+    void onTestConnection();
+    void onSave();
+
+private:
+    void buildLayout();
+    void buildActionButtons(QVBoxLayout* column);
+    void buildIbkrStatusPanel(QVBoxLayout* layout);
+    void buildNotesStatusPanel(QVBoxLayout* layout, const QString& title, const QString& notes);
+    void buildFixStatusPanel(QVBoxLayout* layout);
+    void buildStatusPanel(QVBoxLayout* layout);
+    void buildIbkrEditorPanel(QVBoxLayout* layout);
+    void buildIronbeamEditorPanel(QVBoxLayout* layout);
+    void buildCryptoMarketDataEditorPanel(QVBoxLayout* layout);
+    void buildBybitTradeEditorPanel(QVBoxLayout* layout);
+    void buildMtEditorPanel(QVBoxLayout* layout);
+    void buildOandaEditorPanel(QVBoxLayout* layout);
+    void buildAlpacaEditorPanel(QVBoxLayout* layout);
+    void buildTastytradeEditorPanel(QVBoxLayout* layout);
+    void buildFixEditorPanel(QVBoxLayout* layout);
+    void buildRithmicEditorPanel(QVBoxLayout* layout);
+    void restoreFormDefaults();
+    void persistFormDefaults(int page);
+    void refreshIbkrStatusCard();
+    void showFixState(int state);
+    void updateActionButtonsForPage(int page);
+    void applyPageLock(int page);
+    void updateAccountTag();
+    void pullFixFormIntoConfig();
+    void pullFormIntoConfig();
+    void probeGateway();
+    int currentPage() const;
+    void setResult(const QString& text, const QString& colour);
+    void fail(const QString& text);
+    // Stores one secret; false (after saying why on the result line) when it went nowhere.
+    bool storeSecret(const QString& entry, const QString& value, bool required);
+    QString venueKey() const;
+
+    RithmicSessionConfig rithmic_;
+    FixSessionConfig fix_;
+    QPointer<FixSession> fixSession_;
+    QPointer<IbkrSession> ibkr_;
+    int connectOutcome_ = -1;
+    QString connectMessage_;
+    QString saveNote_;
+    QStringList thisRunOnly_; // entries the keychain refused during the current Save
+    int probeTimeoutMs_ = 4000;
+
+    QComboBox* brokerCombo_ = nullptr;
+    QStackedWidget* statusStack_ = nullptr;
+    QStackedWidget* settingsStack_ = nullptr;
+    QWidget* noticeStrip_ = nullptr;
+    QLabel* noticeLabel_ = nullptr;
+    QGraphicsOpacityEffect* lockEffect_ = nullptr;
+    QFrame* ibkrLed_ = nullptr;
+    QLabel* ibkrValue_ = nullptr;
+    QLabel* ibkrDetail_ = nullptr;
+    QFrame* fixLed_ = nullptr;
+    QLabel* fixValue_ = nullptr;
+    QFrame* plantLeds_[4] = {};
+    QLabel* plantValues_[4] = {};
+    QPushButton* testButton_ = nullptr;
+    QPushButton* disconnectButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* primaryButton_ = nullptr;
+    QLabel* resultLabel_ = nullptr;
+    QNetworkAccessManager* network_ = nullptr;
+
+    // Page 0
+    QLineEdit* ibkrAccount_ = nullptr;
+    QLabel* ibkrAccountTag_ = nullptr;
+    QLineEdit* ibkrGateway_ = nullptr;
+    QLineEdit* ibkrSymbol_ = nullptr;
+    QLineEdit* ibkrConid_ = nullptr;
+    QLineEdit* ibkrExchange_ = nullptr;
+    // Page 1
+    QLineEdit* ironUser_ = nullptr;
+    QLineEdit* ironPassword_ = nullptr;
+    QLineEdit* ironApiKey_ = nullptr;
+    QCheckBox* ironDemo_ = nullptr;
+    QLineEdit* ironSymbols_ = nullptr;
+    // Page 2
+    QComboBox* cryptoVenue_ = nullptr;
+    QLineEdit* cryptoSymbols_ = nullptr;
+    // Page 3
+    QComboBox* tradeVenue_ = nullptr;
+    QLineEdit* tradeApiKey_ = nullptr;
+    QLineEdit* tradeSecret_ = nullptr;
+    QLineEdit* tradePassphrase_ = nullptr;
+    QCheckBox* tradeShow_ = nullptr;
+    QCheckBox* tradeTestnet_ = nullptr;
+    QLineEdit* tradeSymbols_ = nullptr;
+    // Page 4
+    QLineEdit* mtPort_ = nullptr;
+    QLineEdit* mtToken_ = nullptr;
+    QLineEdit* mtSymbols_ = nullptr;
+    // Page 5
+    QLineEdit* oandaToken_ = nullptr;
+    QLineEdit* oandaAccount_ = nullptr;
+    QCheckBox* oandaPractice_ = nullptr;
+    QLineEdit* oandaSymbols_ = nullptr;
+    // Page 6
+    QLineEdit* alpacaKey_ = nullptr;
+    QLineEdit* alpacaSecret_ = nullptr;
+    QCheckBox* alpacaShow_ = nullptr;
+    QCheckBox* alpacaPaper_ = nullptr;
+    QLineEdit* alpacaSymbols_ = nullptr;
+    // Page 9
+    QLineEdit* ttLogin_ = nullptr;
+    QLineEdit* ttPassword_ = nullptr;
+    QCheckBox* ttShow_ = nullptr;
+    QLineEdit* ttSymbol_ = nullptr;
+    // Page 7
+    QLineEdit* fixHost_ = nullptr;
+    QSpinBox* fixPort_ = nullptr;
+    QLineEdit* fixSender_ = nullptr;
+    QLineEdit* fixTarget_ = nullptr;
+    QSpinBox* fixHeartbeat_ = nullptr;
+    QCheckBox* fixTls_ = nullptr;
+    QLineEdit* fixUser_ = nullptr;
+    QLineEdit* fixPassword_ = nullptr;
+    QCheckBox* fixShow_ = nullptr;
+    QSpinBox* fixInitialBackoff_ = nullptr;
+    QSpinBox* fixMaxBackoff_ = nullptr;
+    QSpinBox* fixCircuitFailures_ = nullptr;
+    QSpinBox* fixCircuitWindow_ = nullptr;
+    bool fixPasswordEdited_ = false;
+    // Page 8
+    QComboBox* rSystem_ = nullptr;
+    QLineEdit* rAppName_ = nullptr;
+    QLineEdit* rAppVersion_ = nullptr;
+    QLineEdit* rUser_ = nullptr;
+    QLineEdit* rPassword_ = nullptr;
+    QCheckBox* rShow_ = nullptr;
+    QLineEdit* rOrderUrl_ = nullptr;
+    QLineEdit* rPnlUrl_ = nullptr;
+    QLineEdit* rTickerUrl_ = nullptr;
+    QLineEdit* rHistoryUrl_ = nullptr;
+    QLineEdit* rRepositoryUrl_ = nullptr;
+    QLineEdit* rAccountId_ = nullptr;
+    QLineEdit* rFcmId_ = nullptr;
+    QLineEdit* rIbId_ = nullptr;
+    QLineEdit* rTradeRoute_ = nullptr;
+    QComboBox* rExchange_ = nullptr;
+    QCheckBox* rGate_ = nullptr;
+    QLineEdit* rTimezone_ = nullptr;
+    QTimeEdit* rSunOpen_ = nullptr;
+    QTimeEdit* rSunClose_ = nullptr;
+    QCheckBox* rMonThu_ = nullptr;
+    QTimeEdit* rFriOpen_ = nullptr;
+    QTimeEdit* rFriClose_ = nullptr;
+    QSpinBox* rCap_ = nullptr;
+    QSpinBox* rPoll_ = nullptr;
+    bool rPasswordEdited_ = false;
+};
+
+} // namespace quorvane

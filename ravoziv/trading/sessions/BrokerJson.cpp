@@ -1,0 +1,133 @@
+#include "trading/sessions/BrokerJson.h"
+
+#include "core/StoredFile.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace quorvane {
+
+namespace {
+
+// broker.json holds a handful of keys; anything far larger is not ours to parse.
+constexpr qint64 kBrokerJsonCap = 1 << 20;
+
+// The existing root object, or an empty one for a missing, unreadable, oversized or invalid file
+// or a root that is not an object: the next save replaces such a file.
+QJsonObject brokerJsonRoot(const QString& path) {
+    QByteArray bytes;
+    QString why;
+    if (readStoredFile(path, kBrokerJsonCap, &bytes, &why) != StoredFileRead::Ok)
+        return {};
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return doc.object();
+}
+
+bool brokerJsonWrite(const QString& path, const QJsonObject& root, QString* error) {
+    return writeStoredFileDurably(path, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
+}
+
+// The password goes to the keychain before anything touches the file; a password the keychain
+// kept nowhere stops the save.
+bool brokerJsonStorePassword(const QString& entry, const QString& password, QString* error, keychain::Kept* where) {
+    QString why;
+    const keychain::Kept kept = keychain::storePassword(entry, password, &why);
+    if (where)
+        *where = kept;
+    if (kept == keychain::Kept::Failed) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the keychain did not keep the password") : why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString brokerJsonTime(int minutes) {
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, keychain::Kept* where) {
+    const QString path = RithmicSessionConfig::defaultConfigPath();
+    QJsonObject root = brokerJsonRoot(path);
+    root.insert(QStringLiteral("host"), config.host);
+    root.insert(QStringLiteral("port"), static_cast<int>(config.port));
+    root.insert(QStringLiteral("senderCompId"), QString::fromUtf8(config.senderCompId));
+    root.insert(QStringLiteral("targetCompId"), QString::fromUtf8(config.targetCompId));
+    root.insert(QStringLiteral("heartBtIntSecs"), config.heartBtIntSecs);
+    root.insert(QStringLiteral("username"), config.username);
+    if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where))
+        return false;
+    root.insert(QStringLiteral("password_keychain"), true);
+    root.remove(QStringLiteral("password"));
+    if (!config.sequenceFile.isEmpty())
+        root.insert(QStringLiteral("sequenceFile"), config.sequenceFile);
+    root.insert(QStringLiteral("reconnectInitialBackoffSecs"), config.reconnectInitialBackoffSecs);
+    root.insert(QStringLiteral("reconnectMaxBackoffSecs"), config.reconnectMaxBackoffSecs);
+    root.insert(QStringLiteral("circuitFailures"), config.circuitFailures);
+    root.insert(QStringLiteral("circuitWindowSecs"), config.circuitWindowSecs);
+    // The window edits the TLS choice; the session refuses to send a password in the clear to
+    // another machine, so what was chosen must survive the save.
+    root.insert(QStringLiteral("useTls"), config.useTls);
+    return brokerJsonWrite(path, root, error);
+}
+
+QJsonObject rithmicConfigToJson(const RithmicSessionConfig& config) {
+    QJsonObject r;
+    r.insert(QStringLiteral("system_name"), config.systemName);
+    r.insert(QStringLiteral("user"), config.user);
+    r.insert(QStringLiteral("app_name"), config.appName);
+    r.insert(QStringLiteral("app_version"), config.appVersion);
+    const auto optional = [&r](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            r.insert(QLatin1String(key), value);
+    };
+    optional("order_url", config.orderUrl);
+    optional("pnl_url", config.pnlUrl);
+    optional("ticker_url", config.tickerUrl);
+    optional("history_url", config.historyUrl);
+    optional("repository_url", config.repositoryUrl);
+    optional("account_id", config.accountId);
+    optional("fcm_id", config.fcmId);
+    optional("ib_id", config.ibId);
+    optional("trade_route", config.tradeRoute);
+    r.insert(QStringLiteral("default_exchange"), config.defaultExchange);
+    if (config.maxReconnectFailures)
+        r.insert(QStringLiteral("max_reconnect_failures"), *config.maxReconnectFailures);
+    if (config.sessionGatePollSeconds)
+        r.insert(QStringLiteral("session_gate_poll_seconds"), *config.sessionGatePollSeconds);
+    if (config.sessionSchedule) {
+        static const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+        QJsonObject days;
+        for (int i = 0; i < 7; ++i) {
+            const RithmicDayWindow& d = config.sessionSchedule->days[static_cast<size_t>(i)];
+            if (!d.isOpen)
+                continue;
+            days.insert(QLatin1String(kDays[i]), QJsonObject{{QStringLiteral("open"), brokerJsonTime(d.open)},
+                                                             {QStringLiteral("close"), brokerJsonTime(d.close)}});
+        }
+        r.insert(QStringLiteral("session_schedule"),
+                 QJsonObject{{QStringLiteral("timezone"), config.sessionSchedule->timezone},
+                             {QStringLiteral("days"), days}});
+    }
+    return r;
+}
+
+bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error, keychain::Kept* where) {
+    const QString path = RithmicSessionConfig::defaultConfigPath();
+    QJsonObject root = brokerJsonRoot(path);
+    QJsonObject r = rithmicConfigToJson(config);
+    if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where))
+        return false;
+    r.insert(QStringLiteral("password_keychain"), true);
+    root.insert(QStringLiteral("rithmic"), r);
+    return brokerJsonWrite(path, root, error);
+}
+
+} // namespace quorvane

@@ -1,0 +1,748 @@
+// The connections window, offscreen over sandboxed settings and a test keychain: the frame,
+// the pages' first values and restore rules, Save and Test page by page, the IBKR probe against
+// a loopback gateway over TLS, and pictures of the window in both themes.
+#include "HttpService.h"
+#include "PanelShots.h"
+#include "Sandbox.h"
+#include "fix/TestCertificates.h"
+#include "services/keychain.h"
+#include "trading/connections/ConnectionsWindow.h"
+#include "trading/fix/FixSession.h"
+#include "trading/sessions/BrokerJson.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTimeEdit>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace quorvane;
+
+namespace {
+
+class WindowKeychain : public keychain::Store {
+public:
+    std::optional<QString> read(const QString& key, QString*) override {
+        const auto it = entries.find(key);
+        return it == entries.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    bool write(const QString& key, const QString& secret, QString* error) override {
+        if (refuse) {
+            if (error)
+                *error = QStringLiteral("no keychain service");
+            return false;
+        }
+        if (secret.isEmpty())
+            entries.erase(key);
+        else
+            entries[key] = secret;
+        return true;
+    }
+    std::map<QString, QString> entries;
+    bool refuse = false;
+};
+
+struct World {
+    World() {
+        QSettings().clear();
+        keychain::setStoreForTesting(&keys);
+    }
+    ~World() {
+        keychain::setStoreForTesting(nullptr);
+        QSettings().clear();
+    }
+    testkit::Sandbox box;
+    WindowKeychain keys;
+};
+
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void show(ConnectionsWindow& w, int page) { child<QComboBox>(w, "brokerCombo")->setCurrentIndex(page); }
+QString result(ConnectionsWindow& w) { return child<QLabel>(w, "resultLine")->text(); }
+bool resultIsRed(ConnectionsWindow& w) { return child<QLabel>(w, "resultLine")->styleSheet().contains(kShort.name()); }
+void save(ConnectionsWindow& w) { ASSERT_TRUE(QMetaObject::invokeMethod(&w, "onSave")); }
+void test(ConnectionsWindow& w) { ASSERT_TRUE(QMetaObject::invokeMethod(&w, "onTestConnection")); }
+void type(ConnectionsWindow& w, const char* name, const QString& text) {
+    QLineEdit* e = child<QLineEdit>(w, name);
+    e->setText(text);
+    emit e->textEdited(text);
+}
+
+// Every signal a Save may emit, counted.
+struct Requests {
+    explicit Requests(ConnectionsWindow& w)
+        : ibkr(&w, &ConnectionsWindow::ibkrConnectRequested),
+          ironbeam(&w, &ConnectionsWindow::ironbeamConnectRequested),
+          crypto(&w, &ConnectionsWindow::cryptoConnectRequested),
+          cryptoTrade(&w, &ConnectionsWindow::cryptoTradeConnectRequested),
+          mt(&w, &ConnectionsWindow::mtConnectRequested), oanda(&w, &ConnectionsWindow::oandaConnectRequested),
+          alpaca(&w, &ConnectionsWindow::alpacaConnectRequested),
+          tasty(&w, &ConnectionsWindow::tastytradeConnectRequested), fix(&w, &ConnectionsWindow::fixConfigSaved),
+          rithmic(&w, &ConnectionsWindow::configSaved) {}
+    int total() const {
+        return ibkr.count() + ironbeam.count() + crypto.count() + cryptoTrade.count() + mt.count() + oanda.count() +
+               alpaca.count() + tasty.count() + fix.count() + rithmic.count();
+    }
+    QSignalSpy ibkr, ironbeam, crypto, cryptoTrade, mt, oanda, alpaca, tasty, fix, rithmic;
+};
+
+std::unique_ptr<ConnectionsWindow> makeWindow(FixSessionConfig fix = {}, RithmicSessionConfig rithmic = {}) {
+    return std::make_unique<ConnectionsWindow>(rithmic, fix, nullptr, nullptr);
+}
+
+bool settingsHold(const QString& secret) {
+    QSettings s;
+    for (const QString& k : s.allKeys())
+        if (s.value(k).toString().contains(secret))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ConnectionsWindow, FramePagesLockAndResultLine) {
+    World world;
+    auto w = makeWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("BROKER CONNECTIONS"));
+    auto* combo = child<QComboBox>(*w, "brokerCombo");
+    ASSERT_EQ(combo->count(), ConnectionsWindow::PageCount);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    auto* primary = child<QPushButton>(*w, "primaryButton");
+    auto* testButton = child<QPushButton>(*w, "testButton");
+    auto* disconnect = child<QPushButton>(*w, "disconnectButton");
+    auto* strip = child<QWidget>(*w, "noticeStrip");
+    auto* settings = child<QStackedWidget>(*w, "settingsStack");
+    w->show();
+
+    const struct {
+        int page;
+        const char* entry;
+        const char* primary;
+        const char* badge;
+    } pages[] = {
+        {1, "Ironbeam (Futures)", "Connect", "MARKET DATA"},
+        {2, "Crypto (Market Data)", "Connect", "MARKET DATA"},
+        {3, "Crypto (Account Trading)", "Connect", "EXECUTION — COMING SOON"},
+        {4, "MetaTrader (MT4/5)", "Connect", "EXECUTION — COMING SOON"},
+        {5, "OANDA (Forex)", "Connect", "EXECUTION — COMING SOON"},
+        {6, "Alpaca (Stocks / Options)", "Connect", "EXECUTION — COMING SOON"},
+        {7, "FIX (Advanced)", "Save && Reconnect", "EXECUTION — COMING SOON"},
+        {8, "Rithmic (Advanced / ISV-pending)", "Save && Reconnect", "EXECUTION — COMING SOON"},
+        {9, "Tastytrade (Options)", "Connect", "MARKET DATA"},
+        {0, "IBKR (Equity / Futures)", "Connect", "MARKET DATA"}, // back to the first page
+    };
+    for (const auto& p : pages) {
+        // A result left by the page before is cleared by the switch.
+        child<QLabel>(*w, "resultLine")->setText(QStringLiteral("old error"));
+        show(*w, p.page);
+        EXPECT_EQ(combo->itemText(p.page), QString::fromUtf8(p.entry));
+        EXPECT_EQ(settings->currentIndex(), p.page);
+        EXPECT_TRUE(result(*w).isEmpty()) << p.page;
+        EXPECT_EQ(primary->text(), QString::fromUtf8(p.primary)) << p.page;
+        auto* scroll = qobject_cast<QScrollArea*>(settings->currentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->widget()->findChild<QLabel*>(QStringLiteral("capabilityBadge"))->text(),
+                  QString::fromUtf8(p.badge));
+        const bool locked = p.page == 8;
+        EXPECT_EQ(strip->isVisible(), locked) << p.page;
+        EXPECT_EQ(testButton->isEnabled(), !locked) << p.page;
+        EXPECT_EQ(primary->isEnabled(), !locked) << p.page;
+        EXPECT_EQ(scroll->widget()->isEnabled(), !locked) << p.page;
+        if (locked) {
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(scroll->graphicsEffect());
+            ASSERT_NE(effect, nullptr);
+            EXPECT_TRUE(effect->isEnabled());
+            EXPECT_DOUBLE_EQ(effect->opacity(), 0.35);
+        }
+        EXPECT_EQ(disconnect->isVisible(), p.page == 0) << p.page;
+        EXPECT_FALSE(disconnect->isEnabled()) << "no IBKR session, page " << p.page;
+    }
+    // Without sessions: the IBKR card is offline with no detail, the FIX card keeps its placeholder.
+    EXPECT_EQ(child<QLabel>(*w, "ibkrValue")->text(), QStringLiteral("OFFLINE"));
+    EXPECT_TRUE(child<QLabel>(*w, "ibkrDetail")->text().isEmpty());
+
+    // Cancel emits and stores nothing.
+    Requests r(*w);
+    child<QPushButton>(*w, "cancelButton")->click();
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(r.total(), 0);
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+}
+
+TEST(ConnectionsWindow, PlantRowsFollowTheStateTexts) {
+    World world;
+    auto w = makeWindow();
+    const struct {
+        const char* plant;
+        const char* state;
+        int attempt;
+        const char* row;
+        const char* text;
+    } cases[] = {
+        {"Pnl", "Reconnecting", 3, "plantAccount", "RECONNECTING 3"},
+        {"Order", "Reconnecting", 0, "plantOrder", "RECONNECTING"},
+        {"Ticker", "Connected", 0, "plantMarket", "LIVE"},
+        {"History", "Disconnected", 0, "plantHistory", "OFFLINE"},
+        {"History", "connected", 0, "plantHistory", "—"},
+    };
+    for (const auto& k : cases) {
+        w->setPlantStatus(QLatin1String(k.plant), QLatin1String(k.state), k.attempt);
+        EXPECT_EQ(child<QLabel>(*w, k.row)->text(), QString::fromUtf8(k.text)) << k.plant << " " << k.state;
+    }
+    const QString before = child<QLabel>(*w, "plantOrder")->text();
+    w->setPlantStatus(QStringLiteral("Account"), QStringLiteral("Connected"), 0); // not a plant name
+    EXPECT_EQ(child<QLabel>(*w, "plantOrder")->text(), before);
+}
+
+TEST(ConnectionsWindow, FirstOpeningRestoreRulesAndTags) {
+    World world;
+    {
+        auto w = makeWindow();
+        EXPECT_EQ(child<QLineEdit>(*w, "ibkrGateway")->text(), QStringLiteral("https://127.0.0.1:5000/v1/api"));
+        EXPECT_EQ(child<QLineEdit>(*w, "ibkrSymbol")->text(), QStringLiteral("AAPL"));
+        EXPECT_EQ(child<QLineEdit>(*w, "ibkrExchange")->text(), QStringLiteral("NASDAQ"));
+        EXPECT_EQ(child<QLineEdit>(*w, "ironSymbols")->text(), QStringLiteral("XCME:ES.Z25"));
+        EXPECT_TRUE(child<QCheckBox>(*w, "ironDemo")->isChecked());
+        EXPECT_EQ(child<QComboBox>(*w, "cryptoVenue")->count(), 21);
+        EXPECT_EQ(child<QLineEdit>(*w, "cryptoSymbols")->text(), QStringLiteral("BTCUSDT,ETHUSDT"));
+        EXPECT_EQ(child<QComboBox>(*w, "tradeVenue")->currentText(), QStringLiteral("Bybit"));
+        EXPECT_EQ(child<QLineEdit>(*w, "mtPort")->text(), QStringLiteral("9070"));
+        EXPECT_TRUE(child<QLineEdit>(*w, "mtToken")->text().isEmpty());
+        EXPECT_EQ(child<QLineEdit>(*w, "oandaSymbols")->text(), QStringLiteral("EUR_USD"));
+        EXPECT_EQ(child<QLineEdit>(*w, "alpacaSymbols")->text(), QStringLiteral("AAPL,MSFT"));
+        EXPECT_EQ(child<QLineEdit>(*w, "ttSymbol")->text(), QStringLiteral("SPY"));
+        // The venue rule: choosing a venue replaces the symbols with its defaults.
+        child<QComboBox>(*w, "cryptoVenue")->setCurrentIndex(3);
+        EXPECT_EQ(child<QLineEdit>(*w, "cryptoSymbols")->text(), QStringLiteral("BTC/USD,ETH/USD"));
+
+        // Account tags.
+        const struct {
+            const char* id;
+            const char* tag;
+        } tags[] = {{"DU123456", "PAPER ACCOUNT"},
+                    {" du9 ", "PAPER ACCOUNT"},
+                    {"U1234567", "LIVE ACCOUNT"},
+                    {"u1", "LIVE ACCOUNT"},
+                    {"U", ""},
+                    {"X123", ""},
+                    {"", ""}};
+        for (const auto& t : tags) {
+            child<QLineEdit>(*w, "ibkrAccount")->setText(QLatin1String(t.id));
+            EXPECT_EQ(child<QLabel>(*w, "ibkrAccountTag")->text(), QLatin1String(t.tag)) << t.id;
+        }
+    }
+    // IBKR keeps a saved empty exchange; other pages keep defaults for empty saved texts.
+    QSettings s;
+    s.setValue("brokerConnections/ibkr/exchange", QString());
+    s.setValue("brokerConnections/ironbeam/symbols", QString());
+    s.setValue("brokerConnections/cryptoMkt/venue", 5);
+    s.setValue("brokerConnections/cryptoMkt/symbols", QStringLiteral("ETH-PERPETUAL"));
+    world.keys.entries[QStringLiteral("mt-bridge-token")] = QStringLiteral("0123456789abcdef0123456789abcdef");
+    {
+        auto w = makeWindow();
+        EXPECT_TRUE(child<QLineEdit>(*w, "ibkrExchange")->text().isEmpty());
+        EXPECT_EQ(child<QLineEdit>(*w, "ironSymbols")->text(), QStringLiteral("XCME:ES.Z25"));
+        EXPECT_EQ(child<QComboBox>(*w, "cryptoVenue")->currentText(), QStringLiteral("Deribit"));
+        EXPECT_EQ(child<QLineEdit>(*w, "cryptoSymbols")->text(), QStringLiteral("ETH-PERPETUAL"));
+        EXPECT_TRUE(child<QLineEdit>(*w, "mtToken")->text().isEmpty()) << "no saved port: the token is not read";
+    }
+    s.remove("brokerConnections/cryptoMkt/symbols");
+    s.setValue("brokerConnections/mt/port", QStringLiteral("9071"));
+    {
+        auto w = makeWindow();
+        EXPECT_EQ(child<QLineEdit>(*w, "cryptoSymbols")->text(), QStringLiteral("BTC-PERPETUAL"));
+        EXPECT_EQ(child<QLineEdit>(*w, "mtPort")->text(), QStringLiteral("9071"));
+        EXPECT_EQ(child<QLineEdit>(*w, "mtToken")->text(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    }
+}
+
+TEST(ConnectionsWindow, GenerateGivesAFreshHundredTwentyEightBitToken) {
+    World world;
+    auto w = makeWindow();
+    show(*w, ConnectionsWindow::MetaTrader);
+    QString last;
+    for (int i = 0; i < 20; ++i) {
+        child<QPushButton>(*w, "mtGenerate")->click();
+        const QString token = child<QLineEdit>(*w, "mtToken")->text();
+        ASSERT_EQ(token.size(), 32) << token.toStdString();
+        for (QChar c : token)
+            EXPECT_TRUE((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                        (c >= QLatin1Char('a') && c <= QLatin1Char('f')));
+        EXPECT_NE(token, last);
+        last = token;
+    }
+    EXPECT_EQ(child<QLineEdit>(*w, "mtToken")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(world.keys.entries.empty()) << "nothing is stored before Save";
+}
+
+TEST(ConnectionsWindow, SaveChecksStoresAndAsksPageByPage) {
+    EXPECT_EQ(ConnectionsWindow::symbolList(QStringLiteral(",ES, ,NQ,")),
+              (QStringList{QStringLiteral("ES"), QString(), QStringLiteral("NQ")}));
+
+    struct Case {
+        const char* name;
+        int page;
+        std::vector<std::pair<const char*, QString>> fields;
+        std::vector<std::pair<const char*, bool>> boxes;
+        const char* message; // empty: accepted
+        std::vector<std::pair<const char*, const char*>> entries;
+    };
+    const std::vector<Case> cases = {
+        {"ibkr no account", 0, {}, {}, "Cannot connect: account ID required", {}},
+        {"ibkr conid 12a",
+         0,
+         {{"ibkrAccount", "DU1"}, {"ibkrConid", "12a"}},
+         {},
+         "Contract ID must be numeric — leave blank to auto-resolve a listed stock",
+         {}},
+        {"ironbeam no user", 1, {{"ironUser", "  "}}, {}, "Cannot save: username required", {}},
+        {"ironbeam",
+         1,
+         {{"ironUser", " trader "}, {"ironPassword", "ib-pass"}, {"ironApiKey", "ib-key"}},
+         {},
+         "",
+         {{"ironbeam-password", "ib-pass"}, {"ironbeam-api-key", "ib-key"}}},
+        {"crypto blank pieces", 2, {{"cryptoSymbols", " , ,"}}, {}, "", {}}, // blank pieces are entries
+        {"crypto empty", 2, {{"cryptoSymbols", ",,"}}, {}, "Cannot save: at least one symbol required", {}},
+        {"trade blank key",
+         3,
+         {{"tradeApiKey", "  "}, {"tradeSecret", "s"}},
+         {},
+         "Cannot save: API key + secret required",
+         {}},
+        {"trade blank secret passes",
+         3,
+         {{"tradeApiKey", "k"}, {"tradeSecret", "  "}},
+         {{"tradeTestnet", false}},
+         "",
+         {{"bybit-api-secret", "  "}, {"bybit-api-key", "k"}}},
+        {"mt 1023", 4, {{"mtPort", "1023"}, {"mtToken", "t"}}, {}, "Cannot save: port must be 1024-65535", {}},
+        {"mt 65536", 4, {{"mtPort", "65536"}, {"mtToken", "t"}}, {}, "Cannot save: port must be 1024-65535", {}},
+        {"mt empty port first", 4, {{"mtPort", ""}}, {}, "Cannot save: port must be 1024-65535", {}},
+        {"mt no token", 4, {{"mtPort", "1024"}}, {}, "Cannot save: Generate a token first", {}},
+        {"mt 65535", 4, {{"mtPort", "65535"}, {"mtToken", " tok "}}, {}, "", {{"mt-bridge-token", "tok"}}},
+        {"oanda none", 5, {}, {}, "Cannot save: Personal Access Token required", {}},
+        {"oanda live", 5, {{"oandaToken", " pat "}}, {{"oandaPractice", false}}, "", {{"oanda-token", "pat"}}},
+        {"oanda practice", 5, {{"oandaToken", "pat"}}, {}, "", {{"oanda-practice-token", "pat"}}},
+        {"alpaca none", 6, {{"alpacaKey", "k"}}, {}, "Cannot save: API key + secret required", {}},
+        {"alpaca paper",
+         6,
+         {{"alpacaKey", " k "}, {"alpacaSecret", " s "}},
+         {},
+         "",
+         {{"alpaca-paper-api-secret", "s"}, {"alpaca-paper-api-key", "k"}}},
+        {"fix blank host", 7, {{"fixHost", "   "}}, {}, "Cannot save: FIX host + port are required", {}},
+        {"tasty none", 9, {{"ttLogin", "me"}}, {}, "Cannot save: login + password required", {}},
+        {"tasty",
+         9,
+         {{"ttLogin", " me "}, {"ttPassword", " pw "}},
+         {},
+         "",
+         {{"tastytrade-password", " pw "}, {"tastytrade-login", "me"}}},
+    };
+    for (const Case& k : cases) {
+        World world;
+        auto w = makeWindow();
+        Requests r(*w);
+        show(*w, k.page);
+        for (const auto& [name, value] : k.fields)
+            type(*w, name, value);
+        for (const auto& [name, on] : k.boxes)
+            child<QCheckBox>(*w, name)->setChecked(on);
+        save(*w);
+        if (*k.message) {
+            EXPECT_EQ(result(*w), QString::fromUtf8(k.message)) << k.name;
+            EXPECT_TRUE(resultIsRed(*w)) << k.name;
+            EXPECT_EQ(r.total(), 0) << k.name;
+            EXPECT_NE(w->result(), QDialog::Accepted) << k.name;
+            EXPECT_TRUE(world.keys.entries.empty()) << k.name;
+            EXPECT_TRUE(QSettings().allKeys().isEmpty()) << k.name;
+        } else {
+            EXPECT_EQ(w->result(), QDialog::Accepted) << k.name << ": " << result(*w).toStdString();
+            EXPECT_EQ(r.total(), 1) << k.name;
+            for (const auto& [entry, value] : k.entries)
+                EXPECT_EQ(world.keys.entries[QLatin1String(entry)], QString::fromUtf8(value)) << k.name << " " << entry;
+            EXPECT_EQ(world.keys.entries.size(), k.entries.size()) << k.name;
+            for (const auto& [entry, value] : k.entries)
+                if (!QString::fromLatin1(entry).endsWith(QLatin1String("-api-key")) &&
+                    !QString::fromLatin1(entry).endsWith(QLatin1String("-login")) &&
+                    !QString::fromUtf8(value).trimmed().isEmpty())
+                    EXPECT_FALSE(settingsHold(QString::fromUtf8(value).trimmed()))
+                        << k.name << ": a secret in the settings";
+        }
+    }
+}
+
+TEST(ConnectionsWindow, SaveSignalsCarryTheFormAndNoSecret) {
+    World world;
+    {
+        auto w = makeWindow();
+        Requests r(*w);
+        show(*w, ConnectionsWindow::Ironbeam);
+        type(*w, "ironUser", QStringLiteral(" trader "));
+        type(*w, "ironPassword", QStringLiteral("ib-pass"));
+        type(*w, "ironSymbols", QStringLiteral(",ES, ,NQ,"));
+        save(*w);
+        ASSERT_EQ(r.ironbeam.count(), 1);
+        const QList<QVariant> args = r.ironbeam.at(0);
+        EXPECT_EQ(args.at(0).toString(), QStringLiteral("trader"));
+        EXPECT_TRUE(args.at(1).toBool());
+        EXPECT_EQ(args.at(2).toStringList(), (QStringList{QStringLiteral("ES"), QString(), QStringLiteral("NQ")}));
+        for (const QVariant& a : args)
+            EXPECT_FALSE(a.toString().contains(QStringLiteral("ib-pass")));
+        EXPECT_EQ(QSettings().value("brokerConnections/ironbeam/username").toString(), QStringLiteral("trader"));
+    }
+    {
+        // OKX on testnet: three entries under the testnet prefix; the venue key and key id travel.
+        auto w = makeWindow();
+        Requests r(*w);
+        show(*w, ConnectionsWindow::CryptoTrade);
+        child<QComboBox>(*w, "tradeVenue")->setCurrentIndex(1);
+        type(*w, "tradeApiKey", QStringLiteral("okx-key"));
+        type(*w, "tradeSecret", QStringLiteral("okx-secret"));
+        save(*w);
+        EXPECT_EQ(result(*w), QStringLiteral("Cannot save: OKX requires a passphrase"));
+        type(*w, "tradePassphrase", QStringLiteral("okx-pp"));
+        save(*w);
+        ASSERT_EQ(r.cryptoTrade.count(), 1);
+        EXPECT_EQ(r.cryptoTrade.at(0).at(0).toString(), QStringLiteral("okx"));
+        EXPECT_EQ(world.keys.entries[QStringLiteral("okx-testnet-api-secret")], QStringLiteral("okx-secret"));
+        EXPECT_EQ(world.keys.entries[QStringLiteral("okx-testnet-api-key")], QStringLiteral("okx-key"));
+        EXPECT_EQ(world.keys.entries[QStringLiteral("okx-testnet-api-passphrase")], QStringLiteral("okx-pp"));
+        EXPECT_EQ(w->saveNote(), QStringLiteral("Credentials stored in your OS keychain."));
+    }
+    {
+        // IBKR: -5 parses; a handler that reports failure keeps the dialog open.
+        auto w = makeWindow();
+        Requests r(*w);
+        type(*w, "ibkrAccount", QStringLiteral("DU42"));
+        type(*w, "ibkrConid", QStringLiteral("-5"));
+        QObject::connect(w.get(), &ConnectionsWindow::ibkrConnectRequested, w.get(),
+                         [&w] { w->reportConnectResult(false, QString()); });
+        save(*w);
+        ASSERT_EQ(r.ibkr.count(), 1);
+        EXPECT_EQ(r.ibkr.at(0).at(3).toLongLong(), -5);
+        EXPECT_EQ(result(*w), QStringLiteral("Connect failed — gateway unreachable"));
+        EXPECT_NE(w->result(), QDialog::Accepted);
+    }
+    {
+        // Nobody reports: the outcome stays unknown and the dialog is accepted.
+        auto w = makeWindow();
+        type(*w, "ibkrAccount", QStringLiteral("U7"));
+        type(*w, "ibkrConid", QStringLiteral("   "));
+        Requests r(*w);
+        save(*w);
+        ASSERT_EQ(r.ibkr.count(), 1);
+        EXPECT_EQ(r.ibkr.at(0).at(3).toLongLong(), 0);
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    }
+}
+
+TEST(ConnectionsWindow, ARefusedKeychainIsSaidNotCalledStored) {
+    World world;
+    world.keys.refuse = true;
+    auto w = makeWindow();
+    Requests r(*w);
+    show(*w, ConnectionsWindow::Oanda);
+    type(*w, "oandaToken", QStringLiteral("pat-123"));
+    save(*w);
+    // The secret is kept for this run only: the request goes out, but the window stays open
+    // and says so instead of claiming the OS keychain has it.
+    EXPECT_EQ(r.oanda.count(), 1);
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(result(*w).contains(QStringLiteral("kept for this session only"))) << result(*w).toStdString();
+    EXPECT_FALSE(result(*w).contains(QStringLiteral("stored in your OS keychain")));
+    EXPECT_FALSE(settingsHold(QStringLiteral("pat-123")));
+}
+
+TEST(ConnectionsWindow, FixPageKeepsTheStoredPasswordAndRefusesItInClear) {
+    World world;
+    FixSessionConfig c;
+    c.host = QStringLiteral("fix.example");
+    c.password = QStringLiteral("kept-secret");
+    c.circuitWindowSecs = 5; // below the editor's range: shown and saved as 10
+    auto w = makeWindow(c);
+    show(*w, ConnectionsWindow::Fix);
+    auto* pw = child<QLineEdit>(*w, "fixPassword");
+    EXPECT_TRUE(pw->text().isEmpty()) << "a stored password is never shown back";
+    EXPECT_EQ(pw->placeholderText(), QStringLiteral("stored in keychain"));
+    EXPECT_EQ(child<QSpinBox>(*w, "fixCircuitWindow")->value(), 10);
+
+    Requests r(*w);
+    save(*w);
+    EXPECT_EQ(result(*w), QStringLiteral("Cannot save: the password would cross the network in clear text — tick Use "
+                                         "TLS for a host off this machine"));
+    EXPECT_EQ(r.total(), 0);
+    EXPECT_FALSE(QFile::exists(RithmicSessionConfig::defaultConfigPath()));
+
+    child<QCheckBox>(*w, "fixTls")->setChecked(true);
+    save(*w);
+    ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
+    const auto saved = r.fix.at(0).at(0).value<FixSessionConfig>();
+    EXPECT_EQ(saved.password, QStringLiteral("kept-secret"));
+    EXPECT_TRUE(saved.useTls);
+    EXPECT_EQ(saved.circuitWindowSecs, 10);
+    EXPECT_EQ(world.keys.entries[QStringLiteral("fix")], QStringLiteral("kept-secret"));
+    const QJsonObject root =
+        QJsonDocument::fromJson(testkit::Sandbox::readFile(RithmicSessionConfig::defaultConfigPath())).object();
+    EXPECT_TRUE(root.value(QStringLiteral("useTls")).toBool());
+    EXPECT_EQ(root.value(QStringLiteral("circuitWindowSecs")).toInt(), 10);
+    EXPECT_FALSE(testkit::Sandbox::readFile(RithmicSessionConfig::defaultConfigPath()).contains("kept-secret"));
+
+    // On this machine the password may go without TLS; a typed one replaces the stored one.
+    auto local = makeWindow(c);
+    show(*local, ConnectionsWindow::Fix);
+    type(*local, "fixHost", QStringLiteral("127.0.0.1"));
+    type(*local, "fixPassword", QStringLiteral("new-secret"));
+    Requests r2(*local);
+    save(*local);
+    ASSERT_EQ(r2.fix.count(), 1) << result(*local).toStdString();
+    EXPECT_EQ(world.keys.entries[QStringLiteral("fix")], QStringLiteral("new-secret"));
+}
+
+TEST(ConnectionsWindow, RithmicFormPullsScheduleAndTunables) {
+    World world;
+    RithmicSessionConfig c;
+    c.user = QStringLiteral("r-user");
+    c.password = QStringLiteral("r-pass");
+    c.orderUrl = QStringLiteral("wss://o.example.invalid:443");
+    auto w = makeWindow({}, c);
+    show(*w, ConnectionsWindow::Rithmic);
+    QWidget* page = qobject_cast<QScrollArea*>(child<QStackedWidget>(*w, "settingsStack")->currentWidget())->widget();
+    auto edits = page->findChildren<QTimeEdit*>();
+    ASSERT_EQ(edits.size(), 4);
+    auto* gate = page->findChildren<QCheckBox*>().at(1);
+    ASSERT_EQ(gate->text(), QStringLiteral("Enable off-hours reconnect gate"));
+    gate->setChecked(true);
+    edits[1]->setTime(QTime(23, 59)); // Sunday close
+    edits[3]->setTime(QTime(23, 59)); // Friday close
+    auto spins = page->findChildren<QSpinBox*>();
+    ASSERT_EQ(spins.size(), 2);
+    spins[0]->setValue(10);
+    spins[1]->setValue(61);
+    Requests r(*w);
+    save(*w);
+    ASSERT_EQ(r.rithmic.count(), 1) << result(*w).toStdString();
+    const auto saved = r.rithmic.at(0).at(0).value<RithmicSessionConfig>();
+    ASSERT_TRUE(saved.sessionSchedule.has_value());
+    EXPECT_EQ(saved.sessionSchedule->days[0].close, 1440);
+    EXPECT_EQ(saved.sessionSchedule->days[5].close, 1439);
+    EXPECT_TRUE(saved.sessionSchedule->days[1].isOpen);
+    EXPECT_FALSE(saved.sessionSchedule->days[6].isOpen);
+    EXPECT_FALSE(saved.maxReconnectFailures.has_value());
+    EXPECT_EQ(saved.sessionGatePollSeconds, 61);
+    EXPECT_EQ(saved.password, QStringLiteral("r-pass")) << "the stored password is kept";
+
+    // A zone the platform does not know is refused and nothing is written.
+    auto bad = makeWindow({}, c);
+    show(*bad, ConnectionsWindow::Rithmic);
+    QWidget* badPage =
+        qobject_cast<QScrollArea*>(child<QStackedWidget>(*bad, "settingsStack")->currentWidget())->widget();
+    badPage->findChildren<QCheckBox*>().at(1)->setChecked(true);
+    const auto lines = badPage->findChildren<QLineEdit*>();
+    for (QLineEdit* e : lines)
+        if (e->text() == QLatin1String("America/New_York"))
+            e->setText(QStringLiteral("America/NewYork"));
+    QFile::remove(RithmicSessionConfig::defaultConfigPath());
+    Requests r2(*bad);
+    save(*bad);
+    EXPECT_EQ(result(*bad), QStringLiteral("Cannot save: invalid timezone \"America/NewYork\" — use an IANA name like "
+                                           "America/New_York"));
+    EXPECT_EQ(r2.total(), 0);
+    EXPECT_FALSE(QFile::exists(RithmicSessionConfig::defaultConfigPath()));
+}
+
+TEST(ConnectionsWindow, TestSaysWhatIsMissingPageByPage) {
+    const struct {
+        int page;
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {1, {{"ironUser", ""}}, "Username required", false},
+        {1, {{"ironUser", "u"}, {"ironSymbols", " "}}, "At least one symbol required", false},
+        {1, {{"ironUser", "u"}}, "Ready — press Save to authenticate + stream depth.", true},
+        {2, {}, "Public feed — press Save to connect (no credentials).", true},
+        {3, {{"tradeApiKey", "k"}, {"tradeSecret", "  "}}, "API key + secret required", false},
+        {4, {{"mtPort", "80"}}, "Port must be 1024-65535", false},
+        {4, {{"mtToken", "t"}}, "Ready — Save starts the loopback server; then start the EA.", true},
+        {5, {}, "Personal Access Token required", false},
+        {6,
+         {{"alpacaKey", "k"}, {"alpacaSecret", "s"}},
+         "Ready — Save stores the keys in your OS keychain and connects (paper by default).",
+         true},
+        {7, {{"fixHost", " "}}, "FIX config invalid — host + port are required", false},
+        {7, {}, "FIX config structurally valid. Press Save to apply + reconnect.", true},
+        {9, {{"ttLogin", "me"}}, "Login + password required", false},
+    };
+    for (const auto& k : cases) {
+        World world;
+        auto w = makeWindow();
+        show(*w, k.page);
+        for (const auto& [name, value] : k.fields)
+            type(*w, name, QString::fromUtf8(value));
+        test(*w);
+        EXPECT_EQ(result(*w), QString::fromUtf8(k.text)) << k.page;
+        EXPECT_EQ(resultIsRed(*w), !k.ok) << k.page;
+        EXPECT_TRUE(world.keys.entries.empty());
+        EXPECT_TRUE(QSettings().allKeys().isEmpty());
+    }
+}
+
+TEST(ConnectionsWindow, GatewayProbeOverTls) {
+    World world;
+    const testkit::TestPki pki = testkit::makeTestPki();
+    ASSERT_FALSE(pki.caCertPem.isEmpty());
+    // The probe verifies the standard way; the per-run CA joins the trust list for this test.
+    QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(QSslCertificate::fromData(pki.caCertPem));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    testkit::HttpService gateway;
+    gateway.setTls(pki.serverCertPem, pki.serverKeyPem);
+    ASSERT_TRUE(gateway.start());
+    const QString base = QStringLiteral("https://localhost:%1/v1/api").arg(gateway.port());
+
+    QTcpServer refused; // a port that was free a moment ago and is closed again
+    ASSERT_TRUE(refused.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = refused.serverPort();
+    refused.close();
+
+    const struct {
+        const char* name;
+        testkit::HttpReply reply;
+        QString url;
+        const char* symbol;
+        QString want;
+        bool ok;
+    } cases[] = {
+        {"live", testkit::HttpReply::json("{}"), base, " es ",
+         "Gateway session live — Connect streams ES depth into the DOM.", true},
+        {"live no symbol", testkit::HttpReply::json("{}"), base + QLatin1Char('/'), "",
+         "Gateway session live — Connect streams contract depth into the DOM.", true},
+        {"401", testkit::HttpReply::withStatus(401), base, "ES",
+         "Gateway is running but not signed in — finish the browser login, then retry.", false},
+        {"403", testkit::HttpReply::withStatus(403), base, "ES",
+         "Gateway is running but not signed in — finish the browser login, then retry.", false},
+        {"refused",
+         {},
+         QStringLiteral("https://127.0.0.1:%1/v1/api").arg(closedPort),
+         "ES",
+         "Gateway not running — start your local gateway, sign in, then retry.",
+         false},
+        {"silent",
+         [] {
+             testkit::HttpReply r;
+             r.delayMs = 5000;
+             return r;
+         }(),
+         base, "ES", "No response from the gateway — check the URL and port.", false},
+        {"500", testkit::HttpReply::withStatus(500), base, "ES", "Gateway probe failed — ", false},
+        {"empty", {}, QString(), "ES", "Gateway URL invalid", false},
+    };
+    for (const auto& k : cases) {
+        gateway.setReply(QStringLiteral("/v1/api/tickle"), k.reply);
+        auto w = makeWindow();
+        w->setProbeTimeoutForTesting(300);
+        type(*w, "ibkrGateway", k.url);
+        type(*w, "ibkrSymbol", QString::fromUtf8(k.symbol));
+        test(*w);
+        auto* button = child<QPushButton>(*w, "testButton");
+        if (!k.url.isEmpty()) {
+            EXPECT_FALSE(button->isEnabled()) << k.name;
+            EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
+            ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 20000)) << k.name;
+        }
+        EXPECT_TRUE(result(*w).startsWith(k.want)) << k.name << ": " << result(*w).toStdString();
+        EXPECT_EQ(resultIsRed(*w), !k.ok) << k.name;
+        if (QString(k.name) == QLatin1String("live no symbol"))
+            EXPECT_EQ(gateway.requests().last().path, QStringLiteral("/v1/api/tickle"));
+    }
+    QSslConfiguration::setDefaultConfiguration(before);
+}
+
+TEST(ConnectionsWindow, PicturesInBothThemes) {
+    World world;
+    const struct {
+        int page;
+        const char* name;
+    } shots[] = {
+        {0, "connections-ibkr"}, {7, "connections-fix"}, {8, "connections-rithmic"}, {3, "connections-crypto"}};
+    for (const auto& s : shots) {
+        auto w = makeWindow();
+        w->resize(900, 640);
+        show(*w, s.page);
+        w->show();
+        QCoreApplication::processEvents();
+        panelshots::saveBoth(*w, QLatin1String(s.name));
+        for (const char* theme : {"dark", "light"}) {
+            const QImage img(panelshots::dir() +
+                             QStringLiteral("/%1-%2.png").arg(QLatin1String(s.name), QLatin1String(theme)));
+            ASSERT_FALSE(img.isNull()) << s.name;
+            EXPECT_GE(img.width(), 820);
+            // The settings page's own background (#0a0a0c) fills a good part of the picture; on
+            // the locked page the notice strip is drawn in its dark amber (#1a1206).
+            int page = 0, strip = 0;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.red() < 16 && c.green() < 16 && c.blue() < 20)
+                        ++page;
+                    if (qAbs(c.red() - 0x1a) <= 2 && qAbs(c.green() - 0x12) <= 2 && qAbs(c.blue() - 0x06) <= 2)
+                        ++strip;
+                }
+            EXPECT_GT(page, img.width() * img.height() / 40) << s.name << " " << theme;
+            EXPECT_EQ(strip > 200, s.page == 8) << s.name << " " << theme << " strip " << strip;
+        }
+    }
+}
+
+TEST(ConnectionsWindow, FixCardFollowsTheSessionsState) {
+    World world;
+    FixSessionConfig config;
+    FixSession session(config);
+    ConnectionsWindow w(RithmicSessionConfig{}, config, &session, nullptr);
+    auto* value = child<QLabel>(w, "fixValue");
+    EXPECT_EQ(value->text(), QStringLiteral("OFFLINE")) << "a session that has not started";
+    const struct {
+        FixSession::State state;
+        const char* text;
+    } cases[] = {
+        {FixSession::State::Connecting, "RECONNECTING"},
+        {FixSession::State::LoggingIn, "RECONNECTING"},
+        {FixSession::State::Online, "LIVE"},
+        {FixSession::State::LoggingOut, "OFFLINE"},
+        {FixSession::State::Reconnecting, "RECONNECTING"},
+        {FixSession::State::CircuitOpen, "OFFLINE"},
+        {FixSession::State::OffLine, "OFFLINE"},
+    };
+    for (const auto& k : cases) {
+        emit session.stateChanged(k.state);
+        EXPECT_EQ(value->text(), QLatin1String(k.text)) << static_cast<int>(k.state);
+    }
+}
