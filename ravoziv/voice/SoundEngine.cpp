@@ -87,6 +87,13 @@ ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex) {
     return &impl->groups[categoryIndex];
 }
 
+void freeFailedSoundSource(SoundEngine::Impl* impl, ma_sound* failed) {
+    if (!impl || !impl->engine() || !failed || failed->ownsDataSource || !failed->pResourceManagerDataSource)
+        return;
+    ma_free(failed->pResourceManagerDataSource, &impl->engine()->allocationCallbacks);
+    failed->pResourceManagerDataSource = nullptr;
+}
+
 void releaseFailedSoundFile(SoundEngine::Impl* impl, const QByteArray& path, const QByteArray& bedPathA,
                             const QByteArray& bedPathB) {
     if (!impl || !impl->engine() || path.isEmpty())
@@ -517,6 +524,7 @@ bool SoundEngine::playFile(const QString& path, int categoryIndex, float gain, b
     const QByteArray file = soundPathBytes(path);
     const ma_uint32 flags = stream ? MA_SOUND_FLAG_STREAM : 0;
     if (ma_sound_init_from_file(impl->engine(), file.constData(), flags, target, nullptr, sound) != MA_SUCCESS) {
+        freeFailedSoundSource(impl, sound);
         delete sound;
         releaseFailedSoundFile(impl, file, soundPathBytes(ambientFile), soundPathBytes(engineRoomBedPath()));
         return false;

@@ -90,6 +90,11 @@ struct SoundEngine::Impl {
 // null (which miniaudio reads as the engine's endpoint).
 ma_sound_group* soundGroupFor(SoundEngine::Impl* impl, int categoryIndex);
 
+// A sound that could not be made because its file would not open or decode still holds the data
+// source miniaudio allocated for it (miniaudio frees it only when a later step fails); it is
+// freed here. The sound must have been zeroed before the attempt.
+void freeFailedSoundSource(SoundEngine::Impl* impl, ma_sound* failed);
+
 // A sound that could not be made from a file leaves miniaudio's resource manager holding the
 // file's failed entry, so the same path would keep failing after the file was fixed or
 // replaced; the entry is released here unless one of the engine's live sounds uses the path.

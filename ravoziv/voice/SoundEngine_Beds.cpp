@@ -77,6 +77,7 @@ void SoundEngine::startAmbient() {
     std::memset(static_cast<void*>(&impl->ambientSound), 0, sizeof(ma_sound));
     if (ma_sound_init_from_file(impl->engine(), file.constData(), 0, soundGroupFor(impl, kSbAmbientCategory), nullptr,
                                 &impl->ambientSound) != MA_SUCCESS) {
+        freeFailedSoundSource(impl, &impl->ambientSound);
         releaseFailedSoundFile(impl, file, QByteArray(), soundPathBytes(engineRoomBedPath()));
         logFormatted(LogLevel::Warn, "SoundEngine: ambient bed failed to open {}", ambientFile.toStdString());
         return;
@@ -154,6 +155,7 @@ void SoundEngine::startEngineRoomBed() {
     std::memset(static_cast<void*>(&impl->engineRoomSound), 0, sizeof(ma_sound));
     if (ma_sound_init_from_file(impl->engine(), file.constData(), 0, soundGroupFor(impl, kSbAmbientCategory), nullptr,
                                 &impl->engineRoomSound) != MA_SUCCESS) {
+        freeFailedSoundSource(impl, &impl->engineRoomSound);
         releaseFailedSoundFile(impl, file, soundPathBytes(ambientFile), QByteArray());
         logFormatted(LogLevel::Warn, "SoundEngine: engine-room bed failed to open {}", path.toStdString());
         return;

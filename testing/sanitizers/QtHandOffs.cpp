@@ -16,7 +16,12 @@
 //    acquire on the mutex itself (the fast paths are inline, so already visible);
 //  - QThread::quit and exit release on the thread object, which the thread acquires when it
 //    emits finished; the thread releases again at its true end, after the deletions deferred
-//    to it, and QThread::wait acquires what the thread released then.
+//    to it, and QThread::wait acquires what the thread released then;
+//  - a connection's slot object (the functor or member pointer a connect or a single-shot
+//    timer was given) is built by the connecting thread, then called, compared and freed by
+//    whichever thread Qt picks, its lifetime counted by Qt's atomics. Each call, compare and
+//    the free acquire what the connecting thread did up to the connect, and the free also
+//    acquires the end of every call made through it. Calls are not ordered with each other.
 //
 // QUORVANE_TSAN_PLAIN_QT=1 in the environment turns every annotation off, to see what the
 // sanitizer reports without them.
@@ -33,6 +38,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QThreadStorage>
+#include <QTimer>
 #include <QtCore/private/qobject_p.h>
 
 #include <dlfcn.h>
@@ -43,10 +49,14 @@ extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreSyncBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreSyncEnd(const char* file, int line);
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -177,7 +187,114 @@ bool handOffWillQueue(const QObject* receiver, Qt::ConnectionType type) {
     return true;
 }
 
+// Slot objects: Qt calls one through the function pointer it holds, so that pointer is swapped
+// for one that sees each call, compare and the free, and the original kept here by address.
+using SlotImpl = void (*)(int which, QtPrivate::QSlotObjectBase* self, QObject* receiver, void** args, bool* ret);
+constexpr int kSlotDestroy = 0; // QSlotObjectBase::Operation
+constexpr int kSlotCall = 1;
+
+// The pointer is the object's second field, after the reference count.
+static_assert(sizeof(QtPrivate::QSlotObjectBase) == 2 * sizeof(void*), "unexpected slot object layout");
+SlotImpl& slotImplField(QtPrivate::QSlotObjectBase* slot) {
+    return *reinterpret_cast<SlotImpl*>(reinterpret_cast<char*>(slot) + sizeof(void*));
+}
+
+// The table is bookkeeping of this unit, not an order between the threads that use it: its
+// lock and its memory are kept out of the sanitizer's view, or every slot call would seem to
+// follow every other.
+struct SlotImplTable {
+    std::mutex lock;
+    std::unordered_map<const void*, SlotImpl> impls;
+};
+SlotImplTable& slotImplTable() {
+    static SlotImplTable table;
+    return table;
+}
+
+struct HandOffBookkeeping {
+    HandOffBookkeeping() {
+        AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~HandOffBookkeeping() {
+        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+        AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+    }
+    HandOffBookkeeping(const HandOffBookkeeping&) = delete;
+    HandOffBookkeeping& operator=(const HandOffBookkeeping&) = delete;
+};
+
+// The end of calls releases on a key of its own inside the object, so calls stay unordered
+// with each other; the sanitizer forgets both keys when the object's memory is freed.
+const void* slotCallsKey(const QtPrivate::QSlotObjectBase* slot) { return reinterpret_cast<const char*>(slot) + 1; }
+
+void handOffSlotImpl(int which, QtPrivate::QSlotObjectBase* slot, QObject* receiver, void** args, bool* ret) {
+    SlotImpl real = nullptr;
+    {
+        const HandOffBookkeeping quiet;
+        SlotImplTable& table = slotImplTable();
+        const std::lock_guard<std::mutex> held(table.lock);
+        const auto found = table.impls.find(slot);
+        if (found != table.impls.end()) {
+            real = found->second;
+            if (which == kSlotDestroy)
+                table.impls.erase(found);
+        }
+    }
+    if (!real) {
+        std::fprintf(stderr, "thread-sanitizer hand-offs: slot object %p has no recorded function\n",
+                     static_cast<void*>(slot));
+        std::abort();
+    }
+    handOffAcquire(slot);
+    if (which == kSlotDestroy)
+        handOffAcquire(slotCallsKey(slot));
+    real(which, slot, receiver, args, ret);
+    if (which == kSlotCall)
+        handOffRelease(slotCallsKey(slot));
+}
+
+// Called on the connecting thread once the slot object is built, before Qt may hand it on.
+void handOffWatchSlot(QtPrivate::QSlotObjectBase* slot) {
+    if (!slot || !g_handOffsOn)
+        return;
+    SlotImpl& field = slotImplField(slot);
+    if (field == &handOffSlotImpl)
+        return;
+    {
+        const HandOffBookkeeping quiet;
+        SlotImplTable& table = slotImplTable();
+        const std::lock_guard<std::mutex> held(table.lock);
+        table.impls[slot] = field;
+    }
+    field = &handOffSlotImpl;
+    handOffRelease(slot);
+}
+
 } // namespace
+
+// --- Connection slot objects ---------------------------------------------------------------
+
+QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signal, const QObject* receiver,
+                                             void** slotPtr, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                             const int* types, const QMetaObject* senderMetaObject) {
+    using Fn = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**, QtPrivate::QSlotObjectBase*,
+                                           Qt::ConnectionType, const int*, const QMetaObject*);
+    static const auto real = handOffReal<Fn>(
+        "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    handOffWatchSlot(slot);
+    return real(sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject);
+}
+
+void QTimer::singleShotImpl(int msec, Qt::TimerType timerType, const QObject* receiver,
+                            QtPrivate::QSlotObjectBase* slot) {
+    static const auto real = handOffReal<void (*)(int, Qt::TimerType, const QObject*, QtPrivate::QSlotObjectBase*)>(
+        "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
+    handOffWatchSlot(slot);
+    real(msec, timerType, receiver, slot);
+}
 
 // --- QMutex slow paths ---------------------------------------------------------------------
 

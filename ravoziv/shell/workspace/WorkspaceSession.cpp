@@ -89,11 +89,18 @@ WorkspaceSession::WorkspaceSession(MainShellWindow& window) : QObject(&window) {
 }
 
 bool WorkspaceSession::eventFilter(QObject* watched, QEvent* event) {
-    auto* window = static_cast<MainShellWindow*>(parent());
-    if (watched == window && event->type() == QEvent::Show) {
+    // Filtering the whole application, this also sees the events sent while the window is
+    // being destroyed, when it is no longer a MainShellWindow: it is taken as one only once
+    // it is known to be one.
+    if (watched == parent() && event->type() == QEvent::Show) {
         // A window shown again after a close (from the tray) is the desk again.
         closingCapture.reset();
-    } else if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && window->isVisible()) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+        return QObject::eventFilter(watched, event);
+    auto* window = qobject_cast<MainShellWindow*>(parent());
+    if (window && window->isVisible()) {
         // A quit closes every top-level window in no set order and stops at the first that
         // refuses. A floating dock window always refuses (it closes its panels instead), so a
         // quit that met one first left the terminal running with its panels closed. The main
