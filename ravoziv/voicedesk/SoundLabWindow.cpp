@@ -255,14 +255,24 @@ QList<SoundLabWindow::Row> SoundLabWindow::walkLibrary(const QString& root, int 
                                                        const std::function<bool()>& stop) {
     QList<Row> rows;
     const QDir base(root);
-    QDirIterator it(root,
-                    {QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.flac"), QStringLiteral("*.ogg")},
-                    QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Every entry comes back, folders included, and the sound files are picked here: with name
+    // filters the iterator would search on to the next sound file inside one call, and a walk
+    // of "/" past folders with none could not be stopped for minutes. Dirs, not AllDirs: the
+    // latter would lead the iterator into hidden folders too.
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         if (stop && stop())
             return {};
         it.next();
         const QFileInfo info = it.fileInfo();
+        if (!info.isFile())
+            continue;
+        const QString suffix = info.suffix();
+        if (suffix.compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0 &&
+            suffix.compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0 &&
+            suffix.compare(QLatin1String("flac"), Qt::CaseInsensitive) != 0 &&
+            suffix.compare(QLatin1String("ogg"), Qt::CaseInsensitive) != 0)
+            continue;
         rows.append(Row{base.relativeFilePath(info.absoluteFilePath()), info.absoluteFilePath(), info.size()});
         if (rows.size() >= cap)
             break;

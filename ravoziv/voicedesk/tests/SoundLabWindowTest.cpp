@@ -144,6 +144,36 @@ TEST(SoundLab, ADeepTreeIsCappedAndAWalkStopsWhenAskedTo) {
     EXPECT_EQ(asked, 101) << "it stops at the first entry after the flag";
 }
 
+// A walk through folders that hold no sound file at all is asked at every entry whether to stop:
+// a newer scan or the window's end overtakes it there, not only at the next sound file.
+TEST(SoundLab, AWalkThroughFoldersWithoutSoundsCanStopAtEveryEntry) {
+    testkit::Sandbox sandbox;
+    const QString root = sandbox.path(QStringLiteral("plain"));
+    for (int d = 0; d < 20; ++d) {
+        const QString folder = root + QStringLiteral("/d%1").arg(d);
+        QDir().mkpath(folder);
+        for (int f = 0; f < 10; ++f) {
+            QFile file(folder + QStringLiteral("/notes%1.txt").arg(f));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QFile last(root + QStringLiteral("/d19/take.WAV"));
+    ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+    last.close();
+    int asked = 0;
+    const auto all = SoundLabWindow::walkLibrary(root, SoundLabWindow::kMaxLibraryFiles, [&asked] {
+        ++asked;
+        return false;
+    });
+    ASSERT_EQ(all.size(), 1) << "a sound file's suffix in capitals still counts";
+    EXPECT_EQ(all.front().relativePath, QStringLiteral("d19/take.WAV"));
+    EXPECT_GE(asked, 200) << "the walk was asked only at sound files";
+    asked = 0;
+    EXPECT_TRUE(SoundLabWindow::walkLibrary(root, SoundLabWindow::kMaxLibraryFiles, [&asked] { return ++asked > 5; })
+                    .isEmpty());
+    EXPECT_EQ(asked, 6);
+}
+
 TEST(SoundLab, ClosingDuringAWalkOfARootDoesNotWaitForIt) {
     // The walk of "/" would take minutes; closing the window stops it at its next entry, so
     // destruction returns without waiting for the whole tree.
