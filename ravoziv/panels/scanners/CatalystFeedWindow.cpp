@@ -46,12 +46,7 @@ QString CatalystFeedWindow::timeOfDay(const QString& time) {
 }
 
 bool CatalystFeedWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Row>> rows = read(body);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 QString CatalystFeedWindow::emptyStateText() const {

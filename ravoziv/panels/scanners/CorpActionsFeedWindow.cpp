@@ -51,18 +51,13 @@ std::optional<QList<CorpActionsFeedWindow::Row>> CorpActionsFeedWindow::read(con
 }
 
 bool CorpActionsFeedWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Row>> rows = read(body);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 QString CorpActionsFeedWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No corporate actions today");
+    return offlineOr(QStringLiteral("No corporate actions today"));
 }
 
 void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -130,12 +130,7 @@ int EarningsCalendarWindow::dueThisWeek(const QList<Earnings>& rows) {
 }
 
 bool EarningsCalendarWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Earnings>> rows = read(body);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 void EarningsCalendarWindow::onTick() {

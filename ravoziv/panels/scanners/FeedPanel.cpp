@@ -75,4 +75,9 @@ void FeedPanel::mousePressEvent(QMouseEvent* event) {
     pressMissed(event);
 }
 
+QString FeedPanel::offlineOr(const QString& emptyWords) const {
+    const QString now = status();
+    return now.startsWith(QLatin1String("OFFLINE")) ? now : emptyWords;
+}
+
 } // namespace quorvane

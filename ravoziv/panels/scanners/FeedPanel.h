@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 #include "panels/scanners/FeedSpec.h"
 #include "render/PerfPanel.h"
 
@@ -51,6 +54,18 @@ protected:
     virtual void rowPicked(const QString& symbol);
     // A press on no row.
     virtual void pressMissed(QMouseEvent* event);
+
+    // Keeps the rows of a reply that parsed; the status goes live when any row came.
+    template <class Rows>
+    static bool adoptRows(std::optional<Rows> parsed, Rows& into, bool* live) {
+        if (!parsed)
+            return false;
+        into = std::move(*parsed);
+        *live = !into.isEmpty();
+        return true;
+    }
+    // The body's text without rows: the failure while offline, else the panel's own words.
+    QString offlineOr(const QString& emptyWords) const;
 
     // Makes the construction's request; called at the end of each panel's constructor.
     void startFeed();

@@ -50,18 +50,13 @@ std::optional<QList<HaltsWindow::Row>> HaltsWindow::read(const QByteArray& body)
 }
 
 bool HaltsWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Row>> rows = read(body);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 QString HaltsWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No active halts");
+    return offlineOr(QStringLiteral("No active halts"));
 }
 
 void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -57,18 +57,13 @@ QString IpoPipelineWindow::dateText(const QString& date) {
 }
 
 bool IpoPipelineWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Row>> rows = read(body);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 QString IpoPipelineWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("No filings in window");
+    return offlineOr(QStringLiteral("No filings in window"));
 }
 
 void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {

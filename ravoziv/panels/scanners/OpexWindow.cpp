@@ -54,12 +54,7 @@ QColor OpexWindow::kindColour(const QString& kind) {
 }
 
 bool OpexWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Ev>> events = read(body);
-    if (!events)
-        return false;
-    m_events = std::move(*events);
-    *live = !m_events.isEmpty();
-    return true;
+    return adoptRows(read(body), m_events, live);
 }
 
 QString OpexWindow::headerStatus() const {
@@ -77,7 +72,7 @@ QColor OpexWindow::headerStatusColour() const {
 QString OpexWindow::emptyStateText() const {
     if (!m_events.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting calendar\u2026");
+    return offlineOr(QStringLiteral("Awaiting calendar\u2026"));
 }
 
 void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -114,12 +114,7 @@ std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read
 }
 
 bool PreMarketScannerWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Mover>> movers = read(body);
-    if (!movers)
-        return false;
-    m_rows = std::move(*movers);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body), m_rows, live);
 }
 
 void PreMarketScannerWindow::onFilterChanged() { markContentDirty(); }
@@ -127,7 +122,7 @@ void PreMarketScannerWindow::onFilterChanged() { markContentDirty(); }
 QString PreMarketScannerWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting market movers...");
+    return offlineOr(QStringLiteral("Awaiting market movers..."));
 }
 
 void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -42,12 +42,7 @@ std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QBy
 }
 
 bool ScannerPanelWindow::adoptReply(const QByteArray& body, bool* live) {
-    std::optional<QList<Row>> rows = read(body, m_listKey);
-    if (!rows)
-        return false;
-    m_rows = std::move(*rows);
-    *live = !m_rows.isEmpty();
-    return true;
+    return adoptRows(read(body, m_listKey), m_rows, live);
 }
 
 QString ScannerPanelWindow::emptyStateText() const {
