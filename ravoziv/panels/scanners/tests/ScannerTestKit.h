@@ -150,15 +150,15 @@ inline QJsonObject universalElement(int i) {
             {"liquidity_usd", 5e5}};
 }
 
-// A good reply of n rows for the panel of the spec: every list of the penny board, the list of
-// a list panel, else the spec's array key.
-inline QByteArray goodReply(const FeedSpec& spec, int n) {
+// A good reply of n rows for the panel a feed row describes: under the row's array key, or, for
+// the penny board and its list panels (whose rows name none), under every penny list.
+inline QByteArray goodReply(const FeedSpec& feed, int n) {
     QJsonArray list;
     for (int i = 0; i < n; ++i)
         list.append(universalElement(i));
     QJsonObject root;
-    if (spec.arrayKey) {
-        root.insert(QLatin1String(spec.arrayKey), list);
+    if (feed.arrayKey) {
+        root.insert(QLatin1String(feed.arrayKey), list);
     } else {
         for (const char* key : PennyScannerWindow::listKeys())
             root.insert(QLatin1String(key), list);
@@ -167,7 +167,7 @@ inline QByteArray goodReply(const FeedSpec& spec, int n) {
 }
 
 // A reply that is an object with the array empty, or without the array at all.
-inline QByteArray emptyReply(const FeedSpec& spec) { return goodReply(spec, 0); }
+inline QByteArray emptyReply(const FeedSpec& feed) { return goodReply(feed, 0); }
 inline QByteArray missingKeyReply() { return json(QJsonObject{{"unrelated", 1}}); }
 
 inline QJsonObject pennyElement(int i) {
