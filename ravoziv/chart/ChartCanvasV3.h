@@ -525,7 +525,7 @@ public:
     // The picture shown while the view moves (ChartMotionLayer): how often it was painted, and
     // how many frames showed it.
     uint64_t motionLayerRepaints() const;
-    uint64_t motionFrames() const { return m_motionFrames; }
+    uint64_t motionFrames() const;
     bool asyncRasterInFlight() const { return m_asyncRasterInFlight; }
     uint64_t adoptedImages() const { return m_adoptedImages; }
 
@@ -636,7 +636,7 @@ public:
     uint64_t studiesValidGeneration() const { return m_studiesValidGeneration; }
     uint64_t studyOutputsGeneration() const { return m_studyOutputsGeneration; }
     // Changes whenever the studies' values at the forming bar moved with live prints.
-    uint64_t studyLiveGeneration() const { return m_studyLiveGeneration; }
+    uint64_t studyLiveGeneration() const { return m_studyBars.generation(); }
     bool studiesCurrent() const { return m_studiesCurrent; }
     uint64_t syncStudyComputes() const { return m_syncStudyComputes; }
     const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
@@ -1000,7 +1000,6 @@ private:
     // the moving pictures until the zoom has rested a moment.
     bool zoomSettling() const { return m_zoomedLast && m_interacting; }
     CoordinateMapper motionView() const;
-    bool motionLayerFitsView() const;
     uint64_t motionContentKey() const;
     void paintMotionLayer(const CoordinateMapper& view, uint64_t key);
     void drawMotionFrameLayer(SkCanvas* canvas);
@@ -1281,7 +1280,6 @@ private:
     uint64_t m_adoptedImages = 0;
     sk_sp<SkImage> m_baseSnapshot;
     std::unique_ptr<ChartMotionLayer> m_motionLayer;
-    uint64_t m_motionFrames = 0;
     // The layer's passes paint the motion picture: the passes tied to the plot's right edge
     // (the visible profile, the gamma ladder) are left out and drawn for each frame instead.
     bool m_motionRaster = false;
@@ -1384,15 +1382,10 @@ private:
     uint64_t m_studyConfigGeneration = 0;
     uint64_t m_syncStudyComputes = 0;
     std::vector<studies::Bar> m_studyBarBuffer;
-    // What the studies were last computed over, and the inputs of the chart's bars (workspace,
-    // candle family, closed flag, forming bar) when that was last compared.
+    // What the studies were last computed over.
     ChartStudyBars m_studyBars;
-    uint64_t m_studyBarsKey = 0;
-    uint64_t m_studyLiveGeneration = 0;
     uint64_t studyBarsKey() const;
     studies::BarSeries studySeriesOf(const std::vector<studies::Bar>& bars) const;
-    // The first bar the studies have to compute again from, or ChartStudyBars::kUnchanged.
-    size_t studiesFirstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const;
     bool studiesResumeOverCurrentBars();
     std::vector<StudyPane> m_studyPanes;
     float m_studyPaneHeight = 0;

@@ -289,7 +289,7 @@ uint64_t ChartCanvasV3::computeLevelsKey() const {
     }
     k.add(uint64_t(int(m_candleStyle)));
     // So are the last stretches of the study lines.
-    k.add(m_studyLiveGeneration);
+    k.add(m_studyBars.generation());
     return k.h == 0 ? 1 : k.h;
 }
 
@@ -349,7 +349,7 @@ uint64_t ChartCanvasV3::computeFrameHash() const {
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(m_mouse.x()))).add(uint64_t(int64_t(m_mouse.y())));
     k.addRound(m_crosshairFraction, 1000).add(uint64_t(m_externalCrosshairMs)).add(uint64_t(m_hoveredBar));
-    k.addRound(m_lastTradePrice, 100).add(m_studyLiveGeneration);
+    k.addRound(m_lastTradePrice, 100).add(m_studyBars.generation());
     const FormingBar& f = m_formingBar;
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
@@ -379,7 +379,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
         // studies' values at the forming bar (session levels, the trend panel).
         if (hasViewportAnchoredChromeStudy()) {
             mix(round(100 * m_lastTradePrice));
-            mix(m_studyLiveGeneration);
+            mix(m_studyBars.generation());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_panActive || m_priceAxisDragActive ? 0x44 : 0);
@@ -744,6 +744,7 @@ bool ChartCanvasV3::motionGesture() const {
 }
 
 uint64_t ChartCanvasV3::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
+uint64_t ChartCanvasV3::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
 
 // What the motion picture shows, leaving out where the view is.
 uint64_t ChartCanvasV3::motionContentKey() const {
@@ -833,10 +834,6 @@ CoordinateMapper ChartCanvasV3::motionView() const {
     return view;
 }
 
-bool ChartCanvasV3::motionLayerFitsView() const {
-    return m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth);
-}
-
 // The layer of a moving view: the passes tied to the plot's edge, drawn for this view, and over
 // them the motion picture placed for it (painted again only when the view left it).
 void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
@@ -844,7 +841,6 @@ void ChartCanvasV3::drawMotionFrameLayer(SkCanvas* canvas) {
     const uint64_t key = motionContentKey();
     if (!m_motionLayer || !m_motionLayer->fits(key, view, m_plotWidth))
         paintMotionLayer(view, key);
-    ++m_motionFrames;
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
@@ -896,7 +892,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
     const bool motion = !gpu && !m_renderingToImage && m_layerRecorded && m_visibleCount > 0 &&
-                        (motionGesture() || (zoomSettling() && motionLayerFitsView()));
+                        (motionGesture() ||
+                         (zoomSettling() && m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_plotWidth)));
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
     if (m_scrollShiftPx != 0)

@@ -397,17 +397,13 @@ studies::BarSeries ChartCanvasV3::studySeriesOf(const std::vector<studies::Bar>&
     return series;
 }
 
-size_t ChartCanvasV3::studiesFirstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const {
-    return m_studyBars.firstChange(bars, lastClosed);
-}
-
 // Whether the studies already hold the chart's bars or a live pass resumes over them.
 bool ChartCanvasV3::studiesResumeOverCurrentBars() {
     if (!m_studyManager || !m_studyBars.known())
         return false;
     fillStudyBars(m_studyBarBuffer);
     const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
-    const size_t d = studiesFirstChange(m_studyBarBuffer, series.lastBarClosed);
+    const size_t d = m_studyBars.firstChange(m_studyBarBuffer, series.lastBarClosed);
     return m_studyManager->canResume(series, d == ChartStudyBars::kUnchanged ? series.count : d);
 }
 
@@ -448,7 +444,6 @@ void ChartCanvasV3::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
                     m_studyBars.remember(std::move(snapshot->studyBars), snapshot->studyLastClosed);
                     m_studiesValidGeneration = m_dataGeneration;
                     ++m_studyOutputsGeneration;
-                    ++m_studyLiveGeneration;
                     m_studiesCurrent = true;
                     invalidateLayer();
                 }
@@ -471,12 +466,12 @@ void ChartCanvasV3::rebuildStudies() {
         return;
     const bool outOfDate = m_dataGeneration != m_studiesValidGeneration;
     const uint64_t key = studyBarsKey();
-    if (!outOfDate && key == m_studyBarsKey)
+    if (!outOfDate && m_studyBars.sameInputs(key))
         return;
-    m_studyBarsKey = key;
+    m_studyBars.noteInputs(key);
     fillStudyBars(m_studyBarBuffer);
     const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
-    const size_t first = studiesFirstChange(m_studyBarBuffer, series.lastBarClosed);
+    const size_t first = m_studyBars.firstChange(m_studyBarBuffer, series.lastBarClosed);
     const studies::StudySymbolScope scope(m_symbol);
     if (m_studyBars.known() &&
         m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
@@ -485,7 +480,6 @@ void ChartCanvasV3::rebuildStudies() {
             return;
         m_studyManager->computeLive(series, first);
         m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
-        ++m_studyLiveGeneration;
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
             ++m_studyOutputsGeneration;
@@ -499,7 +493,6 @@ void ChartCanvasV3::rebuildStudies() {
     ++m_syncStudyComputes;
     ++m_perf.studyCompute;
     ++m_studyOutputsGeneration;
-    ++m_studyLiveGeneration;
     dropChartLayerCaches();
 }
 

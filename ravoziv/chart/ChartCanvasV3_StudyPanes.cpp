@@ -214,7 +214,7 @@ void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
                     inst.inputsHash);
     uint64_t key = paneMix(g, s);
     key = paneMix(key, m_studyConfigGeneration);
-    key = paneMix(paneMix(key, m_studyOutputsGeneration), m_studyLiveGeneration);
+    key = paneMix(paneMix(key, m_studyOutputsGeneration), m_studyBars.generation());
     for (const StudyPane& p : m_studyPanes)
         key = paneMix(paneMix(paneMix(key, p.studyId), paneRound(p.top)), paneRound(p.height));
     if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key,
@@ -428,7 +428,7 @@ void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) {
         s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                     inst.inputsHash);
     k = paneMix(k ^ s, m_studyConfigGeneration);
-    k = paneMix(paneMix(paneMix(k, m_studyOutputsGeneration), m_studyLiveGeneration), paneRound(T));
+    k = paneMix(paneMix(paneMix(k, m_studyOutputsGeneration), m_studyBars.generation()), paneRound(T));
     k = paneMix(paneMix(k, paneRound(L)), uint64_t(width()));
     for (const StudyPane& p : m_studyPanes)
         k = paneMix(paneMix(k, p.studyId), paneRound(p.top));

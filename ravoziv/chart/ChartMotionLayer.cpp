@@ -110,6 +110,7 @@ bool ChartMotionLayer::repaint(uint64_t key, const CoordinateMapper& map, const 
 }
 
 void ChartMotionLayer::draw(SkCanvas* canvas, const CoordinateMapper& view) const {
+    ++m_draws;
     Placement at;
     if (!canvas || !placementFor(view, at))
         return;

@@ -53,6 +53,8 @@ public:
     void draw(SkCanvas* canvas, const CoordinateMapper& view) const;
     void drop();
     uint64_t repaints() const { return m_repaints; }
+    // How many frames showed the picture.
+    uint64_t draws() const { return m_draws; }
 
 private:
     QImage m_pixels;
@@ -63,6 +65,7 @@ private:
     float m_scale = 1;
     uint64_t m_key = 0;
     uint64_t m_repaints = 0;
+    mutable uint64_t m_draws = 0;
 };
 
 } // namespace quorvane

@@ -17,6 +17,7 @@ void ChartStudyBars::remember(std::vector<studies::Bar> bars, bool lastClosed) {
     m_bars = std::move(bars);
     m_lastClosed = lastClosed;
     m_known = true;
+    ++m_generation;
 }
 
 void ChartStudyBars::forget() {

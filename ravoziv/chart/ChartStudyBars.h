@@ -15,8 +15,14 @@ class ChartStudyBars {
 public:
     static constexpr size_t kUnchanged = static_cast<size_t>(-1);
 
-    // What the studies now hold: computed over `bars` with that closed flag.
+    // What the studies now hold: computed over `bars` with that closed flag. Each call moves the
+    // generation, so whatever is painted from the studies' values knows they moved.
     void remember(std::vector<studies::Bar> bars, bool lastClosed);
+    uint64_t generation() const { return m_generation; }
+    // The key of the chart's bar inputs (workspace, candle family, closed flag, forming bar) when
+    // they were last compared with the remembered bars: an unchanged key spares the comparison.
+    bool sameInputs(uint64_t key) const { return key == m_inputsKey; }
+    void noteInputs(uint64_t key) { m_inputsKey = key; }
     void forget();
     bool known() const { return m_known; }
     // The first bar of `bars` that differs from the remembered ones (a bar more or fewer counts
@@ -28,6 +34,8 @@ private:
     std::vector<studies::Bar> m_bars;
     bool m_lastClosed = false;
     bool m_known = false;
+    uint64_t m_generation = 0;
+    uint64_t m_inputsKey = 0;
 };
 
 // Two bars are the same when every field holds the same bits.
