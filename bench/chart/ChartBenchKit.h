@@ -48,4 +48,20 @@ inline QByteArray minuteBarsPayload(int n) {
     return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
+// 2,048 prices between lo and hi, each with three closed depth episodes and an open run ending
+// just before nowMs: a dense heat history for the chart's depth overlay.
+inline QJsonArray heatSeeds(double lo, double hi, int64_t nowMs) {
+    QJsonArray seeds;
+    for (int i = 0; i < 2048; ++i) {
+        const double p = lo + (hi - lo) * (double(i) + 0.5) / 2048.0;
+        for (int e = 0; e < 4; ++e) {
+            const int64_t t0 = nowMs - int64_t(4 - e) * 1200000 - (i % 7) * 60000;
+            const int64_t t1 = e == 3 ? nowMs - 2000 : t0 + 600000;
+            seeds.append(
+                QJsonObject{{"p", p}, {"s", 10.0 + (i * 37 + e * 11) % 400}, {"t0", double(t0)}, {"t1", double(t1)}});
+        }
+    }
+    return seeds;
+}
+
 } // namespace quorvane::chartbench

@@ -30,20 +30,6 @@ namespace {
 constexpr int kNavW = 1600, kNavH = 900, kNavBars = 5000;
 constexpr int64_t kNavNowMs = chartbench::kLastStartSec * 1000 + 30000;
 
-QJsonArray navHeatSeeds(double lo, double hi) {
-    QJsonArray seeds;
-    for (int i = 0; i < 2048; ++i) {
-        const double p = lo + (hi - lo) * (double(i) + 0.5) / 2048.0;
-        for (int e = 0; e < 4; ++e) {
-            const int64_t t0 = kNavNowMs - int64_t(4 - e) * 1200000 - (i % 7) * 60000;
-            const int64_t t1 = e == 3 ? kNavNowMs - 2000 : t0 + 600000;
-            seeds.append(
-                QJsonObject{{"p", p}, {"s", 10.0 + (i * 37 + e * 11) % 400}, {"t0", double(t0)}, {"t1", double(t1)}});
-        }
-    }
-    return seeds;
-}
-
 struct NavChart {
     EngineHandle engine;
     std::unique_ptr<ChartCanvasV3> chart;
@@ -85,7 +71,7 @@ struct NavChart {
 
     void dress() {
         const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
-        chart->seedHeatHistory(navHeatSeeds(lo, hi));
+        chart->seedHeatHistory(chartbench::heatSeeds(lo, hi, kNavNowMs));
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
         for (double k = std::floor(lo / step) * step; k <= hi; k += step)

@@ -27,21 +27,6 @@ namespace {
 constexpr int kOvW = 1600, kOvH = 900, kOvBars = 5000;
 constexpr int64_t kOvNowMs = chartbench::kLastStartSec * 1000 + 30000;
 
-// 2,048 prices around the visible range, each with three closed episodes and an open run.
-QJsonArray heatSeeds(double lo, double hi) {
-    QJsonArray seeds;
-    for (int i = 0; i < 2048; ++i) {
-        const double p = lo + (hi - lo) * (double(i) + 0.5) / 2048.0;
-        for (int e = 0; e < 4; ++e) {
-            const int64_t t0 = kOvNowMs - int64_t(4 - e) * 1200000 - (i % 7) * 60000;
-            const int64_t t1 = e == 3 ? kOvNowMs - 2000 : t0 + 600000;
-            seeds.append(
-                QJsonObject{{"p", p}, {"s", 10.0 + (i * 37 + e * 11) % 400}, {"t0", double(t0)}, {"t1", double(t1)}});
-        }
-    }
-    return seeds;
-}
-
 struct OverlayChart {
     EngineHandle engine;
     std::unique_ptr<ChartCanvasV3> chart;
@@ -79,7 +64,7 @@ struct OverlayChart {
     }
     void addOverlays() {
         const double lo = chart->shownPriceLo(), hi = chart->shownPriceHi();
-        chart->seedHeatHistory(heatSeeds(lo, hi));
+        chart->seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
         chart->setSessionVolumeProfileEnabled(true);
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
