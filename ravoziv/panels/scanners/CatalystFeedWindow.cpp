@@ -18,24 +18,17 @@ CatalystFeedWindow::CatalystFeedWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<QList<CatalystFeedWindow::Row>> CatalystFeedWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    QList<Row> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Row r;
+    return readReplyRows<Row>(body, "events", [](const QJsonObject& o, Row& r) {
         r.company = o.value(QLatin1String("company")).toString();
         if (r.company.isEmpty())
-            continue;
+            return false;
         r.ticker = o.value(QLatin1String("ticker")).toString();
         r.form = o.value(QLatin1String("form")).toString();
         r.item = o.value(QLatin1String("item")).toString();
         r.kind = o.value(QLatin1String("kind")).toString();
         r.time = o.value(QLatin1String("time")).toString();
-        rows.append(r);
-    }
-    return rows;
+        return true;
+    });
 }
 
 QString CatalystFeedWindow::timeOfDay(const QString& time) {
@@ -45,9 +38,7 @@ QString CatalystFeedWindow::timeOfDay(const QString& time) {
     return time.mid(t + 1, 5);
 }
 
-bool CatalystFeedWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_rows, live);
-}
+bool CatalystFeedWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_rows, live); }
 
 QString CatalystFeedWindow::emptyStateText() const {
     if (!m_rows.isEmpty())

@@ -31,23 +31,16 @@ CorpActionsFeedWindow::CorpActionsFeedWindow(EngineHandle* engine, QWidget* pare
 }
 
 std::optional<QList<CorpActionsFeedWindow::Row>> CorpActionsFeedWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    QList<Row> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Row r;
+    return readReplyRows<Row>(body, "rows", [](const QJsonObject& o, Row& r) {
         r.action = o.value(QLatin1String("action")).toString();
         r.company = o.value(QLatin1String("company")).toString();
         if (r.action.isEmpty() && r.company.isEmpty())
-            continue;
+            return false;
         r.symbol = o.value(QLatin1String("symbol")).toString();
         r.kind = o.value(QLatin1String("kind")).toString();
         r.time = o.value(QLatin1String("time")).toString();
-        rows.append(r);
-    }
-    return rows;
+        return true;
+    });
 }
 
 bool CorpActionsFeedWindow::adoptReply(const QByteArray& body, bool* live) {

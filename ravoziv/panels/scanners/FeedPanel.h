@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QColor>
 #include <QList>
 #include <QPair>
@@ -20,6 +23,22 @@ namespace quorvane {
 
 class EngineHandle;
 class ServiceFeed;
+
+// The rows of a reply object's array under `key`, each filled by `fill` from its element (false
+// leaves the element out); nothing when the body is not a JSON object.
+template <class Row, class Fill>
+std::optional<QList<Row>> readReplyRows(const QByteArray& body, const char* key, Fill fill) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    QList<Row> rows;
+    for (const QJsonValue& v : doc.object().value(QLatin1String(key)).toArray()) {
+        Row row;
+        if (fill(v.toObject(), row))
+            rows.append(std::move(row));
+    }
+    return rows;
+}
 
 class FeedPanel : public PerfPanel {
     Q_OBJECT

@@ -30,28 +30,19 @@ HaltsWindow::HaltsWindow(EngineHandle* engine, QWidget* parent) : FeedPanel(*fee
 }
 
 std::optional<QList<HaltsWindow::Row>> HaltsWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    QList<Row> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("halts")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Row r;
+    return readReplyRows<Row>(body, "halts", [](const QJsonObject& o, Row& r) {
         r.symbol = o.value(QLatin1String("symbol")).toString();
         if (r.symbol.isEmpty())
-            continue;
+            return false;
         r.reason = o.value(QLatin1String("reason")).toString();
         r.kind = o.value(QLatin1String("kind")).toString();
         r.haltTime = o.value(QLatin1String("halt_time")).toString();
         r.resumeTime = o.value(QLatin1String("resume_time")).toString();
-        rows.append(r);
-    }
-    return rows;
+        return true;
+    });
 }
 
-bool HaltsWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_rows, live);
-}
+bool HaltsWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_rows, live); }
 
 QString HaltsWindow::emptyStateText() const {
     if (!m_rows.isEmpty())

@@ -32,23 +32,16 @@ IpoPipelineWindow::IpoPipelineWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<QList<IpoPipelineWindow::Row>> IpoPipelineWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    QList<Row> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Row r;
+    return readReplyRows<Row>(body, "rows", [](const QJsonObject& o, Row& r) {
         r.company = o.value(QLatin1String("company")).toString();
         if (r.company.isEmpty())
-            continue;
+            return false;
         r.date = o.value(QLatin1String("date")).toString();
         r.ticker = o.value(QLatin1String("ticker")).toString();
         r.event = o.value(QLatin1String("event")).toString();
         r.kind = o.value(QLatin1String("kind")).toString();
-        rows.append(r);
-    }
-    return rows;
+        return true;
+    });
 }
 
 QString IpoPipelineWindow::dateText(const QString& date) {
@@ -56,9 +49,7 @@ QString IpoPipelineWindow::dateText(const QString& date) {
     return d.isValid() ? uiDate(d, QStringLiteral("MMM d")) : date;
 }
 
-bool IpoPipelineWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_rows, live);
-}
+bool IpoPipelineWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_rows, live); }
 
 QString IpoPipelineWindow::emptyStateText() const {
     if (!m_rows.isEmpty())

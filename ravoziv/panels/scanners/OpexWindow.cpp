@@ -20,22 +20,15 @@ OpexWindow::OpexWindow(EngineHandle* engine, QWidget* parent) : FeedPanel(*feedS
 }
 
 std::optional<QList<OpexWindow::Ev>> OpexWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return std::nullopt;
-    QList<Ev> events;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Ev e;
+    return readReplyRows<Ev>(body, "events", [](const QJsonObject& o, Ev& e) {
         e.date = o.value(QLatin1String("date")).toString();
         if (e.date.isEmpty())
-            continue;
+            return false;
         e.label = o.value(QLatin1String("label")).toString();
         e.kind = o.value(QLatin1String("kind")).toString();
         e.days = o.value(QLatin1String("days")).toInt();
-        events.append(e);
-    }
-    return events;
+        return true;
+    });
 }
 
 QString OpexWindow::dateText(const QString& date) {
@@ -53,9 +46,7 @@ QColor OpexWindow::kindColour(const QString& kind) {
     return kTextMuted;
 }
 
-bool OpexWindow::adoptReply(const QByteArray& body, bool* live) {
-    return adoptRows(read(body), m_events, live);
-}
+bool OpexWindow::adoptReply(const QByteArray& body, bool* live) { return adoptRows(read(body), m_events, live); }
 
 QString OpexWindow::headerStatus() const {
     if (m_events.isEmpty() || !feed()->isLive())
