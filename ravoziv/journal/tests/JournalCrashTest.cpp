@@ -189,7 +189,9 @@ TEST_F(JournalCrashTest, AKilledTerminalJournalsEveryBookedFillOnce) {
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
-        while (!(out.contains("filling") && out.contains("online")) && waited.elapsed() < 15000 &&
+        // A bound for a child that never gets there, not a speed check: a loaded runner can take
+        // well over ten seconds to start the child and bring its session online.
+        while (!(out.contains("filling") && out.contains("online")) && waited.elapsed() < 60000 &&
                child.state() == QProcess::Running) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             out += child.readAllStandardOutput();

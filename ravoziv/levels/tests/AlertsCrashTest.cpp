@@ -86,7 +86,9 @@ TEST_F(AlertsCrashTest, AKilledWindowLosesNoRuleAndLogsEachCrossingOnce) {
         QElapsedTimer waited;
         waited.start();
         QByteArray out;
-        while (!out.contains("fired\n") && waited.elapsed() < 15000 && child.state() == QProcess::Running) {
+        // A bound for a child that never gets there, not a speed check: a loaded two-core runner
+        // can take well over ten seconds to start a window and reach the tape.
+        while (!out.contains("fired\n") && waited.elapsed() < 60000 && child.state() == QProcess::Running) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             out += child.readAllStandardOutput();
         }
