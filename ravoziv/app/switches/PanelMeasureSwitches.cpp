@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/switches/GateTestPanel.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/SoakPanel.h"
@@ -56,6 +60,16 @@ int redAt10(const QPixmap& grab) {
 // A phase passes when its growth is on the side of the line it expects. A base of 0 is no
 // reading: that passes a phase that wants no leak, and fails the one that must see a leak,
 // because a probe that reads nothing proves nothing.
+// The process's private memory once the allocator has handed its free pages back: otherwise the
+// pages freed by an earlier phase stay counted in a base and are reused by the next one, and a
+// deliberate leak could show as half its size (or a freed one not at all).
+int64_t settledPrivateKb() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    return processPrivateBytesKb();
+}
+
 void memoryVerdict(CollectedReport& report, const QString& label, int64_t base, int64_t end, bool leakWanted) {
     const int64_t grow = end - base;
     bool pass = true;
@@ -215,14 +229,14 @@ int runLeakSoak(const SelfTestRun& run) {
             panel.grab();
             panel.resize(440 + j % 8, 360 + (j / 8) % 8);
         }
-        const int64_t base = processPrivateBytesKb();
+        const int64_t base = settledPrivateKb();
         for (int j = 0; j < cycles; ++j) {
             panel.value = j;
             panel.markContentDirty();
             panel.grab();
             panel.resize(440 + j % 16, 360 + (j / 16) % 16);
         }
-        memoryVerdict(report, QStringLiteral("L-B repaint/resize"), base, processPrivateBytesKb(), false);
+        memoryVerdict(report, QStringLiteral("L-B repaint/resize"), base, settledPrivateKb(), false);
     }
 
     const auto constructAndDestroy = [](int j) {
@@ -236,24 +250,24 @@ int runLeakSoak(const SelfTestRun& run) {
         constructAndDestroy(j);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     {
-        const int64_t base = processPrivateBytesKb();
+        const int64_t base = settledPrivateKb();
         for (int j = 0; j < cycles; ++j) {
             constructAndDestroy(j);
             if (j % 32 == 0)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        memoryVerdict(report, QStringLiteral("L-A construct/destroy"), base, processPrivateBytesKb(), false);
+        memoryVerdict(report, QStringLiteral("L-A construct/destroy"), base, settledPrivateKb(), false);
     }
 
     {
-        const int64_t base = processPrivateBytesKb();
+        const int64_t base = settledPrivateKb();
         std::vector<std::unique_ptr<QPixmap>> kept;
         for (int j = 0; j < std::min(cycles, 80); ++j) {
             kept.push_back(std::make_unique<QPixmap>(440, 360));
             kept.back()->fill(Qt::black);
         }
-        memoryVerdict(report, QStringLiteral("L-C deliberate-leak"), base, processPrivateBytesKb(), true);
+        memoryVerdict(report, QStringLiteral("L-C deliberate-leak"), base, settledPrivateKb(), true);
     }
 
     snapshotStoreLru(report);
