@@ -21,6 +21,7 @@
 #include "journal/JournalWiring.h"
 #include "journal/JournalPanelRows.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "localfeed/LocalFeedWiring.h"
 #include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
@@ -116,6 +117,7 @@ void installSubsystems(AppCore& core) {
     registerCrossAssetPanels(core);
     registerSquawk(core);
     registerRatesPanels(core);
+    registerLocalFeed(core);
 }
 
 } // namespace quorvane

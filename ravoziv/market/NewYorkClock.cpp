@@ -26,4 +26,10 @@ int64_t newYorkMs(const QDate& date, const QTime& time) {
     return seconds * 1000 + time.msec();
 }
 
+int64_t futuresTradeDayStartMs(int64_t utcMs) {
+    using namespace std::chrono;
+    const sys_days day = sys_days(futuresTradeDay(floorDiv(utcMs, int64_t(1000)))) - days(1);
+    return newYorkInstant(year_month_day(day), 18 * 60) * 1000;
+}
+
 } // namespace quorvane

@@ -17,5 +17,7 @@ QDate newYorkDate(int64_t utcMs);
 QTime newYorkClockTime(int64_t utcMs);
 // The instant (ms since the epoch) at which New York's wall clock shows that date and minute.
 int64_t newYorkMs(const QDate& date, const QTime& time);
+// When the futures trade day of an instant began: 18:00 New York on the calendar day before it.
+int64_t futuresTradeDayStartMs(int64_t utcMs);
 
 } // namespace quorvane

@@ -72,7 +72,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_ALERTSTUDYTEST",
      .lines = {{"^ALERTSTUDYTEST: [1-9][0-9]* studies, [1-9][0-9]* alertable outputs$"}, {"^ALERTSTUDYTEST ok: ", 8},
                {"^ALERTSTUDYTEST: 0 failure\\(s\\)$"}}},
-    {.name = "QUORVANE_LOCALFEEDTEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_LOCALFEEDTEST", .lines = {{"^LOCALFEEDTEST ok:   ", 73}, {"^LOCALFEEDTEST FAIL: ", 0}}},
     {.name = "QUORVANE_BOOKALERTTEST", .lines = {{"^BOOKALERTTEST ok:   ", 36}, {"^BOOKALERTTEST: 0 failure\\(s\\)$"}}},
     {.name = "QUORVANE_HEATPODTEST"},
     {.name = "QUORVANE_WORKSPACETEST"},

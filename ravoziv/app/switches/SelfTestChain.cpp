@@ -29,6 +29,7 @@
 #include "app/switches/PanelShotSwitch.h"
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/LevelSwitches.h"
+#include "app/switches/LocalFeedSwitch.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -83,6 +84,7 @@ constexpr SelfTestSwitch kChain[] = {
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
     {46, "QUORVANE_STUDYVERTEST", &switches::runStudyVerTest},
     {47, "QUORVANE_ALERTSTUDYTEST", &switches::runAlertStudyTest},
+    {48, "QUORVANE_LOCALFEEDTEST", &switches::runLocalFeedTest},
     {49, "QUORVANE_BOOKALERTTEST", &switches::runBookAlertTest},
     {50, "QUORVANE_HEATPODTEST", &switches::runHeatPodTest},
     {51, "QUORVANE_WORKSPACETEST", &switches::runWorkspaceTest},

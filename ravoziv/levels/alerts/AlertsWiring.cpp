@@ -58,6 +58,11 @@ QList<AlertsWiring*> awAll() {
     return out;
 }
 
+std::function<void(const AlertEntry&, double)>& awFireSink() {
+    static std::function<void(const AlertEntry&, double)> sink;
+    return sink;
+}
+
 QString awTwo(double v) { return QString::number(v, 'f', 2); }
 
 bool awSetting(const char* key) { return QSettings().value(QLatin1String(key), true).toBool(); }
@@ -152,9 +157,14 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
         connect(m, signal, this, [this] { emit alertsChanged(); });
     connect(m, &AlertsModel::dataChanged, this, [this] { emit alertsChanged(); });
     connect(m, &AlertsModel::modelReset, this, [this] { emit alertsChanged(); });
-    // The alert webhook posts each fire here once the local data server exists.
     connect(m, &AlertsModel::externalAlertFired, this, &AlertsWiring::onExternalHit);
     connect(m, &AlertsModel::alertFired, this, &AlertsWiring::onAlertFired);
+    // The outside receivers hear the fire while it is emitted, so what they are handed is built
+    // from the market state of this very moment.
+    connect(m, &AlertsModel::alertFired, this, [](const AlertEntry& e, double price) {
+        if (const auto& sink = awFireSink())
+            sink(e, price);
+    });
     // The morning packet takes the model here once it exists.
     emit alertsWindowCreated(window);
     emit alertsChanged();
@@ -218,6 +228,8 @@ void AlertsWiring::onExternalHit(const QString& symbol, const QString& detail) {
         }
     }
 }
+
+void setAlertFireSink(std::function<void(const AlertEntry&, double)> sink) { awFireSink() = std::move(sink); }
 
 // ------------------------------------------------------------------ price and level alerts
 

@@ -69,6 +69,10 @@ private:
     QString m_lastCueKey;
 };
 
+// A receiver of every fire that lives above this floor (the alert webhook), called directly
+// while alertFired is emitted; one at a time, set once at registration.
+void setAlertFireSink(std::function<void(const AlertEntry& entry, double price)> sink);
+
 // The window's price and level alerts.
 bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price, bool above);
 bool addAboveAlert(MainShellWindow& window, const QString& symbol, double price);

@@ -39,9 +39,7 @@ qint64 RiskLockout::nowMs() const { return nowMs_ ? nowMs_() : QDateTime::curren
 
 QDate RiskLockout::futuresTradeDayFor(qint64 ms) { return rlDateOf(futuresTradeDay(ms / 1000)); }
 
-qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) {
-    return newYorkMs(futuresTradeDayFor(nowMs).addDays(-1), QTime(18, 0));
-}
+qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) { return futuresTradeDayStartMs(nowMs); }
 
 TradeFilter RiskLockout::sessionRealizedFilter() {
     TradeFilter f;

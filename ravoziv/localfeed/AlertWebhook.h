@@ -1,0 +1,74 @@
+// Posts every fired alert, with the order flow the terminal itself recorded for the symbol, as
+// one "alert.fired" JSON document to a receiver the trader runs on this machine. Loopback and
+// plain http only, no proxy, no redirect, no credentials; a queue of 32 with the oldest dropped,
+// at most two posts in flight, 2 s each, never retried. GUI thread; nothing here blocks it.
+#pragma once
+
+#include "levels/alerts/AlertEntry.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QQueue>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quorvane {
+
+class LocalMarketCache;
+
+class AlertWebhook : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kQueueBound = 32;
+    static constexpr int kMaxInFlight = 2;
+    static constexpr int kPostTimeoutMs = 2000;
+    static constexpr int kBookStaleAfterMs = 5000;
+
+    static AlertWebhook& instance();
+
+    static bool prefEnabled();
+    static void setPrefEnabled(bool on);
+    static QString prefUrl();
+    static void setPrefUrl(const QString& url);
+    static bool validateWebhookUrl(const QString& url, QString* error);
+    static void pushBounded(QQueue<QByteArray>* queue, const QByteArray& body, int bound, uint64_t* dropped);
+    static QJsonObject buildPayload(const AlertEntry& entry, double firedPrice, int64_t firedAtMs,
+                                    const LocalMarketCache* cache);
+
+    void postAlertFired(const AlertEntry& entry, double firedPrice);
+    void applyPreferences();
+    void shutdown();
+
+    int queuedCount() const { return int(m_queue.size()); }
+    int inFlightCount() const { return int(m_inFlight.size()); }
+    uint64_t sentCount() const { return m_sent; }
+    uint64_t failedCount() const { return m_failed; }
+    uint64_t droppedCount() const { return m_dropped; }
+    QString lastError() const { return m_lastError; }
+
+signals:
+    void statusChanged();
+
+private:
+    AlertWebhook() = default;
+    void pump();
+    void dispatch(const QByteArray& body, const QString& url);
+    void onReplyFinished(QNetworkReply* reply);
+
+    QNetworkAccessManager* m_nam = nullptr;
+    QQueue<QByteArray> m_queue;
+    QSet<QNetworkReply*> m_inFlight;
+    bool m_pumpScheduled = false;
+    uint64_t m_sent = 0;
+    uint64_t m_failed = 0;
+    uint64_t m_dropped = 0;
+    QString m_lastError;
+};
+
+} // namespace quorvane

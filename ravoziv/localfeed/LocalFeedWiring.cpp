@@ -1,0 +1,50 @@
+// The loopback services in the window; see LocalFeedWiring.h.
+#include "localfeed/LocalFeedWiring.h"
+
+#include "data/FeedReceivers.h"
+#include "journal/TradeStore.h"
+#include "levels/alerts/AlertsWiring.h"
+#include "localfeed/AlertWebhook.h"
+#include "localfeed/LocalDataServer.h"
+#include "localfeed/LocalFeeds.h"
+#include "localfeed/LocalMarketCache.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace quorvane {
+
+void registerLocalFeed(AppCore& core) {
+    ShellTables& t = core.tables();
+    t.construction.fill(ConstructionStep::RegisterFillsFeed, [](MainShellWindow&) {
+        LocalDataServer& server = LocalDataServer::instance();
+        server.registerFeed(
+            QStringLiteral("fills"),
+            [] { return produceFillsFeed(TradeStore::instance(), QDateTime::currentMSecsSinceEpoch()); }, 0);
+        server.applyPreferences();
+        AlertWebhook::instance().applyPreferences();
+    });
+    t.construction.fill(ConstructionStep::HookQuitLocalServerStop, [](MainShellWindow& w) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w, [] {
+            LocalDataServer::instance().stop();
+            AlertWebhook::instance().shutdown();
+        });
+    });
+    core.receivers().trades.fill(TradeReceiver::LocalFeedCache, [](const TradeTickList& trades) {
+        LocalMarketCache& cache = LocalMarketCache::instance();
+        if (!cache.enabled())
+            return;
+        for (const TradeTick& trade : trades)
+            cache.noteTrade(trade.symbol, trade.price, trade.size, trade.buy, 0);
+    });
+    core.receivers().depth.fill(DepthReceiver::LocalFeedCache, [](const QString& symbol, const DepthBookPtr& book) {
+        if (book)
+            LocalMarketCache::instance().noteDepth(symbol, *book, 0);
+    });
+    setAlertFireSink([](const AlertEntry& entry, double price) { AlertWebhook::instance().postAlertFired(entry, price); });
+}
+
+} // namespace quorvane

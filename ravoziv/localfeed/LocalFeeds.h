@@ -1,0 +1,37 @@
+// The feeds of the loopback server and the rules every payload passes: the removal of
+// credential-shaped keys, the provenance classes of fills, the "quotes" producer over the local
+// market cache and the "fills" producer over the trade journal.
+#pragma once
+
+#include "localfeed/LocalFeedResult.h"
+#include "market/JournalRecords.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvane {
+
+class LocalMarketCache;
+class TradeJournalStore;
+
+inline constexpr int kQuotesStaleAfterMs = 15000;
+inline constexpr int kFillsRowCap = 1000;
+inline constexpr int kRedactMaxDepth = 32;
+
+// A cleaned copy of the value: every credential-shaped key is left out and anything nested
+// deeper than 32 levels becomes null; each removal adds one to the counter.
+QJsonValue redactWalk(const QJsonValue& value, int& counter, int depth);
+
+QString localFeedProvenanceClass(const QString& account, const QString& source);
+bool localFeedIsSimulated(const QString& account, const QString& source);
+
+// "quotes": the cache's symbols, most recently noted first, each with its own age.
+LocalFeedResult produceQuotesFeed(const LocalMarketCache& cache, int64_t nowMs);
+
+// "fills": the fills of the trade day that holds nowMs, drill and synthetic fills left out.
+TradeFilter fillsFeedFilter();
+LocalFeedResult produceFillsFeed(const TradeJournalStore& store, int64_t nowMs);
+
+} // namespace quorvane
