@@ -1,0 +1,311 @@
+// The alert webhook against a real loopback receiver (the kit's HTTP service): the address
+// rule, a redirect not followed, a receiver that hangs, the bounded queue, never more than two
+// posts open, the address read when a post leaves, no cookie or credential ever sent, and the
+// "alert.fired" payloads of a price alert, a book alert, a threshold of 0, a book at and past
+// its 5 s age, a future book, an empty cache and a measured delta.
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "WsGateway.h"
+#include "localfeed/AlertWebhook.h"
+#include "localfeed/LocalFeedRails.h"
+#include "localfeed/LocalMarketCache.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+using testkit::HttpService;
+using testkit::WsGateway;
+
+namespace {
+
+AlertEntry priceAlert(const char* id, double threshold) {
+    AlertEntry e;
+    e.id = QString::fromLatin1(id);
+    e.symbol = QStringLiteral("ES");
+    e.threshold = threshold;
+    return e;
+}
+
+class AlertWebhookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(receiver.start());
+        receiver.setReply(QStringLiteral("/hook"), HttpReply::withStatus(204));
+        AlertWebhook::setPrefEnabled(true);
+        AlertWebhook::setPrefUrl(receiver.baseUrl() + QStringLiteral("/hook"));
+        hook.applyPreferences();
+    }
+    void TearDown() override {
+        hook.shutdown();
+        AlertWebhook::setPrefEnabled(false);
+        hook.applyPreferences();
+    }
+    // Waits until nothing is queued or open.
+    bool settle(int timeoutMs = 8000) {
+        return WsGateway::waitFor([&] { return hook.queuedCount() == 0 && hook.inFlightCount() == 0; }, timeoutMs);
+    }
+
+    testkit::Sandbox box;
+    HttpService receiver;
+    AlertWebhook& hook = AlertWebhook::instance();
+};
+
+} // namespace
+
+TEST_F(AlertWebhookTest, OnlyPlainHttpToALiteralLoopbackAddressWithAPortIsUsed) {
+    struct Case {
+        const char* url;
+        const char* sentence; // null: accepted
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:9000/quorvane", nullptr},
+        {"http://[::1]:9000/x", nullptr},
+        {"HTTP://127.0.0.1:9000/x?y=1", nullptr},
+        {"  http://127.0.0.2:9000/x  ", nullptr},
+        {"", "Give me a url first, e.g. http://127.0.0.1:9000/quorvane."},
+        {"http://127.0.0.1:9000/%zz", "That isn't a url I can parse."},
+        {"https://127.0.0.1:9000/x",
+         "Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be "
+         "theatre."},
+        {"ftp://127.0.0.1:9000/x",
+         "Plain http only. A receiver on your own machine has no certificate I could verify, so https here would be "
+         "theatre."},
+        {"http://user:pass@127.0.0.1:9000/x",
+         "Take the username and password out of the url — I never send credentials anywhere, including to you."},
+        {"http://user@127.0.0.1:9000/x",
+         "Take the username and password out of the url — I never send credentials anywhere, including to you."},
+        {"http:///x", "The url has no host. Point it at 127.0.0.1."},
+        {"http://localhost:9000/x",
+         "Use the literal address 127.0.0.1 (or ::1) rather than a hostname — a name can be re-pointed off this "
+         "machine later, and your alerts would follow it."},
+        {"http://198.51.100.7:9000/x", "198.51.100.7 isn't on this machine. Alert webhooks go to loopback only."},
+        {"http://127.0.0.1/x", "Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane."},
+        {"http://127.0.0.1:0/x", "Add the port your receiver listens on, e.g. http://127.0.0.1:9000/quorvane."},
+    };
+    for (const Case& c : cases) {
+        QString error = QStringLiteral("untouched");
+        const bool ok = AlertWebhook::validateWebhookUrl(QString::fromUtf8(c.url), &error);
+        EXPECT_EQ(ok, c.sentence == nullptr) << c.url;
+        EXPECT_EQ(error, c.sentence ? QString::fromUtf8(c.sentence) : QStringLiteral("untouched")) << c.url;
+    }
+    // The settings store the address trimmed; an empty one refuses every fire.
+    AlertWebhook::setPrefUrl(QStringLiteral("  http://127.0.0.1:9000/x \t"));
+    EXPECT_EQ(AlertWebhook::prefUrl(), QStringLiteral("http://127.0.0.1:9000/x"));
+    AlertWebhook::setPrefUrl(QString());
+    hook.applyPreferences();
+    EXPECT_EQ(hook.lastError(), QStringLiteral("Give me a url first, e.g. http://127.0.0.1:9000/quorvane."));
+    hook.postAlertFired(priceAlert("a", 5000), 5000);
+    EXPECT_EQ(hook.queuedCount(), 0);
+}
+
+TEST_F(AlertWebhookTest, AFiredAlertArrivesAsJsonWithNoCredentialNorCookie) {
+    HttpReply first = HttpReply::withStatus(200);
+    first.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", "sid=abc; Path=/"));
+    receiver.queueReplies(QStringLiteral("/hook"), {first, HttpReply::withStatus(200)});
+    const uint64_t sent = hook.sentCount();
+    hook.postAlertFired(priceAlert("one", 5000), 5000.25);
+    ASSERT_TRUE(receiver.waitForRequests(1));
+    ASSERT_TRUE(settle());
+    hook.postAlertFired(priceAlert("two", 5000), 5000.25);
+    ASSERT_TRUE(receiver.waitForRequests(2));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hook.sentCount(), sent + 2);
+    EXPECT_TRUE(hook.lastError().isEmpty());
+    for (const auto& request : receiver.requests()) {
+        EXPECT_EQ(request.method, QByteArray("POST"));
+        EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
+        EXPECT_FALSE(request.hasHeader("Authorization"));
+        EXPECT_FALSE(request.hasHeader("Cookie")) << "a receiver's cookie is never sent back";
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        EXPECT_EQ(body.value("event").toString(), QStringLiteral("alert.fired"));
+        EXPECT_EQ(body.value("source").toString(), QStringLiteral("quorvane-desktop"));
+        EXPECT_FALSE(request.body.contains('\n')) << "compact JSON";
+    }
+    // Switched off: a fire does nothing at all.
+    AlertWebhook::setPrefEnabled(false);
+    hook.applyPreferences();
+    hook.postAlertFired(priceAlert("off", 5000), 5000.25);
+    EXPECT_EQ(hook.queuedCount(), 0);
+}
+
+TEST_F(AlertWebhookTest, ARedirectIsNotFollowedAndAHangIsCutAt2s) {
+    HttpReply moved = HttpReply::withStatus(302);
+    moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "/elsewhere"));
+    receiver.setReply(QStringLiteral("/hook"), moved);
+    const uint64_t failed = hook.failedCount();
+    hook.postAlertFired(priceAlert("moved", 5000), 5000);
+    ASSERT_TRUE(receiver.waitForRequests(1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hook.failedCount(), failed + 1);
+    EXPECT_EQ(hook.lastError(), QStringLiteral("Your receiver answered 302."));
+    EXPECT_TRUE(receiver.requestsFor(QStringLiteral("/elsewhere")).isEmpty());
+
+    HttpReply hang = HttpReply::withStatus(200);
+    hang.delayMs = 6000;
+    receiver.setReply(QStringLiteral("/hook"), hang);
+    hook.postAlertFired(priceAlert("hang", 5000), 5000);
+    ASSERT_TRUE(settle(5000)) << "the post is aborted long before the receiver would answer";
+    EXPECT_EQ(hook.failedCount(), failed + 2);
+    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — "))) << hook.lastError().toStdString();
+
+    receiver.stop();
+    hook.postAlertFired(priceAlert("gone", 5000), 5000);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hook.failedCount(), failed + 3);
+    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — ")));
+}
+
+TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {
+    HttpReply slow = HttpReply::withStatus(200);
+    slow.delayMs = 40;
+    receiver.setReply(QStringLiteral("/hook"), slow);
+    const uint64_t dropped = hook.droppedCount(), sent = hook.sentCount();
+    for (int i = 0; i < 33; ++i)
+        hook.postAlertFired(priceAlert(QByteArray::number(i).constData(), 5000), 5000);
+    EXPECT_EQ(hook.queuedCount(), 32);
+    EXPECT_EQ(hook.droppedCount(), dropped + 1);
+    int most = 0;
+    QObject::connect(&hook, &AlertWebhook::statusChanged, &receiver, [&] { most = std::max(most, hook.inFlightCount()); });
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            most = std::max(most, hook.inFlightCount());
+            return hook.queuedCount() == 0 && hook.inFlightCount() == 0;
+        },
+        15000));
+    EXPECT_EQ(most, 2);
+    EXPECT_EQ(hook.sentCount(), sent + 32);
+    // In the order they were queued, the first one pushed out.
+    const QList<testkit::HttpRequestRecord> got = receiver.requests();
+    ASSERT_EQ(got.size(), 32);
+    QStringList ids;
+    for (const auto& r : got)
+        ids << QJsonDocument::fromJson(r.body).object().value("alert").toObject().value("id").toString();
+    EXPECT_EQ(ids.first(), QStringLiteral("1"));
+    EXPECT_EQ(ids.last(), QStringLiteral("32"));
+    EXPECT_FALSE(ids.contains(QStringLiteral("0")));
+}
+
+TEST_F(AlertWebhookTest, TheAddressIsReadWhenThePostLeaves) {
+    HttpService other;
+    ASSERT_TRUE(other.start());
+    other.setReply(QStringLiteral("/moved"), HttpReply::withStatus(200));
+    hook.postAlertFired(priceAlert("a", 5000), 5000);
+    hook.postAlertFired(priceAlert("b", 5000), 5000);
+    // Changed in the same turn, before the send pass runs.
+    AlertWebhook::setPrefUrl(other.baseUrl() + QStringLiteral("/moved"));
+    ASSERT_TRUE(other.waitForRequests(2));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(receiver.requestCount(), 0);
+    // A send-time address that is refused drops the body as a failure.
+    const uint64_t failed = hook.failedCount();
+    hook.postAlertFired(priceAlert("c", 5000), 5000);
+    AlertWebhook::setPrefUrl(QStringLiteral("http://localhost:1/x"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(hook.failedCount(), failed + 1);
+    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Use the literal address")));
+    EXPECT_EQ(other.requestCount(), 2);
+}
+
+TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTerminalsOwnOrderFlow) {
+    LocalMarketCache& cache = LocalMarketCache::instance();
+    cache.setEnabled(false);
+    const int64_t fired = 1000000;
+
+    // An empty cache, and no cache at all.
+    cache.setEnabled(true);
+    QJsonObject p = AlertWebhook::buildPayload(priceAlert("e", 5000), 5000, fired, &cache);
+    QJsonObject flow = p.value("orderFlow").toObject();
+    EXPECT_EQ(flow.keys(), (QStringList{"available", "reason", "symbol"}));
+    EXPECT_EQ(flow.value("reason").toString(),
+              QStringLiteral("I have no tape and no depth book for ES this session, so there is no order flow to attach."));
+    EXPECT_FALSE(jsonHasKeyAnywhere(p, QStringLiteral("bidSize"), 0));
+    EXPECT_FALSE(jsonHasKeyAnywhere(p, QStringLiteral("delta"), 0));
+    EXPECT_EQ(AlertWebhook::buildPayload(priceAlert("e", 5000), 5000, fired, nullptr)
+                  .value("orderFlow").toObject().value("reason").toString(),
+              QStringLiteral("No market data was available to read when this fired."));
+
+    // Two prints, 4 lots bought and 1 sold, and a book.
+    cache.noteTrade(QStringLiteral("ES"), 5000.25, 4, true, fired - 800);
+    cache.noteTrade(QStringLiteral("ES"), 5000, 1, false, fired - 300);
+    cache.noteDepth(QStringLiteral("ES"), makeTestBook(5000, 0.25, 10), fired - 5000);
+    AlertEntry level = priceAlert("lvl", 4999.75);
+    level.note = QStringLiteral("desk note");
+    p = AlertWebhook::buildPayload(level, 5001, fired, &cache);
+    EXPECT_EQ(p.value("alert").toObject().value("kind").toString(), QStringLiteral("price"));
+    EXPECT_EQ(p.value("alert").toObject().value("note").toString(), QStringLiteral("desk note"));
+    EXPECT_EQ(p.value("alert").toObject().value("basis").toString(), QStringLiteral("last price"));
+    EXPECT_EQ(p.value("trigger").toObject().value("price").toDouble(), 5001);
+    EXPECT_EQ(p.value("trigger").toObject().value("threshold").toDouble(), 4999.75);
+    flow = p.value("orderFlow").toObject();
+    const QJsonObject tape = flow.value("tape").toObject();
+    EXPECT_EQ(tape.value("delta").toDouble(), 3);
+    EXPECT_EQ(tape.value("prints").toInt(), 2);
+    EXPECT_EQ(tape.value("windowMs").toInteger(), 800);
+    EXPECT_EQ(tape.value("lastPrintAgeMs").toInteger(), 300);
+    EXPECT_EQ(tape.value("last").toDouble(), 5000);
+    const QJsonObject book = flow.value("book").toObject();
+    EXPECT_EQ(book.value("ageMs").toInteger(), 5000);
+    EXPECT_FALSE(book.value("stale").toBool(true)) << "5000 ms is not stale";
+    EXPECT_EQ(book.value("bestBid").toDouble(), 4999.75);
+    EXPECT_EQ(book.value("atLevel").toObject().value("bidSize").toDouble(), 100);
+    EXPECT_EQ(book.value("topOfBook").toObject().value("levelsPerSide").toInt(), 10);
+    EXPECT_EQ(book.value("topOfBook").toObject().value("bidSize").toDouble(), 1045); // 100..109
+
+    struct Age {
+        int64_t bookAt;
+        bool stale;
+        bool disagreement;
+    };
+    for (const Age& a : {Age{fired - 5000, false, false}, Age{fired - 5001, true, false}, Age{fired + 10, true, true}}) {
+        cache.noteDepth(QStringLiteral("ES"), makeTestBook(5000, 0.25, 10), a.bookAt);
+        const QJsonObject b =
+            AlertWebhook::buildPayload(level, 5001, fired, &cache).value("orderFlow").toObject().value("book").toObject();
+        EXPECT_EQ(b.value("stale").toBool(), a.stale) << a.bookAt;
+        EXPECT_EQ(b.value("clockDisagreement").toBool(), a.disagreement) << a.bookAt;
+        EXPECT_EQ(b.value("ageMs").toInteger(), fired - a.bookAt);
+    }
+
+    // A threshold of 0 reads the ladder at the fired price; a price of 0 gives the evaluator's reason.
+    p = AlertWebhook::buildPayload(priceAlert("zero", 0), 4999.75, fired, &cache);
+    EXPECT_EQ(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("price").toDouble(),
+              4999.75);
+    EXPECT_FALSE(p.value("trigger").toObject().contains("threshold"));
+    p = AlertWebhook::buildPayload(priceAlert("noprice", 5000.25), 0, fired, &cache);
+    EXPECT_TRUE(p.value("trigger").toObject().value("price").isNull());
+    EXPECT_EQ(p.value("trigger").toObject().value("reason").toString(),
+              QStringLiteral("The evaluator didn't hand me the price that tripped this one."));
+    EXPECT_EQ(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("askSize").toDouble(),
+              120);
+
+    // A multi-condition rule names no level and no threshold.
+    AlertEntry multi = priceAlert("multi", 5000);
+    multi.conditions.append(AlertEntry::Condition{});
+    p = AlertWebhook::buildPayload(multi, 5000, fired, &cache);
+    EXPECT_FALSE(p.value("trigger").toObject().contains("threshold"));
+    EXPECT_TRUE(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("reason")
+                    .toString().startsWith("This is a multi-condition rule"));
+
+    // A book alert: no price whatever was passed, its detail or the reason it has none.
+    AlertEntry wall;
+    wall.id = QStringLiteral("wall");
+    wall.symbol = QStringLiteral("ES");
+    wall.bookMetric = AlertEntry::CallWallMove;
+    wall.threshold = 25;
+    p = AlertWebhook::buildPayload(wall, 6400, fired, &cache);
+    EXPECT_EQ(p.value("alert").toObject().value("kind").toString(), QStringLiteral("book"));
+    EXPECT_TRUE(p.value("trigger").toObject().value("price").isNull());
+    EXPECT_TRUE(p.value("trigger").toObject().value("detail").isNull());
+    EXPECT_EQ(p.value("trigger").toObject().value("reason").toString(),
+              QStringLiteral("This book alert reached me without its before/after values."));
+    EXPECT_FALSE(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("available")
+                     .toBool(true));
+    for (const char* key : {"account", "token", "pnl", "balance"})
+        EXPECT_FALSE(jsonHasKeyAnywhere(p, QString::fromLatin1(key), 0)) << key;
+    cache.setEnabled(false);
+}
