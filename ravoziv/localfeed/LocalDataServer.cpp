@@ -253,70 +253,29 @@ void LocalDataServer::handleRequest(QTcpSocket* socket, const QByteArray& head) 
     }
     ++m_rateWindowCount;
 
-    const QList<QByteArray> lines = head.split('\n');
-    if (lines.size() > kMaxHeadLines) {
+    const HeadVerdict verdict = readHead(head, m_port);
+    if (verdict.status != 0) {
         ++m_refused;
-        respondJson(socket, 431, "Request Header Fields Too Large",
-                    QJsonObject{{QStringLiteral("error"), QStringLiteral("too many header lines")}}, false);
+        QJsonObject body{{QStringLiteral("error"), verdict.error}};
+        QByteArray extra;
+        if (verdict.status == 405) {
+            body.insert(QStringLiteral("method"), verdict.method);
+            extra = "Allow: GET, HEAD\r\n";
+        }
+        respondJson(socket, verdict.status, verdict.reason, body, verdict.headOnly, extra);
         return;
     }
-    const ParsedRequestLine request = parseRequestLine(QString::fromUtf8(lines.value(0)).trimmed());
-    if (!request.ok) {
-        ++m_refused;
-        respondJson(socket, 400, "Bad Request",
-                    QJsonObject{{QStringLiteral("error"), QStringLiteral("malformed request line")}}, false);
-        return;
-    }
-    const bool headOnly = request.method == QLatin1String("HEAD");
-
-    int hosts = 0;
-    QString host;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (line.isEmpty() || colon < 1)
-            continue;
-        if (line.left(colon).toLower() != "host")
-            continue;
-        if (hosts++ == 0)
-            host = QString::fromUtf8(line.mid(colon + 1)).trimmed();
-    }
-    if (hosts != 1) {
-        ++m_refused;
-        respondJson(socket, 400, "Bad Request",
-                    QJsonObject{{QStringLiteral("error"), hosts == 0 ? QStringLiteral("No Host header.")
-                                                                     : QStringLiteral("More than one Host header.")}},
-                    headOnly);
-        return;
-    }
-    if (!hostHeaderIsLoopback(host, m_port)) {
-        ++m_refused;
-        respondJson(socket, 421, "Misdirected Request",
-                    QJsonObject{{QStringLiteral("error"),
-                                 QStringLiteral("This feed only answers requests addressed to 127.0.0.1 on its own "
-                                                "port.")}},
-                    headOnly);
-        return;
-    }
-    if (!isReadOnlyMethod(request.method)) {
-        ++m_refused;
-        respondJson(socket, 405, "Method Not Allowed",
-                    QJsonObject{{QStringLiteral("error"), QStringLiteral("This feed is read-only. It answers GET and "
-                                                                         "HEAD and nothing else.")},
-                                {QStringLiteral("method"), request.method}},
-                    headOnly, "Allow: GET, HEAD\r\n");
-        return;
-    }
+    const bool headOnly = verdict.headOnly;
     ++m_served;
-    if (request.path.isEmpty() || request.path == QLatin1String("/")) {
+    if (verdict.path.isEmpty() || verdict.path == QLatin1String("/")) {
         respondJson(socket, 200, "OK", buildIndex(), headOnly);
         return;
     }
-    if (request.path == QLatin1String("/health")) {
+    if (verdict.path == QLatin1String("/health")) {
         respondJson(socket, 200, "OK", buildHealth(), headOnly);
         return;
     }
-    QString name = request.path;
+    QString name = verdict.path;
     while (name.startsWith(u'/'))
         name.remove(0, 1);
     while (name.endsWith(u'/'))
@@ -335,6 +294,46 @@ void LocalDataServer::handleRequest(QTcpSocket* socket, const QByteArray& head) 
         respondJson(socket, 200, "OK", envelope, headOnly);
     else
         respondJson(socket, 503, "Service Unavailable", envelope, headOnly);
+}
+
+LocalDataServer::HeadVerdict LocalDataServer::readHead(const QByteArray& head, quint16 port) {
+    HeadVerdict v;
+    const auto refuse = [&v](int status, const char* reason, const QString& error) {
+        v.status = status;
+        v.reason = reason;
+        v.error = error;
+        return v;
+    };
+    const QList<QByteArray> lines = head.split('\n');
+    if (lines.size() > kMaxHeadLines)
+        return refuse(431, "Request Header Fields Too Large", QStringLiteral("too many header lines"));
+    const ParsedRequestLine request = parseRequestLine(QString::fromUtf8(lines.value(0)).trimmed());
+    if (!request.ok)
+        return refuse(400, "Bad Request", QStringLiteral("malformed request line"));
+    v.method = request.method;
+    v.path = request.path;
+    v.headOnly = request.method == QLatin1String("HEAD");
+    int hosts = 0;
+    QString host;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (line.isEmpty() || colon < 1 || line.left(colon).toLower() != "host")
+            continue;
+        if (hosts++ == 0)
+            host = QString::fromUtf8(line.mid(colon + 1)).trimmed();
+    }
+    if (hosts == 0)
+        return refuse(400, "Bad Request", QStringLiteral("No Host header."));
+    if (hosts > 1)
+        return refuse(400, "Bad Request", QStringLiteral("More than one Host header."));
+    if (!hostHeaderIsLoopback(host, port))
+        return refuse(421, "Misdirected Request",
+                      QStringLiteral("This feed only answers requests addressed to 127.0.0.1 on its own port."));
+    if (!isReadOnlyMethod(request.method))
+        return refuse(405, "Method Not Allowed",
+                      QStringLiteral("This feed is read-only. It answers GET and HEAD and nothing else."));
+    return v;
 }
 
 void LocalDataServer::respond(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& body,

@@ -45,6 +45,17 @@ public:
         QString query;
     };
 
+    // What the checks of a request head decided: status 0 is a request to route (method and
+    // decoded path set); any other status is the refusal to answer with its reason and error.
+    struct HeadVerdict {
+        int status = 0;
+        QByteArray reason;
+        QString error;
+        bool headOnly = false;
+        QString method;
+        QString path;
+    };
+
     static LocalDataServer& instance();
 
     static bool prefEnabled();
@@ -66,6 +77,9 @@ public:
 
     static ParsedRequestLine parseRequestLine(const QString& line);
     static bool hostHeaderIsLoopback(const QString& host, quint16 port);
+    // The line cap, the request line, the Host rule and the verb rule, in that order, on the
+    // bytes before the blank line; the rate cap and the routing are the server's.
+    static HeadVerdict readHead(const QByteArray& head, quint16 port);
     static bool isCredentialKey(const QString& key);
     // The read-only verb rule: GET and HEAD are served, every other method is refused.
     static bool isReadOnlyMethod(const QString& method);
