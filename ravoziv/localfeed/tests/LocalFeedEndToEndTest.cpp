@@ -1,0 +1,141 @@
+// The loopback services in a real window on the stand-in's simulated market: an ES price alert
+// fired by the stand-in's tape reaches a receiver on this machine as "alert.fired" with the
+// tape and the book the window itself recorded, the loopback feed serves the same ES quote to
+// another program, and quitting stops the server.
+#include "HttpService.h"
+#include "LocalFeedClient.h"
+#include "Sandbox.h"
+#include "StandinServer.h"
+#include "WsGateway.h"
+#include "engine_bridge/EngineHandle.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
+#include "localfeed/AlertWebhook.h"
+#include "localfeed/LocalDataServer.h"
+#include "localfeed/LocalFeedWiring.h"
+#include "localfeed/LocalMarketCache.h"
+#include "orderflow/DomDocks.h"
+#include "services/AuthToken.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/docks/PanelDocks.h"
+
+#include <DockWidget.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+TEST(LocalFeedEndToEnd, AnAlertOnTheStandinsEsTapeReachesTheReceiverWithItsOrderFlow) {
+    testkit::Sandbox sandbox;
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer market(options);
+    ASSERT_TRUE(market.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", market.backendUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_URL", market.gatewayUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    setCurrentAuthToken({});
+
+    testkit::HttpService receiver;
+    ASSERT_TRUE(receiver.start());
+    receiver.setReply(QStringLiteral("/alerts"), testkit::HttpReply::withStatus(204));
+    AlertWebhook::setPrefEnabled(true);
+    AlertWebhook::setPrefUrl(receiver.baseUrl() + QStringLiteral("/alerts"));
+    LocalDataServer::setPrefEnabled(true);
+    LocalDataServer::setPrefPort(feedtest::freePort());
+
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerAlertsAndLevels(core);
+    registerLocalFeed(core);
+    MainShellWindow window(&core, nullptr, true);
+
+    // Construction registered "fills" and applied both services' settings.
+    LocalDataServer& server = LocalDataServer::instance();
+    ASSERT_TRUE(server.isListening()) << server.statusLine().toStdString();
+    EXPECT_TRUE(server.feedNames().contains(QStringLiteral("fills")));
+    EXPECT_TRUE(LocalMarketCache::instance().enabled());
+
+    // A ladder on ES subscribes its tape and its book.
+    ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("domV2"));
+    const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("domV2"));
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE((*builder)(window, dock), nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    LocalMarketCache& cache = LocalMarketCache::instance();
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] {
+            const LocalMarketCache::Entry* e = cache.entry(QStringLiteral("ES"));
+            return e && e->hasTrade && e->hasBook;
+        },
+        20000))
+        << "the stand-in's ES tape and book reach the cache";
+
+    // A rule a little under the last print fires on the next one.
+    const double last = cache.entry(QStringLiteral("ES"))->lastPrice;
+    const double line = std::round((last - 2.0) * 4) / 4;
+    ASSERT_TRUE(addPriceAlert(window, QStringLiteral("ES"), line, true));
+    AlertsModel* model = AlertsWiring::of(window)->model();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(receiver.waitForRequests(1, 20000)) << "no alert reached the receiver";
+    const testkit::HttpRequestRecord post = receiver.requests().first();
+    EXPECT_EQ(post.method, QByteArray("POST"));
+    EXPECT_FALSE(post.hasHeader("Authorization"));
+    const QJsonObject body = QJsonDocument::fromJson(post.body).object();
+    EXPECT_EQ(body.value("event").toString(), QStringLiteral("alert.fired"));
+    EXPECT_EQ(body.value("alert").toObject().value("symbol").toString(), QStringLiteral("ES"));
+    EXPECT_EQ(body.value("alert").toObject().value("id").toString(), model->entryAt(0)->id);
+    EXPECT_EQ(body.value("trigger").toObject().value("threshold").toDouble(), line);
+    EXPECT_GE(body.value("trigger").toObject().value("price").toDouble(), line);
+    const QJsonObject flow = body.value("orderFlow").toObject();
+    ASSERT_TRUE(flow.value("available").toBool()) << post.body.constData();
+    const QJsonObject tape = flow.value("tape").toObject();
+    EXPECT_TRUE(tape.value("available").toBool());
+    EXPECT_GE(tape.value("prints").toInt(), 1);
+    EXPECT_DOUBLE_EQ(tape.value("delta").toDouble(),
+                     tape.value("buyVolume").toDouble() - tape.value("sellVolume").toDouble());
+    const QJsonObject book = flow.value("book").toObject();
+    EXPECT_TRUE(book.value("available").toBool());
+    EXPECT_GT(book.value("topOfBook").toObject().value("levelsPerSide").toInt(), 0);
+    EXPECT_TRUE(book.contains("atLevel"));
+    for (const char* key : {"account", "token", "pnl", "balance"})
+        EXPECT_FALSE(post.body.contains(QByteArray("\"") + key + "\"")) << key;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return AlertWebhook::instance().inFlightCount() == 0; }, 5000));
+    EXPECT_GE(AlertWebhook::instance().sentCount(), 1u);
+
+    // Another program reads the same ES quote from the loopback feed.
+    const feedtest::Answer quotes = feedtest::exchange(server.port(), feedtest::get("/quotes", server.port()));
+    ASSERT_EQ(quotes.status, 200) << quotes.raw.constData();
+    const QJsonArray rows = QJsonDocument::fromJson(quotes.body).object().value("data").toArray();
+    bool es = false;
+    for (const QJsonValue& row : rows)
+        es = es || row.toObject().value("symbol").toString() == QLatin1String("ES");
+    EXPECT_TRUE(es);
+    const feedtest::Answer fills = feedtest::exchange(server.port(), feedtest::get("/fills", server.port()));
+    EXPECT_EQ(fills.status, 200);
+
+    // Quitting stops the server and the webhook.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_FALSE(server.isListening());
+    EXPECT_EQ(AlertWebhook::instance().queuedCount(), 0);
+
+    LocalDataServer::setPrefEnabled(false);
+    AlertWebhook::setPrefEnabled(false);
+    server.applyPreferences();
+    AlertWebhook::instance().applyPreferences();
+}
