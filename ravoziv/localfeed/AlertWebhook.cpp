@@ -2,6 +2,7 @@
 #include "localfeed/AlertWebhook.h"
 
 #include "localfeed/CollectionGate.h"
+#include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
 
 #include <QDateTime>
@@ -72,22 +73,9 @@ QJsonObject buildOrderFlow(const AlertEntry& entry, bool book, double firedPrice
 
     QJsonObject bookPart;
     if (quoted && q.hasBook) {
-        const int64_t age = firedAtMs - q.bookMs;
-        bookPart = QJsonObject{{QStringLiteral("available"), true},
-                               {QStringLiteral("asOfMs"), qint64(q.bookMs)},
-                               {QStringLiteral("ageMs"), qint64(age)},
-                               {QStringLiteral("staleAfterMs"), AlertWebhook::kBookStaleAfterMs},
-                               {QStringLiteral("stale"), age > AlertWebhook::kBookStaleAfterMs || age < 0}};
-        if (age < 0)
-            bookPart.insert(QStringLiteral("clockDisagreement"), true);
-        if (q.bid > 0) {
-            bookPart.insert(QStringLiteral("bestBid"), q.bid);
-            bookPart.insert(QStringLiteral("bestBidSize"), q.bidSize);
-        }
-        if (q.ask > 0) {
-            bookPart.insert(QStringLiteral("bestAsk"), q.ask);
-            bookPart.insert(QStringLiteral("bestAskSize"), q.askSize);
-        }
+        bookPart = QJsonObject{{QStringLiteral("available"), true}};
+        stampAge(bookPart, q.bookMs, firedAtMs, AlertWebhook::kBookStaleAfterMs);
+        insertBestQuote(bookPart, q, "bestBid", "bestBidSize", "bestAsk", "bestAskSize");
         if (q.crossed)
             bookPart.insert(QStringLiteral("crossedFrame"), true);
         bookPart.insert(QStringLiteral("atLevel"), awhAtLevel(entry, book, firedPrice, *cache));

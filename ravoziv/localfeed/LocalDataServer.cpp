@@ -477,15 +477,7 @@ QJsonObject LocalDataServer::buildFeedEnvelope(const QString& name, const Feed& 
         env.insert(QStringLiteral("ageMs"), QJsonValue::Null);
         env.insert(QStringLiteral("ageUnknown"), true);
     } else {
-        const int64_t age = now - r.asOfMs;
-        env.insert(QStringLiteral("asOfMs"), qint64(r.asOfMs));
-        env.insert(QStringLiteral("ageMs"), qint64(age));
-        if (feed.staleAfterMs > 0) {
-            env.insert(QStringLiteral("staleAfterMs"), feed.staleAfterMs);
-            env.insert(QStringLiteral("stale"), age < 0 || age > feed.staleAfterMs);
-        }
-        if (age < 0)
-            env.insert(QStringLiteral("clockDisagreement"), true);
+        stampAge(env, r.asOfMs, now, feed.staleAfterMs);
     }
     if (r.count >= 0)
         env.insert(QStringLiteral("count"), r.count);

@@ -40,6 +40,30 @@ QJsonValue redactWalk(const QJsonValue& value, int& counter, int depth) {
     return value;
 }
 
+void stampAge(QJsonObject& object, int64_t asOfMs, int64_t nowMs, int staleAfterMs) {
+    const int64_t age = nowMs - asOfMs;
+    object.insert(QStringLiteral("asOfMs"), qint64(asOfMs));
+    object.insert(QStringLiteral("ageMs"), qint64(age));
+    if (staleAfterMs > 0) {
+        object.insert(QStringLiteral("staleAfterMs"), staleAfterMs);
+        object.insert(QStringLiteral("stale"), age < 0 || age > staleAfterMs);
+    }
+    if (age < 0)
+        object.insert(QStringLiteral("clockDisagreement"), true);
+}
+
+void insertBestQuote(QJsonObject& object, const LocalQuote& q, const char* bidKey, const char* bidSizeKey,
+                     const char* askKey, const char* askSizeKey) {
+    if (q.bid > 0) {
+        object.insert(QLatin1String(bidKey), q.bid);
+        object.insert(QLatin1String(bidSizeKey), q.bidSize);
+    }
+    if (q.ask > 0) {
+        object.insert(QLatin1String(askKey), q.ask);
+        object.insert(QLatin1String(askSizeKey), q.askSize);
+    }
+}
+
 QString localFeedProvenanceClass(const QString& account, const QString& source) {
     if (source.compare(QLatin1String("SIM_THEO"), Qt::CaseInsensitive) == 0 ||
         account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0)
@@ -80,14 +104,7 @@ LocalFeedResult produceQuotesFeed(const LocalMarketCache& cache, int64_t now) {
             asOf = std::max<int64_t>(q.lastTradeMs, 0);
         }
         if (q.hasBook) {
-            if (q.bid > 0) {
-                row.insert(QStringLiteral("bid"), q.bid);
-                row.insert(QStringLiteral("bidSize"), q.bidSize);
-            }
-            if (q.ask > 0) {
-                row.insert(QStringLiteral("ask"), q.ask);
-                row.insert(QStringLiteral("askSize"), q.askSize);
-            }
+            insertBestQuote(row, q, "bid", "bidSize", "ask", "askSize");
             row.insert(QStringLiteral("bookAtMs"), qint64(q.bookMs));
             if (q.crossed)
                 row.insert(QStringLiteral("crossedFrame"), true);
@@ -102,13 +119,7 @@ LocalFeedResult produceQuotesFeed(const LocalMarketCache& cache, int64_t now) {
                                    {QStringLiteral("sinceMs"), qint64(e->tapeSinceMs)},
                                    {QStringLiteral("windowMs"), qint64(now - e->tapeSinceMs)}});
         if (asOf != 0) {
-            const int64_t age = now - asOf;
-            row.insert(QStringLiteral("asOfMs"), qint64(asOf));
-            row.insert(QStringLiteral("ageMs"), qint64(age));
-            row.insert(QStringLiteral("staleAfterMs"), kQuotesStaleAfterMs);
-            row.insert(QStringLiteral("stale"), age > kQuotesStaleAfterMs || age < 0);
-            if (age < 0)
-                row.insert(QStringLiteral("clockDisagreement"), true);
+            stampAge(row, asOf, now, kQuotesStaleAfterMs);
             oldest = oldest == 0 ? asOf : std::min(oldest, asOf);
         }
         rows.append(row);

@@ -6,6 +6,7 @@
 #include "localfeed/LocalFeedResult.h"
 #include "market/JournalRecords.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -15,6 +16,7 @@ namespace quorvane {
 
 class LocalMarketCache;
 class TradeJournalStore;
+struct LocalQuote;
 
 inline constexpr int kQuotesStaleAfterMs = 15000;
 inline constexpr int kFillsRowCap = 1000;
@@ -23,6 +25,14 @@ inline constexpr int kRedactMaxDepth = 32;
 // A cleaned copy of the value: every credential-shaped key is left out and anything nested
 // deeper than 32 levels becomes null; each removal adds one to the counter.
 QJsonValue redactWalk(const QJsonValue& value, int& counter, int depth);
+
+// The age of data of time asOfMs at nowMs: "asOfMs" and "ageMs"; with a limit above 0 also
+// "staleAfterMs" and "stale" (older than the limit, or from the future); "clockDisagreement"
+// when the data's time is later than now.
+void stampAge(QJsonObject& object, int64_t asOfMs, int64_t nowMs, int staleAfterMs);
+// The quote's best bid and ask with their sizes under the given keys, each only above 0.
+void insertBestQuote(QJsonObject& object, const LocalQuote& quote, const char* bidKey, const char* bidSizeKey,
+                     const char* askKey, const char* askSizeKey);
 
 QString localFeedProvenanceClass(const QString& account, const QString& source);
 bool localFeedIsSimulated(const QString& account, const QString& source);

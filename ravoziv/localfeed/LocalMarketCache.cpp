@@ -144,9 +144,7 @@ bool LocalMarketCache::quote(const QString& symbol, LocalQuote* out) const {
     if (!e || (!e->hasTrade && !e->hasBook))
         return false;
     if (out)
-        *out = LocalQuote{e->symbol,  e->hasTrade, e->lastPrice, e->lastSize, e->lastBuy,
-                          e->lastTradeMs, e->hasBook, e->bid, e->ask, e->bidSize,
-                          e->askSize, e->bookMs, e->crossed};
+        *out = static_cast<const LocalQuote&>(*e);
     return true;
 }
 

@@ -40,20 +40,8 @@ public:
         double size = 0;
     };
 
-    struct Entry {
-        QString symbol;
-        bool hasTrade = false;
-        double lastPrice = 0;
-        double lastSize = 0;
-        bool lastBuy = false;
-        int64_t lastTradeMs = 0;
-        bool hasBook = false;
-        double bid = 0;
-        double ask = 0;
-        double bidSize = 0;
-        double askSize = 0;
-        int64_t bookMs = 0;
-        bool crossed = false;
+    // The summary a quote copies, then the tape tally, the stored levels and the recency.
+    struct Entry : LocalQuote {
         bool tapeStarted = false;
         int64_t tapeSinceMs = 0;
         int64_t tapeLastMs = 0;
