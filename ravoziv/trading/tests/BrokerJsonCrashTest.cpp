@@ -58,9 +58,7 @@ QString crashPadding() {
     return text;
 }
 
-int crashGeneration(const QString& text) {
-    return text.startsWith(QLatin1String("GEN")) ? text.mid(3).toInt() : -1;
-}
+int crashGeneration(const QString& text) { return text.startsWith(QLatin1String("GEN")) ? text.mid(3).toInt() : -1; }
 
 void crashSave(int generation) {
     const QByteArray tag = "GEN" + QByteArray::number(generation);
@@ -161,8 +159,7 @@ TEST(BrokerJsonCrash, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=BrokerJsonSaveChild.*")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BrokerJsonSaveChild.*")});
         ASSERT_TRUE(child.waitForStarted(60000));
         QByteArray out;
         QElapsedTimer waited;
