@@ -478,3 +478,89 @@ TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
         expectOnlyInKeychain(token, QStringLiteral("mt-bridge-token"));
     }
 }
+
+// The IBKR card follows the live engine session the window is given: it goes live with the
+// gateway's stream, shows the reconnecting state while the gateway is gone and live again when
+// it is back, and Disconnect ends the stream. A gateway that cannot be reached keeps the
+// window open with the engine's reason, and the card shows it.
+TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
+    testkit::FakeBroker gateway;
+    gateway.on_http([](const testkit::BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+    ConnectDesk desk(world);
+    const auto fill = [](const QString& url) {
+        return [url](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QStringLiteral("du1"));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+            ccType(w, "ibkrConid", QStringLiteral("265598"));
+        };
+    };
+    const auto card = [](ConnectionsWindow& w) {
+        return w.findChild<QLabel*>(QStringLiteral("ibkrValue"))->text() + QLatin1Char('|') +
+               w.findChild<QLabel*>(QStringLiteral("ibkrDetail"))->text();
+    };
+
+    // Nothing at the gateway's address: the window stays open and says why, and so does the card.
+    const QString dead = QStringLiteral("https://127.0.0.1:%1/v1/api").arg(ccDeadPort());
+    {
+        std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+        fill(dead)(*cw);
+        cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        EXPECT_NE(cw->result(), QDialog::Accepted);
+        const QString line = cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
+            << line.toStdString();
+        EXPECT_TRUE(card(*cw).startsWith(QStringLiteral("OFFLINE|LAST ERROR: quorvane_ibkr_client_new: ")))
+            << card(*cw).toStdString();
+        EXPECT_TRUE(desk.window.statusBar()->currentMessage().startsWith(
+            QStringLiteral("Market depth connect failed — quorvane_ibkr_client_new: ")));
+    }
+
+    // A new account and a gateway that answers: the request is accepted and the stream opens.
+    // The engine session is replaced only for another account, so this one is new.
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr,
+                           [&](ConnectionsWindow& w) {
+                               fill(url)(w);
+                               ccType(w, "ibkrAccount", QStringLiteral("DU7"));
+                           }),
+              QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+
+    // The next opening shows the live session on its card.
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    auto* disconnect = cw->findChild<QPushButton*>(QStringLiteral("disconnectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("LIVE|STREAMING — DU7"); }, 10000))
+        << card(*cw).toStdString();
+    EXPECT_TRUE(disconnect->isEnabled());
+
+    // The gateway goes away: the card leaves LIVE while the engine tries again, and the
+    // Disconnect button goes grey with it.
+    gateway.set_refusing(true);
+    gateway.drop_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card(*cw).startsWith(QStringLiteral("LIVE")); }, 10000));
+    EXPECT_TRUE(card(*cw).startsWith(QStringLiteral("CONNECTING")) || card(*cw).startsWith(QStringLiteral("OFFLINE")))
+        << card(*cw).toStdString();
+    EXPECT_FALSE(disconnect->isEnabled());
+    // Back: the engine's own reconnect makes it live again.
+    gateway.set_refusing(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("LIVE|STREAMING — DU7"); }, 20000))
+        << card(*cw).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnect->isEnabled(); }, 3000));
+
+    // Disconnect: the stream ends, the card, the window's line, the status bar and the
+    // connection row all say so.
+    disconnect->click();
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text(), QStringLiteral("Disconnected."));
+    EXPECT_EQ(card(*cw), QStringLiteral("OFFLINE|"));
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth disconnected"));
+    if (desk.window.connectionBar())
+        EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+}
