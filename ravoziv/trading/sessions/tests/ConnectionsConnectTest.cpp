@@ -387,13 +387,21 @@ TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
 // The engine's tastytrade client signs in against the loopback tastytrade.
 TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
     const QString password = QString::fromLatin1(testkit::TastytradePeer::kPassword);
-    const Peer peers[] = {Peer::Answers, Peer::RefusesCredentials, Peer::NotListening, Peer::UntrustedCertificate};
+    const Peer peers[] = {Peer::Answers, Peer::RefusesCredentials, Peer::NotListening, Peer::UntrustedCertificate,
+                          Peer::Silent};
     for (const Peer p : peers) {
         SCOPED_TRACE(peerName(p));
         testkit::FakeBroker::Options plain;
         plain.tls = p == Peer::UntrustedCertificate;
         testkit::TastytradePeer peer(plain);
         peer.refuse_sign_in(p == Peer::RefusesCredentials);
+        // The engine's own bound on the sign-in (it cannot be shortened from here).
+        if (p == Peer::Silent)
+            peer.broker().on_http([](const testkit::BrokerRequest&) {
+                testkit::BrokerReply r;
+                r.silent = true;
+                return r;
+            });
         const QString base = p == Peer::NotListening ? QStringLiteral("http://127.0.0.1:%1").arg(ccDeadPort())
                                                      : QString::fromStdString(peer.base_url());
         QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), base);
@@ -419,8 +427,13 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
                 EXPECT_TRUE(error.contains(QLatin1String("401"))) << error.toStdString();
             else if (p == Peer::NotListening)
                 EXPECT_TRUE(error.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << error.toStdString();
-            else
+            else if (p == Peer::UntrustedCertificate)
                 EXPECT_TRUE(error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << error.toStdString();
+            else
+                EXPECT_TRUE(error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
+                            error.contains(QLatin1String("timeout"), Qt::CaseInsensitive) ||
+                            error.contains(QLatin1String("deadline"), Qt::CaseInsensitive))
+                    << error.toStdString();
         }
         expectOnlyInKeychain(password, QStringLiteral("tastytrade-password"));
         QSettings().remove(QStringLiteral("brokerHosts/tastytrade"));
