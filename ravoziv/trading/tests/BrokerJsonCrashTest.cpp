@@ -3,6 +3,7 @@
 // is the next start: it reads the file with the readers the terminal starts with and saves on
 // from there. The file must always hold the save before the kill or the one it was in, whole.
 #include "Sandbox.h"
+#include "TerminalWorld.h"
 #include "services/keychain.h"
 #include "trading/TradingDesk.h"
 #include "trading/fix/FixSessionConfig.h"
@@ -25,31 +26,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <map>
 
 #include <gtest/gtest.h>
 
 using namespace quorvane;
 
 namespace {
-
-// A keychain that keeps everything in memory: the secrets of these saves must reach no file.
-class CrashKeychain : public keychain::Store {
-public:
-    std::optional<QString> read(const QString& key, QString*) override {
-        const auto it = entries.find(key);
-        return it == entries.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    bool write(const QString& key, const QString& secret, QString*) override {
-        entries[key] = secret;
-        return true;
-    }
-    bool remove(const QString& key, QString*) override {
-        entries.erase(key);
-        return true;
-    }
-    std::map<QString, QString> entries;
-};
 
 // A key neither writer owns, large enough that a save spends real time writing and flushing,
 // so most kills land inside one.
@@ -111,10 +93,9 @@ TEST(BrokerJsonSaveChild, ReadsThenSavesUntilKilled) {
         GTEST_SKIP() << "runs only as a save child";
     QStandardPaths::setTestModeEnabled(true);
     // The OS keychain outlives the process; this one starts holding what the last run stored.
-    CrashKeychain keys;
-    keys.entries[QStringLiteral("fix")] = QStringLiteral("fix-crash-secret-kept");
-    keys.entries[QStringLiteral("rithmic")] = QStringLiteral("rithmic-crash-secret-kept");
-    keychain::setStoreForTesting(&keys);
+    testkit::WorldKeychain keys;
+    keys.entries.insert(QStringLiteral("fix"), QStringLiteral("fix-crash-secret-kept"));
+    keys.entries.insert(QStringLiteral("rithmic"), QStringLiteral("rithmic-crash-secret-kept"));
     const auto [fix, rithmic] = crashRead(TradingDesk::brokerFilePath());
     std::printf("start %d %d\n", fix, rithmic);
     std::fflush(stdout);
@@ -126,13 +107,11 @@ TEST(BrokerJsonSaveChild, ReadsThenSavesUntilKilled) {
         std::printf("saved %d\n", generation);
         std::fflush(stdout);
     }
-    keychain::setStoreForTesting(nullptr);
 }
 
 TEST(BrokerJsonCrash, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     testkit::Sandbox box;
-    CrashKeychain keys;
-    keychain::setStoreForTesting(&keys);
+    testkit::WorldKeychain keys; // memory only: the secrets of these saves must reach no file
     const QString path = TradingDesk::brokerFilePath();
     ASSERT_EQ(path, RithmicSessionConfig::defaultConfigPath()) << "the writers and the start read one file";
 
@@ -218,5 +197,4 @@ TEST(BrokerJsonCrash, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     }
     // No save, finished or cut short, left a secret in a file.
     EXPECT_FALSE(crashAnyFileHolds(box.root(), "crash-secret"));
-    keychain::setStoreForTesting(nullptr);
 }

@@ -175,7 +175,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
         const char* errorStart; // the status line's start when it is not
         const char* secretEntry;
         QString secret;
-        std::function<void(testkit::HttpService&, Peer)> script;
+        HttpReply refusal; // the service's answer to credentials it does not take
+        std::function<void(testkit::HttpService&)> answer;
         std::function<void(ConnectionsWindow&)> fill;
         const char* refusedWords; // what the refusal of the credentials says
     };
@@ -187,18 +188,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
     const Broker brokers[] = {
         {"OANDA", ConnectionsWindow::Oanda, "brokerHosts/oanda_practice", "OANDA: Live", "OANDA error — ",
          "oanda-practice-token", oandaToken,
-         [](testkit::HttpService& http, Peer p) {
-             if (p == Peer::RefusesCredentials) {
-                 http.setDefaultReply(
-                     HttpReply::json(R"({"errorMessage":"Insufficient authorization to perform request."})", 401));
-                 return;
-             }
-             if (p == Peer::Silent) {
-                 HttpReply late = HttpReply::json("{}");
-                 late.delayMs = 3000;
-                 http.setDefaultReply(late);
-                 return;
-             }
+         HttpReply::json(R"({"errorMessage":"Insufficient authorization to perform request."})", 401),
+         [](testkit::HttpService& http) {
              http.setReply("/v3/accounts/101-A/summary",
                            HttpReply::json(R"({"account":{"NAV":"100012.5","currency":"USD"}})"));
              http.setReply("/v3/accounts/101-A/openPositions", HttpReply::json(R"({"positions":[]})"));
@@ -210,18 +201,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
          },
          "Insufficient authorization to perform request."},
         {"Alpaca", ConnectionsWindow::Alpaca, "brokerHosts/alpaca_paper", "Alpaca: Live", "Alpaca error — ",
-         "alpaca-paper-api-secret", alpacaSecret,
-         [](testkit::HttpService& http, Peer p) {
-             if (p == Peer::RefusesCredentials) {
-                 http.setDefaultReply(HttpReply::json(R"({"message":"request is not authorized"})", 401));
-                 return;
-             }
-             if (p == Peer::Silent) {
-                 HttpReply late = HttpReply::json("{}");
-                 late.delayMs = 3000;
-                 http.setDefaultReply(late);
-                 return;
-             }
+         "alpaca-paper-api-secret", alpacaSecret, HttpReply::json(R"({"message":"request is not authorized"})", 401),
+         [](testkit::HttpService& http) {
              http.setReply("/v2/account", HttpReply::json(R"({"equity":"1000","currency":"USD"})"));
              http.setReply("/v2/positions", HttpReply::json("[]"));
          },
@@ -233,17 +214,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
          "request is not authorized"},
         {"Ironbeam", ConnectionsWindow::Ironbeam, "brokerHosts/ironbeam_demo", "Futures data: Live",
          "Futures data error — ", "ironbeam-password", ironPassword,
-         [](testkit::HttpService& http, Peer p) {
-             if (p == Peer::RefusesCredentials) {
-                 http.setDefaultReply(HttpReply::json(R"({"error":"invalid credentials"})", 401));
-                 return;
-             }
-             if (p == Peer::Silent) {
-                 HttpReply late = HttpReply::json("{}");
-                 late.delayMs = 3000;
-                 http.setDefaultReply(late);
-                 return;
-             }
+         HttpReply::json(R"({"error":"invalid credentials"})", 401),
+         [](testkit::HttpService& http) {
              http.setReply("/v2/auth", HttpReply::json(R"({"token":"tok-Secret-1"})"));
              http.setReply("/v2/stream/create", HttpReply::json(R"({"streamId":"st-1"})"));
              http.setDefaultReply(HttpReply::json("{}"));
@@ -263,7 +235,15 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
         for (const Peer p : peers) {
             SCOPED_TRACE(std::string(b.name) + ", " + peerName(p));
             RestPeer peer(p);
-            b.script(peer.http, p);
+            if (p == Peer::RefusesCredentials) {
+                peer.http.setDefaultReply(b.refusal);
+            } else if (p == Peer::Silent) {
+                HttpReply late = HttpReply::json("{}");
+                late.delayMs = 3000;
+                peer.http.setDefaultReply(late);
+            } else {
+                b.answer(peer.http);
+            }
             QSettings().setValue(QString::fromUtf8(b.hostSetting), peer.base);
             QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), ironStream.baseUrl());
             ConnectDesk desk(world);
@@ -295,6 +275,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
                 EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.connected), 0), QString());
             }
             expectOnlyInKeychain(b.secret, QString::fromUtf8(b.secretEntry));
+            if (b.page == ConnectionsWindow::Ironbeam)
+                expectOnlyInKeychain(QStringLiteral("key-Secret-2"), QStringLiteral("ironbeam-api-key"));
             QSettings().remove(QString::fromUtf8(b.hostSetting));
         }
     }
