@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,14 +73,6 @@ std::pair<int, int> crashRead(const QString& path) {
     const auto rithmic = RithmicSessionConfig::loadFromFile(path);
     return {fix ? crashGeneration(QString::fromLatin1(fix->senderCompId)) : -1,
             rithmic ? crashGeneration(rithmic->user) : -1};
-}
-
-bool crashAnyFileHolds(const QString& root, const QByteArray& text) {
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (testkit::Sandbox::readFile(it.next()).contains(text))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -196,5 +187,5 @@ TEST(BrokerJsonCrash, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         expectedStart = {fix, rithmic};
     }
     // No save, finished or cut short, left a secret in a file.
-    EXPECT_FALSE(crashAnyFileHolds(box.root(), "crash-secret"));
+    EXPECT_EQ(box.fileHolding("crash-secret"), QString());
 }

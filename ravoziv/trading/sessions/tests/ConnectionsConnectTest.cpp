@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -155,11 +154,7 @@ protected:
         QSettings settings;
         for (const QString& key : settings.allKeys())
             EXPECT_FALSE(settings.value(key).toString().contains(secret)) << key.toStdString();
-        QDirIterator it(sandbox.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            EXPECT_FALSE(testkit::Sandbox::readFile(path).contains(secret.toUtf8())) << path.toStdString();
-        }
+        EXPECT_EQ(sandbox.fileHolding(secret.toUtf8()), QString());
     }
 };
 
