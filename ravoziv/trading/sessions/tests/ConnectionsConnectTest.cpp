@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -30,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +43,16 @@ using testkit::WsGateway;
 namespace {
 
 // How a case's counterparty behaves.
-enum class Peer { Answers, RefusesCredentials, NotListening, UntrustedCertificate, Silent };
+enum class Peer { Answers, AnswersOverTls, RefusesCredentials, NotListening, UntrustedCertificate, Silent };
+
+bool answers(Peer p) { return p == Peer::Answers || p == Peer::AnswersOverTls; }
 
 const char* peerName(Peer p) {
     switch (p) {
     case Peer::Answers:
         return "answers";
+    case Peer::AnswersOverTls:
+        return "answers over TLS";
     case Peer::RefusesCredentials:
         return "refuses the credentials";
     case Peer::NotListening:
@@ -65,16 +72,34 @@ quint16 ccDeadPort() {
     return probe.serverPort();
 }
 
-// The loopback HTTP service in the shape a case asks for: plain, or TLS under a CA this
-// process does not trust. Its address, or a closed port's.
+// A certificate authority made for this run. Trusted, it is added to the process's default TLS
+// settings (which every client made afterwards starts from) until it goes out of scope.
+struct RunPki {
+    testkit::TestPki pki = testkit::makeTestPki();
+    std::optional<QSslConfiguration> before;
+    void trust() {
+        before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = *before;
+        trusting.addCaCertificates(QSslCertificate::fromData(pki.caCertPem));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~RunPki() {
+        if (before)
+            QSslConfiguration::setDefaultConfiguration(*before);
+    }
+};
+
+// The loopback HTTP service in the shape a case asks for: plain, TLS under this run's trusted
+// CA, or TLS under a CA the process does not trust. Its address, or a closed port's.
 struct RestPeer {
+    RunPki ca;
     testkit::HttpService http;
     QString base;
     explicit RestPeer(Peer p) {
-        if (p == Peer::UntrustedCertificate) {
-            const testkit::TestPki pki = testkit::makeTestPki();
-            http.setTls(pki.serverCertPem, pki.serverKeyPem);
-        }
+        if (p == Peer::AnswersOverTls)
+            ca.trust();
+        if (p == Peer::AnswersOverTls || p == Peer::UntrustedCertificate)
+            http.setTls(ca.pki.serverCertPem, ca.pki.serverKeyPem);
         http.start();
         base = p == Peer::NotListening ? QStringLiteral("http://127.0.0.1:%1").arg(ccDeadPort()) : http.baseUrl();
     }
@@ -224,8 +249,8 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
          },
          "Host requires authentication"},
     };
-    const Peer peers[] = {Peer::Answers, Peer::RefusesCredentials, Peer::NotListening, Peer::UntrustedCertificate,
-                          Peer::Silent};
+    const Peer peers[] = {Peer::Answers,      Peer::AnswersOverTls,       Peer::RefusesCredentials,
+                          Peer::NotListening, Peer::UntrustedCertificate, Peer::Silent};
     for (const Broker& b : brokers) {
         for (const Peer p : peers) {
             SCOPED_TRACE(std::string(b.name) + ", " + peerName(p));
@@ -243,7 +268,7 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
             QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), ironStream.baseUrl());
             ConnectDesk desk(world);
             ASSERT_EQ(desk.connect(b.page, b.fill), QString()) << "the page was refused";
-            if (p == Peer::Answers) {
+            if (answers(p)) {
                 EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.connected)), QString::fromUtf8(b.connected))
                     << desk.said.join(" | ").toStdString();
                 EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.errorStart), 0), QString());
@@ -265,6 +290,7 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
                     EXPECT_EQ(why, QStringLiteral("no answer from 127.0.0.1 within 0.4 s"));
                     break;
                 case Peer::Answers:
+                case Peer::AnswersOverTls:
                     break;
                 }
                 EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.connected), 0), QString());
@@ -303,9 +329,11 @@ TEST_F(ConnectHandlers, ARequestWithoutItsSecretSaysWhichIsMissing) {
 // The public depth of a venue over its WebSocket: no credentials, so the failures are the
 // transport's.
 TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
-    const Peer peers[] = {Peer::Answers, Peer::NotListening, Peer::UntrustedCertificate, Peer::Silent};
+    const Peer peers[] = {Peer::Answers, Peer::AnswersOverTls, Peer::NotListening, Peer::UntrustedCertificate,
+                          Peer::Silent};
     for (const Peer p : peers) {
         SCOPED_TRACE(peerName(p));
+        RunPki ca;
         WsGateway venue;
         QTcpServer silent; // takes the connection and never answers the upgrade
         QString host;
@@ -314,12 +342,13 @@ TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
             ASSERT_TRUE(venue.listen());
             host = venue.baseUrl();
             break;
-        case Peer::UntrustedCertificate: {
-            const testkit::TestPki pki = testkit::makeTestPki();
-            ASSERT_TRUE(venue.listenTls(pki.serverCertPem, pki.serverKeyPem));
+        case Peer::AnswersOverTls:
+        case Peer::UntrustedCertificate:
+            if (p == Peer::AnswersOverTls)
+                ca.trust();
+            ASSERT_TRUE(venue.listenTls(ca.pki.serverCertPem, ca.pki.serverKeyPem));
             host = venue.baseUrl();
             break;
-        }
         case Peer::NotListening:
             host = QStringLiteral("ws://127.0.0.1:%1").arg(ccDeadPort());
             break;
@@ -338,7 +367,7 @@ TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
                                    ccType(w, "cryptoSymbols", QStringLiteral("BTCUSDT"));
                                }),
                   QString());
-        if (p == Peer::Answers) {
+        if (answers(p)) {
             EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Crypto data: Live")), QStringLiteral("Crypto data: Live"))
                 << desk.said.join(" | ").toStdString();
             EXPECT_TRUE(venue.waitForConnections(1));
@@ -529,12 +558,11 @@ TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
         << card(*cw).toStdString();
     EXPECT_TRUE(disconnect->isEnabled());
 
-    // The gateway goes away: the card leaves LIVE while the engine tries again, and the
-    // Disconnect button goes grey with it.
+    // The gateway goes away: the card says the engine is connecting again, and the Disconnect
+    // button goes grey with it.
     gateway.set_refusing(true);
     gateway.drop_all();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !card(*cw).startsWith(QStringLiteral("LIVE")); }, 10000));
-    EXPECT_TRUE(card(*cw).startsWith(QStringLiteral("CONNECTING")) || card(*cw).startsWith(QStringLiteral("OFFLINE")))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("CONNECTING|"); }, 10000))
         << card(*cw).toStdString();
     EXPECT_FALSE(disconnect->isEnabled());
     // Back: the engine's own reconnect makes it live again.
