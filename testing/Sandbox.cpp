@@ -5,6 +5,7 @@
 #include "core/workspace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -59,6 +60,16 @@ QString Sandbox::writeFile(const QString& relative, const QByteArray& bytes) con
 QByteArray Sandbox::readFile(const QString& absolutePath) {
     QFile f(absolutePath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Sandbox::fileHolding(const QByteArray& text) const {
+    QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (readFile(path).contains(text))
+            return path;
+    }
+    return {};
 }
 
 void Sandbox::setEnv(const char* name, const QByteArray& value) {

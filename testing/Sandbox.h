@@ -22,6 +22,9 @@ public:
     // Writes a file below the root, creating folders; returns its absolute path.
     QString writeFile(const QString& relative, const QByteArray& bytes) const;
     static QByteArray readFile(const QString& absolutePath);
+    // The first file below the root (hidden ones too) whose bytes contain the text, or empty:
+    // where a secret that must live only in the keychain leaked to.
+    QString fileHolding(const QByteArray& text) const;
     // Makes linkPath a symbolic link to a file that never ends for a naive reader (a pipe no one
     // writes to: opening it blocks for ever, as reading /dev/zero never stops), made beside the
     // link. Tests use it instead of a link to /dev/zero: a writer that follows the link (QSaveFile

@@ -7,12 +7,15 @@ namespace {
 bool tp_contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 } // namespace
 
-TastytradePeer::TastytradePeer() {
+TastytradePeer::TastytradePeer(FakeBroker::Options options) : fb_(options) {
     fb_.on_http([this](const BrokerRequest& r) { return http(r); });
     fb_.on_ws_text([this](const std::string& t) { return dx(t); });
 }
 
-std::string TastytradePeer::dxlink_url() const { return "wss://127.0.0.1:" + std::to_string(fb_.port()) + "/realtime"; }
+std::string TastytradePeer::dxlink_url() const {
+    const bool tls = fb_.url().rfind("https", 0) == 0;
+    return (tls ? "wss://127.0.0.1:" : "ws://127.0.0.1:") + std::to_string(fb_.port()) + "/realtime";
+}
 
 std::string TastytradePeer::current_session() const {
     std::lock_guard lock(m_);

@@ -21,7 +21,9 @@ public:
     static constexpr const char* kPassword = "pw-Secret-9911";
     static constexpr const char* kQuoteToken = "qtok-Secret-5522";
 
-    TastytradePeer();
+    // TLS with a per-run CA unless the options say plain (a loopback client that cannot be
+    // given the CA).
+    explicit TastytradePeer(FakeBroker::Options options = {});
 
     FakeBroker& broker() { return fb_; }
     std::string base_url() const { return fb_.url(); }

@@ -19,6 +19,17 @@
 
 namespace quorvane {
 
+namespace {
+
+int& cdsOpenDeadlineMs() {
+    static int ms = CryptoDepthSession::kOpenDeadlineMs;
+    return ms;
+}
+
+} // namespace
+
+void CryptoDepthSession::setOpenDeadlineForTesting(int ms) { cdsOpenDeadlineMs() = ms > 0 ? ms : kOpenDeadlineMs; }
+
 CryptoDepthSession::CryptoDepthSession(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QJsonObject>("QJsonObject");
     CryptoDepthFeed::Sink sink;
@@ -161,11 +172,41 @@ void CryptoDepthSession::openWebSocket() {
     connect(m_socket, &QWebSocket::textMessageReceived, this, &CryptoDepthSession::onTextMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &CryptoDepthSession::onBinaryMessage);
     connect(m_socket, &QWebSocket::disconnected, this, &CryptoDepthSession::onDisconnected);
+    // The reason of a failed or dropped stream (refused, a certificate not trusted, closed by
+    // the venue) is said; the disconnect that follows turns the row "Offline" and reconnects.
+    QWebSocket* socket = m_socket;
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket](QAbstractSocket::SocketError) {
+                if (socket == m_socket)
+                    emit errorOccurred(socket->errorString());
+            });
+    if (!m_openDeadline) {
+        m_openDeadline = new QTimer(this);
+        m_openDeadline->setSingleShot(true);
+        connect(m_openDeadline, &QTimer::timeout, this, &CryptoDepthSession::giveUpOpening);
+    }
+    m_openDeadline->start(cdsOpenDeadlineMs());
     m_socket->open(QUrl(wsUrl()));
+}
+
+void CryptoDepthSession::giveUpOpening() {
+    if (!m_socket || m_connected)
+        return;
+    const int ms = cdsOpenDeadlineMs();
+    emit errorOccurred(QStringLiteral("no answer from %1 within %2 s")
+                           .arg(m_socket->requestUrl().host(), QString::number(ms / 1000.0)));
+    // Detached first, so this socket's own disconnect cannot schedule a second reconnect.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    onDisconnected();
 }
 
 void CryptoDepthSession::onConnected() {
     m_connected = true;
+    if (m_openDeadline)
+        m_openDeadline->stop();
     m_reconnectDelayMs = kFirstReconnectMs;
     emit statusChanged(QStringLiteral("Live"));
     if (m_venue != Binance && m_venue != Dydx && m_venue != KuCoin)
@@ -222,6 +263,8 @@ void CryptoDepthSession::onDisconnected() {
     m_connected = false;
     if (m_keepalive)
         m_keepalive->stop();
+    if (m_openDeadline)
+        m_openDeadline->stop();
     emit statusChanged(QStringLiteral("Offline"));
     if (m_symbols.isEmpty())
         return;

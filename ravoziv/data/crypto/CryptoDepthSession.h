@@ -44,6 +44,11 @@ public:
     static constexpr int kKeepaliveMs = 18000;
     static constexpr int kFirstReconnectMs = 1000;
     static constexpr int kMaxReconnectMs = 30000;
+    // A stream that has not opened by then (a host that takes the connection and never answers
+    // the upgrade) is given up, said, and tried again like a drop.
+    static constexpr int kOpenDeadlineMs = 10000;
+    // Replaces the open deadline for every session (0 or less restores it); for tests.
+    static void setOpenDeadlineForTesting(int ms);
 
 signals:
     void statusChanged(const QString& status);
@@ -66,10 +71,12 @@ private:
     void sendKeepalive();
     void scheduleReconnect();
     void sendText(const QString& text);
+    void giveUpOpening();
     QNetworkAccessManager* network();
 
     QWebSocket* m_socket = nullptr;
     QTimer* m_keepalive = nullptr;
+    QTimer* m_openDeadline = nullptr;
     Exchange m_venue = Binance;
     QList<QString> m_symbols;
     bool m_connected = false;

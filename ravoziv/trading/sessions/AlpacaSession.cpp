@@ -64,7 +64,7 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
         }
         const QJsonValue message = doc.object().value(QStringLiteral("message"));
         const QString reason = message.isString()                         ? message.toString()
-                               : reply->error() != QNetworkReply::NoError ? reply->errorString()
+                               : reply->error() != QNetworkReply::NoError ? brokerReplyErrorText(reply)
                                                                           : QStringLiteral("HTTP %1").arg(status);
         emit self->errorOccurred(reason);
         done(doc, false);

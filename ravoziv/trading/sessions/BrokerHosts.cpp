@@ -8,6 +8,19 @@
 
 namespace quorvane {
 
+namespace {
+
+constexpr int kBrokerRequestTimeoutMs = 15000;
+
+int& brokerRequestTimeoutMs() {
+    static int ms = kBrokerRequestTimeoutMs;
+    return ms;
+}
+
+const char* const kBrokerTimeoutProperty = "brokerRequestTimeoutMs";
+
+} // namespace
+
 QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QString* why) {
     QString text = QSettings().value(QStringLiteral("brokerHosts/%1").arg(name), publishedDefault).toString().trimmed();
     while (text.endsWith(QLatin1Char('/')))
@@ -37,16 +50,32 @@ QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QStrin
 QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
                                  const QByteArray& body) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(15000);
+    request.setTransferTimeout(brokerRequestTimeoutMs());
+    QNetworkReply* reply = nullptr;
     if (method == "GET")
-        return network.get(request);
-    if (method == "POST")
-        return network.post(request, body);
-    if (method == "PUT")
-        return network.put(request, body);
-    if (method == "DELETE" && body.isEmpty())
-        return network.deleteResource(request);
-    return network.sendCustomRequest(request, method, body);
+        reply = network.get(request);
+    else if (method == "POST")
+        reply = network.post(request, body);
+    else if (method == "PUT")
+        reply = network.put(request, body);
+    else if (method == "DELETE" && body.isEmpty())
+        reply = network.deleteResource(request);
+    else
+        reply = network.sendCustomRequest(request, method, body);
+    // The sessions never cancel a request of their own, so a cancelled reply is one that ran
+    // out of time.
+    reply->setProperty(kBrokerTimeoutProperty, brokerRequestTimeoutMs());
+    return reply;
 }
+
+QString brokerReplyErrorText(const QNetworkReply* reply) {
+    const QVariant bound = reply->property(kBrokerTimeoutProperty);
+    if (reply->error() == QNetworkReply::OperationCanceledError && bound.isValid())
+        return QStringLiteral("no answer from %1 within %2 s")
+            .arg(reply->url().host(), QString::number(bound.toInt() / 1000.0));
+    return reply->errorString();
+}
+
+void setBrokerRequestTimeoutForTesting(int ms) { brokerRequestTimeoutMs() = ms > 0 ? ms : kBrokerRequestTimeoutMs; }
 
 } // namespace quorvane

@@ -23,4 +23,12 @@ QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QStrin
 QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
                                  const QByteArray& body);
 
+// The transport's reason for a failed reply of sendBrokerRequest. A request the host never
+// answered in time is "no answer from <host> within <n> s": the network layer calls it
+// "Operation canceled", which tells the trader nothing.
+QString brokerReplyErrorText(const QNetworkReply* reply);
+
+// The bound of every request (15 s); tests shorten it. A value of 0 or less restores it.
+void setBrokerRequestTimeoutForTesting(int ms);
+
 } // namespace quorvane

@@ -7,16 +7,31 @@
 #include "data/crypto/CryptoDepthSession.h"
 #include "data/crypto/CryptoTradeSession.h"
 #include "trading/sessions/AlpacaSession.h"
+#include "trading/sessions/BrokerHosts.h"
 #include "trading/sessions/IronbeamSession.h"
 #include "trading/sessions/MtBridgeSession.h"
 #include "trading/sessions/OandaSession.h"
 #include "trading/sessions/TastytradeSession.h"
+
+#include <QSettings>
 
 namespace quorvane {
 
 namespace {
 
 const QString kBsConnecting = QStringLiteral("Connecting\u2026");
+
+// The engine client's own host unless a setting places the service elsewhere (a private
+// gateway, tests); a setting naming a clear-text address off this machine is not used.
+QString tastytradeBase() {
+    if (!QSettings().contains(QStringLiteral("brokerHosts/tastytrade")))
+        return {};
+    QString why;
+    const QUrl base = brokerHostBase(QStringLiteral("tastytrade"), QString(), &why);
+    if (base.isEmpty())
+        logFormatted(LogLevel::Warn, "Tastytrade: {}; the published host is used", why.toStdString());
+    return base.toString();
+}
 
 } // namespace
 
@@ -120,7 +135,7 @@ TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login,
         tastytrade_->deleteLater();
         tastytrade_ = nullptr;
     }
-    tastytrade_ = new TastytradeSession(login.trimmed(), password, QString(), dispatcher_, parent());
+    tastytrade_ = new TastytradeSession(login.trimmed(), password, tastytradeBase(), dispatcher_, parent());
     const QString key = QStringLiteral("tastytrade"), label = QStringLiteral("TASTY");
     announceStart(key, label, kBsConnecting);
     connect(tastytrade_, &TastytradeSession::optionChainReceived, this, &BrokerSessions::onChain);
@@ -192,22 +207,19 @@ AlpacaSession* BrokerSessions::ensureAlpacaSession() {
     return alpaca_;
 }
 
-QString BrokerSessions::secret(const QString& key, const QString& what) {
+QString BrokerSessions::secret(const QString& key) {
     QString error;
     const std::optional<QString> s = keychain::readPassword(key, &error);
-    if (s && !s->isEmpty())
-        return *s;
-    say(tr_("%1 not connected — store the %2 in the keychain first").arg(what, key), 6000);
-    return {};
+    return s ? *s : QString();
 }
 
 bool BrokerSessions::requestIronbeam(const QString& userName, bool demo, const QStringList& symbols) {
-    const QString password = secret(QStringLiteral("ironbeam-password"), QStringLiteral("Ironbeam"));
-    if (password.isEmpty())
+    const QString password = secret(QStringLiteral("ironbeam-password"));
+    const QString apiKey = secret(QStringLiteral("ironbeam-api-key"));
+    if (password.isEmpty() || apiKey.isEmpty()) {
+        say(tr_("Ironbeam: no password or API key found in keychain"), 6000);
         return false;
-    const QString apiKey = secret(QStringLiteral("ironbeam-api-key"), QStringLiteral("Ironbeam"));
-    if (apiKey.isEmpty())
-        return false;
+    }
     IronbeamSession* s = ensureIronbeamSession();
     s->subscribeDepth(symbols);
     s->connectBroker(userName, password, apiKey, demo);
@@ -236,12 +248,14 @@ bool BrokerSessions::requestIbkr(const QString& accountId, const QString& gatewa
 }
 
 bool BrokerSessions::requestTastytrade(const QString& login, const QString& underlying) {
-    const QString password = secret(QStringLiteral("tastytrade-password"), QStringLiteral("tastytrade"));
-    if (password.isEmpty())
+    const QString password = secret(QStringLiteral("tastytrade-password"));
+    if (login.trimmed().isEmpty() || password.isEmpty()) {
+        say(tr_("Tastytrade: no password found in keychain"), 6000);
         return false;
+    }
     TastytradeSession* s = ensureTastytradeSession(login, password);
     if (!s->connectToBroker()) {
-        say(tr_("Options data error — %1").arg(s->lastError), 6000);
+        say(tr_("Options sign-in failed — %1").arg(s->lastError), 8000);
         return false;
     }
     if (s->isOnline()) {
@@ -258,22 +272,23 @@ bool BrokerSessions::requestMtBridge(quint16 port, const QString& token, const Q
 }
 
 bool BrokerSessions::requestOanda(const QString& accountId, bool practice, const QStringList& symbols) {
-    const QString token = secret(practice ? QStringLiteral("oanda-practice-token") : QStringLiteral("oanda-token"),
-                                 QStringLiteral("OANDA"));
-    if (token.isEmpty())
+    const QString token = secret(practice ? QStringLiteral("oanda-practice-token") : QStringLiteral("oanda-token"));
+    if (token.isEmpty()) {
+        say(tr_("OANDA: no token found in keychain"), 6000);
         return false;
+    }
     ensureOandaSession()->connectAccount(token, accountId, practice, symbols);
     return true;
 }
 
 bool BrokerSessions::requestAlpaca(bool paper, const QStringList& symbols) {
     const QString base = paper ? QStringLiteral("alpaca-paper") : QStringLiteral("alpaca");
-    const QString keyId = secret(base + QStringLiteral("-api-key"), QStringLiteral("Alpaca"));
-    if (keyId.isEmpty())
+    const QString keyId = secret(base + QStringLiteral("-api-key"));
+    const QString secretText = secret(base + QStringLiteral("-api-secret"));
+    if (keyId.isEmpty() || secretText.isEmpty()) {
+        say(tr_("Alpaca: no keys found in keychain"), 6000);
         return false;
-    const QString secretText = secret(base + QStringLiteral("-api-secret"), QStringLiteral("Alpaca"));
-    if (secretText.isEmpty())
-        return false;
+    }
     ensureAlpacaSession()->connectAccount(keyId, secretText.toUtf8(), paper, symbols);
     return true;
 }

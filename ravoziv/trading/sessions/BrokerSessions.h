@@ -82,7 +82,7 @@ private:
     void onDepth(const QString& symbol, const QJsonObject& book);
     void onChain(const QString& underlying, const QByteArray& bytes);
     void say(const QString& text, int ms) const;
-    QString secret(const QString& key, const QString& what);
+    static QString secret(const QString& key);
 
     QPointer<EventDispatcher> dispatcher_;
     Hooks hooks_;

@@ -34,7 +34,7 @@ QJsonArray ironbeamLevels(const QJsonValue& side) {
 QString ironbeamRequestError(QNetworkReply* reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
+        return brokerReplyErrorText(reply);
     if (status < 200 || status > 299)
         return QStringLiteral("HTTP %1").arg(status);
     return {};

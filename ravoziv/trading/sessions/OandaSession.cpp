@@ -47,7 +47,7 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
         if (netError || status < 200 || status > 299) {
             const QString reason = obj.contains(QStringLiteral("errorMessage"))
                                        ? obj.value(QStringLiteral("errorMessage")).toString()
-                                   : netError ? reply->errorString()
+                                   : netError ? brokerReplyErrorText(reply)
                                               : QStringLiteral("HTTP %1").arg(status);
             emit self->errorOccurred(reason);
             done(obj, false);

@@ -7,7 +7,6 @@
 #include "trading/sessions/RithmicSessionConfig.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,15 +68,6 @@ RithmicSessionConfig rithmicForm() {
     return c;
 }
 
-// Every file below the sandbox, checked for a secret in the clear.
-bool anyFileHolds(const testkit::Sandbox& box, const QByteArray& secret) {
-    QDirIterator it(box.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (testkit::Sandbox::readFile(it.next()).contains(secret))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST(BrokerJson, FixSaveKeepsTheRestAndSendsThePasswordToTheKeychain) {
@@ -113,8 +103,8 @@ TEST(BrokerJson, FixSaveKeepsTheRestAndSendsThePasswordToTheKeychain) {
     EXPECT_EQ(root.value(QStringLiteral("tlsPeerName")).toString(), QStringLiteral("fix.example"));
     EXPECT_EQ(root.value(QStringLiteral("sequenceFile")).toString(), QStringLiteral("/keep/seq.dat"));
     EXPECT_EQ(w.keys.entries[QStringLiteral("fix")], QStringLiteral("fix-pass-1"));
-    EXPECT_FALSE(anyFileHolds(w.box, "fix-pass-1"));
-    EXPECT_FALSE(anyFileHolds(w.box, "in-the-clear")) << "the old clear-text password left the file";
+    EXPECT_EQ(w.box.fileHolding("fix-pass-1"), QString());
+    EXPECT_EQ(w.box.fileHolding("in-the-clear"), QString()) << "the old clear-text password left the file";
 
     // The written document is indented with sorted keys, and the next start reads it back,
     // password from the keychain.
@@ -169,7 +159,7 @@ TEST(BrokerJson, RithmicSaveReplacesOnlyItsObject) {
                   QStringLiteral("24:00"));
     EXPECT_FALSE(days.contains(QStringLiteral("fri")));
     EXPECT_FALSE(days.contains(QStringLiteral("sat")));
-    EXPECT_FALSE(anyFileHolds(w.box, "s3cret-rithmic"));
+    EXPECT_EQ(w.box.fileHolding("s3cret-rithmic"), QString());
 
     keychain::forgetThisRunForTesting();
     const auto back = RithmicSessionConfig::loadFromFile(w.path());
@@ -240,7 +230,7 @@ TEST(BrokerJson, AFailedSaveLeavesThePreviousFileWhole) {
     where = keychain::Kept::Keychain;
     ASSERT_TRUE(writeRithmicConfigToBrokerJson(r, &error, &where));
     EXPECT_EQ(where, keychain::Kept::ThisRunOnly);
-    EXPECT_FALSE(anyFileHolds(w.box, "s3cret-rithmic"));
+    EXPECT_EQ(w.box.fileHolding("s3cret-rithmic"), QString());
 }
 
 TEST(BrokerJson, TimesAreTwoDigitPairs) {
@@ -267,7 +257,7 @@ TEST(BrokerJsonGnomeKeyring, FixSaveAndReadBackThroughTheKeyring) {
     keychain::Kept where = keychain::Kept::Failed;
     ASSERT_TRUE(writeFixConfigToBrokerJson(c, &error, &where)) << error.toStdString();
     EXPECT_EQ(where, keychain::Kept::Keychain) << error.toStdString();
-    EXPECT_FALSE(anyFileHolds(box, "keyring-fix-pass"));
+    EXPECT_EQ(box.fileHolding("keyring-fix-pass"), QString());
     keychain::forgetThisRunForTesting();
     const auto back = FixSessionConfig::loadFromFile(RithmicSessionConfig::defaultConfigPath());
     ASSERT_TRUE(back.has_value());

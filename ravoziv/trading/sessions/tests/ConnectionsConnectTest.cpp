@@ -1,0 +1,584 @@
+// Connect from the connections window of a real main window, one page at a time, against a
+// counterparty on 127.0.0.1: the broker's REST service, its stream, the venue's WebSocket, the
+// loopback tastytrade, a MetaTrader terminal. The trader fills the page and presses Connect;
+// the status line must then say connected, or say what is wrong: credentials refused, nothing
+// listening, a certificate not trusted, a host that never answers. Secrets reach only the
+// keychain.
+#include "HttpService.h"
+#include "TastytradePeer.h"
+#include "TerminalWorld.h"
+#include "TestCertificates.h"
+#include "WsGateway.h"
+#include "data/crypto/CryptoDepthSession.h"
+#include "shell/AppCore.h"
+#include "shell/ConnectionStatusBar.h"
+#include "shell/MainShellWindow.h"
+#include "trading/connections/ConnectionsWindow.h"
+#include "trading/connections/ConnectionsWiring.h"
+#include "trading/sessions/BrokerHosts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+using testkit::WsGateway;
+
+namespace {
+
+// How a case's counterparty behaves.
+enum class Peer { Answers, AnswersOverTls, RefusesCredentials, NotListening, UntrustedCertificate, Silent };
+
+bool answers(Peer p) { return p == Peer::Answers || p == Peer::AnswersOverTls; }
+
+const char* peerName(Peer p) {
+    switch (p) {
+    case Peer::Answers:
+        return "answers";
+    case Peer::AnswersOverTls:
+        return "answers over TLS";
+    case Peer::RefusesCredentials:
+        return "refuses the credentials";
+    case Peer::NotListening:
+        return "nothing listening";
+    case Peer::UntrustedCertificate:
+        return "certificate not trusted";
+    case Peer::Silent:
+        return "never answers";
+    }
+    return "";
+}
+
+// A loopback port nothing listens on.
+quint16 ccDeadPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A certificate authority made for this run. Trusted, it is added to the process's default TLS
+// settings (which every client made afterwards starts from) until it goes out of scope.
+struct RunPki {
+    testkit::TestPki pki = testkit::makeTestPki();
+    std::optional<QSslConfiguration> before;
+    void trust() {
+        before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = *before;
+        trusting.addCaCertificates(QSslCertificate::fromData(pki.caCertPem));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~RunPki() {
+        if (before)
+            QSslConfiguration::setDefaultConfiguration(*before);
+    }
+};
+
+// The loopback HTTP service in the shape a case asks for: plain, TLS under this run's trusted
+// CA, or TLS under a CA the process does not trust. Its address, or a closed port's.
+struct RestPeer {
+    RunPki ca;
+    testkit::HttpService http;
+    QString base;
+    explicit RestPeer(Peer p) {
+        if (p == Peer::AnswersOverTls)
+            ca.trust();
+        if (p == Peer::AnswersOverTls || p == Peer::UntrustedCertificate)
+            http.setTls(ca.pki.serverCertPem, ca.pki.serverKeyPem);
+        http.start();
+        base = p == Peer::NotListening ? QStringLiteral("http://127.0.0.1:%1").arg(ccDeadPort()) : http.baseUrl();
+    }
+};
+
+// A main window over the world's core, its status line recorded.
+struct ConnectDesk {
+    explicit ConnectDesk(testkit::TerminalWorld& world)
+        : core(&world.engine, &world.dispatcher), window(&core, nullptr, true) {
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [this](const QString& text) {
+            if (!text.isEmpty())
+                said << text;
+        });
+    }
+    // Opens the connections window on a page, fills it and presses the primary button. The
+    // window's own result line when it stayed open (a refusal of the form), else empty.
+    QString connect(int page, const std::function<void(ConnectionsWindow&)>& fill) {
+        std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(window);
+        cw->findChild<QComboBox*>(QStringLiteral("brokerCombo"))->setCurrentIndex(page);
+        fill(*cw);
+        cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        if (cw->result() == QDialog::Accepted)
+            return {};
+        auto* line = cw->findChild<QLabel*>(QStringLiteral("resultLine"));
+        return line && !line->text().isEmpty() ? line->text() : QStringLiteral("(the window stayed open)");
+    }
+    // The first status message that starts with the text, waited for.
+    QString saidStartingWith(const QString& start, int ms = 10000) {
+        QString found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& s : std::as_const(said))
+                    if (s.startsWith(start)) {
+                        found = s;
+                        return true;
+                    }
+                return false;
+            },
+            ms);
+        return found;
+    }
+    int led(const QString& key) const {
+        return window.connectionBar() ? window.connectionBar()->feeds().value(key).state : -1;
+    }
+    AppCore core;
+    MainShellWindow window;
+    QStringList said;
+};
+
+void ccType(ConnectionsWindow& w, const char* field, const QString& text) {
+    auto* edit = w.findChild<QLineEdit*>(QLatin1String(field));
+    ASSERT_NE(edit, nullptr) << field;
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+void ccTick(ConnectionsWindow& w, const char* box, bool on) {
+    auto* b = w.findChild<QCheckBox*>(QLatin1String(box));
+    ASSERT_NE(b, nullptr) << box;
+    b->setChecked(on);
+}
+
+class ConnectHandlers : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        setBrokerRequestTimeoutForTesting(400);
+        CryptoDepthSession::setOpenDeadlineForTesting(400);
+    }
+    void TearDown() override {
+        setBrokerRequestTimeoutForTesting(0);
+        CryptoDepthSession::setOpenDeadlineForTesting(0);
+    }
+    // A secret typed into a page is in the keychain and nowhere else: no setting, no file.
+    void expectOnlyInKeychain(const QString& secret, const QString& entry) {
+        EXPECT_EQ(keychain::readPassword(entry).value_or(QString()), secret) << entry.toStdString();
+        QSettings settings;
+        for (const QString& key : settings.allKeys())
+            EXPECT_FALSE(settings.value(key).toString().contains(secret)) << key.toStdString();
+        EXPECT_EQ(sandbox.fileHolding(secret.toUtf8()), QString());
+    }
+};
+
+} // namespace
+
+// OANDA, Alpaca and Ironbeam talk to a REST service: each page against each behaviour.
+TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
+    struct Broker {
+        const char* name;
+        int page;
+        const char* hostSetting;
+        const char* connected;  // the status line when it is up
+        const char* errorStart; // the status line's start when it is not
+        const char* secretEntry;
+        QString secret;
+        HttpReply refusal; // the service's answer to credentials it does not take
+        std::function<void(testkit::HttpService&)> answer;
+        std::function<void(ConnectionsWindow&)> fill;
+        const char* refusedWords; // what the refusal of the credentials says
+    };
+    const QString oandaToken = QStringLiteral("oanda-Secret-7781");
+    const QString alpacaSecret = QStringLiteral("alpaca-Secret-5521");
+    const QString ironPassword = QStringLiteral("iron-Secret-3390");
+    WsGateway ironStream;
+    ASSERT_TRUE(ironStream.listen());
+    const Broker brokers[] = {
+        {"OANDA", ConnectionsWindow::Oanda, "brokerHosts/oanda_practice", "OANDA: Live", "OANDA error — ",
+         "oanda-practice-token", oandaToken,
+         HttpReply::json(R"({"errorMessage":"Insufficient authorization to perform request."})", 401),
+         [](testkit::HttpService& http) {
+             http.setReply("/v3/accounts/101-A/summary",
+                           HttpReply::json(R"({"account":{"NAV":"100012.5","currency":"USD"}})"));
+             http.setReply("/v3/accounts/101-A/openPositions", HttpReply::json(R"({"positions":[]})"));
+         },
+         [&](ConnectionsWindow& w) {
+             ccType(w, "oandaToken", oandaToken);
+             ccType(w, "oandaAccount", QStringLiteral("101-A"));
+             ccTick(w, "oandaPractice", true);
+         },
+         "Insufficient authorization to perform request."},
+        {"Alpaca", ConnectionsWindow::Alpaca, "brokerHosts/alpaca_paper", "Alpaca: Live", "Alpaca error — ",
+         "alpaca-paper-api-secret", alpacaSecret, HttpReply::json(R"({"message":"request is not authorized"})", 401),
+         [](testkit::HttpService& http) {
+             http.setReply("/v2/account", HttpReply::json(R"({"equity":"1000","currency":"USD"})"));
+             http.setReply("/v2/positions", HttpReply::json("[]"));
+         },
+         [&](ConnectionsWindow& w) {
+             ccType(w, "alpacaKey", QStringLiteral("PKTEST1"));
+             ccType(w, "alpacaSecret", alpacaSecret);
+             ccTick(w, "alpacaPaper", true);
+         },
+         "request is not authorized"},
+        {"Ironbeam", ConnectionsWindow::Ironbeam, "brokerHosts/ironbeam_demo", "Futures data: Live",
+         "Futures data error — ", "ironbeam-password", ironPassword,
+         HttpReply::json(R"({"error":"invalid credentials"})", 401),
+         [](testkit::HttpService& http) {
+             http.setReply("/v2/auth", HttpReply::json(R"({"token":"tok-Secret-1"})"));
+             http.setReply("/v2/stream/create", HttpReply::json(R"({"streamId":"st-1"})"));
+             http.setDefaultReply(HttpReply::json("{}"));
+         },
+         [&](ConnectionsWindow& w) {
+             ccType(w, "ironUser", QStringLiteral("trader"));
+             ccType(w, "ironPassword", ironPassword);
+             ccType(w, "ironApiKey", QStringLiteral("key-Secret-2"));
+             ccTick(w, "ironDemo", true);
+             ccType(w, "ironSymbols", QStringLiteral("XCME:ES.Z25"));
+         },
+         "Host requires authentication"},
+    };
+    const Peer peers[] = {Peer::Answers,      Peer::AnswersOverTls,       Peer::RefusesCredentials,
+                          Peer::NotListening, Peer::UntrustedCertificate, Peer::Silent};
+    for (const Broker& b : brokers) {
+        for (const Peer p : peers) {
+            SCOPED_TRACE(std::string(b.name) + ", " + peerName(p));
+            RestPeer peer(p);
+            if (p == Peer::RefusesCredentials) {
+                peer.http.setDefaultReply(b.refusal);
+            } else if (p == Peer::Silent) {
+                HttpReply late = HttpReply::json("{}");
+                late.delayMs = 3000;
+                peer.http.setDefaultReply(late);
+            } else {
+                b.answer(peer.http);
+            }
+            QSettings().setValue(QString::fromUtf8(b.hostSetting), peer.base);
+            QSettings().setValue(QStringLiteral("brokerHosts/ironbeam_demo_stream"), ironStream.baseUrl());
+            ConnectDesk desk(world);
+            ASSERT_EQ(desk.connect(b.page, b.fill), QString()) << "the page was refused";
+            if (answers(p)) {
+                EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.connected)), QString::fromUtf8(b.connected))
+                    << desk.said.join(" | ").toStdString();
+                EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.errorStart), 0), QString());
+            } else {
+                const QString error = desk.saidStartingWith(QString::fromUtf8(b.errorStart));
+                ASSERT_FALSE(error.isEmpty()) << desk.said.join(" | ").toStdString();
+                const QString why = error.mid(QString::fromUtf8(b.errorStart).size());
+                switch (p) {
+                case Peer::RefusesCredentials:
+                    EXPECT_TRUE(why.contains(QString::fromUtf8(b.refusedWords))) << why.toStdString();
+                    break;
+                case Peer::NotListening:
+                    EXPECT_EQ(why, QStringLiteral("Connection refused"));
+                    break;
+                case Peer::UntrustedCertificate:
+                    EXPECT_TRUE(why.startsWith(QLatin1String("SSL handshake failed"))) << why.toStdString();
+                    break;
+                case Peer::Silent:
+                    EXPECT_EQ(why, QStringLiteral("no answer from 127.0.0.1 within 0.4 s"));
+                    break;
+                case Peer::Answers:
+                case Peer::AnswersOverTls:
+                    break;
+                }
+                EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(b.connected), 0), QString());
+            }
+            expectOnlyInKeychain(b.secret, QString::fromUtf8(b.secretEntry));
+            if (b.page == ConnectionsWindow::Ironbeam)
+                expectOnlyInKeychain(QStringLiteral("key-Secret-2"), QStringLiteral("ironbeam-api-key"));
+            QSettings().remove(QString::fromUtf8(b.hostSetting));
+        }
+    }
+}
+
+// A page whose secret the keychain does not hold says so in its broker's words and makes no
+// session.
+TEST_F(ConnectHandlers, ARequestWithoutItsSecretSaysWhichIsMissing) {
+    ConnectDesk desk(world);
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    const struct {
+        std::function<void()> request;
+        const char* words;
+    } cases[] = {
+        {[&] { emit cw->oandaConnectRequested(QStringLiteral("101-A"), false, {}); },
+         "OANDA: no token found in keychain"},
+        {[&] { emit cw->alpacaConnectRequested(true, {}); }, "Alpaca: no keys found in keychain"},
+        {[&] { emit cw->tastytradeConnectRequested(QStringLiteral("me"), QStringLiteral("SPY")); },
+         "Tastytrade: no password found in keychain"},
+        {[&] { emit cw->ironbeamConnectRequested(QStringLiteral("me"), true, {}); },
+         "Ironbeam: no password or API key found in keychain"},
+    };
+    for (const auto& c : cases) {
+        c.request();
+        EXPECT_EQ(desk.window.statusBar()->currentMessage(), QString::fromUtf8(c.words));
+    }
+}
+
+// The public depth of a venue over its WebSocket: no credentials, so the failures are the
+// transport's.
+TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
+    const Peer peers[] = {Peer::Answers, Peer::AnswersOverTls, Peer::NotListening, Peer::UntrustedCertificate,
+                          Peer::Silent};
+    for (const Peer p : peers) {
+        SCOPED_TRACE(peerName(p));
+        RunPki ca;
+        WsGateway venue;
+        QTcpServer silent; // takes the connection and never answers the upgrade
+        QString host;
+        switch (p) {
+        case Peer::Answers:
+            ASSERT_TRUE(venue.listen());
+            host = venue.baseUrl();
+            break;
+        case Peer::AnswersOverTls:
+        case Peer::UntrustedCertificate:
+            if (p == Peer::AnswersOverTls)
+                ca.trust();
+            ASSERT_TRUE(venue.listenTls(ca.pki.serverCertPem, ca.pki.serverKeyPem));
+            host = venue.baseUrl();
+            break;
+        case Peer::NotListening:
+            host = QStringLiteral("ws://127.0.0.1:%1").arg(ccDeadPort());
+            break;
+        case Peer::Silent:
+            ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+            host = QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort());
+            break;
+        case Peer::RefusesCredentials:
+            break;
+        }
+        QSettings().setValue(QStringLiteral("cryptoVenues/binance_ws"), host);
+        ConnectDesk desk(world);
+        ASSERT_EQ(desk.connect(ConnectionsWindow::CryptoMarketData,
+                               [](ConnectionsWindow& w) {
+                                   w.findChild<QComboBox*>(QStringLiteral("cryptoVenue"))->setCurrentIndex(0);
+                                   ccType(w, "cryptoSymbols", QStringLiteral("BTCUSDT"));
+                               }),
+                  QString());
+        if (answers(p)) {
+            EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Crypto data: Live")), QStringLiteral("Crypto data: Live"))
+                << desk.said.join(" | ").toStdString();
+            EXPECT_TRUE(venue.waitForConnections(1));
+            EXPECT_EQ(desk.led(QStringLiteral("crypto-data")), desk.window.connectionBar() ? 1 : -1);
+            continue;
+        }
+        const QString error = desk.saidStartingWith(QStringLiteral("Crypto data error — "));
+        ASSERT_FALSE(error.isEmpty()) << desk.said.join(" | ").toStdString();
+        const QString why = error.mid(QStringLiteral("Crypto data error — ").size());
+        if (p == Peer::NotListening)
+            EXPECT_EQ(why, QStringLiteral("Connection refused"));
+        else if (p == Peer::UntrustedCertificate)
+            EXPECT_FALSE(why.isEmpty());
+        else
+            EXPECT_EQ(why, QStringLiteral("no answer from 127.0.0.1 within 0.4 s"));
+        EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Crypto data: Live"), 0), QString());
+        EXPECT_TRUE(desk.saidStartingWith(QStringLiteral("Crypto data: Offline")).size() > 0)
+            << desk.said.join(" | ").toStdString();
+        QSettings().remove(QStringLiteral("cryptoVenues/binance_ws"));
+    }
+}
+
+// The engine's tastytrade client signs in against the loopback tastytrade.
+TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
+    const QString password = QString::fromLatin1(testkit::TastytradePeer::kPassword);
+    const Peer peers[] = {Peer::Answers, Peer::RefusesCredentials, Peer::NotListening, Peer::UntrustedCertificate,
+                          Peer::Silent};
+    for (const Peer p : peers) {
+        SCOPED_TRACE(peerName(p));
+        testkit::FakeBroker::Options plain;
+        plain.tls = p == Peer::UntrustedCertificate;
+        testkit::TastytradePeer peer(plain);
+        peer.refuse_sign_in(p == Peer::RefusesCredentials);
+        // The engine's own bound on the sign-in (it cannot be shortened from here).
+        if (p == Peer::Silent)
+            peer.broker().on_http([](const testkit::BrokerRequest&) {
+                testkit::BrokerReply r;
+                r.silent = true;
+                return r;
+            });
+        const QString base = p == Peer::NotListening ? QStringLiteral("http://127.0.0.1:%1").arg(ccDeadPort())
+                                                     : QString::fromStdString(peer.base_url());
+        QSettings().setValue(QStringLiteral("brokerHosts/tastytrade"), base);
+        ConnectDesk desk(world);
+        ASSERT_EQ(desk.connect(ConnectionsWindow::Tastytrade,
+                               [&](ConnectionsWindow& w) {
+                                   ccType(w, "ttLogin", QString::fromLatin1(testkit::TastytradePeer::kLogin));
+                                   ccType(w, "ttPassword", password);
+                                   ccType(w, "ttSymbol", QString());
+                               }),
+                  QString());
+        if (p == Peer::Answers) {
+            EXPECT_EQ(desk.saidStartingWith(QStringLiteral("Options data: connected")),
+                      QStringLiteral("Options data: connected"))
+                << desk.said.join(" | ").toStdString();
+            EXPECT_EQ(peer.sign_ins(), 1);
+        } else {
+            const QString error = desk.saidStartingWith(QStringLiteral("Options sign-in failed — "));
+            ASSERT_FALSE(error.isEmpty()) << desk.said.join(" | ").toStdString();
+            EXPECT_FALSE(error.contains(password));
+            EXPECT_FALSE(error.contains(QLatin1String(testkit::TastytradePeer::kLogin)));
+            if (p == Peer::RefusesCredentials)
+                EXPECT_TRUE(error.contains(QLatin1String("401"))) << error.toStdString();
+            else if (p == Peer::NotListening)
+                EXPECT_TRUE(error.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << error.toStdString();
+            else if (p == Peer::UntrustedCertificate)
+                EXPECT_TRUE(error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << error.toStdString();
+            else
+                EXPECT_TRUE(error.contains(QLatin1String("timed out"), Qt::CaseInsensitive) ||
+                            error.contains(QLatin1String("timeout"), Qt::CaseInsensitive) ||
+                            error.contains(QLatin1String("deadline"), Qt::CaseInsensitive))
+                    << error.toStdString();
+        }
+        expectOnlyInKeychain(password, QStringLiteral("tastytrade-password"));
+        QSettings().remove(QStringLiteral("brokerHosts/tastytrade"));
+    }
+}
+
+// The MetaTrader bridge listens for the trader's terminal: the terminal's greeting with the
+// token makes it live, a wrong token is refused, a port in use is said.
+TEST_F(ConnectHandlers, MetaTraderListensAndSaysWhoItRefused) {
+    const QString token = ConnectionsWindow::generateBridgeToken();
+    const struct {
+        const char* name;
+        QByteArray greeting; // what the terminal says first; empty: the port is taken
+        const char* words;
+    } cases[] = {
+        {"the terminal's token", "{\"t\":\"hello\",\"token\":\"" + token.toUtf8() + "\"}\n", "MetaTrader: Live"},
+        {"a wrong token", "{\"t\":\"hello\",\"token\":\"0000\"}\n",
+         "MetaTrader bridge error — rejected connection (bad/missing token)"},
+        {"no token", "{\"t\":\"hello\"}\n", "MetaTrader bridge error — rejected connection (bad/missing token)"},
+        {"port in use", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer taken;
+        quint16 port = ccDeadPort();
+        if (c.greeting.isEmpty()) {
+            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+            port = taken.serverPort();
+        }
+        ASSERT_GE(port, 1024);
+        ConnectDesk desk(world);
+        ASSERT_EQ(desk.connect(ConnectionsWindow::MetaTrader,
+                               [&](ConnectionsWindow& w) {
+                                   ccType(w, "mtPort", QString::number(port));
+                                   ccType(w, "mtToken", token);
+                                   ccType(w, "mtSymbols", QStringLiteral("EURUSD"));
+                               }),
+                  QString());
+        if (c.greeting.isEmpty()) {
+            const QString bind =
+                QStringLiteral("MetaTrader bridge: couldn't bind 127.0.0.1:%1 (port in use?)").arg(port);
+            EXPECT_EQ(desk.saidStartingWith(bind), bind) << desk.said.join(" | ").toStdString();
+            continue;
+        }
+        const QString listening =
+            QStringLiteral("MetaTrader bridge listening on 127.0.0.1:%1 — start the EA in your terminal").arg(port);
+        EXPECT_EQ(desk.saidStartingWith(listening), listening);
+        QTcpSocket terminal;
+        terminal.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(terminal.waitForConnected(5000));
+        terminal.write(c.greeting);
+        terminal.flush();
+        EXPECT_EQ(desk.saidStartingWith(QString::fromUtf8(c.words)), QString::fromUtf8(c.words))
+            << desk.said.join(" | ").toStdString();
+        expectOnlyInKeychain(token, QStringLiteral("mt-bridge-token"));
+    }
+}
+
+// The IBKR card follows the live engine session the window is given: it goes live with the
+// gateway's stream, shows the reconnecting state while the gateway is gone and live again when
+// it is back, and Disconnect ends the stream. A gateway that cannot be reached keeps the
+// window open with the engine's reason, and the card shows it.
+TEST_F(ConnectHandlers, TheIbkrCardFollowsTheEngineSessionAndDisconnectEndsIt) {
+    testkit::FakeBroker gateway;
+    gateway.on_http([](const testkit::BrokerRequest& r) {
+        if (r.target.ends_with("/tickle"))
+            return testkit::BrokerReply{
+                200, R"({"session":"s","iserver":{"authStatus":{"authenticated":true,"connected":true}}})", {}};
+        return testkit::BrokerReply{404, "{}"};
+    });
+    ConnectDesk desk(world);
+    const auto fill = [](const QString& url) {
+        return [url](ConnectionsWindow& w) {
+            ccType(w, "ibkrAccount", QStringLiteral("du1"));
+            ccType(w, "ibkrGateway", url);
+            ccType(w, "ibkrSymbol", QStringLiteral("AAPL"));
+            ccType(w, "ibkrConid", QStringLiteral("265598"));
+        };
+    };
+    const auto card = [](ConnectionsWindow& w) {
+        return w.findChild<QLabel*>(QStringLiteral("ibkrValue"))->text() + QLatin1Char('|') +
+               w.findChild<QLabel*>(QStringLiteral("ibkrDetail"))->text();
+    };
+
+    // Nothing at the gateway's address: the window stays open and says why, and so does the card.
+    const QString dead = QStringLiteral("https://127.0.0.1:%1/v1/api").arg(ccDeadPort());
+    {
+        std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+        fill(dead)(*cw);
+        cw->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        EXPECT_NE(cw->result(), QDialog::Accepted);
+        const QString line = cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Connect failed — quorvane_ibkr_client_new: ")))
+            << line.toStdString();
+        EXPECT_TRUE(card(*cw).startsWith(QStringLiteral("OFFLINE|LAST ERROR: quorvane_ibkr_client_new: ")))
+            << card(*cw).toStdString();
+        EXPECT_TRUE(desk.window.statusBar()->currentMessage().startsWith(
+            QStringLiteral("Market depth connect failed — quorvane_ibkr_client_new: ")));
+    }
+
+    // A new account and a gateway that answers: the request is accepted and the stream opens.
+    // The engine session is replaced only for another account, so this one is new.
+    const QString url = QString::fromStdString(gateway.url("/v1/api"));
+    ASSERT_EQ(desk.connect(ConnectionsWindow::Ibkr,
+                           [&](ConnectionsWindow& w) {
+                               fill(url)(w);
+                               ccType(w, "ibkrAccount", QStringLiteral("DU7"));
+                           }),
+              QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 1; }, 10000));
+
+    // The next opening shows the live session on its card.
+    std::unique_ptr<ConnectionsWindow> cw = makeConnectionsWindow(desk.window);
+    auto* disconnect = cw->findChild<QPushButton*>(QStringLiteral("disconnectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("LIVE|STREAMING — DU7"); }, 10000))
+        << card(*cw).toStdString();
+    EXPECT_TRUE(disconnect->isEnabled());
+
+    // The gateway goes away: the card says the engine is connecting again, and the Disconnect
+    // button goes grey with it.
+    gateway.set_refusing(true);
+    gateway.drop_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("CONNECTING|"); }, 10000))
+        << card(*cw).toStdString();
+    EXPECT_FALSE(disconnect->isEnabled());
+    // Back: the engine's own reconnect makes it live again.
+    gateway.set_refusing(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card(*cw) == QStringLiteral("LIVE|STREAMING — DU7"); }, 20000))
+        << card(*cw).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnect->isEnabled(); }, 3000));
+
+    // Disconnect: the stream ends, the card, the window's line, the status bar and the
+    // connection row all say so.
+    disconnect->click();
+    EXPECT_EQ(cw->findChild<QLabel*>(QStringLiteral("resultLine"))->text(), QStringLiteral("Disconnected."));
+    EXPECT_EQ(card(*cw), QStringLiteral("OFFLINE|"));
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_EQ(desk.window.statusBar()->currentMessage(), QStringLiteral("Market depth disconnected"));
+    if (desk.window.connectionBar())
+        EXPECT_EQ(desk.led(QStringLiteral("ibkr")), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.open_websockets() == 0; }, 10000));
+}
