@@ -168,5 +168,11 @@ int main(int argc, char** argv) {
         if (type != 1 || g_script == "silent" || g_script == "mute")
             continue;
         utterance(id);
+        // A corrupt stream is marked in the trace once it is all in the pipe, so a test can
+        // know the voice has it to read before it moves its clock.
+        if (g_trace && (g_script == "oversize" || g_script == "badmagic")) {
+            std::fprintf(g_trace, "sent\n");
+            std::fflush(g_trace);
+        }
     }
 }

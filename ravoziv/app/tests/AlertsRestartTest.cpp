@@ -112,7 +112,12 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     print(4999.00);
     print(5000.00);
     ASSERT_TRUE(logged("Alert FIRED (tick)", 1, 20000)) << terminalLog().constData();
-    WsGateway::waitFor([] { return false; }, 200);
+    // The fire is logged just before it is stored; on a loaded machine the store can take longer
+    // than any fixed pause, so the kill waits until the file shows the fire (a terminal that never
+    // stores it fails here).
+    ASSERT_TRUE(WsGateway::waitFor(
+        [] { return storedAlerts().rules.value(QStringLiteral("cross-5000")).fired; }, 20000))
+        << terminalLog().constData();
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(10000));
 

@@ -151,8 +151,11 @@ TEST(NeuralVoice, CorruptStreamsAreDroppedAndTheWatchdogKillsTheSilentHelper) {
         h.voice->setClockForTest([&now] { return now; });
         QSignalSpy finished(h.voice, &TtsVoice::speechFinished);
         ASSERT_TRUE(h.voice->speak(QStringLiteral("Line."), 1));
-        ASSERT_TRUE(waitFor([&] { return h.sent().contains("1\n"); })) << script;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        ASSERT_TRUE(waitFor([&] { return h.sent().contains("sent\n"); })) << script;
+        // Everything the helper wrote is in the pipe now: read it before the clock moves, or a
+        // late read would restart the watchdog past the point the test checks.
+        h.voice->waitForHelperForTest(2000);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(h.voice->pendingForTest(), 1) << script << ": the lost utterance stays pending";
         EXPECT_TRUE(h.voice->helperRunningForTest());
         now += 16000;
