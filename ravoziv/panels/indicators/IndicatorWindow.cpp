@@ -33,7 +33,14 @@ IndicatorWindow::IndicatorWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     setPalette(pal);
 }
 
-IndicatorWindow::~IndicatorWindow() = default;
+// The strip's widgets die with the base widget, after this window: a focused edit then
+// reports editingFinished, which must not reach a window that is already gone.
+IndicatorWindow::~IndicatorWindow() {
+    if (m_symbolEdit)
+        m_symbolEdit->disconnect(this);
+    for (QWidget* input : m_inputs)
+        input->disconnect(this);
+}
 
 void IndicatorWindow::start() {
     buildUi();

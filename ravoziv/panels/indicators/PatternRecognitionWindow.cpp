@@ -68,7 +68,13 @@ PatternRecognitionWindow::PatternRecognitionWindow(EngineHandle* engine, SymbolB
     recompute();
 }
 
-PatternRecognitionWindow::~PatternRecognitionWindow() = default;
+// The parameter widgets die with the base widget, after this window: a focused edit then
+// reports editingFinished, which must not reach a window that is already gone.
+PatternRecognitionWindow::~PatternRecognitionWindow() {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_symbolEdit, m_pivotBox, m_proxBox, m_windowBox})
+        if (input)
+            input->disconnect(this);
+}
 
 void PatternRecognitionWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);

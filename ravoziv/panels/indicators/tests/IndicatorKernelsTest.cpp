@@ -116,8 +116,10 @@ TEST_P(GoldenKernels, SqueezeBandsFlagsAndRawMomentum) {
 }
 
 TEST_P(GoldenKernels, IchimokuShiftedSpansWithGaps) {
-    if (!golden.contains(QLatin1String("ichimoku")))
-        GTEST_SKIP() << "fewer than 80 bars";
+    if (bars.size() < 80) { // the window waits for 80 bars; the reference leaves it out too
+        EXPECT_FALSE(golden.contains(QLatin1String("ichimoku")));
+        return;
+    }
     const QJsonObject g = key("ichimoku");
     const Ichimoku k = ichimoku(bars);
     expectSeries(g["tenkan"], k.tenkan, price, "tenkan");

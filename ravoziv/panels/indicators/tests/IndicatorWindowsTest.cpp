@@ -21,8 +21,10 @@
 #include "engine_bridge/EngineHandle.h"
 #include "shell/SymbolBus.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
@@ -225,8 +227,9 @@ TEST_F(IndicatorWindows, EveryWindowNeedsItsMinimumBars) {
             w->setBarSourceForTest([n](int, uint64_t) { return walkBars(n); });
             w->onTick();
             EXPECT_EQ(w->hasData(), n > row.below) << row.name << " with " << n << " bars";
-            if (n == row.below)
+            if (n == row.below) {
                 EXPECT_FALSE(w->bodyNote().isEmpty()) << row.name;
+            }
         }
     }
     BarCache::instance().clearForTest();
@@ -249,8 +252,9 @@ TEST_F(IndicatorWindows, OnBalanceStatusNeedsTwentyOneBarsAndDivergenceSixty) {
         EXPECT_TRUE(w.hasData()) << n;
         EXPECT_EQ(w.headerStatus().text != QStringLiteral("AAPL · —"), status) << n;
         EXPECT_EQ(w.signal() != indicators::Divergence::None, signal) << n;
-        if (status && !signal)
+        if (status && !signal) {
             EXPECT_TRUE(w.headerStatus().text.endsWith(QStringLiteral(" · —"))) << n;
+        }
     }
 }
 
@@ -272,10 +276,12 @@ TEST_F(IndicatorWindows, BarsWithoutASplitShowANoteNeverAZeroDelta) {
     EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("SPLIT · ")));
     const QImage img = render(w);
     // Buy bars above the zero line and sell bars below it in the delta plot.
+    // The bars' colour at alpha 200 over the plot's RGB (5, 5, 8).
     const auto tinted = [](QColor want) {
-        return [want](QColor c) {
-            return std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
-                   std::abs(c.blue() - want.blue()) < 40 && c.rgb() != QColor(5, 5, 8).rgb();
+        const auto mix = [](int c, int bg) { return (c * 200 + bg * 55) / 255; };
+        return [want, mix](QColor c) {
+            return std::abs(c.red() - mix(want.red(), 5)) < 8 && std::abs(c.green() - mix(want.green(), 5)) < 8 &&
+                   std::abs(c.blue() - mix(want.blue(), 8)) < 8;
         };
     };
     EXPECT_GT(countPixels(img, QRect(8, 300, 620, 170), tinted(kLong)), 50);
@@ -320,7 +326,11 @@ TEST_F(IndicatorWindows, PicturesOfTheWindowsHoldTheirPlots) {
         });
         EXPECT_GT(ink, 800) << name;
         // A window too narrow for its plot paints no plot background.
+        // (The strip's layout would keep a top-level window wider; a squeezed dock need not.)
+        w->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        w->setMinimumSize(0, 0);
         w->resize(75, 520);
+        ASSERT_EQ(w->width(), 75);
         const QImage narrow = render(*w);
         EXPECT_EQ(countPixels(narrow, QRect(0, 60, 75, 460),
                               [](QColor c) { return isColour(c, kBgChart) || isColour(c, QColor(5, 5, 8)); }),
@@ -419,6 +429,39 @@ TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlash
     BarCache::instance().clearForTest();
     w.recompute();
     EXPECT_TRUE(w.hasData());
+}
+
+} // namespace
+
+namespace {
+
+// A window destroyed while a trader is typing into its symbol edit: the edit reports editingFinished as
+// the base widget hides it, after the window itself is gone; that must not reach the window.
+TEST_F(IndicatorWindows, ClosingAWindowWithItsSymbolEditFocusedReachesNothingGone) {
+    int fetches = 0;
+    const auto focusAndDestroy = [&](QWidget* w, QLineEdit* edit) {
+        w->resize(700, 520);
+        w->show();
+        QApplication::setActiveWindow(w);
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+        QTest::keyClicks(edit, QStringLiteral("x")); // typed, not yet finished
+        const int before = fetches;
+        delete w;
+        EXPECT_EQ(fetches, before);
+    };
+    auto* squeeze = new SqueezeWindow(nullptr, nullptr);
+    squeeze->setBarSourceForTest([&](int, uint64_t) {
+        ++fetches;
+        return walkBars(100);
+    });
+    focusAndDestroy(squeeze, squeeze->symbolEdit());
+    auto* patterns = new PatternRecognitionWindow(nullptr, nullptr);
+    patterns->setBarSourceForTest([&](int, uint64_t) {
+        ++fetches;
+        return walkBars(100);
+    });
+    focusAndDestroy(patterns, patterns->symbolEdit());
 }
 
 } // namespace

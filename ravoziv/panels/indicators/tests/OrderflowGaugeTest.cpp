@@ -89,8 +89,8 @@ TEST(OrderflowGauge, WindowFiguresAndTheirWords) {
         w.onTick();
     EXPECT_EQ(w.gauge().figures(30).delta, 0);
     w.windowSpin()->setValue(300);
-    EXPECT_EQ(w.gauge().figures(w.windowSec()).delta, 21); // 10 + the 11 of the last row
-    EXPECT_EQ(w.gauge().samples().size(), 203u);
+    EXPECT_EQ(w.gauge().figures(w.windowSec()).delta, -2); // the 10 and the last row's 44 - 56
+    EXPECT_EQ(w.gauge().samples().size(), 202u);
 }
 
 TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAndAStillPrice) {
