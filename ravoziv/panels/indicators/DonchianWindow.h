@@ -19,6 +19,7 @@ public:
 
 protected:
     int minimumBars() const override { return entryPeriod() + 2; }
+    bool tickOnlyWhenVisible() const override { return true; }
     void clearResults() override;
     void computeFrom(const std::vector<QuorvaneBar>& bars) override;
     dense::StatusText dataStatus() const override;

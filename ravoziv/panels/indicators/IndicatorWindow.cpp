@@ -121,7 +121,11 @@ void IndicatorWindow::adoptSymbol(const QString& text) {
     m_symbolEdit->setText(m_symbol);
 }
 
-void IndicatorWindow::onTick() { recompute(); }
+void IndicatorWindow::onTick() {
+    if (tickOnlyWhenVisible() && !isVisible())
+        return;
+    recompute();
+}
 
 void IndicatorWindow::onSymbolEdited() {
     adoptSymbol(m_symbolEdit->text());

@@ -112,6 +112,8 @@ protected:
     void start();
 
     virtual int barCount() const { return 250; }
+    // Whether onTick skips its recompute while the window is hidden.
+    virtual bool tickOnlyWhenVisible() const { return false; }
     virtual int minimumBars() const = 0;
     virtual void clearResults() = 0;
     virtual void computeFrom(const std::vector<QuorvaneBar>& bars) = 0;

@@ -225,7 +225,7 @@ TEST_F(IndicatorWindows, EveryWindowNeedsItsMinimumBars) {
             BarCache::instance().clearForTest();
             std::unique_ptr<IndicatorWindow> w = row.make();
             w->setBarSourceForTest([n](int, uint64_t) { return walkBars(n); });
-            w->onTick();
+            w->onParamsChanged();
             EXPECT_EQ(w->hasData(), n > row.below) << row.name << " with " << n << " bars";
             if (n == row.below) {
                 EXPECT_FALSE(w->bodyNote().isEmpty()) << row.name;
@@ -364,7 +364,10 @@ TEST_F(IndicatorWindows, StatusWordsOfTheLastBar) {
     bars.back().close = top + 1;
     DonchianWindow d(nullptr, nullptr);
     d.setBarSourceForTest([&](int, uint64_t) { return bars; });
-    d.onTick();
+    const int count = d.recomputeCount();
+    d.onTick(); // the channel's tick works only while the window is shown
+    EXPECT_EQ(d.recomputeCount(), count);
+    d.onParamsChanged();
     EXPECT_EQ(d.headerStatus().text, QStringLiteral("AAPL · LONG BREAKOUT"));
     EXPECT_EQ(d.headerStatus().colour, kLong);
     EXPECT_EQ(SqueezeWindow::momentumWord(0, 0), QStringLiteral("waning −"));
