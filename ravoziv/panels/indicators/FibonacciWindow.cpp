@@ -43,10 +43,8 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     }
     const int n = int(closes().size()), look = lookback(), start = n - look;
     const int width = right - left + 1, height = bottom - top + 1;
-    p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor(5, 5, 8));
+    framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), QColor(5, 5, 8));
     p.save();
-    p.setPen(QPen(kBorder, 1));
-    p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
     double lo = m_result.swingLow, hi = m_result.swingHigh;
     for (int i = start; i < n; ++i)
         lo = std::min(lo, closes()[std::size_t(i)]), hi = std::max(hi, closes()[std::size_t(i)]);

@@ -20,6 +20,7 @@
 #include "panels/indicators/SqueezeWindow.h"
 #include "panels/indicators/WilliamsRWindow.h"
 #include "shell/AppCore.h"
+#include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -33,17 +34,6 @@ namespace {
 
 // The core property under which the gauge the trade receiver feeds is kept.
 constexpr const char* kGaugeProperty = "quorvaneOrderflowGauge";
-
-template <typename Window>
-QWidget* buildIndicatorPanel(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
-}
 
 QWidget* buildOrderflowGauge(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
@@ -72,18 +62,18 @@ struct IndicatorBuilder {
 
 void registerIndicatorPanels(AppCore& core) {
     const IndicatorBuilder builders[] = {
-        {"donchian", &buildIndicatorPanel<DonchianWindow>},
-        {"squeeze", &buildIndicatorPanel<SqueezeWindow>},
-        {"ichimoku", &buildIndicatorPanel<IchimokuWindow>},
-        {"choppiness", &buildIndicatorPanel<ChoppinessWindow>},
-        {"srDetector", &buildIndicatorPanel<SRDetectorWindow>},
-        {"pivotPoints", &buildIndicatorPanel<PivotPointsWindow>},
-        {"fibonacci", &buildIndicatorPanel<FibonacciWindow>},
-        {"cvd", &buildIndicatorPanel<CvdWindow>},
-        {"obv", &buildIndicatorPanel<ObvWindow>},
-        {"williamsR", &buildIndicatorPanel<WilliamsRWindow>},
-        {"anchoredVwap", &buildIndicatorPanel<AnchoredVwapWindow>},
-        {"patternRec", &buildIndicatorPanel<PatternRecognitionWindow>},
+        {"donchian", &buildBusPanelDock<DonchianWindow>},
+        {"squeeze", &buildBusPanelDock<SqueezeWindow>},
+        {"ichimoku", &buildBusPanelDock<IchimokuWindow>},
+        {"choppiness", &buildBusPanelDock<ChoppinessWindow>},
+        {"srDetector", &buildBusPanelDock<SRDetectorWindow>},
+        {"pivotPoints", &buildBusPanelDock<PivotPointsWindow>},
+        {"fibonacci", &buildBusPanelDock<FibonacciWindow>},
+        {"cvd", &buildBusPanelDock<CvdWindow>},
+        {"obv", &buildBusPanelDock<ObvWindow>},
+        {"williamsR", &buildBusPanelDock<WilliamsRWindow>},
+        {"anchoredVwap", &buildBusPanelDock<AnchoredVwapWindow>},
+        {"patternRec", &buildBusPanelDock<PatternRecognitionWindow>},
         {"orderflowGauge", &buildOrderflowGauge},
     };
     for (const IndicatorBuilder& b : builders) {

@@ -281,6 +281,15 @@ void IndicatorWindow::fillBand(QPainter& p, const graph::Plot& plot, const std::
     p.fillPath(path, colour);
 }
 
+void IndicatorWindow::framedBox(QPainter& p, const QRect& box, const QColor& fill) {
+    p.fillRect(box, fill);
+    p.save();
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.restore();
+}
+
 void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
     p.save();
     p.setFont(monoFont(8, false));

@@ -92,6 +92,8 @@ public:
     // Closed band along `upper` first..last and back along `lower`.
     static void fillBand(QPainter& painter, const graph::Plot& plot, const std::vector<double>& upper,
                          const std::vector<double>& lower, int first, int last, int slotCount, const QColor& colour);
+    // A box of whole pixels filled with `fill` and framed by a 1-pixel kBorder line.
+    static void framedBox(QPainter& painter, const QRect& box, const QColor& fill);
     static void drawLegend(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13});
     static void drawHorizontal(QPainter& painter, const graph::Plot& plot, double value, const QColor& colour,
                                Qt::PenStyle style, bool wholePixels);

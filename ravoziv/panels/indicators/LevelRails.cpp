@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/indicators/IndicatorWindow.h"
 
 #include <QPainter>
 
@@ -20,12 +21,7 @@ void paintCloseAndRails(QPainter& p, const QRect& rect, int ledgerBottom, const 
     const int yc = dense::sectionBanner(p, 8, ledgerBottom + 6, w - 16, QStringLiteral("CLOSE + RAILS"), 15);
     if (ht - 27 - yc >= 30) {
         const int left = 8, right = w - 9, top = yc, bottom = ht - 28;
-        p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
-        p.save();
-        p.setPen(QPen(kBorder, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
-        p.restore();
+        IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
         double lo = 1e300, hi = -1e300;
         for (double c : closes)
             lo = std::min(lo, c), hi = std::max(hi, c);

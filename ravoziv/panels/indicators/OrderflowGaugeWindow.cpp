@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/indicators/IndicatorWindow.h"
 #include "render/dense.h"
 
 #include <QHBoxLayout>
@@ -136,10 +137,8 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     if ((ht - 1) - (y + 33) - 31 < 40 || n < 2)
         return;
     const int left = 8, right = w - 9, top = y + 41, bottom = ht - 25;
-    p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor(5, 5, 8));
+    IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), QColor(5, 5, 8));
     p.save();
-    p.setPen(QPen(kBorder, 1));
-    p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
     double lo = 1e300, hi = -1e300;
     for (const OrderflowGauge::Sample& s : samples)
         lo = std::min(lo, s.price), hi = std::max(hi, s.price);

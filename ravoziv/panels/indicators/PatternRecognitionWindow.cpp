@@ -296,10 +296,8 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
         const int b = dense::sectionBanner(p, 10, below + 4, w - 20, QStringLiteral("CLOSE + SWING MAP"), 15);
         if (ht - 22 - b >= 40) {
             const int left = 10, right = w - 11, top = b, bottom = ht - 23;
-            p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
+            IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
             p.save();
-            p.setPen(QPen(kBorder, 1));
-            p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
             const double pad = (hi - lo) * 0.05;
             double lo2 = lo - pad, hi2 = hi + pad;
             if (hi2 - lo2 < 0.000001)

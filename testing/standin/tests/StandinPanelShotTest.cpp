@@ -37,7 +37,7 @@ struct ShotRun {
 // The terminal as a child, its event loop and the stand-in's sharing the time: the test's
 // own loop keeps serving while it waits.
 ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& backend, const QString& gateway,
-                   const QString& output) {
+                   const QString& output, const QList<QPair<QString, QString>>& extraEnv = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), output);
@@ -51,6 +51,8 @@ ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& ba
     for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
                              "QUORVANE_PANELSHOT_JSON", "QUORVANE_CAPTURE"})
         env.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
     QProcess proc;
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
@@ -89,6 +91,31 @@ TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
         QFile::remove(output);
         const ShotRun run =
             shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+        EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+            << run.standardError.constData();
+        EXPECT_FALSE(QImage(output).isNull());
+    }
+}
+
+// The indicator windows read the engine's bars, which the shot's bar feed fills from the
+// stand-in's chart for the symbol; they recompute on their 5 s timer, so the shot settles past it.
+TEST(StandinPanelShots, EveryIndicatorWindowPaintsItsIndicatorAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const char* key : {"donchian", "squeeze", "ichimoku", "choppiness", "srDetector", "pivotPoints", "fibonacci",
+                            "cvd", "obv", "williamsR", "anchoredVwap", "patternRec"}) {
+        SCOPED_TRACE(key);
+        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
+        QFile::remove(output);
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(),
+                                       output,
+                                       {{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("AAPL")},
+                                        {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("5500")}});
         EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
         EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
             << run.standardError.constData();
