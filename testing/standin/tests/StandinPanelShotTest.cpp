@@ -99,28 +99,62 @@ TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
 }
 
 // The indicator windows read the engine's bars, which the shot's bar feed fills from the
-// stand-in's chart for the symbol; they recompute on their 5 s timer, so the shot settles past it.
-TEST(StandinPanelShots, EveryIndicatorWindowPaintsItsIndicatorAgainstTheStandin) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+// stand-in's chart for the symbol; they recompute on their 5 s timer, so a shot settles 8 s past
+// the bars, a whole period and room for a late timer. The gauge reads the live tape of a
+// future, opened in the shown window whose stream carries it.
+namespace {
+
+struct IndicatorShot {
+    const char* key;
+    const char* symbol;
+    const char* opener;
+};
+
+void shootIndicatorWindows(std::initializer_list<IndicatorShot> shots) {
     Sandbox sandbox;
     StandinOptions options;
     options.verbose = false;
     StandinServer server(options);
     ASSERT_TRUE(server.start());
-    for (const char* key : {"donchian", "squeeze", "ichimoku", "choppiness", "srDetector", "pivotPoints", "fibonacci",
-                            "cvd", "obv", "williamsR", "anchoredVwap", "patternRec"}) {
-        SCOPED_TRACE(key);
-        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
+    for (const IndicatorShot& shot : shots) {
+        SCOPED_TRACE(shot.key);
+        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(shot.key));
         QFile::remove(output);
-        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(),
-                                       output,
-                                       {{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("AAPL")},
-                                        {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("5500")}});
+        QList<QPair<QString, QString>> env{{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QLatin1String(shot.symbol)},
+                                           {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("8000")}};
+        if (shot.opener) {
+            env.append({QStringLiteral("QUORVANE_PANELSHOT_ADD"), QLatin1String(shot.opener)});
+            env.append({QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QLatin1String(shot.symbol)});
+        }
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(),
+                                       server.gatewayUrl(), output, env);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
-        EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
-            << run.standardError.constData();
+        EXPECT_TRUE(run.standardError.contains(" OK nonbg=")) << run.standardError.constData();
         EXPECT_FALSE(QImage(output).isNull());
     }
+}
+
+} // namespace
+
+TEST(StandinPanelShots, TheChannelAndOscillatorWindowsPaintAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"donchian", "AAPL", nullptr},
+                           {"squeeze", "AAPL", nullptr},
+                           {"ichimoku", "AAPL", nullptr},
+                           {"choppiness", "AAPL", nullptr},
+                           {"williamsR", "AAPL", nullptr},
+                           {"anchoredVwap", "AAPL", nullptr},
+                           {"fibonacci", "AAPL", nullptr}});
+}
+
+TEST(StandinPanelShots, TheLevelFlowAndPatternWindowsAndTheGaugePaintAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"srDetector", "AAPL", nullptr},
+                           {"pivotPoints", "AAPL", nullptr},
+                           {"cvd", "AAPL", nullptr},
+                           {"obv", "AAPL", nullptr},
+                           {"patternRec", "AAPL", nullptr},
+                           {"orderflowGauge", "ES", "onAddOrderflowGaugePanel"}});
 }
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {

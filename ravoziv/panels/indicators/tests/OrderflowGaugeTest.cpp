@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
