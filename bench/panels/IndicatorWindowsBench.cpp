@@ -203,4 +203,3 @@ void BM_PatternPaint(benchmark::State& state) {
 BENCHMARK(BM_PatternPaint);
 
 } // namespace
-

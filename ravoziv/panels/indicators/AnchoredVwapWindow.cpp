@@ -26,7 +26,9 @@ void AnchoredVwapWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 dense::StatusText AnchoredVwapWindow::dataStatus() const {
     const std::size_t last = closes().size() - 1;
     const double v = m_result.vwap[last], sigma = m_result.upper1[last] - v, d = closes()[last] - v;
-    const QString word = m_z > 1.5 ? QStringLiteral("ABOVE") : m_z < -1.5 ? QStringLiteral("BELOW") : QStringLiteral("AT VWAP");
+    const QString word = m_z > 1.5    ? QStringLiteral("ABOVE")
+                         : m_z < -1.5 ? QStringLiteral("BELOW")
+                                      : QStringLiteral("AT VWAP");
     const QColor colour = m_z > 1.5 ? kLong : m_z < -1.5 ? kShort : kAccentMag;
     const auto f = [](double x) { return QString::number(x, 'f', 2); };
     return {QStringLiteral("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6 · %7 bars")
@@ -50,8 +52,7 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     if (hi - lo < 1e-6)
         hi = lo + 1;
     const double pad = (hi - lo) * 0.04;
-    const graph::Plot plot =
-        graph::layout(QRectF(8, h + 36, rect.width() - 16, plotHeight), lo - pad, hi + pad, 4, 10);
+    const graph::Plot plot = graph::layout(QRectF(8, h + 36, rect.width() - 16, plotHeight), lo - pad, hi + pad, 4, 10);
     if (plot.w < 50 || plot.h < 50)
         return;
     p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);

@@ -30,9 +30,7 @@ void DonchianWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 
 dense::StatusText DonchianWindow::dataStatus() const {
     using S = indicators::DonchianState;
-    const QColor colour = m_state == S::LongBreakout    ? kLong
-                          : m_state == S::ShortBreakout ? kShort
-                                                        : kAccentMag;
+    const QColor colour = m_state == S::LongBreakout ? kLong : m_state == S::ShortBreakout ? kShort : kAccentMag;
     return {QStringLiteral("%1 · %2").arg(symbol(), QLatin1String(indicators::donchianWord(m_state))), colour};
 }
 

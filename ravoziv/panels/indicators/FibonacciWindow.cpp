@@ -68,14 +68,15 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawLine(left, y, right, y);
         const double diff = last - price;
         p.setPen(golden ? kTextPrimary : colour);
-        p.drawText(QPoint(left + 4, y - 2), QStringLiteral("%1% — %2  (%3%4)")
-                                                .arg(QString::number(r * 100.0, 'f', 1), QString::number(price, 'f', 2),
-                                                     diff >= 0 ? QStringLiteral("+") : QString(),
-                                                     QString::number(diff, 'f', 2)));
+        p.drawText(QPoint(left + 4, y - 2),
+                   QStringLiteral("%1% — %2  (%3%4)")
+                       .arg(QString::number(r * 100.0, 'f', 1), QString::number(price, 'f', 2),
+                            diff >= 0 ? QStringLiteral("+") : QString(), QString::number(diff, 'f', 2)));
     }
     p.setPen(QPen(kTextMuted, 1.5));
     for (int m = 0; m + 1 < look; ++m)
-        p.drawLine(xOf(m), yOf(closes()[std::size_t(start + m)]), xOf(m + 1), yOf(closes()[std::size_t(start + m + 1)]));
+        p.drawLine(xOf(m), yOf(closes()[std::size_t(start + m)]), xOf(m + 1),
+                   yOf(closes()[std::size_t(start + m + 1)]));
     p.setPen(Qt::NoPen);
     p.setBrush(kLong);
     p.drawEllipse(QPointF(xOf(m_result.swingLowIndex - start), yOf(m_result.swingLow)), 5, 5);

@@ -196,13 +196,9 @@ void IndicatorWindow::recompute() {
     markContentDirty();
 }
 
-dense::StatusText IndicatorWindow::emptyStatus() const {
-    return {m_symbol + QStringLiteral(" · —"), kTextMuted};
-}
+dense::StatusText IndicatorWindow::emptyStatus() const { return {m_symbol + QStringLiteral(" · —"), kTextMuted}; }
 
-QString IndicatorWindow::emptyNote() const {
-    return tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…");
-}
+QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"); }
 
 dense::StatusText IndicatorWindow::headerStatus() const {
     if (m_stale)
@@ -245,8 +241,8 @@ double IndicatorWindow::valueY(const graph::Plot& plot, double v) {
     return plot.y + plot.h - (v - plot.lo) / (plot.hi - plot.lo) * plot.h;
 }
 
-void IndicatorWindow::drawLine(QPainter& p, const graph::Plot& plot, const std::vector<double>& v, int first,
-                               int last, int slotCount, const QColor& colour, double width, Qt::PenStyle style,
+void IndicatorWindow::drawLine(QPainter& p, const graph::Plot& plot, const std::vector<double>& v, int first, int last,
+                               int slotCount, const QColor& colour, double width, Qt::PenStyle style,
                                bool wholePixels) {
     p.save();
     QPen pen(colour, width, style);

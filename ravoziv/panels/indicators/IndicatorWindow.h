@@ -87,8 +87,8 @@ public:
     static double valueY(const graph::Plot& plot, double v);
     // Segments between neighbouring slots first..last whose values are numbers.
     static void drawLine(QPainter& painter, const graph::Plot& plot, const std::vector<double>& values, int first,
-                         int last, int slotCount, const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine,
-                         bool wholePixels = true);
+                         int last, int slotCount, const QColor& colour, double width,
+                         Qt::PenStyle style = Qt::SolidLine, bool wholePixels = true);
     // Closed band along `upper` first..last and back along `lower`.
     static void fillBand(QPainter& painter, const graph::Plot& plot, const std::vector<double>& upper,
                          const std::vector<double>& lower, int first, int last, int slotCount, const QColor& colour);

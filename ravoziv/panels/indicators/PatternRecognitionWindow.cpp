@@ -119,9 +119,7 @@ void PatternRecognitionWindow::buildUi() {
     connect(m_windowBox, &QSpinBox::valueChanged, this, &PatternRecognitionWindow::onParamsChanged);
 }
 
-int64_t PatternRecognitionWindow::nowMs() const {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
-}
+int64_t PatternRecognitionWindow::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 bool PatternRecognitionWindow::flashRunning() const { return m_flashTimer->isActive(); }
 
@@ -229,10 +227,9 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     const int h = dense::securityHeader(p, w, QStringLiteral("PATTERN RECOGNITION"), m_symbol, fields, status.text,
                                         status.colour, QString());
     if (!m_hasData) {
-        const QString note = m_stale ? tr_("Engine unavailable: the last bars of %1 are %2 s old")
-                                           .arg(m_symbol)
-                                           .arg(m_staleAgeMs / 1000)
-                                     : tr_("Awaiting bars for %1...").arg(m_symbol);
+        const QString note =
+            m_stale ? tr_("Engine unavailable: the last bars of %1 are %2 s old").arg(m_symbol).arg(m_staleAgeMs / 1000)
+                    : tr_("Awaiting bars for %1...").arg(m_symbol);
         dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(w - 17, ht - 1)), note);
         return;
     }

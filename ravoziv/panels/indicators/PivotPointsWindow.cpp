@@ -15,7 +15,14 @@ namespace quorvane {
 
 PivotPointsWindow::PivotPointsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : IndicatorWindow(engine, bus, parent, QStringLiteral("PIVOT POINTS"),
-                      {{QStringLiteral("METHOD"), ParamKind::Choice, 0, 1, 1, 0, 96, 0,
+                      {{QStringLiteral("METHOD"),
+                        ParamKind::Choice,
+                        0,
+                        1,
+                        1,
+                        0,
+                        96,
+                        0,
                         {QStringLiteral("Floor"), QStringLiteral("Camarilla")}}},
                       QSize(640, 460)) {
     start();

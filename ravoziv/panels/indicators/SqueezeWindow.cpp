@@ -18,7 +18,9 @@ SqueezeWindow::SqueezeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* pare
 
 SqueezeWindow::~SqueezeWindow() = default;
 
-void SqueezeWindow::computeFrom(const std::vector<QuorvaneBar>& bars) { m_result = indicators::squeeze(bars, period()); }
+void SqueezeWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
+    m_result = indicators::squeeze(bars, period());
+}
 
 QString SqueezeWindow::momentumWord(double m, double before) {
     if (m > 0 && m > before)

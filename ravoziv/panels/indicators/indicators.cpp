@@ -281,7 +281,8 @@ std::vector<SrPivot> srPivots(const Bars& bars, int k) {
 }
 
 std::vector<SrLevel> srLevels(std::vector<SrPivot> pivots, double band, double lastClose) {
-    std::stable_sort(pivots.begin(), pivots.end(), [](const SrPivot& a, const SrPivot& b) { return a.price < b.price; });
+    std::stable_sort(pivots.begin(), pivots.end(),
+                     [](const SrPivot& a, const SrPivot& b) { return a.price < b.price; });
     std::vector<SrLevel> levels;
     for (std::size_t s = 0; s < pivots.size();) {
         std::size_t e = s + 1;
@@ -302,7 +303,8 @@ std::vector<SrLevel> srLevels(std::vector<SrPivot> pivots, double band, double l
     });
     if (levels.size() > 10)
         levels.resize(10);
-    std::stable_sort(levels.begin(), levels.end(), [](const SrLevel& a, const SrLevel& b) { return a.price > b.price; });
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const SrLevel& a, const SrLevel& b) { return a.price > b.price; });
     return levels;
 }
 
@@ -342,14 +344,13 @@ PivotResult pivotPoints(const Bars& bars, PivotMethod method) {
     const double h = e.high, l = e.low, c = bars[n - 1].close, range = h - l;
     if (method == PivotMethod::Floor) {
         const double p = (h + l + c) / 3.0;
-        r.levels = {{"R3", p + 2.0 * range}, {"R2", p + range},         {"R1", 2.0 * p - l}, {"P", p},
-                    {"S1", 2.0 * p - h},     {"S2", p - range},         {"S3", p - 2.0 * range}};
+        r.levels = {{"R3", p + 2.0 * range}, {"R2", p + range}, {"R1", 2.0 * p - l},    {"P", p},
+                    {"S1", 2.0 * p - h},     {"S2", p - range}, {"S3", p - 2.0 * range}};
         r.pivot = p;
     } else {
         const double w = 1.1 * range;
-        r.levels = {{"H4", c + w / 2.0},  {"H3", c + w / 4.0},  {"H2", c + w / 6.0},
-                    {"H1", c + w / 12.0}, {"C", c},             {"L1", c - w / 12.0},
-                    {"L2", c - w / 6.0},  {"L3", c - w / 4.0},  {"L4", c - w / 2.0}};
+        r.levels = {{"H4", c + w / 2.0},  {"H3", c + w / 4.0}, {"H2", c + w / 6.0}, {"H1", c + w / 12.0}, {"C", c},
+                    {"L1", c - w / 12.0}, {"L2", c - w / 6.0}, {"L3", c - w / 4.0}, {"L4", c - w / 2.0}};
         r.pivot = c;
     }
     r.priorHigh = h;

@@ -82,7 +82,8 @@ protected:
 };
 
 TEST_P(GoldenKernels, DonchianChannelsAndWord) {
-    for (const auto& [name, entry, exit] : {std::tuple{"donchian_20_10", 20, 10}, std::tuple{"donchian_55_20", 55, 20}}) {
+    for (const auto& [name, entry, exit] :
+         {std::tuple{"donchian_20_10", 20, 10}, std::tuple{"donchian_55_20", 55, 20}}) {
         const QJsonObject g = key(name);
         const Donchian d = donchian(bars, entry, exit);
         expectSeries(g["upper"], d.upper, price, std::string(name) + ".upper");

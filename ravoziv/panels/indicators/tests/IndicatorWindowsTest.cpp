@@ -179,8 +179,7 @@ TEST_F(IndicatorWindows, AnEngineErrorGivesTheEmptyNoteAndAStoredCopyTheStaleSta
     EXPECT_EQ(w.headerStatus().text, QStringLiteral("AAPL · STALE · 37s"));
     EXPECT_EQ(w.headerStatus().colour, kLedReconnecting);
     const QImage stale = render(w);
-    EXPECT_EQ(countPixels(stale, plotArea, [](QColor c) { return isColour(c, kBgChart); }), 0)
-        << "no plot of old bars";
+    EXPECT_EQ(countPixels(stale, plotArea, [](QColor c) { return isColour(c, kBgChart); }), 0) << "no plot of old bars";
     // The note is drawn in the body, and the status word in its own colour in the header.
     EXPECT_GT(countPixels(stale, QRect(0, 60, 700, 420), [](QColor c) { return c.rgb() != kBgCard.rgb(); }), 20);
     EXPECT_GT(countPixels(stale, QRect(350, 28, 350, 22),
@@ -242,9 +241,8 @@ TEST_F(IndicatorWindows, EveryWindowNeedsItsMinimumBars) {
 }
 
 TEST_F(IndicatorWindows, OnBalanceStatusNeedsTwentyOneBarsAndDivergenceSixty) {
-    for (const auto& [n, status, signal] :
-         {std::tuple{20, false, false}, std::tuple{21, true, false}, std::tuple{59, true, false},
-          std::tuple{60, true, true}}) {
+    for (const auto& [n, status, signal] : {std::tuple{20, false, false}, std::tuple{21, true, false},
+                                            std::tuple{59, true, false}, std::tuple{60, true, true}}) {
         BarCache::instance().clearForTest();
         ObvWindow w(nullptr, nullptr);
         w.setBarSourceForTest([n = n](int, uint64_t) { return walkBars(n); });

@@ -34,8 +34,8 @@ TEST(OrderflowGauge, PrintsOfTheSymbolItsContractsAndNothingElse) {
     const struct {
         const char* traded;
         bool counts;
-    } rows[] = {{"ES", true}, {"es", true}, {"ESZ5", true}, {"ESH25", true}, {"ESZ2025", false},
-                {"MES", false}, {"NQ", false}, {"", false}};
+    } rows[] = {{"ES", true},       {"es", true},   {"ESZ5", true}, {"ESH25", true},
+                {"ESZ2025", false}, {"MES", false}, {"NQ", false},  {"", false}};
     for (const auto& row : rows) {
         EXPECT_EQ(tradeSymbolMatches(QStringLiteral("ES"), QLatin1String(row.traded)), row.counts) << row.traded;
         OrderflowGauge g;
@@ -110,7 +110,7 @@ TEST(OrderflowGauge, AbsorptionNeedsTenSamplesHeavyOverLightAboveOnePointEightAn
     };
     EXPECT_FALSE(run(10, 18, 10, 5000)); // exactly 1.8
     EXPECT_TRUE(run(10, 18.1, 10, 5000));
-    EXPECT_FALSE(run(9, 18.1, 10, 5000)); // 9 samples: never
+    EXPECT_FALSE(run(9, 18.1, 10, 5000));    // 9 samples: never
     EXPECT_FALSE(run(10, 18.1, 10, 5004.5)); // moved 0.09 %
     EXPECT_TRUE(run(10, 18.1, 10, 5003.5));  // moved 0.07 %
 }
