@@ -31,6 +31,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/indicators/IndicatorPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -118,6 +119,7 @@ void installSubsystems(AppCore& core) {
     registerSquawk(core);
     registerRatesPanels(core);
     registerLocalFeed(core);
+    registerIndicatorPanels(core);
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "engine_bridge/EngineHandle.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <chrono>
 
 namespace quorvane {
@@ -36,15 +37,21 @@ void BarCache::clearForTest() {
     m_entries.clear();
 }
 
-std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs) {
+std::vector<QuorvaneBar> BarCache::get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
+                                       Served* served) {
+    if (served)
+        *served = Served{};
     if (!engine)
         return {};
     return getWith(
         [engine, count, symbolId] { return engine->getDecimatedBars(std::size_t(std::max(count, 0)), symbolId); },
-        count, symbolId, maxAgeMs);
+        count, symbolId, maxAgeMs, served);
 }
 
-std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs) {
+std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs,
+                                           Served* served) {
+    if (served)
+        *served = Served{};
     if (!query)
         return {};
     const Key key{count, symbolId};
@@ -61,7 +68,11 @@ std::vector<QuorvaneBar> BarCache::getWith(const Query& query, int count, uint64
     } catch (...) {
         QMutexLocker lock(&m_mutex);
         const auto it = m_entries.constFind(key);
-        return it != m_entries.cend() ? it->bars : std::vector<QuorvaneBar>();
+        if (it == m_entries.cend())
+            return {};
+        if (served)
+            *served = Served{true, std::max<int64_t>(0, (now - it->fetchedNs) / 1000000)};
+        return it->bars;
     }
     QMutexLocker lock(&m_mutex);
     m_entries.insert(key, Entry{bars, now});

@@ -29,15 +29,23 @@ public:
         int64_t fetchedNs = 0; // monotonic clock
     };
     using Query = std::function<std::vector<QuorvaneBar>()>;
+    // How a get was answered: a stale answer is the stored copy handed out because the
+    // engine failed, with the age of that copy; a reader must not show it as fresh.
+    struct Served {
+        bool stale = false;
+        int64_t ageMs = 0;
+    };
 
     static BarCache& instance();
 
     // The bars of (count, symbol id), from the cache when fetched at most maxAgeMs ago,
     // else from the engine; the last known bars (or none) when the engine call throws.
-    std::vector<QuorvaneBar> get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs);
+    std::vector<QuorvaneBar> get(EngineHandle* engine, int count, uint64_t symbolId, int maxAgeMs,
+                                 Served* served = nullptr);
     // The same with the engine query given as a function (tests, and callers that hold
     // the engine in another form). A null query returns no bars.
-    std::vector<QuorvaneBar> getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs);
+    std::vector<QuorvaneBar> getWith(const Query& query, int count, uint64_t symbolId, int maxAgeMs,
+                                     Served* served = nullptr);
 
     // Replaces the monotonic clock (nanoseconds); tests only. A null function restores it.
     void setClockForTest(std::function<int64_t()> nowNs);

@@ -90,10 +90,9 @@ bool tradeSymbolMatches(const QString& wanted, const QString& traded) {
         return false;
     if (wanted.compare(traded, Qt::CaseInsensitive) == 0)
         return true;
-    const QString w = wanted.toUpper();
-    const QString t = traded.toUpper();
-    if (t.startsWith(w)) {
-        const QStringView rest = QStringView(t).mid(w.size());
+    // Compared in place: the live tape asks this once per print, so it must not allocate.
+    if (traded.size() > wanted.size() && QStringView(traded).startsWith(wanted, Qt::CaseInsensitive)) {
+        const QStringView rest = QStringView(traded).mid(wanted.size());
         if (rest.size() < 4) {
             qsizetype i = 0;
             if (i < rest.size() && rest[i].isLetter())

@@ -282,9 +282,13 @@ std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int6
         const int64_t bucket = floorDiv(m.time, bucketSec) * bucketSec;
         if (bucket >= toSec)
             return;
+        // The minute's volume split as the volume bars split it: up minutes lean to buyers.
+        const double buyShare = m.close >= m.open ? 0.6 : 0.4;
         if (out.empty() || out.back().time != bucket) {
             Bar b = m;
             b.time = bucket;
+            b.buyVolume = m.volume * buyShare;
+            b.sellVolume = m.volume * (1 - buyShare);
             out.push_back(b);
             return;
         }
@@ -293,6 +297,8 @@ std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int6
         b.low = std::min(b.low, m.low);
         b.close = m.close;
         b.volume += m.volume;
+        b.buyVolume += m.volume * buyShare;
+        b.sellVolume += m.volume * (1 - buyShare);
     });
     return out;
 }

@@ -57,6 +57,8 @@ struct Trade {
 struct Bar {
     int64_t time = 0; // bucket start, epoch seconds
     double open = 0, high = 0, low = 0, close = 0, volume = 0;
+    // The aggressor split of time bars (0 and 0 where a bar kind has none).
+    double buyVolume = 0, sellVolume = 0;
 };
 
 // A volume bar with what traded at each price inside it: the footprint and profile windows

@@ -67,7 +67,11 @@ void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarke
         out += "{\"time\":" + QByteArray::number(static_cast<qlonglong>(b.time)) +
                ",\"open\":" + decimalText(b.open, pd) + ",\"high\":" + decimalText(b.high, pd) +
                ",\"low\":" + decimalText(b.low, pd) + ",\"close\":" + decimalText(b.close, pd) +
-               ",\"volume\":" + decimalText(b.volume, vd) + "}";
+               ",\"volume\":" + decimalText(b.volume, vd);
+        if (b.buyVolume > 0 || b.sellVolume > 0)
+            out += ",\"buy_volume\":" + QByteArray::number(b.buyVolume, 'f', 2) +
+                   ",\"sell_volume\":" + QByteArray::number(b.sellVolume, 'f', 2);
+        out += "}";
     }
     out += "]";
 }

@@ -27,7 +27,8 @@ namespace {
 
 const char kBarFeedSymbolProperty[] = "symbol";
 
-QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, double close, double volume) {
+QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, double close, double volume,
+                       double buyVolume = 0.0, double sellVolume = 0.0) {
     QuorvaneBar b{};
     b.time = time;
     b.open = open;
@@ -35,6 +36,8 @@ QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, doubl
     b.low = low;
     b.close = close;
     b.volume = volume;
+    b.buy_volume = buyVolume;
+    b.sell_volume = sellVolume;
     return b;
 }
 
@@ -230,7 +233,11 @@ void BarFeed::onReplyFinished() {
         bars.push_back(
             barFeedBar(time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
                        o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
-                       o.value(QLatin1String("volume")).toDouble(0.0)));
+                       o.value(QLatin1String("volume")).toDouble(0.0),
+                       // The aggressor split, where the service has one: the volume delta reads it,
+                       // and a bar without it keeps 0 in both, which readers take as "no split".
+                       o.value(QLatin1String("buy_volume")).toDouble(0.0),
+                       o.value(QLatin1String("sell_volume")).toDouble(0.0)));
     }
     if (bars.empty()) {
         recordFailure(symbol, QStringLiteral("no bars (skipped empty ingest)"));

@@ -77,6 +77,26 @@ TEST_F(BarCacheTest, FailingEngineAnswersWithTheLastKnownBars) {
     EXPECT_EQ(cache().getWith(failing, 100, 9, 2000).back().time, 77); // the entry is not changed
 }
 
+TEST_F(BarCacheTest, AStoredCopyAfterAnEngineFailureIsReportedStaleWithItsAge) {
+    const BarCache::Query failing = []() -> std::vector<QuorvaneBar> { throw std::runtime_error("engine down"); };
+    BarCache::Served served{true, 99};
+    EXPECT_TRUE(cache().getWith(failing, 100, 11, 2000, &served).empty());
+    EXPECT_FALSE(served.stale); // nothing stored: nothing stale to show
+    cache().getWith(counting(5), 100, 11, 2000, &served);
+    EXPECT_FALSE(served.stale);
+    now += 1500 * kMs;
+    cache().getWith(counting(6), 100, 11, 2000, &served); // a hit is fresh
+    EXPECT_FALSE(served.stale);
+    now += 43'000 * kMs;
+    const auto old = cache().getWith(failing, 100, 11, 2000, &served);
+    ASSERT_EQ(old.size(), 3u);
+    EXPECT_TRUE(served.stale);
+    EXPECT_EQ(served.ageMs, 44'500);
+    cache().getWith(counting(7), 100, 11, 2000, &served); // the engine is back
+    EXPECT_FALSE(served.stale);
+    EXPECT_EQ(served.ageMs, 0);
+}
+
 TEST_F(BarCacheTest, RealEngineBehindGet) {
     EXPECT_TRUE(cache().get(nullptr, 100, 1, 2000).empty());
     EngineHandle engine;

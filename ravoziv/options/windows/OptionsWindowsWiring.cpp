@@ -10,6 +10,7 @@
 #include "options/windows/VolConeWindow.h"
 #include "options/windows/VolSurfaceWindow.h"
 #include "shell/AppCore.h"
+#include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -66,19 +67,6 @@ QWidget* buildStrategyBuilderDock(MainShellWindow& window, ads::CDockWidget* doc
     QObject::connect(builder, &StrategyBuilderWindow::legSubmitted, &window, &handleStrategyLeg);
     // chainMidsRefreshed reaches the leg fills once the options paper book is the route.
     return builder;
-}
-
-// The greeks, surface and cone windows follow the symbol bus themselves; nothing else is tied
-// to them.
-template <typename Window>
-QWidget* buildBusPanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
 }
 
 } // namespace

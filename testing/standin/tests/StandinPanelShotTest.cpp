@@ -37,7 +37,7 @@ struct ShotRun {
 // The terminal as a child, its event loop and the stand-in's sharing the time: the test's
 // own loop keeps serving while it waits.
 ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& backend, const QString& gateway,
-                   const QString& output) {
+                   const QString& output, const QList<QPair<QString, QString>>& extraEnv = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), output);
@@ -51,6 +51,8 @@ ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& ba
     for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
                              "QUORVANE_PANELSHOT_JSON", "QUORVANE_CAPTURE"})
         env.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
     QProcess proc;
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
@@ -94,6 +96,65 @@ TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
             << run.standardError.constData();
         EXPECT_FALSE(QImage(output).isNull());
     }
+}
+
+// The indicator windows read the engine's bars, which the shot's bar feed fills from the
+// stand-in's chart for the symbol; they recompute on their 5 s timer, so a shot settles 8 s past
+// the bars, a whole period and room for a late timer. The gauge reads the live tape of a
+// future, opened in the shown window whose stream carries it.
+namespace {
+
+struct IndicatorShot {
+    const char* key;
+    const char* symbol;
+    const char* opener;
+};
+
+void shootIndicatorWindows(std::initializer_list<IndicatorShot> shots) {
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const IndicatorShot& shot : shots) {
+        SCOPED_TRACE(shot.key);
+        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(shot.key));
+        QFile::remove(output);
+        QList<QPair<QString, QString>> env{{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QLatin1String(shot.symbol)},
+                                           {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("8000")}};
+        if (shot.opener) {
+            env.append({QStringLiteral("QUORVANE_PANELSHOT_ADD"), QLatin1String(shot.opener)});
+            env.append({QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QLatin1String(shot.symbol)});
+        }
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(),
+                                       server.gatewayUrl(), output, env);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+        EXPECT_TRUE(run.standardError.contains(" OK nonbg=")) << run.standardError.constData();
+        EXPECT_FALSE(QImage(output).isNull());
+    }
+}
+
+} // namespace
+
+TEST(StandinPanelShots, TheChannelAndOscillatorWindowsPaintAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"donchian", "AAPL", nullptr},
+                           {"squeeze", "AAPL", nullptr},
+                           {"ichimoku", "AAPL", nullptr},
+                           {"choppiness", "AAPL", nullptr},
+                           {"williamsR", "AAPL", nullptr},
+                           {"anchoredVwap", "AAPL", nullptr},
+                           {"fibonacci", "AAPL", nullptr}});
+}
+
+TEST(StandinPanelShots, TheLevelFlowAndPatternWindowsAndTheGaugePaintAgainstTheStandin) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"srDetector", "AAPL", nullptr},
+                           {"pivotPoints", "AAPL", nullptr},
+                           {"cvd", "AAPL", nullptr},
+                           {"obv", "AAPL", nullptr},
+                           {"patternRec", "AAPL", nullptr},
+                           {"orderflowGauge", "ES", "onAddOrderflowGaugePanel"}});
 }
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {

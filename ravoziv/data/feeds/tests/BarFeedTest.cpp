@@ -235,3 +235,20 @@ TEST(BarFeedDefaults, TimingAndBaseAddress) {
     EXPECT_TRUE(BarFeed::isQuoteOnly(QStringLiteral("WTI")));
     EXPECT_FALSE(BarFeed::isQuoteOnly(QStringLiteral("wti")));
 }
+
+TEST_F(BarFeedTest, TheAggressorSplitOfAChartReplyReachesTheEngine) {
+    const QString sym = QStringLiteral("BFSPLIT");
+    service.setReply(QStringLiteral("/api/chart"),
+                     HttpReply::json(R"({"ohlc":[{"time":1700000000,"open":1,"high":2,"low":0.5,"close":1.5,)"
+                                     R"("volume":10,"buy_volume":6.5,"sell_volume":3.5},)"
+                                     R"({"time":1700086400,"open":1.5,"high":2,"low":1,"close":1.8,"volume":4}]})"));
+    feed.ensureSymbol(sym);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ingested.size() == 1; }, 5000));
+    const auto bars = engineBars(engine, sym);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(bars[0].buy_volume, 6.5);
+    EXPECT_DOUBLE_EQ(bars[0].sell_volume, 3.5);
+    // A bar without a split keeps zeros, which the volume delta reads as "no split".
+    EXPECT_DOUBLE_EQ(bars[1].buy_volume, 0.0);
+    EXPECT_DOUBLE_EQ(bars[1].sell_volume, 0.0);
+}

@@ -1,0 +1,326 @@
+// The indicator window frame; see IndicatorWindow.h.
+#include "panels/indicators/IndicatorWindow.h"
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+#include "shell/SymbolBus.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+IndicatorWindow::IndicatorWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent, const QString& title,
+                                 const QList<Param>& params, QSize minimumSize)
+    : PerfPanel(parent), m_engine(engine), m_bus(bus), m_title(title), m_params(params) {
+    setMinimumSize(minimumSize);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, kBg);
+    setPalette(pal);
+}
+
+// The strip's widgets die with the base widget, after this window: a focused edit then
+// reports editingFinished, which must not reach a window that is already gone.
+IndicatorWindow::~IndicatorWindow() {
+    if (m_symbolEdit)
+        m_symbolEdit->disconnect(this);
+    for (QWidget* input : m_inputs)
+        input->disconnect(this);
+}
+
+void IndicatorWindow::start() {
+    buildUi();
+    if (m_bus)
+        connect(m_bus, &SymbolBus::symbolChanged, this, [this](const QString& s) {
+            if (s.isEmpty())
+                return;
+            m_symbol = s;
+            m_symbolEdit->setText(s);
+            recompute();
+        });
+    startGatedRecompute(kRecomputeMs, [this] { recompute(); });
+    recompute();
+}
+
+uint64_t IndicatorWindow::symbolIdOf(const QString& symbol) { return EngineHandle::seedForKey(symbol); }
+
+QWidget* IndicatorWindow::paramInput(int index) const { return m_inputs.value(index); }
+
+void IndicatorWindow::setBarSourceForTest(BarSource source) { m_source = std::move(source); }
+
+void IndicatorWindow::buildUi() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(kStripHeight);
+    dense::applyParamStrip(strip);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
+    m_symbolEdit = new QLineEdit(m_symbol, strip);
+    m_symbolEdit->setMaxLength(8);
+    m_symbolEdit->setFixedWidth(60);
+    if (m_params.isEmpty())
+        connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onSymbolEdited);
+    else
+        connect(m_symbolEdit, &QLineEdit::editingFinished, this, &IndicatorWindow::onParamsChanged);
+    row->addWidget(m_symbolEdit);
+    for (const Param& p : m_params) {
+        row->addWidget(new QLabel(p.caption, strip));
+        QWidget* input = nullptr;
+        if (p.kind == ParamKind::Choice) {
+            auto* box = new QComboBox(strip);
+            box->addItems(p.choices);
+            box->setCurrentIndex(int(p.value));
+            connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
+            input = box;
+        } else if (p.kind == ParamKind::Decimal) {
+            auto* box = new QDoubleSpinBox(strip);
+            box->setDecimals(p.decimals);
+            box->setRange(p.minimum, p.maximum);
+            box->setSingleStep(p.step);
+            box->setValue(p.value);
+            connect(box, &QDoubleSpinBox::valueChanged, this, &IndicatorWindow::onParamsChanged);
+            input = box;
+        } else {
+            auto* box = new QSpinBox(strip);
+            box->setRange(int(p.minimum), int(p.maximum));
+            box->setSingleStep(int(p.step));
+            box->setValue(int(p.value));
+            connect(box, &QSpinBox::valueChanged, this, &IndicatorWindow::onParamsChanged);
+            input = box;
+        }
+        input->setFixedWidth(p.width);
+        row->addWidget(input);
+        m_inputs << input;
+    }
+    row->addStretch(1);
+    outer->addWidget(strip, 0);
+    outer->addWidget(new QWidget(this), 1);
+}
+
+void IndicatorWindow::adoptSymbol(const QString& text) {
+    const QString s = text.trimmed().toUpper();
+    m_symbol = s.isEmpty() ? QStringLiteral("AAPL") : s;
+    m_symbolEdit->setText(m_symbol);
+}
+
+void IndicatorWindow::onTick() {
+    if (tickOnlyWhenVisible() && !isVisible())
+        return;
+    recompute();
+}
+
+void IndicatorWindow::onSymbolEdited() {
+    adoptSymbol(m_symbolEdit->text());
+    recompute();
+}
+
+void IndicatorWindow::onParamsChanged() {
+    adoptSymbol(m_symbolEdit->text());
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        if (auto* combo = qobject_cast<QComboBox*>(m_inputs[i]))
+            m_params[i].value = combo->currentIndex();
+        else if (auto* dbl = qobject_cast<QDoubleSpinBox*>(m_inputs[i]))
+            m_params[i].value = dbl->value();
+        else if (auto* spin = qobject_cast<QSpinBox*>(m_inputs[i]))
+            m_params[i].value = spin->value();
+    }
+    recompute();
+}
+
+std::vector<QuorvaneBar> IndicatorWindow::fetchBars(EngineHandle* engine, const BarSource& source,
+                                                    const QString& symbol, int count, bool* stale, int64_t* ageMs) {
+    BarCache::Served served;
+    std::vector<QuorvaneBar> bars;
+    const uint64_t id = symbolIdOf(symbol);
+    if (source)
+        bars = BarCache::instance().getWith([&source, count, id] { return source(count, id); }, count, id, kMaxAgeMs,
+                                            &served);
+    else if (engine)
+        bars = BarCache::instance().get(engine, count, id, kMaxAgeMs, &served);
+    *stale = served.stale;
+    *ageMs = served.ageMs;
+    return bars;
+}
+
+void IndicatorWindow::recompute() {
+    ++m_recomputes;
+    m_closes.clear();
+    clearResults();
+    m_stale = false;
+    m_staleAgeMs = 0;
+    if (!m_engine && !m_source) {
+        markContentDirty();
+        return;
+    }
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = fetchBars(m_engine, m_source, m_symbol, barCount(), &m_stale, &m_staleAgeMs);
+    } catch (...) {
+        m_stale = false;
+        markContentDirty();
+        return;
+    }
+    if (m_stale) {
+        markContentDirty();
+        return;
+    }
+    if (int(bars.size()) < minimumBars()) {
+        noteTooFewBars(int(bars.size()));
+        markContentDirty();
+        return;
+    }
+    m_closes.resize(bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        m_closes[i] = bars[i].close;
+    computeFrom(bars);
+    const int64_t t = bars.back().time;
+    m_barsTimeMs = t > 1'000'000'000'000LL ? t : t * 1000;
+    markContentDirty();
+}
+
+dense::StatusText IndicatorWindow::emptyStatus() const { return {m_symbol + QStringLiteral(" · —"), kTextMuted}; }
+
+QString IndicatorWindow::emptyNote() const { return tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"); }
+
+dense::StatusText IndicatorWindow::headerStatus() const {
+    if (m_stale)
+        return {QStringLiteral("%1 · STALE · %2s").arg(m_symbol).arg(m_staleAgeMs / 1000), kLedReconnecting};
+    return hasStatus() ? dataStatus() : emptyStatus();
+}
+
+QString IndicatorWindow::bodyNote() const {
+    if (m_stale)
+        return tr_("Engine unavailable: the last bars of %1 are %2 s old").arg(m_symbol).arg(m_staleAgeMs / 1000);
+    return hasBody() ? QString() : emptyNote();
+}
+
+void IndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBgCard);
+    const dense::StatusText status = headerStatus();
+    p.save();
+    p.translate(0, kStripHeight);
+    const int h = dense::panelHeader(p, rect.width(), m_title, status.text, status.colour, QString(), false);
+    p.restore();
+    const QString note = bodyNote();
+    if (!note.isEmpty()) {
+        dense::honestEmpty(p, QRect(QPoint(0, h + kStripHeight), rect.bottomRight()), note);
+        return;
+    }
+    paintBody(p, rect, h);
+}
+
+// ---- painting helpers ----
+
+double IndicatorWindow::slotX(const graph::Plot& plot, double i, int slotCount) {
+    return slotCount < 2 ? plot.x : plot.x + plot.w * i / double(slotCount - 1);
+}
+
+double IndicatorWindow::valueY(const graph::Plot& plot, double v) {
+    if (plot.hi <= plot.lo)
+        return plot.y + plot.h / 2.0;
+    return plot.y + plot.h - (v - plot.lo) / (plot.hi - plot.lo) * plot.h;
+}
+
+void IndicatorWindow::drawLine(QPainter& p, const graph::Plot& plot, const std::vector<double>& v, int first, int last,
+                               int slotCount, const QColor& colour, double width, Qt::PenStyle style,
+                               bool wholePixels) {
+    p.save();
+    QPen pen(colour, width, style);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const auto at = [&](int i) {
+        QPointF pt(slotX(plot, i, slotCount), valueY(plot, v[std::size_t(i)]));
+        if (wholePixels)
+            pt = QPointF(std::trunc(pt.x()), std::trunc(pt.y()));
+        return pt;
+    };
+    for (int i = std::max(first, 0); i < last && i + 1 < int(v.size()); ++i) {
+        if (!std::isfinite(v[std::size_t(i)]) || !std::isfinite(v[std::size_t(i + 1)]))
+            continue;
+        p.drawLine(at(i), at(i + 1));
+    }
+    p.restore();
+}
+
+void IndicatorWindow::fillBand(QPainter& p, const graph::Plot& plot, const std::vector<double>& upper,
+                               const std::vector<double>& lower, int first, int last, int slotCount,
+                               const QColor& colour) {
+    if (last <= first)
+        return;
+    QPainterPath path;
+    path.moveTo(slotX(plot, first, slotCount), valueY(plot, upper[std::size_t(first)]));
+    for (int i = first + 1; i <= last; ++i)
+        path.lineTo(slotX(plot, i, slotCount), valueY(plot, upper[std::size_t(i)]));
+    for (int i = last; i >= first; --i)
+        path.lineTo(slotX(plot, i, slotCount), valueY(plot, lower[std::size_t(i)]));
+    path.closeSubpath();
+    p.fillPath(path, colour);
+}
+
+void IndicatorWindow::framedBox(QPainter& p, const QRect& box, const QColor& fill) {
+    p.fillRect(box, fill);
+    p.save();
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.restore();
+}
+
+void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
+    p.save();
+    p.setFont(monoFont(8, false));
+    p.setPen(kTextDimmed);
+    p.drawText(QPointF(std::trunc(plot.x) + offset.x(), std::trunc(plot.y) + offset.y()), tr_(text));
+    p.restore();
+}
+
+void IndicatorWindow::drawHorizontal(QPainter& p, const graph::Plot& plot, double value, const QColor& colour,
+                                     Qt::PenStyle style, bool wholePixels) {
+    p.save();
+    p.setPen(QPen(colour, 1, style));
+    const double y = wholePixels ? std::trunc(valueY(plot, value)) : valueY(plot, value);
+    p.drawLine(QPointF(plot.x, y), QPointF(plot.x + plot.w, y));
+    p.restore();
+}
+
+void IndicatorWindow::rangeOf(const std::vector<const std::vector<double>*>& series, int first, int last, double* lo,
+                              double* hi, double margin) {
+    double a = 1e300, b = -1e300;
+    for (const std::vector<double>* s : series)
+        for (int i = std::max(first, 0); i <= last && i < int(s->size()); ++i) {
+            const double v = (*s)[std::size_t(i)];
+            if (!std::isfinite(v))
+                continue;
+            a = std::min(a, v);
+            b = std::max(b, v);
+        }
+    if (a > b)
+        a = 0, b = 1;
+    if (b - a < 1e-6)
+        b = a + 1;
+    const double pad = (b - a) * margin;
+    *lo = a - pad;
+    *hi = b + pad;
+}
+
+} // namespace quorvane

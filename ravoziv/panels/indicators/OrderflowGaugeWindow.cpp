@@ -1,0 +1,162 @@
+// The order-flow gauge window; see OrderflowGaugeWindow.h.
+#include "panels/indicators/OrderflowGaugeWindow.h"
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/indicators/IndicatorWindow.h"
+#include "render/dense.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+OrderflowGaugeWindow::OrderflowGaugeWindow(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(520, 360);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, kBg);
+    setPalette(pal);
+    buildUi();
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(OrderflowGauge::kSampleMs);
+    connect(m_tickTimer, &QTimer::timeout, this, &OrderflowGaugeWindow::onTick);
+    m_tickTimer->start();
+}
+
+OrderflowGaugeWindow::~OrderflowGaugeWindow() = default;
+
+void OrderflowGaugeWindow::buildUi() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(28);
+    strip->setStyleSheet(QStringLiteral(
+        "QLabel{color:#a0a5aa;font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}"
+        "QSpinBox{background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma',"
+        "'Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("WINDOW"), strip));
+    m_windowSpin = new QSpinBox(strip);
+    m_windowSpin->setRange(5, 300);
+    m_windowSpin->setSuffix(QStringLiteral(" s"));
+    m_windowSpin->setValue(m_windowSec);
+    m_windowSpin->setFixedWidth(80);
+    connect(m_windowSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        m_windowSec = v;
+        update();
+    });
+    row->addWidget(m_windowSpin);
+    row->addStretch(1);
+    outer->addWidget(strip, 0);
+    outer->addWidget(new QWidget(this), 1);
+}
+
+void OrderflowGaugeWindow::setSymbol(const QString& symbol) {
+    if (m_gauge.setSymbol(symbol))
+        update();
+}
+
+void OrderflowGaugeWindow::ingestTrade(const QString& symbol, double price, double size, bool buy) {
+    m_gauge.ingest(symbol, price, size, buy);
+}
+
+void OrderflowGaugeWindow::onTick() {
+    m_gauge.sample();
+    update();
+}
+
+QString OrderflowGaugeWindow::statusWord() const {
+    if (!m_gauge.live())
+        return QStringLiteral("awaiting flow");
+    const double r = m_gauge.figures(m_windowSec).ratio;
+    return r > 0.55 ? QStringLiteral("BUY-LED") : r < 0.45 ? QStringLiteral("SELL-LED") : QStringLiteral("BALANCED");
+}
+
+void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int w = width(), ht = height();
+    p.fillRect(rect(), kBgCard);
+    const bool live = m_gauge.live();
+    const OrderflowGauge::Figures f = m_gauge.figures(m_windowSec);
+    const QString word = statusWord();
+    const QColor wordColour = !live ? kTextMuted : f.ratio > 0.55 ? kLong : f.ratio < 0.45 ? kShort : kAccentMag;
+    QList<dense::HeaderField> fields;
+    if (live) {
+        const auto signColour = [](double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextSecondary; };
+        const bool absorbing = m_gauge.absorption();
+        fields << dense::HeaderField{QStringLiteral("DELTA (win)"), QString::asprintf("%+.0f", f.delta),
+                                     signColour(f.delta)}
+               << dense::HeaderField{QStringLiteral("CVD (cum)"), QString::asprintf("%+.0f", f.cumulative),
+                                     signColour(f.cumulative)}
+               << dense::HeaderField{QStringLiteral("IMBALANCE"), QString::asprintf("%+.1f%%", f.imbalance),
+                                     f.ratio > 0.55   ? kLong
+                                     : f.ratio < 0.45 ? kShort
+                                                      : kTextSecondary}
+               << dense::HeaderField{QStringLiteral("STATE"), absorbing ? tr_("ABSORPTION") : QStringLiteral("ACTIVE"),
+                                     absorbing ? kWarning : kTextMuted};
+    }
+    p.save();
+    p.translate(0, 28);
+    const int h = dense::securityHeader(p, w, QStringLiteral("ORDER FLOW GAUGE"), m_gauge.symbol(), fields, word,
+                                        wordColour, QString());
+    p.restore();
+    if (!live) {
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), QPoint(w - 1, ht - 1)),
+                           tr_("Waiting for live T&S on %1…").arg(m_gauge.symbol()));
+        return;
+    }
+    const int y = dense::sectionBanner(p, 8, h + 32, w - 16, QStringLiteral("BUY / SELL PRESSURE"), 15);
+    const QRect bar(QPoint(8, y + 4), QPoint(w - 9, y + 33));
+    dense::divergingBar(p, bar, std::clamp(f.imbalance / 100.0, -1.0, 1.0));
+    p.save();
+    p.setFont(monoFont(8, false));
+    p.setPen(kShort);
+    p.drawText(QRect(QPoint(14, bar.top()), QPoint(73, bar.bottom())), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("SELL"));
+    p.setPen(kLong);
+    p.drawText(QRect(QPoint(w - 75, bar.top()), QPoint(w - 16, bar.bottom())), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("BUY"));
+    p.restore();
+    const std::deque<OrderflowGauge::Sample>& samples = m_gauge.samples();
+    const int n = int(samples.size());
+    if ((ht - 1) - (y + 33) - 31 < 40 || n < 2)
+        return;
+    const int left = 8, right = w - 9, top = y + 41, bottom = ht - 25;
+    IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), QColor(5, 5, 8));
+    p.save();
+    double lo = 1e300, hi = -1e300;
+    for (const OrderflowGauge::Sample& s : samples)
+        lo = std::min(lo, s.price), hi = std::max(hi, s.price);
+    if (hi - lo < 0.000001)
+        hi = lo + 1;
+    const int pw = right - left + 1, ph = bottom - top + 1;
+    QPolygonF trace;
+    trace.reserve(n);
+    for (int k = 0; k < n; ++k)
+        trace << QPointF(left + int(std::trunc(double(k) / double(n - 1) * pw)),
+                         bottom - int(std::trunc((samples[std::size_t(k)].price - lo) / (hi - lo) * ph)));
+    p.setPen(QPen(kTextMuted, 1.5));
+    p.drawPolyline(trace);
+    p.setFont(monoFont(8, false));
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(left + 5, top + 13), QStringLiteral("PRICE"));
+    p.restore();
+    dense::legendFooter(p, rect(), QStringLiteral("aggressor flow — REAL T&S, %1s window").arg(m_windowSec),
+                        {{QStringLiteral("buy"), kLong}, {QStringLiteral("sell"), kShort}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,111 @@
+// The pivot points window; see PivotPointsWindow.h.
+#include "panels/indicators/PivotPointsWindow.h"
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/indicators/LevelRails.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+PivotPointsWindow::PivotPointsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : IndicatorWindow(engine, bus, parent, QStringLiteral("PIVOT POINTS"),
+                      {{QStringLiteral("METHOD"),
+                        ParamKind::Choice,
+                        0,
+                        1,
+                        1,
+                        0,
+                        96,
+                        0,
+                        {QStringLiteral("Floor"), QStringLiteral("Camarilla")}}},
+                      QSize(640, 460)) {
+    start();
+}
+
+PivotPointsWindow::~PivotPointsWindow() = default;
+
+QString PivotPointsWindow::methodWord() const {
+    return method() == indicators::PivotMethod::Floor ? QStringLiteral("FLOOR") : QStringLiteral("CAMARILLA");
+}
+
+QColor PivotPointsWindow::levelColour(const QString& label) {
+    if (label == QLatin1String("P") || label == QLatin1String("C"))
+        return kAccentMag;
+    if (label.startsWith(QLatin1Char('H')) || label.startsWith(QLatin1Char('R')))
+        return kShort;
+    return kLong;
+}
+
+void PivotPointsWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
+    m_result = indicators::pivotPoints(bars, method());
+}
+
+dense::StatusText PivotPointsWindow::dataStatus() const {
+    const double spot = m_result.close, pivot = m_result.pivot;
+    const double t = std::max(std::fabs(pivot) * 1e-5, 1e-6);
+    QString word = QStringLiteral("AT PIVOT");
+    QColor colour = kAccentMag;
+    if (spot > pivot + t)
+        word = QStringLiteral("ABOVE PIVOT"), colour = kLong;
+    else if (spot < pivot - t)
+        word = QStringLiteral("BELOW PIVOT"), colour = kShort;
+    const auto f = [](double v) { return QString::number(v, 'f', 2); };
+    return {QStringLiteral("%1 · %2 · spot %3 · pivot %4 · prior H %5 / L %6 / C %7 · %8")
+                .arg(symbol(), methodWord(), f(spot), f(pivot), f(m_result.priorHigh), f(m_result.priorLow),
+                     f(m_result.close), word),
+            colour};
+}
+
+dense::StatusText PivotPointsWindow::emptyStatus() const {
+    return {QStringLiteral("%1 · %2 · —").arg(symbol(), methodWord()), kTextMuted};
+}
+
+void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
+    const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
+    if (w < 96 || ht - y0 < 105)
+        return;
+    const int yb = dense::sectionBanner(p, 8, y0, w - 16, QStringLiteral("PIVOT LEDGER"), 15);
+    const int count = int(m_result.levels.size());
+    const int budget = std::min(16 * count + 20, (ht - y0 - 25) / 2);
+    paintLedgerCaptions(p, w, yb,
+                        {{QStringLiteral("LEVEL"), 12, 79, Qt::AlignLeft},
+                         {QStringLiteral("PRICE"), 84, w - 109, Qt::AlignRight},
+                         {tr_("DIST %"), w - 100, w - 13, Qt::AlignRight}});
+    const double spot = m_result.close;
+    QList<LevelRail> rails;
+    for (int r = 0; r < count; ++r) {
+        const indicators::PivotLevel& l = m_result.levels[std::size_t(r)];
+        const QString label = QString::fromStdString(l.label);
+        const QColor colour = levelColour(label);
+        rails.append({label + QStringLiteral("  ") + QString::number(l.price, 'f', 2), l.price, colour});
+        if (yb + 31 + 16 * r > y0 + budget)
+            continue;
+        const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
+        dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
+        const auto cell = [&](int left, int right) { return QRect(QPoint(left, top), QPoint(right, bottom)); };
+        const double d = spot > 1e-6 ? (l.price - spot) / spot * 100.0 : 0.0;
+        p.save();
+        p.setFont(monoFont(8, true));
+        p.setPen(colour);
+        p.drawText(cell(12, 79), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.setFont(monoFont(8, false));
+        p.setPen(kTextPrimary);
+        p.drawText(cell(84, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", l.price));
+        p.setPen(d >= 0 ? kShort : kLong);
+        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));
+        p.restore();
+    }
+    paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("floor / Camarilla pivots · computed"),
+                       {{QStringLiteral("RESIST"), kShort},
+                        {QStringLiteral("PIVOT"), kAccentMag},
+                        {QStringLiteral("SUPPORT"), kLong}});
+}
+
+} // namespace quorvane

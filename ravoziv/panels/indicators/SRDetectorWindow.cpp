@@ -1,0 +1,114 @@
+// The support and resistance detector; see SRDetectorWindow.h.
+#include "panels/indicators/SRDetectorWindow.h"
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/indicators/LevelRails.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quorvane {
+
+SRDetectorWindow::SRDetectorWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : IndicatorWindow(engine, bus, parent, QStringLiteral("AUTO S/R"),
+                      {{QStringLiteral("PIVOT"), ParamKind::Int, 2, 20, 1, 5, 48},
+                       {QStringLiteral("BAND×ATR"), ParamKind::Decimal, 0.10, 3.00, 0.05, 0.50, 56, 2},
+                       {QStringLiteral("LOOKBACK"), ParamKind::Int, 50, 1000, 50, 250, 64}},
+                      QSize(560, 460)) {
+    start();
+}
+
+SRDetectorWindow::~SRDetectorWindow() = default;
+
+void SRDetectorWindow::clearResults() {
+    m_result = {};
+    m_message.clear();
+}
+
+void SRDetectorWindow::noteTooFewBars(int count) {
+    m_message = QStringLiteral("NOT ENOUGH BARS (%1/%2)").arg(count).arg(minimumBars());
+}
+
+void SRDetectorWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
+    m_result = indicators::supportResistance(bars, pivotStrength(), bandMultiplier());
+    if (m_result.outcome == indicators::SrOutcome::NoPivots)
+        m_message = QStringLiteral("NO PIVOTS DETECTED");
+    else if (m_result.outcome == indicators::SrOutcome::NoMultiTouch)
+        m_message = QStringLiteral("NO MULTI-TOUCH LEVELS");
+}
+
+dense::StatusText SRDetectorWindow::dataStatus() const {
+    const double spot = m_result.lastClose;
+    double support = 1e30, resistance = 1e30;
+    for (const indicators::SrLevel& l : m_result.levels)
+        if (l.price < spot)
+            support = std::min(support, spot - l.price);
+        else
+            resistance = std::min(resistance, l.price - spot);
+    QString word = QStringLiteral("MID-RANGE");
+    QColor colour = kAccentMag;
+    if (support < resistance)
+        word = QStringLiteral("ABOVE SUPPORT"), colour = kLong;
+    else if (resistance < support)
+        word = QStringLiteral("INTO RESISTANCE"), colour = kShort;
+    return {QStringLiteral("%1 · spot %2 · ATR %3 · band ±%4 · %5 lvl · %6")
+                .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
+                     QString::number(m_result.band, 'f', 3), QString::number(m_result.levels.size()), word),
+            colour};
+}
+
+dense::StatusText SRDetectorWindow::emptyStatus() const {
+    return {symbol() + QStringLiteral(" · ") + (m_message.isEmpty() ? QStringLiteral("—") : m_message), kTextMuted};
+}
+
+QString SRDetectorWindow::emptyNote() const {
+    if (!m_message.isEmpty())
+        return QStringLiteral("%1 — %2").arg(symbol(), m_message.toLower());
+    return IndicatorWindow::emptyNote();
+}
+
+void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
+    const int w = rect.width(), ht = rect.height(), y0 = 28 + h;
+    if (w < 96 || ht - y0 < 105)
+        return;
+    const int yb = dense::sectionBanner(p, 8, y0, w - 16, QStringLiteral("DETECTED LEVELS"), 15);
+    const int count = int(m_result.levels.size());
+    const int budget = std::min(16 * count + 20, int(0.48 * (ht - y0 - 25)));
+    paintLedgerCaptions(p, w, yb,
+                        {{QStringLiteral("TYPE"), 12, 63, Qt::AlignLeft},
+                         {QStringLiteral("PRICE"), 68, w - 181, Qt::AlignRight},
+                         {QStringLiteral("TOUCHES"), w - 172, w - 109, Qt::AlignRight},
+                         {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
+    const int n = int(closes().size());
+    for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {
+        const indicators::SrLevel& l = m_result.levels[std::size_t(r)];
+        const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
+        dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
+        const auto cell = [&](int left, int right) { return QRect(QPoint(left, top), QPoint(right, bottom)); };
+        p.save();
+        p.setFont(monoFont(8, true));
+        p.setPen(l.support ? kLong : kShort);
+        p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter,
+                   l.support ? QStringLiteral("SUPPORT") : QStringLiteral("RESIST"));
+        p.setFont(monoFont(8, false));
+        p.setPen(kTextPrimary);
+        p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", l.price));
+        p.setPen(kTextMuted);
+        p.drawText(cell(w - 172, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
+        p.setPen(kTextDimmed);
+        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(n - 1 - l.lastTouch));
+        p.restore();
+    }
+    QList<LevelRail> rails;
+    for (const indicators::SrLevel& l : m_result.levels)
+        rails.append({QStringLiteral("%1 %2").arg(l.support ? QStringLiteral("S") : QStringLiteral("R"),
+                                                  QString::number(l.price, 'f', 2)),
+                      l.price, l.support ? kLong : kShort});
+    paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("pivot-cluster S/R · computed"),
+                       {{QStringLiteral("SUPPORT"), kLong}, {QStringLiteral("RESIST"), kShort}});
+}
+
+} // namespace quorvane

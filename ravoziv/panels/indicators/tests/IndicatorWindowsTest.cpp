@@ -1,0 +1,468 @@
+// The indicator windows on their frame, against the real engine's bar registry (bars stored
+// under the symbol's FNV-1a id) or a failing stand-in for it: the symbol from the edit and the
+// bus, the recompute gated on visibility, the minimum bars of every window at its boundary,
+// the empty note after an engine error, the stale state by pixels, and the pictures.
+#include "panels/indicators/AnchoredVwapWindow.h"
+#include "panels/indicators/ChoppinessWindow.h"
+#include "panels/indicators/CvdWindow.h"
+#include "panels/indicators/DonchianWindow.h"
+#include "panels/indicators/FibonacciWindow.h"
+#include "panels/indicators/IchimokuWindow.h"
+#include "panels/indicators/ObvWindow.h"
+#include "panels/indicators/PatternRecognitionWindow.h"
+#include "panels/indicators/PivotPointsWindow.h"
+#include "panels/indicators/SRDetectorWindow.h"
+#include "panels/indicators/SqueezeWindow.h"
+#include "panels/indicators/WilliamsRWindow.h"
+
+#include "core/Theme.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "shell/SymbolBus.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace quorvane;
+
+namespace {
+
+// A gentle walk with an aggressor split, so that every indicator has something to say.
+std::vector<QuorvaneBar> walkBars(int n, double start = 100.0, bool split = true) {
+    std::vector<QuorvaneBar> out;
+    double close = start;
+    for (int i = 0; i < n; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.open = close;
+        close += std::sin(i * 0.37) * 1.3 + std::cos(i * 0.11) * 0.6;
+        b.close = close;
+        b.high = std::max(b.open, b.close) + 0.4 + 0.2 * std::fabs(std::sin(i * 1.7));
+        b.low = std::min(b.open, b.close) - 0.4 - 0.2 * std::fabs(std::cos(i * 1.3));
+        b.volume = 1000 + 100 * (i % 7);
+        if (split) {
+            b.buy_volume = b.volume * (b.close >= b.open ? 0.6 : 0.4);
+            b.sell_volume = b.volume - b.buy_volume;
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+int countPixels(const QImage& img, const QRect& area, const std::function<bool(QColor)>& pick) {
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (pick(img.pixelColor(x, y)))
+                ++n;
+    return n;
+}
+
+QImage render(QWidget& w) {
+    QImage img(w.size(), QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    w.render(&img);
+    return img;
+}
+
+bool isColour(QColor c, QColor want) { return c.rgb() == want.rgb(); }
+
+class IndicatorWindows : public ::testing::Test {
+protected:
+    void SetUp() override { BarCache::instance().clearForTest(); }
+    void TearDown() override { BarCache::instance().clearForTest(); }
+
+    // Stores bars for a symbol under the id the windows ask for.
+    void store(const QString& symbol, const std::vector<QuorvaneBar>& bars) {
+        engine.ingestBars(IndicatorWindow::symbolIdOf(symbol), bars);
+        BarCache::instance().clearForTest();
+    }
+
+    EngineHandle engine;
+};
+
+TEST_F(IndicatorWindows, TheSymbolFollowsTheEditAndTheBus) {
+    store(QStringLiteral("ESZ5"), walkBars(120));
+    SymbolBus bus;
+    DonchianWindow w(&engine, &bus);
+    EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
+    EXPECT_FALSE(w.hasData()); // no bars for AAPL: the awaiting note
+    EXPECT_EQ(w.headerStatus().text, QStringLiteral("AAPL · —"));
+    EXPECT_EQ(w.bodyNote(), QStringLiteral("Awaiting bars for AAPL…"));
+    bus.setSymbol(QStringLiteral("ESZ5"));
+    EXPECT_EQ(w.symbol(), QStringLiteral("ESZ5"));
+    EXPECT_EQ(w.symbolEdit()->text(), QStringLiteral("ESZ5"));
+    EXPECT_TRUE(w.hasData());
+    EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("ESZ5 · ")));
+    EXPECT_EQ(w.barsTimeMs(), (1'700'000'000LL + 119 * 86400) * 1000);
+    const int before = w.recomputeCount();
+    emit bus.symbolChanged(QString()); // an empty symbol changes nothing
+    EXPECT_EQ(w.recomputeCount(), before);
+    w.symbolEdit()->setText(QStringLiteral("  esz5 "));
+    w.onParamsChanged();
+    EXPECT_EQ(w.symbol(), QStringLiteral("ESZ5"));
+    w.symbolEdit()->setText(QStringLiteral("   "));
+    w.onParamsChanged();
+    EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
+    EXPECT_EQ(w.symbolEdit()->text(), QStringLiteral("AAPL"));
+    EXPECT_EQ(w.symbolEdit()->maxLength(), 8);
+    // A spin-box step recomputes at once, shown or not.
+    const int count = w.recomputeCount();
+    static_cast<QSpinBox*>(w.paramInput(0))->setValue(25);
+    EXPECT_EQ(w.recomputeCount(), count + 1);
+    EXPECT_EQ(w.entryPeriod(), 25);
+}
+
+TEST_F(IndicatorWindows, AHiddenWindowAsksTheEngineNothingAndShowingRecomputesAtOnce) {
+    int calls = 0;
+    SqueezeWindow w(nullptr, nullptr);
+    w.setBarSourceForTest([&](int, uint64_t) {
+        ++calls;
+        return walkBars(100);
+    });
+    w.onTick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(w.gatedRecomputeActive()); // hidden: the 5 s timer does not run
+    w.resize(700, 520);
+    w.show();
+    EXPECT_TRUE(w.gatedRecomputeActive());
+    EXPECT_EQ(w.recomputeCount(), 3); // construction, the tick, the show
+    w.hide();
+    EXPECT_FALSE(w.gatedRecomputeActive());
+}
+
+TEST_F(IndicatorWindows, AnEngineErrorGivesTheEmptyNoteAndAStoredCopyTheStaleState) {
+    bool fail = true;
+    int64_t nowNs = 10'000'000'000;
+    BarCache::instance().setClockForTest([&] { return nowNs; });
+    AnchoredVwapWindow w(nullptr, nullptr);
+    w.resize(700, 480);
+    w.setBarSourceForTest([&](int, uint64_t) -> std::vector<QuorvaneBar> {
+        if (fail)
+            throw EngineError(QuorvaneResult(5), QStringLiteral("getDecimatedBars: registry offline"));
+        return walkBars(200);
+    });
+    w.onTick();
+    EXPECT_FALSE(w.hasData());
+    EXPECT_FALSE(w.isStale());
+    EXPECT_EQ(w.bodyNote(), QStringLiteral("Awaiting bars for AAPL…"));
+    fail = false;
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    const int64_t computedFrom = w.barsTimeMs();
+    const QImage fresh = render(w);
+    const QRect plotArea(20, 80, 600, 300);
+    EXPECT_GT(countPixels(fresh, plotArea, [](QColor c) { return isColour(c, kBgChart); }), 1000);
+
+    // The engine fails 37 s later: the cache hands out its old copy, which must not look fresh.
+    fail = true;
+    nowNs += 37'000'000'000;
+    w.onTick();
+    EXPECT_TRUE(w.isStale());
+    EXPECT_FALSE(w.hasData());
+    EXPECT_EQ(w.staleAgeMs(), 37'000);
+    EXPECT_EQ(w.barsTimeMs(), computedFrom);
+    EXPECT_EQ(w.headerStatus().text, QStringLiteral("AAPL · STALE · 37s"));
+    EXPECT_EQ(w.headerStatus().colour, kLedReconnecting);
+    const QImage stale = render(w);
+    EXPECT_EQ(countPixels(stale, plotArea, [](QColor c) { return isColour(c, kBgChart); }), 0) << "no plot of old bars";
+    // The note is drawn in the body, and the status word in its own colour in the header.
+    EXPECT_GT(countPixels(stale, QRect(0, 60, 700, 420), [](QColor c) { return c.rgb() != kBgCard.rgb(); }), 20);
+    EXPECT_GT(countPixels(stale, QRect(350, 28, 350, 22),
+                          [](QColor c) { return c.red() > c.blue() + 40 && c.green() > c.blue(); }),
+              3);
+    BarCache::instance().setClockForTest({});
+}
+
+// ---- minimum bars of every window at its boundary ----
+
+struct Boundary {
+    const char* name;
+    std::function<std::unique_ptr<IndicatorWindow>()> make;
+    int below;
+};
+
+TEST_F(IndicatorWindows, EveryWindowNeedsItsMinimumBars) {
+    const auto with = [](auto make) { return std::function<std::unique_ptr<IndicatorWindow>()>(make); };
+    const auto stepped = [](auto* w, int index, int value) {
+        if (auto* box = qobject_cast<QSpinBox*>(w->paramInput(index)))
+            box->setValue(value);
+        return std::unique_ptr<IndicatorWindow>(w);
+    };
+    const Boundary rows[] = {
+        {"donchian 20", with([] { return std::make_unique<DonchianWindow>(nullptr, nullptr); }), 21},
+        {"squeeze 20", with([] { return std::make_unique<SqueezeWindow>(nullptr, nullptr); }), 59},
+        {"ichimoku", with([] { return std::make_unique<IchimokuWindow>(nullptr, nullptr); }), 79},
+        {"chop 14", with([] { return std::make_unique<ChoppinessWindow>(nullptr, nullptr); }), 18},
+        {"williams 14", with([] { return std::make_unique<WilliamsRWindow>(nullptr, nullptr); }), 18},
+        {"williams 100", with([&] { return stepped(new WilliamsRWindow(nullptr, nullptr), 0, 100); }), 104},
+        {"fibonacci 100", with([] { return std::make_unique<FibonacciWindow>(nullptr, nullptr); }), 104},
+        {"fibonacci 40", with([&] { return stepped(new FibonacciWindow(nullptr, nullptr), 0, 40); }), 44},
+        {"cvd", with([] { return std::make_unique<CvdWindow>(nullptr, nullptr); }), 19},
+        {"obv", with([] { return std::make_unique<ObvWindow>(nullptr, nullptr); }), 19},
+        {"avwap", with([] { return std::make_unique<AnchoredVwapWindow>(nullptr, nullptr); }), 19},
+        {"pivots", with([] { return std::make_unique<PivotPointsWindow>(nullptr, nullptr); }), 9},
+        {"s/r 5", with([] { return std::make_unique<SRDetectorWindow>(nullptr, nullptr); }), 33},
+        {"s/r 20", with([&] { return stepped(new SRDetectorWindow(nullptr, nullptr), 0, 20); }), 93},
+    };
+    for (const Boundary& row : rows) {
+        for (const int n : {row.below, row.below + 1}) {
+            BarCache::instance().clearForTest();
+            std::unique_ptr<IndicatorWindow> w = row.make();
+            w->setBarSourceForTest([n](int, uint64_t) { return walkBars(n); });
+            w->onParamsChanged();
+            EXPECT_EQ(w->hasData(), n > row.below) << row.name << " with " << n << " bars";
+            if (n == row.below) {
+                EXPECT_FALSE(w->bodyNote().isEmpty()) << row.name;
+            }
+        }
+    }
+    BarCache::instance().clearForTest();
+    SRDetectorWindow sr(nullptr, nullptr);
+    sr.setBarSourceForTest([](int, uint64_t) { return walkBars(33); });
+    sr.onTick();
+    EXPECT_EQ(sr.statusMessage(), QStringLiteral("NOT ENOUGH BARS (33/34)"));
+    EXPECT_EQ(sr.headerStatus().text, QStringLiteral("AAPL · NOT ENOUGH BARS (33/34)"));
+    EXPECT_EQ(sr.bodyNote(), QStringLiteral("AAPL — not enough bars (33/34)"));
+}
+
+TEST_F(IndicatorWindows, OnBalanceStatusNeedsTwentyOneBarsAndDivergenceSixty) {
+    for (const auto& [n, status, signal] : {std::tuple{20, false, false}, std::tuple{21, true, false},
+                                            std::tuple{59, true, false}, std::tuple{60, true, true}}) {
+        BarCache::instance().clearForTest();
+        ObvWindow w(nullptr, nullptr);
+        w.setBarSourceForTest([n = n](int, uint64_t) { return walkBars(n); });
+        w.onTick();
+        EXPECT_TRUE(w.hasData()) << n;
+        EXPECT_EQ(w.headerStatus().text != QStringLiteral("AAPL · —"), status) << n;
+        EXPECT_EQ(w.signal() != indicators::Divergence::None, signal) << n;
+        if (status && !signal) {
+            EXPECT_TRUE(w.headerStatus().text.endsWith(QStringLiteral(" · —"))) << n;
+        }
+    }
+}
+
+TEST_F(IndicatorWindows, BarsWithoutASplitShowANoteNeverAZeroDelta) {
+    store(QStringLiteral("NOSPLIT"), walkBars(120, 50, false));
+    store(QStringLiteral("SPLIT"), walkBars(120, 50, true));
+    CvdWindow w(&engine, nullptr);
+    w.resize(700, 480);
+    w.symbolEdit()->setText(QStringLiteral("NOSPLIT"));
+    w.onSymbolEdited();
+    EXPECT_TRUE(w.withoutSplit());
+    EXPECT_EQ(w.headerStatus().text, QStringLiteral("NOSPLIT · —"));
+    EXPECT_TRUE(w.bodyNote().contains(QStringLiteral("No buy and sell split")));
+    const QImage none = render(w);
+    EXPECT_EQ(countPixels(none, QRect(8, 60, 680, 400), [](QColor c) { return isColour(c, QColor(5, 5, 8)); }), 0);
+    w.symbolEdit()->setText(QStringLiteral("SPLIT"));
+    w.onSymbolEdited();
+    EXPECT_FALSE(w.withoutSplit());
+    EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("SPLIT · ")));
+    const QImage img = render(w);
+    // Buy bars above the zero line and sell bars below it in the delta plot.
+    // The bars' colour at alpha 200 over the plot's RGB (5, 5, 8).
+    const auto tinted = [](QColor want) {
+        const auto mix = [](int c, int bg) { return (c * 200 + bg * 55) / 255; };
+        return [want, mix](QColor c) {
+            return std::abs(c.red() - mix(want.red(), 5)) < 8 && std::abs(c.green() - mix(want.green(), 5)) < 8 &&
+                   std::abs(c.blue() - mix(want.blue(), 8)) < 8;
+        };
+    };
+    EXPECT_GT(countPixels(img, QRect(8, 300, 620, 170), tinted(kLong)), 50);
+    EXPECT_GT(countPixels(img, QRect(8, 300, 620, 170), tinted(kShort)), 50);
+}
+
+TEST_F(IndicatorWindows, PicturesOfTheWindowsHoldTheirPlots) {
+    store(QStringLiteral("PIX"), walkBars(250));
+    const auto make = [&](const char* name) -> std::unique_ptr<IndicatorWindow> {
+        const std::string n(name);
+        if (n == "donchian")
+            return std::make_unique<DonchianWindow>(&engine, nullptr);
+        if (n == "squeeze")
+            return std::make_unique<SqueezeWindow>(&engine, nullptr);
+        if (n == "ichimoku")
+            return std::make_unique<IchimokuWindow>(&engine, nullptr);
+        if (n == "chop")
+            return std::make_unique<ChoppinessWindow>(&engine, nullptr);
+        if (n == "obv")
+            return std::make_unique<ObvWindow>(&engine, nullptr);
+        if (n == "williams")
+            return std::make_unique<WilliamsRWindow>(&engine, nullptr);
+        if (n == "fibonacci")
+            return std::make_unique<FibonacciWindow>(&engine, nullptr);
+        if (n == "pivots")
+            return std::make_unique<PivotPointsWindow>(&engine, nullptr);
+        return std::make_unique<SRDetectorWindow>(&engine, nullptr);
+    };
+    for (const char* name :
+         {"donchian", "squeeze", "ichimoku", "chop", "obv", "williams", "fibonacci", "pivots", "sr"}) {
+        std::unique_ptr<IndicatorWindow> w = make(name);
+        w->resize(720, 520);
+        w->symbolEdit()->setText(QStringLiteral("pix"));
+        w->onSymbolEdited();
+        ASSERT_TRUE(w->hasData()) << name;
+        EXPECT_TRUE(w->bodyNote().isEmpty()) << name;
+        const QImage img = render(*w);
+        // Something besides the card and the plot backgrounds is drawn in the body: lines.
+        const int ink = countPixels(img, QRect(8, 60, 640, 440), [](QColor c) {
+            return c.rgb() != kBgCard.rgb() && c.rgb() != kBgChart.rgb() && c.rgb() != QColor(5, 5, 8).rgb() &&
+                   c.rgb() != kBg.rgb();
+        });
+        EXPECT_GT(ink, 800) << name;
+        // A window too narrow for its plot paints no plot background.
+        // (The strip's layout would keep a top-level window wider; a squeezed dock need not.)
+        w->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        w->setMinimumSize(0, 0);
+        w->resize(75, 520);
+        ASSERT_EQ(w->width(), 75);
+        const QImage narrow = render(*w);
+        EXPECT_EQ(countPixels(narrow, QRect(0, 60, 75, 460),
+                              [](QColor c) { return isColour(c, kBgChart) || isColour(c, QColor(5, 5, 8)); }),
+                  0)
+            << name;
+    }
+}
+
+TEST_F(IndicatorWindows, PivotMethodSwitchRecomputesFromSevenToNineLevels) {
+    store(QStringLiteral("PIV"), walkBars(100));
+    PivotPointsWindow w(&engine, nullptr);
+    w.symbolEdit()->setText(QStringLiteral("PIV"));
+    w.onParamsChanged();
+    ASSERT_EQ(w.result().levels.size(), 7u);
+    EXPECT_TRUE(w.headerStatus().text.startsWith(QStringLiteral("PIV · FLOOR · spot ")));
+    static_cast<QComboBox*>(w.paramInput(0))->setCurrentIndex(1);
+    EXPECT_EQ(w.result().levels.size(), 9u);
+    EXPECT_TRUE(w.headerStatus().text.endsWith(QStringLiteral("· AT PIVOT")));
+    EXPECT_EQ(PivotPointsWindow::levelColour(QStringLiteral("H3")), kShort);
+    EXPECT_EQ(PivotPointsWindow::levelColour(QStringLiteral("L1")), kLong);
+    EXPECT_EQ(PivotPointsWindow::levelColour(QStringLiteral("P")), kAccentMag);
+}
+
+TEST_F(IndicatorWindows, StatusWordsOfTheLastBar) {
+    // The last bar closes at the highest high of the entry channel.
+    std::vector<QuorvaneBar> bars = walkBars(60);
+    double top = 0;
+    for (std::size_t i = bars.size() - 20; i < bars.size(); ++i)
+        top = std::max(top, bars[i].high);
+    bars.back().high = top + 1;
+    bars.back().close = top + 1;
+    DonchianWindow d(nullptr, nullptr);
+    d.setBarSourceForTest([&](int, uint64_t) { return bars; });
+    const int count = d.recomputeCount();
+    d.onTick(); // the channel's tick works only while the window is shown
+    EXPECT_EQ(d.recomputeCount(), count);
+    d.onParamsChanged();
+    EXPECT_EQ(d.headerStatus().text, QStringLiteral("AAPL · LONG BREAKOUT"));
+    EXPECT_EQ(d.headerStatus().colour, kLong);
+    EXPECT_EQ(SqueezeWindow::momentumWord(0, 0), QStringLiteral("waning −"));
+    EXPECT_EQ(SqueezeWindow::momentumWord(2, 1), QStringLiteral("rising +"));
+    EXPECT_EQ(SqueezeWindow::momentumWord(-2, -1), QStringLiteral("rising −"));
+    BarCache::instance().clearForTest();
+    WilliamsRWindow r(nullptr, nullptr);
+    r.setBarSourceForTest([&](int, uint64_t) { return bars; });
+    r.onTick();
+    EXPECT_EQ(r.headerStatus().text, QStringLiteral("AAPL · %R(14) · OVERBOUGHT · 0.0"));
+}
+
+// ---- the pattern window's own timers ----
+
+TEST_F(IndicatorWindows, PatternWindowRecomputesEveryFifthTickWhileShownAndFlashesNewPivots) {
+    int n = 120;
+    int64_t now = 1'800'000'000'000;
+    PatternRecognitionWindow w(nullptr, nullptr);
+    w.setClockForTest([&] { return now; });
+    w.setBarSourceForTest([&](int, uint64_t) { return walkBars(n); });
+    w.recompute();
+    ASSERT_TRUE(w.hasData());
+    ASSERT_FALSE(w.pivots().empty());
+    EXPECT_TRUE(w.flashDeadlines().isEmpty()); // the first computation flashes nothing
+    const int start = w.recomputeCount();
+    for (int i = 0; i < 10; ++i)
+        w.secondTick(); // hidden: nothing
+    EXPECT_EQ(w.recomputeCount(), start);
+    EXPECT_EQ(w.tickCount(), 0);
+    w.resize(700, 520);
+    w.show();
+    for (int i = 0; i < 4; ++i)
+        w.secondTick();
+    EXPECT_EQ(w.recomputeCount(), start);
+    // More bars: the fifth tick recomputes and the pivots not seen before flash.
+    n = 160;
+    BarCache::instance().clearForTest();
+    w.secondTick();
+    EXPECT_EQ(w.recomputeCount(), start + 1);
+    ASSERT_FALSE(w.flashDeadlines().isEmpty());
+    EXPECT_TRUE(w.flashRunning());
+    for (auto it = w.flashDeadlines().cbegin(); it != w.flashDeadlines().cend(); ++it)
+        EXPECT_EQ(it.value(), now + 120);
+    // The flash timer stops itself once every deadline has passed.
+    now += 200;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.flashRunning(); }, 2000));
+    const QImage img = render(w);
+    EXPECT_GT(countPixels(img, QRect(10, 92, 680, 200), [](QColor c) { return c.rgb() != kBg.rgb(); }), 500);
+    // The symbol edit upper-cases and trims; a blank edit is AAPL again.
+    w.symbolEdit()->setText(QStringLiteral("  es "));
+    w.onParamsChanged();
+    EXPECT_EQ(w.symbol(), QStringLiteral("ES"));
+    w.symbolEdit()->setText(QString());
+    w.onParamsChanged();
+    EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
+    // Below 4 × pivot length + 5 bars the window waits.
+    n = 24;
+    BarCache::instance().clearForTest();
+    w.recompute();
+    EXPECT_FALSE(w.hasData());
+    n = 25;
+    BarCache::instance().clearForTest();
+    w.recompute();
+    EXPECT_TRUE(w.hasData());
+}
+
+} // namespace
+
+namespace {
+
+// A window destroyed while a trader is typing into its symbol edit: the edit reports editingFinished as
+// the base widget hides it, after the window itself is gone; that must not reach the window.
+TEST_F(IndicatorWindows, ClosingAWindowWithItsSymbolEditFocusedReachesNothingGone) {
+    int fetches = 0;
+    const auto focusAndDestroy = [&](QWidget* w, QLineEdit* edit) {
+        w->resize(700, 520);
+        w->show();
+        QApplication::setActiveWindow(w);
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+        QTest::keyClicks(edit, QStringLiteral("x")); // typed, not yet finished
+        const int before = fetches;
+        delete w;
+        EXPECT_EQ(fetches, before);
+    };
+    auto* squeeze = new SqueezeWindow(nullptr, nullptr);
+    squeeze->setBarSourceForTest([&](int, uint64_t) {
+        ++fetches;
+        return walkBars(100);
+    });
+    focusAndDestroy(squeeze, squeeze->symbolEdit());
+    auto* patterns = new PatternRecognitionWindow(nullptr, nullptr);
+    patterns->setBarSourceForTest([&](int, uint64_t) {
+        ++fetches;
+        return walkBars(100);
+    });
+    focusAndDestroy(patterns, patterns->symbolEdit());
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The dock builder of a window that is built with the engine handle and the desk's symbol bus
+// and follows the bus by itself: nothing else is tied to it. The dock keeps the window when
+// closed, so reopening shows it with its symbol and parameters.
+#pragma once
+
+#include <DockWidget.h>
+
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+
+namespace quorvane {
+
+template <typename Window>
+QWidget* buildBusPanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+} // namespace quorvane
