@@ -20,10 +20,11 @@ public:
     // cleared on entry and may be null.
     static QString applyHonestyRail(const QString& text, bool* refused = nullptr);
 
-    // Whether the language model can run; never here.
-    bool available(QString* reason = nullptr) const;
+    // Whether the language model can run; never here. Virtual so the co-pilot (and a test's
+    // stand-in model) can answer.
+    virtual bool available(QString* reason = nullptr) const;
     // Sends one prompt outside a conversation; 0 when nothing was sent.
-    quint32 requestBackground(const QString& systemPrompt, const QString& userPrompt);
+    virtual quint32 requestBackground(const QString& systemPrompt, const QString& userPrompt);
 
 signals:
     void backgroundReady(quint32 requestId, const QString& reply);

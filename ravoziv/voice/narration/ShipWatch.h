@@ -168,6 +168,8 @@ public:
     // ---- Test seam: a wall clock, the squawk spoken to, and the state the checks read ----------
     void setClockForTest(std::function<qint64()> nowMs) { clockOverride = std::move(nowMs); }
     void setSquawkForTest(SquawkEngine* engine) { squawkOverride = engine; }
+    void setEnrichTimeoutForTest(int ms) { enrichTimeoutMs = ms; }
+    void setSquelchDelayForTest(int ms) { squelchDelayMs = ms; }
     bool tapeOkForTest() const { return tapeOk; }
     const tape::Lane& tapeLaneForTest() const { return tapeLane; }
     int pendingObservationsForTest() const { return int(pending.size()); }
@@ -185,6 +187,8 @@ private:
     SquawkEngine& squawk() const;
     void onTradeBatch(const TradeTickList& trades);
     void onTapeTimer();
+    // Whether the clip voice `voice` (none: the desk language alone) can say a tape line.
+    static bool speakableWith(const QString& line, QString* reason, ConcatTtsVoice* voice);
     void announceWithCommsSquelch(const QString& category, const QString& symbol, const QString& line);
     // The rail, then the observation; false when the rail refused the line.
     bool railAndObserve(const QString& category, const QString& symbol, const QString& line);
@@ -228,6 +232,8 @@ private:
 
     std::function<qint64()> clockOverride;
     SquawkEngine* squawkOverride = nullptr;
+    int enrichTimeoutMs = 8000;
+    int squelchDelayMs = 250;
 };
 
 } // namespace quorvane

@@ -126,7 +126,7 @@ void ShipWatch::announceWithCommsSquelch(const QString& category, const QString&
     }
     // The squelch plays first; the line follows it. No context object: the squawk outlives it.
     SquawkEngine* engine = &squawk();
-    QTimer::singleShot(250, Qt::PreciseTimer, [engine, category, symbol, line] {
+    QTimer::singleShot(squelchDelayMs, Qt::PreciseTimer, [engine, category, symbol, line] {
         engine->announceShipWatch(category, symbol, line, SquawkEngine::P1);
     });
 }
@@ -169,7 +169,7 @@ void ShipWatch::offerKelvoxStatement(const QString& statementId, const QString& 
         return;
     }
     pendingEnrich.insert(id, PendingEnrich{line, text});
-    QTimer::singleShot(8000, Qt::CoarseTimer, this, [this, id] {
+    QTimer::singleShot(enrichTimeoutMs, Qt::CoarseTimer, this, [this, id] {
         const auto it = pendingEnrich.find(id);
         if (it == pendingEnrich.end())
             return;

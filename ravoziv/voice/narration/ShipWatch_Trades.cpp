@@ -268,7 +268,7 @@ void ShipWatch::tapeOffer(qint64 now) {
 
 void ShipWatch::speakTape(const tape::Spoken& spoken) {
     QString reason;
-    if (!tapeLineSpeakable(spoken.text, &reason)) {
+    if (!speakableWith(spoken.text, &reason, qobject_cast<ConcatTtsVoice*>(squawk().voice()))) {
         logFormatted(LogLevel::Info, "ShipWatch tape: skipped \"{}\" on {} - {}", spoken.text.toStdString(),
                      focusSymbol.toStdString(), reason.toStdString());
         tapeLane.hasLast = false;
@@ -292,6 +292,10 @@ void ShipWatch::speakTape(const tape::Spoken& spoken) {
 bool ShipWatch::tapeLineSpeakable(const QString& line, QString* reason, ConcatTtsVoice* voice) {
     if (!voice)
         voice = qobject_cast<ConcatTtsVoice*>(SquawkEngine::instance()->voice());
+    return speakableWith(line, reason, voice);
+}
+
+bool ShipWatch::speakableWith(const QString& line, QString* reason, ConcatTtsVoice* voice) {
     if (!voice) {
         if (currentLocale() == QLatin1String("en"))
             return true;
