@@ -23,6 +23,7 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
+#include "options/gex/ShipWatchWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/OrderflowPanelRows.h"
@@ -115,6 +116,7 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerShipWatch(core);
     registerRatesPanels(core);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "market/GexLevel.h"
+#include "voice/narration/TrackedLevel.h"
 
 namespace quorvane {
 
@@ -46,11 +47,6 @@ QString econSpokenName(const QString& name);
 // "08:30", "10:00" or "14:00" by the name.
 QTime econReleaseTime(const QString& name);
 
-struct TrackedLevel {
-    double price = 0;
-    QString spoken;
-    bool operator==(const TrackedLevel&) const = default;
-};
 // The walls, the flip and the volatility trigger with positive prices, in level order.
 QList<TrackedLevel> narratorGammaLevels(const QList<RavozivGexLevel>& levels);
 

@@ -16,6 +16,7 @@
 
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
+#include "voice/narration/TrackedLevel.h"
 #include "voice/tape/TapeLane.h"
 #include "voice/xmarket/xmarket.h"
 
@@ -35,11 +36,6 @@ struct Observation {
     QString text;
     int weight = 0;
     qint64 atMs = 0;
-};
-
-struct TrackedLevel {
-    double price = 0;
-    QString label;
 };
 
 using NamedMoves = QList<QPair<QString, double>>;
