@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Sandbox.h"
 #include "SquawkKit.h"
+#include "WsGateway.h"
 #include "core/Translation.h"
+#include "data/MarketFeed.h"
+#include "data/TickCoalescer.h"
 #include "voice/CalloutLog.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/narration/ShipWatch.h"
@@ -321,4 +325,47 @@ TEST(ShipWatchNarrator, TheSquelchDelaysTheLineButNotTheLog) {
         return !said.isEmpty();
     }, 5000));
     EXPECT_EQ(said, QStringList{QStringLiteral("G D P in sixty seconds.")});
+}
+
+TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
+    testkit::Sandbox sandbox;
+    testkit::WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    TickCoalescer coalescer;
+    MarketFeed feed(&coalescer);
+    feed.createStream();
+    feed.moveStreamToThread();
+    feed.connectStreamLife();
+    n.watch.attach(feed.streamClient(), feed.tradeBus());
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    feed.startStream();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+
+    auto print = [&](double price, int size, const char* side, const char* stamp) {
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"%4"}})")
+                              .arg(price)
+                              .arg(size)
+                              .arg(QLatin1String(side), QLatin1String(stamp)));
+    };
+    // A 160-lot seller in one millisecond, closed by the next print; then a second block 5 s
+    // later, which the tape lane's floor holds back.
+    for (int i = 0; i < 160; ++i)
+        print(6812.25, 1, "sell", "2026-09-30T18:26:43.330Z");
+    print(6812.5, 1, "buy", "2026-09-30T18:26:43.429Z");
+    for (int i = 0; i < 160; ++i)
+        print(6811.75, 1, "sell", "2026-09-30T18:26:48.330Z");
+    print(6812, 1, "buy", "2026-09-30T18:26:48.429Z");
+    QStringList said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        said << n.drain();
+        return n.watch.lastPriceForTest(QStringLiteral("ES")) == 6812.0;
+    }, 10000));
+    QTest::qWait(300);
+    said << n.drain();
+    EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
+    feed.shutdown();
 }
