@@ -3,9 +3,6 @@
 
 #include <QActionGroup>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
@@ -263,40 +260,15 @@ void ShipWatchWiring::onShipWatchPoll() {
 void ShipWatchWiring::onNewsFetched(const QByteArray& body) {
     if (!m_watch)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    for (const QJsonValue& v : doc.object().value(QStringLiteral("headlines")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QString id = o.value(QStringLiteral("id")).toString();
-        const QString title = o.value(QStringLiteral("title")).toString();
-        if (!id.isEmpty() && !title.isEmpty())
-            m_watch->offerNewsHeadline(id, title);
-    }
+    for (const Headline& h : parseHeadlines(body))
+        m_watch->offerNewsHeadline(h.id, h.title);
 }
 
 void ShipWatchWiring::onKelvoxFetched(const QByteArray& body) {
     if (!m_watch)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    for (const QJsonValue& v : doc.object().value(QStringLiteral("statements")).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QString id = o.value(QStringLiteral("id")).toString();
-        const QString text = o.value(QStringLiteral("text")).toString();
-        if (id.isEmpty() || text.isEmpty())
-            continue;
-        const QString created = o.value(QStringLiteral("createdAt")).toString();
-        qint64 at = 0;
-        if (!created.isEmpty()) {
-            QDateTime dt = QDateTime::fromString(created, Qt::ISODateWithMs);
-            if (!dt.isValid())
-                dt = QDateTime::fromString(created, Qt::ISODate);
-            at = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
-        }
-        m_watch->offerKelvoxStatement(id, text, o.value(QStringLiteral("tier")).toString(), at);
-    }
+    for (const Statement& st : parseStatements(body))
+        m_watch->offerKelvoxStatement(st.id, st.text, st.tier, st.postedMs);
 }
 
 void ShipWatchWiring::onEconCalendarFetched(const QByteArray& body) {

@@ -139,7 +139,8 @@ void CrossMarketModel::onHistory(const QByteArray& body) {
             const QJsonObject bar = v.toObject();
             const double t = bar.value(QStringLiteral("time")).toDouble(0);
             const double close = bar.value(QStringLiteral("close")).toDouble(0);
-            if (!std::isfinite(t) || !std::isfinite(close))
+            // A time beyond any calendar would not survive the conversion to whole seconds.
+            if (!std::isfinite(t) || !std::isfinite(close) || std::fabs(t) > 1e15)
                 continue;
             const qint64 sec = qint64(std::trunc(t));
             if (sec >= 1 && close > 0) {
