@@ -63,7 +63,6 @@ protected:
 
 TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
     AppCore core(&engine, &dispatcher);
-    registerGammaSubsystem(core);
     MainShellWindow window(&core, nullptr, true);
     core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
     GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
