@@ -2,6 +2,7 @@
 // every check is deterministic; the tape call-out test also asks the clip voice what it can say.
 #include "app/switches/NarrationSwitches.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QSet>
 #include <QStringList>

@@ -84,6 +84,13 @@ TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
     EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5051, t + 200000), QLatin1String("the S and P crossed below the call wall."));
     EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5049, t + 400000).isEmpty()) << "max pain is not watched";
     EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 4899, t + 600000), QLatin1String("the S and P crossed below the put wall."));
+    // A gamma update moves the watched levels at once (the wall keeps its label, so its side).
+    cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5200, QStringLiteral("CALL WALL"), 0}});
+    GexWindowWiring::of(window)->applyGexToSurfaces();
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5199, t + 800000).isEmpty());
+    EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5201, t + 900000), QLatin1String("the S and P crossed above the call wall."));
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 4800, t + 1000000).contains(QLatin1String("below the call wall")))
+        << "the put wall is no longer watched";
     // A symbol change hands the new focus over.
     core.symbolBus()->setSymbol(QStringLiteral("NQZ5"));
     EXPECT_EQ(w->focus(), QLatin1String("NQZ5"));
