@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
 #include "data/feeds/Mag7Aggregator.h"
@@ -121,8 +123,12 @@ void ShipWatchWiring::wire() {
     const QString focus = m_window.onScreenFocusSymbol();
     m_cross->setFocus(focus);
     pushShipWatchLevels(focus);
+    const auto refocus = [this] { pushShipWatchLevels(m_window.onScreenFocusSymbol()); };
     if (SymbolBus* bus = m_window.symbolBus())
-        connect(bus, &SymbolBus::symbolChanged, this, [this] { pushShipWatchLevels(m_window.onScreenFocusSymbol()); });
+        connect(bus, &SymbolBus::symbolChanged, this, refocus);
+    // The main chart's own symbol decides the focus while it shows one.
+    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
+        connect(chart, &ChartCanvasV3::symbolChanged, this, refocus);
     m_calendar = new PanelDataFetcher(this);
     m_news = new PanelDataFetcher(this);
     m_kelvox = new PanelDataFetcher(this);
