@@ -24,6 +24,7 @@
 #include "localfeed/LocalFeedWiring.h"
 #include "options/OptionsPanelRows.h"
 #include "options/gex/GexWiring.h"
+#include "options/gex/ShipWatchWiring.h"
 #include "options/windows/OptionsWindowsWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/OrderflowPanelRows.h"
@@ -117,6 +118,7 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerShipWatch(core);
     registerRatesPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);

@@ -73,6 +73,19 @@ const std::pair<const char*, const char*> kCalloutPhrases[] = {
     {"boot_overview_offer", "The overview is standing by — say market overview when you want it."},
 };
 
+// The tape reader's phrases, one clip each, so a tape line stitches from a handful of clips.
+const std::pair<const char*, const char*> kTapePhrases[] = {
+    {"tape_lot_buyer_lifted_the_offer_at", "lot buyer lifted the offer at"},
+    {"tape_lot_seller_hit_the_bid_at", "lot seller hit the bid at"},
+    {"tape_lot_buyer_swept", "lot buyer swept"},
+    {"tape_lot_seller_swept", "lot seller swept"},
+    {"tape_up_to_the", "up to the"},
+    {"tape_down_to_the", "down to the"},
+    {"tape_lots_hit_the_bid_at", "lots hit the bid at"},
+    {"tape_lots_lifted_the_offer_at", "lots lifted the offer at"},
+    {"tape_it_is_holding", "It is holding."},
+};
+
 // Words of the persona's narration lines that no phrase above covers.
 const char* const kNarrationWords[] = {
     "is",     "drag",    "off",     "and",     "are",    "pulling", "apart",   "a",       "turn",     "could",
@@ -131,6 +144,8 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
         add(englishKey(QStringLiteral("w"), QLatin1String(w)), QLatin1String(w));
     for (const auto& [key, text] : kCalloutPhrases)
         add(QLatin1String(key), QString::fromUtf8(text));
+    for (const auto& [key, text] : kTapePhrases)
+        add(QLatin1String(key), QLatin1String(text));
     for (const char* w : kNarrationWords)
         add(englishKey(QStringLiteral("w"), QLatin1String(w)), QLatin1String(w));
     for (const SpokenSymbolName& s : kSpokenSymbols)

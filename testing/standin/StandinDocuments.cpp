@@ -28,6 +28,8 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
     {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
+    {"/live/kelvox", &kelvoxJson},
+    {"/api/panels/econ-calendar", &econCalendarJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -47,6 +47,8 @@ QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/of
 QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
+QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
+QByteArray econCalendarJson(const DocumentClock& clock);      // "/api/panels/econ-calendar"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -30,6 +30,7 @@
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/LevelSwitches.h"
 #include "app/switches/LocalFeedSwitch.h"
+#include "app/switches/NarrationSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SplashShotSwitch.h"
@@ -147,6 +148,9 @@ constexpr SelfTestSwitch kChain[] = {
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
+    {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
+    {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
+    {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},

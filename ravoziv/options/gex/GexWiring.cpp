@@ -1,6 +1,7 @@
 // The gamma subsystem's wiring into the window; see GexWiring.h. The window stays unaware of
 // it: everything is reached through the core's tables and the surfaces' own registries.
 #include "options/gex/GexWiring.h"
+
 #include "shell/windows/SignInGateWiring.h"
 
 #include "chart/ChartCanvasV3.h"
@@ -19,6 +20,7 @@
 #include "options/gex/GexFanOut.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexProfileWindow.h"
+#include "options/gex/ShipWatchWiring.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
@@ -181,7 +183,9 @@ void GexWindowWiring::applyGexToSurfaces() {
     ::quorvane::applyGexToSurfaces(m_cycle->cache(), surfaces(), hooks);
     for (const QString& g : armedSymbols())
         gammaalerts::syncSymbol(m_window, g, m_cycle->cache(), m_gammaMemory);
-    // The narrator's levels stay at their position until the narrator exists.
+    // New walls and flips reach the narrator's watched levels at once.
+    if (auto* narration = m_window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
+        narration->pushShipWatchLevels(m_window.onScreenFocusSymbol());
 }
 
 void GexWindowWiring::fetchGex() { m_cycle->fetchGex(); }

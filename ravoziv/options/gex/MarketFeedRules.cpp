@@ -123,4 +123,41 @@ QList<TrackedLevel> narratorGammaLevels(const QList<RavozivGexLevel>& levels) {
     return out;
 }
 
+QList<Headline> parseHeadlines(const QByteArray& body) {
+    QList<Headline> out;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return out;
+    for (const QJsonValue& v : doc.object().value(QStringLiteral("headlines")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Headline h{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("title")).toString()};
+        if (!h.id.isEmpty() && !h.title.isEmpty())
+            out.append(h);
+    }
+    return out;
+}
+
+QList<Statement> parseStatements(const QByteArray& body) {
+    QList<Statement> out;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return out;
+    for (const QJsonValue& v : doc.object().value(QStringLiteral("statements")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Statement st{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("text")).toString(),
+                     o.value(QStringLiteral("tier")).toString(), 0};
+        if (st.id.isEmpty() || st.text.isEmpty())
+            continue;
+        const QString created = o.value(QStringLiteral("createdAt")).toString();
+        if (!created.isEmpty()) {
+            QDateTime dt = QDateTime::fromString(created, Qt::ISODateWithMs);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(created, Qt::ISODate);
+            st.postedMs = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+        }
+        out.append(st);
+    }
+    return out;
+}
+
 } // namespace quorvane

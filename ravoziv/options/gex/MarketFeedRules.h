@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "market/GexLevel.h"
+#include "voice/narration/TrackedLevel.h"
 
 namespace quorvane {
 
@@ -46,11 +47,20 @@ QString econSpokenName(const QString& name);
 // "08:30", "10:00" or "14:00" by the name.
 QTime econReleaseTime(const QString& name);
 
-struct TrackedLevel {
-    double price = 0;
-    QString spoken;
-    bool operator==(const TrackedLevel&) const = default;
+// The headlines of a news reply ("headlines": id, title), both non-empty; none when the reply
+// is not a JSON object.
+struct Headline {
+    QString id, title;
 };
+QList<Headline> parseHeadlines(const QByteArray& body);
+// The statements of the tracked figure's feed ("statements": id, text, tier, createdAt), id and
+// text non-empty; the time is 0 when "createdAt" is empty or not an ISO 8601 time.
+struct Statement {
+    QString id, text, tier;
+    int64_t postedMs = 0;
+};
+QList<Statement> parseStatements(const QByteArray& body);
+
 // The walls, the flip and the volatility trigger with positive prices, in level order.
 QList<TrackedLevel> narratorGammaLevels(const QList<RavozivGexLevel>& levels);
 

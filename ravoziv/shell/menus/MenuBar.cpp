@@ -485,6 +485,13 @@ MenuFiller& brokerFiller() {
     return filler;
 }
 
+MenuFiller& toolsFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
+void setToolsMenuFiller(MenuFiller filler) { toolsFiller() = std::move(filler); }
+
 void setJournalMenuFiller(MenuFiller filler) { journalFiller() = std::move(filler); }
 
 QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequence& key) {
@@ -514,8 +521,10 @@ void buildMenuBar(MainShellWindow& w) {
         journalFiller()(w, top[4]);
     else
         mbWaiting(top[4], kNotAvailableYet);
-    // Tools stands in place until its subsystem exists.
-    mbWaiting(top[5], kNotAvailableYet);
+    if (toolsFiller())
+        toolsFiller()(w, top[5]);
+    else
+        mbWaiting(top[5], kNotAvailableYet);
     if (brokerFiller())
         brokerFiller()(w, top[9]);
     else

@@ -47,6 +47,8 @@ QAction* addEnglishEntry(QMenu* menu, const char* englishText, const QKeySequenc
 void markEntryWaiting(QAction* action);
 // The "&Broker" menu's entries, filled by the broker connections subsystem.
 void setBrokerMenuFiller(MenuFiller filler);
+// The "&Tools" menu's entries, filled by the market narration's wiring.
+void setToolsMenuFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.

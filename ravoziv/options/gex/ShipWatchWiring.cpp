@@ -1,0 +1,320 @@
+// The narrator's place in the window; see ShipWatchWiring.h.
+#include "options/gex/ShipWatchWiring.h"
+
+#include <QActionGroup>
+#include <QDateTime>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "core/Logging.h"
+#include "data/PanelDataFetcher.h"
+#include "data/feeds/Mag7Aggregator.h"
+#include "data/gamma/GexPayload.h"
+#include "data/gamma/GexSymbol.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "market/SessionClock.h"
+#include "options/gex/GexFetchCycle.h"
+#include "options/gex/GexWiring.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "shell/menus/MenuBar.h"
+#include "voice/SquawkEngine.h"
+#include "voice/VoiceAssistant.h"
+#include "voice/narration/ShipWatch.h"
+#include "voice/xmarket/CrossMarketModel.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kPollMs = 30000;
+constexpr int kFetchTimeoutMs = 9000;
+
+bool narrationOn() { return QSettings().value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool(); }
+
+struct NyNow {
+    int minuteOfDay = 0;
+    int weekday = 0; // 0 Sunday .. 6 Saturday
+    int date = 0;    // YYYYMMDD
+    QDate day;
+};
+
+NyNow nyNow(qint64 ms) {
+    const qint64 s = ms / 1000;
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    NyNow n;
+    n.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
+    n.weekday = dt.date().dayOfWeek() % 7;
+    n.day = dt.date();
+    n.date = n.day.year() * 10000 + n.day.month() * 100 + n.day.day();
+    return n;
+}
+
+// Yesterday's high and low from the engine's five most recent bars of the symbol.
+QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol) {
+    if (!engine)
+        return {};
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = engine->getRecentBars(5, EngineHandle::seedForKey(symbol));
+    } catch (const EngineError&) {
+        return {};
+    }
+    if (bars.empty())
+        return {};
+    auto day = [](const QuorvaneBar& b) { return b.time / 86400; };
+    const int64_t last = day(bars.back());
+    int64_t prior = -1;
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        if (day(*it) < last) {
+            prior = day(*it);
+            break;
+        }
+    }
+    if (prior < 0)
+        return {};
+    double high = 0, low = 0;
+    bool any = false;
+    for (const QuorvaneBar& b : bars) {
+        if (day(b) != prior)
+            continue;
+        high = any ? std::max(high, b.high) : b.high;
+        low = any ? std::min(low, b.low) : b.low;
+        any = true;
+    }
+    if (!(low > 0))
+        return {};
+    return {TrackedLevel{high, QStringLiteral("yesterday's high")}, TrackedLevel{low, QStringLiteral("yesterday's low")}};
+}
+
+} // namespace
+
+ShipWatchWiring::ShipWatchWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QStringLiteral("shipWatchWiring"));
+}
+
+ShipWatchWiring* ShipWatchWiring::of(MainShellWindow& window) {
+    if (auto* w = window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
+        return w;
+    return new ShipWatchWiring(window);
+}
+
+qint64 ShipWatchWiring::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void ShipWatchWiring::wire() {
+    if (m_watch)
+        return;
+    m_watch = new ShipWatch(&m_window);
+    m_watch->attach(m_window.streamClient(), m_window.tradeBus());
+    // The co-pilot is not built yet: its least form rails lines and answers no background
+    // prompt, and its ready signal is already wired for when it grows a model.
+    m_assistant = new VoiceAssistant(this);
+    m_watch->assistant = m_assistant;
+    connect(m_assistant, &VoiceAssistant::backgroundReady, m_watch, &ShipWatch::onEnrichmentReady);
+    m_cross = new CrossMarketModel(&m_window);
+    m_cross->attach(m_window.tradeBus());
+    const QString focus = m_window.onScreenFocusSymbol();
+    m_cross->setFocus(focus);
+    pushShipWatchLevels(focus);
+    const auto refocus = [this] { pushShipWatchLevels(m_window.onScreenFocusSymbol()); };
+    if (SymbolBus* bus = m_window.symbolBus())
+        connect(bus, &SymbolBus::symbolChanged, this, refocus);
+    // The main chart's own symbol decides the focus while it shows one.
+    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
+        connect(chart, &ChartCanvasV3::symbolChanged, this, refocus);
+    m_calendar = new PanelDataFetcher(this);
+    m_news = new PanelDataFetcher(this);
+    m_kelvox = new PanelDataFetcher(this);
+    connect(m_calendar, &PanelDataFetcher::fetched, this, &ShipWatchWiring::onEconCalendarFetched);
+    connect(m_news, &PanelDataFetcher::fetched, this, &ShipWatchWiring::onNewsFetched);
+    connect(m_kelvox, &PanelDataFetcher::fetched, this, &ShipWatchWiring::onKelvoxFetched);
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, &ShipWatchWiring::onShipWatchPoll);
+    m_poll->start();
+}
+
+void ShipWatchWiring::pushShipWatchLevels(const QString& symbolIn) {
+    if (!m_watch)
+        return;
+    const QString symbol = symbolIn.trimmed().toUpper();
+    m_watch->setFocusSymbol(symbol);
+    if (symbol.isEmpty()) {
+        m_watch->setTrackedLevels(symbol, {});
+        return;
+    }
+    if (!narrationOn())
+        return;
+    QList<TrackedLevel> levels;
+    const QString gammaSymbol = gexSymbolFor(symbol);
+    if (!gammaSymbol.isEmpty()) {
+        if (GexFetchCycle* cycle = GexWindowWiring::of(m_window)->cycle())
+            levels = narratorGammaLevels(cycle->cache().gexLevelCache.value(gammaSymbol));
+    }
+    levels += yesterdaysRange(m_window.core() ? m_window.core()->engine() : nullptr, symbol);
+    m_watch->setTrackedLevels(symbol, levels);
+}
+
+void ShipWatchWiring::onShipWatchPoll() {
+    if (!m_watch)
+        return;
+    QSettings s;
+    const qint64 now = nowMs();
+    const ShipWatchPollPlan plan =
+        shipWatchPollPlan(narrationOn(), s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled"), true).toBool(), now,
+                          m_lastCalendarMs);
+    if (plan.deactivateCrossMarket) {
+        if (m_cross)
+            m_cross->setActive(false);
+        return;
+    }
+    if (plan.news && m_news)
+        m_news->fetch(QStringLiteral("/api/news"), kFetchTimeoutMs);
+    if (plan.kelvox && m_kelvox)
+        m_kelvox->fetch(QStringLiteral("/live/kelvox"), kFetchTimeoutMs);
+    if (plan.calendar && m_calendar) {
+        m_calendar->fetch(QStringLiteral("/api/panels/econ-calendar"), kFetchTimeoutMs);
+        m_lastCalendarMs = now;
+    }
+    const NyNow ny = nyNow(now);
+    const QString focus = m_window.onScreenFocusSymbol();
+    const QString mark = m_watch->feedSessionPure(ny.minuteOfDay, ny.weekday, ny.date, false);
+    if (!mark.isEmpty() && narrationOn() && s.value(QStringLiteral("squawk/shipwatch_session_enabled"), true).toBool()) {
+        m_watch->observe(QStringLiteral("session"), focus, mark);
+        logFormatted(LogLevel::Info, "shipwatch: session mark offered {} {}", ny.minuteOfDay, mark.toStdString());
+    }
+    if (quietLineClockAllows(ny.minuteOfDay, ny.weekday)) {
+        if (m_firstQuietCheckMs == 0)
+            m_firstQuietCheckMs = now;
+        QuietLineInputs in;
+        in.minuteOfDay = ny.minuteOfDay;
+        in.weekday = ny.weekday;
+        SquawkEngine* squawk = SquawkEngine::instance();
+        in.squawkEnabled = squawk->enabled();
+        in.nowMs = now;
+        in.lastSpokenMs = squawk->lastLineWallMs;
+        in.firstQuietCheckMs = m_firstQuietCheckMs;
+        in.lastQuietLineMs = m_lastQuietLineMs;
+        if (quietLineDue(in)) {
+            m_lastQuietLineMs = now;
+            m_watch->observe(QStringLiteral("quiet"), focus, QStringLiteral("It has gone quiet. Nothing worth calling yet."));
+        }
+    }
+    for (const EconRelease& r : m_releases) {
+        const qint64 seconds = (r.atMs - now) / 1000;
+        if (seconds > 0)
+            m_watch->offerEconTminus(r.key, r.spoken, int(std::min<qint64>(seconds, 1 << 30)));
+    }
+    const std::pair<const char*, const char*> indices[] = {
+        {"ES", "The S and P"}, {"NQ", "The Nasdaq"}, {"RTY", "The Russell"}, {"YM", "The Dow"}};
+    double pct = 0;
+    bool focusIsIndex = false;
+    for (const auto& [sym, spoken] : indices) {
+        focusIsIndex = focusIsIndex || focus == QLatin1String(sym);
+        if (m_window.dayChangePct(QLatin1String(sym), &pct))
+            m_watch->offerMove(QLatin1String(sym), QLatin1String(spoken), pct);
+    }
+    if (!focus.isEmpty() && !focusIsIndex && m_window.dayChangePct(focus, &pct))
+        m_watch->offerMove(focus, focus, pct);
+    NamedMoves megacaps;
+    for (const char* sym : {"NVDA", "AAPL", "MSFT", "GOOGL", "AMZN", "META", "TSLA"}) {
+        if (m_window.dayChangePct(QLatin1String(sym), &pct))
+            megacaps.append({SquawkEngine::spokenSymbol(QLatin1String(sym)), pct});
+    }
+    if (WindowFeeds* feeds = WindowFeeds::of(&m_window)) {
+        if (Mag7Aggregator* basket = feeds->stockBasket()) {
+            NamedMoves legs;
+            bool anyPrint = false;
+            for (const Mag7Leg& leg : basket->legs()) {
+                legs.append({SquawkEngine::spokenSymbol(leg.symbol), leg.pressure});
+                anyPrint = anyPrint || leg.pressure != 0;
+            }
+            if (anyPrint)
+                m_watch->offerLeadership(legs);
+        }
+    }
+    if (megacaps.size() >= 3) {
+        QString index = focus.trimmed().toUpper();
+        if (index == QLatin1String("MES"))
+            index = QStringLiteral("ES");
+        if (index == QLatin1String("MNQ"))
+            index = QStringLiteral("NQ");
+        const QString root = tape::rootOf(index);
+        if ((root == QLatin1String("ES") || root == QLatin1String("NQ")) && m_window.dayChangePct(root, &pct)) {
+            const QString spoken = root == QLatin1String("ES") ? QStringLiteral("the S and P") : QStringLiteral("the Nasdaq");
+            m_watch->offerDivergence(root, spoken, pct, megacaps);
+            m_watch->offerDrag(root, spoken, pct, megacaps);
+        }
+    }
+    if (m_cross) {
+        const bool active = s.value(QStringLiteral("squawk/shipwatch_cross_enabled"), true).toBool();
+        m_cross->setActive(active);
+        if (active && !focus.isEmpty()) {
+            m_cross->setFocus(focus);
+            m_watch->offerCross(focus, m_cross->read());
+        }
+    }
+}
+
+void ShipWatchWiring::onNewsFetched(const QByteArray& body) {
+    if (!m_watch)
+        return;
+    for (const Headline& h : parseHeadlines(body))
+        m_watch->offerNewsHeadline(h.id, h.title);
+}
+
+void ShipWatchWiring::onKelvoxFetched(const QByteArray& body) {
+    if (!m_watch)
+        return;
+    for (const Statement& st : parseStatements(body))
+        m_watch->offerKelvoxStatement(st.id, st.text, st.tier, st.postedMs);
+}
+
+void ShipWatchWiring::onEconCalendarFetched(const QByteArray& body) {
+    if (auto list = parseEconCalendar(body, nyNow(nowMs()).day))
+        m_releases = *list;
+}
+
+void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
+    // Scoring a level belongs to the levels' chart tools, which are not wired from here.
+    menus::markEntryWaiting(menus::addEnglishEntry(menu, "Score a &Level"));
+    QSettings s;
+    QMenu* sonar = menu->addMenu(QStringLiteral("DOM &Sonar"));
+    auto* group = new QActionGroup(&window);
+    group->setExclusive(true);
+    const int stored = s.value(QStringLiteral("squawk/sonar_mode"), 0).toInt();
+    const std::pair<const char*, int> modes[] = {{"&Off", 0}, {"&Tones", 1}, {"Tones + &Voice", 2}};
+    for (const auto& [text, mode] : modes) {
+        QAction* a = menus::addEnglishEntry(sonar, text);
+        a->setCheckable(true);
+        a->setChecked(stored == mode);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, a,
+                         [m = mode] { QSettings().setValue(QStringLiteral("squawk/sonar_mode"), m); });
+    }
+    const std::pair<const char*, std::pair<const char*, bool>> toggles[] = {
+        {"Order-Flow &Call-outs", {"squawk/shipwatch_tape_enabled", true}},
+        {"Flow &Regime Call-outs", {"squawk/shipwatch_flow_enabled", false}},
+    };
+    for (const auto& [text, setting] : toggles) {
+        QAction* a = menus::addEnglishEntry(menu, text);
+        a->setCheckable(true);
+        const QString key = QLatin1String(setting.first);
+        a->setChecked(s.value(key, setting.second).toBool());
+        QObject::connect(a, &QAction::toggled, a, [key](bool on) { QSettings().setValue(key, on); });
+    }
+}
+
+void registerShipWatch(AppCore& core) {
+    core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](MainShellWindow& w) { ShipWatchWiring::of(w)->wire(); });
+    menus::setToolsMenuFiller(&fillToolsMenu);
+}
+
+} // namespace quorvane

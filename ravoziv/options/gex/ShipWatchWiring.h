@@ -1,0 +1,77 @@
+// The market narrator in the window: the narrator and the cross-market model attached to the
+// live stream at start-up, the focus symbol and its levels handed over on every symbol change,
+// the 30 s poll of news, statements and the release calendar with its handlers, and the Tools
+// menu's sonar and call-out switches. Its rules are MarketFeedRules' plain functions.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "options/gex/MarketFeedRules.h"
+
+class QMenu;
+class QTimer;
+
+namespace quorvane {
+
+class AppCore;
+class CrossMarketModel;
+class MainShellWindow;
+class PanelDataFetcher;
+class ShipWatch;
+class VoiceAssistant;
+
+class ShipWatchWiring : public QObject {
+    Q_OBJECT
+public:
+    // The window's one wiring, made on first use.
+    static ShipWatchWiring* of(MainShellWindow& window);
+
+    ShipWatch* narrator() const { return m_watch; }
+    CrossMarketModel* crossMarket() const { return m_cross; }
+    VoiceAssistant* assistant() const { return m_assistant; }
+    const QList<EconRelease>& releases() const { return m_releases; }
+
+    // Start-up: narrator and model made and attached, the focus handed over, fetchers and timer.
+    void wire();
+    // The symbol in focus and the levels to watch on it (gamma walls, flip, trigger, and
+    // yesterday's high and low from the engine's bars).
+    void pushShipWatchLevels(const QString& symbol);
+
+    // ---- Test seam: the wall clock of the poll ---------------------------------------------
+    void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+
+public slots:
+    void onShipWatchPoll();
+    void onNewsFetched(const QByteArray& body);
+    void onKelvoxFetched(const QByteArray& body);
+    void onEconCalendarFetched(const QByteArray& body);
+
+private:
+    explicit ShipWatchWiring(MainShellWindow& window);
+    qint64 nowMs() const;
+
+    MainShellWindow& m_window;
+    ShipWatch* m_watch = nullptr;
+    CrossMarketModel* m_cross = nullptr;
+    VoiceAssistant* m_assistant = nullptr;
+    PanelDataFetcher* m_news = nullptr;
+    PanelDataFetcher* m_kelvox = nullptr;
+    PanelDataFetcher* m_calendar = nullptr;
+    QTimer* m_poll = nullptr;
+    qint64 m_lastCalendarMs = 0;
+    qint64 m_lastQuietLineMs = 0;
+    qint64 m_firstQuietCheckMs = 0;
+    QList<EconRelease> m_releases;
+    std::function<qint64()> m_clock;
+};
+
+// The Tools menu's DOM Sonar, Order-Flow Call-outs and Flow Regime Call-outs.
+void fillToolsMenu(MainShellWindow& window, QMenu* menu);
+
+void registerShipWatch(AppCore& core);
+
+} // namespace quorvane

@@ -1,0 +1,170 @@
+// The narrator in a window: made at start-up with the cross-market model, handed the focus and
+// its gamma levels, polling news, statements and the release calendar through the service every
+// 30 s (the calendar hourly), turning a release into a countdown and a headline into a line, and
+// the Tools menu's sonar and call-out switches writing their settings.
+#include "options/gex/ShipWatchWiring.h"
+
+#include "data/gamma/GexPayload.h"
+#include "options/gex/GexFetchCycle.h"
+#include "options/gex/GexWiring.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "voice/CalloutLog.h"
+#include "voice/narration/ShipWatch.h"
+#include "voice/xmarket/CrossMarketModel.h"
+
+#include "HttpService.h"
+#include "TerminalWorld.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using testkit::HttpReply;
+
+namespace {
+
+// 2026-09-30 08:25 New York (12:25 UTC).
+constexpr qint64 kBeforeCpi = 1790771100000LL;
+
+QStringList linesSince(int from, const char* kind) {
+    QStringList out;
+    const CalloutLog* log = CalloutLog::instance();
+    for (int i = from; i < log->count(); ++i)
+        if (log->at(i).kind == QLatin1String(kind))
+            out << log->at(i).line;
+    return out;
+}
+
+class ShipWatchWiringTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        service.setReply("/api/news", HttpReply::json(R"({"headlines":[{"id":"h1","title":"Fed holds rates steady"}]})"));
+        service.setReply("/live/kelvox", HttpReply::json(R"({"statements":[]})"));
+        service.setReply("/api/panels/econ-calendar",
+                         HttpReply::json(R"({"events":[{"name":"CPI m/m","importance":"high","date":"2026-09-30"},)"
+                                         R"({"name":"Crude Oil Inventories","importance":"low","date":"2026-09-30"}]})"));
+        service.setDefaultReply(HttpReply::json(R"({})"));
+        QSettings().setValue(QStringLiteral("squawk/comms_squelch"), false);
+    }
+    testkit::HttpService service;
+};
+
+} // namespace
+
+TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
+    AppCore core(&engine, &dispatcher);
+    MainShellWindow window(&core, nullptr, true);
+    core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
+    GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
+    ASSERT_NE(cycle, nullptr);
+    cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5100, QStringLiteral("CALL WALL"), 0},
+                                                                {5050, QStringLiteral("MAX PAIN"), 3},
+                                                                {4900, QStringLiteral("PUT WALL"), 1}});
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    EXPECT_EQ(ShipWatchWiring::of(window), wiring) << "one wiring per window";
+    wiring->wire();
+    ASSERT_NE(wiring->narrator(), nullptr);
+    ASSERT_NE(wiring->crossMarket(), nullptr);
+    EXPECT_EQ(wiring->narrator()->focus(), QLatin1String("ESZ5"));
+    EXPECT_EQ(wiring->crossMarket()->focus(), QLatin1String("ES"));
+    ShipWatch* w = wiring->narrator();
+    const qint64 t = 1790000000000LL;
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5099, t).isEmpty());
+    EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5101, t + 1000), QLatin1String("the S and P crossed above the call wall."));
+    EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5051, t + 200000), QLatin1String("the S and P crossed below the call wall."));
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5049, t + 400000).isEmpty()) << "max pain is not watched";
+    EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 4899, t + 600000), QLatin1String("the S and P crossed below the put wall."));
+    // A gamma update moves the watched levels at once (the wall keeps its label, so its side).
+    cycle->cache().gexLevelCache.insert(QStringLiteral("ES"), {{5200, QStringLiteral("CALL WALL"), 0}});
+    GexWindowWiring::of(window)->applyGexToSurfaces();
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5199, t + 800000).isEmpty());
+    EXPECT_EQ(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 5201, t + 900000), QLatin1String("the S and P crossed above the call wall."));
+    EXPECT_TRUE(w->feedLevelCrossPure(QStringLiteral("ESZ5"), 4800, t + 1000000).contains(QLatin1String("below the call wall")))
+        << "the put wall is no longer watched";
+    // A symbol change hands the new focus over.
+    core.symbolBus()->setSymbol(QStringLiteral("NQZ5"));
+    EXPECT_EQ(w->focus(), QLatin1String("NQZ5"));
+}
+
+TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
+    AppCore core(&engine, &dispatcher);
+    MainShellWindow window(&core, nullptr, true);
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    qint64 now = kBeforeCpi;
+    wiring->setClockForTest([&now] { return now; });
+    wiring->wire();
+    wiring->narrator()->setClockForTest([&now] { return now; });
+    const int logStart = CalloutLog::instance()->count();
+
+    wiring->onShipWatchPoll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wiring->releases().size() == 1; }, 5000));
+    EXPECT_EQ(service.requestsFor(QStringLiteral("/api/news")).size(), 1);
+    EXPECT_EQ(service.requestsFor(QStringLiteral("/live/kelvox")).size(), 1);
+    EXPECT_EQ(service.requestsFor(QStringLiteral("/api/panels/econ-calendar")).size(), 1);
+    EXPECT_EQ(wiring->releases().first().key, QLatin1String("2026-09-30|CPI m/m"));
+    EXPECT_EQ(wiring->releases().first().spoken, QLatin1String("the C P I"));
+    EXPECT_EQ(wiring->releases().first().atMs - now, 300000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linesSince(logStart, "news").isEmpty(); }, 5000));
+    EXPECT_EQ(linesSince(logStart, "news"), QStringList{QStringLiteral("Headline. Fed holds rates steady.")});
+
+    // Thirty seconds later: no calendar request inside the hour, and the countdown is offered.
+    now += 30000;
+    service.clearRequests();
+    wiring->onShipWatchPoll();
+    EXPECT_EQ(linesSince(logStart, "econ"), QStringList{QStringLiteral("Heads up. the C P I in 5 minutes.")});
+    ASSERT_TRUE(service.waitForRequests(2));
+    QTest::qWait(100);
+    EXPECT_TRUE(service.requestsFor(QStringLiteral("/api/panels/econ-calendar")).isEmpty());
+
+    // Narration off: nothing is asked and the cross-market model stands down.
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_enabled"), false);
+    now += 30000;
+    service.clearRequests();
+    wiring->onShipWatchPoll();
+    QTest::qWait(100);
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_FALSE(wiring->crossMarket()->active());
+    QSettings().remove(QStringLiteral("squawk/shipwatch_enabled"));
+}
+
+TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {
+    AppCore core(&engine, &dispatcher);
+    MainShellWindow window(&core, nullptr, true);
+    QSettings s;
+    s.setValue(QStringLiteral("squawk/sonar_mode"), 2);
+    s.remove(QStringLiteral("squawk/shipwatch_tape_enabled"));
+    s.remove(QStringLiteral("squawk/shipwatch_flow_enabled"));
+    QMenu menu;
+    fillToolsMenu(window, &menu);
+    QHash<QString, QAction*> byText;
+    for (QAction* a : menu.actions()) {
+        byText.insert(a->text(), a);
+        if (a->menu())
+            for (QAction* sub : a->menu()->actions())
+                byText.insert(sub->text(), sub);
+    }
+    ASSERT_TRUE(byText.contains(QStringLiteral("Tones + &Voice")));
+    EXPECT_TRUE(byText[QStringLiteral("Tones + &Voice")]->isChecked());
+    EXPECT_FALSE(byText[QStringLiteral("&Off")]->isChecked());
+    EXPECT_TRUE(byText[QStringLiteral("Order-Flow &Call-outs")]->isChecked());
+    EXPECT_FALSE(byText[QStringLiteral("Flow &Regime Call-outs")]->isChecked());
+    EXPECT_FALSE(byText[QStringLiteral("Score a &Level")]->isEnabled());
+    byText[QStringLiteral("&Tones")]->trigger();
+    EXPECT_EQ(s.value(QStringLiteral("squawk/sonar_mode")).toInt(), 1);
+    EXPECT_TRUE(byText[QStringLiteral("&Tones")]->isChecked());
+    EXPECT_FALSE(byText[QStringLiteral("Tones + &Voice")]->isChecked());
+    byText[QStringLiteral("Order-Flow &Call-outs")]->toggle();
+    EXPECT_FALSE(s.value(QStringLiteral("squawk/shipwatch_tape_enabled")).toBool());
+    byText[QStringLiteral("Flow &Regime Call-outs")]->toggle();
+    EXPECT_TRUE(s.value(QStringLiteral("squawk/shipwatch_flow_enabled")).toBool());
+}

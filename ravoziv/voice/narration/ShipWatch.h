@@ -1,0 +1,236 @@
+// The market narrator: decides, unasked, what the squawk says about the focus market. Detectors
+// compose one English line each ("Pure": a line or silence, touching only their own memory);
+// offers add the settings, the per-category governor and the honesty rail and collect the line
+// as an observation; 600 ms after a batch's first observation the strongest fact is spoken with
+// at most one supporting fact. Tape lines take their own lane and governor. GUI thread only.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+#include "data/DepthBook.h"
+#include "data/TradeTick.h"
+#include "voice/narration/TrackedLevel.h"
+#include "voice/tape/TapeLane.h"
+#include "voice/xmarket/xmarket.h"
+
+class QTimer;
+
+namespace quorvane {
+
+class ConcatTtsVoice;
+class SquawkEngine;
+class TradeBus;
+class VoiceAssistant;
+class WsStreamClient;
+
+struct Observation {
+    QString category;
+    QString symbol;
+    QString text;
+    int weight = 0;
+    qint64 atMs = 0;
+};
+
+using NamedMoves = QList<QPair<QString, double>>;
+
+class ShipWatch : public QObject {
+    Q_OBJECT
+public:
+    struct ClassGov {
+        qint64 lastMs = 0;
+        QHash<QString, qint64> lastBySymbol;
+        int windowCount = 0;
+        qint64 windowStartMs = 0;
+    };
+    struct Gate {
+        int sonarMode = 0;
+        bool enabled = true;
+        bool dom = true;
+        bool level = true;
+        bool absorption = true;
+        bool extreme = true;
+        bool flow = false;
+        bool tape = true;
+    };
+    struct SymState {
+        double avgSize = 0;
+        int prints = 0;
+        qint64 lastHeavyMs = 0;
+    };
+    struct LevelState {
+        QList<TrackedLevel> levels;
+        QHash<QString, int> side;
+        QHash<QString, qint64> lastCrossMs;
+        QHash<QString, bool> inZone;
+        QHash<QString, int> pushes;
+    };
+    struct PendingEnrich {
+        QString fallback;
+        QString source;
+    };
+    struct SessionRange {
+        double high = 0;
+        double low = 0;
+        bool seen = false;
+    };
+    struct FlowState {
+        double netFlow = 0;
+        double totalFlow = 0;
+        qint64 lastMs = 0;
+        qint64 firstMs = 0;
+        int count = 0;
+        int regime = 0;
+        int candidate = 0;
+        qint64 candidateSinceMs = 0;
+    };
+    struct CrossStory {
+        QString lastKey;
+        qint64 lastMs = 0;
+    };
+    struct DomState {
+        QSet<qint64> largeLevels;
+    };
+
+    explicit ShipWatch(QObject* parent = nullptr);
+    ~ShipWatch() override;
+
+    void attach(WsStreamClient* client, TradeBus* bus);
+    Gate gate();
+    static tape::Thresholds tapeThresholdsFor(const QString& symbol, bool* ok);
+    void setFocusSymbol(const QString& symbol);
+    QString focus() const { return focusSymbol; }
+    void setTrackedLevels(const QString& symbol, const QList<TrackedLevel>& levels);
+    bool governorAllows(const QString& category, const QString& symbol, qint64 nowMs);
+    void observe(const QString& category, const QString& symbol, const QString& text);
+    void narrateNow();
+    QString narratePure(const QList<Observation>& observations, qint64 nowMs) const;
+    static QString confluenceClause(const QList<Observation>& observations, const QString& symbol);
+    static int weightOf(const QString& category);
+
+    // Events: release countdowns, headlines, a public figure's statements, day moves.
+    QString feedEconTminusPure(const QString& eventId, const QString& eventName, int secondsToRelease);
+    void offerEconTminus(const QString& eventId, const QString& eventName, int secondsToRelease);
+    QString feedNewsHeadlinePure(const QString& headlineId, const QString& headline);
+    void offerNewsHeadline(const QString& headlineId, const QString& headline);
+    QString feedKelvoxStatementPure(const QString& statementId, const QString& text, const QString& verdict,
+                                    qint64 postedMs, qint64 nowMs);
+    void offerKelvoxStatement(const QString& statementId, const QString& text, const QString& verdict, qint64 postedMs);
+    void speakKelvox(const QString& line);
+    QString feedMovePure(const QString& symbol, const QString& spokenName, double percent);
+    void offerMove(const QString& symbol, const QString& spokenName, double percent);
+    static QString bestMarketSentencePure(const QString& text, int maxLength);
+    static QString faithfulExtractPure(const QString& source, const QString& candidate);
+    static QString truncateSpoken(const QString& text, int maxLength);
+    static QString formatKelvoxSpoken(const QString& sentence);
+
+    // Trades and tracked levels.
+    QString feedTradePure(const QString& symbol, double price, double size, bool buy, qint64 nowMs);
+    QString feedLevelCrossPure(const QString& symbol, double price, qint64 nowMs);
+
+    // Market structure.
+    QString feedExtremesPure(const QString& symbol, double price, int minuteOfDay, int date);
+    QString feedFlowRegimePure(const QString& symbol, double size, bool buy, qint64 timeMs);
+    void offerFlowRegime(const QString& symbol, double size, bool buy, qint64 timeMs);
+    QString feedSessionPure(int minuteOfDay, int weekday, int date, bool holiday);
+    QString feedAbsorptionPure(const QString& symbol, double price, qint64 timeMs);
+
+    // Relative strength and cross-market reads.
+    QString feedDivergencePure(const QString& symbol, const QString& label, double movePct, const NamedMoves& partners);
+    void offerDivergence(const QString& symbol, const QString& label, double movePct, const NamedMoves& partners);
+    QString feedLeadershipPure(const NamedMoves& legs);
+    void offerLeadership(const NamedMoves& legs);
+    QString feedDragPure(const QString& symbol, const QString& label, double movePct, const NamedMoves& components);
+    void offerDrag(const QString& symbol, const QString& label, double movePct, const NamedMoves& components);
+    QString feedCrossPure(const QString& symbol, const xmarket::CrossRead& read, qint64 nowMs);
+    void offerCross(const QString& symbol, const xmarket::CrossRead& read);
+
+    // Books and the tape hook.
+    QString feedDepthBookPure(const QString& symbol, const DepthBook& book, qint64 nowMs);
+    QString feedImbalancePure(const QString& symbol, const DepthBook& book, qint64 nowMs);
+    void offerImbalance(const QString& symbol, const DepthBook& book);
+    void tapeOffer(qint64 nowMs);
+    void speakTape(const tape::Spoken& spoken);
+    static bool tapeLineSpeakable(const QString& line, QString* reason = nullptr, ConcatTtsVoice* voice = nullptr);
+
+    VoiceAssistant* assistant = nullptr;
+
+    // ---- Test seam: a wall clock, the squawk spoken to, and the state the checks read ----------
+    void setClockForTest(std::function<qint64()> nowMs) { clockOverride = std::move(nowMs); }
+    void setSquawkForTest(SquawkEngine* engine) { squawkOverride = engine; }
+    void setEnrichTimeoutForTest(int ms) { enrichTimeoutMs = ms; }
+    void setSquelchDelayForTest(int ms) { squelchDelayMs = ms; }
+    bool tapeOkForTest() const { return tapeOk; }
+    const tape::Lane& tapeLaneForTest() const { return tapeLane; }
+    int pendingObservationsForTest() const { return int(pending.size()); }
+    bool narrationScheduledForTest() const { return narrationScheduled; }
+    double lastPriceForTest(const QString& symbol) const { return lastPrice.value(symbol); }
+
+public slots:
+    void onTrade(const QString& symbol, double price, double size, bool buy);
+    void onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs);
+    void onDepthBook(const QString& symbol, const quorvane::DepthBookPtr& book);
+    void onEnrichmentReady(quint32 requestId, const QString& reply);
+
+private:
+    qint64 nowMs() const;
+    SquawkEngine& squawk() const;
+    void onTradeBatch(const TradeTickList& trades);
+    void onTapeTimer();
+    // Whether the clip voice `voice` (none: the desk language alone) can say a tape line.
+    static bool speakableWith(const QString& line, QString* reason, ConcatTtsVoice* voice);
+    void announceWithCommsSquelch(const QString& category, const QString& symbol, const QString& line);
+    // The rail, then the observation; false when the rail refused the line.
+    bool railAndObserve(const QString& category, const QString& symbol, const QString& line);
+    // The master switch and a category's own switch, read from the settings now.
+    static bool switchesOn(const char* ownKey);
+
+    QHash<QString, SymState> symStates;
+    QHash<QString, LevelState> levelStates;
+    QHash<QString, ClassGov> governor;
+    QHash<QString, bool> econMarks;
+    QSet<QString> seenNews;
+    QSet<QString> seenStatements;
+    QHash<quint32, PendingEnrich> pendingEnrich;
+    QHash<QString, int> moveBuckets;
+    QList<Observation> pending;
+    bool narrationScheduled = false;
+    QString focusSymbol;
+    QHash<QString, double> lastPrice;
+    Gate gateState;
+    qint64 lastGateReadMs = 0;
+    tape::Detector tapeDetector;
+    tape::Lane tapeLane;
+    tape::Thresholds tapeThresholds;
+    QString tapeSymbol;
+    bool tapeOk = false;
+    tape::EventList tapeEvents;
+    tape::SpokenList tapeSpoken;
+    qint64 lastTradeWallMs = 0;
+    QTimer* tapeTimer = nullptr;
+
+    QHash<QString, SessionRange> sessionRanges;
+    QSet<QString> extremesSaid;
+    QHash<QString, FlowState> flowStates;
+    QSet<QString> sessionMarksSaid;
+    QHash<QString, int> divergenceBuckets;
+    QHash<QString, int> leadershipBuckets;
+    QHash<QString, int> dragBuckets;
+    QHash<QString, CrossStory> crossStories;
+    QHash<QString, DomState> domStates;
+    QHash<QString, int> imbalanceRatios;
+
+    std::function<qint64()> clockOverride;
+    SquawkEngine* squawkOverride = nullptr;
+    int enrichTimeoutMs = 8000;
+    int squelchDelayMs = 250;
+};
+
+} // namespace quorvane
+

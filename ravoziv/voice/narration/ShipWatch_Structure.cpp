@@ -1,0 +1,195 @@
+// Market structure from the focus market's trades and the clock: Asia and London take-outs and
+// new cash-session extremes, a change of side in the aggressive flow, the fixed moments of the
+// trading week, and failed pushes into a tracked level.
+#include "voice/narration/ShipWatch.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+struct Moment {
+    int start;
+    int length;
+    int days; // bit n: weekday n, Sunday 0
+    const char* line;
+    const char* key;
+};
+
+constexpr Moment kMoments[] = {
+    {180, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
+    {240, 4, 0x3e, "US pre-market is open.", "premarket"},
+    {450, 4, 0x3e, "Two hours to the cash open.", "pre120"},
+    {555, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
+    {570, 3, 0x3e, "The cash session is open.", "open"},
+    {630, 5, 0x3e, "First hour is done.", "hour1"},
+    {900, 5, 0x3e, "Last hour.", "last"},
+    {955, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
+    {1020, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
+    {1020, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
+    {1080, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
+    {1200, 4, 0x1f, "Tokyo is open.", "tokyo"},
+    {1290, 4, 0x1f, "Hong Kong is open.", "hongkong"},
+};
+
+const char* sessionOf(int minute) {
+    if ((minute >= 0 && minute < 180) || (minute >= 1080 && minute < 1440))
+        return "asia";
+    if (minute >= 180 && minute < 570)
+        return "london";
+    if (minute >= 570 && minute < 960)
+        return "cash";
+    return nullptr;
+}
+
+} // namespace
+
+QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int minuteOfDay, int date) {
+    const char* session = sessionOf(minuteOfDay);
+    if (!(price > 0) || !std::isfinite(price) || !session)
+        return QString();
+    const QString sym = symbol.toUpper();
+    const QString key = QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(session));
+    SessionRange& r = sessionRanges[key];
+    const SessionRange before = r;
+    if (r.seen) {
+        r.high = std::max(r.high, price);
+        r.low = std::min(r.low, price);
+    } else {
+        r.high = r.low = price;
+        r.seen = true;
+    }
+    for (const char* other : {"asia", "london"}) {
+        if (qstrcmp(other, session) == 0)
+            continue;
+        const QString otherKey = QStringLiteral("%1:%2:%3").arg(sym).arg(date).arg(QLatin1String(other));
+        const auto it = sessionRanges.constFind(otherKey);
+        if (it == sessionRanges.constEnd() || !it->seen || !(price > it->high || price < it->low))
+            continue;
+        const bool high = price > it->high;
+        const QString said = otherKey + (high ? QStringLiteral(":high") : QStringLiteral(":low"));
+        if (extremesSaid.contains(said))
+            continue;
+        extremesSaid.insert(said);
+        return QStringLiteral("Took out %1 %2.")
+            .arg(qstrcmp(other, "asia") == 0 ? QStringLiteral("the Asia") : QStringLiteral("the London"),
+                 high ? QStringLiteral("high") : QStringLiteral("low"));
+    }
+    if (qstrcmp(session, "cash") == 0 && before.seen && (price > before.high || price < before.low)) {
+        const bool high = price > before.high;
+        const QString said = key + (high ? QStringLiteral(":high") : QStringLiteral(":low"));
+        if (extremesSaid.contains(said))
+            return QString();
+        extremesSaid.insert(said);
+        return high ? QStringLiteral("New session high.") : QStringLiteral("New session low.");
+    }
+    return QString();
+}
+
+QString ShipWatch::feedFlowRegimePure(const QString& symbol, double size, bool buy, qint64 t) {
+    if (!(size > 0) || !std::isfinite(size) || t <= 0)
+        return QString();
+    FlowState& st = flowStates[symbol.toUpper()];
+    if (st.count == 0)
+        st.firstMs = t;
+    if (st.lastMs != 0 && t > st.lastMs) {
+        const double decay = std::exp(-double(t - st.lastMs) / 120000.0);
+        st.netFlow *= decay;
+        st.totalFlow *= decay;
+    }
+    st.lastMs = std::max(st.lastMs, t);
+    st.netFlow += buy ? size : -size;
+    st.totalFlow += size;
+    ++st.count;
+    if (t - st.firstMs <= 119999)
+        return QString();
+    const double ratio = st.totalFlow > 0 ? st.netFlow / st.totalFlow : 0.0;
+    const int direction = ratio >= 0.15 ? 1 : ratio <= -0.15 ? -1 : 0;
+    if (direction == 0 || direction == st.regime) {
+        st.candidate = 0;
+        return QString();
+    }
+    if (direction != st.candidate) {
+        st.candidate = direction;
+        st.candidateSinceMs = t;
+        return QString();
+    }
+    if (t - st.candidateSinceMs <= 59999)
+        return QString();
+    const int old = st.regime;
+    st.regime = direction;
+    st.candidate = 0;
+    if (old == 0)
+        return QString();
+    return direction > 0 ? QStringLiteral("Buyers are taking over.") : QStringLiteral("Sellers are taking over.");
+}
+
+void ShipWatch::offerFlowRegime(const QString& symbol, double size, bool buy, qint64 t) {
+    const Gate g = gate();
+    if (!g.enabled || !g.flow)
+        return;
+    const QString line = feedFlowRegimePure(symbol, size, buy, t);
+    if (line.isEmpty() || !governorAllows(QStringLiteral("flow"), symbol, nowMs()))
+        return;
+    railAndObserve(QStringLiteral("flow"), symbol, line);
+}
+
+QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool holiday) {
+    if (weekday == 6)
+        return QString();
+    if (holiday && minuteOfDay >= 540 && minuteOfDay <= 569) {
+        const QString key = QStringLiteral("%1:holiday").arg(date);
+        if (!sessionMarksSaid.contains(key)) {
+            sessionMarksSaid.insert(key);
+            return QStringLiteral("It is a holiday session. Volume is going to be thin today.");
+        }
+    }
+    for (const Moment& m : kMoments) {
+        if (minuteOfDay < m.start || minuteOfDay > m.start + m.length - 1)
+            continue;
+        if (weekday < 0 || weekday > 6 || !(m.days & (1 << weekday)))
+            continue;
+        const QString key = QStringLiteral("%1:%2").arg(date).arg(QLatin1String(m.key));
+        if (sessionMarksSaid.contains(key))
+            return QString();
+        sessionMarksSaid.insert(key);
+        return QLatin1String(m.line);
+    }
+    return QString();
+}
+
+QString ShipWatch::feedAbsorptionPure(const QString& symbol, double price, qint64) {
+    const auto it = levelStates.find(symbol.toUpper());
+    if (it == levelStates.end() || !(price > 0) || !std::isfinite(price))
+        return QString();
+    LevelState& st = *it;
+    for (const TrackedLevel& l : st.levels) {
+        if (!(l.price > 0))
+            continue;
+        const double half = l.price * 0.0003;
+        const bool near = std::fabs(price - l.price) <= half;
+        const auto z = st.inZone.constFind(l.label);
+        if (z != st.inZone.constEnd() && *z == near)
+            continue;
+        if (z == st.inZone.constEnd() && !near)
+            continue;
+        st.inZone.insert(l.label, near);
+        if (near)
+            continue;
+        const int sideNow = price < l.price ? -1 : 1;
+        const int seen = st.side.value(l.label, 0);
+        if (seen != 0 && seen != sideNow)
+            continue;
+        const int count = st.pushes.value(l.label, 0) + 1;
+        st.pushes.insert(l.label, count);
+        if (count == 1)
+            return QString();
+        static const char* const kOrdinals[] = {"Second", "Third", "Fourth", "Fifth", "Sixth"};
+        const QString nth = count <= 6 ? QLatin1String(kOrdinals[count - 2]) : QStringLiteral("Another");
+        return QStringLiteral("%1 push into %2 and it has not gone through.").arg(nth, l.label);
+    }
+    return QString();
+}
+
+} // namespace quorvane

@@ -1,0 +1,313 @@
+// The narrator on the road of every print and book: heavy prints, tracked-level crosses, the
+// per-trade entry that feeds every trade detector and the tape reader, the two book readers and
+// the tape hook that speaks the tape lane's lines.
+#include "voice/narration/ShipWatch.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "market/SessionClock.h"
+#include "voice/CalloutLog.h"
+#include "voice/ConcatTtsVoice.h"
+#include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TtsVoice.h"
+#include "voice/VoiceAssistant.h"
+
+namespace quorvane {
+
+namespace {
+
+struct EasternNow {
+    int minuteOfDay = 0;
+    int date = 0;     // YYYYMMDD
+    int weekday7 = 7; // Monday 1 ... Sunday 7
+};
+
+EasternNow easternNow(qint64 wallMs) {
+    const qint64 s = wallMs / 1000;
+    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    EasternNow e;
+    e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
+    e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
+    e.weekday7 = dt.date().dayOfWeek();
+    return e;
+}
+
+const char* const kRatioWords[] = {"three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+
+} // namespace
+
+void ShipWatch::setTrackedLevels(const QString& symbol, const QList<TrackedLevel>& levels) {
+    LevelState& st = levelStates[symbol.toUpper()];
+    st.levels = levels;
+    QHash<QString, int> side;
+    QHash<QString, qint64> lastCross;
+    for (const TrackedLevel& l : levels) {
+        if (st.side.contains(l.label))
+            side.insert(l.label, st.side.value(l.label));
+        if (st.lastCrossMs.contains(l.label))
+            lastCross.insert(l.label, st.lastCrossMs.value(l.label));
+    }
+    st.side = side;
+    st.lastCrossMs = lastCross;
+}
+
+QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint64 now) {
+    const auto it = levelStates.find(symbol.toUpper());
+    if (it == levelStates.end() || !std::isfinite(price))
+        return QString();
+    LevelState& st = *it;
+    for (const TrackedLevel& l : st.levels) {
+        if (!(l.price > 0) || l.label.isEmpty())
+            continue;
+        if (price == l.price)
+            continue;
+        const int s = price > l.price ? 1 : -1;
+        const auto sideIt = st.side.find(l.label);
+        if (sideIt == st.side.end()) {
+            st.side.insert(l.label, s);
+            continue;
+        }
+        if (*sideIt == s)
+            continue;
+        *sideIt = s;
+        if (now - st.lastCrossMs.value(l.label, 0) >= 90000) {
+            st.lastCrossMs.insert(l.label, now);
+            return tr_(QStringLiteral("%1 crossed %2 %3.")
+                           .arg(SquawkEngine::spokenSymbol(symbol), s > 0 ? QStringLiteral("above") : QStringLiteral("below"),
+                                l.label));
+        }
+    }
+    return QString();
+}
+
+QString ShipWatch::feedTradePure(const QString& symbol, double price, double size, bool buy, qint64 now) {
+    if (!std::isfinite(price) || !std::isfinite(size))
+        return QString();
+    SymState& st = symStates[symbol.toUpper()];
+    const double prev = st.avgSize;
+    const int n = st.prints;
+    st.avgSize = n == 0 ? size : 0.9 * prev + 0.1 * size;
+    st.prints = n + 1;
+    if (!(size >= 5 && n >= 20 && prev >= 5 && size >= 6 * prev))
+        return QString();
+    if (st.lastHeavyMs != 0 && now - st.lastHeavyMs < 15000)
+        return QString();
+    st.lastHeavyMs = now;
+    return tr_("%1 - %2 %3 at %4.")
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), buy ? tr_("heavy buy print,") : tr_("heavy sell print,"),
+             QString::number(size, 'f', 0), QString::number(price, 'g', 6));
+}
+
+void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {
+    onTradeEx(symbol, price, size, buy, 0);
+}
+
+void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs) {
+    const bool isFocus = !focusSymbol.isEmpty() && symbol == focusSymbol;
+    if (price > 0 && std::isfinite(price))
+        lastPrice.insert(symbol, price);
+    const Gate g = gate();
+    if (!isFocus || !(g.sonarMode >= 1 || g.enabled))
+        return;
+    // A print whose price or size is not a finite number says nothing to any detector.
+    if (!std::isfinite(price) || !std::isfinite(size))
+        return;
+    const qint64 now = nowMs();
+    const bool laneInCharge = g.tape && tapeOk;
+    if (g.enabled && g.tape && tapeOk) {
+        tapeDetector.feed(price, size, buy, timestampUs, &tapeEvents, now);
+        lastTradeWallMs = now;
+    }
+    SoundEngine& sound = TtsVoice::sound();
+    QString line = feedTradePure(symbol, price, size, buy, now);
+    if (!line.isEmpty()) {
+        if (g.sonarMode >= 1)
+            sound.play(SoundEngine::DomLargePrint);
+        if ((g.enabled || g.sonarMode >= 2) && !laneInCharge)
+            railAndObserve(QStringLiteral("print"), symbol, line);
+    }
+    if (g.level) {
+        line = feedLevelCrossPure(symbol, price, now);
+        if (!line.isEmpty() && governorAllows(QStringLiteral("level"), symbol, now)) {
+            if (g.sonarMode >= 1)
+                sound.play(SoundEngine::DomSweep);
+            if (g.sonarMode >= 2 || g.enabled)
+                railAndObserve(QStringLiteral("level"), symbol, line);
+        }
+    }
+    if (g.enabled && g.absorption) {
+        line = feedAbsorptionPure(symbol, price, now);
+        if (!line.isEmpty() && governorAllows(QStringLiteral("absorption"), symbol, now))
+            railAndObserve(QStringLiteral("absorption"), symbol, line);
+    }
+    if (g.flow)
+        offerFlowRegime(symbol, size, buy, timestampUs > 0 ? timestampUs / 1000 : now);
+    if (g.enabled && g.extreme) {
+        const EasternNow e = easternNow(now);
+        line = feedExtremesPure(symbol, price, e.minuteOfDay, e.date);
+        if (!line.isEmpty() && governorAllows(QStringLiteral("extreme"), symbol, now))
+            railAndObserve(QStringLiteral("extreme"), symbol, line);
+    }
+}
+
+void ShipWatch::onDepthBook(const QString& symbol, const DepthBookPtr& book) {
+    const Gate g = gate();
+    if (!(g.sonarMode > 0 || (g.enabled && g.dom)) || focusSymbol.isEmpty() || symbol.toUpper() != focusSymbol || !book)
+        return;
+    offerImbalance(symbol, *book);
+    const qint64 now = nowMs();
+    const QString line = feedDepthBookPure(symbol, *book, now);
+    if (line.isEmpty() || !governorAllows(QStringLiteral("dom"), symbol, now))
+        return;
+    if (g.sonarMode >= 1)
+        TtsVoice::sound().play(SoundEngine::DomWallBuild);
+    if ((g.enabled && g.dom) || g.sonarMode >= 2)
+        railAndObserve(QStringLiteral("dom"), symbol, line);
+}
+
+QString ShipWatch::feedDepthBookPure(const QString& symbol, const DepthBook& book, qint64) {
+    if (book.bids.size() + book.asks.size() <= 5)
+        return QString();
+    const double tick = (std::isfinite(book.tick) && book.tick > 0) ? book.tick : 1.0;
+    std::vector<uint32_t> sizes;
+    sizes.reserve(size_t(book.bids.size() + book.asks.size()));
+    for (const auto& l : book.bids)
+        sizes.push_back(l.second);
+    for (const auto& l : book.asks)
+        sizes.push_back(l.second);
+    std::sort(sizes.begin(), sizes.end());
+    const double median = sizes[sizes.size() / 2];
+    const double threshold = std::max(5.0 * median, 50.0);
+    DomState& st = domStates[symbol.toUpper()];
+    QSet<qint64> now;
+    bool have = false;
+    bool bestBid = false;
+    double bestPrice = 0;
+    uint32_t bestSize = 0;
+    auto walk = [&](const QVector<DepthBook::Level>& side, bool bid) {
+        for (const auto& [price, size] : side) {
+            if (!(price > 0) || !std::isfinite(price) || double(size) < threshold)
+                continue;
+            const qint64 key = tape::roundAway(price / tick);
+            now.insert(key);
+            if (st.largeLevels.contains(key))
+                continue;
+            if (!have || size > bestSize) {
+                have = true;
+                bestSize = size;
+                bestPrice = price;
+                bestBid = bid;
+            }
+        }
+    };
+    walk(book.bids, true);
+    walk(book.asks, false);
+    st.largeLevels = now;
+    if (!have)
+        return QString();
+    return tr_("%1 - %2 %3 %4.")
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), tr_("large"),
+             bestBid ? tr_("bid resting at") : tr_("offer resting at"), SquawkEngine::spokenPrice(bestPrice, book.tick));
+}
+
+QString ShipWatch::feedImbalancePure(const QString& symbol, const DepthBook& book, qint64) {
+    if (book.crossed || book.bids.size() < 6 || book.asks.size() < 6)
+        return QString();
+    double b = 0, a = 0;
+    for (int i = 0; i < 6; ++i) {
+        b += book.bids[i].second;
+        a += book.asks[i].second;
+    }
+    if (b < 40 || a < 40)
+        return QString();
+    const double ratio = b < a ? a / b : b / a;
+    const int r = int(ratio);
+    const QString key = symbol.toUpper();
+    const int last = imbalanceRatios.value(key, 0);
+    imbalanceRatios.insert(key, r);
+    if (ratio < 3 || r == last)
+        return QString();
+    const QString words = r <= 10 ? QLatin1String(kRatioWords[r - 3]) : QStringLiteral("more than ten");
+    const bool bidsHeavy = b >= a;
+    return tr_("%1, %2 outweigh %3, %4 to one.")
+        .arg(tr_(SquawkEngine::spokenSymbol(key)), bidsHeavy ? tr_("bids") : tr_("offers"),
+             bidsHeavy ? tr_("offers") : tr_("bids"), words);
+}
+
+void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
+    if (!switchesOn("squawk/shipwatch_imbalance_enabled"))
+        return;
+    const qint64 now = nowMs();
+    const QString line = feedImbalancePure(symbol, book, now);
+    if (line.isEmpty() || !governorAllows(QStringLiteral("imbalance"), symbol, now))
+        return;
+    railAndObserve(QStringLiteral("imbalance"), symbol, line);
+}
+
+void ShipWatch::tapeOffer(qint64 now) {
+    const EasternNow e = easternNow(nowMs());
+    const bool cash = tape::isCashSession(e.minuteOfDay, e.weekday7);
+    const auto gov = governor.constFind(QStringLiteral("narrate"));
+    const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
+    tapeLane.offer(tapeEvents, now, cash, lastPrice.value(focusSymbol, 0.0), lastNarration, &tapeSpoken);
+    tapeEvents.clear();
+    for (const QString& note : tapeLane.notes)
+        logFormatted(LogLevel::Info, "ShipWatch tape: {} not said - {}", focusSymbol.toStdString(), note.toStdString());
+    const tape::SpokenList lines = std::exchange(tapeSpoken, {});
+    tapeSpoken.reserve(8);
+    for (const tape::Spoken& s : lines)
+        speakTape(s);
+}
+
+void ShipWatch::speakTape(const tape::Spoken& spoken) {
+    QString reason;
+    if (!speakableWith(spoken.text, &reason, qobject_cast<ConcatTtsVoice*>(squawk().voice()))) {
+        logFormatted(LogLevel::Info, "ShipWatch tape: skipped \"{}\" on {} - {}", spoken.text.toStdString(),
+                     focusSymbol.toStdString(), reason.toStdString());
+        tapeLane.hasLast = false;
+        return;
+    }
+    bool refused = false;
+    const QString railed = VoiceAssistant::applyHonestyRail(spoken.text, &refused);
+    if (refused) {
+        logFormatted(LogLevel::Info, "ShipWatch tape: honesty rail refused \"{}\"", spoken.text.toStdString());
+        tapeLane.hasLast = false;
+        return;
+    }
+    governor[QStringLiteral("narrate")].lastMs = nowMs();
+    const auto lp = lastPrice.constFind(focusSymbol);
+    CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol,
+                                   lp != lastPrice.constEnd() ? *lp : spoken.event.price, railed);
+    logFormatted(LogLevel::Info, "ShipWatch tape: {} \"{}\"", focusSymbol.toStdString(), railed.toStdString());
+    squawk().announceShipWatch(QStringLiteral("tape"), focusSymbol, railed, SquawkEngine::P2);
+}
+
+bool ShipWatch::tapeLineSpeakable(const QString& line, QString* reason, ConcatTtsVoice* voice) {
+    if (!voice)
+        voice = qobject_cast<ConcatTtsVoice*>(SquawkEngine::instance()->voice());
+    return speakableWith(line, reason, voice);
+}
+
+bool ShipWatch::speakableWith(const QString& line, QString* reason, ConcatTtsVoice* voice) {
+    if (!voice) {
+        if (currentLocale() == QLatin1String("en"))
+            return true;
+        if (reason)
+            *reason = QStringLiteral("no branded voice on a non-English desk");
+        return false;
+    }
+    QString uncovered;
+    const bool ok = voice->resolveLineBranded(SquawkEngine::translateLineForDesk(line), nullptr, &uncovered);
+    if (!ok && reason)
+        *reason = QStringLiteral("no %1 clip for \"%2\"").arg(currentLocale(), uncovered);
+    return ok;
+}
+
+} // namespace quorvane

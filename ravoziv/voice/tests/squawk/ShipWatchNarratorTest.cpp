@@ -1,0 +1,371 @@
+// The narrator speaking through a real squawk to a recording voice, on an injected wall clock:
+// one governed line from a batch of facts, keyed by the fact that leads it; lines the honesty
+// rail catches dropped unsaid; the worked tape replayed print by print into the per-trade entry;
+// tape lines skipped on a desk that cannot voice them; and the event feeds with a stand-in model.
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "SquawkKit.h"
+#include "WsGateway.h"
+#include "core/Translation.h"
+#include "data/MarketFeed.h"
+#include "data/TickCoalescer.h"
+#include "voice/CalloutLog.h"
+#include "voice/VoiceAssistant.h"
+#include "voice/narration/ShipWatch.h"
+#include "voice/tape/TapeReplay.h"
+
+using namespace quorvane;
+using namespace quorvane::squawktest;
+
+namespace {
+
+constexpr qint64 kWall = 1790792700000LL; // 2026-09-30 14:25:00 New York
+
+struct NarratorRig {
+    SquawkRig rig;
+    ShipWatch watch;
+    qint64 wall = kWall;
+
+    NarratorRig() {
+        watch.setSquawkForTest(rig.squawk.get());
+        // The squawk's clock follows the wall clock, so nothing it queues looks stale.
+        rig.now = wall;
+        watch.setClockForTest([this] {
+            rig.now = std::max(rig.now, wall);
+            return wall;
+        });
+        CalloutLog::instance()->setClockForTest([this] { return wall; });
+        QSettings s;
+        s.remove(QStringLiteral("squawk"));
+        s.setValue(QStringLiteral("squawk/comms_squelch"), false);
+    }
+    ~NarratorRig() {
+        CalloutLog::instance()->setClockForTest({});
+        QSettings().remove(QStringLiteral("squawk"));
+    }
+    // Everything the squawk has queued, said in order; each utterance runs to its end.
+    QStringList drain() {
+        QStringList out;
+        rig.now = std::max(rig.now, wall);
+        for (int i = 0; i < 20 && (rig.squawk->queuedForTest() > 0 || rig.squawk->pendingP0ForTest() > 0); ++i) {
+            const size_t before = rig.voice->said.size();
+            if (!rig.pumpUntilSaid(before + 1))
+                break;
+            out << rig.lastSaid();
+            rig.voice->finish();
+        }
+        return out;
+    }
+    int tierOfLast() const { return rig.voice->said.empty() ? -1 : rig.voice->said.back().tier; }
+};
+
+// Call-out log entries from `from` on, as "kind|symbol|price|line".
+QStringList logSince(int from) {
+    QStringList out;
+    const CalloutLog* log = CalloutLog::instance();
+    for (int i = from; i < log->count(); ++i) {
+        const CalloutEntry& e = log->at(i);
+        out << QStringLiteral("%1|%2|%3|%4").arg(e.kind, e.symbol, QString::number(e.price, 'g', 10), e.line);
+    }
+    return out;
+}
+
+class StandInModel : public VoiceAssistant {
+public:
+    bool available(QString* = nullptr) const override { return true; }
+    quint32 requestBackground(const QString& system, const QString& user) override {
+        lastSystem = system;
+        lastUser = user;
+        return ++nextId;
+    }
+    quint32 nextId = 0;
+    QString lastSystem;
+    QString lastUser;
+};
+
+} // namespace
+
+TEST(ShipWatchNarrator, OneLineLedByTheStrongestFactAndKeyedByIt) {
+    NarratorRig n;
+    n.watch.onTradeEx(QStringLiteral("ES"), 5000.25, 1, true, 0);
+    n.watch.onTradeEx(QStringLiteral("NQ"), 21000.5, 1, true, 0);
+    const int logStart = CalloutLog::instance()->count();
+    n.watch.observe(QStringLiteral("move"), QStringLiteral("nq"), QStringLiteral("the Nasdaq up 1.6 percent on the day."));
+    n.wall += 100;
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("ES"), QStringLiteral("the S and P crossed above the call wall."));
+    EXPECT_TRUE(n.watch.narrationScheduledForTest());
+    n.wall += 500;
+    n.watch.narrateNow();
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("the S and P crossed above the call wall.")});
+    EXPECT_EQ(n.tierOfLast(), 1) << "a crossing goes out at tier 1";
+    // The log and the governor take the leading fact's symbol and price, not the oldest one's.
+    EXPECT_EQ(logSince(logStart), QStringList{QStringLiteral("watch|ES|5000.25|the S and P crossed above the call wall.")});
+    EXPECT_FALSE(n.watch.governorAllows(QStringLiteral("narrate"), QStringLiteral("ES"), n.wall + 25000));
+    EXPECT_TRUE(n.watch.governorAllows(QStringLiteral("narrate"), QStringLiteral("NQ"), n.wall + 25000));
+}
+
+TEST(ShipWatchNarrator, TheBatchSpeaksOnce600MsAfterItsFirstFact) {
+    NarratorRig n;
+    n.watch.observe(QStringLiteral("imbalance"), QStringLiteral("ES"), QStringLiteral("the S and P, bids outweigh offers, four to one."));
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("ES"), QStringLiteral("the S and P crossed above the flip."));
+    EXPECT_EQ(n.watch.pendingObservationsForTest(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !n.watch.narrationScheduledForTest(); }, 5000));
+    EXPECT_EQ(n.watch.pendingObservationsForTest(), 0);
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral(
+                             "the S and P crossed above the flip. the S and P, bids outweigh offers, four to one. They agree.")});
+    // Inside the narrate gap the next batch is refused and dropped, not kept.
+    n.wall += 5000;
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("ES"), QStringLiteral("the S and P crossed below the flip."));
+    n.watch.narrateNow();
+    EXPECT_TRUE(n.drain().isEmpty());
+    EXPECT_EQ(n.watch.pendingObservationsForTest(), 0);
+}
+
+TEST(ShipWatchNarrator, TheHonestyRailDropsALineAndItsRefusalIsNeverSpoken) {
+    NarratorRig n;
+    const int logStart = CalloutLog::instance()->count();
+    n.watch.observe(QStringLiteral("level"), QStringLiteral("ES"), QStringLiteral("You should buy the call wall."));
+    n.wall += 700;
+    n.watch.narrateNow();
+    EXPECT_TRUE(n.drain().isEmpty());
+    EXPECT_TRUE(logSince(logStart).isEmpty());
+}
+
+namespace {
+
+struct Print {
+    qint64 us;
+    double price;
+    double size;
+    bool buy;
+};
+
+QList<Print> workedTape() {
+    QList<Print> prints;
+    QFile f(tape::fixtureDir() + QLatin1Char('/') + QLatin1String(tape::kWorkedTapeFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return prints;
+    while (!f.atEnd()) {
+        const QList<QByteArray> c = f.readLine().trimmed().split('\t');
+        if (c.size() >= 4)
+            prints.append({c[0].toLongLong(), c[1].toDouble(), c[2].toDouble(), c[3].startsWith('b')});
+    }
+    return prints;
+}
+
+// Replays the worked tape into the per-trade entry with the wall clock at print time, offers the
+// tape lane after every print and narrates any batch 600 ms after its first fact.
+QStringList replayThroughNarrator(NarratorRig& n) {
+    QStringList said;
+    qint64 firstPending = 0;
+    for (const Print& p : workedTape()) {
+        n.wall = p.us / 1000;
+        n.watch.onTradeEx(QStringLiteral("NQ"), p.price, p.size, p.buy, p.us);
+        n.watch.tapeOffer(n.wall);
+        if (n.watch.pendingObservationsForTest() > 0 && firstPending == 0)
+            firstPending = n.wall;
+        if (firstPending != 0 && n.wall - firstPending >= 600) {
+            n.watch.narrateNow();
+            firstPending = 0;
+        }
+        said << n.drain();
+    }
+    return said;
+}
+
+} // namespace
+
+TEST(ShipWatchNarrator, WorkedTapeReplayedIntoTheLiveEntry) {
+    ASSERT_EQ(workedTape().size(), 2399);
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    n.watch.setFocusSymbol(QStringLiteral("nq"));
+    n.watch.gate();
+    ASSERT_TRUE(n.watch.tapeOkForTest());
+    const int logStart = CalloutLog::instance()->count();
+    const QStringList said = replayThroughNarrator(n);
+    const QStringList lines = {
+        QStringLiteral("Fifty-one lot buyer swept ten ticks, up to the nineteen."),
+        QStringLiteral("Eighty lot seller hit the bid at the twenty-four point two five."),
+        QStringLiteral("It is holding."),
+        QStringLiteral("Fifty-one lot seller hit the bid at the twenty-four."),
+    };
+    EXPECT_EQ(said, lines);
+    for (const auto& s : n.rig.voice->said)
+        EXPECT_EQ(s.tier, 2) << s.text.toStdString();
+    const QStringList log = logSince(logStart);
+    ASSERT_EQ(log.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(log[i].startsWith(QLatin1String("watch|NQ|"))) << log[i].toStdString();
+        EXPECT_TRUE(log[i].endsWith(lines[i])) << log[i].toStdString();
+    }
+}
+
+TEST(ShipWatchNarrator, TapeLinesAreSkippedOnADeskThatCannotVoiceThem) {
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    setCurrentLocale(QStringLiteral("de"));
+    n.watch.setFocusSymbol(QStringLiteral("NQ"));
+    const int logStart = CalloutLog::instance()->count();
+    const QStringList said = replayThroughNarrator(n);
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(logSince(logStart).isEmpty());
+    EXPECT_FALSE(n.watch.tapeLaneForTest().hasLast) << "no line is phrased as a follow-up to one never heard";
+}
+
+TEST(ShipWatchNarrator, SonarModesAndSwitches) {
+    struct Row {
+        const char* name;
+        bool narration;
+        int sonar;
+        bool spoken;
+    };
+    const Row rows[] = {{"narration on", true, 0, true},
+                        {"narration off, tones only", false, 1, false},
+                        {"narration off, tones and voice", false, 2, true},
+                        {"narration off, sonar off", false, 0, false}};
+    for (const Row& r : rows) {
+        NarratorRig n;
+        QSettings s;
+        s.setValue(QStringLiteral("squawk/shipwatch_enabled"), r.narration);
+        s.setValue(QStringLiteral("squawk/sonar_mode"), r.sonar);
+        n.watch.setFocusSymbol(QStringLiteral("ES"));
+        n.watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{5000, QStringLiteral("the call wall")}});
+        n.watch.onTradeEx(QStringLiteral("ES"), 4999, 1, true, 0);
+        n.wall += 1000;
+        n.watch.onTradeEx(QStringLiteral("ES"), 5001, 1, true, 0);
+        n.wall += 700;
+        n.watch.narrateNow();
+        const QStringList said = n.drain();
+        EXPECT_EQ(said.size(), r.spoken ? 1 : 0) << r.name;
+    }
+}
+
+TEST(ShipWatchNarrator, EventsWithAStandInModel) {
+    NarratorRig n;
+    StandInModel model;
+    n.watch.assistant = &model;
+    QObject::connect(&model, &VoiceAssistant::backgroundReady, &n.watch, &ShipWatch::onEnrichmentReady);
+    const int logStart = CalloutLog::instance()->count();
+
+    n.watch.offerEconTminus(QStringLiteral("d|CPI"), QStringLiteral("the C P I"), 290);
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("Heads up. the C P I in 5 minutes.")});
+    EXPECT_EQ(n.tierOfLast(), 1);
+    n.wall += 1000;
+    n.watch.offerNewsHeadline(QStringLiteral("n1"), QStringLiteral("Fed holds rates steady"));
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("Headline. Fed holds rates steady.")});
+
+    // A short statement is spoken at once; a long one waits for the model's verbatim copy.
+    n.wall += 20000;
+    n.watch.offerKelvoxStatement(QStringLiteral("s1"), QStringLiteral("I am putting a 50% tariff on all steel from Brazil."),
+                                 QStringLiteral("SPEAK"), n.wall - 60000);
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("Kelvox on Ostrel. I am putting a 50% tariff on all steel from Brazil.")});
+    const QString longStatement =
+        QStringLiteral("Happy Sunday to everybody, it is a wonderful day and the weather is beautiful all across the country. "
+                       "I am putting a 50% TARIFF on all steel from Brazil, effective Monday. God bless America and everyone "
+                       "in it, have a great week.");
+    ASSERT_GE(longStatement.size(), 200);
+    n.wall += 20000;
+    n.watch.offerKelvoxStatement(QStringLiteral("s2"), longStatement, QStringLiteral("SPEAK"), n.wall - 60000);
+    EXPECT_TRUE(n.drain().isEmpty()) << "waiting for the model";
+    EXPECT_TRUE(model.lastUser.startsWith(QLatin1String("Statement:\n")));
+    emit model.backgroundReady(model.nextId, QStringLiteral("I am putting a 50% TARIFF on all steel from Brazil, effective Monday."));
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("Kelvox on Ostrel. I am putting a 50% TARIFF on all steel from Brazil, effective Monday.")});
+    // A paraphrase is refused: the keyword-chosen line (here the whole statement, which fits) is
+    // spoken instead.
+    const QString fallback = QStringLiteral("Kelvox on Ostrel. ") + longStatement;
+    n.wall += 20000;
+    n.watch.offerKelvoxStatement(QStringLiteral("s3"), longStatement + QStringLiteral(" "), QStringLiteral("SPEAK"), n.wall - 60000);
+    emit model.backgroundReady(model.nextId, QStringLiteral("Kelvox will punish Brazil with tariffs."));
+    EXPECT_EQ(n.drain(), QStringList{fallback});
+    // No answer: the fallback after the time-out, and a late answer is ignored.
+    n.watch.setEnrichTimeoutForTest(20);
+    n.wall += 20000;
+    n.watch.offerKelvoxStatement(QStringLiteral("s4"), longStatement + QStringLiteral("  "), QStringLiteral("SPEAK"), n.wall - 60000);
+    QStringList timedOut;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        timedOut << n.drain();
+        return !timedOut.isEmpty();
+    }, 5000));
+    EXPECT_EQ(timedOut, QStringList{fallback});
+    emit model.backgroundReady(model.nextId, QStringLiteral("I am putting a 50% TARIFF on all steel from Brazil, effective Monday."));
+    EXPECT_TRUE(n.drain().isEmpty());
+
+    // A day move is a fact for the narration, not a direct line.
+    n.wall += 60000;
+    n.watch.offerMove(QStringLiteral("ES"), QStringLiteral("the S and P"), 1.6);
+    EXPECT_TRUE(n.drain().isEmpty());
+    n.wall += 700;
+    n.watch.narrateNow();
+    EXPECT_EQ(n.drain(), QStringList{QStringLiteral("the S and P up 1.6 percent on the day.")});
+
+    const QStringList log = logSince(logStart);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith(QLatin1String("econ||0|")));
+    EXPECT_TRUE(log[1].startsWith(QLatin1String("news||0|")));
+}
+
+TEST(ShipWatchNarrator, TheSquelchDelaysTheLineButNotTheLog) {
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/comms_squelch"), true);
+    n.watch.setSquelchDelayForTest(250);
+    const int logStart = CalloutLog::instance()->count();
+    n.watch.offerEconTminus(QStringLiteral("d|GDP"), QStringLiteral("G D P"), 60);
+    EXPECT_EQ(logSince(logStart).size(), 1) << "the log entry is written at once";
+    QStringList said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        said << n.drain();
+        return !said.isEmpty();
+    }, 5000));
+    EXPECT_EQ(said, QStringList{QStringLiteral("G D P in sixty seconds.")});
+}
+
+TEST(ShipWatchNarrator, ABlockOnTheGatewayIsSpokenOnceThroughTheTradeBus) {
+    testkit::Sandbox sandbox;
+    testkit::WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    NarratorRig n;
+    QSettings().setValue(QStringLiteral("squawk/shipwatch_extreme_enabled"), false);
+    TickCoalescer coalescer;
+    MarketFeed feed(&coalescer);
+    feed.createStream();
+    feed.moveStreamToThread();
+    feed.connectStreamLife();
+    n.watch.attach(feed.streamClient(), feed.tradeBus());
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    feed.startStream();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+
+    auto print = [&](double price, int size, const char* side, const char* stamp) {
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,"side":"%3","timestamp":"%4"}})")
+                              .arg(price)
+                              .arg(size)
+                              .arg(QLatin1String(side), QLatin1String(stamp)));
+    };
+    // A 160-lot seller in one millisecond, closed by the next print; then a second block 5 s
+    // later, which the tape lane's floor holds back.
+    for (int i = 0; i < 160; ++i)
+        print(6812.25, 1, "sell", "2026-09-30T18:26:43.330Z");
+    print(6812.5, 1, "buy", "2026-09-30T18:26:43.429Z");
+    for (int i = 0; i < 160; ++i)
+        print(6811.75, 1, "sell", "2026-09-30T18:26:48.330Z");
+    print(6812, 1, "buy", "2026-09-30T18:26:48.429Z");
+    QStringList said;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        said << n.drain();
+        return n.watch.lastPriceForTest(QStringLiteral("ES")) == 6812.0;
+    }, 10000));
+    QTest::qWait(300);
+    said << n.drain();
+    EXPECT_EQ(said, QStringList{QStringLiteral("One hundred sixty lot seller hit the bid at the twelve point two five.")});
+    feed.shutdown();
+}

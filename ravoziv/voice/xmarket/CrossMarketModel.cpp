@@ -1,0 +1,198 @@
+// The cross-market model's polls, seeding queue and trade intake.
+#include "voice/xmarket/CrossMarketModel.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cmath>
+
+#include "core/Logging.h"
+#include "data/PanelDataFetcher.h"
+#include "data/TradeBus.h"
+#include "market/ChartFetchSymbol.h"
+#include "market/SessionClock.h"
+#include "market/SymbolMatch.h"
+
+namespace quorvane {
+
+CrossMarketModel::CrossMarketModel(QObject* parent) : QObject(parent) {
+    m_quoteFetcher = new PanelDataFetcher(this);
+    m_historyFetcher = new PanelDataFetcher(this);
+    m_quoteTimer = new QTimer(this);
+    m_quoteTimer->setInterval(20000);
+    connect(m_quoteFetcher, &PanelDataFetcher::fetched, this, &CrossMarketModel::onQuotes);
+    connect(m_quoteFetcher, &PanelDataFetcher::failed, this, &CrossMarketModel::onQuotesFailed);
+    connect(m_historyFetcher, &PanelDataFetcher::fetched, this, &CrossMarketModel::onHistory);
+    connect(m_historyFetcher, &PanelDataFetcher::failed, this, &CrossMarketModel::onHistoryFailed);
+    connect(m_quoteTimer, &QTimer::timeout, this, &CrossMarketModel::refreshQuotes);
+}
+
+qint64 CrossMarketModel::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+void CrossMarketModel::attach(TradeBus* bus) {
+    if (bus)
+        connect(bus, &TradeBus::tradesReceived, this, &CrossMarketModel::onTrades);
+}
+
+void CrossMarketModel::setFocus(const QString& symbol) {
+    const QString root = xmarket::complexRootFor(symbol);
+    if (root == m_focus)
+        return;
+    m_focus = root;
+    repickPartnersForClock();
+    logFormatted(LogLevel::Debug, "xmarket: focus {} -> {} partner(s)", m_focus.toStdString(), m_partners.size());
+    if (m_active && !m_partners.isEmpty()) {
+        refreshQuotes();
+        seedHistory();
+    }
+}
+
+bool CrossMarketModel::repickPartnersForClock() {
+    const qint64 utc = nowMs() / 1000;
+    const qint64 local = utc + easternOffsetSec(utc);
+    const int m = int(((local % 86400) + 86400) % 86400 / 60);
+    const xmarket::Bucket bucket = xmarket::bucketForEtMinutes(m);
+    const QStringList list = xmarket::crossPartnersFor(m_focus, bucket);
+    if (bucket == m_bucket && list == m_partners)
+        return false;
+    m_bucket = bucket;
+    m_partners = list;
+    logFormatted(LogLevel::Debug, "xmarket: {} partners for {} in the {} session", m_partners.size(), m_focus.toStdString(),
+                 xmarket::bucketName(bucket));
+    return true;
+}
+
+void CrossMarketModel::setActive(bool on) {
+    if (on == m_active)
+        return;
+    m_active = on;
+    if (!on) {
+        m_quoteTimer->stop();
+        m_historyQueue.clear();
+        return;
+    }
+    m_quoteTimer->start();
+    if (m_partners.isEmpty())
+        return;
+    refreshQuotes();
+    if (m_lastSeedMs == 0 || nowMs() - m_lastSeedMs >= 600001)
+        seedHistory();
+}
+
+void CrossMarketModel::refreshQuotes() {
+    if (!m_active || m_focus.isEmpty())
+        return;
+    if (repickPartnersForClock())
+        seedHistory();
+    if (m_partners.isEmpty())
+        return;
+    const QStringList symbols = QStringList{m_focus} + m_partners;
+    m_quoteFetcher->fetch(QStringLiteral("/api/panels/batch-quote?symbols=%1").arg(symbols.join(QLatin1Char(','))), 9000);
+}
+
+void CrossMarketModel::onQuotes(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject()) {
+        logFormatted(LogLevel::Debug, "xmarket: quote poll failed: {}", "bad json");
+        return;
+    }
+    const qint64 minute = (nowMs() / 1000) / 60 * 60;
+    for (const QJsonValue& v : doc.object().value(QStringLiteral("quotes")).toArray()) {
+        const QJsonObject q = v.toObject();
+        const QString symbol = q.value(QStringLiteral("symbol")).toString().toUpper();
+        const double last = q.value(QStringLiteral("last")).toDouble(0);
+        if (last > 0 && (symbol == m_focus || m_partners.contains(symbol)))
+            noteClose(symbol, minute, last, false);
+    }
+}
+
+void CrossMarketModel::onQuotesFailed(const QString& reason) {
+    logFormatted(LogLevel::Debug, "xmarket: quote poll failed: {}", reason.toStdString());
+}
+
+void CrossMarketModel::seedHistory() {
+    m_historyQueue.clear();
+    m_historyQueue << m_focus << m_partners;
+    m_historyQueue.removeDuplicates();
+    m_lastSeedMs = nowMs();
+    pumpHistory();
+}
+
+void CrossMarketModel::pumpHistory() {
+    if (!m_inFlight.isEmpty() || m_historyQueue.isEmpty())
+        return;
+    m_inFlight = m_historyQueue.takeFirst();
+    m_historyFetcher->fetch(
+        QStringLiteral("/api/chart?symbol=%1&resolution=1m&days=2").arg(chartFetchSymbol(m_inFlight)), 9000);
+}
+
+void CrossMarketModel::onHistory(const QByteArray& body) {
+    const QString symbol = std::exchange(m_inFlight, QString());
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject() && !symbol.isEmpty()) {
+        int count = 0;
+        for (const QJsonValue& v : doc.object().value(QStringLiteral("ohlc")).toArray()) {
+            const QJsonObject bar = v.toObject();
+            const double t = bar.value(QStringLiteral("time")).toDouble(0);
+            const double close = bar.value(QStringLiteral("close")).toDouble(0);
+            // A time beyond any calendar would not survive the conversion to whole seconds.
+            if (!std::isfinite(t) || !std::isfinite(close) || std::fabs(t) > 1e15)
+                continue;
+            const qint64 sec = qint64(std::trunc(t));
+            if (sec >= 1 && close > 0) {
+                noteClose(symbol, sec / 60 * 60, close, true);
+                ++count;
+            }
+        }
+        logFormatted(LogLevel::Debug, "xmarket: seeded {} minutes for {}", count, symbol.toStdString());
+    }
+    pumpHistory();
+}
+
+void CrossMarketModel::onHistoryFailed(const QString&) {
+    m_inFlight.clear();
+    pumpHistory();
+}
+
+void CrossMarketModel::onTrades(const TradeTickList& trades) {
+    if (!m_active || m_focus.isEmpty())
+        return;
+    const qint64 minute = (nowMs() / 1000) / 60 * 60;
+    for (const TradeTick& t : trades) {
+        if (!(t.price > 0) || !std::isfinite(t.price))
+            continue;
+        if (tradeSymbolMatches(m_focus, t.symbol))
+            noteClose(m_focus, minute, t.price, false);
+        for (const QString& p : m_partners) {
+            if (tradeSymbolMatches(p, t.symbol))
+                noteClose(p, minute, t.price, false);
+        }
+    }
+}
+
+void CrossMarketModel::noteClose(const QString& symbol, qint64 minuteStart, double price, bool fromHistory) {
+    if (minuteStart <= 0 || !(price > 0) || !std::isfinite(price))
+        return;
+    xmarket::MinuteSeries& s = m_series[symbol];
+    if (fromHistory && s.contains(minuteStart))
+        return;
+    s.insert(minuteStart, price);
+    while (s.size() > kMaxMinutes)
+        s.erase(s.begin());
+}
+
+xmarket::CrossRead CrossMarketModel::read() const {
+    if (m_focus.isEmpty() || m_partners.isEmpty())
+        return {};
+    QList<xmarket::PartnerSeries> partners;
+    partners.reserve(m_partners.size());
+    for (const QString& p : m_partners)
+        partners.append(xmarket::PartnerSeries{p, m_series.value(p)});
+    return xmarket::crossReadPure(m_series.value(m_focus), partners);
+}
+
+} // namespace quorvane

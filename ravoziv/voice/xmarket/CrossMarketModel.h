@@ -1,0 +1,72 @@
+// Recent one-minute series of a focus market and the partners it is read against at this time
+// of the New York day, filled from a 20 s batch-quote poll, a two-day history seed and live
+// trades, and read on demand. Speaks nothing and emits nothing. GUI thread only.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+#include "data/TradeTick.h"
+#include "voice/xmarket/xmarket.h"
+
+class QTimer;
+
+namespace quorvane {
+
+class PanelDataFetcher;
+class TradeBus;
+
+class CrossMarketModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxMinutes = 300;
+
+    explicit CrossMarketModel(QObject* parent = nullptr);
+
+    void attach(TradeBus* bus);
+    void setFocus(const QString& symbol);
+    void setActive(bool on);
+    xmarket::CrossRead read() const;
+
+    QString focus() const { return m_focus; }
+    QStringList partners() const { return m_partners; }
+    bool active() const { return m_active; }
+    xmarket::MinuteSeries seriesFor(const QString& symbol) const { return m_series.value(symbol); }
+
+    // ---- Test seam: the wall clock in ms (the bucket, the current minute, the seeding age) ----
+    void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+    void onTradesForTest(const TradeTickList& trades) { onTrades(trades); }
+
+public slots:
+    void refreshQuotes();
+    void onQuotes(const QByteArray& body);
+    void onQuotesFailed(const QString& reason);
+    void onHistory(const QByteArray& body);
+    void onHistoryFailed(const QString& reason);
+
+private:
+    qint64 nowMs() const;
+    void seedHistory();
+    void pumpHistory();
+    bool repickPartnersForClock();
+    void noteClose(const QString& symbol, qint64 minuteStart, double price, bool fromHistory);
+    void onTrades(const TradeTickList& trades);
+
+    PanelDataFetcher* m_quoteFetcher = nullptr;
+    PanelDataFetcher* m_historyFetcher = nullptr;
+    QTimer* m_quoteTimer = nullptr;
+    QStringList m_historyQueue;
+    QString m_inFlight;
+    qint64 m_lastSeedMs = 0;
+    QString m_focus;
+    QStringList m_partners;
+    xmarket::Bucket m_bucket = xmarket::Cash;
+    bool m_active = false;
+    QHash<QString, xmarket::MinuteSeries> m_series;
+    std::function<qint64()> m_clock;
+};
+
+} // namespace quorvane
