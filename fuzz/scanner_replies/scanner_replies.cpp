@@ -55,8 +55,8 @@ struct ScannerReplyWorld {
         scannerCheck(index >= 0, "no watchlist universe");
         watchlist->universeBox()->setCurrentIndex(index);
         breadth = new BreadthScannerWindow(nullptr);
-        for (QWidget* w : {static_cast<QWidget*>(movers), static_cast<QWidget*>(watchlist),
-                           static_cast<QWidget*>(breadth)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(movers), static_cast<QWidget*>(watchlist), static_cast<QWidget*>(breadth)})
             w->resize(720, 420);
     }
 };

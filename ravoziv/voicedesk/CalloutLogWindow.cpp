@@ -111,8 +111,8 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(tr_("Veylor Call-outs"), this);
-    setAuthoredStyleSheet(title, QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }")
-                                     .arg(kTextSecondary.name()));
+    setAuthoredStyleSheet(
+        title, QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }").arg(kTextSecondary.name()));
     countLabel = new QLabel(this);
     setAuthoredStyleSheet(countLabel, QStringLiteral("QLabel { color: %1; font-size: 10px; }").arg(kTextDimmed.name()));
     header->addWidget(title);
@@ -139,8 +139,8 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
     table->horizontalHeader()->setStretchLastSection(true);
     QFont font = table->font();
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     font.setPointSize(9);
     table->setFont(font);
     table->setToolTip(tr_("Click a call to point the charts at that moment."));

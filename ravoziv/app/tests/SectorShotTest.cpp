@@ -33,8 +33,8 @@ TEST(SectorShot, SizesAndPictureNames) {
 TEST(SectorShot, TheRotationTableFromTheFixturePasses) {
     Sandbox sandbox;
     const QString path = sandbox.path(QStringLiteral("sector.png"));
-    const ProcessResult result = runTerminal(terminalEnvironment(
-        "offscreen", {{"QUORVANE_SECTORSHOT", path}, {"QUORVANE_SECTORSHOT_JSON", kFixture}}));
+    const ProcessResult result = runTerminal(
+        terminalEnvironment("offscreen", {{"QUORVANE_SECTORSHOT", path}, {"QUORVANE_SECTORSHOT_JSON", kFixture}}));
     EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
     EXPECT_TRUE(result.standardError.contains("sectorshot: PASS whitefrac=")) << result.standardError.constData();
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("(960x340) -> %1\n").arg(path).toUtf8()));
@@ -42,11 +42,12 @@ TEST(SectorShot, TheRotationTableFromTheFixturePasses) {
 
     // A fixture that cannot be read is said, and the empty table is still saved and judged.
     const QString empty = sandbox.path(QStringLiteral("empty.png"));
-    const ProcessResult missing = runTerminal(terminalEnvironment(
-        "offscreen", {{"QUORVANE_SECTORSHOT", empty},
-                      {"QUORVANE_SECTORSHOT_JSON", sandbox.path(QStringLiteral("none.json"))},
-                      {"QUORVANE_SECTORSHOT_SIZE", QStringLiteral("700x300")}}));
-    EXPECT_TRUE(missing.standardError.contains("sectorshot: fixture open FAILED: ")) << missing.standardError.constData();
+    const ProcessResult missing = runTerminal(
+        terminalEnvironment("offscreen", {{"QUORVANE_SECTORSHOT", empty},
+                                          {"QUORVANE_SECTORSHOT_JSON", sandbox.path(QStringLiteral("none.json"))},
+                                          {"QUORVANE_SECTORSHOT_SIZE", QStringLiteral("700x300")}}));
+    EXPECT_TRUE(missing.standardError.contains("sectorshot: fixture open FAILED: "))
+        << missing.standardError.constData();
     EXPECT_TRUE(missing.standardError.contains("(700x300)")) << missing.standardError.constData();
     EXPECT_EQ(QImage(empty).size(), QSize(700, 300));
 }

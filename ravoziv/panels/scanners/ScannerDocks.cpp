@@ -17,6 +17,7 @@
 #include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/IpoPipelineWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
+#include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
@@ -29,6 +30,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
 
 namespace quorvane {
 namespace {
@@ -124,6 +126,18 @@ QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock
     return panel;
 }
 
+// The board's followed name becomes the application's current symbol; workspace presets pick
+// its board through openOnPreset.
+QWidget* buildMarketBoardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new MarketBoardWindow(engineOf(window), dock);
+    installPanel(dock, panel);
+    if (SymbolBus* bus = window.symbolBus())
+        QObject::connect(panel, &MarketBoardWindow::symbolActivated, bus, &SymbolBus::setSymbol);
+    return panel;
+}
+
 } // namespace
 
 void registerScanners(AppCore& core) {
@@ -146,6 +160,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
     builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
     builders.set(QStringLiteral("macroDashboard"), &buildMacroDashboardDock);
+    builders.set(QStringLiteral("marketBoard"), &buildMarketBoardDock);
 }
 
 } // namespace quorvane

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -23,12 +26,21 @@ struct ShotResult {
     QImage picture;
 };
 
-ShotResult shootAgainstTheStandin(const QString& key) {
+// `warmPath`, when given, is asked of the stand-in before the shot: a panel that asks a second
+// question after its first reply (the market board: the catalogue, then the board) would
+// otherwise meet the stand-in's first, slow screen after the harness stopped waiting.
+ShotResult shootAgainstTheStandin(const QString& key, const char* warmPath = nullptr, const char* settleMs = "800") {
     testkit::Sandbox sandbox;
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer server(options);
     EXPECT_TRUE(server.start());
+    if (warmPath) {
+        QNetworkAccessManager net;
+        QNetworkReply* warm = net.get(QNetworkRequest(QUrl(server.backendUrl() + QLatin1String(warmPath))));
+        EXPECT_TRUE(QTest::qWaitFor([warm] { return warm->isFinished(); }, 120000));
+        delete warm;
+    }
     const QString picture = sandbox.path(key + QStringLiteral(".png"));
     QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,7 +48,7 @@ ShotResult shootAgainstTheStandin(const QString& key) {
         {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
         {"QUORVANE_PANELSHOT", picture},
         {"QUORVANE_PANELSHOT_PANEL", key},
-        {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("800")},
+        {"QUORVANE_PANELSHOT_SETTLE_MS", QString::fromLatin1(settleMs)},
         // The stand-in builds its year of equity history on the first screen it is asked for; the
         // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
         {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("60000")},
@@ -108,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(EveryServiceFedPanel, ScannerPanelShot,
 // The breadth and sector rotation panels say LIVE in their headers once the stand-in answered.
 INSTANTIATE_TEST_SUITE_P(BreadthAndRotation, ScannerPanelShot, ::testing::Values("breadth", "sectorTreemap"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The market board opens on the stand-in's catalogue, then asks for the board it chose, and
+// says LIVE once that is priced.
+TEST(MarketBoardPanelShot, RendersLiveAgainstTheStandin) {
+    const ShotResult shot =
+        shootAgainstTheStandin(QStringLiteral("marketBoardDesk"), "/api/panels/board?preset=us-live", "3000");
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketBoardDesk OK nonbg=")))
+        << shot.standardError.toStdString();
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_GT(livePixels(shot.picture, 60), 2);
+}
 
 // The panels without a LIVE word of their own: the real panel, drawn, not a placeholder.
 class ScannerPanelShotDrawn : public ::testing::TestWithParam<const char*> {};
