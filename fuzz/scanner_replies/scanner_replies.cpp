@@ -1,17 +1,24 @@
-// Fuzzes the replies the rule-based scanner and the breadth panel read, each handed the same body
-// as its fetcher would: the scanner's movers and batch-quote replies (one scanner per universe)
-// and breadth's screener and headline-index replies. Whatever the bytes, the scanner's status is
+// Fuzzes the replies the rule-based scanner, the breadth panel and the replay board read, each
+// handed the same body as its fetcher would: the scanner's movers and batch-quote replies (one
+// scanner per universe), breadth's screener and headline-index replies, and the replay board's
+// prints windows (a board with a session of three names loaded). The board's print reader never
+// lets a row index outside its names through, its names stay three and its fetched-to mark stays
+// inside the session. Whatever the bytes, the scanner's status is
 // one of its words and its filter hides no row; breadth's bands count its lists, its distances
 // stay in the list window and in order, its eleven sector cells stay eleven, and its index strip
 // holds the five headline names at most once each, in order. Both paint without a crash.
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +26,7 @@
 #include <cstdlib>
 
 #include "panels/scanners/BreadthScannerWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/ScannerModel.h"
 #include "panels/scanners/ScannerWindow.h"
 
@@ -41,6 +49,7 @@ struct ScannerReplyWorld {
     ScannerWindow* movers = nullptr;
     ScannerWindow* watchlist = nullptr;
     BreadthScannerWindow* breadth = nullptr;
+    MarketMonitorWindow* monitor = nullptr;
 
     ScannerReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -55,6 +64,12 @@ struct ScannerReplyWorld {
         scannerCheck(index >= 0, "no watchlist universe");
         watchlist->universeBox()->setCurrentIndex(index);
         breadth = new BreadthScannerWindow(nullptr);
+        monitor = new MarketMonitorWindow(nullptr);
+        monitor->onFetched(R"({"sessions":["20260305"]})");
+        monitor->onFetched(R"({"sessionStartNs":"1772721000000000000","durationMs":1000000,)"
+                           R"("symbols":[{"s":"AAA","open":10},{"s":"BBB"},{"s":"CCC","open":5}]})");
+        scannerCheck(monitor->loaded(), "the replay board did not load its session");
+        monitor->replayTimer()->stop();
         for (QWidget* w :
              {static_cast<QWidget*>(movers), static_cast<QWidget*>(watchlist), static_cast<QWidget*>(breadth)})
             w->resize(720, 420);
@@ -80,6 +95,18 @@ void checkScanner(ScannerWindow& scanner) {
             for (const int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), 256})
                 model->data(model->index(row, column), role);
     scanner.grab();
+}
+
+void checkMonitor(MarketMonitorWindow& m, const QByteArray& body) {
+    scannerCheck(m.rows().size() == 3, "the session's names changed");
+    scannerCheck(m.fetchedTo() >= 0 && m.fetchedTo() <= m.durationMs(), "a fetched-to mark outside the session");
+    const QJsonArray prints = QJsonDocument::fromJson(body).object().value(QLatin1String("prints")).toArray();
+    for (const QJsonValue& entry : prints)
+        if (const auto print = MarketMonitorWindow::readPrint(entry, 3))
+            scannerCheck(print->row >= 0 && print->row < 3 && print->price > 0 && std::isfinite(print->price) &&
+                             print->size >= 0,
+                         "a print let through out of range");
+    m.grab();
 }
 
 void checkBreadth(BreadthScannerWindow& b) {
@@ -126,8 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QMetaObject::invokeMethod(w.watchlist, "onQuotesFetched", Qt::DirectConnection, Q_ARG(QByteArray, body));
     QMetaObject::invokeMethod(w.breadth, "onScreenerFetched", Qt::DirectConnection, Q_ARG(QByteArray, body));
     QMetaObject::invokeMethod(w.breadth, "onIndicesFetched", Qt::DirectConnection, Q_ARG(QByteArray, body));
+    w.monitor->onFetched(body);
     checkScanner(*w.movers);
     checkScanner(*w.watchlist);
     checkBreadth(*w.breadth);
+    checkMonitor(*w.monitor, body);
     return 0;
 }

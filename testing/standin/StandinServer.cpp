@@ -2,6 +2,7 @@
 
 #include "StandinBoard.h"
 #include "StandinBreadth.h"
+#include "StandinMonitor.h"
 #include "StandinDocuments.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
@@ -173,7 +174,8 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
                                "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
                                "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
-                               "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board"})
+                               "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board",
+                               "/api/panels/market-monitor"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
     registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
@@ -583,6 +585,16 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
         return HttpReply::json(stockScreenerJson(m_board->snapshots(nowMs)));
     if (path == QLatin1String("/api/panels/macro-indices"))
         return HttpReply::json(macroIndicesJson(m_board->snapshots(nowMs), *m_market, nowMs));
+    if (path == QLatin1String("/api/panels/market-monitor")) {
+        const QString date = request.queryItem(QStringLiteral("date"));
+        if (date.isEmpty())
+            return HttpReply::json(monitorSessionsJson(nowMs));
+        if (request.queryItem(QStringLiteral("from")).isEmpty())
+            return HttpReply::json(monitorHeaderJson(date, *m_market, nowMs));
+        return HttpReply::json(monitorWindowJson(date, request.queryItem(QStringLiteral("from")).toLongLong(),
+                                                 request.queryItem(QStringLiteral("to")).toLongLong(), *m_market,
+                                                 nowMs));
+    }
     if (path == QLatin1String("/api/panels/board")) {
         if (!request.queryItem(QStringLiteral("list")).isEmpty())
             return HttpReply::json(boardCatalogueJson());

@@ -18,6 +18,7 @@
 #include "panels/scanners/IpoPipelineWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
@@ -161,6 +162,7 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
     builders.set(QStringLiteral("macroDashboard"), &buildMacroDashboardDock);
     builders.set(QStringLiteral("marketBoard"), &buildMarketBoardDock);
+    builders.set(QStringLiteral("marketMonitor"), &buildEngineDock<MarketMonitorWindow>);
 }
 
 } // namespace quorvane

@@ -22,6 +22,7 @@
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
@@ -88,11 +89,6 @@ protected:
     QImage picture(MarketBoardWindow& b) { return b.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     testkit::Sandbox sandbox;
 };
-
-void click(QWidget& w, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), button, button, Qt::NoModifier);
-    QApplication::sendEvent(&w, &press);
-}
 
 } // namespace
 
@@ -315,9 +311,9 @@ TEST_F(MarketBoardTest, TilesAndTableByPixelsTabsChipsAndClicks) {
 
     // A left click follows a name; the right button does not.
     QSignalSpy follow(b.get(), &MarketBoardWindow::symbolActivated);
-    click(*b, centre(1), Qt::RightButton);
+    pressAt(*b, centre(1), Qt::RightButton);
     EXPECT_EQ(follow.count(), 0);
-    click(*b, centre(1));
+    pressAt(*b, centre(1));
     ASSERT_EQ(follow.count(), 1);
     EXPECT_EQ(follow.at(0).at(0).toString(), "DOWN");
     EXPECT_EQ(b->status(), "Following DOWN");
@@ -342,18 +338,18 @@ TEST_F(MarketBoardTest, TilesAndTableByPixelsTabsChipsAndClicks) {
 
     // Tabs and chips: a region tab switches to its first preset; the selected tab does nothing.
     ASSERT_TRUE(b->regionTabRects()[2].isValid());
-    click(*b, b->regionTabRects()[0].center());
+    pressAt(*b, b->regionTabRects()[0].center());
     EXPECT_EQ(b->presetId(), "us-live");
-    click(*b, b->regionTabRects()[2].center());
+    pressAt(*b, b->regionTabRects()[2].center());
     EXPECT_EQ(b->presetId(), "cn-main");
     EXPECT_EQ(b->regionIndex(), 2);
     picture(*b);
     b->onFetched(board({{"600519", 1500, 0.3}}, {{"label", "SHANGHAI"}}));
     picture(*b);
-    click(*b, b->regionTabRects()[0].center());
+    pressAt(*b, b->regionTabRects()[0].center());
     picture(*b);
     EXPECT_EQ(b->presetId(), "my-list");
-    click(*b, b->presetChipRects()[1].center());
+    pressAt(*b, b->presetChipRects()[1].center());
     EXPECT_EQ(b->presetId(), "us-live");
 
     // The empty state: the hint wins, then an offline status, then "No prices ... yet".
@@ -363,7 +359,7 @@ TEST_F(MarketBoardTest, TilesAndTableByPixelsTabsChipsAndClicks) {
     EXPECT_TRUE(b->nameHits().empty());
 }
 
-TEST_F(MarketBoardTest, TheDockFollowsNamesAndPresetsFindItsSlot) {
+TEST_F(MarketBoardTest, TheDocksFollowNamesAndPresetsFindTheBoardsSlot) {
     testkit::TerminalWorld world;
     auto window = std::make_unique<MainShellWindow>(&world.engine, &world.dispatcher, nullptr, true);
     registerScanners(*window->core());
@@ -378,6 +374,11 @@ TEST_F(MarketBoardTest, TheDockFollowsNamesAndPresetsFindItsSlot) {
     emit b->symbolActivated("NVDA");
     ASSERT_NE(window->symbolBus(), nullptr);
     EXPECT_EQ(window->symbolBus()->symbol(), "NVDA");
+
+    ads::CDockWidget* monitor = window->dockForKey(QStringLiteral("marketMonitor"));
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->objectName(), "market-monitor-panel");
+    EXPECT_NE(qobject_cast<MarketMonitorWindow*>(monitor->widget()), nullptr) << "the real replay board";
 }
 
 TEST_F(MarketBoardTest, AgainstTheStandin) {

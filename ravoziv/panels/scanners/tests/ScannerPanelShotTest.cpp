@@ -133,6 +133,17 @@ TEST(MarketBoardPanelShot, RendersLiveAgainstTheStandin) {
     EXPECT_GT(livePixels(shot.picture, 60), 2);
 }
 
+// The replay board lists the stand-in's sessions, loads the newest and says REPLAY.
+TEST(MarketMonitorPanelShot, RendersTheReplayAgainstTheStandin) {
+    const ShotResult shot =
+        shootAgainstTheStandin(QStringLiteral("marketMonitor"), "/api/panels/board?preset=us-live", "3000");
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketMonitor OK nonbg=")))
+        << shot.standardError.toStdString();
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_GT(livePixels(shot.picture, 60), 2);
+}
+
 // The panels without a LIVE word of their own: the real panel, drawn, not a placeholder.
 class ScannerPanelShotDrawn : public ::testing::TestWithParam<const char*> {};
 
