@@ -31,6 +31,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -101,12 +102,18 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
 }
 
 // The rule-based scanner: a row click sets the current symbol. Its hits reach the toast and the
-// cue from the window itself; scanHit is the hook for the alerts log.
+// cue from the window itself, and the window's alert log when it has one.
 QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new ScannerWindow(window.symbolBus(), dock);
     installPanel(dock, panel);
+    QPointer<MainShellWindow> guard(&window);
+    QObject::connect(panel, &ScannerWindow::scanHit, &window, [guard](const QString& symbols, const QString& detail) {
+        const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
+        if (targets && targets->externalAlert)
+            targets->externalAlert(*guard, symbols, detail);
+    });
     return panel;
 }
 
