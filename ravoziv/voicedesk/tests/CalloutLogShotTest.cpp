@@ -4,16 +4,12 @@
 // empty note, which the harness calls blank.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTest>
 
-#include "Sandbox.h"
+#include "PanelShotRun.h"
 #include "voice/CalloutLog.h"
 #include "voicedesk/CalloutLogWindow.h"
 
@@ -26,53 +22,15 @@ QByteArray fixture() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct ShotRun {
-    int exitCode = -1;
-    QString standardError;
-    QImage picture;
-};
-
-ShotRun shootTheCalloutLog(const QString& fixturePath) {
-    testkit::Sandbox sandbox;
-    const QString picture = sandbox.path(QStringLiteral("calloutlog.png"));
-    QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, QString> vars[] = {
-        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
-        {"QUORVANE_PANELSHOT", picture},
-        {"QUORVANE_PANELSHOT_PANEL", QStringLiteral("calloutLog")},
-        {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("600")},
-        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("1000")},
-        // Nothing listens here: the window asks no service for anything.
-        {"QUORVANE_BACKEND_URL", QStringLiteral("http://127.0.0.1:9")},
-        {"QUORVANE_WS_URL", QStringLiteral("ws://127.0.0.1:9")},
-        {"HOME", sandbox.root()},
-        {"TMPDIR", sandbox.path(QStringLiteral("tmp"))},
-        {"XDG_CONFIG_HOME", sandbox.path(QStringLiteral("config"))},
-        {"XDG_DATA_HOME", sandbox.path(QStringLiteral("data"))},
-        {"XDG_CACHE_HOME", sandbox.path(QStringLiteral("cache"))},
-        {"XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("tmp"))},
-    };
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
-    env.remove(QStringLiteral("QUORVANE_PANELSHOT_JSON"));
-    if (!fixturePath.isEmpty())
-        env.insert(QStringLiteral("QUORVANE_PANELSHOT_JSON"), fixturePath);
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    ShotRun run;
-    if (!proc.waitForStarted(10000))
-        return run;
-    if (!proc.waitForFinished(120000)) {
-        proc.kill();
-        proc.waitForFinished(5000);
-        return run;
-    }
-    run.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
-    run.standardError = QString::fromUtf8(proc.readAllStandardError());
-    run.picture = QImage(picture);
-    return run;
+testkit::PanelShotOutcome shootTheCalloutLog(const QString& fixturePath) {
+    testkit::PanelShotRequest request;
+    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    request.panelKey = QStringLiteral("calloutLog");
+    request.settleMs = QStringLiteral("600");
+    request.fetchWaitMs = QStringLiteral("1000");
+    // Nothing answers the default addresses: the window asks no service for anything.
+    request.extra = {{QStringLiteral("QUORVANE_PANELSHOT_JSON"), fixturePath}};
+    return testkit::runPanelShot(request, 120000);
 }
 
 } // namespace
@@ -119,7 +77,7 @@ TEST(CalloutLogFixture, ShownInTheWindowAloneNewestFirst) {
 }
 
 TEST(CalloutLogShot, WithTheHarnessFixtureTheShotIsInked) {
-    const ShotRun shot = shootTheCalloutLog(QStringLiteral(QUORVANE_CALLOUT_FIXTURE));
+    const testkit::PanelShotOutcome shot = shootTheCalloutLog(QStringLiteral(QUORVANE_CALLOUT_FIXTURE));
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: calloutLog OK nonbg=")))
         << shot.standardError.toStdString();
@@ -129,7 +87,7 @@ TEST(CalloutLogShot, WithTheHarnessFixtureTheShotIsInked) {
 
 // A fresh process has spoken nothing: the window says so and the harness calls that blank.
 TEST(CalloutLogShot, AFreshProcessShowsItsEmptyNote) {
-    const ShotRun shot = shootTheCalloutLog(QString());
+    const testkit::PanelShotOutcome shot = shootTheCalloutLog(QString());
     EXPECT_EQ(shot.exitCode, 1) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: calloutLog FAIL")))
         << shot.standardError.toStdString();

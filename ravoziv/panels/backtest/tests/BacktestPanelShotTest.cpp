@@ -4,16 +4,11 @@
 // template on the stand-in's runner: the picture holds that real run, never a made-up one.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTest>
 
 #include <cstdlib>
 
-#include "Sandbox.h"
+#include "PanelShotRun.h"
 #include "core/Theme.h"
 #include "StandinServer.h"
 
@@ -21,60 +16,25 @@ using namespace quorvane;
 
 namespace {
 
-struct ShotResult {
-    int exitCode = -1;
-    QString standardError;
-    QImage picture;
-};
-
-ShotResult shootAgainstTheStandin(const char* key, const char* settleMs = "800") {
-    testkit::Sandbox sandbox;
+testkit::PanelShotOutcome shootAgainstTheStandin(const char* key, const char* settleMs = "800") {
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer server(options);
     EXPECT_TRUE(server.start());
-    const QString picture = sandbox.path(QStringLiteral("%1.png").arg(QLatin1String(key)));
-    QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, QString> vars[] = {
-        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
-        {"QUORVANE_PANELSHOT", picture},
-        {"QUORVANE_PANELSHOT_PANEL", QString::fromLatin1(key)},
-        {"QUORVANE_PANELSHOT_SETTLE_MS", QString::fromLatin1(settleMs)},
-        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("2000")},
-        {"QUORVANE_BACKEND_URL", server.backendUrl()},
-        {"QUORVANE_WS_URL", server.gatewayUrl()},
-        {"HOME", sandbox.root()},
-        {"TMPDIR", sandbox.path(QStringLiteral("tmp"))},
-        {"XDG_CONFIG_HOME", sandbox.path(QStringLiteral("config"))},
-        {"XDG_DATA_HOME", sandbox.path(QStringLiteral("data"))},
-        {"XDG_CACHE_HOME", sandbox.path(QStringLiteral("cache"))},
-        {"XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("tmp"))},
-    };
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    ShotResult result;
-    if (!proc.waitForStarted(10000))
-        return result;
+    testkit::PanelShotRequest request;
+    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    request.panelKey = QString::fromLatin1(key);
+    request.settleMs = QString::fromLatin1(settleMs);
+    request.backendUrl = server.backendUrl();
+    request.gatewayUrl = server.gatewayUrl();
     // The stand-in answers from this process's event loop while the terminal runs.
-    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 120000)) {
-        proc.kill();
-        proc.waitForFinished(5000);
-        return result;
-    }
-    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
-    result.standardError = QString::fromUtf8(proc.readAllStandardError());
-    result.picture = QImage(picture);
-    return result;
+    return testkit::runPanelShot(request, 120000);
 }
 
 } // namespace
 
 TEST(BacktestPanelShot, TheBacktestWindowAgainstTheStandin) {
-    const ShotResult shot = shootAgainstTheStandin("backtest");
+    const testkit::PanelShotOutcome shot = shootAgainstTheStandin("backtest");
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: backtest OK nonbg=")))
         << shot.standardError.toStdString();
@@ -86,7 +46,7 @@ TEST(BacktestPanelShot, TheBacktestWindowAgainstTheStandin) {
 // The results view of a fresh process shows the run the shot made on the stand-in's runner: the
 // gain or loss colours of its tiles and curve, which the empty note never uses.
 TEST(BacktestPanelShot, TheResultsViewShowsTheRunTheShotMadeOnTheRunner) {
-    const ShotResult shot = shootAgainstTheStandin("backtestResults", "3000");
+    const testkit::PanelShotOutcome shot = shootAgainstTheStandin("backtestResults", "3000");
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: backtestResults OK nonbg=")))
         << shot.standardError.toStdString();

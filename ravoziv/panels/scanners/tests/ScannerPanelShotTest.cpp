@@ -3,16 +3,14 @@
 // its status live.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QUrl>
 #include <QTest>
 
-#include "Sandbox.h"
+#include "PanelShotRun.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
 
@@ -30,7 +28,6 @@ struct ShotResult {
 // question after its first reply (the market board: the catalogue, then the board) would
 // otherwise meet the stand-in's first, slow screen after the harness stopped waiting.
 ShotResult shootAgainstTheStandin(const QString& key, const char* warmPath = nullptr, const char* settleMs = "800") {
-    testkit::Sandbox sandbox;
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer server(options);
@@ -41,44 +38,17 @@ ShotResult shootAgainstTheStandin(const QString& key, const char* warmPath = nul
         EXPECT_TRUE(QTest::qWaitFor([warm] { return warm->isFinished(); }, 120000));
         delete warm;
     }
-    const QString picture = sandbox.path(key + QStringLiteral(".png"));
-    QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, QString> vars[] = {
-        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
-        {"QUORVANE_PANELSHOT", picture},
-        {"QUORVANE_PANELSHOT_PANEL", key},
-        {"QUORVANE_PANELSHOT_SETTLE_MS", QString::fromLatin1(settleMs)},
-        // The stand-in builds its year of equity history on the first screen it is asked for; the
-        // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
-        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("60000")},
-        {"QUORVANE_BACKEND_URL", server.backendUrl()},
-        {"QUORVANE_WS_URL", server.gatewayUrl()},
-        {"HOME", sandbox.root()},
-        {"TMPDIR", sandbox.path(QStringLiteral("tmp"))},
-        {"XDG_CONFIG_HOME", sandbox.path(QStringLiteral("config"))},
-        {"XDG_DATA_HOME", sandbox.path(QStringLiteral("data"))},
-        {"XDG_CACHE_HOME", sandbox.path(QStringLiteral("cache"))},
-        {"XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("tmp"))},
-    };
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    ShotResult result;
-    if (!proc.waitForStarted(10000))
-        return result;
-    // The stand-in answers from this process's event loop while the terminal runs.
-    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 180000)) {
-        proc.kill();
-        proc.waitForFinished(5000);
-        return result;
-    }
-    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
-    result.standardError = QString::fromUtf8(proc.readAllStandardError());
-    result.picture = QImage(picture).convertToFormat(QImage::Format_RGB32);
-    return result;
+    testkit::PanelShotRequest request;
+    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    request.panelKey = key;
+    request.settleMs = QString::fromLatin1(settleMs);
+    // The stand-in builds its year of equity history on the first screen it is asked for; the
+    // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
+    request.fetchWaitMs = QStringLiteral("60000");
+    request.backendUrl = server.backendUrl();
+    request.gatewayUrl = server.gatewayUrl();
+    const testkit::PanelShotOutcome run = testkit::runPanelShot(request);
+    return {run.exitCode, run.standardError, run.picture.convertToFormat(QImage::Format_RGB32)};
 }
 
 int livePixels(const QImage& picture, int rows) {
