@@ -31,7 +31,8 @@ QWidget* buildBacktestDock(MainShellWindow& window, ads::CDockWidget* dock) {
 // window, hidden inside the view, runs its own template once on the service's runner, and the
 // real result comes over the bus. Without a shot the view only ever shows what the trader ran.
 void runTheTemplateForAShot(BacktestResultsWindow& view, EngineHandle* engine) {
-    if (!qEnvironmentVariableIsSet("QUORVANE_PANELSHOT"))
+    // A shot on injected data only (QUORVANE_SHOT_NO_NET) asks no service for anything.
+    if (!qEnvironmentVariableIsSet("QUORVANE_PANELSHOT") || qEnvironmentVariableIsSet("QUORVANE_SHOT_NO_NET"))
         return;
     const BacktestResultBus& bus = BacktestResultBus::instance();
     if (bus.hasResult || bus.running)
