@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "StandinMarket.h"
+#include "market/SessionClock.h"
 
 namespace quorvane::standin {
 namespace {
@@ -47,9 +48,18 @@ constexpr BoardName kShanghai[] = {
     {"600276", "恒瑞医药", "Health"},  {"601888", "中国中免", "Consumer"},
 };
 
-QString exchangeStamp(const char* exchange, const char* zone, int64_t nowNs) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(nowNs / 1000000, QTimeZone(zone));
-    return QStringLiteral("%1 %2").arg(QLatin1String(exchange), at.toString(QStringLiteral("HH:mm:ss")));
+// The exchange's wall clock: New York by the market rules' own offset, the others by their zone.
+QString exchangeStamp(const char* exchange, const QDateTime& wall) {
+    return QStringLiteral("%1 %2").arg(QLatin1String(exchange), wall.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QDateTime newYorkWall(int64_t nowNs) {
+    const int64_t ms = nowNs / 1000000;
+    return QDateTime::fromMSecsSinceEpoch(ms + int64_t(easternOffsetSec(ms / 1000)) * 1000, QTimeZone::utc());
+}
+
+QDateTime zoneWall(const char* zone, int64_t nowNs) {
+    return QDateTime::fromMSecsSinceEpoch(nowNs / 1000000, QTimeZone(zone));
 }
 
 QJsonObject priced(const QString& ticker, const QString& name, const QString& group, const char* currency, double last,
@@ -116,17 +126,17 @@ QByteArray boardJson(const QString& preset, const QStringList& codes, const QLis
                          [](const EquitySnapshot* a, const EquitySnapshot* b) { return a->change > b->change; });
         for (const EquitySnapshot* e : names)
             rows.append(priced(e->symbol, e->symbol, e->sector, "USD", e->last, e->prevClose, e->volume * e->last));
-        stamp = exchangeStamp("NYSE/Nasdaq", "America/New_York", nowNs);
+        stamp = exchangeStamp("NYSE/Nasdaq", newYorkWall(nowNs));
     } else if (preset == QLatin1String("eu-ams")) {
         for (const BoardName& n : kAmsterdam)
             rows.append(simulated(market, QString::fromUtf8(n.ticker), QString::fromUtf8(n.name),
                                   QString::fromUtf8(n.group), "EUR", nowNs));
-        stamp = exchangeStamp("Euronext Amsterdam", "Europe/Amsterdam", nowNs);
+        stamp = exchangeStamp("Euronext Amsterdam", zoneWall("Europe/Amsterdam", nowNs));
     } else if (preset == QLatin1String("cn-main")) {
         for (const BoardName& n : kShanghai)
             rows.append(simulated(market, QString::fromUtf8(n.ticker), QString::fromUtf8(n.name),
                                   QString::fromUtf8(n.group), "CNY", nowNs));
-        stamp = exchangeStamp("SSE", "Asia/Shanghai", nowNs);
+        stamp = exchangeStamp("SSE", zoneWall("Asia/Shanghai", nowNs));
     } else {
         for (const QString& code : codes)
             if (!code.trimmed().isEmpty())
