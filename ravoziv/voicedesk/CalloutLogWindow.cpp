@@ -4,11 +4,16 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QTimeZone>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
@@ -91,6 +96,12 @@ void CalloutLogModel::reset() {
     endResetModel();
 }
 
+void CalloutLogModel::setLog(CalloutLog* shown) {
+    beginResetModel();
+    log = shown;
+    endResetModel();
+}
+
 CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget(parent) {
     setObjectName(QStringLiteral("calloutLogWindow"));
     CalloutLog* log = shown ? shown : CalloutLog::instance();
@@ -100,8 +111,8 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(tr_("Veylor Call-outs"), this);
-    setAuthoredStyleSheet(title, QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }")
-                                     .arg(kTextSecondary.name()));
+    setAuthoredStyleSheet(
+        title, QStringLiteral("QLabel { color: %1; font-weight: 600; font-size: 11px; }").arg(kTextSecondary.name()));
     countLabel = new QLabel(this);
     setAuthoredStyleSheet(countLabel, QStringLiteral("QLabel { color: %1; font-size: 10px; }").arg(kTextDimmed.name()));
     header->addWidget(title);
@@ -128,8 +139,8 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
     table->horizontalHeader()->setStretchLastSection(true);
     QFont font = table->font();
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
     font.setPointSize(9);
     table->setFont(font);
     table->setToolTip(tr_("Click a call to point the charts at that moment."));
@@ -145,19 +156,43 @@ CalloutLogWindow::CalloutLogWindow(QWidget* parent, CalloutLog* shown) : QWidget
     emptyLabel->raise();
     layout->addWidget(body, 1);
 
-    connect(table, &QTableView::clicked, this, [this, log](const QModelIndex& index) {
-        const int n = log->count();
+    connect(table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const int n = shownLog->count();
         const int row = index.row();
         if (row < 0 || row >= n)
             return;
-        const CalloutEntry& e = log->at(n - 1 - row);
+        const CalloutEntry& e = shownLog->at(n - 1 - row);
         emit jumpRequested(e.symbol, e.timeMs);
     });
-    connect(log, &CalloutLog::appended, this, [this] {
+    showLog(log);
+}
+
+void CalloutLogWindow::showLog(CalloutLog* log) {
+    disconnect(appendedConnection);
+    shownLog = log;
+    model->setLog(log);
+    appendedConnection = connect(log, &CalloutLog::appended, this, [this] {
         model->reset();
         refreshChrome();
     });
     refreshChrome();
+}
+
+void CalloutLogWindow::onFetched(const QByteArray& json) {
+    const QJsonArray callouts = QJsonDocument::fromJson(json).object().value(QStringLiteral("callouts")).toArray();
+    auto* own = new CalloutLog(this);
+    qint64 at = 0;
+    own->setClockForTest([&at] { return at; });
+    for (const QJsonValue& value : callouts) {
+        const QJsonObject o = value.toObject();
+        // A time past what a 64-bit count of milliseconds holds is no time at all.
+        const double t = o.value(QStringLiteral("time_ms")).toDouble();
+        at = std::isfinite(t) && std::abs(t) < 9.0e15 ? qint64(t) : 0;
+        own->record(o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("symbol")).toString(),
+                    o.value(QStringLiteral("price")).toDouble(), o.value(QStringLiteral("line")).toString());
+    }
+    own->setClockForTest(nullptr);
+    showLog(own);
 }
 
 void CalloutLogWindow::refreshChrome() {

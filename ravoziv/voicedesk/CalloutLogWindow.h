@@ -21,6 +21,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void reset();
+    // Shows another log from now on (one reset).
+    void setLog(CalloutLog* shown);
 
 private:
     CalloutLog* log;
@@ -41,7 +43,17 @@ public:
 signals:
     void jumpRequested(const QString& symbol, qint64 ms);
 
+public slots:
+    // The screenshot harness's fixture (a "callouts" array of objects with "time_ms", "symbol",
+    // "price", "kind" and "line", oldest first): shown in this window alone, from a log of its
+    // own, so the session's record never holds a line the terminal did not speak.
+    void onFetched(const QByteArray& json);
+
 private:
+    void showLog(CalloutLog* log);
+
+    CalloutLog* shownLog = nullptr;
+    QMetaObject::Connection appendedConnection;
     CalloutLogModel* model = nullptr;
     QTableView* table = nullptr;
     QLabel* countLabel = nullptr;

@@ -1,6 +1,8 @@
 #include "StandinServer.h"
 
+#include "StandinBoard.h"
 #include "StandinBreadth.h"
+#include "StandinMonitor.h"
 #include "StandinDocuments.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
@@ -176,7 +178,8 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
                                "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
                                "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
-                               "/api/stocks/screener", "/api/panels/macro-indices"})
+                               "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board",
+                               "/api/panels/market-monitor"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
     registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
@@ -547,8 +550,6 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
         return jsonError(401, QStringLiteral("invalid or expired token"));
     pump();
     const int64_t nowNs = wallNowNs();
-    const int64_t nowSec = nowNs / 1000000000;
-    const int64_t today = nowSec - nowSec % 86400;
     QByteArray body = "{\"quotes\":[";
     bool first = true;
     for (const QString& raw : request.queryItem(QStringLiteral("symbols")).split(QLatin1Char(','))) {
@@ -556,16 +557,9 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
         if (symbol.isEmpty())
             continue;
         SymbolMarket& m = m_market->symbol(symbol);
-        m.advanceTo(nowNs, nullptr);
-        const std::vector<Bar> daily = m.timeBars(86400, today - 86400, nowSec + 60);
-        Bar day{today, m.lastPrice(), m.lastPrice(), m.lastPrice(), m.lastPrice(), 0};
-        double prevClose = 0;
-        for (const Bar& b : daily) {
-            if (b.time == today)
-                day = b;
-            else
-                prevClose = b.close;
-        }
+        const DailyQuote quote = dailyQuote(m, nowNs);
+        const Bar& day = quote.day;
+        const double prevClose = quote.prevClose;
         const int pd = m.priceDecimals();
         if (!first)
             body += ',';
@@ -595,6 +589,23 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
         return HttpReply::json(stockScreenerJson(m_board->snapshots(nowMs)));
     if (path == QLatin1String("/api/panels/macro-indices"))
         return HttpReply::json(macroIndicesJson(m_board->snapshots(nowMs), *m_market, nowMs));
+    if (path == QLatin1String("/api/panels/market-monitor")) {
+        const QString date = request.queryItem(QStringLiteral("date"));
+        if (date.isEmpty())
+            return HttpReply::json(monitorSessionsJson(nowMs));
+        if (request.queryItem(QStringLiteral("from")).isEmpty())
+            return HttpReply::json(monitorHeaderJson(date, *m_market, nowMs));
+        return HttpReply::json(monitorWindowJson(date, request.queryItem(QStringLiteral("from")).toLongLong(),
+                                                 request.queryItem(QStringLiteral("to")).toLongLong(), *m_market,
+                                                 nowMs));
+    }
+    if (path == QLatin1String("/api/panels/board")) {
+        if (!request.queryItem(QStringLiteral("list")).isEmpty())
+            return HttpReply::json(boardCatalogueJson());
+        return HttpReply::json(boardJson(request.queryItem(QStringLiteral("preset")),
+                                         request.queryItem(QStringLiteral("codes")).split(QLatin1Char(',')),
+                                         m_board->snapshots(nowMs), *m_market, nowMs * 1000000));
+    }
     if (path == QLatin1String("/api/panels/penny-scanner"))
         return HttpReply::json(pennyScannerJson(m_board->snapshots(nowMs), nowMs));
     if (path == QLatin1String("/api/panels/intel-screen")) {

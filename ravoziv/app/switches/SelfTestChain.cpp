@@ -33,6 +33,7 @@
 #include "app/switches/NarrationSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
+#include "app/switches/SectorShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
 #include "app/switches/OrderflowLazyDockSwitch.h"
@@ -76,6 +77,7 @@ constexpr SelfTestSwitch kChain[] = {
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
@@ -157,6 +159,7 @@ constexpr SelfTestSwitch kChain[] = {
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},

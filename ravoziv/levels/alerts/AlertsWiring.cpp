@@ -1,6 +1,8 @@
 // The alerts and levels in the window; see AlertsWiring.h.
 #include "levels/alerts/AlertsWiring.h"
 
+#include "shell/commands/ActionTargets.h"
+
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
@@ -27,6 +29,7 @@
 #include <DockWidget.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -388,6 +391,11 @@ void registerAlertsAndLevels(AppCore& core) {
         d.best = store.bestArchetype(QString(), 5);
         return d;
     });
+    // Another subsystem's rule hit lands in the alert log only while the window has one.
+    ActionTargets::of(core).externalAlert = [](MainShellWindow& w, const QString& symbol, const QString& detail) {
+        if (AlertsModel* model = AlertsWiring::of(w)->model())
+            model->recordExternalFire(symbol, detail);
+    };
     core.dockBuilders().set(QStringLiteral("alerts"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
         AppCore* c = w.core();
         auto* window = new AlertsWindow(c ? c->engine() : nullptr, w.symbolBus(), dock);

@@ -17,6 +17,8 @@
 #include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/IpoPipelineWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
+#include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
@@ -29,6 +31,8 @@
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/SymbolBus.h"
 
 namespace quorvane {
 namespace {
@@ -98,12 +102,18 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
 }
 
 // The rule-based scanner: a row click sets the current symbol. Its hits reach the toast and the
-// cue from the window itself; scanHit is the hook for the alerts log.
+// cue from the window itself, and the window's alert log when it has one.
 QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new ScannerWindow(window.symbolBus(), dock);
     installPanel(dock, panel);
+    QPointer<MainShellWindow> guard(&window);
+    QObject::connect(panel, &ScannerWindow::scanHit, &window, [guard](const QString& symbols, const QString& detail) {
+        const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
+        if (targets && targets->externalAlert)
+            targets->externalAlert(*guard, symbols, detail);
+    });
     return panel;
 }
 
@@ -121,6 +131,18 @@ QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock
         return nullptr;
     auto* panel = new MacroDashboardWindow(engineOf(window), window.symbolBus(), dock);
     installPanel(dock, panel);
+    return panel;
+}
+
+// The board's followed name becomes the application's current symbol; workspace presets pick
+// its board through openOnPreset.
+QWidget* buildMarketBoardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    auto* panel = new MarketBoardWindow(engineOf(window), dock);
+    installPanel(dock, panel);
+    if (SymbolBus* bus = window.symbolBus())
+        QObject::connect(panel, &MarketBoardWindow::symbolActivated, bus, &SymbolBus::setSymbol);
     return panel;
 }
 
@@ -146,6 +168,8 @@ void registerScanners(AppCore& core) {
     builders.set(QStringLiteral("sectorHeatmap"), &buildSectorHeatmapDock);
     builders.set(QStringLiteral("sectorTreemap"), &buildSymbolDock<SectorTreemapWindow>);
     builders.set(QStringLiteral("macroDashboard"), &buildMacroDashboardDock);
+    builders.set(QStringLiteral("marketBoard"), &buildMarketBoardDock);
+    builders.set(QStringLiteral("marketMonitor"), &buildEngineDock<MarketMonitorWindow>);
 }
 
 } // namespace quorvane

@@ -41,6 +41,10 @@ public:
     // takes them; while nobody does, the chart offers none.
     std::function<void(MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
 
+    // A rule hit from outside the alerts (a scanner's) for the window's alert log: the alerts
+    // side takes it; while nobody does, the hit is dropped.
+    std::function<void(MainShellWindow& window, const QString& symbol, const QString& detail)> externalAlert;
+
     // "panel." commands by id: the class the focused dock's panel must be, and what to do on it.
     struct PanelAction {
         QByteArray className;

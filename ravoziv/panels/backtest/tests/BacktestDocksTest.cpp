@@ -51,6 +51,11 @@ TEST_F(BacktestDocksTest, SlotsOpenTheRealPanelsAndARunReachesTheResults) {
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddBacktestPanel", Qt::DirectConnection));
     EXPECT_EQ(window->dockForKey(QStringLiteral("backtest"))->widget(), backtest);
 
+    // Opening the results view runs nothing: only the trader's Run reaches the runner.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.bodies().isEmpty());
+    EXPECT_EQ(results->findChild<BacktestWindow*>(), nullptr);
+
     window->core()->symbolBus()->setSymbol(QStringLiteral("NQ"));
     EXPECT_EQ(results->statsPanel()->symbol, "NQ");
 

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -15,6 +19,7 @@
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
 #include "panels/scanners/BreadthScannerWindow.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
@@ -246,4 +251,52 @@ TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {
     if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
         picture.save(QString::fromLocal8Bit(out) + "-standin.png");
     EXPECT_GT(pixelsOf(picture, QRect(0, 0, w->width(), 30), kLedLive, 40), 10) << "LIVE in the live colour";
+}
+
+// The 1 s tick asks for the indices every 30th tick and the screener every 60th, only while the
+// panel is shown; showing it asks for both at once and starts the count again. The tick is driven
+// by hand and the replies come from the fetchers' fixture folder, one per request.
+TEST_F(BreadthScannerTest, TheTickAsksForIndicesEvery30AndTheScreenerEvery60WhileShown) {
+    const QString folder = sandbox.path(QStringLiteral("fixtures"));
+    QDir().mkpath(folder);
+    for (const char* path : {"/api/stocks/screener", "/api/panels/macro-indices"}) {
+        QFile file(QDir(folder).filePath(fixtureNameFor(QString::fromLatin1(path))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    sandbox.setEnv("QUORVANE_PANEL_FIXTURES", folder.toUtf8());
+    auto w = makeWindow(nullptr);
+    w->tickTimer()->stop();
+    const QList<PanelDataFetcher*> fetchers = w->findChildren<PanelDataFetcher*>();
+    ASSERT_EQ(fetchers.size(), 2);
+    QSignalSpy screenerAsks(fetchers.at(0), &PanelDataFetcher::fetched);
+    QSignalSpy indexAsks(fetchers.at(1), &PanelDataFetcher::fetched);
+    auto asked = [&] {
+        QCoreApplication::processEvents();
+        return std::pair{int(screenerAsks.count()), int(indexAsks.count())};
+    };
+    auto tick = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            QMetaObject::invokeMethod(w->tickTimer(), "timeout", Qt::DirectConnection);
+        return asked();
+    };
+    EXPECT_EQ(asked(), std::pair(1, 1)) << "the first load at construction";
+    w->show();
+    EXPECT_EQ(asked(), std::pair(2, 2)) << "showing asks again";
+
+    struct Step {
+        int ticks;
+        std::pair<int, int> total;
+    };
+    const Step shown[] = {{29, {2, 2}}, {1, {2, 3}}, {29, {2, 3}}, {1, {3, 4}}, {30, {3, 5}}, {30, {4, 6}}};
+    for (const Step& step : shown)
+        EXPECT_EQ(tick(step.ticks), step.total) << "after " << step.ticks << " more ticks";
+
+    w->hide();
+    EXPECT_EQ(tick(120), std::pair(4, 6)) << "a hidden panel asks for nothing";
+    w->show();
+    EXPECT_EQ(asked(), std::pair(5, 7));
+    EXPECT_EQ(tick(29), std::pair(5, 7)) << "the count starts again at the show";
+    EXPECT_EQ(tick(1), std::pair(5, 8));
+    EXPECT_EQ(tick(30), std::pair(6, 9));
 }

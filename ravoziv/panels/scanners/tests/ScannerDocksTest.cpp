@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -15,6 +16,8 @@
 
 #include "ScannerTestKit.h"
 #include "TerminalWorld.h"
+#include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "panels/scanners/BreadthScannerWindow.h"
@@ -246,4 +249,24 @@ TEST_F(ScannerDocksTest, TheHeatmapSlotOpensTheSectorHeatmapOnTheEngine) {
     auto* heatmap = open<SectorHeatmapWindow>("onAddSectorHeatmapPanel", "sectorHeatmap");
     ASSERT_NE(heatmap, nullptr);
     EXPECT_EQ(heatmap->aggregates().size(), 11u);
+}
+
+// A rule hit lands in the window's alert log as a fire while the window has an alerts panel;
+// without one it is dropped.
+TEST_F(ScannerDocksTest, AScannerHitReachesTheAlertLogOnlyWithAnAlertsPanel) {
+    registerAlertsAndLevels(*window->core());
+    auto* scanner = open<ScannerWindow>("onAddScannerPanel", "scanner");
+    ASSERT_NE(scanner, nullptr);
+    emit scanner->scanHit(QStringLiteral("AAA"), QStringLiteral("HIT  AAA  [Chg% > 3]"));
+    EXPECT_EQ(AlertsWiring::of(*window)->model(), nullptr) << "no alerts panel was opened for it";
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAddAlertsPanel", Qt::DirectConnection));
+    AlertsModel* model = AlertsWiring::of(*window)->model();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy fired(model, &AlertsModel::externalAlertFired);
+    emit scanner->scanHit(QStringLiteral("AAA BBB"), QStringLiteral("HIT  AAA BBB  [Chg% > 3]"));
+    ASSERT_EQ(fired.count(), 1);
+    EXPECT_EQ(fired.at(0).at(0).toString(), "AAA BBB");
+    EXPECT_EQ(fired.at(0).at(1).toString(), "HIT  AAA BBB  [Chg% > 3]");
+    EXPECT_TRUE(model->lastFireSummary().contains("AAA BBB")) << model->lastFireSummary().toStdString();
 }

@@ -3,13 +3,14 @@
 // its status live.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
 #include <QTest>
 
-#include "Sandbox.h"
+#include "PanelShotRun.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
 
@@ -23,50 +24,31 @@ struct ShotResult {
     QImage picture;
 };
 
-ShotResult shootAgainstTheStandin(const QString& key) {
-    testkit::Sandbox sandbox;
+// `warmPath`, when given, is asked of the stand-in before the shot: a panel that asks a second
+// question after its first reply (the market board: the catalogue, then the board) would
+// otherwise meet the stand-in's first, slow screen after the harness stopped waiting.
+ShotResult shootAgainstTheStandin(const QString& key, const char* warmPath = nullptr, const char* settleMs = "800") {
     standin::StandinOptions options;
     options.verbose = false;
     standin::StandinServer server(options);
     EXPECT_TRUE(server.start());
-    const QString picture = sandbox.path(key + QStringLiteral(".png"));
-    QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, QString> vars[] = {
-        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
-        {"QUORVANE_PANELSHOT", picture},
-        {"QUORVANE_PANELSHOT_PANEL", key},
-        {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("800")},
-        // The stand-in builds its year of equity history on the first screen it is asked for; the
-        // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
-        {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("60000")},
-        {"QUORVANE_BACKEND_URL", server.backendUrl()},
-        {"QUORVANE_WS_URL", server.gatewayUrl()},
-        {"HOME", sandbox.root()},
-        {"TMPDIR", sandbox.path(QStringLiteral("tmp"))},
-        {"XDG_CONFIG_HOME", sandbox.path(QStringLiteral("config"))},
-        {"XDG_DATA_HOME", sandbox.path(QStringLiteral("data"))},
-        {"XDG_CACHE_HOME", sandbox.path(QStringLiteral("cache"))},
-        {"XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("tmp"))},
-    };
-    for (const auto& [name, value] : vars)
-        env.insert(QString::fromLatin1(name), value);
-    QProcess proc;
-    proc.setProcessEnvironment(env);
-    proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    ShotResult result;
-    if (!proc.waitForStarted(10000))
-        return result;
-    // The stand-in answers from this process's event loop while the terminal runs.
-    if (!QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, 180000)) {
-        proc.kill();
-        proc.waitForFinished(5000);
-        return result;
+    if (warmPath) {
+        QNetworkAccessManager net;
+        QNetworkReply* warm = net.get(QNetworkRequest(QUrl(server.backendUrl() + QLatin1String(warmPath))));
+        EXPECT_TRUE(QTest::qWaitFor([warm] { return warm->isFinished(); }, 120000));
+        delete warm;
     }
-    result.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
-    result.standardError = QString::fromUtf8(proc.readAllStandardError());
-    result.picture = QImage(picture).convertToFormat(QImage::Format_RGB32);
-    return result;
+    testkit::PanelShotRequest request;
+    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    request.panelKey = key;
+    request.settleMs = QString::fromLatin1(settleMs);
+    // The stand-in builds its year of equity history on the first screen it is asked for; the
+    // harness shoots as soon as the replies land, so a long wait costs nothing when all is quick.
+    request.fetchWaitMs = QStringLiteral("60000");
+    request.backendUrl = server.backendUrl();
+    request.gatewayUrl = server.gatewayUrl();
+    const testkit::PanelShotOutcome run = testkit::runPanelShot(request);
+    return {run.exitCode, run.standardError, run.picture.convertToFormat(QImage::Format_RGB32)};
 }
 
 int livePixels(const QImage& picture, int rows) {
@@ -108,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(EveryServiceFedPanel, ScannerPanelShot,
 // The breadth and sector rotation panels say LIVE in their headers once the stand-in answered.
 INSTANTIATE_TEST_SUITE_P(BreadthAndRotation, ScannerPanelShot, ::testing::Values("breadth", "sectorTreemap"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The market board opens on the stand-in's catalogue, then asks for the board it chose, and
+// says LIVE once that is priced.
+TEST(MarketBoardPanelShot, RendersLiveAgainstTheStandin) {
+    const ShotResult shot =
+        shootAgainstTheStandin(QStringLiteral("marketBoardDesk"), "/api/panels/board?preset=us-live", "3000");
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketBoardDesk OK nonbg=")))
+        << shot.standardError.toStdString();
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_GT(livePixels(shot.picture, 60), 2);
+}
+
+// The replay board lists the stand-in's sessions, loads the newest and says REPLAY.
+TEST(MarketMonitorPanelShot, RendersTheReplayAgainstTheStandin) {
+    const ShotResult shot =
+        shootAgainstTheStandin(QStringLiteral("marketMonitor"), "/api/panels/board?preset=us-live", "3000");
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketMonitor OK nonbg=")))
+        << shot.standardError.toStdString();
+    ASSERT_FALSE(shot.picture.isNull());
+    EXPECT_GT(livePixels(shot.picture, 60), 2);
+}
 
 // The panels without a LIVE word of their own: the real panel, drawn, not a placeholder.
 class ScannerPanelShotDrawn : public ::testing::TestWithParam<const char*> {};

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -173,6 +175,12 @@ inline QByteArray missingKeyReply() { return json(QJsonObject{{"unrelated", 1}})
 inline QJsonObject pennyElement(int i) {
     return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},       {"chg_pct", 30.0 - 7 * i},
             {"gap_pct", 12.0 - i},   {"float", 5e6 * (i + 1)}, {"rvol", 6.0 - i}};
+}
+
+// A mouse press at a point of the widget, as the trader's click arrives.
+inline void pressAt(QWidget& w, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
 }
 
 } // namespace quorvane::scannertest

@@ -1,0 +1,95 @@
+#include "app/switches/SectorShotSwitches.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMetaObject>
+#include <QPixmap>
+
+#include <cstdio>
+
+#include "app/switches/DialogShotSwitch.h"
+#include "app/switches/PanelShotSwitch.h"
+#include "app/switches/SelfTestSwitch.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "panels/scanners/SectorTreemapWindow.h"
+#include "panels/xasset/SectorRotationWindow.h"
+
+namespace quorvane::switches {
+namespace {
+
+void pump(int times) {
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool feed(QObject* panel, const QByteArray& bytes) {
+    return QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, bytes));
+}
+
+} // namespace
+
+QSize sectorShotSize(const QString& text) {
+    return text.split(QLatin1Char('x')).size() == 2 ? panelShotSize(text) : QSize(960, 340);
+}
+
+QString sectorTracePicture(const QString& value, const char* panel, double phase) {
+    const QString base = value.endsWith(QLatin1String(".png")) ? value.chopped(4) : value;
+    return QStringLiteral("%1_%2_t%3.png").arg(base, QLatin1String(panel)).arg(int(phase * 100));
+}
+
+int runSectorShot(const SelfTestRun& run) {
+    qputenv("QUORVANE_CAPTURE", "1");
+    applyDarkTheme(run.app);
+    SectorTreemapWindow table(nullptr);
+    table.resize(sectorShotSize(qEnvironmentVariable("QUORVANE_SECTORSHOT_SIZE")));
+    if (const QString fixture = qEnvironmentVariable("QUORVANE_SECTORSHOT_JSON"); !fixture.isEmpty()) {
+        QFile file(fixture);
+        if (file.open(QIODevice::ReadOnly))
+            feed(&table, file.readAll());
+        else
+            std::fprintf(stderr, "sectorshot: fixture open FAILED: %s\n", fixture.toUtf8().constData());
+    }
+    table.show();
+    pump(8);
+    table.grab(); // the first grab settles late layouts; the second is the picture
+    const QImage image = table.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const bool saved = !image.isNull() && image.save(run.value);
+    const DialogShotMeasures m = measureDialogShot(image);
+    const bool pass = saved && m.white <= 0.85 && m.nonBackground >= 0.05;
+    std::fprintf(stderr, "sectorshot: %s whitefrac=%.4f nonbgfrac=%.4f (%dx%d) -> %s\n", pass ? "PASS" : "FAIL",
+                 m.white, m.nonBackground, image.width(), image.height(),
+                 saved ? run.value.toUtf8().constData() : "SAVE-FAILED");
+    return pass ? 0 : 1;
+}
+
+int runSectorTraceShot(const SelfTestRun& run) {
+    applyDarkTheme(run.app);
+    QFile file(qEnvironmentVariable("QUORVANE_SECTORTRACESHOT_JSON"));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "sectortraceshot: FAIL no json\n");
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    EngineHandle engine;
+    SectorTreemapWindow grid(nullptr);
+    grid.resize(900, 330);
+    grid.show();
+    feed(&grid, bytes);
+    SectorRotationWindow rotation(&engine);
+    rotation.resize(760, 420);
+    rotation.show();
+    feed(&rotation, bytes);
+    for (const double phase : {0.2, 0.5, 1.0}) {
+        grid.pinTraceForTest(phase);
+        rotation.pinTraceForTest(phase);
+        pump(5);
+        grid.grab().save(sectorTracePicture(run.value, "grid", phase));
+        rotation.grab().save(sectorTracePicture(run.value, "rot", phase));
+    }
+    std::fprintf(stderr, "sectortraceshot: PASS\n");
+    return 0;
+}
+
+} // namespace quorvane::switches
