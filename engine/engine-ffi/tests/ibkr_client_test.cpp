@@ -259,8 +259,6 @@ TEST(IbkrHandle, RestartReconnectsResubscribesAndAppliesQueuedCommandsOnceInOrde
 
 TEST(IbkrHandle, DestroyDuringBackoffReturnsAtOnceAndNothingFollows) {
     IbkrTimingScope scope;
-    ib::timing().backoff_base_ms = 20000;
-    ib::timing().backoff_max_ms = 30000;
     IbkrGateway gw;
     BrokerEvents events;
     QuorvaneIbkrClient* h = nullptr;
@@ -269,6 +267,11 @@ TEST(IbkrHandle, DestroyDuringBackoffReturnsAtOnceAndNothingFollows) {
     // A failed wait must still destroy the handle, or its thread outlives the test's gateway.
     const bool connected = events.wait_for("ibkr.status", R"({"status":"connected"})");
     if (connected) {
+        // The long backoff is set only once the stream is up: a first connect that a loaded
+        // machine lets time out must retry at the short pace, not sit out twenty seconds. The
+        // reconnect reads it when the drop starts, after the event that ordered this write.
+        ib::timing().backoff_base_ms = 20000;
+        ib::timing().backoff_max_ms = 30000;
         events.clear();
         gw.fb.drop_all();
     }
