@@ -118,8 +118,11 @@ public:
     QComboBox* directionCombo() const { return direction_; }
     QComboBox* accountCombo() const { return account_; }
     QLineEdit* symbolField() const { return symbol_; }
-    AddTradeDialog* addTradeDialog() const { return addDialog_; }
-    CsvImportDialog* importDialog() const { return importDialog_; }
+    QTimer* undoTimer() { return &undoTimer_; }
+    QTimer* noteTimer() { return &noteTimer_; }
+    QTimer* headerTimer() { return &headerTimer_; }
+    AddTradeDialog* addTradeDialog() const;
+    CsvImportDialog* importDialog() const;
 
 signals:
     void replayRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);

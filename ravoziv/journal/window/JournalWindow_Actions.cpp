@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 
 #include <algorithm>
@@ -180,6 +181,11 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     chart->setToolTip(QStringLiteral("Jump the chart to this trade and draw the entry/exit arrows + the MFE/MAE "
                                      "excursion. Recent trades only — older trades open in the Film Room."));
     connect(chart, &QAction::triggered, this, [this, clicked] { emit showTradeOnChartRequested(clicked); });
+    // Only a chart that listens can be jumped to.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::showTradeOnChartRequested))) {
+        chart->setEnabled(false);
+        chart->setToolTip(QString::fromLatin1(kNotYet));
+    }
     // Replay and re-trade wait for the game film and the sim gym: disabled and saying so.
     QAction* replay = menu->addAction(QStringLiteral("REPLAY this trade (Game Film)"));
     replay->setEnabled(filmAvailable_);

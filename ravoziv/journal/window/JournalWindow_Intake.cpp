@@ -155,6 +155,10 @@ bool JournalWindow::parsePlaybookScope(const QString& text, qint64* snapshotId, 
     return true;
 }
 
+AddTradeDialog* JournalWindow::addTradeDialog() const { return addDialog_.data(); }
+
+CsvImportDialog* JournalWindow::importDialog() const { return importDialog_.data(); }
+
 void JournalWindow::onAddTrade() { openOnce(addDialog_, this, store_); }
 
 void JournalWindow::onImportCsv() { openOnce(importDialog_, this, store_); }
