@@ -34,11 +34,6 @@ public:
     TradeStoreReactions reactions;
 };
 
-QPointer<JournalBackupDialog>& backupDialog() {
-    static QPointer<JournalBackupDialog> dialog;
-    return dialog;
-}
-
 // The journal window of the window's journal dock, opened (and surfaced) on the way.
 JournalWindow* openJournalWindow(MainShellWindow& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
@@ -81,18 +76,7 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
 
 } // namespace
 
-void showJournalBackupDialog(MainShellWindow& window) {
-    QPointer<JournalBackupDialog>& dialog = backupDialog();
-    if (dialog) {
-        dialog->raise();
-        dialog->activateWindow();
-        return;
-    }
-    dialog = new JournalBackupDialog(&window);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-}
+void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
 
 TradeStoreReactions& tradeStoreReactions(AppCore& core) {
     auto* holder =

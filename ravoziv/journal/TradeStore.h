@@ -105,6 +105,8 @@ public:
     void setEntryContext(qint64 id, const QString& json);
     ClosedEntryContext takeEntryContext(qint64 id);
     bool isImported(const QString& source, const QString& importKey) const;
+    // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
+    QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
 
     // Queries (copies).
     QList<RoundTripTrade> trades(const TradeFilter& filter) const override;

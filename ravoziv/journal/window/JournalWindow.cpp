@@ -9,6 +9,7 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalBlotterModel.h"
@@ -233,7 +234,10 @@ void JournalWindow::build() {
     exportCard_ = actionButton(QStringLiteral("EXPORT REPORT CARD…"), QStringLiteral("exportReportCard"));
     exportCard_->setToolTip(QStringLiteral(
         "Issue a branded edge profile (PNG) — verified by your Quorvane journal. Percent/R only; $ is opt-in."));
-    for (QPushButton* b : {addTrade_, importCsv_, autoImport_, exportCsv_, exportCard_, manageTags_}) {
+    // The journal's safety copies sit beside its intake and export, as in the Journal menu.
+    backup_ = actionButton(QStringLiteral("BACKUP && EXPORT…"), QStringLiteral("backupExport"));
+    backup_->setToolTip(QStringLiteral("Archive the journal, check its backups, restore one at the next start."));
+    for (QPushButton* b : {addTrade_, importCsv_, autoImport_, exportCsv_, exportCard_, manageTags_, backup_}) {
         b->setParent(actions);
         actionRow->addWidget(b);
     }
@@ -459,6 +463,7 @@ void JournalWindow::connectAll() {
     connect(exportCsv_, &QPushButton::clicked, this, &JournalWindow::onExportCsv);
     connect(exportCard_, &QPushButton::clicked, this, &JournalWindow::onExportReportCard);
     connect(manageTags_, &QPushButton::clicked, this, &JournalWindow::onManageTags);
+    connect(backup_, &QPushButton::clicked, this, [this] { JournalBackupDialog::showOne(this, &store_); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &JournalWindow::onSelectionChanged);
     connect(replay_, &QPushButton::clicked, this, [this] { requestReplayForTrade(selectedTradeId()); });

@@ -194,6 +194,7 @@ private:
     QPushButton* exportCsv_ = nullptr;
     QPushButton* manageTags_ = nullptr;
     QPushButton* exportCard_ = nullptr;
+    QPushButton* backup_ = nullptr;
     QStackedWidget* viewStack_ = nullptr;
     JournalAnalyticsView* analytics_ = nullptr;
     JournalDebriefView* debrief_ = nullptr;

@@ -4,6 +4,9 @@
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "journal/tests/JournalTestKit.h"
 
+#include "journal/archive/JournalBackupDialog.h"
+#include "journal/import/AddTradeDialog.h"
+#include "journal/import/CsvImportDialog.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalWindow.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -424,6 +428,44 @@ TEST(JournalWindow, TheContextMenuTagsTheSelectionAllOrNothing) {
         EXPECT_FALSE(t.tagIds.contains(c));
     }
     EXPECT_EQ(win.applyBulkTags({}, {c}, {}), QStringLiteral("Select a trade first."));
+}
+
+TEST(JournalWindow, TheActionRowOpensTheIntakeAndBackupDialogsOnceEach) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    for (const char* button : {"addTrade", "importCsv", "backupExport"}) {
+        SCOPED_TRACE(button);
+        QPushButton* b = win.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr);
+        b->click();
+        b->click();
+    }
+    const QList<AddTradeDialog*> adds = win.findChildren<AddTradeDialog*>();
+    const QList<CsvImportDialog*> imports = win.findChildren<CsvImportDialog*>();
+    const QList<JournalBackupDialog*> backups = win.findChildren<JournalBackupDialog*>();
+    ASSERT_EQ(adds.size(), 1) << "a second click brings the open one forward";
+    ASSERT_EQ(imports.size(), 1);
+    ASSERT_EQ(backups.size(), 1);
+    for (QDialog* d : std::initializer_list<QDialog*>{adds.first(), imports.first(), backups.first()}) {
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->isModal());
+    }
+    EXPECT_EQ(win.addTradeDialog(), adds.first());
+    EXPECT_EQ(win.importDialog(), imports.first());
+    // Closed, each is gone, and the next click makes a new one.
+    QPointer<QDialog> closed = adds.first();
+    closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    win.findChild<QPushButton*>(QStringLiteral("addTrade"))->click();
+    EXPECT_NE(win.addTradeDialog(), nullptr);
+    backups.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The empty journal's page offers the same two intake doors.
+    EXPECT_EQ(win.emptyStack()->currentIndex(), 1);
+    win.findChild<QPushButton*>(QStringLiteral("emptyImportCsv"))->click();
+    EXPECT_EQ(win.findChildren<CsvImportDialog*>().size(), 1);
 }
 
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
