@@ -61,9 +61,12 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// An inline sheet in the theme's colours (the dark sheet's literals recoloured in light).
+void styled(QWidget* widget, const QString& sheet) { widget->setStyleSheet(themeStyleSheet(sheet)); }
+
 QLabel* captionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color:%1;font-size:10px;font-weight:600;").arg(kTextDimmed.name()));
+    styled(label, QStringLiteral("color:%1;font-size:10px;font-weight:600;").arg(kTextDimmed.name()));
     return label;
 }
 
@@ -184,8 +187,10 @@ void JournalWindow::build() {
         if (kTips[i])
             tab->setToolTip(QString::fromUtf8(kTips[i]));
         tab->setCheckable(true);
+        // The checked tab is the one marked; a focus frame would mark a second.
+        tab->setFocusPolicy(Qt::NoFocus);
         tab->setAutoExclusive(true);
-        tab->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: #14141a; color: #ff6b35; border: "
+        styled(tab, QStringLiteral("QPushButton:checked { background-color: #14141a; color: #ff6b35; border: "
                                           "1px solid #ff6b35; font-weight: 600; }"));
         tabRow->addWidget(tab);
         tabs_ << tab;
@@ -262,7 +267,7 @@ void JournalWindow::build() {
     autoJournal_ = new QLabel(this);
     autoJournal_->setTextFormat(Qt::RichText);
     autoJournal_->setContentsMargins(6, 1, 6, 1);
-    autoJournal_->setStyleSheet(QStringLiteral("font-size:11px;"));
+    styled(autoJournal_, QStringLiteral("font-size:11px;"));
     root->addWidget(autoJournal_);
 
     // The blotter page: the table (or the empty journal's page) beside the editor column.
@@ -280,6 +285,9 @@ void JournalWindow::build() {
     view_->setShowGrid(false);
     view_->setAlternatingRowColors(true);
     view_->verticalHeader()->hide();
+    // One line a trade: a narrow column elides, it never doubles the row.
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setDefaultSectionSize(22);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = view_->horizontalHeader();
     header->setStretchLastSection(true);
@@ -318,7 +326,7 @@ void JournalWindow::build() {
     editorReplay_->setObjectName(QStringLiteral("editorReplay"));
     editorReplay_->setEnabled(false);
     editorReplay_->setToolTip(QStringLiteral("Replay the tape around this trade [open−60s → close+60s]"));
-    editorReplay_->setStyleSheet(QStringLiteral(
+    styled(editorReplay_, QStringLiteral(
         "QPushButton { color: #ff6b35; border: none; background-color: #14141a; font-weight: 600; padding: 5px; "
         "}QPushButton:hover { background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: "
         "#0e1014; }"));
@@ -328,7 +336,7 @@ void JournalWindow::build() {
     editorRetrade_->setToolTip(QStringLiteral(
         "Trade this tape again in the Sim Gym, from 2 min before my entry to 10 min after my exit. My real fills "
         "appear as ghosts when the clock reaches them, and the scorecard puts this trade above every attempt."));
-    editorRetrade_->setStyleSheet(QStringLiteral(
+    styled(editorRetrade_, QStringLiteral(
         "QPushButton { color: #c9ccd1; border: none; background-color: #14141a; padding: 4px; }QPushButton:hover { "
         "background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: #0e1014; }"));
     col->addWidget(editorReplay_);
@@ -336,25 +344,25 @@ void JournalWindow::build() {
 
     blackBox_ = new QFrame(editor);
     blackBox_->setObjectName(QStringLiteral("blackBoxCard"));
-    blackBox_->setStyleSheet(QStringLiteral("#blackBoxCard{background:#0a0a0c;border:1px solid "
+    styled(blackBox_, QStringLiteral("#blackBoxCard{background:#0a0a0c;border:1px solid "
                                             "#1a1a1e;border-radius:0;}#blackBoxCard QLabel{background:transparent;}"));
     auto* bb = new QVBoxLayout(blackBox_);
     bb->setContentsMargins(6, 5, 6, 6);
     bb->setSpacing(4);
     auto* bbTitle = new QLabel(QStringLiteral("BLACK BOX · TAPE AT FILL"), blackBox_);
-    bbTitle->setStyleSheet(QStringLiteral("color:#ff6b35;font-weight:600;letter-spacing:1px;font-size:10px;"));
+    styled(bbTitle, QStringLiteral("color:#ff6b35;font-weight:600;letter-spacing:1px;font-size:10px;"));
     bb->addWidget(bbTitle);
     blackBoxPicture_ = new QLabel(blackBox_);
     blackBoxPicture_->setMinimumHeight(80);
     blackBoxPicture_->setMaximumHeight(150);
     blackBoxPicture_->setAlignment(Qt::AlignCenter);
     blackBoxPicture_->setScaledContents(false);
-    blackBoxPicture_->setStyleSheet(QStringLiteral("border:1px solid #14141a;background:#050508;"));
+    styled(blackBoxPicture_, QStringLiteral("border:1px solid #14141a;background:#050508;"));
     bb->addWidget(blackBoxPicture_);
     blackBoxText_ = new QLabel(blackBox_);
     blackBoxText_->setTextFormat(Qt::RichText);
     blackBoxText_->setWordWrap(true);
-    blackBoxText_->setStyleSheet(QStringLiteral("color:#a0a5aa;font-size:11px;"));
+    styled(blackBoxText_, QStringLiteral("color:#a0a5aa;font-size:11px;"));
     bb->addWidget(blackBoxText_);
     blackBox_->hide();
     col->addWidget(blackBox_);
@@ -367,7 +375,7 @@ void JournalWindow::build() {
     // The playbook picker chip takes this place once playbooks exist.
     auto* place = new QLabel(QStringLiteral("playbook picker — not available yet"), editor);
     place->setObjectName(QStringLiteral("playbookChipPlace"));
-    place->setStyleSheet(QStringLiteral("color:%1;font-size:10px;").arg(kTextDimmed.name()));
+    styled(place, QStringLiteral("color:%1;font-size:10px;").arg(kTextDimmed.name()));
     place->setEnabled(false);
     playbookPlace_ = place;
     col->addWidget(place);
@@ -414,13 +422,13 @@ void JournalWindow::build() {
     bottom->setSpacing(6);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
-    status_->setStyleSheet(QStringLiteral("color: #a0a5aa; font-size: 11px;"));
+    styled(status_, QStringLiteral("color: #a0a5aa; font-size: 11px;"));
     status_->hide();
     bottom->addWidget(status_, 1);
     undo_ = new QPushButton(QStringLiteral("UNDO DELETE"), this);
     undo_->setObjectName(QStringLiteral("undoDelete"));
     undo_->setToolTip(QStringLiteral("Restore the trade just deleted (30s window)"));
-    undo_->setStyleSheet(QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
+    styled(undo_, QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
                                         "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
                                         "#1e1e25; }"));
     undo_->hide();
@@ -740,7 +748,7 @@ QWidget* JournalWindow::buildAutoJournalEmptyState(QWidget* parent) {
     auto centred = [&](const QString& text, const QString& style, bool wrap) {
         auto* label = new QLabel(text, w);
         label->setAlignment(Qt::AlignHCenter);
-        label->setStyleSheet(style);
+        styled(label, style);
         if (wrap) {
             label->setWordWrap(true);
             label->setMaximumWidth(460);
