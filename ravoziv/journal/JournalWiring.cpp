@@ -34,6 +34,11 @@ public:
     TradeStoreReactions reactions;
 };
 
+std::function<bool(MainShellWindow&)>& brokerSessionLiveSource() {
+    static std::function<bool(MainShellWindow&)> source;
+    return source;
+}
+
 // The journal window of the window's journal dock, opened (and surfaced) on the way.
 JournalWindow* openJournalWindow(MainShellWindow& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
@@ -78,6 +83,10 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
 
 void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
 
+void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source) {
+    brokerSessionLiveSource() = std::move(source);
+}
+
 TradeStoreReactions& tradeStoreReactions(AppCore& core) {
     auto* holder =
         core.findChild<JournalReactionsHolder*>(QStringLiteral("journalReactions"), Qt::FindDirectChildrenOnly);
@@ -119,9 +128,11 @@ void registerJournal(AppCore& core) {
         store.onTick(s.symbol, s.lastPrice);
     });
     menus::setJournalMenuFiller(fillJournalMenu);
-    core.dockBuilders().set(QStringLiteral("journal"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("journal"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
         auto* journal = new JournalWindow(dock);
         dock->setWidget(journal);
+        if (const auto& live = brokerSessionLiveSource())
+            journal->setBrokerSessionLive(live(w));
         return journal;
     });
     ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.dayCard"), [](MainShellWindow& w) {

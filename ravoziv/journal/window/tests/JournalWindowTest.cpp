@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -466,6 +467,26 @@ TEST(JournalWindow, TheActionRowOpensTheIntakeAndBackupDialogsOnceEach) {
     EXPECT_EQ(win.emptyStack()->currentIndex(), 1);
     win.findChild<QPushButton*>(QStringLiteral("emptyImportCsv"))->click();
     EXPECT_EQ(win.findChildren<CsvImportDialog*>().size(), 1);
+}
+
+TEST(JournalWindow, TheAutoJournalStripFollowsTheBrokerSession) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    auto strip = [&] { return QTextDocumentFragment::fromHtml(win.autoJournalLabel()->text()).toPlainText(); };
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — connect a broker in Broker Connections"));
+    win.setBrokerSessionLive(true);
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL armed — waiting for your first live fill"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 100, now - 2000, "LIVE", 0, QStringLiteral("l1")));
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 101, now - 1000, "LIVE", 0, QStringLiteral("l2")));
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today (LIVE) · 1 this week"));
+    QSettings().setValue(QStringLiteral("ui/hide_trade_mode_labels"), true);
+    win.applyStreamMask();
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today · 1 this week"));
+    EXPECT_TRUE(win.accountCombo()->isHidden()) << "the mask hides the account scope";
+    win.setBrokerSessionLive(false);
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
 }
 
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
