@@ -5,6 +5,7 @@
 // or day loads. The CSV export runs on a worker of its own over copies.
 #pragma once
 
+#include "journal/ReportCardRenderer.h"
 #include "market/JournalRecords.h"
 
 #include <QDate>
@@ -80,7 +81,9 @@ public:
 
     // The CSV export after its picker: copies the filtered trades and writes them on a worker.
     void exportCsvTo(const QString& path);
-    // The report card export after its dialog and before its picker; null when nothing renders.
+    // The report card export after its dialog and before its picker: the request for a period
+    // key and a scope code ("all", "tag:<id>", a "pb:" code), and its image.
+    ReportCardRequest reportCardRequest(int periodKey, const QString& scopeCode, bool showDollars) const;
     QImage renderReportCard(int periodKey, const QString& scopeCode, bool showDollars) const;
     // The blotter's context menu as built for a click on proxy row `row` (run: false to only build).
     QMenu* buildContextMenu(int row);

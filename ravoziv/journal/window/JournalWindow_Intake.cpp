@@ -229,6 +229,10 @@ void JournalWindow::exportCsvTo(const QString& path) {
 }
 
 QImage JournalWindow::renderReportCard(int periodKey, const QString& scopeCode, bool showDollars) const {
+    return ReportCardRenderer::render(reportCardRequest(periodKey, scopeCode, showDollars), &store_);
+}
+
+ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString& scopeCode, bool showDollars) const {
     ReportCardRequest request;
     request.filter = currentFilter();
     const PeriodPreset period = periodForKey(periodKey, request.filter, range_->currentIndex(), QDate::currentDate());
@@ -258,7 +262,7 @@ QImage JournalWindow::renderReportCard(int periodKey, const QString& scopeCode, 
     } else {
         request.scopeLabel = QStringLiteral("ALL TRADES");
     }
-    return ReportCardRenderer::render(request, &store_);
+    return request;
 }
 
 void JournalWindow::onExportReportCard() {

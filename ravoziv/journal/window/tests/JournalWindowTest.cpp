@@ -10,7 +10,10 @@
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalWindow.h"
+#include "journal/window/DayRitualCard.h"
 #include "journal/window/TradeCsvExport.h"
+#include "voice/SquawkEngine.h"
+#include "journal/analytics/JournalAnalyticsView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -487,6 +490,72 @@ TEST(JournalWindow, TheAutoJournalStripFollowsTheBrokerSession) {
     EXPECT_TRUE(win.accountCombo()->isHidden()) << "the mask hides the account scope";
     win.setBrokerSessionLive(false);
     EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
+}
+
+TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101);
+    TradeStore& store = *ww.w.store;
+    const int tag = store.createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 6, 1);
+    ASSERT_EQ(store.applyTagsToTrades(closedIds(ww.w), {tag}, {}), 1);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.show();
+    const struct {
+        int mode;
+        int page;
+        int board; // -1: not an analytics board
+    } modes[] = {{9, 0, -1}, {-1, 0, -1}, {5, 2, -1}, {6, 1, 4}, {1, 1, 0}, {8, 1, 6}, {0, 0, -1}};
+    for (const auto& m : modes) {
+        win.setViewMode(m.mode);
+        EXPECT_EQ(win.viewStack()->currentIndex(), m.page) << m.mode;
+        if (m.board >= 0)
+            EXPECT_EQ(win.analyticsView()->boardMode(), m.board) << m.mode;
+        int checked = 0;
+        for (QPushButton* tab : win.findChildren<QPushButton*>())
+            if (tab->objectName().startsWith(QLatin1String("tab")) && tab->isChecked())
+                ++checked;
+        EXPECT_EQ(checked, 1) << m.mode;
+    }
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabBLOTTER"))->isChecked());
+
+    // Today's review: typing for another day lands there first, then today shows.
+    const QDate monday = QDateTime::fromMSecsSinceEpoch(kBase).date();
+    win.dayCard()->setDate(monday);
+    win.dayCard()->field(4)->setText(QStringLiteral("sized up after a loss"));
+    emit win.dayCard()->field(4)->textEdited(QStringLiteral("sized up after a loss"));
+    win.focusTodayReview();
+    EXPECT_EQ(store.day(monday).reviewMistake, QStringLiteral("sized up after a loss"));
+    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.rangeCombo()->currentIndex(), 0);
+    EXPECT_EQ(win.viewStack()->currentIndex(), 2);
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabDAY"))->isChecked());
+
+    // The bell: the debrief and the day card go to today and the trader is told.
+    win.dayCard()->setDate(monday);
+    emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("LUNCH"));
+    EXPECT_EQ(win.dayCard()->date(), monday) << "other marks change nothing";
+    emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("POST"));
+    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Session closed — your debrief is on the DAY board."));
+
+    // The report card's scope: a tag by its code, all trades, and a setup with no trade.
+    win.selectAllRange();
+    const ReportCardRequest byTag = win.reportCardRequest(0, QStringLiteral("tag:%1").arg(tag), false);
+    EXPECT_EQ(byTag.scope, 2);
+    EXPECT_EQ(byTag.scopeLabel, QStringLiteral("Opening Drive"));
+    EXPECT_EQ(byTag.scopeColor, QColor::fromRgb(0xffec4899));
+    EXPECT_EQ(byTag.title, QStringLiteral("ALL TIME"));
+    const ReportCardRequest all = win.reportCardRequest(2, QStringLiteral("all"), true);
+    EXPECT_EQ(all.scope, 0);
+    EXPECT_EQ(all.scopeLabel, QStringLiteral("ALL TRADES"));
+    EXPECT_TRUE(all.showDollars);
+    EXPECT_EQ(all.filter.from, QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).startOfDay());
+    const ReportCardRequest setup = win.reportCardRequest(5, QStringLiteral("pb:4:2"), false);
+    EXPECT_EQ(setup.scope, 1);
+    EXPECT_EQ(setup.playbookSnapshotId, 4);
+    EXPECT_TRUE(setup.scopeLabel.isEmpty()) << "no trade of that setup in the period";
+    EXPECT_EQ(win.renderReportCard(0, QStringLiteral("all"), false).size(), QSize(880, 660));
 }
 
 TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
