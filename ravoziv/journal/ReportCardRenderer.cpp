@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/JournalLabels.h"
 #include "journal/TradeStore.h"
 #include "render/dense.h"
 
@@ -120,38 +121,6 @@ Headline computeHeadline(const ReportCardRequest& r, const TradeStore& store) {
     return h;
 }
 
-QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
-    bool live = false, imported = false, paper = false, simulated = false;
-    for (const RoundTripTrade& t : trades) {
-        if (t.account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0) {
-            simulated = true;
-            continue;
-        }
-        for (const QList<TradeFill>* fills : {&t.entryFills, &t.exitFills})
-            for (const TradeFill& f : *fills) {
-                if (f.source.compare(QLatin1String("SIM_THEO"), Qt::CaseInsensitive) == 0)
-                    simulated = true;
-                else if (!f.source.isEmpty())
-                    imported = true;
-                else if (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0)
-                    live = true;
-                else
-                    paper = true;
-            }
-    }
-    const bool practice = simulated || paper;
-    const bool real = live || imported;
-    if (!practice && !real)
-        return QStringLiteral("no journaled fills");
-    if (practice && real)
-        return paper && !simulated ? QStringLiteral("includes simulated (paper)") : QStringLiteral("includes simulated");
-    if (practice)
-        return paper && !simulated ? QStringLiteral("paper only") : QStringLiteral("simulated only");
-    if (live && imported)
-        return QStringLiteral("mixed live + imported");
-    return imported ? QStringLiteral("includes imported history") : QStringLiteral("live fills");
-}
-
 QList<RoundTripTrade> labelTrades(TradeFilter filter, const TradeStore& store) {
     filter.includeOpen = false;
     filter.excludeAccount.clear();
@@ -219,25 +188,9 @@ QString ReportCardRenderer::sourceMixLabel(const TradeFilter& filter, const Trad
     return sourceMixLabelForTrades(labelTrades(filter, storeOf(store)));
 }
 
+// The journal's one wording of its fee disclosure, shared with the ladder and the measured edge.
 QString ReportCardRenderer::feeHonestyLabel(const QList<RoundTripTrade>& trades) {
-    int unverified = 0, estimated = 0;
-    for (const RoundTripTrade& t : trades) {
-        if (t.feesUnverified)
-            ++unverified;
-        else if (t.feesEstimated)
-            ++estimated;
-    }
-    if (unverified > 0 && estimated > 0)
-        return tr_("Commissions: %1 estimated, %2 with no fee data (those nets are gross)").arg(estimated).arg(unverified);
-    if (unverified > 0)
-        return (unverified == 1 ? tr_("Commissions: no fee data on %1 trade — those nets are gross")
-                                : tr_("Commissions: no fee data on %1 trades — those nets are gross"))
-            .arg(unverified);
-    if (estimated > 0)
-        return (estimated == 1 ? tr_("Commissions: %1 trade estimated from your schedule")
-                               : tr_("Commissions: %1 trades estimated from your schedule"))
-            .arg(estimated);
-    return {};
+    return quorvane::feeHonestyLabel(trades);
 }
 
 QStringList ReportCardRenderer::cardTextLines(const ReportCardRequest& r, const TradeStore* store) {

@@ -428,20 +428,24 @@ QList<TradeStore::ImportedFill> CsvImportDialog::parseGenericFills(int* skipped)
     return parsed.fills;
 }
 
+ColumnMap CsvImportDialog::chosenPresetColumns() const {
+    ColumnMap map = columns_;
+    map.time = chosenColumn(0);
+    map.symbol = chosenColumn(1);
+    map.side = chosenColumn(2);
+    map.quantity = chosenColumn(3);
+    map.price = chosenColumn(4);
+    map.commission = chosenColumn(5);
+    if (map.timeFallback == map.time)
+        map.timeFallback = -1;
+    return map;
+}
+
 ParsedRows CsvImportDialog::parseAll() const {
     const int first = header_->isChecked() ? 1 : 0;
-    if (preset_) {
-        ColumnMap map = columns_;
-        map.time = chosenColumn(0);
-        map.symbol = chosenColumn(1);
-        map.side = chosenColumn(2);
-        map.quantity = chosenColumn(3);
-        map.price = chosenColumn(4);
-        map.commission = chosenColumn(5);
-        if (map.timeFallback == map.time)
-            map.timeFallback = -1;
-        return parsePresetRows(rows_, first, *preset_, map, promptTimeZone(), delimiter_ == QLatin1Char(';'));
-    }
+    if (preset_)
+        return parsePresetRows(rows_, first, *preset_, chosenPresetColumns(), promptTimeZone(),
+                               delimiter_ == QLatin1Char(';'));
     return parseGenericRows(rows_, first, genericColumns());
 }
 
@@ -450,25 +454,21 @@ void CsvImportDialog::onMappingChanged() {
     analysing_ = false;
     if (loading_)
         return;
-    if (rows_.isEmpty()) {
-        setStatus(tr_("choose a file to import"), kTextMuted);
+    const auto nothingToImport = [this](const QString& why, const QColor& colour) {
+        setStatus(why, colour);
         import_->setEnabled(false);
         lastParsed_ = ParsedRows();
         importable_ = false;
         emit settled();
-        return;
-    }
-    if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0) {
-        setStatus(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty sign; FEE "
-                      "is optional)"),
-                  kWarning);
-        import_->setEnabled(false);
-        lastParsed_ = ParsedRows();
-        importable_ = false;
-        emit settled();
-        return;
-    }
-    startAnalysis();
+    };
+    if (rows_.isEmpty())
+        nothingToImport(tr_("choose a file to import"), kTextMuted);
+    else if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0)
+        nothingToImport(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty "
+                            "sign; FEE is optional)"),
+                        kWarning);
+    else
+        startAnalysis();
 }
 
 void CsvImportDialog::startAnalysis() {
@@ -480,15 +480,7 @@ void CsvImportDialog::startAnalysis() {
     const CsvRows rows = rows_;
     const int first = header_->isChecked() ? 1 : 0;
     const ImportPreset* preset = preset_;
-    ColumnMap map = columns_;
-    map.time = chosenColumn(0);
-    map.symbol = chosenColumn(1);
-    map.side = chosenColumn(2);
-    map.quantity = chosenColumn(3);
-    map.price = chosenColumn(4);
-    map.commission = chosenColumn(5);
-    if (map.timeFallback == map.time)
-        map.timeFallback = -1;
+    const ColumnMap map = chosenPresetColumns();
     const QTimeZone zone = promptTimeZone();
     const bool decimalComma = delimiter_ == QLatin1Char(';');
     const GenericColumns generic = genericColumns();

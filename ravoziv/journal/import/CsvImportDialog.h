@@ -66,6 +66,8 @@ private:
     QStringList headerRow() const;
     int widestRow() const;
     int chosenColumn(int combo) const;
+    // The preset's columns with the trader's choices over them.
+    journal_import::ColumnMap chosenPresetColumns() const;
     journal_import::GenericColumns genericColumns() const;
     QString importSource() const;
     // The parsed fills without those the journal already booked from this source and without
