@@ -116,19 +116,22 @@ void BM_TickOnOpenTripToRepaintedRow(benchmark::State& state) {
 }
 BENCHMARK(BM_TickOnOpenTripToRepaintedRow)->Unit(benchmark::kMicrosecond);
 
-void BM_EdgeRowsByTag(benchmark::State& state) {
+// A query over the 100,000-trade journal, every filter open.
+template <typename Query>
+void overAllTrades(benchmark::State& state, Query query) {
     Journal& j = journalOf(100000);
-    TradeFilter all;
+    const TradeFilter all;
     for (auto _ : state)
-        benchmark::DoNotOptimize(j.store->edgeRowsByTag(all));
+        benchmark::DoNotOptimize(query(*j.store, all));
+}
+
+void BM_EdgeRowsByTag(benchmark::State& state) {
+    overAllTrades(state, [](TradeStore& s, const TradeFilter& f) { return s.edgeRowsByTag(f); });
 }
 BENCHMARK(BM_EdgeRowsByTag)->Unit(benchmark::kMillisecond);
 
 void BM_ClosedAscendingCopy(benchmark::State& state) {
-    Journal& j = journalOf(100000);
-    TradeFilter all;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(j.store->closedAscending(all));
+    overAllTrades(state, [](TradeStore& s, const TradeFilter& f) { return s.closedAscending(f); });
 }
 BENCHMARK(BM_ClosedAscendingCopy)->Unit(benchmark::kMillisecond);
 

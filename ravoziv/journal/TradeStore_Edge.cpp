@@ -15,45 +15,39 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// One group's running figures: the store's trade statistics plus its best and worst trade.
 struct EdgeAccumulator {
-    int trades = 0;
-    int wins = 0;
-    int losses = 0;
-    double net = 0;
-    double grossWin = 0;
-    double grossLoss = 0;
-    double sumR = 0;
-    int countR = 0;
+    TradeStats s;
     double bestWin = 0;
     double worstLoss = 0;
 
     void add(const RoundTripTrade& t) {
-        ++trades;
-        net += t.netPnl;
+        ++s.trades;
+        s.net += t.netPnl;
         if (t.netPnl > 0) {
-            ++wins;
-            grossWin += t.netPnl;
+            ++s.wins;
+            s.grossWin += t.netPnl;
             bestWin = std::max(bestWin, t.netPnl);
         } else if (t.netPnl < 0) {
-            ++losses;
-            grossLoss += -t.netPnl;
+            ++s.losses;
+            s.grossLoss += -t.netPnl;
             worstLoss = std::min(worstLoss, t.netPnl);
         }
         if (!std::isnan(t.rMultiple)) {
-            sumR += t.rMultiple;
-            ++countR;
+            s.sumR += t.rMultiple;
+            ++s.countR;
         }
     }
     void fill(EdgeRow* row) const {
-        row->trades = trades;
-        row->winRate = wins + losses > 0 ? wins * 100.0 / (wins + losses) : kNaN;
-        row->net = net;
-        row->avgNet = trades > 0 ? net / trades : 0;
-        row->avgR = countR > 0 ? sumR / countR : kNaN;
-        row->sumR = countR > 0 ? sumR : kNaN;
-        if (grossLoss > 1e-9)
-            row->profitFactor = grossWin / grossLoss;
-        else if (grossWin > 1e-9)
+        row->trades = s.trades;
+        row->winRate = s.wins + s.losses > 0 ? s.wins * 100.0 / (s.wins + s.losses) : kNaN;
+        row->net = s.net;
+        row->avgNet = s.trades > 0 ? s.net / s.trades : 0;
+        row->avgR = s.countR > 0 ? s.sumR / s.countR : kNaN;
+        row->sumR = s.countR > 0 ? s.sumR : kNaN;
+        if (s.grossLoss > 1e-9)
+            row->profitFactor = s.grossWin / s.grossLoss;
+        else if (s.grossWin > 1e-9)
             row->profitFactor = std::numeric_limits<double>::infinity();
         else
             row->profitFactor = kNaN;
