@@ -35,6 +35,8 @@ public:
     const TradeFilter& filter() const { return filter_; }
     int rowForTradeId(qint64 id) const;
     const RoundTripTrade& tradeAt(int row) const { return trades_.at(row); }
+    // The rows as held: the trades passing the filter, in the store's order.
+    const QList<RoundTripTrade>& trades() const { return trades_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -7,6 +7,7 @@
 #include "core/WidgetRetranslation.h"
 #include "core/WrapRowLayout.h"
 #include "journal/JournalTagPalette.h"
+#include "journal/TradeStatsOf.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/archive/JournalBackupDialog.h"
@@ -502,8 +503,9 @@ void JournalWindow::connectAll() {
             dayNoteTimer_.start();
     });
     connect(&dayNoteTimer_, &QTimer::timeout, this, &JournalWindow::onDayNoteEdited);
-    for (auto signal : {&TradeStore::tradeOpened, &TradeStore::tradeUpdated, &TradeStore::tradeClosed})
+    for (auto signal : {&TradeStore::tradeOpened, &TradeStore::tradeClosed})
         connect(&store_, signal, this, &JournalWindow::refreshAll);
+    connect(&store_, &TradeStore::tradeUpdated, this, &JournalWindow::onTradeUpdated);
     connect(&store_, &TradeStore::tradeIdChanged, this, [this](qint64 oldId, qint64 newId) {
         if (oldId == editorTradeId_)
             editorTradeId_ = newId;
@@ -643,18 +645,27 @@ void JournalWindow::refreshAll() {
         return;
     }
     const TradeFilter filter = currentFilter();
-    strip_->stats = store_.stats(filter);
-    strip_->periodLabel = range_->currentText();
-    strip_->setFixedHeight(strip_->stats.trades > 0 ? 37 : 22);
-    strip_->update();
+    updateStrip();
     updateTagStats();
     updateAutoJournalStrip();
-    emptyStack_->setCurrentIndex(store_.trades(TradeFilter()).isEmpty() ? 1 : 0);
+    emptyStack_->setCurrentIndex(!store_.openTrips().isEmpty() || store_.countTrades(TradeFilter()) > 0 ? 0 : 1);
     analytics_->setFilter(filter, range_->currentText());
     debrief_->setFilter(filter);
     dayCard_->filter = filter;
     if (dayCard_->isVisible())
         dayCard_->updateFacts();
+    refreshEditorFacts();
+}
+
+void JournalWindow::updateStrip() {
+    // The blotter holds the trades of this very filter: the strip sums them, no second query.
+    strip_->stats = tradeStatsOf(model_->trades());
+    strip_->periodLabel = range_->currentText();
+    strip_->setFixedHeight(strip_->stats.trades > 0 ? 37 : 22);
+    strip_->update();
+}
+
+void JournalWindow::refreshEditorFacts() {
     RoundTripTrade trade;
     if (editorTradeId_ != 0 && store_.trade(editorTradeId_, &trade)) {
         facts_->hasTrade = true;
@@ -663,6 +674,25 @@ void JournalWindow::refreshAll() {
         editorWall_->selectedTagIds = trade.tagIds;
         editorWall_->update();
     }
+}
+
+void JournalWindow::onTradeUpdated(qint64 id) {
+    RoundTripTrade trade;
+    if (!store_.trade(id, &trade) || trade.closeMs > 0) {
+        refreshAll();
+        return;
+    }
+    // A tick on an open trip moves its result only: its row (the model's), the strip, the tag
+    // line when it carries a chosen tag, and the editor when it shows it. Accounts, counts and
+    // the boards do not change with a price.
+    updateStrip();
+    for (const int tag : std::as_const(trade.tagIds))
+        if (filterWall_->selectedTagIds.contains(tag)) {
+            updateTagStats();
+            break;
+        }
+    if (id == editorTradeId_)
+        refreshEditorFacts();
 }
 
 void JournalWindow::updateTagStats() {

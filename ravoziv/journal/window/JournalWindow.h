@@ -179,6 +179,9 @@ private:
     void flushPendingTextSaves();
     void saveHeaderState();
     void updateFilmButtons();
+    void updateStrip();
+    void refreshEditorFacts();
+    void onTradeUpdated(qint64 id);
     QPushButton* actionButton(const QString& text, const QString& objectName);
 
     TradeStore& store_;

@@ -218,6 +218,20 @@ TEST(JournalWindow, SelectionAndEditorAreKeptByIdAcrossResets) {
     ASSERT_TRUE(win.selectTradeForTest(ids[1]));
     EXPECT_EQ(win.editorTradeId(), ids[1]);
     EXPECT_TRUE(win.factsCard()->hasTrade);
+    // Until a game film takes them, replay and re-trade stand disabled and say so.
+    for (const char* name : {"replay", "editorReplay", "editorRetrade"}) {
+        QPushButton* b = win.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Not available yet")) << name;
+    }
+    win.setGameFilmAvailable(true);
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("editorRetrade"))->isEnabled());
+    QSignalSpy replays(&win, &JournalWindow::replayRequested);
+    win.findChild<QPushButton*>(QStringLiteral("editorReplay"))->click();
+    ASSERT_EQ(replays.count(), 1);
+    EXPECT_EQ(replays.first().at(1).toLongLong(), kBase + kDay - 60000) << "a minute before the entry";
+    win.setGameFilmAvailable(false);
 
     // A new trade resets the model; the editor's trade stays current and selected.
     QSignalSpy resets(win.blotterProxy(), &QAbstractItemModel::modelReset);
