@@ -7,12 +7,16 @@
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
+#include "journal/window/JournalWindow.h"
 #include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/menus/MenuBar.h"
 
+#include <DockWidget.h>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -30,35 +34,46 @@ public:
     TradeStoreReactions reactions;
 };
 
-QPointer<JournalBackupDialog>& backupDialog() {
-    static QPointer<JournalBackupDialog> dialog;
-    return dialog;
+std::function<bool(MainShellWindow&)>& brokerSessionLiveSource() {
+    static std::function<bool(MainShellWindow&)> source;
+    return source;
 }
 
-// The Journal menu; the panels and gyms stand waiting until their subsystems exist.
+// The journal window of the window's journal dock, opened (and surfaced) on the way.
+JournalWindow* openJournalWindow(MainShellWindow& w) {
+    ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
+    return dock ? qobject_cast<JournalWindow*>(dock->widget()) : nullptr;
+}
+
+void showTodaysReview(MainShellWindow& w) {
+    if (JournalWindow* journal = openJournalWindow(w))
+        journal->focusTodayReview();
+}
+
+// The Journal menu; the gallery, the playbooks and the gyms stand waiting until they exist.
 void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
     struct Entry {
         const char* text;
         const char* shortcut;
-        bool live;
+        void (*run)(MainShellWindow&);
         bool separatorBefore;
     };
     const Entry entries[] = {
-        {"&Journal Board", "Ctrl+Alt+J", false, false},
-        {"&Today's Review", nullptr, false, false},
-        {"Trade &Gallery", nullptr, false, false},
-        {"&Playbook Tree", nullptr, false, false},
-        {"&Backup && Export…", nullptr, true, false},
-        {"Sim &Gym — Trade a Past Session…", nullptr, false, true},
-        {"&Eval Gym — Rehearse a Funded Evaluation…", nullptr, false, false},
+        {"&Journal Board", "Ctrl+Alt+J", [](MainShellWindow& win) { openJournalWindow(win); }, false},
+        {"&Today's Review", nullptr, showTodaysReview, false},
+        {"Trade &Gallery", nullptr, nullptr, false},
+        {"&Playbook Tree", nullptr, nullptr, false},
+        {"&Backup && Export…", nullptr, showJournalBackupDialog, false},
+        {"Sim &Gym — Trade a Past Session…", nullptr, nullptr, true},
+        {"&Eval Gym — Rehearse a Funded Evaluation…", nullptr, nullptr, false},
     };
     for (const Entry& e : entries) {
         if (e.separatorBefore)
             menu->addSeparator();
         QAction* action = menus::addEnglishEntry(
             menu, e.text, e.shortcut ? QKeySequence(QString::fromLatin1(e.shortcut)) : QKeySequence());
-        if (e.live)
-            QObject::connect(action, &QAction::triggered, &w, [&w] { showJournalBackupDialog(w); });
+        if (e.run)
+            QObject::connect(action, &QAction::triggered, &w, [&w, run = e.run] { run(w); });
         else
             menus::markEntryWaiting(action);
     }
@@ -66,17 +81,10 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
 
 } // namespace
 
-void showJournalBackupDialog(MainShellWindow& window) {
-    QPointer<JournalBackupDialog>& dialog = backupDialog();
-    if (dialog) {
-        dialog->raise();
-        dialog->activateWindow();
-        return;
-    }
-    dialog = new JournalBackupDialog(&window);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
+
+void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source) {
+    brokerSessionLiveSource() = std::move(source);
 }
 
 TradeStoreReactions& tradeStoreReactions(AppCore& core) {
@@ -120,6 +128,17 @@ void registerJournal(AppCore& core) {
         store.onTick(s.symbol, s.lastPrice);
     });
     menus::setJournalMenuFiller(fillJournalMenu);
+    core.dockBuilders().set(QStringLiteral("journal"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
+        auto* journal = new JournalWindow(dock);
+        dock->setWidget(journal);
+        if (const auto& live = brokerSessionLiveSource())
+            journal->setBrokerSessionLive(live(w));
+        return journal;
+    });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.dayCard"), [](MainShellWindow& w) {
+        if (JournalWindow* journal = openJournalWindow(w))
+            journal->onDayCardToClipboard();
+    });
     // The toast is connected before the stored folder loads, so the first scan's imports show.
     setFolderImportStart([](MainShellWindow& w) {
         WatchedFolderImport* folder = WatchedFolderImport::instance();

@@ -2,13 +2,15 @@
 // four signals handed to the reactions below, the Journal menu, the watched import folder (its
 // toast connected before its stored folder loads), the last prices of each batch's symbols (high,
 // low, last), the one-time conversion of the settings-based journal, and the store behind the
-// seam the ladder's session box and the measured edge read. Every reaction that belongs to a
+// seam the ladder's session box and the measured edge read; the journal dock's window. Every reaction that belongs to a
 // higher floor (the black box, the entry snapshot, the ticket's edge) fills its own position.
 #pragma once
 
 #include "data/OrderedTable.h"
 
 #include <QtGlobal>
+
+#include <functional>
 
 namespace quorvane {
 
@@ -32,6 +34,10 @@ struct TradeStoreReactions {
 TradeStoreReactions& tradeStoreReactions(AppCore& core);
 
 void registerJournal(AppCore& core);
+
+// Whether the window's broker session journals live fills now; the routing floor answers it, so
+// a journal dock made later starts with the session's state (offline while nobody answers).
+void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source);
 
 // The Journal menu's "Backup && Export…": the one backup dialog of the application, raised when
 // it is open, made (non-modal, deleted when closed) when it is not.

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "data/TradeJournalStore.h"
+#include "journal/EdgeAnalytics.h"
+#include "journal/analytics/ExitEfficiency.h"
 #include "journal/JournalDb.h"
 #include "market/JournalRecords.h"
 
@@ -103,6 +105,8 @@ public:
     void setEntryContext(qint64 id, const QString& json);
     ClosedEntryContext takeEntryContext(qint64 id);
     bool isImported(const QString& source, const QString& importKey) const;
+    // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
+    QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
 
     // Queries (copies).
     QList<RoundTripTrade> trades(const TradeFilter& filter) const override;
@@ -116,6 +120,16 @@ public:
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
+
+    // Where the edge lies: the filter's closed trades (open trips never count) grouped and
+    // summarised, each call over a fresh copy.
+    QList<EdgeRow> edgeRowsByTag(const TradeFilter& filter) const;
+    QList<EdgeRow> edgeRowsBySymbol(const TradeFilter& filter) const;
+    QList<EdgeRow> edgeRowsByPlaybook(const TradeFilter& filter) const;
+    QList<RegimeEdgeRow> edgeRowsByRegime(const TradeFilter& filter) const;
+    RHistogram rHistogram(const TradeFilter& filter) const;
+    AnalyticsStats analyticsStats(const TradeFilter& filter) const;
+    ExitEfficiency exitEfficiency(const TradeFilter& filter) const;
     const QHash<QString, OpenTrade>& openTrips() const { return open_; }
 
     // Editing. A write that fails is logged, kept in memory and retried with the close writes;

@@ -1,6 +1,7 @@
 // The trade store's read operations: listing through a filter, lookups, statistics, equity
 // curves and day aggregates. Every answer is a copy.
 #include "journal/TradeStore.h"
+#include "journal/TradeStatsOf.h"
 
 #include <QDateTime>
 
@@ -79,9 +80,11 @@ QStringList TradeStore::accountsInUse() const {
     return out;
 }
 
-TradeStats TradeStore::stats(const TradeFilter& filter) const {
+TradeStats TradeStore::stats(const TradeFilter& filter) const { return tradeStatsOf(trades(filter)); }
+
+TradeStats tradeStatsOf(const QList<RoundTripTrade>& trades) {
     TradeStats s;
-    for (const RoundTripTrade& t : trades(filter)) {
+    for (const RoundTripTrade& t : trades) {
         ++s.trades;
         s.net += t.netPnl;
         if (t.closeMs <= 0)

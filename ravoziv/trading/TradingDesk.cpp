@@ -26,6 +26,7 @@
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 #include "journal/JournalWiring.h"
+#include "journal/window/JournalWindow.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -282,6 +283,9 @@ void TradingDesk::onStateChanged(FixSession::State state) {
         statusMessage(FixSession::customerStateText(state), 4000);
     }
     fixSessionLive_ = state == FixSession::State::Online;
+    // The journal's AUTO-JOURNAL strip says whether live fills are journaling now.
+    for (JournalWindow* journal : window_.findChildren<JournalWindow*>())
+        journal->setBrokerSessionLive(fixSessionLive_);
     emit routeStateChanged();
 }
 
@@ -645,6 +649,10 @@ int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol
 }
 
 void registerTrading(AppCore& core) {
+    setBrokerSessionLiveSource([](MainShellWindow& w) {
+        const TradingDesk* desk = TradingDesk::of(w);
+        return desk && desk->fixSessionLive();
+    });
     ShellTables& t = core.tables();
     // The window's answers to the journal's signals that belong to this floor: the black box
     // of a closed trip, the entry snapshot of an opened one, the ticket's edge after a close.

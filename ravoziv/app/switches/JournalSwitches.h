@@ -25,4 +25,8 @@ int runWatchFolderTest(const SelfTestRun& run);
 // lines also go to "_results.txt" in the folder.
 int runImportTest(const SelfTestRun& run);
 
+// QUORVANE_JOURNALSHOT=<picture>: the journal window over a seeded journal, saved as the
+// picture and its "_analytics" and "_exits" variants; one "saved"/"FAILED" line each; exit 0.
+int runJournalShot(const SelfTestRun& run);
+
 } // namespace quorvane::switches

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,6 +105,21 @@ struct WaitCursor {
 void JournalBackupDialog::setConfirmForTest(Confirm confirm) { confirmHook() = std::move(confirm); }
 
 JournalBackupDialog::JournalBackupDialog(QWidget* parent) : QDialog(parent) { build(); }
+
+JournalBackupDialog* JournalBackupDialog::showOne(QWidget* parent, TradeStore* store) {
+    static QPointer<JournalBackupDialog> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    open = store ? new JournalBackupDialog(store->database(), *store, *JournalBackup::instance(), parent)
+                 : new JournalBackupDialog(parent);
+    open->setWindowModality(Qt::NonModal);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+    return open;
+}
 
 JournalBackupDialog::JournalBackupDialog(JournalDb& db, TradeStore& store, JournalBackup& backup, QWidget* parent)
     : QDialog(parent), db_(&db), store_(&store), backup_(&backup) {

@@ -30,6 +30,10 @@ public:
     JournalBackupDialog(JournalDb& db, TradeStore& store, JournalBackup& backup, QWidget* parent);
     ~JournalBackupDialog() override;
 
+    // The one backup dialog of the application: raised when it is open, else made (non-modal,
+    // deleted when closed) over the given store's journal, or the process one for none.
+    static JournalBackupDialog* showOne(QWidget* parent, TradeStore* store = nullptr);
+
     // What "EXPORT ARCHIVE…" does once its file is chosen.
     void exportToFile(const QString& path);
     void loadPlan(const QString& path);

@@ -19,9 +19,11 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 
@@ -227,15 +229,47 @@ void CsvImportDialog::onChooseFile() {
 }
 
 void CsvImportDialog::loadFile(const QString& path) {
-    QString text;
-    // Refuses folders, devices, pipes and files too large to be an export.
-    if (!readExportText(path, &text, nullptr)) {
+    const quint64 generation = ++loadGeneration_;
+    loading_ = true;
+    import_->setEnabled(false);
+    setStatus(tr_("reading %1…").arg(QFileInfo(path).fileName()), kTextMuted);
+    struct Loaded {
+        CsvRows rows;
+        QChar delimiter = QLatin1Char(',');
+        bool ok = false;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    QThread* worker = QThread::create([path, loaded] {
+        QString text;
+        // Refuses folders, devices, pipes and files too large to be an export.
+        loaded->ok = readExportText(path, &text, nullptr);
+        if (!loaded->ok)
+            return;
+        loaded->delimiter = detectDelimiter(text);
+        loaded->rows = parseCsvText(text, loaded->delimiter);
+    });
+    worker->setObjectName(QStringLiteral("journal-csv-read"));
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, generation, path, loaded] {
+        if (generation != loadGeneration_)
+            return;
+        loading_ = false;
+        applyLoadedFile(path, loaded->rows, loaded->delimiter, loaded->ok);
+    });
+    worker->start();
+}
+
+void CsvImportDialog::applyLoadedFile(const QString& path, const CsvRows& rows, QChar delimiter, bool ok) {
+    if (!ok) {
+        // The file already loaded stays loaded; its summary stands again.
         setStatus(tr_("could not open %1").arg(path), kError);
+        import_->setEnabled(importable_);
+        emit settled();
         return;
     }
     path_ = path;
-    delimiter_ = detectDelimiter(text);
-    rows_ = parseCsvText(text, delimiter_);
+    delimiter_ = delimiter;
+    rows_ = rows;
     fileLabel_->setText(tr_("%1  (%2 rows)").arg(QFileInfo(path).fileName()).arg(rows_.size()));
     {
         const QSignalBlocker block(header_);
@@ -394,57 +428,99 @@ QList<TradeStore::ImportedFill> CsvImportDialog::parseGenericFills(int* skipped)
     return parsed.fills;
 }
 
+ColumnMap CsvImportDialog::chosenPresetColumns() const {
+    ColumnMap map = columns_;
+    map.time = chosenColumn(0);
+    map.symbol = chosenColumn(1);
+    map.side = chosenColumn(2);
+    map.quantity = chosenColumn(3);
+    map.price = chosenColumn(4);
+    map.commission = chosenColumn(5);
+    if (map.timeFallback == map.time)
+        map.timeFallback = -1;
+    return map;
+}
+
 ParsedRows CsvImportDialog::parseAll() const {
     const int first = header_->isChecked() ? 1 : 0;
-    if (preset_) {
-        ColumnMap map = columns_;
-        map.time = chosenColumn(0);
-        map.symbol = chosenColumn(1);
-        map.side = chosenColumn(2);
-        map.quantity = chosenColumn(3);
-        map.price = chosenColumn(4);
-        map.commission = chosenColumn(5);
-        if (map.timeFallback == map.time)
-            map.timeFallback = -1;
-        return parsePresetRows(rows_, first, *preset_, map, promptTimeZone(), delimiter_ == QLatin1Char(';'));
-    }
+    if (preset_)
+        return parsePresetRows(rows_, first, *preset_, chosenPresetColumns(), promptTimeZone(),
+                               delimiter_ == QLatin1Char(';'));
     return parseGenericRows(rows_, first, genericColumns());
 }
 
-QList<TradeStore::ImportedFill> CsvImportDialog::notYetImported(const QList<TradeStore::ImportedFill>& fills,
-                                                                int* dropped) const {
-    const QString source = importSource();
-    QList<TradeStore::ImportedFill> out;
-    QSet<QString> seen;
-    *dropped = 0;
-    for (const TradeStore::ImportedFill& f : fills) {
-        if (!f.importKey.isEmpty() && (store_.isImported(source, f.importKey) || seen.contains(f.importKey))) {
-            ++*dropped;
-            continue;
-        }
-        seen.insert(f.importKey);
-        out << f;
-    }
-    return out;
+void CsvImportDialog::onMappingChanged() {
+    ++analysisGeneration_;
+    analysing_ = false;
+    if (loading_)
+        return;
+    const auto nothingToImport = [this](const QString& why, const QColor& colour) {
+        setStatus(why, colour);
+        import_->setEnabled(false);
+        lastParsed_ = ParsedRows();
+        importable_ = false;
+        emit settled();
+    };
+    if (rows_.isEmpty())
+        nothingToImport(tr_("choose a file to import"), kTextMuted);
+    else if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0)
+        nothingToImport(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty "
+                            "sign; FEE is optional)"),
+                        kWarning);
+    else
+        startAnalysis();
 }
 
-void CsvImportDialog::onMappingChanged() {
-    if (rows_.isEmpty()) {
-        setStatus(tr_("choose a file to import"), kTextMuted);
-        import_->setEnabled(false);
-        return;
-    }
-    if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0) {
-        setStatus(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty sign; FEE "
-                      "is optional)"),
-                  kWarning);
-        import_->setEnabled(false);
-        return;
-    }
-    const ParsedRows parsed = parseAll();
-    int dropped = 0;
-    const QList<TradeStore::ImportedFill> remaining = notYetImported(parsed.fills, &dropped);
-    const FifoPreview sim = simulateFifo(remaining);
+void CsvImportDialog::startAnalysis() {
+    const quint64 generation = analysisGeneration_;
+    analysing_ = true;
+    import_->setEnabled(false);
+    setStatus(tr_("reading the rows…"), kTextMuted);
+    // Everything the worker reads is a copy: the rows, the choices, the keys already booked.
+    const CsvRows rows = rows_;
+    const int first = header_->isChecked() ? 1 : 0;
+    const ImportPreset* preset = preset_;
+    const ColumnMap map = chosenPresetColumns();
+    const QTimeZone zone = promptTimeZone();
+    const bool decimalComma = delimiter_ == QLatin1Char(';');
+    const GenericColumns generic = genericColumns();
+    const QString source = importSource();
+    const QSet<QString> booked = store_.importedKeysSnapshot();
+    struct Result {
+        ParsedRows parsed;
+        int dropped = 0;
+        FifoPreview sim;
+    };
+    auto result = std::make_shared<Result>();
+    QThread* worker = QThread::create([=] {
+        result->parsed = preset ? parsePresetRows(rows, first, *preset, map, zone, decimalComma)
+                                : parseGenericRows(rows, first, generic);
+        QList<TradeStore::ImportedFill> remaining;
+        QSet<QString> seen;
+        for (const TradeStore::ImportedFill& f : std::as_const(result->parsed.fills)) {
+            if (!f.importKey.isEmpty() &&
+                (booked.contains(TradeStore::importKeyId(source, f.importKey)) || seen.contains(f.importKey))) {
+                ++result->dropped;
+                continue;
+            }
+            seen.insert(f.importKey);
+            remaining << f;
+        }
+        result->sim = simulateFifo(remaining);
+    });
+    worker->setObjectName(QStringLiteral("journal-csv-parse"));
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, generation, result] {
+        if (generation != analysisGeneration_)
+            return;
+        analysing_ = false;
+        showAnalysis(result->parsed, result->dropped, result->sim);
+    });
+    worker->start();
+}
+
+void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const FifoPreview& sim) {
+    lastParsed_ = parsed;
     QStringList parts;
     const int n = int(parsed.fills.size());
     if (n >= 8 && parsed.distinctSides < 2 && sim.roundTrips == 0 && sim.neverFlat > 0) {
@@ -462,7 +538,7 @@ void CsvImportDialog::onMappingChanged() {
         parts << QStringLiteral("%1 non-fill row(s) filtered").arg(parsed.filtered);
     if (dropped > 0)
         parts << QStringLiteral("%1 already imported — skipped").arg(dropped);
-    if (!remaining.isEmpty() && sim.roundTrips == 0)
+    if (n - dropped > 0 && sim.roundTrips == 0)
         parts << QStringLiteral("→ 0 round trips ⚠ (nothing will show)");
     else
         parts << QStringLiteral("→ %1 round trips").arg(sim.roundTrips);
@@ -491,12 +567,16 @@ void CsvImportDialog::onMappingChanged() {
     else
         parts << QStringLiteral("imported under account IMPORT with an \"Imported\" tag");
     const bool importable = sim.roundTrips >= 1;
+    importable_ = importable;
     setStatus(parts.join(QStringLiteral("  ·  ")), importable ? kTextMuted : kWarning);
     import_->setEnabled(importable);
+    emit settled();
 }
 
 void CsvImportDialog::onImport() {
-    const ParsedRows parsed = parseAll();
+    if (busy())
+        return;
+    const ParsedRows parsed = lastParsed_;
     if (parsed.fills.isEmpty())
         return;
     const TradeStore::ImportSummary counts =

@@ -2,7 +2,8 @@
 // file is split, its preset recognised (or the export refused with the one to use instead),
 // the trader may change the source, the file's zone, the date format and the six columns, sees
 // the first rows and what an import would give, and Import books the fills once — however
-// often the same file is imported.
+// often the same file is imported. Reading, splitting and parsing a file run on a worker and
+// come back by signal, so a large export never freezes the window.
 #pragma once
 
 #include "journal/import/journal_import.h"
@@ -28,8 +29,11 @@ public:
     // Over a store of the caller's (tests); the journal window uses the process one.
     CsvImportDialog(TradeStore& store, QWidget* parent);
 
-    // Loads a file as "Choose File…" does after its picker.
+    // Loads a file as "Choose File…" does after its picker. The file is read and split on a
+    // worker; the dialog shows it when it arrives (settled).
     void loadFile(const QString& path);
+    // True while a file is read or the summary is worked out on a worker.
+    bool busy() const { return loading_ || analysing_; }
 
     // The parse step for the current source and choices.
     journal_import::ParsedRows parseAll() const;
@@ -42,6 +46,10 @@ public:
     // Where the outcome of an import is shown; prompt::alert unless a test replaces it.
     using AlertSink = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
     static void setAlertSinkForTest(AlertSink sink);
+
+signals:
+    // The dialog caught up with the last file and the last change of a choice.
+    void settled();
 
 public slots:
     void onChooseFile();
@@ -58,11 +66,16 @@ private:
     QStringList headerRow() const;
     int widestRow() const;
     int chosenColumn(int combo) const;
+    // The preset's columns with the trader's choices over them.
+    journal_import::ColumnMap chosenPresetColumns() const;
     journal_import::GenericColumns genericColumns() const;
     QString importSource() const;
     // The parsed fills without those the journal already booked from this source and without
     // repeats of a key within the file; `dropped` counts both.
-    QList<TradeStore::ImportedFill> notYetImported(const QList<TradeStore::ImportedFill>& fills, int* dropped) const;
+    // The summary of the current choices, worked out on a worker; a newer change drops an older answer.
+    void startAnalysis();
+    void showAnalysis(const journal_import::ParsedRows& parsed, int dropped, const journal_import::FifoPreview& sim);
+    void applyLoadedFile(const QString& path, const journal_import::CsvRows& rows, QChar delimiter, bool ok);
 
     TradeStore& store_;
     QString path_;
@@ -70,6 +83,13 @@ private:
     QChar delimiter_ = QLatin1Char(',');
     const journal_import::ImportPreset* preset_ = nullptr;
     journal_import::ColumnMap columns_;
+    bool loading_ = false;
+    bool analysing_ = false;
+    quint64 loadGeneration_ = 0;
+    quint64 analysisGeneration_ = 0;
+    // What Import books: the fills of the last summary shown.
+    journal_import::ParsedRows lastParsed_;
+    bool importable_ = false;
 
     QLabel* fileLabel_ = nullptr;
     QCheckBox* header_ = nullptr;

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTimeZone>
 
 using namespace quorvane;
@@ -52,6 +54,20 @@ QList<int> mapped(CsvImportDialog& d) {
     for (const char* c : kCombos)
         out << combo(d, c)->currentIndex();
     return out;
+}
+
+// The dialog reads and parses on a worker: wait until it caught up (no clock involved).
+void settle(CsvImportDialog& d) {
+    while (d.busy()) {
+        QSignalSpy caughtUp(&d, &CsvImportDialog::settled);
+        if (!caughtUp.wait(60000))
+            break;
+    }
+}
+
+void load(CsvImportDialog& d, const QString& path) {
+    d.loadFile(path);
+    settle(d);
 }
 
 bool importEnabled(CsvImportDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled(); }
@@ -99,7 +115,7 @@ TEST(CsvImportDialog, HeaderGuessAndColumnMapping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("m.csv"), c.content));
+        load(d, w.file(QStringLiteral("m.csv"), c.content));
         EXPECT_EQ(d.findChild<QCheckBox*>(QStringLiteral("header"))->isChecked(), c.header);
         EXPECT_EQ(mapped(d), c.combos);
         if (!c.items.isEmpty()) {
@@ -116,7 +132,7 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
     DialogWorld w;
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows));
+        load(d, w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows));
         ASSERT_NE(d.currentPreset(), nullptr);
         EXPECT_EQ(d.currentPreset()->id, QStringLiteral("mw-executions"));
         EXPECT_EQ(combo(d, "source")->currentData().toString(), QStringLiteral("mw-executions"));
@@ -131,13 +147,14 @@ TEST(CsvImportDialog, PresetDetectedOrTheWrongExportRefused) {
                                                  "\"Imported\" tag"));
         // Back to Generic: the zone goes, the date format is free again.
         combo(d, "source")->setCurrentIndex(0);
+        settle(d);
         EXPECT_EQ(d.currentPreset(), nullptr);
         EXPECT_TRUE(combo(d, "timezone")->isHidden());
         EXPECT_TRUE(combo(d, "dateFormat")->isEnabled());
     }
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("positions.csv"), "Symbol,Side,Qty,Avg Fill Price\nES,Buy,1,5000\n"));
+        load(d, w.file(QStringLiteral("positions.csv"), "Symbol,Side,Qty,Avg Fill Price\nES,Buy,1,5000\n"));
         EXPECT_EQ(d.currentPreset(), nullptr);
         EXPECT_EQ(combo(d, "source")->currentIndex(), 0);
         const QString banner = d.findChild<QLabel*>(QStringLiteral("banner"))->text();
@@ -151,7 +168,7 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     DialogWorld w;
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("buys.csv"), genericRows(10, 0)));
+        load(d, w.file(QStringLiteral("buys.csv"), genericRows(10, 0)));
         EXPECT_TRUE(d.statusText().startsWith(QStringLiteral(
             "⚠ ALL 10 fills read as BUY — the Buy/Sell column may not be recognized, so nothing pairs "
             "into a trade. Raw side values we read: 'Buy'. Check the SIDE mapping.  ·  10 fills parsed")))
@@ -161,18 +178,19 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     }
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("seven.csv"), genericRows(7, 0)));
+        load(d, w.file(QStringLiteral("seven.csv"), genericRows(7, 0)));
         EXPECT_FALSE(d.statusText().contains(QStringLiteral("⚠ ALL")));
         EXPECT_FALSE(importEnabled(d));
     }
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+        load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
         EXPECT_EQ(d.statusText(), QStringLiteral("2 fills parsed  ·  → 1 round trips  ·  imported under account IMPORT "
                                                  "with an \"Imported\" tag"));
         EXPECT_TRUE(importEnabled(d));
         // Unmapping PRICE stops the import and says why.
         combo(d, "mapPRICE")->setCurrentIndex(0);
+        settle(d);
         EXPECT_EQ(d.statusText(), QStringLiteral("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls "
                                                  "back to the qty sign; FEE is optional)"));
         EXPECT_FALSE(importEnabled(d));
@@ -180,7 +198,7 @@ TEST(CsvImportDialog, SummaryWarnsWhenNothingPairs) {
     {
         // A fractional size is never rounded into a trade: the row is skipped and named.
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("frac.csv"), genericRows(1, 1) + "2026-03-02 15:00:00,ES,Buy,2.5,5000,0\n"));
+        load(d, w.file(QStringLiteral("frac.csv"), genericRows(1, 1) + "2026-03-02 15:00:00,ES,Buy,2.5,5000,0\n"));
         EXPECT_TRUE(d.statusText().contains(QStringLiteral("1 row(s) skipped (a fractional quantity in row 4 — never "
                                                            "rounded)")))
             << d.statusText().toStdString();
@@ -194,7 +212,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     const QString generic = w.file(QStringLiteral("fills.csv"), genericRows(2, 2));
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(mw);
+        load(d, mw);
         d.onImport();
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(w.title, QStringLiteral("Import complete"));
@@ -204,7 +222,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     }
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(generic);
+        load(d, generic);
         d.onImport();
         EXPECT_EQ(w.body,
                   QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
@@ -216,7 +234,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     for (const QString& path : {mw, generic}) {
         SCOPED_TRACE(path.toStdString());
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(path);
+        load(d, path);
         // Everything is known: nothing pairs, nothing is offered.
         EXPECT_TRUE(d.statusText().contains(QStringLiteral("already imported — skipped")))
             << d.statusText().toStdString();
@@ -234,17 +252,17 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
 TEST(CsvImportDialog, ABadFileChangesNothing) {
     DialogWorld w;
     CsvImportDialog d(*w.store, nullptr);
-    d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
     const QString before = d.statusText();
     for (const QString& bad : {w.box.path(QStringLiteral("in")), w.box.path(QStringLiteral("missing.csv"))}) {
-        d.loadFile(bad);
+        load(d, bad);
         EXPECT_EQ(d.statusText(), QStringLiteral("could not open %1").arg(bad));
         EXPECT_TRUE(importEnabled(d)) << "the loaded file stays loaded";
         EXPECT_EQ(d.findChild<QTableWidget*>(QStringLiteral("preview"))->rowCount(), 2);
     }
     // The journal refuses the batch: nothing booked, the dialog says so and stays open.
     ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("fills"), QStringLiteral("1")));
-    d.loadFile(w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
     d.onImport();
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("Nothing was imported — "))) << d.statusText().toStdString();
@@ -259,7 +277,7 @@ TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
     DialogWorld w;
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(w.file(QStringLiteral("long.csv"), genericRows(50, 50)));
+        load(d, w.file(QStringLiteral("long.csv"), genericRows(50, 50)));
         EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("fileLabel"))->text(), QStringLiteral("long.csv  (101 rows)"));
         auto* table = d.findChild<QTableWidget*>(QStringLiteral("preview"));
         EXPECT_EQ(table->rowCount(), 20);
@@ -270,9 +288,10 @@ TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
     const QString mw = w.file(QStringLiteral("executions.csv"), QByteArray(kMwHeader) + kMwRows);
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(mw);
+        load(d, mw);
         QComboBox* tz = combo(d, "timezone");
         tz->setCurrentIndex(tz->findData(QStringLiteral("UTC")));
+        settle(d);
         EXPECT_EQ(QSettings().value(QStringLiteral("journal/importTz/mw-executions")).toString(),
                   QStringLiteral("UTC"));
         // The parser reads the file's wall clocks in the chosen zone.
@@ -283,11 +302,51 @@ TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
     }
     {
         CsvImportDialog d(*w.store, nullptr);
-        d.loadFile(mw);
+        load(d, mw);
         EXPECT_EQ(combo(d, "timezone")->currentData().toString(), QStringLiteral("UTC"));
     }
     // Cancel after loading writes nothing.
     EXPECT_EQ(w.fills(), 0);
+}
+
+TEST(CsvImportDialog, ALargeFileIsReadAndParsedWhileTheWindowStaysFree) {
+    DialogWorld w;
+    QByteArray big = "Time,Symbol,Side,Qty,Price,Commission\n";
+    for (int i = 0; i < 40000; ++i) {
+        const QDateTime at = QDateTime(QDate(2026, 3, 2), QTime(0, 0)).addSecs(i);
+        big += QStringLiteral("%1,ES,%2,1,%3,1.10\n")
+                   .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        i % 2 ? QStringLiteral("Sell") : QStringLiteral("Buy"), QString::number(5000 + i % 9))
+                   .toUtf8();
+    }
+    const QString path = w.file(QStringLiteral("big.csv"), big);
+    CsvImportDialog d(*w.store, nullptr);
+    int ticks = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start();
+    d.loadFile(path);
+    EXPECT_TRUE(d.busy()) << "the file is read on a worker, not in the click";
+    EXPECT_FALSE(importEnabled(d));
+    int ticksWhenShown = -1;
+    QObject::connect(&d, &CsvImportDialog::settled, [&] {
+        if (ticksWhenShown < 0)
+            ticksWhenShown = ticks;
+    });
+    settle(d);
+    EXPECT_GE(ticksWhenShown, 1) << "the GUI thread kept turning while the file was split and parsed";
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("fileLabel"))->text(), QStringLiteral("big.csv  (40001 rows)"));
+    EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("40000 fills parsed  ·  → 20000 round trips")))
+        << d.statusText().toStdString();
+    EXPECT_TRUE(importEnabled(d));
+    // A change of a choice is worked out on the worker too, and a newer one wins.
+    combo(d, "mapFEE")->setCurrentIndex(0);
+    EXPECT_TRUE(d.busy());
+    combo(d, "mapFEE")->setCurrentIndex(6);
+    settle(d);
+    EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("40000 fills parsed"))) << d.statusText().toStdString();
+    EXPECT_EQ(w.fills(), 0) << "looking books nothing";
 }
 
 TEST(GenericCsv, TimesAndEpochs) {

@@ -1,0 +1,92 @@
+// See TagEditorDialog.h.
+#include "journal/window/TagEditorDialog.h"
+
+#include "core/Translation.h"
+#include "journal/JournalTagPalette.h"
+#include "journal/TradeStore.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
+    : QDialog(parent), store_(store ? *store : TradeStore::instance()) {
+    setWindowTitle(QStringLiteral("Manage Trade Tags"));
+    resize(380, 420);
+    auto* box = new QVBoxLayout(this);
+    list_ = new QListWidget(this);
+    box->addWidget(list_, 1);
+    auto* row = new QHBoxLayout;
+    name_ = new QLineEdit(this);
+    name_->setPlaceholderText(QStringLiteral("new tag name"));
+    row->addWidget(name_, 1);
+    kind_ = new QComboBox(this);
+    kind_->addItems({QStringLiteral("Setup"), QStringLiteral("Mistake"), QStringLiteral("Emotion"),
+                     QStringLiteral("Context")});
+    row->addWidget(kind_);
+    colour_ = new QComboBox(this);
+    for (int i = 0; i < kJournalTagPaletteSize; ++i) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(kJournalTagPalette[i]));
+        colour_->addItem(QIcon(swatch), QString::fromLatin1(kJournalTagPaletteName[i]));
+    }
+    row->addWidget(colour_);
+    score_ = new QSpinBox(this);
+    score_->setRange(-2, 2);
+    score_->setToolTip(QStringLiteral("Discipline score (mistakes negative)"));
+    row->addWidget(score_);
+    box->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("Add Tag"), this);
+    auto* remove = new QPushButton(QStringLiteral("Delete Selected"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    box->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &TagEditorDialog::addTag);
+    connect(remove, &QPushButton::clicked, this, &TagEditorDialog::deleteSelected);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    reloadList();
+}
+
+void TagEditorDialog::reloadList() {
+    static const char* const kCaptions[4] = {"SETUPS", "MISTAKES", "EMOTIONS", "CONTEXT"};
+    list_->clear();
+    for (const JournalTag& tag : store_.tags()) {
+        const QString kind = tag.kind >= 0 && tag.kind < 4 ? tr_(kCaptions[tag.kind]) : QString();
+        const QString score = tag.score == 0 ? QString()
+                                             : QStringLiteral("  (%1%2)")
+                                                   .arg(tag.score >= 1 ? QStringLiteral("+") : QString())
+                                                   .arg(tag.score);
+        auto* item = new QListWidgetItem(QStringLiteral("%1  ·  %2%3").arg(tag.name, kind, score), list_);
+        item->setForeground(QBrush(QColor::fromRgb(journalTagColor(tag.colorIndex))));
+        item->setData(Qt::UserRole, tag.id);
+    }
+}
+
+void TagEditorDialog::addTag() {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty())
+        return;
+    store_.createTag(name, JournalTag::Kind(kind_->currentIndex()), colour_->currentIndex(), score_->value());
+    name_->clear();
+    reloadList();
+}
+
+void TagEditorDialog::deleteSelected() {
+    if (QListWidgetItem* item = list_->currentItem()) {
+        store_.removeTag(item->data(Qt::UserRole).toInt());
+        reloadList();
+    }
+}
+
+} // namespace quorvane

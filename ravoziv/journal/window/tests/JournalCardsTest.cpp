@@ -1,0 +1,426 @@
+// The journal's cards over a real journal: the report card's text lines and its image by
+// pixels, the edge rows behind it, the period keys and playbook scope codes, the black-box card
+// from a captured context, the day card rendered but never copied offscreen, the day ritual
+// card's saves, the debrief record and the tag editor.
+#include "journal/tests/JournalTestKit.h"
+
+#include "core/Theme.h"
+#include "journal/ReportCardRenderer.h"
+#include "journal/window/DayRitualCard.h"
+#include "journal/window/JournalCards.h"
+#include "journal/window/JournalWindow.h"
+#include "journal/window/SessionDebrief.h"
+#include "journal/window/TagEditorDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvane;
+using quorvane::journaltest::StoreWorld;
+
+namespace {
+
+const qint64 kMonday = QDateTime(QDate(2024, 6, 3), QTime(14, 30)).toMSecsSinceEpoch();
+
+// A closed ES round trip of one contract; with a stop a point below the entry its R is net/50.
+void esTrip(StoreWorld& w, int i, double points, const char* account = "PAPER", bool stop = true,
+            const QString& source = QString(), int feeSource = 1) {
+    const qint64 at = kMonday + qint64(i) * 3600000;
+    if (stop)
+        w.store->recordBracket(QStringLiteral("ES"), 4999, 5010, QString::fromLatin1(account));
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, at, account, 0, QStringLiteral("in%1").arg(i), source, feeSource));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 5000 + points, at + 60000, account, 0, QStringLiteral("out%1").arg(i), source,
+                       feeSource));
+}
+
+QString after(const QStringList& lines, const char* caption) {
+    const qsizetype at = lines.indexOf(QString::fromUtf8(caption));
+    return at >= 0 && at + 1 < lines.size() ? lines.at(at + 1) : QStringLiteral("<missing>");
+}
+
+double distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+TEST(ReportCard, TheTextLinesSayWhatTheCardShows) {
+    StoreWorld w;
+    ReportCardRequest all;
+    all.filter.includeOpen = true;
+    const QStringList empty = ReportCardRenderer::cardTextLines(all, w.store.get());
+    EXPECT_EQ(empty, (QStringList{QStringLiteral("QUORVANE"), QStringLiteral("REPORT CARD"), QString(),
+                                  QStringLiteral("no journaled fills"),
+                                  QStringLiteral("No journaled trades in this scope."),
+                                  QStringLiteral("Import a CSV or trade to issue a card."),
+                                  QStringLiteral("Computed from 0 journaled fills · Verified by your Quorvane journal")}));
+    const QImage blank = ReportCardRenderer::render(all, w.store.get());
+    EXPECT_EQ(blank.size(), QSize(880, 660));
+
+    struct Case {
+        const char* name;
+        std::function<void(StoreWorld&)> seed;
+        const char* source;
+        const char* trades;
+        const char* win;
+        const char* pf;
+        const char* smallSample; // empty: none
+        const char* fees;        // the footer's disclosure, empty: none
+    };
+    const Case cases[] = {
+        {"simulated trades stay out of every figure",
+         [](StoreWorld& s) {
+             for (int i = 0; i < 3; ++i)
+                 esTrip(s, i, 2, "SIM");
+         },
+         "simulated only", nullptr, nullptr, nullptr, "", ""},
+        {"four decided trades are a small sample",
+         [](StoreWorld& s) {
+             for (int i = 0; i < 4; ++i)
+                 esTrip(s, i, i % 2 ? -1 : 2);
+         },
+         "paper only", "4", "—", "—", "SMALL SAMPLE · n=4", ""},
+        {"five winners and no loser",
+         [](StoreWorld& s) {
+             for (int i = 0; i < 5; ++i)
+                 esTrip(s, i, 2);
+         },
+         "paper only", "5", "100%", "∞", "", ""},
+        {"a theoretical fill is simulated, never imported, never counted",
+         [](StoreWorld& s) {
+             for (int i = 0; i < 5; ++i)
+                 esTrip(s, i, 2);
+             esTrip(s, 9, 4, "PAPER", true, QStringLiteral("SIM_THEO"));
+         },
+         "simulated only", "5", "100%", "∞", "", ""},
+        {"fees: estimated and unverified disclosed",
+         [](StoreWorld& s) {
+             for (int i = 0; i < 5; ++i)
+                 esTrip(s, i, i == 4 ? -1 : 2, "LIVE", true, QString(), i < 2 ? 2 : i == 2 ? 0 : 1);
+         },
+         "live fills", "5", "80%", "", "",
+         "Commissions: 2 estimated, 1 with no fee data (those nets are gross)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreWorld s;
+        c.seed(s);
+        ReportCardRequest r;
+        r.title = QStringLiteral("June 2024");
+        const QStringList lines = ReportCardRenderer::cardTextLines(r, s.store.get());
+        EXPECT_EQ(lines.at(2), QStringLiteral("JUNE 2024"));
+        EXPECT_EQ(lines.at(3), QString::fromUtf8(c.source));
+        if (!c.trades) {
+            EXPECT_EQ(lines.at(4), QStringLiteral("No journaled trades in this scope."));
+            continue;
+        }
+        EXPECT_EQ(after(lines, "TRADES"), QString::fromUtf8(c.trades));
+        EXPECT_EQ(after(lines, "WIN %"), QString::fromUtf8(c.win));
+        if (*c.pf)
+            EXPECT_EQ(after(lines, "PROFIT FACTOR"), QString::fromUtf8(c.pf));
+        EXPECT_EQ(lines.contains(QString::fromUtf8(c.smallSample)), *c.smallSample != 0);
+        EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1Char('$'))) << "index mode shows no dollars";
+        EXPECT_EQ(lines.last().contains(QString::fromUtf8(c.fees)), true) << lines.last().toStdString();
+        EXPECT_EQ(lines.last().contains(QStringLiteral("Commissions")), *c.fees != 0);
+        r.showDollars = true;
+        EXPECT_TRUE(ReportCardRenderer::cardTextLines(r, s.store.get()).contains(QStringLiteral("EQUITY ($)")));
+    }
+}
+
+TEST(ReportCard, TheImageByPixels) {
+    StoreWorld w;
+    for (int i = 0; i < 6; ++i)
+        esTrip(w, i, i == 5 ? -0.5 : 0.5); // R +0.5 five times, -0.5 once
+    esTrip(w, 7, 1, "PAPER", false);       // no stop: "1 no-stop"
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        ReportCardRequest r;
+        r.title = QStringLiteral("test");
+        const QStringList lines = ReportCardRenderer::cardTextLines(r, w.store.get());
+        EXPECT_TRUE(lines.contains(QStringLiteral("1 no-stop")));
+        const QImage card = ReportCardRenderer::render(r, w.store.get());
+        ASSERT_EQ(card.size(), QSize(880, 660));
+        EXPECT_EQ(card.pixelColor(0, 330), kBorderStrong) << "the card's frame";
+        EXPECT_EQ(card.pixelColor(440, 96), kBg) << "between the rule and the tiles";
+        // Bucket "0" (0 <= R < 1) holds five trades, the tallest bar: long-coloured at its foot.
+        const int B = (880 - 52) / 8;
+        const QColor bar = card.pixelColor(28 + 4 * B + B / 2, 248);
+        EXPECT_LT(distance(bar, kLong), distance(bar, kBg)) << "the winners' bar";
+        const QColor loss = card.pixelColor(28 + 3 * B + B / 2, 248);
+        EXPECT_LT(distance(loss, kShort), distance(loss, kBg)) << "the loser's bar";
+        EXPECT_EQ(card.pixelColor(28 + 1 * B + B / 2, 240), kBg) << "an empty bucket draws no bar";
+        // Width is raised to the least card, four tiles of 89 pixels.
+        r.width = 300;
+        EXPECT_EQ(ReportCardRenderer::render(r, w.store.get()).width(), 420);
+    }
+    applyTheme(Theme::Dark);
+}
+
+TEST(EdgeRows, GroupsSortsAndFigures) {
+    StoreWorld w;
+    TradeStore& s = *w.store;
+    const int a = s.createTag(QStringLiteral("a"), JournalTag::Setup, 0, 0);
+    const int b = s.createTag(QStringLiteral("b"), JournalTag::Setup, 1, 0);
+    const int c = s.createTag(QStringLiteral("c"), JournalTag::Setup, 2, 0);
+    const double nets[] = {2, -1, -1.4, 0.6, 2, 0, 1, -3, -0.1};
+    for (int i = 0; i < 9; ++i)
+        esTrip(w, i, nets[i]);
+    QList<qint64> ids;
+    for (const RoundTripTrade& t : w.closed())
+        ids << t.id;
+    ASSERT_EQ(s.applyTagsToTrades(ids.mid(0, 5), {a}, {}), 5);
+    ASSERT_EQ(s.applyTagsToTrades(ids.mid(4, 5), {b}, {}), 5);
+    ASSERT_EQ(s.applyTagsToTrades(ids, {c}, {}), 9);
+    TradeFilter all;
+    const QList<EdgeRow> byTag = s.edgeRowsByTag(all);
+    ASSERT_GE(byTag.size(), 3);
+    EXPECT_EQ(byTag[0].label, QStringLiteral("c"));
+    EXPECT_EQ(byTag[1].label, QStringLiteral("a"));
+    EXPECT_EQ(byTag[2].label, QStringLiteral("b"));
+    // Playbook nets +100, -50, -70, +30 in close order: the deepest fall from a peak is 120.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(s.setPlaybookLink(ids[i], 7, 3, i == 0 ? QString() : QStringLiteral("later"), 1));
+    const QList<EdgeRow> setups = s.edgeRowsByPlaybook(all);
+    ASSERT_EQ(setups.size(), 1);
+    EXPECT_EQ(setups[0].label, QStringLiteral("(setup #3)")) << "the first trade's label names the group";
+    EXPECT_NEAR(setups[0].maxDrawdown, 120, 1e-6);
+    const AnalyticsStats stats = s.analyticsStats(all);
+    EXPECT_EQ(stats.longestLossStreak, 2);
+    EXPECT_EQ(stats.longestWinStreak, 3) << "a scratch breaks no streak";
+    const RHistogram h = s.rHistogram(all);
+    EXPECT_EQ(h.bins[1], 1) << "R -3.0 falls in bucket -3";
+    EXPECT_EQ(h.bins[4], 2) << "0.6 and the scratch";
+    const QList<RegimeEdgeRow> regimes = s.edgeRowsByRegime(all);
+    ASSERT_EQ(regimes.size(), 3);
+    EXPECT_EQ(regimes[2].row.trades, 9);
+    EXPECT_TRUE(std::isnan(regimes[0].row.winRate));
+    EXPECT_EQ(s.exitEfficiency(all).trades, 0) << "the least form until the boards exist";
+}
+
+TEST(JournalPeriods, KeysAndPlaybookScopeCodes) {
+    testkit::Sandbox box;
+    const QDate sunday(2024, 6, 9);
+    TradeFilter f;
+    f.from = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
+    const struct {
+        int key;
+        QDate from;
+        const char* label;
+    } periods[] = {{1, QDate(2024, 6, 3), "WEEK OF Jun 3, 2024"}, {2, QDate(2024, 6, 1), "JUNE 2024"},
+                   {3, QDate(2024, 4, 1), "Q2 2024"},             {4, QDate(2024, 1, 1), "2024 YTD"},
+                   {5, sunday, "SUN JUN 9, 2024"}};
+    for (const auto& p : periods) {
+        const PeriodPreset got = periodForKey(p.key, f, 2, sunday);
+        EXPECT_EQ(got.from, p.from.startOfDay()) << p.key;
+        EXPECT_FALSE(got.to.isValid()) << p.key;
+        EXPECT_EQ(got.label, QString::fromUtf8(p.label)) << p.key;
+    }
+    const PeriodPreset range = periodForKey(0, f, 2, sunday);
+    EXPECT_EQ(range.from, f.from);
+    EXPECT_EQ(range.label, QStringLiteral("LAST 30 DAYS"));
+
+    const struct {
+        const char* text;
+        bool ok;
+        qint64 snapshot;
+        int node;
+    } codes[] = {{"pb:12:3", true, 12, 3},   {"pb:3", true, -1, 3},     {"pb:-1:3", true, -1, 3},
+                 {"PB:12:3", false, 0, 0},   {"pb:", false, 0, 0},      {"pb:12:", false, 0, 0},
+                 {"pb::3", false, 0, 0},     {"pb:x:3", false, 0, 0},   {"pb:12:3:4", false, 0, 0},
+                 {"tag:5", false, 0, 0},     {"all", false, 0, 0},      {"pb:1:4294967296", false, 0, 0}};
+    for (const auto& c : codes) {
+        qint64 snapshot = 99;
+        int node = 99;
+        EXPECT_EQ(JournalWindow::parsePlaybookScope(QString::fromLatin1(c.text), &snapshot, &node), c.ok) << c.text;
+        EXPECT_EQ(snapshot, c.ok ? c.snapshot : 99) << c.text;
+        EXPECT_EQ(node, c.ok ? c.node : 99) << c.text;
+    }
+    for (const auto& [snapshot, node] : {std::pair<qint64, int>{-1, 7}, {9000000000LL, 2147483647}, {0, -5}}) {
+        qint64 s2 = 0;
+        int n2 = 0;
+        ASSERT_TRUE(JournalWindow::parsePlaybookScope(JournalWindow::encodePlaybookScope(snapshot, node), &s2, &n2));
+        EXPECT_EQ(s2, snapshot);
+        EXPECT_EQ(n2, node);
+    }
+}
+
+TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
+    StoreWorld w;
+    esTrip(w, 0, 1, "LIVE");
+    const qint64 id = w.closed().first().id;
+    QImage chart(300, 200, QImage::Format_RGB32);
+    chart.fill(QColor(255, 0, 255));
+    const QString shot = w.box.path(QStringLiteral("trade_shot.png"));
+    ASSERT_TRUE(chart.save(shot));
+    const QString context = QStringLiteral(
+        R"({"chart":{"symbol":"ES","timeframe":"VOL"},"levels":[{"kind":0,"price1":7440},{},{}],)"
+        R"("eurex":{"laggard":"FGBL"},"mag7":{"leader":"NVDA"},)"
+        R"("gex":{"symbol":"ES","walls":[{"label":"CALL <WALL> & co","price":7450},{"label":"PUT WALL"}]},)"
+        R"("entry":{"vitals":["ES +0.4%",""]}})");
+    ASSERT_TRUE(w.store->setBlackBox(id, {w.box.path(QStringLiteral("gone.png")), shot}, context));
+    JournalWindow window(*w.store, nullptr);
+    window.resize(1200, 800);
+    window.selectAllRange();
+    window.show();
+    ASSERT_TRUE(window.selectTradeForTest(id));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.blackBoxCard()->isHidden());
+    const QString text = window.blackBoxText()->text();
+    const QStringList lines = text.split(QStringLiteral("<br>"));
+    ASSERT_EQ(lines.size(), 5) << text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("<b>At entry</b> ES +0.4%"));
+    EXPECT_EQ(lines[1], QStringLiteral("<b>GEX</b> CALL &lt;WALL&gt; &amp; co 7450.00 · PUT WALL 0.00"));
+    EXPECT_EQ(lines[2], QStringLiteral("<b>MAG-7</b> leader NVDA"));
+    EXPECT_EQ(lines[3], QStringLiteral("<b>Levels</b> 3 drawn"));
+    EXPECT_EQ(lines[4], QStringLiteral("<span style='color:#70777f'>chart ES · VOL</span>"));
+    ASSERT_FALSE(window.blackBoxPicture()->isHidden());
+    const QImage card = window.blackBoxCard()->grab().toImage();
+    const QPoint centre = window.blackBoxPicture()->geometry().center();
+    EXPECT_EQ(card.pixelColor(centre), QColor(255, 0, 255)) << "the chart picture at the fill";
+
+    // A context that is not an object says only that it was captured; no trade hides the card.
+    ASSERT_TRUE(w.store->setBlackBox(id, {}, QStringLiteral("[1,2]")));
+    RoundTripTrade t;
+    ASSERT_TRUE(w.store->trade(id, &t));
+    window.loadBlackBox(&t);
+    EXPECT_EQ(window.blackBoxText()->text(), QStringLiteral("<span style='color:#70777f'>context captured</span>"));
+    EXPECT_TRUE(window.blackBoxPicture()->isHidden());
+    window.loadBlackBox(nullptr);
+    EXPECT_TRUE(window.blackBoxCard()->isHidden());
+}
+
+TEST(JournalWindowCards, TheDayCardIsRenderedButNeverCopiedOffscreen) {
+    StoreWorld w;
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    JournalWindow window(*w.store, nullptr);
+    // No trade today: the alert, and the clipboard keeps what it held.
+    QString alerted;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            alerted = modal->findChild<QLabel*>() ? modal->windowTitle() : QString();
+            modal->close();
+        }
+    });
+    window.onDayCardToClipboard();
+    EXPECT_EQ(alerted, QStringLiteral("Day Card"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, now - 1000, "PAPER", 0, QStringLiteral("t1")));
+    ASSERT_TRUE(clipboardSilenced()) << "offscreen";
+    window.onDayCardToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before")) << "rendered, not copied";
+    // What the card says for today, open trip included in its selection.
+    ReportCardRequest r;
+    r.filter = window.currentFilter();
+    const PeriodPreset p = periodForKey(5, r.filter, 0, QDate::currentDate());
+    r.filter.from = p.from;
+    r.title = p.label;
+    EXPECT_EQ(ReportCardRenderer::cardTextLines(r, w.store.get()).at(2), p.label.toUpper());
+}
+
+TEST(DayRitual, SavesAtOnceOrAfterTypingAndFlushesOnADayChange) {
+    StoreWorld w;
+    DayRitualCard card(nullptr, w.store.get());
+    const QDate monday(2024, 6, 3), tuesday(2024, 6, 4);
+    card.setDate(monday);
+    QSignalSpy edited(&card, &DayRitualCard::edited);
+    card.matchedPlan()->setChecked(true);
+    EXPECT_EQ(edited.count(), 1) << "the check box saves at once";
+    EXPECT_TRUE(w.store->day(monday).matchedPlan);
+    card.field(0)->setText(QStringLiteral("trend up"));
+    emit card.field(0)->textEdited(QStringLiteral("trend up"));
+    EXPECT_TRUE(card.savePending());
+    card.setDate(tuesday); // before the 600 ms
+    EXPECT_EQ(w.store->day(monday).planBias, QStringLiteral("trend up")) << "typing lands on its own day";
+    EXPECT_EQ(w.store->day(tuesday).planBias, QString());
+    EXPECT_EQ(card.field(0)->text(), QString());
+    EXPECT_TRUE(card.titleLabel()->text().startsWith(QStringLiteral("DAY CARD — TUE 04 JUN 2024")));
+    TradingDay stored;
+    stored.date = tuesday;
+    stored.rating = 5;
+    stored.note = QStringLiteral("the window's day note");
+    ASSERT_TRUE(w.store->setDay(stored));
+    card.reload();
+    EXPECT_EQ(card.rater()->rating, 3);
+    card.field(6)->setText(QStringLiteral("wait"));
+    emit card.field(6)->textEdited(QStringLiteral("wait"));
+    QSignalSpy saved(&card, &DayRitualCard::edited);
+    ASSERT_TRUE(saved.wait(5000));
+    EXPECT_EQ(w.store->day(tuesday).reviewLesson, QStringLiteral("wait"));
+    EXPECT_EQ(w.store->day(tuesday).note, QStringLiteral("the window's day note")) << "never lost by the card";
+}
+
+TEST(DayRitual, TheDebriefRecordAndTheFactsLine) {
+    StoreWorld w;
+    TradeStore& s = *w.store;
+    const int tag = s.createTag(QStringLiteral("zeta"), JournalTag::Setup, 0, 0);
+    const int other = s.createTag(QStringLiteral("alpha"), JournalTag::Setup, 0, 0);
+    esTrip(w, 0, 2);
+    esTrip(w, 1, 0);
+    esTrip(w, 2, 0);
+    esTrip(w, 3, 2);
+    QList<RoundTripTrade> trades = w.closed();
+    trades[0].tagIds = {tag, 999};
+    trades[1].tagIds = {other};
+    trades[2].tagIds = {tag, other};
+    RoundTripTrade open;
+    open.netPnl = 1000;
+    trades << open;
+    const SessionDebrief d = computeSessionDebrief(trades, s.tags(), QDate(2024, 6, 3));
+    EXPECT_EQ(d.trades, 4);
+    EXPECT_EQ(d.wins, 2);
+    EXPECT_EQ(d.scratches, 2);
+    EXPECT_EQ(d.untagged, 1) << "a deleted tag still counts as a tag";
+    EXPECT_EQ(d.bestCloseMs, trades[0].closeMs) << "of equal nets the earlier stays best";
+    ASSERT_EQ(d.tagCounts.size(), 2);
+    EXPECT_EQ(d.tagCounts[0].name, QStringLiteral("alpha")) << "equal tallies by name";
+    EXPECT_DOUBLE_EQ(d.net, 200);
+
+    DayRitualCard card(nullptr, w.store.get());
+    card.setDate(QDateTime::fromMSecsSinceEpoch(kMonday).date());
+    card.updateFacts();
+    EXPECT_EQ(card.factsLabel()->text(), QStringLiteral("4 trades · +$200 net · 2-0 · 2 scratches · from your fills"));
+    card.filter.symbol = QStringLiteral("NQ");
+    card.updateFacts();
+    EXPECT_EQ(card.factsLabel()->text(), QStringLiteral("no closed trades this session"));
+}
+
+TEST(TagEditor, AddsKeepsChoicesAndDeletes) {
+    StoreWorld w;
+    TagEditorDialog dialog(nullptr, w.store.get());
+    const int before = dialog.list()->count();
+    dialog.nameField()->setText(QStringLiteral("   "));
+    dialog.addTag();
+    EXPECT_EQ(dialog.list()->count(), before);
+    EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("   "));
+    dialog.kindCombo()->setCurrentIndex(3);
+    dialog.colourCombo()->setCurrentIndex(5);
+    dialog.scoreSpin()->setValue(-2);
+    for (const char* name : {"Fade", "Fomo"}) {
+        dialog.nameField()->setText(QString::fromLatin1(name));
+        dialog.addTag();
+    }
+    EXPECT_EQ(dialog.list()->count(), before + 2);
+    EXPECT_EQ(dialog.list()->item(dialog.list()->count() - 1)->text(), QStringLiteral("Fomo  ·  CONTEXT  (-2)"));
+    EXPECT_EQ(dialog.list()->item(dialog.list()->count() - 1)->foreground().color(),
+              QColor::fromRgb(0xff818cf8));
+    dialog.list()->setCurrentRow(dialog.list()->count() - 1);
+    dialog.deleteSelected();
+    EXPECT_EQ(dialog.list()->count(), before + 1);
+    dialog.list()->setCurrentItem(nullptr);
+    dialog.deleteSelected();
+    EXPECT_EQ(dialog.list()->count(), before + 1);
+}

@@ -1,0 +1,668 @@
+// The journal window as the trader uses it, offscreen over a real journal file in a sandbox:
+// the filter bar, selection and editor kept across store changes, header state, delete with
+// undo, typed notes that land on their own trade across a switch and a restart, the context
+// menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
+#include "journal/tests/JournalTestKit.h"
+
+#include "journal/archive/JournalBackupDialog.h"
+#include "journal/import/AddTradeDialog.h"
+#include "journal/import/CsvImportDialog.h"
+#include "journal/window/JournalBlotterModel.h"
+#include "journal/window/JournalCards.h"
+#include "journal/window/JournalWindow.h"
+#include "journal/window/DayRitualCard.h"
+#include "journal/window/TradeCsvExport.h"
+#include "voice/SquawkEngine.h"
+#include "journal/analytics/JournalAnalyticsView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace quorvane;
+using quorvane::journaltest::StoreWorld;
+
+namespace {
+
+constexpr qint64 kDay = 86400000;
+const qint64 kBase = QDateTime(QDate(2024, 6, 3), QTime(14, 30)).toMSecsSinceEpoch();
+
+// A closed round trip: buy then sell (or the reverse) one minute apart.
+void trip(StoreWorld& w, const char* symbol, qint64 at, double entry, double exit, int dir = 1,
+          const char* account = "LIVE", int qty = 1) {
+    ASSERT_TRUE(w.fill(symbol, dir > 0 ? "BUY" : "SELL", qty, entry, at, account, 0, QStringLiteral("e%1").arg(at)));
+    ASSERT_TRUE(w.fill(symbol, dir > 0 ? "SELL" : "BUY", qty, exit, at + 60000, account, 0,
+                       QStringLiteral("x%1").arg(at)));
+}
+
+QList<qint64> closedIds(StoreWorld& w) {
+    QList<qint64> ids;
+    for (const RoundTripTrade& t : w.closed())
+        ids << t.id;
+    return ids;
+}
+
+struct WindowWorld {
+    StoreWorld w;
+    std::unique_ptr<JournalWindow> window;
+    void open() {
+        window = std::make_unique<JournalWindow>(*w.store, nullptr);
+        window->resize(1200, 700);
+        window->selectAllRange();
+    }
+    void restart() {
+        window.reset();
+        w.reopen();
+        open();
+    }
+    QString note(qint64 id) {
+        RoundTripTrade t;
+        return w.store->trade(id, &t) ? t.note : QStringLiteral("<gone>");
+    }
+};
+
+// A strict reader of the journal's CSV: quoted fields may hold commas, doubled quotes and
+// carriage returns; an unquoted field may hold none of them; every row has the header's width.
+bool strictCsv(const QString& text, QList<QStringList>* rows, QString* why) {
+    QStringList row;
+    QString field;
+    bool quoted = false, inQuotes = false, fieldStart = true;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else if (c == QLatin1Char('\n')) {
+                *why = QStringLiteral("line break inside quotes");
+                return false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            if (!fieldStart) {
+                *why = QStringLiteral("quote inside an unquoted field");
+                return false;
+            }
+            inQuotes = quoted = true;
+            fieldStart = false;
+        } else if (c == QLatin1Char(',') || c == QLatin1Char('\n')) {
+            row << field;
+            field.clear();
+            quoted = false;
+            fieldStart = true;
+            if (c == QLatin1Char('\n')) {
+                *rows << row;
+                row.clear();
+            }
+        } else {
+            if (quoted) {
+                *why = QStringLiteral("text after a closing quote");
+                return false;
+            }
+            if (c == QLatin1Char('\r')) {
+                *why = QStringLiteral("carriage return outside quotes");
+                return false;
+            }
+            field += c;
+            fieldStart = false;
+        }
+    }
+    if (inQuotes || !row.isEmpty() || !field.isEmpty()) {
+        *why = QStringLiteral("file does not end with a whole line");
+        return false;
+    }
+    for (const QStringList& r : *rows)
+        if (r.size() != rows->first().size()) {
+            *why = QStringLiteral("a row of %1 fields").arg(r.size());
+            return false;
+        }
+    return true;
+}
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(JournalWindow, TheFilterBarBecomesTheTradeFilter) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    struct Case {
+        const char* name;
+        int range;
+        int direction;
+        int account; // combo index
+        const char* symbol;
+        int wantDirection;
+        const char* wantExclude;
+    };
+    const Case cases[] = {
+        {"today short no-sim", 0, 2, 0, " es ", -1, "SIM"},
+        {"seven days long all", 1, 1, 1, "", 1, ""},
+        {"thirty days any", 2, 0, 0, "NQ", 0, "SIM"},
+        {"all time", 3, 0, 1, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        win.rangeCombo()->setCurrentIndex(c.range);
+        win.directionCombo()->setCurrentIndex(c.direction);
+        win.accountCombo()->setCurrentIndex(c.account);
+        win.symbolField()->setText(QString::fromLatin1(c.symbol));
+        const QDateTime before = QDateTime::currentDateTime();
+        const TradeFilter f = win.currentFilter();
+        EXPECT_EQ(f.symbol, QString::fromLatin1(c.symbol).trimmed()) << c.name;
+        EXPECT_EQ(f.direction, c.wantDirection) << c.name;
+        EXPECT_EQ(f.excludeAccount, QString::fromLatin1(c.wantExclude)) << c.name;
+        EXPECT_TRUE(f.account.isEmpty()) << c.name;
+        EXPECT_TRUE(f.includeOpen) << c.name;
+        EXPECT_FALSE(f.requireAllTags) << c.name;
+        EXPECT_FALSE(f.to.isValid()) << c.name;
+        switch (c.range) {
+        case 0:
+            EXPECT_EQ(f.from, QDate::currentDate().startOfDay()) << c.name;
+            break;
+        case 1:
+        case 2: {
+            const int days = c.range == 1 ? 7 : 30;
+            EXPECT_LE(std::llabs(f.from.msecsTo(before.addDays(-days))), 5000) << c.name << ": not at midnight";
+            break;
+        }
+        default:
+            EXPECT_FALSE(f.from.isValid()) << c.name;
+        }
+    }
+    // An account that trades joins the combo; choosing it scopes the filter to it alone.
+    trip(ww.w, "ES", kBase, 100, 101, 1, "ACME,LLC");
+    const int at = win.accountCombo()->findText(QStringLiteral("ACME,LLC"));
+    ASSERT_GE(at, 0) << "a traded account appears at the next refresh";
+    win.accountCombo()->setCurrentIndex(at);
+    EXPECT_EQ(win.currentFilter().account, QStringLiteral("ACME,LLC"));
+    EXPECT_TRUE(win.currentFilter().excludeAccount.isEmpty());
+}
+
+TEST(JournalWindow, SelectionAndEditorAreKeptByIdAcrossResets) {
+    WindowWorld ww;
+    for (int i = 0; i < 4; ++i)
+        trip(ww.w, "ES", kBase + i * kDay, 100, 100 + i);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_TRUE(win.selectTradeForTest(ids[1]));
+    EXPECT_EQ(win.editorTradeId(), ids[1]);
+    EXPECT_TRUE(win.factsCard()->hasTrade);
+    // Until a game film takes them, replay and re-trade stand disabled and say so.
+    for (const char* name : {"replay", "editorReplay", "editorRetrade"}) {
+        QPushButton* b = win.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Not available yet")) << name;
+    }
+    win.setGameFilmAvailable(true);
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("editorRetrade"))->isEnabled());
+    QSignalSpy replays(&win, &JournalWindow::replayRequested);
+    win.findChild<QPushButton*>(QStringLiteral("editorReplay"))->click();
+    ASSERT_EQ(replays.count(), 1);
+    EXPECT_EQ(replays.first().at(1).toLongLong(), kBase + kDay - 60000) << "a minute before the entry";
+    win.setGameFilmAvailable(false);
+
+    // A new trade resets the model; the editor's trade stays current and selected.
+    QSignalSpy resets(win.blotterProxy(), &QAbstractItemModel::modelReset);
+    trip(ww.w, "NQ", kBase + 5 * kDay, 200, 201);
+    EXPECT_GE(resets.count(), 1);
+    EXPECT_EQ(win.selectedTradeId(), ids[1]);
+    EXPECT_EQ(win.editorTradeId(), ids[1]);
+
+    // Three rows selected survive a reset by their ids.
+    QItemSelectionModel* sel = win.blotterView()->selectionModel();
+    QItemSelection three;
+    for (const qint64 id : {ids[0], ids[2], ids[3]}) {
+        const QModelIndex at =
+            win.blotterProxy()->mapFromSource(win.blotterModel()->index(win.blotterModel()->rowForTradeId(id), 0));
+        three.select(at, at.siblingAtColumn(JournalBlotterModel::kColumns - 1));
+    }
+    sel->select(three, QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(win.statusLabel()->text().startsWith(QStringLiteral("3 trades selected"))) << win.statusLabel()->text().toStdString();
+    trip(ww.w, "CL", kBase + 6 * kDay, 70, 71);
+    QList<qint64> kept = win.selectedTradeIdsInViewOrder();
+    std::sort(kept.begin(), kept.end());
+    QList<qint64> want{ids[0], ids[2], ids[3]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(kept, want);
+
+    // An open trip in the editor keeps the editor when it receives its database id.
+    ASSERT_TRUE(ww.w.fill("GC", "BUY", 1, 2000, kBase + 7 * kDay, "PAPER", 0, QStringLiteral("g1")));
+    qint64 openId = 0;
+    for (const RoundTripTrade& t : ww.w.store->trades(TradeFilter()))
+        if (t.closeMs <= 0)
+            openId = t.id;
+    ASSERT_LT(openId, 0);
+    ASSERT_TRUE(win.selectTradeForTest(openId));
+    ASSERT_EQ(win.editorTradeId(), openId);
+    ASSERT_TRUE(ww.w.fill("GC", "SELL", 1, 2001, kBase + 7 * kDay + 1000, "PAPER", 0, QStringLiteral("g2")));
+    EXPECT_GT(win.editorTradeId(), 0) << "the closed trade's new id follows into the editor";
+    EXPECT_EQ(win.selectedTradeId(), win.editorTradeId());
+}
+
+TEST(JournalWindow, HeaderStateIsSavedOncePerBurstAndRestored) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101);
+    ww.open();
+    QHeaderView* header = ww.window->blotterView()->horizontalHeader();
+    for (int i = 0; i < 5; ++i)
+        header->resizeSection(1, 100 + i);
+    header->setSortIndicator(7, Qt::DescendingOrder);
+    EXPECT_TRUE(ww.window->headerTimer()->isActive()) << "a burst waits for its quiet half second";
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("journal/blotter_header_v2"))) << "nothing written mid-burst";
+    QSignalSpy fired(ww.window->headerTimer(), &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(5000));
+    EXPECT_EQ(fired.count(), 1);
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("journal/blotter_header_v2")));
+
+    ww.restart();
+    QHeaderView* again = ww.window->blotterView()->horizontalHeader();
+    EXPECT_EQ(again->sectionSize(1), 104);
+    EXPECT_EQ(again->sortIndicatorSection(), 7);
+    EXPECT_EQ(again->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST(JournalWindow, DeleteOffersUndoForThirtySecondsThenItIsGone) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 102.5);
+    trip(ww.w, "NQ", kBase + kDay, 200, 199);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_TRUE(win.selectTradeForTest(ids[0]));
+    win.deleteTradeWithUndo(ids[0]);
+    EXPECT_EQ(win.editorTradeId(), 0) << "deleting the edited trade empties the editor";
+    EXPECT_FALSE(win.factsCard()->hasTrade);
+    EXPECT_FALSE(win.undoButton()->isHidden());
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Deleted ES LONG · +$125.00."));
+    EXPECT_EQ(win.undoTimer()->interval(), 30000);
+    EXPECT_TRUE(win.undoTimer()->isActive());
+    EXPECT_EQ(win.blotterModel()->rowForTradeId(ids[0]), -1);
+
+    win.undoButton()->click();
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Trade restored."));
+    EXPECT_TRUE(win.undoButton()->isHidden());
+    EXPECT_EQ(ww.w.closed().size(), 2);
+
+    // Past the window: the offer is gone, and the deletion stands across a restart.
+    const qint64 second = closedIds(ww.w).last();
+    win.deleteTradeWithUndo(second);
+    ASSERT_FALSE(win.undoButton()->isHidden());
+    QMetaObject::invokeMethod(win.undoTimer(), "timeout");
+    EXPECT_TRUE(win.undoButton()->isHidden());
+    ww.w.store->runPendingDelete();
+    ww.restart();
+    EXPECT_EQ(ww.w.closed().size(), 1);
+    EXPECT_EQ(ww.window->blotterModel()->rowCount(), 1);
+}
+
+TEST(JournalWindow, ANoteTypedThenAnotherTradeSelectedStaysOnTheFirst) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101);
+    trip(ww.w, "NQ", kBase + kDay, 200, 201);
+    ww.open();
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_TRUE(ww.window->selectTradeForTest(ids[0]));
+    ww.window->noteEditor()->setPlainText(QStringLiteral("chased the open"));
+    ww.window->dayNoteEditor()->setPlainText(QStringLiteral("Monday plan"));
+    ASSERT_TRUE(ww.window->noteTimer()->isActive()) << "typing waits 600 ms";
+    ASSERT_TRUE(ww.window->selectTradeForTest(ids[1])); // within the 600 ms
+    EXPECT_EQ(ww.window->noteEditor()->toPlainText(), QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ww.note(ids[0]), QStringLiteral("chased the open"));
+    EXPECT_EQ(ww.note(ids[1]), QString()) << "the second trade never got the first one's note";
+    EXPECT_EQ(ww.w.store->day(QDateTime::fromMSecsSinceEpoch(kBase).date()).note, QStringLiteral("Monday plan"));
+
+    // The next note on the second trade, then a real quit before its timer: kept too.
+    ww.window->noteEditor()->setPlainText(QStringLiteral("clean"));
+    ww.restart();
+    EXPECT_EQ(ww.note(ids[0]), QStringLiteral("chased the open"));
+    EXPECT_EQ(ww.note(ids[1]), QStringLiteral("clean"));
+
+    // Loading a trade writes nothing.
+    ASSERT_TRUE(ww.window->selectTradeForTest(ids[0]));
+    EXPECT_FALSE(ww.window->noteTimer()->isActive());
+}
+
+TEST(JournalWindow, TheContextMenuTagsTheSelectionAllOrNothing) {
+    WindowWorld ww;
+    for (int i = 0; i < 3; ++i)
+        trip(ww.w, "ES", kBase + i * kDay, 100, 101);
+    TradeStore& store = *ww.w.store;
+    const int a = store.createTag(QStringLiteral("P&L"), JournalTag::Mistake, 1, -1);
+    const int b = store.createTag(QStringLiteral("Bravo"), JournalTag::Setup, 0, 1);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_EQ(store.applyTagsToTrades({ids[0]}, {a}, {}), 1);
+    ASSERT_EQ(store.applyTagsToTrades(ids, {b}, {}), 3);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.blotterView()->sortByColumn(0, Qt::AscendingOrder);
+    win.blotterView()->selectAll();
+
+    std::unique_ptr<QMenu> menu(win.buildContextMenu(0));
+    ASSERT_TRUE(menu);
+    QMenu* tags = menu->actions().first()->menu();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Tag 3 trades"));
+    auto entry = [&](const QString& prefix) -> QAction* {
+        for (QAction* x : tags->actions())
+            if (x->text().startsWith(prefix))
+                return x;
+        return nullptr;
+    };
+    QAction* ampersand = entry(QStringLiteral("P&&L"));
+    QAction* bravo = entry(QStringLiteral("Bravo"));
+    ASSERT_NE(ampersand, nullptr) << "an & is doubled, never a mnemonic";
+    ASSERT_NE(bravo, nullptr);
+    EXPECT_EQ(ampersand->text(), QStringLiteral("P&&L   (1 of 3)"));
+    EXPECT_FALSE(ampersand->isChecked());
+    EXPECT_EQ(ampersand->toolTip(), QStringLiteral("Apply to 3 trades"));
+    EXPECT_TRUE(bravo->isChecked());
+    EXPECT_EQ(bravo->toolTip(), QStringLiteral("Remove from 3 trades"));
+    QAction* copy = menu->actions().at(1);
+    EXPECT_FALSE(copy->isEnabled()) << "the top row has nothing above it";
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("Nothing above the selection to copy from"));
+    QAction* del = menu->findChild<QAction*>(QStringLiteral("deleteTrade"));
+    for (QAction* x : menu->actions())
+        if (x->text() == QStringLiteral("Delete this trade"))
+            del = x;
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->isEnabled());
+    for (QAction* x : menu->actions())
+        if (x->text().startsWith(QStringLiteral("REPLAY")) || x->text().startsWith(QStringLiteral("RE-TRADE"))) {
+            EXPECT_FALSE(x->isEnabled()) << "waits for the game film";
+            EXPECT_EQ(x->toolTip(), QStringLiteral("Not available yet"));
+        }
+
+    ampersand->trigger();
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Tagged 2 trades."));
+    for (const qint64 id : ids) {
+        RoundTripTrade t;
+        ASSERT_TRUE(store.trade(id, &t));
+        EXPECT_TRUE(t.tagIds.contains(a));
+    }
+    menu.reset(win.buildContextMenu(0));
+    QAction* bravoAgain = nullptr;
+    for (QAction* x : menu->actions().first()->menu()->actions())
+        if (x->text().startsWith(QStringLiteral("Bravo")))
+            bravoAgain = x;
+    ASSERT_NE(bravoAgain, nullptr);
+    bravoAgain->trigger();
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Cleared tags on 3 trades."));
+
+    // Copy from above: the lower two rows take the top row's tags.
+    win.blotterView()->clearSelection();
+    QItemSelection lower;
+    lower.select(win.blotterProxy()->index(1, 0), win.blotterProxy()->index(2, 11));
+    win.blotterView()->selectionModel()->select(lower, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(win.copyTagsFromRowAbove(), QStringLiteral("Already carries those tags — nothing to copy."));
+    ASSERT_EQ(store.applyTagsToTrades({win.blotterProxy()->index(0, 0).data(JournalBlotterModel::TradeIdRole).toLongLong()},
+                                      {b}, {}),
+              1);
+    EXPECT_EQ(win.copyTagsFromRowAbove(), QStringLiteral("Copied 2 tags from the trade above onto 2 trades."));
+
+    // The file refuses the last trade's tag: no trade changes at all.
+    ASSERT_TRUE(ww.w.refuse(QStringLiteral("noTagWrites"), QStringLiteral("trade_tags"),
+                            QStringLiteral("NEW.trade_id = %1").arg(ids[2])));
+    const int c = store.createTag(QStringLiteral("Charlie"), JournalTag::Context, 2, 0);
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(win.applyBulkTags(ids, {c}, {}), QStringLiteral("Journal write refused — no tags were changed."));
+    for (const qint64 id : ids) {
+        RoundTripTrade t;
+        ASSERT_TRUE(store.trade(id, &t));
+        EXPECT_FALSE(t.tagIds.contains(c));
+    }
+    EXPECT_EQ(win.applyBulkTags({}, {c}, {}), QStringLiteral("Select a trade first."));
+}
+
+TEST(JournalWindow, TheActionRowOpensTheIntakeAndBackupDialogsOnceEach) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    for (const char* button : {"addTrade", "importCsv", "backupExport"}) {
+        SCOPED_TRACE(button);
+        QPushButton* b = win.findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr);
+        b->click();
+        b->click();
+    }
+    const QList<AddTradeDialog*> adds = win.findChildren<AddTradeDialog*>();
+    const QList<CsvImportDialog*> imports = win.findChildren<CsvImportDialog*>();
+    const QList<JournalBackupDialog*> backups = win.findChildren<JournalBackupDialog*>();
+    ASSERT_EQ(adds.size(), 1) << "a second click brings the open one forward";
+    ASSERT_EQ(imports.size(), 1);
+    ASSERT_EQ(backups.size(), 1);
+    for (QDialog* d : std::initializer_list<QDialog*>{adds.first(), imports.first(), backups.first()}) {
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->isModal());
+    }
+    EXPECT_EQ(win.addTradeDialog(), adds.first());
+    EXPECT_EQ(win.importDialog(), imports.first());
+    // Closed, each is gone, and the next click makes a new one.
+    QPointer<QDialog> closed = adds.first();
+    closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    win.findChild<QPushButton*>(QStringLiteral("addTrade"))->click();
+    EXPECT_NE(win.addTradeDialog(), nullptr);
+    backups.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The empty journal's page offers the same two intake doors.
+    EXPECT_EQ(win.emptyStack()->currentIndex(), 1);
+    win.findChild<QPushButton*>(QStringLiteral("emptyImportCsv"))->click();
+    EXPECT_EQ(win.findChildren<CsvImportDialog*>().size(), 1);
+}
+
+TEST(JournalWindow, TheAutoJournalStripFollowsTheBrokerSession) {
+    WindowWorld ww;
+    ww.open();
+    JournalWindow& win = *ww.window;
+    auto strip = [&] { return QTextDocumentFragment::fromHtml(win.autoJournalLabel()->text()).toPlainText(); };
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — connect a broker in Broker Connections"));
+    win.setBrokerSessionLive(true);
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL armed — waiting for your first live fill"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(ww.w.fill("ES", "BUY", 1, 100, now - 2000, "LIVE", 0, QStringLiteral("l1")));
+    ASSERT_TRUE(ww.w.fill("ES", "SELL", 1, 101, now - 1000, "LIVE", 0, QStringLiteral("l2")));
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today (LIVE) · 1 this week"));
+    QSettings().setValue(QStringLiteral("ui/hide_trade_mode_labels"), true);
+    win.applyStreamMask();
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL · 1 trade(s) auto-logged today · 1 this week"));
+    EXPECT_TRUE(win.accountCombo()->isHidden()) << "the mask hides the account scope";
+    win.setBrokerSessionLive(false);
+    EXPECT_EQ(strip(), QStringLiteral("AUTO-JOURNAL offline — session dropped; reconnect your broker in Broker Connections"));
+}
+
+TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101);
+    TradeStore& store = *ww.w.store;
+    const int tag = store.createTag(QStringLiteral("Opening Drive"), JournalTag::Setup, 6, 1);
+    ASSERT_EQ(store.applyTagsToTrades(closedIds(ww.w), {tag}, {}), 1);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.show();
+    const struct {
+        int mode;
+        int page;
+        int board; // -1: not an analytics board
+    } modes[] = {{9, 0, -1}, {-1, 0, -1}, {5, 2, -1}, {6, 1, 4}, {1, 1, 0}, {8, 1, 6}, {0, 0, -1}};
+    for (const auto& m : modes) {
+        win.setViewMode(m.mode);
+        EXPECT_EQ(win.viewStack()->currentIndex(), m.page) << m.mode;
+        if (m.board >= 0)
+            EXPECT_EQ(win.analyticsView()->boardMode(), m.board) << m.mode;
+        int checked = 0;
+        for (QPushButton* tab : win.findChildren<QPushButton*>())
+            if (tab->objectName().startsWith(QLatin1String("tab")) && tab->isChecked())
+                ++checked;
+        EXPECT_EQ(checked, 1) << m.mode;
+    }
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabBLOTTER"))->isChecked());
+
+    // Today's review: typing for another day lands there first, then today shows.
+    const QDate monday = QDateTime::fromMSecsSinceEpoch(kBase).date();
+    win.dayCard()->setDate(monday);
+    win.dayCard()->field(4)->setText(QStringLiteral("sized up after a loss"));
+    emit win.dayCard()->field(4)->textEdited(QStringLiteral("sized up after a loss"));
+    win.focusTodayReview();
+    EXPECT_EQ(store.day(monday).reviewMistake, QStringLiteral("sized up after a loss"));
+    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.rangeCombo()->currentIndex(), 0);
+    EXPECT_EQ(win.viewStack()->currentIndex(), 2);
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabDAY"))->isChecked());
+
+    // The bell: the debrief and the day card go to today and the trader is told.
+    win.dayCard()->setDate(monday);
+    emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("LUNCH"));
+    EXPECT_EQ(win.dayCard()->date(), monday) << "other marks change nothing";
+    emit SquawkEngine::instance()->sessionMarkReached(QStringLiteral("POST"));
+    EXPECT_EQ(win.dayCard()->date(), QDate::currentDate());
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Session closed — your debrief is on the DAY board."));
+
+    // The report card's scope: a tag by its code, all trades, and a setup with no trade.
+    win.selectAllRange();
+    const ReportCardRequest byTag = win.reportCardRequest(0, QStringLiteral("tag:%1").arg(tag), false);
+    EXPECT_EQ(byTag.scope, 2);
+    EXPECT_EQ(byTag.scopeLabel, QStringLiteral("Opening Drive"));
+    EXPECT_EQ(byTag.scopeColor, QColor::fromRgb(0xffec4899));
+    EXPECT_EQ(byTag.title, QStringLiteral("ALL TIME"));
+    const ReportCardRequest all = win.reportCardRequest(2, QStringLiteral("all"), true);
+    EXPECT_EQ(all.scope, 0);
+    EXPECT_EQ(all.scopeLabel, QStringLiteral("ALL TRADES"));
+    EXPECT_TRUE(all.showDollars);
+    EXPECT_EQ(all.filter.from, QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).startOfDay());
+    const ReportCardRequest setup = win.reportCardRequest(5, QStringLiteral("pb:4:2"), false);
+    EXPECT_EQ(setup.scope, 1);
+    EXPECT_EQ(setup.playbookSnapshotId, 4);
+    EXPECT_TRUE(setup.scopeLabel.isEmpty()) << "no trade of that setup in the period";
+    EXPECT_EQ(win.renderReportCard(0, QStringLiteral("all"), false).size(), QSize(880, 660));
+}
+
+TEST(JournalWindow, TheCsvExportReadsBackStrictly) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101, 1, "ACME, \"MAIN\" LLC");
+    trip(ww.w, "NQ", kBase + kDay, 200, 199, -1);
+    TradeStore& store = *ww.w.store;
+    const QList<qint64> ids = closedIds(ww.w);
+    ASSERT_TRUE(store.setNote(ids[0], QStringLiteral("saw \"size\", took it\nthen left")));
+    const int tag = store.createTag(QStringLiteral("Break|out"), JournalTag::Setup, 0, 0);
+    ASSERT_EQ(store.applyTagsToTrades({ids[0]}, {tag}, {}), 1);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    win.accountCombo()->setCurrentIndex(1); // ALL
+
+    const QString path = ww.w.box.path(QStringLiteral("out/trades.csv"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSignalSpy done(&win, &JournalWindow::csvExportFinished);
+    win.exportCsvTo(path);
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exporting 2 trade(s)…"));
+    EXPECT_FALSE(win.findChild<QPushButton*>(QStringLiteral("exportCsv"))->isEnabled());
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(done.first().first().toBool());
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Exported 2 trade(s) → trades.csv"));
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("exportCsv"))->isEnabled());
+
+    QList<QStringList> rows;
+    QString why;
+    ASSERT_TRUE(strictCsv(readAll(path), &rows, &why)) << why.toStdString();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].join(QLatin1Char(',')) + QLatin1Char('\n'), QString::fromLatin1(trade_csv::kHeader));
+    const QStringList& header = rows[0];
+    auto col = [&](const QStringList& r, const char* name) { return r.at(header.indexOf(QLatin1String(name))); };
+    const QStringList* es = nullptr;
+    const QStringList* nq = nullptr;
+    for (int i = 1; i < rows.size(); ++i)
+        (col(rows[i], "symbol") == QStringLiteral("ES") ? es : nq) = &rows[i];
+    ASSERT_TRUE(es && nq);
+    EXPECT_EQ(col(*es, "account"), QStringLiteral("ACME, \"MAIN\" LLC")) << "a typed account never shifts a column";
+    EXPECT_EQ(col(*es, "note"), QStringLiteral("saw \"size\", took it then left"));
+    EXPECT_EQ(col(*es, "tags"), QStringLiteral("Break|out"));
+    EXPECT_EQ(col(*nq, "tags"), QString());
+    EXPECT_EQ(col(*es, "r_multiple"), QString()) << "no stop, no R";
+    EXPECT_EQ(col(*es, "side"), QStringLiteral("LONG"));
+    EXPECT_EQ(col(*nq, "side"), QStringLiteral("SHORT"));
+    EXPECT_EQ(col(*es, "hold_s"), QStringLiteral("60"));
+    EXPECT_EQ(col(*es, "avg_entry"), QStringLiteral("100.0000"));
+    EXPECT_EQ(col(*es, "fee_source"), QStringLiteral("broker_reported"));
+
+    // A failed write says so and leaves what stood there as it was (a folder in the way: even
+    // a privileged process cannot rename a file over it).
+    const QString blocked = ww.w.box.path(QStringLiteral("out/blocked.csv"));
+    ww.w.box.writeFile(QStringLiteral("out/blocked.csv/keep.txt"), "kept");
+    QSignalSpy failed(&win, &JournalWindow::csvExportFinished);
+    win.exportCsvTo(blocked);
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_FALSE(failed.first().first().toBool());
+    EXPECT_EQ(win.statusLabel()->text(), QStringLiteral("Export FAILED — could not write %1").arg(blocked));
+    EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("exportCsv"))->isEnabled());
+    EXPECT_EQ(testkit::Sandbox::readFile(blocked + QStringLiteral("/keep.txt")), QByteArray("kept"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("trades.csv")})
+        << "no partial file beside it";
+}
+
+TEST(JournalWindow, TenThousandTradesExportWhileTheGuiThreadStaysFree) {
+    WindowWorld ww;
+    QList<TradeStore::ImportedFill> fills;
+    for (int i = 0; i < 10000; ++i) {
+        const qint64 at = kBase + qint64(i) * 120000;
+        fills << TradeStore::ImportedFill{at, QStringLiteral("ES"), QStringLiteral("BUY"), 1, 100.0 + i % 7, 0.5,
+                                          QStringLiteral("ACME"), QStringLiteral("b%1").arg(i), QString()};
+        fills << TradeStore::ImportedFill{at + 60000, QStringLiteral("ES"), QStringLiteral("SELL"), 1, 101.0 + i % 5,
+                                          0.5, QStringLiteral("ACME"), QStringLiteral("s%1").arg(i), QString()};
+    }
+    ASSERT_TRUE(ww.w.store->importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("bench")).ok);
+    ww.open();
+    JournalWindow& win = *ww.window;
+    const QString path = ww.w.box.path(QStringLiteral("big.csv"));
+    QSignalSpy done(&win, &JournalWindow::csvExportFinished);
+    int ticks = 0;
+    int ticksBeforeDone = -1;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&win, &JournalWindow::csvExportFinished, [&] { ticksBeforeDone = ticks; });
+    win.exportCsvTo(path);
+    beat.start();
+    EXPECT_EQ(done.count(), 0) << "the click returns before the file is written";
+    ASSERT_TRUE(done.wait(60000));
+    EXPECT_GE(ticksBeforeDone, 1) << "the GUI thread kept turning while the file was written";
+    EXPECT_TRUE(done.first().first().toBool());
+    QList<QStringList> rows;
+    QString why;
+    ASSERT_TRUE(strictCsv(readAll(path), &rows, &why)) << why.toStdString();
+    EXPECT_EQ(rows.size(), 10001);
+}
