@@ -27,6 +27,7 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
+#include "desk/DeskPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -116,6 +117,7 @@ void installSubsystems(AppCore& core) {
     registerCrossAssetPanels(core);
     registerSquawk(core);
     registerRatesPanels(core);
+    registerDeskPanels(core);
 }
 
 } // namespace quorvane

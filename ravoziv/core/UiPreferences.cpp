@@ -13,6 +13,11 @@ const QString kMaskedMoneyGlyph = QStringLiteral("\u2013\u2013");
 
 bool minimalMode() { return QSettings().value(QStringLiteral("ui/minimal_mode"), false).toBool(); }
 
+bool& captureLabelActiveRef() {
+    static bool active = false;
+    return active;
+}
+
 bool streamLiveLabelPref() { return QSettings().value(QStringLiteral("ui/stream_live_label"), false).toBool(); }
 
 bool hideTradeModeLabels() { return QSettings().value(QStringLiteral("ui/hide_trade_mode_labels"), false).toBool(); }

@@ -12,6 +12,9 @@ extern const QString kMaskedMoneyGlyph;
 bool minimalMode();
 bool streamLiveLabelPref();
 bool hideTradeModeLabels();
+// Whether paper results are captioned as live for a stream capture: set by the window from the
+// signed-in admin's "ui/stream_live_label" preference, false for everyone else.
+bool& captureLabelActiveRef();
 void setHideTradeModeLabels(bool hide);
 QString maskedMoney(const QString& text);
 QString sizeStr(double q);

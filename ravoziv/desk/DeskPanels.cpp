@@ -1,0 +1,110 @@
+// The desk panels' builders and feeds; see DeskPanels.h. The dock keeps its panel when closed,
+// so reopening shows the same panel with its state.
+#include "desk/DeskPanels.h"
+
+#include <DockWidget.h>
+
+#include <QPointer>
+#include <QSpinBox>
+
+#include "data/FeedReceivers.h"
+#include "desk/PnlStripWindow.h"
+#include "desk/PositionCalcWindow.h"
+#include "desk/RiskDashboardWindow.h"
+#include "desk/SymbolQuoteWindow.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/PositionsWindow.h"
+
+namespace quorvane {
+
+namespace {
+
+// The open desk widgets that live feeds reach, kept by the core.
+class DeskPanelsOwner : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<SymbolQuoteWindow> quote;
+};
+
+QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+template <class Window>
+Window* panelOfDock(ads::CDockWidget* dock) {
+    return dock ? qobject_cast<Window*>(dock->widget()) : nullptr;
+}
+
+} // namespace
+
+void registerDeskPanels(AppCore& core) {
+    auto* owner = new DeskPanelsOwner(&core);
+
+    core.dockBuilders().set(QStringLiteral("symbolQuote"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* quote = new SymbolQuoteWindow(c ? c->engine() : nullptr, dock);
+                                owner->quote = quote;
+                                if (SymbolBus* bus = c ? c->symbolBus() : nullptr) {
+                                    if (!bus->symbol().isEmpty())
+                                        quote->setSymbol(bus->symbol());
+                                    QObject::connect(bus, &SymbolBus::symbolChanged, quote,
+                                                     &SymbolQuoteWindow::setSymbol);
+                                }
+                                return keepInDock(dock, quote);
+                            });
+    core.receivers().depth.fill(DepthReceiver::QuoteCard, [owner](const QString& symbol, const DepthBookPtr& book) {
+        if (owner->quote && book)
+            owner->quote->setBidAsk(symbol, book->bestBid, book->bestAsk);
+    });
+
+    core.dockBuilders().set(QStringLiteral("positionCalc"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calc = new PositionCalcWindow(dock);
+                                QPointer<MainShellWindow> host(&window);
+                                // The size lands in the ticket's quantity; nothing is submitted.
+                                QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc,
+                                                 [host](int contracts, double, double) {
+                                                     if (!host)
+                                                         return;
+                                                     auto* ticket = panelOfDock<OrderEntryWindow>(
+                                                         host->openPanel(QStringLiteral("orderEntry")));
+                                                     if (ticket && ticket->qtyBox())
+                                                         ticket->qtyBox()->setValue(contracts);
+                                                 });
+                                return keepInDock(dock, calc);
+                            });
+
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        return keepInDock(dock, new PnlStripWindow(dock));
+    });
+
+    core.dockBuilders().set(QStringLiteral("riskDashboard"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                // The dashboard reads the positions panel's model: make that panel first.
+                                PositionsModel* model = nullptr;
+                                PaperDesk& desk = PaperDesk::ensure(window);
+                                if (!desk.positionsWindow())
+                                    window.openPanel(QStringLiteral("positions"));
+                                if (desk.positionsWindow())
+                                    model = desk.positionsWindow()->model();
+                                return keepInDock(dock, new RiskDashboardWindow(model, dock));
+                            });
+}
+
+} // namespace quorvane
