@@ -79,6 +79,11 @@ inline int countNear(const QImage& img, const QRect& area, const QColor& c, int 
 }
 
 // The widget's own paint, as the screen would get it.
-inline QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage shot(QWidget& w) {
+    QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("DESK_DUMP"))
+        img.save(QStringLiteral("/tmp/deskdump-%1-%2.png").arg(w.metaObject()->className()).arg(qint64(fixedNowMsRef())));
+    return img;
+}
 
 } // namespace quorvane::desktest
