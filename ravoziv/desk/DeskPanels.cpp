@@ -6,8 +6,13 @@
 
 #include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QSettings>
 
+#include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "desk/AliveLayerWidget.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
@@ -15,6 +20,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/OrderEntryWindow.h"
@@ -29,6 +35,7 @@ class DeskPanelsOwner : public QObject {
 public:
     using QObject::QObject;
     QPointer<SymbolQuoteWindow> quote;
+    QPointer<AliveLayerWidget> alive;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -44,8 +51,45 @@ Window* panelOfDock(ads::CDockWidget* dock) {
 
 } // namespace
 
+namespace {
+
+// The liveness gauge in the status bar and what feeds it.
+void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
+    ShellTables& t = core.tables();
+    t.statusBar.fill(StatusBarStep::AliveLayer, [owner](MainShellWindow&, QStatusBar* bar) {
+        auto* alive = new AliveLayerWidget(bar);
+        owner->alive = alive;
+        alive->setQuiet(minimalMode());
+        bar->addPermanentWidget(alive);
+        alive->setVisible(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
+    });
+    // The same running rate that sets the ambient sound's intensity.
+    core.receivers().drains.fill(DrainReceiver::AliveLayer, [owner](int, int) {
+        if (owner->alive)
+            owner->alive->setFeedRate(MarketFeed::rateEstimate());
+    });
+    core.receivers().heartbeats.fill(HeartbeatReceiver::AliveLayer, [owner](const QDateTime&) {
+        if (owner->alive)
+            owner->alive->noteHeartbeat();
+    });
+    t.rtt.fill(RttReceiver::AliveLayer, [owner](MainShellWindow&, double ms) {
+        if (owner->alive)
+            owner->alive->setRtt(ms);
+    });
+    // Once a second: the phase, and minimal mode, which the gauge reads itself ("ui/minimal_mode").
+    t.sessionArc.fill(SessionArcReceiver::AliveLayer, [owner](MainShellWindow&, int, const QString& arc) {
+        if (!owner->alive)
+            return;
+        owner->alive->setQuiet(minimalMode());
+        owner->alive->setSessionPhase(QString(arc).replace(QLatin1Char('_'), QLatin1Char(' ')));
+    });
+}
+
+} // namespace
+
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
+    registerAliveLayer(core, owner);
 
     core.dockBuilders().set(QStringLiteral("symbolQuote"),
                             [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
