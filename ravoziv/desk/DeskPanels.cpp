@@ -17,6 +17,7 @@
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
 #include "desk/SymbolQuoteWindow.h"
+#include "desk/VolumeProfileWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -36,6 +37,7 @@ public:
     using QObject::QObject;
     QPointer<SymbolQuoteWindow> quote;
     QPointer<AliveLayerWidget> alive;
+    QPointer<VolumeProfileWindow> profile;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -129,6 +131,22 @@ void registerDeskPanels(AppCore& core) {
                                                  });
                                 return keepInDock(dock, calc);
                             });
+
+    core.dockBuilders().set(QStringLiteral("volumeProfile"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr,
+                                                                        c ? c->symbolBus() : nullptr, dock);
+                                owner->profile = profile;
+                                return keepInDock(dock, profile);
+                            });
+    // Each batch's last trade per symbol moves the marker; the profile itself comes from bars.
+    core.receivers().summaries.fill(SummaryReceiver::VolumeProfileWindow, [owner](const SymAgg& a) {
+        if (owner->profile)
+            owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
+    });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)

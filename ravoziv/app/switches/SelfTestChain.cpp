@@ -31,6 +31,7 @@
 #include "app/switches/LevelSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
+#include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
 #include "app/switches/OrderflowLazyDockSwitch.h"
@@ -78,6 +79,7 @@ constexpr SelfTestSwitch kChain[] = {
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
+    {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
     {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
@@ -109,6 +111,7 @@ constexpr SelfTestSwitch kChain[] = {
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
+    {80, "QUORVANE_PNLSHOT", &switches::runPnlShot},
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
     {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},

@@ -1,0 +1,54 @@
+// The desk widgets' render switches; see DeskShotSwitches.h.
+#include "app/switches/DeskShotSwitches.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "app/switches/SelfTestSwitch.h"
+#include "desk/AliveLayerWidget.h"
+#include "desk/PnlStripWindow.h"
+
+namespace quorvane::switches {
+
+int runAliveLayerShot(const SelfTestRun& run) {
+    AliveLayerWidget gauge;
+    gauge.setFeedRate(420);
+    gauge.setRtt(24);
+    gauge.setSessionPhase(QStringLiteral("RTH AM"));
+    // Let the gauge ease for 900 ms of its own ticks before the heartbeat that lights the LED.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 900) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    gauge.noteHeartbeat();
+    const QSize size = gauge.size() + QSize(16, 12);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(10, 10, 12));
+    gauge.render(&image, QPoint(8, 6), QRegion(), QWidget::DrawChildren);
+    const bool saved = image.save(run.value);
+    std::fprintf(stderr, "alivelayershot -> %s (%dx%d) ok=%d\n", run.value.toUtf8().constData(), size.width(),
+                 size.height(), saved ? 1 : 0);
+    std::fflush(stderr);
+    return saved ? 0 : 1;
+}
+
+int runPnlShot(const SelfTestRun& run) {
+    PnlStripWindow strip;
+    strip.resize(980, 120);
+    QImage image(980, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x0a, 0x0a, 0x0c));
+    strip.render(&image);
+    const bool saved = image.save(run.value);
+    std::fprintf(stderr, "pnlshot -> %s ok=%d\n", run.value.toUtf8().constData(), saved ? 1 : 0);
+    std::fflush(stderr);
+    return saved ? 0 : 1;
+}
+
+} // namespace quorvane::switches
