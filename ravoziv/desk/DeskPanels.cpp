@@ -16,6 +16,7 @@
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
+#include "desk/SessionStatsWindow.h"
 #include "desk/SymbolQuoteWindow.h"
 #include "desk/VolumeProfileWindow.h"
 #include "shell/AppCore.h"
@@ -147,6 +148,15 @@ void registerDeskPanels(AppCore& core) {
         if (owner->profile)
             owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
     });
+
+    core.dockBuilders().set(QStringLiteral("sessionStats"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                return keepInDock(dock, new SessionStatsWindow(c ? c->engine() : nullptr,
+                                                                               c ? c->symbolBus() : nullptr, dock));
+                            });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
