@@ -13,6 +13,16 @@ const QString kMaskedMoneyGlyph = QStringLiteral("\u2013\u2013");
 
 bool minimalMode() { return QSettings().value(QStringLiteral("ui/minimal_mode"), false).toBool(); }
 
+QStringList marqueeSymbolsPref() {
+    const QString stored =
+        QSettings().value(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ,RTY,YM,BTC,VIX")).toString();
+    QStringList out;
+    for (const QString& part : stored.split(QLatin1Char(',')))
+        if (!part.trimmed().isEmpty())
+            out.append(part.trimmed());
+    return out;
+}
+
 bool& captureLabelActiveRef() {
     static bool active = false;
     return active;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvane {
 
@@ -18,6 +19,9 @@ bool& captureLabelActiveRef();
 void setHideTradeModeLabels(bool hide);
 QString maskedMoney(const QString& text);
 QString sizeStr(double q);
+// The index marquee's symbols, "prefs/marquee_symbols" (comma-separated, default
+// "ES,NQ,RTY,YM,BTC,VIX"), trimmed, blanks dropped.
+QStringList marqueeSymbolsPref();
 QString appResourceDir();
 
 } // namespace quorvane

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QSettings>
 
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/IndexMarqueeWidget.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
@@ -27,6 +29,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "trading/panels/PositionsWindow.h"
+#include "trading/panels/TradingPanels.h"
 
 namespace quorvane {
 
@@ -39,6 +42,7 @@ public:
     QPointer<SymbolQuoteWindow> quote;
     QPointer<AliveLayerWidget> alive;
     QPointer<VolumeProfileWindow> profile;
+    QPointer<IndexMarqueeWidget> marquee;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -88,11 +92,38 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
     });
 }
 
+// The index strip in the top tool bar, its clicks and its live prices.
+void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
+    ShellTables& t = core.tables();
+    t.marquee.fill(MarqueeStep::IndexStrip, [owner](MainShellWindow& window, QToolBar* bar) {
+        AppCore* c = window.core();
+        auto* marquee = new IndexMarqueeWidget(c ? c->engine() : nullptr, bar);
+        marquee->setSymbols(marqueeSymbolsPref());
+        owner->marquee = marquee;
+        bar->addWidget(marquee);
+    });
+    t.marquee.fill(MarqueeStep::SymbolClicks, [owner](MainShellWindow& window, QToolBar*) {
+        SymbolBus* bus = window.core() ? window.core()->symbolBus() : nullptr;
+        if (owner->marquee && bus)
+            QObject::connect(owner->marquee, &IndexMarqueeWidget::symbolClicked, bus, &SymbolBus::setSymbol);
+    });
+    core.receivers().summaries.fill(SummaryReceiver::IndexMarquee, [owner](const SymAgg& a) {
+        if (owner->marquee)
+            owner->marquee->setLivePrice(a.symbol, a.lastPrice);
+    });
+    // Every (re)connection asks the stream for the strip's symbols.
+    t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](MainShellWindow& window) {
+        if (owner->marquee)
+            tradingPanelsSubscribe(window, owner->marquee->symbols());
+    });
+}
+
 } // namespace
 
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
     registerAliveLayer(core, owner);
+    registerMarquee(core, owner);
 
     core.dockBuilders().set(QStringLiteral("symbolQuote"),
                             [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {

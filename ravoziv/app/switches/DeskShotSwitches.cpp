@@ -10,7 +10,9 @@
 #include <cstdio>
 
 #include "app/switches/SelfTestSwitch.h"
+#include "core/Theme.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/IndexMarqueeWidget.h"
 #include "desk/PnlStripWindow.h"
 
 namespace quorvane::switches {
@@ -49,6 +51,19 @@ int runPnlShot(const SelfTestRun& run) {
     std::fprintf(stderr, "pnlshot -> %s ok=%d\n", run.value.toUtf8().constData(), saved ? 1 : 0);
     std::fflush(stderr);
     return saved ? 0 : 1;
+}
+
+int runMarqueeShot(const SelfTestRun& run) {
+    applyTheme(Theme::Dark);
+    IndexMarqueeWidget marquee(nullptr);
+    marquee.resize(int(marquee.symbols().size()) * 132, 32);
+    // The first capture lays the widget out; the second is the picture.
+    marquee.grab();
+    marquee.grab().save(run.value);
+    std::fprintf(stderr, "MARQUEESHOT: wrote %s (%dx%d)\n", run.value.toUtf8().constData(), marquee.width(),
+                 marquee.height());
+    std::fflush(stderr);
+    return 0;
 }
 
 } // namespace quorvane::switches

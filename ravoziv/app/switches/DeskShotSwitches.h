@@ -1,5 +1,5 @@
-// QUORVANE_ALIVELAYERSHOT and QUORVANE_PNLSHOT: the status bar's liveness gauge and the session
-// P&L strip, each rendered alone to a PNG at the path given.
+// QUORVANE_ALIVELAYERSHOT, QUORVANE_PNLSHOT and QUORVANE_MARQUEESHOT: the status bar's liveness
+// gauge, the session P&L strip and the index marquee, each rendered alone to a PNG at the path given.
 #pragma once
 
 namespace quorvane {
@@ -11,5 +11,7 @@ namespace quorvane::switches {
 // Exit code 0 when the image was saved, else 1.
 int runAliveLayerShot(const SelfTestRun& run);
 int runPnlShot(const SelfTestRun& run);
+// Always 0; the line says where the picture went.
+int runMarqueeShot(const SelfTestRun& run);
 
 } // namespace quorvane::switches
