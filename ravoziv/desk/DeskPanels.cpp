@@ -14,6 +14,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
@@ -43,6 +44,7 @@ public:
     QPointer<AliveLayerWidget> alive;
     QPointer<VolumeProfileWindow> profile;
     QPointer<IndexMarqueeWidget> marquee;
+    QPointer<EconCalendarWindow> calendar;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -188,6 +190,21 @@ void registerDeskPanels(AppCore& core) {
                                 return keepInDock(dock, new SessionStatsWindow(c ? c->engine() : nullptr,
                                                                                c ? c->symbolBus() : nullptr, dock));
                             });
+
+    core.dockBuilders().set(QStringLiteral("econCalendar"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calendar =
+                                    new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+                                owner->calendar = calendar;
+                                return keepInDock(dock, calendar);
+                            });
+    // Its time column and day window are read in the display clock.
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
+        if (owner->calendar)
+            owner->calendar->rebuildFilter();
+    });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
