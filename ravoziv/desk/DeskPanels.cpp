@@ -16,6 +16,7 @@
 #include "desk/AliveLayerWidget.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
+#include "desk/NotesWindow.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
@@ -204,6 +205,12 @@ void registerDeskPanels(AppCore& core) {
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
         if (owner->calendar)
             owner->calendar->rebuildFilter();
+    });
+
+    core.dockBuilders().set(QStringLiteral("notes"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        return keepInDock(dock, new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock));
     });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
