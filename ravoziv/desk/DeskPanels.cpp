@@ -21,6 +21,7 @@
 #include "desk/PositionCalcWindow.h"
 #include "desk/RiskDashboardWindow.h"
 #include "desk/SessionStatsWindow.h"
+#include "desk/SpreadChartWindow.h"
 #include "desk/SymbolQuoteWindow.h"
 #include "desk/VolumeProfileWindow.h"
 #include "shell/AppCore.h"
@@ -212,6 +213,14 @@ void registerDeskPanels(AppCore& core) {
             return nullptr;
         return keepInDock(dock, new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock));
     });
+
+    core.dockBuilders().set(QStringLiteral("spreadChart"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                return keepInDock(dock,
+                                                  new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock));
+                            });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
