@@ -41,6 +41,7 @@ enum class TradeReceiver {
     TimeSales,
     PaperBook,
     AutoDesk,
+    WallBoards,
     Count
 };
 

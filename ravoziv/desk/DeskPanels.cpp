@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 
 #include "core/UiPreferences.h"
@@ -24,6 +26,7 @@
 #include "desk/SpreadChartWindow.h"
 #include "desk/SymbolQuoteWindow.h"
 #include "desk/VolumeProfileWindow.h"
+#include "desk/WallModeController.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -47,6 +50,7 @@ public:
     QPointer<VolumeProfileWindow> profile;
     QPointer<IndexMarqueeWidget> marquee;
     QPointer<EconCalendarWindow> calendar;
+    QPointer<WallModeController> wallMode;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -122,12 +126,29 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
     });
 }
 
+// Wall mode: its menu, the boards' trades, and the screens re-armed once the window stands.
+void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
+    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [owner](MainShellWindow& window) {
+        owner->wallMode = new WallModeController(window);
+        if (QMenuBar* bar = window.menuBar())
+            for (QMenu* menu : bar->findChildren<QMenu*>())
+                if (menu->title() == QLatin1String("Wall &Mode"))
+                    owner->wallMode->fillMenu(menu);
+        owner->wallMode->rearm();
+    });
+    core.receivers().trades.fill(TradeReceiver::WallBoards, [owner](const TradeTickList& trades) {
+        if (owner->wallMode)
+            owner->wallMode->onTrades(trades);
+    });
+}
+
 } // namespace
 
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
     registerAliveLayer(core, owner);
     registerMarquee(core, owner);
+    registerWallMode(core, owner);
 
     core.dockBuilders().set(QStringLiteral("symbolQuote"),
                             [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {

@@ -122,7 +122,7 @@ constexpr ChainRowSpec kTable[] = {
      .report = "chart_es_perf.json.bench.txt",
      .lines = {{"^QUORVANE_INGEST_BENCH gui-sync: rounds=8 bytes=[1-9][0-9]* maxTickGap=[0-9]+ms p95TickGap=[0-9]+ms ingested=8$"},
                {"^QUORVANE_INGEST_BENCH off-thread: rounds=8 bytes=[1-9][0-9]* maxTickGap=[0-9]+ms p95TickGap=[0-9]+ms ingested=8$"}}},
-    {.name = "QUORVANE_WALLBOARDSHOT", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_WALLBOARDSHOT", .value = "@HOME@/wallboard.png", .lines = {{"^WALLBOARDSHOT: wrote .*wallboard\\.png$"}}},
     {.name = "QUORVANE_MARQUEESHOT", .value = "@HOME@/marquee.png",
      .lines = {{"^MARQUEESHOT: wrote .*marquee\\.png \\(792x32\\)$"}}},
     {.name = "QUORVANE_SPOTLIGHTSHOT", .expect = Expect::NotBuilt},

@@ -14,6 +14,7 @@
 #include "desk/AliveLayerWidget.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "desk/PnlStripWindow.h"
+#include "desk/WallBoardWindow.h"
 
 namespace quorvane::switches {
 
@@ -62,6 +63,22 @@ int runMarqueeShot(const SelfTestRun& run) {
     marquee.grab().save(run.value);
     std::fprintf(stderr, "MARQUEESHOT: wrote %s (%dx%d)\n", run.value.toUtf8().constData(), marquee.width(),
                  marquee.height());
+    std::fflush(stderr);
+    return 0;
+}
+
+int runWallBoardShot(const SelfTestRun& run) {
+    applyTheme(Theme::Dark);
+    WallBoardWindow board;
+    board.resize(1920, 1080);
+    board.setSymbols({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("CL"), QStringLiteral("GC"),
+                      QStringLiteral("BTC-PERP")});
+    board.setConnected(true);
+    board.setFlowing(false);
+    board.setAlertsWired(true);
+    // Never shown: the capture paints it off screen.
+    board.grab().save(run.value);
+    std::fprintf(stderr, "WALLBOARDSHOT: wrote %s\n", run.value.toUtf8().constData());
     std::fflush(stderr);
     return 0;
 }

@@ -107,6 +107,7 @@ constexpr SelfTestSwitch kChain[] = {
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
+    {73, "QUORVANE_WALLBOARDSHOT", &switches::runWallBoardShot},
     {74, "QUORVANE_MARQUEESHOT", &switches::runMarqueeShot},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
