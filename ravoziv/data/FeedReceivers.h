@@ -42,6 +42,7 @@ enum class TradeReceiver {
     PaperBook,
     AutoDesk,
     WallBoards,
+    ReconTape,
     Count
 };
 

@@ -21,6 +21,7 @@
 #include "desk/NotesWindow.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
+#include "desk/ReconTapeWindow.h"
 #include "desk/RiskDashboardWindow.h"
 #include "desk/SessionStatsWindow.h"
 #include "desk/SpreadChartWindow.h"
@@ -51,6 +52,7 @@ public:
     QPointer<IndexMarqueeWidget> marquee;
     QPointer<EconCalendarWindow> calendar;
     QPointer<WallModeController> wallMode;
+    QPointer<ReconTapeWindow> tape;
 };
 
 QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
@@ -242,6 +244,26 @@ void registerDeskPanels(AppCore& core) {
                                 return keepInDock(dock,
                                                   new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock));
                             });
+
+    core.dockBuilders().set(QStringLiteral("reconTape"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
+                                                                 c ? c->symbolBus() : nullptr, dock);
+                                owner->tape = tape;
+                                return keepInDock(dock, tape);
+                            });
+    core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
+        if (owner->tape)
+            for (const TradeTick& t : trades)
+                owner->tape->ingestTrade(t.symbol, t.price, t.size, t.buy);
+    });
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReconTape, [owner](MainShellWindow&) {
+        if (owner->tape)
+            owner->tape->model()->refreshTimeColumn();
+    });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)

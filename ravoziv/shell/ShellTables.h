@@ -61,6 +61,7 @@ enum class DisplayTimezoneStep {
     RefreshChartGrid,
     RefreshTimeSales,
     RefreshEconCalendar,
+    RefreshReconTape,
     Count
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
