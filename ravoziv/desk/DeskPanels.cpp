@@ -33,6 +33,8 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "trading/panels/PositionsWindow.h"
@@ -59,6 +61,18 @@ QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
     dock->setWidget(panel);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
     return panel;
+}
+
+// New bars of the panel's symbol refresh it at once rather than at its next tick.
+template <class Panel>
+void refreshOnBars(MainShellWindow& window, Panel* panel) {
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    if (!feeds || !feeds->barFeed())
+        return;
+    QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, panel, [panel](const QString& symbol, int) {
+        if (symbol == panel->symbol())
+            panel->onTick();
+    });
 }
 
 template <class Window>
@@ -199,6 +213,7 @@ void registerDeskPanels(AppCore& core) {
                                 auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr,
                                                                         c ? c->symbolBus() : nullptr, dock);
                                 owner->profile = profile;
+                                refreshOnBars(window, profile);
                                 return keepInDock(dock, profile);
                             });
     // Each batch's last trade per symbol moves the marker; the profile itself comes from bars.
@@ -212,8 +227,10 @@ void registerDeskPanels(AppCore& core) {
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
-                                return keepInDock(dock, new SessionStatsWindow(c ? c->engine() : nullptr,
-                                                                               c ? c->symbolBus() : nullptr, dock));
+                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
+                                                                     c ? c->symbolBus() : nullptr, dock);
+                                refreshOnBars(window, stats);
+                                return keepInDock(dock, stats);
                             });
 
     core.dockBuilders().set(QStringLiteral("econCalendar"),
