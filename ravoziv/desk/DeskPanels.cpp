@@ -30,6 +30,7 @@
 #include "desk/WallModeController.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -173,12 +174,14 @@ void registerDeskPanels(AppCore& core) {
                                 AppCore* c = window.core();
                                 auto* quote = new SymbolQuoteWindow(c ? c->engine() : nullptr, dock);
                                 owner->quote = quote;
-                                if (SymbolBus* bus = c ? c->symbolBus() : nullptr) {
-                                    if (!bus->symbol().isEmpty())
-                                        quote->setSymbol(bus->symbol());
-                                    QObject::connect(bus, &SymbolBus::symbolChanged, quote,
-                                                     &SymbolQuoteWindow::setSymbol);
-                                }
+                                if (SymbolBus* bus = c ? c->symbolBus() : nullptr; bus && !bus->symbol().isEmpty())
+                                    quote->setSymbol(bus->symbol());
+                                // The dock's link group decides which symbol the card follows.
+                                QPointer<SymbolQuoteWindow> guard(quote);
+                                relaySymbolToPanel(window.linkGroups(), dock, [guard](const QString& symbol) {
+                                    if (guard)
+                                        guard->setSymbol(symbol);
+                                });
                                 return keepInDock(dock, quote);
                             });
     core.receivers().depth.fill(DepthReceiver::QuoteCard, [owner](const QString& symbol, const DepthBookPtr& book) {
