@@ -18,6 +18,7 @@
 #include "desk/AliveLayerWidget.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
+#include "desk/MultiChartWindow.h"
 #include "desk/NotesWindow.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
@@ -30,6 +31,7 @@
 #include "desk/WallModeController.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/CrosshairBus.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -284,6 +286,19 @@ void registerDeskPanels(AppCore& core) {
         if (owner->tape)
             owner->tape->model()->refreshTimeColumn();
     });
+
+    core.dockBuilders().set(QStringLiteral("multiChart"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* quad = new MultiChartWindow(c ? c->engine() : nullptr,
+                                                                  c ? c->symbolBus() : nullptr, dock);
+                                if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
+                                    QObject::connect(bus, &CrosshairBus::positionChanged, quad,
+                                                     &MultiChartWindow::setCrosshairFraction);
+                                return keepInDock(dock, quad);
+                            });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
