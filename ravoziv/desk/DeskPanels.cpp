@@ -20,6 +20,7 @@
 #include "desk/IndexMarqueeWidget.h"
 #include "desk/MultiChartWindow.h"
 #include "desk/NotesWindow.h"
+#include "desk/OverviewWindow.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/PositionCalcWindow.h"
 #include "desk/ReconTapeWindow.h"
@@ -299,6 +300,13 @@ void registerDeskPanels(AppCore& core) {
                                                      &MultiChartWindow::setCrosshairFraction);
                                 return keepInDock(dock, quad);
                             });
+
+    core.dockBuilders().set(QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        AppCore* c = window.core();
+        return keepInDock(dock, new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock));
+    });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
