@@ -1,6 +1,7 @@
 // The desk's series arithmetic: pairing two 8192-sample series by day (ordered maps, any input
-// order) beside a sort-merge join of the same samples, and the session statistics of 2000 bars
-// beside one plain pass over them for the extremes.
+// order) beside a sort-merge join of the same samples, the session statistics of 2000 bars
+// beside one plain pass over them for the extremes, and the overview's twenty bar reads of one
+// paint beside the same reads of the raw engine call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "desk/DeskBars.h"
+#include "desk/OverviewWindow.h"
 #include "desk/SessionLevels.h"
+#include "engine_bridge/EngineHandle.h"
 #include "market/PairedSeries.h"
 
 using namespace quorvane;
@@ -115,5 +119,47 @@ void BM_PlainPass2000Bars(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainPass2000Bars);
+
+EngineHandle& deskBenchEngine(const std::vector<QString>& symbols) {
+    static EngineHandle engine;
+    static bool filled = false;
+    if (!filled) {
+        for (const QString& s : symbols)
+            engine.ingestBars(deskBarKey(s), deskBenchBars());
+        filled = true;
+    }
+    return engine;
+}
+
+const std::vector<QString>& deskBenchSymbols() {
+    static const std::vector<QString> symbols = [] {
+        std::vector<QString> out;
+        for (int i = 0; i < 20; ++i)
+            out.push_back(QStringLiteral("OVB%1").arg(i));
+        return out;
+    }();
+    return symbols;
+}
+
+// The overview's reads of one paint: 16 recent bars of twenty symbols and each tile's figures.
+void BM_OverviewReadsOfAPaint(benchmark::State& state) {
+    EngineHandle& engine = deskBenchEngine(deskBenchSymbols());
+    for (auto _ : state)
+        for (const QString& s : deskBenchSymbols())
+            benchmark::DoNotOptimize(tileFigures(readRecentBars(engine, 16, deskBarKey(s))).last);
+}
+BENCHMARK(BM_OverviewReadsOfAPaint);
+
+// The peer: the same twenty engine calls with the keys computed beforehand and no figures.
+void BM_TwentyRawRecentReads(benchmark::State& state) {
+    EngineHandle& engine = deskBenchEngine(deskBenchSymbols());
+    std::vector<std::uint64_t> keys;
+    for (const QString& s : deskBenchSymbols())
+        keys.push_back(deskBarKey(s));
+    for (auto _ : state)
+        for (std::uint64_t k : keys)
+            benchmark::DoNotOptimize(engine.getRecentBars(16, k).size());
+}
+BENCHMARK(BM_TwentyRawRecentReads);
 
 } // namespace
