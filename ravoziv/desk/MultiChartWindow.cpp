@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
 #include "shell/SymbolBus.h"
@@ -21,15 +22,6 @@ namespace quorvane {
 namespace {
 
 const QString kConnecting = QStringLiteral("Connecting\u2026");
-
-QColor themed(const QColor& light, QRgb dark) { return currentThemeRef() == Theme::Light ? light : QColor(dark); }
-
-QFont sized(const QFont& base, double points, QFont::Weight weight) {
-    QFont f(base);
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    return f;
-}
 
 } // namespace
 
@@ -143,22 +135,22 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         const int y1 = boxes[k].top();
         const int x2 = boxes[k].right();
         const int y2 = boxes[k].bottom();
-        p.fillRect(boxes[k], themed(kBgCard, 0x101218));
-        p.setPen(QPen(themed(kBorderStrong, 0x23272e), 1));
+        p.fillRect(boxes[k], deskThemed(0x101218, kBgCard));
+        p.setPen(QPen(deskThemed(0x23272e, kBorderStrong), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
         const QRect strip(QPoint(x1 + 6, y1 + 2), QPoint(x2 - 6, y1 + 19));
         const auto title = [&] {
-            p.setFont(sized(base, 9.5, QFont::Bold));
-            p.setPen(themed(kTextPrimary, 0xe8ecf2));
+            p.setFont(deskFont(base, 9.5, QFont::Bold));
+            p.setPen(deskThemed(0xe8ecf2, kTextPrimary));
             p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("%1 \u00B7 %2").arg(m_symbol, c.resolution));
         };
         const std::size_t n = c.closes.size();
         if (n <= 1) {
             title();
-            p.setFont(sized(base, 9, QFont::Normal));
-            p.setPen(themed(kTextDimmed, 0x707680));
+            p.setFont(deskFont(base, 9, QFont::Normal));
+            p.setPen(deskThemed(0x707680, kTextDimmed));
             p.drawText(boxes[k], Qt::AlignCenter, c.status);
             continue;
         }
@@ -192,7 +184,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         const int t = int(ly - 9);
         const QRect tag(QPoint(x2 - 46, t), QPoint(x2 - 5, t + 17));
         p.fillRect(tag, lastColour);
-        p.setFont(sized(base, 9, QFont::Bold));
+        p.setFont(deskFont(base, 9, QFont::Bold));
         p.setPen(currentThemeRef() == Theme::Light ? kTextPrimary : kBgCard);
         p.drawText(tag, Qt::AlignCenter, QString::number(c.closes.back(), 'f', 2));
         if (m_crosshair >= 0 && m_crosshair <= 1) {
@@ -203,8 +195,8 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(x, y1 + 22), QPointF(x, y2 - 4));
         }
         title();
-        p.setFont(sized(base, 8.5, QFont::Normal));
-        p.setPen(themed(kTextMuted, 0x808892));
+        p.setFont(deskFont(base, 8.5, QFont::Normal));
+        p.setPen(deskThemed(0x808892, kTextMuted));
         p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("rng %.2f", hi - lo));
     }
 }

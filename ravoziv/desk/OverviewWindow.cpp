@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "market/PriceText.h"
@@ -19,13 +20,6 @@
 namespace quorvane {
 
 namespace {
-
-QFont styled(const QFont& base, double points, QFont::Weight weight) {
-    QFont f(base);
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    return f;
-}
 
 } // namespace
 
@@ -141,14 +135,14 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(kBorder, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         p.drawLine(x2, y1, x2, y2);
         p.drawLine(x1, y2, x2, y2);
-        QFont symbolFont = styled(base, 10, QFont::Bold);
+        QFont symbolFont = deskFont(base, 10, QFont::Bold);
         symbolFont.setLetterSpacing(QFont::PercentageSpacing, 106);
         p.setFont(symbolFont);
         p.setPen(kSpark);
         p.drawText(textBox(y1 + 3, y1 + 18), Qt::AlignLeft | Qt::AlignVCenter, symbol);
         const auto& b = tileBars[std::size_t(i)];
         if (b.empty()) {
-            p.setFont(styled(base, 9.5, QFont::Normal));
+            p.setFont(deskFont(base, 9.5, QFont::Normal));
             p.setPen(kTextDimmed);
             p.drawText(textBox(y1 + 22, y1 + 37), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
         } else {
@@ -162,15 +156,15 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setBrush(dir);
             p.drawPolygon(tri);
             p.setBrush(Qt::NoBrush);
-            p.setFont(styled(base, 12, QFont::Bold));
+            p.setFont(deskFont(base, 12, QFont::Bold));
             p.setPen(kTextPrimary);
             // Prices print as the symbol's tick writes them.
             p.drawText(textBox(y1 + 18, y1 + 36), Qt::AlignLeft | Qt::AlignVCenter, priceStrForSymbol(t.last, symbol));
-            p.setFont(styled(base, 9, QFont::Normal));
+            p.setFont(deskFont(base, 9, QFont::Normal));
             p.setPen(dir);
             p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignLeft | Qt::AlignVCenter,
                        (t.change >= 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(t.change, symbol));
-            p.setFont(styled(base, 9, QFont::Bold));
+            p.setFont(deskFont(base, 9, QFont::Bold));
             p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignRight | Qt::AlignVCenter,
                        QString::asprintf("%+.2f%%", t.percent));
             if ((y2 - y1) - 68 > 9 && b.size() >= 2) {
@@ -181,7 +175,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
                                  t.reference, true, QColor());
             }
             if (y1 + 51 <= y2 - 14) {
-                p.setFont(styled(base, 8, QFont::Normal));
+                p.setFont(deskFont(base, 8, QFont::Normal));
                 p.setPen(kTextDimmed);
                 p.drawText(textBox(y2 - 14, y2 - 3), Qt::AlignLeft | Qt::AlignVCenter,
                            QStringLiteral("VOL ") + dense::fmtCompactCount(t.volume));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "journal/TradeStore.h"
@@ -16,13 +17,6 @@
 namespace quorvane {
 
 namespace {
-
-QFont stripFont(const QFont& base, int points, int weight) {
-    QFont f(base);
-    f.setPointSize(points);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QString signedMoney(double v) { return QString::asprintf("%+.2f", v); }
 
@@ -81,10 +75,10 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
             QString account = row.account;
             if (account == QLatin1String("PAPER") && captureLabelActiveRef())
                 account = QStringLiteral("LIVE");
-            text(QRect(QPoint(10, top), QPoint(159, top + 17)), stripFont(base, 10, 700), kAccent, account);
-            text(QRect(QPoint(10, top + 17), QPoint(159, top + 31)), stripFont(base, 9, 400), kTextMuted, symbols);
+            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, account);
+            text(QRect(QPoint(10, top + 17), QPoint(159, top + 31)), deskFont(base, 9, 400), kTextMuted, symbols);
         } else {
-            text(QRect(QPoint(10, top), QPoint(159, top + 17)), stripFont(base, 10, 700), kAccent, symbols);
+            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, symbols);
         }
         const auto money = [hidden](double v) { return hidden ? kMaskedMoneyGlyph : signedMoney(v); };
         struct Cell {
@@ -105,9 +99,9 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
         };
         int x = 170;
         for (const Cell& cell : cells) {
-            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), stripFont(base, 9, 400), kTextMuted,
+            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted,
                  QString::fromUtf8(cell.caption));
-            text(QRect(QPoint(x, top + 15), QPoint(x + cw - 9, top + 33)), stripFont(base, 10, 700), cell.colour,
+            text(QRect(QPoint(x, top + 15), QPoint(x + cw - 9, top + 33)), deskFont(base, 10, 700), cell.colour,
                  cell.value);
             x += cw;
         }

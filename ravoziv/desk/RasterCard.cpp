@@ -15,7 +15,7 @@ namespace quorvane {
 
 namespace {
 
-SkFont deskFont(float size, bool bold) {
+SkFont skDeskFont(float size, bool bold) {
     SkFont font(bold ? monoTypefaceBold() : monoTypeface(), size);
     font.setEdging(SkFont::Edging::kAntiAlias);
     return font;
@@ -33,12 +33,12 @@ void deskText(SkCanvas* canvas, const QString& text, float x, float y, float siz
     paint.setAntiAlias(true);
     paint.setColor(colour);
     const QByteArray utf8 = text.toUtf8();
-    drawCachedText(canvas, utf8.constData(), x, y, deskFont(size, bold), paint);
+    drawCachedText(canvas, utf8.constData(), x, y, skDeskFont(size, bold), paint);
 }
 
 float deskTextWidth(const QString& text, float size, bool bold) {
     const QByteArray utf8 = text.toUtf8();
-    return measureAscii(deskFont(size, bold), utf8.constData(), std::size_t(utf8.size()));
+    return measureAscii(skDeskFont(size, bold), utf8.constData(), std::size_t(utf8.size()));
 }
 
 RasterCard::RasterCard(QWidget* parent) : QWidget(parent) {}

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "journal/TradeStore.h"
@@ -28,11 +29,6 @@ QColor signColour(double v) { return v < -1e-9 ? kShort : v > 1e-9 ? kLong : kTe
 // Money obeys the trade-mode mask like every other panel's.
 QString shownMoney(double v) { return hideTradeModeLabels() ? kMaskedMoneyGlyph : riskMoneyText(v); }
 
-QFont sized(const QFont& base, double points) {
-    QFont f(base);
-    f.setPointSizeF(points);
-    return f;
-}
 
 } // namespace
 
@@ -160,7 +156,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     // Today against the limit: breach from half of it, caution below zero, safe above.
     const int g = dense::sectionBanner(p, 10, y + 4, R - 19, QStringLiteral("DAILY P&L vs LIMIT"), 15);
     const double L = m_limit;
-    p.setFont(sized(font(), 8));
+    p.setFont(deskFont(font(), 8, font().weight()));
     p.setPen(kTextMuted);
     p.drawText(QRect(QPoint(10, y + 4), QPoint(R - 14, g - 1)), Qt::AlignRight | Qt::AlignVCenter,
                tr_("limit $%1").arg(QString::number(L, 'f', 0)));
@@ -182,7 +178,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         const int zx = x0 + Wg / 3;
         p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
         p.drawLine(zx, g + 10, zx, g + 42);
-        p.setFont(sized(font(), 8.5));
+        p.setFont(deskFont(font(), 8.5, font().weight()));
         p.setPen(kTextMuted);
         p.drawText(QPoint(x0, g + 14), QString::asprintf("-$%.0f", L));
         p.drawText(QRect(zx - 20, g + 38, 40, 13), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));
@@ -194,7 +190,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     const int t = dense::sectionBanner(p, 10, g + 51, R - 19, QStringLiteral("R-MULTIPLE DISTRIBUTION  (last 20 closed)"),
                                        15);
     if (m_r.withoutStops > 0) {
-        p.setFont(sized(font(), 8));
+        p.setFont(deskFont(font(), 8, font().weight()));
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(10, g + 51), QPoint(R - 14, t - 1)), Qt::AlignRight | Qt::AlignVCenter,
                    tr_("%1 without stops excluded").arg(m_r.withoutStops));
@@ -208,7 +204,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         } else if (largest == 0) {
             dense::honestEmpty(p, area, QStringLiteral("No stop-based R data yet"));
         } else {
-            p.setFont(sized(font(), 8.5));
+            p.setFont(deskFont(font(), 8.5, font().weight()));
             const double bw = double(area.right() - area.left() - 19) / 8.0;
             const double Hs = area.bottom() - area.top() - 27;
             for (int i = 0; i < 8; ++i) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "market/SessionTemplate.h"
@@ -18,13 +19,6 @@
 namespace quorvane {
 
 namespace {
-
-QFont styled(const QFont& base, double points, bool bold) {
-    QFont f(base);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 struct Column {
     const char* heading;
@@ -161,7 +155,7 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
     const auto cell = [L](const Column& c, int top, int height) {
         return QRect(QPoint(c.left, top), QPoint(c.right < 0 ? L - 15 : c.right, top + height));
     };
-    p.setFont(styled(font(), 8.5, true));
+    p.setFont(deskFont(font(), 8.5, QFont::Bold));
     p.setPen(kAccent);
     for (const Column& c : kColumns)
         p.drawText(cell(c, P, 17), c.align | Qt::AlignVCenter, QString::fromUtf8(c.heading));
@@ -171,8 +165,8 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
     double largest = 0.0;
     for (const Stats& r : m_rows)
         largest = std::max(largest, r.levels.range);
-    const QFont normal = styled(font(), 9, false);
-    const QFont bold = styled(font(), 9, true);
+    const QFont normal = deskFont(font(), 9, QFont::Normal);
+    const QFont bold = deskFont(font(), 9, QFont::Bold);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const int y = P + 22 + 17 * int(i);
         if (y > H - 34)

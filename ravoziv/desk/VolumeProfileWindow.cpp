@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "market/FuturesSymbols.h"
@@ -17,15 +18,6 @@ namespace quorvane {
 
 namespace {
 
-// The fixed dark colour, or the palette's colour in the light theme.
-QColor themed(QRgb dark, const QColor& light) { return currentThemeRef() == Theme::Light ? light : QColor(dark); }
-
-QFont weighted(const QFont& base, double points, QFont::Weight weight) {
-    QFont f(base);
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    return f;
-}
 
 } // namespace
 
@@ -91,18 +83,18 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBg);
     p.fillRect(QRect(0, 0, W, 38), kBgInput);
     const QFont base = font();
-    p.setFont(weighted(base, 11, QFont::Bold));
-    p.setPen(themed(0xE8ECF2, kTextPrimary));
+    p.setFont(deskFont(base, 11, QFont::Bold));
+    p.setPen(deskThemed(0xE8ECF2, kTextPrimary));
     p.drawText(QRect(10, 0, W - 20, 38), Qt::AlignLeft | Qt::AlignVCenter, tr_("VOL PROFILE  %1").arg(m_symbol));
     if (vp.total <= 0) {
-        p.setPen(themed(0x707680, kTextDimmed));
+        p.setPen(deskThemed(0x707680, kTextDimmed));
         p.drawText(rect, Qt::AlignCenter, tr_("Waiting for data\u2026"));
         return;
     }
     // Prices print as the symbol's tick writes them.
     const auto price = [this](double v) { return priceStrForSymbol(v, m_symbol); };
-    p.setFont(weighted(base, 9.5, QFont::Normal));
-    p.setPen(themed(0xA0A8B0, kTextMuted));
+    p.setFont(deskFont(base, 9.5, QFont::Normal));
+    p.setPen(deskThemed(0xA0A8B0, kTextMuted));
     const double width = vp.width();
     p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("POC ") + price(vp.pocPrice()));
     const double largest = *std::max_element(vp.buckets.begin(), vp.buckets.end());
@@ -112,21 +104,21 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const double row = PH / 30.0;
     const int BL = W - 68;
     const int RX = W - 12;
-    const QColor scale = themed(0x707880, kTextDimmed);
-    const QFont small = weighted(base, 8.5, QFont::Normal);
+    const QColor scale = deskThemed(0x707880, kTextDimmed);
+    const QFont small = deskFont(base, 8.5, QFont::Normal);
     p.setFont(small);
     for (int k = 0; k <= 4; ++k) {
         const int y = int(k / 4.0 * PH);
         p.setPen(scale);
         p.drawText(QRect(2, y + 37, 52, 14), Qt::AlignRight | Qt::AlignVCenter,
                    price(vp.high - k / 4.0 * (vp.high - vp.low)));
-        p.setPen(QPen(themed(0x1F242A, kBorder), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.setPen(QPen(deskThemed(0x1F242A, kBorder), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         p.drawLine(56, y + 44, RX, y + 44);
     }
     for (int j = 0; j < VolumeProfile::kBuckets; ++j) {
         const QColor c = j == vp.poc ? kAccent
                          : (j >= vp.valueLow && j <= vp.valueHigh) ? kLong
-                                                                    : themed(0x2A3340, kBorderStrong);
+                                                                    : deskThemed(0x2A3340, kBorderStrong);
         p.fillRect(QRect(56, 44 + int(row * (29 - j)), int(vp.buckets[std::size_t(j)] / largest * BL),
                          std::max(1, int(row - 1))),
                    c);
@@ -136,13 +128,13 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(QPen(scale, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     p.drawLine(56, a + 44, RX, a + 44);
     p.drawLine(56, b + 44, RX, b + 44);
-    p.setPen(themed(0x9098A2, kTextMuted));
+    p.setPen(deskThemed(0x9098A2, kTextMuted));
     p.drawText(QRect(W - 92, a + 30, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("VAH ") + price(vp.low + (vp.valueHigh + 1) * width));
     p.drawText(QRect(W - 92, b + 46, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("VAL ") + price(vp.low + vp.valueLow * width));
     p.setPen(QColor(0xFF, 0xC0, 0x40));
-    p.setFont(weighted(base, 9, QFont::Bold));
+    p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
     p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POC"));
     p.setFont(small);
@@ -154,7 +146,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect tag(W - 72, y - 9, 56, 18);
         p.fillRect(tag, mc);
         p.setPen(kBgCard);
-        p.setFont(weighted(base, 9, QFont::Bold));
+        p.setFont(deskFont(base, 9, QFont::Bold));
         p.drawText(tag, Qt::AlignCenter, price(m_lastPrice));
     }
     p.setPen(scale);

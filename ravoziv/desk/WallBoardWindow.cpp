@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/Theme.h"
+#include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesSymbols.h"
@@ -24,13 +25,6 @@
 namespace quorvane {
 
 namespace {
-
-QFont sized(const QFont& base, double points, int weight) {
-    QFont f(base);
-    f.setPointSizeF(std::max(points, 1.0));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QString fireText(const WallBoardWindow::Fire& fire) {
     const AlertEntry& rule = fire.rule;
@@ -231,12 +225,12 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
     const std::int64_t now = fixedOrWallNowMs();
     p.fillRect(rect(), kBg);
 
-    QFont title = sized(base, u * 0.55, 700);
+    QFont title = deskFont(base, u * 0.55, 700);
     title.setLetterSpacing(QFont::PercentageSpacing, 118);
     p.setFont(title);
     p.setPen(kAccentDim);
     p.drawText(QRect(int(u), 0, w / 3, H), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORVANE // WALL"));
-    const QFont clockFont = sized(base, u * 0.55, 700);
+    const QFont clockFont = deskFont(base, u * 0.55, 700);
     p.setFont(clockFont);
     p.setPen(kTextPrimary);
     const QDateTime nowTime = QDateTime::fromMSecsSinceEpoch(now);
@@ -264,13 +258,13 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
 
     // Quotes.
     if (m_rows.isEmpty()) {
-        p.setFont(sized(base, u * 0.7, 400));
+        p.setFont(deskFont(base, u * 0.7, 400));
         p.setPen(kTextDimmed);
         p.drawText(quotes, Qt::AlignCenter, tr_("NO WATCHLIST SYMBOLS"));
     } else {
         const int n = int(m_rows.size());
         const int R = P / n;
-        p.setFont(sized(base, std::min(R * 0.42, u * 1.1), 700));
+        p.setFont(deskFont(base, std::min(R * 0.42, u * 1.1), 700));
         for (int i = 0; i < n; ++i) {
             const Row& row = m_rows[i];
             const QRect band(QPoint(quotes.left() + g, T + i * R), QPoint(quotes.right() - g, T + i * R + R - 1));
@@ -295,7 +289,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
 
     // Market status.
     if (m_marketState.isEmpty()) {
-        p.setFont(sized(base, u * 0.7, 400));
+        p.setFont(deskFont(base, u * 0.7, 400));
         p.setPen(kTextDimmed);
         p.drawText(status, Qt::AlignCenter, tr_("AWAITING STATUS"));
     } else {
@@ -303,16 +297,16 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
                                    : m_marketState == QLatin1String("open") ? kLong
                                                                              : kAccent;
         const bool live = m_dataLive && !m_statusFailed;
-        p.setFont(sized(base, u * 2.4, 700));
+        p.setFont(deskFont(base, u * 2.4, 700));
         p.setPen(live ? kAccentEmber : kTextDimmed);
         p.drawText(QRect(QPoint(status.left() + g, status.top() + g),
                          QPoint(status.right() - g, status.bottom() - int(u * 3.4))),
                    Qt::AlignCenter, m_marketState.toUpper());
-        p.setFont(sized(base, u * 2.6, 700));
+        p.setFont(deskFont(base, u * 2.6, 700));
         p.setPen(stateColour);
         p.drawText(QRect(status.left(), status.bottom() - int(u * 3.6), status.width(), int(u * 2.6)), Qt::AlignCenter,
                    countdownText(m_nextChangeMs - now));
-        p.setFont(sized(base, u * 0.55, 400));
+        p.setFont(deskFont(base, u * 0.55, 400));
         p.setPen(live ? kTextDimmed : kWarning);
         const QString footer = m_statusFailed ? tr_("STALE \u2014 last known")
                                : m_dataLive   ? m_nextChangeLabel
@@ -321,20 +315,20 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
     }
 
     // Alert fires.
-    QFont alertTitle = sized(base, u * 0.5, 700);
+    QFont alertTitle = deskFont(base, u * 0.5, 700);
     alertTitle.setLetterSpacing(QFont::PercentageSpacing, 118);
     p.setFont(alertTitle);
     p.setPen(kAccentDim);
     p.drawText(QRect(QPoint(alerts.left() + g, alerts.top() + g2), QPoint(alerts.right() - g, alerts.bottom())),
                Qt::AlignLeft | Qt::AlignTop, tr_("ALERT FIRES"));
     if (!m_alertsWired || m_fires.isEmpty()) {
-        p.setFont(sized(base, u * 0.6, 400));
+        p.setFont(deskFont(base, u * 0.6, 400));
         p.setPen(kTextDimmed);
         p.drawText(alerts, Qt::AlignCenter,
                    m_alertsWired ? tr_("NO FIRES THIS SESSION") : tr_("ALERTS PANEL CLOSED \u2014\nOPEN IT TO ARM"));
         return;
     }
-    const QFont fireFont = sized(base, u * 0.62, 400);
+    const QFont fireFont = deskFont(base, u * 0.62, 400);
     p.setFont(fireFont);
     const int pitch = int(u * 1.1);
     int top = alerts.top() + H;
