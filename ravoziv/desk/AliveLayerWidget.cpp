@@ -24,7 +24,11 @@ SkColor withAlpha(SkColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (SkCol
 
 AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
     setObjectName(QStringLiteral("aliveLayer"));
-    setFixedSize(196, 20);
+    // 196 × 20 where the status bar has room; it never makes the window wider than the saved
+    // desk, so it may be given less and then shows its left part.
+    resize(196, 20);
+    setFixedHeight(20);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_lastTickMs = fixedOrWallNowMs();

@@ -37,7 +37,9 @@ constexpr Column kColumns[] = {
 
 SessionStatsWindow::SessionStatsWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_bus(bus) {
-    setMinimumSize(640, 220);
+    // Narrower than the 620 px table on purpose: the table runs on past the edge, while a wide
+    // least size would force the main window wider than the desk the trader saved.
+    setMinimumSize(320, 220);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (m_bus) {
         m_symbol = m_bus->symbol();
