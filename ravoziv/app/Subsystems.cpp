@@ -29,6 +29,7 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
+#include "desk/DeskPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -122,6 +123,7 @@ void installSubsystems(AppCore& core) {
     registerRatesPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
+    registerDeskPanels(core);
 }
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 // The primary chart dock and the chart's window steps; see ChartDock.h.
 #include "chart/ChartDock.h"
+#include "chart/StudyConfigDialog.h"
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDrawings.h"
@@ -151,6 +152,12 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), chart->symbol()));
     QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [dock](const QString& symbol) {
         dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), symbol));
+    });
+
+    // A study line asks for its settings: the dialog writes each change to the chart at once.
+    QObject::connect(chart, &ChartCanvasV3::studyConfigRequested, chart, [chart](quint64 id, const QPoint&) {
+        StudyConfigDialog dialog(chart, id, chart);
+        dialog.exec();
     });
 
     applySharedChartOverlays(chart);

@@ -13,6 +13,21 @@ const QString kMaskedMoneyGlyph = QStringLiteral("\u2013\u2013");
 
 bool minimalMode() { return QSettings().value(QStringLiteral("ui/minimal_mode"), false).toBool(); }
 
+QStringList marqueeSymbolsPref() {
+    const QString stored =
+        QSettings().value(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ,RTY,YM,BTC,VIX")).toString();
+    QStringList out;
+    for (const QString& part : stored.split(QLatin1Char(',')))
+        if (!part.trimmed().isEmpty())
+            out.append(part.trimmed());
+    return out;
+}
+
+bool& captureLabelActiveRef() {
+    static bool active = false;
+    return active;
+}
+
 bool streamLiveLabelPref() { return QSettings().value(QStringLiteral("ui/stream_live_label"), false).toBool(); }
 
 bool hideTradeModeLabels() { return QSettings().value(QStringLiteral("ui/hide_trade_mode_labels"), false).toBool(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvane {
 
@@ -12,9 +13,15 @@ extern const QString kMaskedMoneyGlyph;
 bool minimalMode();
 bool streamLiveLabelPref();
 bool hideTradeModeLabels();
+// Whether paper results are captioned as live for a stream capture: set by the window from the
+// signed-in admin's "ui/stream_live_label" preference, false for everyone else.
+bool& captureLabelActiveRef();
 void setHideTradeModeLabels(bool hide);
 QString maskedMoney(const QString& text);
 QString sizeStr(double q);
+// The index marquee's symbols, "prefs/marquee_symbols" (comma-separated, default
+// "ES,NQ,RTY,YM,BTC,VIX"), trimmed, blanks dropped.
+QStringList marqueeSymbolsPref();
 QString appResourceDir();
 
 } // namespace quorvane

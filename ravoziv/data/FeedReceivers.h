@@ -42,6 +42,8 @@ enum class TradeReceiver {
     PaperBook,
     AutoDesk,
     OrderflowGauge,
+    WallBoards,
+    ReconTape,
     Count
 };
 
@@ -60,7 +62,7 @@ enum class SummaryReceiver {
 };
 
 // One depth book (the pointer may be null), on the GUI thread.
-enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Ladders, Count };
+enum class DepthReceiver { StudyMarketFeed, BookSnapshot, LocalFeedCache, PrimaryChart, Ladders, QuoteCard, Count };
 
 // The stream connected (again), on the GUI thread before any frame of that connection: the
 // gateway's depth numbering may start over (a restarted gateway counts from 1 again).

@@ -54,7 +54,16 @@ enum class ConstructionStep {
 enum class TeardownStep { StopSoundBed, StopStream, DeleteDocks, Count };
 enum class CloseStep { PersistWorkspace, PresenceShutdown, Count };
 enum class ResizeStep { LockoutOverlay, Count };
-enum class DisplayTimezoneStep { SetDisplayClock, RefreshViews, RefreshExtraCharts, RefreshChartGrid, RefreshTimeSales, Count };
+enum class DisplayTimezoneStep {
+    SetDisplayClock,
+    RefreshViews,
+    RefreshExtraCharts,
+    RefreshChartGrid,
+    RefreshTimeSales,
+    RefreshEconCalendar,
+    RefreshReconTape,
+    Count
+};
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
 // the stages that do the work.
 enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, Count };

@@ -29,7 +29,6 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
     {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
     {"/live/kelvox", &kelvoxJson},
-    {"/api/panels/econ-calendar", &econCalendarJson},
 };
 
 uint64_t splitmix(uint64_t x) {

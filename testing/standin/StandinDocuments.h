@@ -48,7 +48,6 @@ QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/tr
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
-QByteArray econCalendarJson(const DocumentClock& clock);      // "/api/panels/econ-calendar"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -1,6 +1,5 @@
-// The narrator's feeds: "/live/kelvox" (a tracked public figure's statements, one every fifteen
-// minutes, the market ones marked to be spoken) and "/api/panels/econ-calendar" (today's
-// releases on the New York date of the stand-in's clock, a few of them high importance).
+// The narrator's own feed: "/live/kelvox" (a tracked public figure's statements, one every fifteen
+// minutes, the market ones marked to be spoken). Its calendar is the desk calendar's feed.
 #include "StandinDocuments.h"
 
 #include <QDateTime>
@@ -33,22 +32,6 @@ const Statement kStatements[] = {
     {"China trade talks are going very well. A big deal for chips and semiconductors could come soon.", "SPEAK"},
 };
 
-struct Release {
-    const char* name;
-    const char* importance;
-};
-
-const Release kReleases[] = {
-    {"Initial Jobless Claims", "medium"}, {"Nonfarm Payrolls", "high"},          {"CPI m/m", "high"},
-    {"Retail Sales m/m", "medium"},       {"ISM Manufacturing PMI", "high"},     {"Michigan Consumer Sentiment", "medium"},
-    {"FOMC Statement", "high"},           {"Crude Oil Inventories", "low"},
-};
-
-QDate newYorkDate(int64_t nowMs) {
-    const int64_t s = nowMs / 1000;
-    return QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC).date();
-}
-
 // When the feed was put together, as a service stamps it.
 QString asOf(const DocumentClock& clock) {
     return QDateTime::fromMSecsSinceEpoch(clock.nowMs, Qt::UTC).toString(Qt::ISODateWithMs);
@@ -76,23 +59,5 @@ QByteArray kelvoxJson(const DocumentClock& clock) {
         .toJson(QJsonDocument::Compact);
 }
 
-QByteArray econCalendarJson(const DocumentClock& clock) {
-    const QDate today = newYorkDate(clock.nowMs);
-    QJsonArray events;
-    for (size_t i = 0; i < std::size(kReleases); ++i) {
-        // Half of the list lands on today, the rest on the days around it.
-        const int shift = int(docnoise::unit(clock.seed, uint64_t(today.toJulianDay()), 40 + i) * 3.0) - 1;
-        const QDate day = (i % 2 == 0) ? today : today.addDays(shift);
-        events.append(QJsonObject{
-            {QStringLiteral("name"), QLatin1String(kReleases[i].name)},
-            {QStringLiteral("importance"), QLatin1String(kReleases[i].importance)},
-            {QStringLiteral("date"), day.toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("country"), QStringLiteral("US")},
-            {QStringLiteral("forecast"), docnoise::rounded(0.2 + docnoise::unit(clock.seed, i, 50), 1)},
-        });
-    }
-    return QJsonDocument(QJsonObject{{QStringLiteral("events"), events}, {QStringLiteral("asOf"), asOf(clock)}})
-        .toJson(QJsonDocument::Compact);
-}
 
 } // namespace quorvane::standin

@@ -177,7 +177,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     for (const char* screen : {"/api/panels/market-movers", "/api/panels/penny-scanner", "/api/panels/halts",
                                "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
-                               "/api/panels/earnings-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
+                               "/api/panels/earnings-calendar", "/api/panels/econ-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
                                "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board",
                                "/api/panels/market-monitor"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
@@ -623,6 +623,7 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
         {QStringLiteral("/api/panels/fda-catalysts"), &fdaCatalystsJson},
         {QStringLiteral("/api/panels/trial-setbacks"), &trialSetbacksJson},
         {QStringLiteral("/api/panels/earnings-calendar"), &earningsCalendarJson},
+        {QStringLiteral("/api/panels/econ-calendar"), &econCalendarJson},
         {QStringLiteral("/api/panels/prediction-markets"), &predictionMarketsJson},
         {QStringLiteral("/api/panels/opex"), &opexJson},
     };

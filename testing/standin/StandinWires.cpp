@@ -341,6 +341,28 @@ QByteArray earningsCalendarJson(int64_t nowMs) {
     return compact(QJsonObject{{"entries", entries}});
 }
 
+QByteArray econCalendarJson(int64_t nowMs) {
+    struct Release {
+        int days;
+        const char* name;
+        const char* importance;
+    };
+    static constexpr Release kReleases[] = {
+        {-1, "Initial Jobless Claims", "medium"},  {0, "CPI", "high"},
+        {0, "Existing Home Sales", "medium"},      {0, "FOMC Statement", "high"},
+        {1, "Industrial Production", "medium"},    {1, "Michigan Sentiment", "medium"},
+        {2, "Retail Sales", "high"},               {3, "ISM Manufacturing", "high"},
+        {4, "Job Openings", "medium"},             {5, "Beige Book", "medium"},
+        {6, "Nonfarm Payrolls", "high"},           {8, "Consumer Confidence", "medium"},
+        {9, "PPI", "medium"},
+    };
+    const QDate today = newYorkDate(nowMs);
+    QJsonArray events;
+    for (const Release& r : kReleases)
+        events.append(QJsonObject{{"date", isoDate(today.addDays(r.days))}, {"name", r.name}, {"importance", r.importance}});
+    return compact(QJsonObject{{"events", events}});
+}
+
 QByteArray predictionMarketsJson(int64_t nowMs) {
     QJsonArray contracts;
     int i = 0;

@@ -20,6 +20,9 @@ QByteArray trialSetbacksJson(int64_t nowMs);
 // The screen of the last business day; closes are the simulated market's previous closes.
 QByteArray intelScreenJson(int64_t nowMs, const QHash<QString, double>& previousCloses);
 QByteArray earningsCalendarJson(int64_t nowMs);
+// US releases from yesterday to nine days ahead (New York dates), named so that each of the
+// calendar's release times of day shows.
+QByteArray econCalendarJson(int64_t nowMs);
 QByteArray predictionMarketsJson(int64_t nowMs);
 // The standard monthly ("quad" in March, June, September and December) and VIX expirations of
 // the next six months, from the New York day of nowMs on.

@@ -34,6 +34,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SectorShotSwitches.h"
+#include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
 #include "app/switches/OrderflowLazyDockSwitch.h"
@@ -82,6 +83,7 @@ constexpr SelfTestSwitch kChain[] = {
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
+    {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
     {43, "QUORVANE_TRENDARCHITECTSHOT", &switches::runTrendArchitectShot},
     {44, "QUORVANE_STUDYTEST", &switches::runStudyTest},
     {45, "QUORVANE_STUDYMEMBERS", &switches::runStudyMembers},
@@ -110,10 +112,13 @@ constexpr SelfTestSwitch kChain[] = {
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
+    {73, "QUORVANE_WALLBOARDSHOT", &switches::runWallBoardShot},
+    {74, "QUORVANE_MARQUEESHOT", &switches::runMarqueeShot},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},
     {79, "QUORVANE_DIALOGSHOT", &switches::runDialogShot},
+    {80, "QUORVANE_PNLSHOT", &switches::runPnlShot},
     {81, "QUORVANE_MODIFYTEST", &switches::runModifyTest},
     {82, "QUORVANE_FLATTENTEST", &switches::runFlattenTest},
     {83, "QUORVANE_JOURNALTEST", &switches::runJournalTest},

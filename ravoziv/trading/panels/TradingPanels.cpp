@@ -84,6 +84,15 @@ bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) 
     return true;
 }
 
+
+uint64_t tradingPanelsPaperId(const QString& id) {
+    bool ok = false;
+    const qulonglong v = id.toULongLong(&ok);
+    return ok ? uint64_t(v) : 0;
+}
+
+} // namespace
+
 // The live stream and the bar feed keep the listed symbols supplied.
 void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols) {
     AppCore* core = window.core();
@@ -96,14 +105,6 @@ void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols)
             bars->ensureSymbol(s);
     }
 }
-
-uint64_t tradingPanelsPaperId(const QString& id) {
-    bool ok = false;
-    const qulonglong v = id.toULongLong(&ok);
-    return ok ? uint64_t(v) : 0;
-}
-
-} // namespace
 
 void setModifyPriceAsker(ModifyPriceAsker asker) { tradingPanelsAsker() = std::move(asker); }
 

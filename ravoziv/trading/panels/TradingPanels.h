@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
+class MainShellWindow;
 class OrderEntryWindow;
 class OrdersWindow;
 class PaperTradingEngine;
@@ -42,5 +44,8 @@ void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book
 void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape);
 
 void registerTradingPanels(AppCore& core);
+
+// The live stream and the bar feed keep the listed symbols supplied.
+void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols);
 
 } // namespace quorvane

@@ -26,7 +26,8 @@ namespace {
 const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
     "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
-    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions",
+    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions", "econCalendar", "symbolQuote", "volumeProfile",
+    "sessionStats", "spreadChart",
 };
 
 struct ShotRun {

@@ -1,0 +1,181 @@
+// The study configuration dialog; see StudyConfigDialog.h.
+#include "chart/StudyConfigDialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <climits>
+
+#include "chart/ChartCanvasV3.h"
+#include "core/Translation.h"
+#include "studies/StudyManager.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kSourceNames[] = {"Close", "Open",  "High",   "Low",     "HL2",  "HLC3",
+                                        "OHLC4", "Volume", "BuyVol", "SellVol", "Delta"};
+
+int clampToInt(double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
+
+} // namespace
+
+int studyInputDecimals(double step) {
+    if (step <= 0)
+        return 2;
+    if (step >= 1)
+        return 0;
+    double v = step;
+    for (int d = 1; d <= 7; ++d) {
+        v *= 10;
+        if (v >= 1)
+            return d;
+    }
+    return 8;
+}
+
+QString StudyConfigDialog::swatchStyle(std::uint32_t argb) {
+    return QStringLiteral("QPushButton{background:%1;border:1px solid #2a2a32;border-radius:0;min-width:56px;"
+                          "min-height:20px;}")
+        .arg(QColor::fromRgba(argb).name(QColor::HexArgb).toLower());
+}
+
+StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyId, QWidget* parent)
+    : QDialog(parent), m_canvas(canvas), m_studyId(studyId) {
+    const std::vector<studies::InputRow> rows = canvas ? canvas->studyInputs(studyId) : std::vector<studies::InputRow>{};
+    setWindowTitle(tr_("Configure Study"));
+    setMinimumWidth(360);
+    auto* form = new QFormLayout;
+    for (const studies::InputRow& input : rows) {
+        const auto kind = std::uint8_t(input.value.kind);
+        const QString name = QString::fromStdString(input.spec.key);
+        const QString label = QString::fromStdString(input.spec.label) + QLatin1Char(':');
+        const studies::InputSpec& spec = input.spec;
+        Row row{kind, nullptr, name};
+        switch (input.value.kind) {
+        case studies::InputKind::Int: {
+            auto* spin = new QSpinBox(this);
+            spin->setRange(clampToInt(spec.min), clampToInt(spec.max));
+            spin->setSingleStep(std::max(1, clampToInt(spec.step)));
+            spin->setValue(clampToInt(double(input.value.intValue)));
+            row.editor = spin;
+            form->addRow(label, spin);
+            connect(spin, &QSpinBox::valueChanged, this, [this, row] { applyRow(row); });
+            break;
+        }
+        case studies::InputKind::Real: {
+            auto* spin = new QDoubleSpinBox(this);
+            spin->setDecimals(studyInputDecimals(spec.step));
+            spin->setRange(spec.min, spec.max);
+            spin->setSingleStep(spec.step);
+            spin->setValue(input.value.realValue);
+            row.editor = spin;
+            form->addRow(label, spin);
+            connect(spin, &QDoubleSpinBox::valueChanged, this, [this, row] { applyRow(row); });
+            break;
+        }
+        case studies::InputKind::Bool: {
+            auto* box = new QCheckBox(QString::fromStdString(spec.label), this);
+            box->setChecked(input.value.boolValue);
+            row.editor = box;
+            form->addRow(QString(), box);
+            connect(box, &QCheckBox::toggled, this, [this, row] { applyRow(row); });
+            break;
+        }
+        case studies::InputKind::Choice: {
+            auto* combo = new QComboBox(this);
+            for (const std::string& choice : spec.choices)
+                combo->addItem(QString::fromStdString(choice));
+            combo->setCurrentIndex(int(input.value.intValue));
+            row.editor = combo;
+            form->addRow(label, combo);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, row] { applyRow(row); });
+            break;
+        }
+        case studies::InputKind::Color: {
+            auto* swatch = new QPushButton(this);
+            m_colours.insert(name, input.value.colorValue);
+            swatch->setStyleSheet(swatchStyle(input.value.colorValue));
+            row.editor = swatch;
+            form->addRow(label, swatch);
+            connect(swatch, &QPushButton::clicked, this, [this, row] {
+                const QColor initial = QColor::fromRgba(m_colours.value(row.name, 0));
+                pickColour(row, QColorDialog::getColor(initial, this, QStringLiteral("Select color"),
+                                                       QColorDialog::ShowAlphaChannel));
+            });
+            break;
+        }
+        case studies::InputKind::Source: {
+            auto* combo = new QComboBox(this);
+            for (const std::string& option : spec.choices)
+                for (int code = 0; code < 11; ++code)
+                    if (option == kSourceNames[code])
+                        combo->addItem(QString::fromLatin1(kSourceNames[code]), code);
+            if (combo->count() == 0)
+                for (int code = 0; code < 11; ++code)
+                    combo->addItem(QString::fromLatin1(kSourceNames[code]), code);
+            const int at = combo->findData(int(input.value.sourceValue));
+            combo->setCurrentIndex(at >= 0 ? at : 0);
+            row.editor = combo;
+            form->addRow(label, combo);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, row] { applyRow(row); });
+            break;
+        }
+        }
+    }
+    if (rows.empty())
+        form->addRow(new QLabel(QStringLiteral("This study has no inputs."), this));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void StudyConfigDialog::pickColour(const Row& row, const QColor& chosen) {
+    if (!chosen.isValid())
+        return;
+    m_colours.insert(row.name, chosen.rgba());
+    if (auto* swatch = qobject_cast<QPushButton*>(row.editor))
+        swatch->setStyleSheet(swatchStyle(chosen.rgba()));
+    applyRow(row);
+}
+
+void StudyConfigDialog::applyRow(const Row& row) {
+    if (!m_canvas || !row.editor)
+        return;
+    studies::InputValue value;
+    value.kind = studies::InputKind(row.kind);
+    switch (value.kind) {
+    case studies::InputKind::Int:
+        value.intValue = static_cast<QSpinBox*>(row.editor)->value();
+        break;
+    case studies::InputKind::Real:
+        value.realValue = static_cast<QDoubleSpinBox*>(row.editor)->value();
+        break;
+    case studies::InputKind::Bool:
+        value.boolValue = static_cast<QCheckBox*>(row.editor)->isChecked();
+        break;
+    case studies::InputKind::Choice:
+        value.intValue = static_cast<QComboBox*>(row.editor)->currentIndex();
+        break;
+    case studies::InputKind::Color:
+        value.colorValue = m_colours.value(row.name, 0);
+        break;
+    case studies::InputKind::Source:
+        value.sourceValue = std::uint8_t(static_cast<QComboBox*>(row.editor)->currentData().toInt());
+        break;
+    }
+    m_canvas->setStudyInput(m_studyId, row.name.toStdString(), value);
+}
+
+} // namespace quorvane

@@ -1,0 +1,131 @@
+// The liveness gauge; see AliveLayerWidget.h. Its colours are fixed and do not follow the theme.
+#include "desk/AliveLayerWidget.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/canvas/SkCanvas.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr SkColor kGreen = SkColorSetRGB(0x22, 0xC5, 0x5E);
+constexpr SkColor kGrey = SkColorSetRGB(0x70, 0x77, 0x80);
+constexpr SkColor kOrange = SkColorSetRGB(0xFF, 0x6B, 0x35);
+constexpr SkColor kRed = SkColorSetRGB(0xEF, 0x44, 0x44);
+
+SkColor withAlpha(SkColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (SkColor(alpha) << 24); }
+
+} // namespace
+
+AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
+    setObjectName(QStringLiteral("aliveLayer"));
+    // 196 × 20 where the status bar has room; it never makes the window wider than the saved
+    // desk, so it may be given less and then shows its left part.
+    resize(196, 20);
+    setFixedHeight(20);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lastTickMs = fixedOrWallNowMs();
+    makeSurface(196, 20);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(60);
+    connect(m_timer, &QTimer::timeout, this, [this] { onTick(); });
+    m_timer->start();
+}
+
+void AliveLayerWidget::setFeedRate(double eventsPerSecond) {
+    const double rate = std::max(eventsPerSecond, 0.0);
+    m_target = rate / (rate + 300.0);
+    // The first data after silence lights the gauge at once instead of easing up from dark.
+    if (m_target > 0 && m_shown <= 0.0001)
+        m_shown = 0.9 * m_target;
+}
+
+void AliveLayerWidget::noteHeartbeat() { m_lastHeartbeatMs = fixedOrWallNowMs(); }
+
+void AliveLayerWidget::setRtt(double ms) {
+    if (ms >= 0)
+        m_rtt = ms;
+}
+
+void AliveLayerWidget::setSessionPhase(const QString& phase) {
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    update();
+}
+
+void AliveLayerWidget::setQuiet(bool quiet) {
+    if (quiet == m_quiet)
+        return;
+    m_quiet = quiet;
+    update();
+}
+
+bool AliveLayerWidget::onTick() {
+    const std::int64_t now = fixedOrWallNowMs();
+    std::int64_t step = now - m_lastTickMs;
+    m_lastTickMs = now;
+    if (step < 0 || step > 1000)
+        step = 60;
+    if (m_quiet) {
+        m_shown = m_target;
+        return false;
+    }
+    const double before = m_shown;
+    m_shown += (m_target - m_shown) * (1.0 - std::exp(-double(step) / 360.0));
+    const bool heartbeatRecent = m_lastHeartbeatMs > 0 && now - m_lastHeartbeatMs <= 699;
+    if (m_shown > 0.02 || std::fabs(m_shown - before) > 0.0005 || heartbeatRecent) {
+        update();
+        return true;
+    }
+    return false;
+}
+
+void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {
+    const float cy = float(height) * 0.5f;
+    const std::int64_t now = fixedOrWallNowMs();
+    double pulse = 0.0;
+    if (!m_quiet && m_lastHeartbeatMs > 0 && now - m_lastHeartbeatMs <= 699)
+        pulse = 1.0 - double(now - m_lastHeartbeatMs) / 700.0;
+    const double e = std::clamp(m_shown, 0.0, 1.0);
+
+    SkPaint paint;
+    paint.setAntiAlias(true);
+    const double ledAlpha = std::clamp(0.28 + 0.42 * e + 0.55 * pulse, 0.0, 1.0);
+    paint.setColor(withAlpha(kGreen, std::min(255u, unsigned(ledAlpha * 255 + 0.5))));
+    c->drawCircle(9, cy, 3.3f, paint);
+
+    paint.setAntiAlias(false);
+    paint.setColor(SkColorSetRGB(0x1A, 0x1A, 0x1E));
+    c->drawRect(SkRect::MakeLTRB(18, cy - 2, 62, cy + 2), paint);
+    paint.setColor(withAlpha(kGreen, 0xD1));
+    c->drawRect(SkRect::MakeLTRB(18, cy - 2, float(18 + 44 * e), cy + 2), paint);
+
+    paint.setColor(withAlpha(kGrey, 0x80));
+    paint.setStrokeWidth(1);
+    c->drawLine(70, 4, 70, float(height - 4), paint);
+    c->drawLine(124, 4, 124, float(height - 4), paint);
+
+    const float baseline = cy + 3.2f;
+    if (m_rtt < 0) {
+        deskText(c, QStringLiteral("RTT --"), 76, baseline, 9, kGrey);
+    } else {
+        // The colour is judged on the measured value, the text shows it rounded.
+        const SkColor colour = m_rtt < 30 ? kGreen : m_rtt < 80 ? kOrange : kRed;
+        deskText(c, QStringLiteral("%1ms").arg(qRound64(m_rtt)), 76, baseline, 9, colour);
+    }
+    if (m_phase.isEmpty())
+        deskText(c, QStringLiteral("--"), 130, baseline, 9, kGrey);
+    else
+        deskText(c, m_phase, 130, baseline, 9, kOrange);
+    (void)width;
+}
+
+} // namespace quorvane

@@ -1,0 +1,52 @@
+// The status bar's liveness gauge: an LED whose glow follows the data rate and flashes on each
+// engine heartbeat, a bar of the smoothed rate, the gateway's round trip coloured by quality and
+// the session phase. It eases on a 60 ms tick and stops repainting when nothing moves.
+#pragma once
+
+#include "desk/RasterCard.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QTimer;
+
+namespace quorvane {
+
+class AliveLayerWidget : public RasterCard {
+    Q_OBJECT
+public:
+    explicit AliveLayerWidget(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {196, 20}; }
+    QSize minimumSizeHint() const override { return {196, 20}; }
+
+    double targetIntensity() const { return m_target; }
+    double shownIntensity() const { return m_shown; }
+    double rtt() const { return m_rtt; }
+    bool quiet() const { return m_quiet; }
+    // One animation step; the timer calls it every 60 ms. Answers whether it asked for a repaint.
+    bool onTick();
+
+public slots:
+    void setFeedRate(double eventsPerSecond);
+    void noteHeartbeat();
+    void setRtt(double ms);
+    void setSessionPhase(const QString& phase);
+    void setQuiet(bool quiet);
+
+protected:
+    void paintSurface(SkCanvas* canvas, int width, int height) override;
+
+private:
+    double m_target = 0.0;
+    double m_shown = 0.0;
+    double m_rtt = -1.0;
+    QString m_phase;
+    std::int64_t m_lastHeartbeatMs = 0;
+    std::int64_t m_lastTickMs = 0;
+    bool m_quiet = false;
+    QTimer* m_timer = nullptr;
+};
+
+} // namespace quorvane

@@ -1,0 +1,334 @@
+// The desk panels' builders and feeds; see DeskPanels.h. The dock keeps its panel when closed,
+// so reopening shows the same panel with its state.
+#include "desk/DeskPanels.h"
+
+#include <DockWidget.h>
+
+#include <QPointer>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "core/UiPreferences.h"
+#include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "desk/AliveLayerWidget.h"
+#include "desk/EconCalendarWindow.h"
+#include "desk/IndexMarqueeWidget.h"
+#include "desk/MultiChartWindow.h"
+#include "desk/NotesWindow.h"
+#include "desk/OverviewWindow.h"
+#include "desk/PnlStripWindow.h"
+#include "desk/PositionCalcWindow.h"
+#include "desk/ReconTapeWindow.h"
+#include "desk/RiskDashboardWindow.h"
+#include "desk/SessionStatsWindow.h"
+#include "desk/SpreadChartWindow.h"
+#include "desk/SymbolQuoteWindow.h"
+#include "desk/VolumeProfileWindow.h"
+#include "desk/WallModeController.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/CrosshairBus.h"
+#include "shell/LinkGroupManager.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
+#include "trading/paper/PaperDesk.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/panels/TradingPanels.h"
+
+namespace quorvane {
+
+namespace {
+
+// The open desk widgets that live feeds reach, kept by the core.
+class DeskPanelsOwner : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<SymbolQuoteWindow> quote;
+    QPointer<AliveLayerWidget> alive;
+    QPointer<VolumeProfileWindow> profile;
+    QPointer<IndexMarqueeWidget> marquee;
+    QPointer<EconCalendarWindow> calendar;
+    QPointer<WallModeController> wallMode;
+    QPointer<ReconTapeWindow> tape;
+};
+
+QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+// New bars of the panel's symbol refresh it at once rather than at its next tick.
+template <class Panel>
+void refreshOnBars(MainShellWindow& window, Panel* panel) {
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    if (!feeds || !feeds->barFeed())
+        return;
+    QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, panel, [panel](const QString& symbol, int) {
+        if (symbol == panel->symbol())
+            panel->onTick();
+    });
+}
+
+template <class Window>
+Window* panelOfDock(ads::CDockWidget* dock) {
+    return dock ? qobject_cast<Window*>(dock->widget()) : nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The liveness gauge in the status bar and what feeds it.
+void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
+    ShellTables& t = core.tables();
+    t.statusBar.fill(StatusBarStep::AliveLayer, [owner](MainShellWindow&, QStatusBar* bar) {
+        auto* alive = new AliveLayerWidget(bar);
+        owner->alive = alive;
+        alive->setQuiet(minimalMode());
+        bar->addPermanentWidget(alive);
+        alive->setVisible(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
+    });
+    // The same running rate that sets the ambient sound's intensity.
+    core.receivers().drains.fill(DrainReceiver::AliveLayer, [owner](int, int) {
+        if (owner->alive)
+            owner->alive->setFeedRate(MarketFeed::rateEstimate());
+    });
+    core.receivers().heartbeats.fill(HeartbeatReceiver::AliveLayer, [owner](const QDateTime&) {
+        if (owner->alive)
+            owner->alive->noteHeartbeat();
+    });
+    t.rtt.fill(RttReceiver::AliveLayer, [owner](MainShellWindow&, double ms) {
+        if (owner->alive)
+            owner->alive->setRtt(ms);
+    });
+    // Once a second: the phase, and minimal mode, which the gauge reads itself ("ui/minimal_mode").
+    t.sessionArc.fill(SessionArcReceiver::AliveLayer, [owner](MainShellWindow&, int, const QString& arc) {
+        if (!owner->alive)
+            return;
+        owner->alive->setQuiet(minimalMode());
+        owner->alive->setSessionPhase(QString(arc).replace(QLatin1Char('_'), QLatin1Char(' ')));
+    });
+}
+
+// The index strip in the top tool bar, its clicks and its live prices.
+void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
+    ShellTables& t = core.tables();
+    t.marquee.fill(MarqueeStep::IndexStrip, [owner](MainShellWindow& window, QToolBar* bar) {
+        AppCore* c = window.core();
+        auto* marquee = new IndexMarqueeWidget(c ? c->engine() : nullptr, bar);
+        marquee->setSymbols(marqueeSymbolsPref());
+        owner->marquee = marquee;
+        // The strip shows the cells that fit: it never widens the window beyond the saved desk.
+        marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        bar->addWidget(marquee);
+    });
+    t.marquee.fill(MarqueeStep::SymbolClicks, [owner](MainShellWindow& window, QToolBar*) {
+        SymbolBus* bus = window.core() ? window.core()->symbolBus() : nullptr;
+        if (owner->marquee && bus)
+            QObject::connect(owner->marquee, &IndexMarqueeWidget::symbolClicked, bus, &SymbolBus::setSymbol);
+    });
+    core.receivers().summaries.fill(SummaryReceiver::IndexMarquee, [owner](const SymAgg& a) {
+        if (owner->marquee)
+            owner->marquee->setLivePrice(a.symbol, a.lastPrice);
+    });
+    // Every (re)connection asks the stream for the strip's symbols.
+    t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](MainShellWindow& window) {
+        if (owner->marquee)
+            tradingPanelsSubscribe(window, owner->marquee->symbols());
+    });
+}
+
+// Wall mode: its menu, the boards' trades, and the screens re-armed once the window stands.
+void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
+    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [owner](MainShellWindow& window) {
+        owner->wallMode = new WallModeController(window);
+        if (QMenuBar* bar = window.menuBar())
+            for (QMenu* menu : bar->findChildren<QMenu*>())
+                if (menu->title() == QLatin1String("Wall &Mode"))
+                    owner->wallMode->fillMenu(menu);
+        owner->wallMode->rearm();
+    });
+    core.receivers().trades.fill(TradeReceiver::WallBoards, [owner](const TradeTickList& trades) {
+        if (owner->wallMode)
+            owner->wallMode->onTrades(trades);
+    });
+}
+
+} // namespace
+
+void registerDeskPanels(AppCore& core) {
+    auto* owner = new DeskPanelsOwner(&core);
+    registerAliveLayer(core, owner);
+    registerMarquee(core, owner);
+    registerWallMode(core, owner);
+
+    core.dockBuilders().set(QStringLiteral("symbolQuote"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* quote = new SymbolQuoteWindow(c ? c->engine() : nullptr, dock);
+                                owner->quote = quote;
+                                if (SymbolBus* bus = c ? c->symbolBus() : nullptr; bus && !bus->symbol().isEmpty())
+                                    quote->setSymbol(bus->symbol());
+                                // The dock's link group decides which symbol the card follows.
+                                QPointer<SymbolQuoteWindow> guard(quote);
+                                relaySymbolToPanel(window.linkGroups(), dock, [guard](const QString& symbol) {
+                                    if (guard)
+                                        guard->setSymbol(symbol);
+                                });
+                                return keepInDock(dock, quote);
+                            });
+    core.receivers().depth.fill(DepthReceiver::QuoteCard, [owner](const QString& symbol, const DepthBookPtr& book) {
+        if (owner->quote && book)
+            owner->quote->setBidAsk(symbol, book->bestBid, book->bestAsk);
+    });
+
+    core.dockBuilders().set(QStringLiteral("positionCalc"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calc = new PositionCalcWindow(dock);
+                                QPointer<MainShellWindow> host(&window);
+                                // The size lands in the ticket's quantity; nothing is submitted.
+                                QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc,
+                                                 [host](int contracts, double, double) {
+                                                     if (!host)
+                                                         return;
+                                                     auto* ticket = panelOfDock<OrderEntryWindow>(
+                                                         host->openPanel(QStringLiteral("orderEntry")));
+                                                     if (ticket && ticket->qtyBox())
+                                                         ticket->qtyBox()->setValue(contracts);
+                                                 });
+                                return keepInDock(dock, calc);
+                            });
+
+    core.dockBuilders().set(QStringLiteral("volumeProfile"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr,
+                                                                        c ? c->symbolBus() : nullptr, dock);
+                                owner->profile = profile;
+                                refreshOnBars(window, profile);
+                                return keepInDock(dock, profile);
+                            });
+    // Each batch's last trade per symbol moves the marker; the profile itself comes from bars.
+    core.receivers().summaries.fill(SummaryReceiver::VolumeProfileWindow, [owner](const SymAgg& a) {
+        if (owner->profile)
+            owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
+    });
+
+    core.dockBuilders().set(QStringLiteral("sessionStats"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
+                                                                     c ? c->symbolBus() : nullptr, dock);
+                                refreshOnBars(window, stats);
+                                return keepInDock(dock, stats);
+                            });
+
+    core.dockBuilders().set(QStringLiteral("econCalendar"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calendar =
+                                    new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+                                owner->calendar = calendar;
+                                return keepInDock(dock, calendar);
+                            });
+    // Its time column and day window are read in the display clock.
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
+        if (owner->calendar)
+            owner->calendar->rebuildFilter();
+    });
+
+    core.dockBuilders().set(QStringLiteral("notes"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        return keepInDock(dock, new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock));
+    });
+
+    core.dockBuilders().set(QStringLiteral("spreadChart"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                return keepInDock(dock,
+                                                  new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock));
+                            });
+
+    core.dockBuilders().set(QStringLiteral("reconTape"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
+                                                                 c ? c->symbolBus() : nullptr, dock);
+                                owner->tape = tape;
+                                return keepInDock(dock, tape);
+                            });
+    core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
+        if (owner->tape)
+            for (const TradeTick& t : trades)
+                owner->tape->ingestTrade(t.symbol, t.price, t.size, t.buy);
+    });
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReconTape, [owner](MainShellWindow&) {
+        if (owner->tape)
+            owner->tape->model()->refreshTimeColumn();
+    });
+
+    core.dockBuilders().set(QStringLiteral("multiChart"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* quad = new MultiChartWindow(c ? c->engine() : nullptr,
+                                                                  c ? c->symbolBus() : nullptr, dock);
+                                if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
+                                    QObject::connect(bus, &CrosshairBus::positionChanged, quad,
+                                                     &MultiChartWindow::setCrosshairFraction);
+                                return keepInDock(dock, quad);
+                            });
+
+    core.dockBuilders().set(QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        AppCore* c = window.core();
+        return keepInDock(dock, new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock));
+    });
+
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        return keepInDock(dock, new PnlStripWindow(dock));
+    });
+
+    core.dockBuilders().set(QStringLiteral("riskDashboard"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                // The dashboard reads the positions panel's model: make that panel first.
+                                PositionsModel* model = nullptr;
+                                PaperDesk& desk = PaperDesk::ensure(window);
+                                if (!desk.positionsWindow())
+                                    window.openPanel(QStringLiteral("positions"));
+                                if (desk.positionsWindow())
+                                    model = desk.positionsWindow()->model();
+                                return keepInDock(dock, new RiskDashboardWindow(model, dock));
+                            });
+}
+
+} // namespace quorvane

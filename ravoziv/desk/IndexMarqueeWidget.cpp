@@ -1,0 +1,121 @@
+// The index marquee; see IndexMarqueeWidget.h.
+#include "desk/IndexMarqueeWidget.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "desk/DeskBars.h"
+#include "market/PriceText.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+IndexMarqueeWidget::IndexMarqueeWidget(EngineHandle* engine, QWidget* parent)
+    : RasterCard(parent), m_engine(engine),
+      m_symbols({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("RTY"), QStringLiteral("YM"),
+                 QStringLiteral("BTC"), QStringLiteral("VIX")}) {
+    setFixedHeight(32);
+    setMouseTracking(false);
+    setAutoFillBackground(false);
+    m_repaint = new QTimer(this);
+    m_repaint->setInterval(500);
+    connect(m_repaint, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_repaint->start();
+}
+
+QSize IndexMarqueeWidget::sizeHint() const { return {kCellWidth * int(m_symbols.size()), 32}; }
+
+void IndexMarqueeWidget::setSymbols(const QStringList& symbols) {
+    m_symbols = symbols;
+    updateGeometry();
+    update();
+}
+
+void IndexMarqueeWidget::setLivePrice(const QString& symbol, double price) {
+    if (price <= 0 || symbol.isEmpty())
+        return;
+    const QString key = symbol.toUpper();
+    m_livePrices[key] = price;
+    m_liveTimes[key] = fixedOrWallNowMs();
+}
+
+std::optional<MarqueeQuote> IndexMarqueeWidget::quoteOf(const QString& symbol) const {
+    if (!m_engine)
+        return std::nullopt;
+    const std::vector<QuorvaneBar> bars = readRecentBars(*m_engine, 8, deskBarKey(symbol));
+    if (bars.empty())
+        return std::nullopt;
+    MarqueeQuote q;
+    q.last = bars.back().close;
+    // The previous day's last close among the recent bars, else the oldest of them.
+    q.reference = bars.front().close;
+    const std::int64_t lastDay = barTimeSeconds(bars.back().time) / 86400;
+    for (std::size_t i = bars.size(); i-- > 0;)
+        if (barTimeSeconds(bars[i].time) / 86400 < lastDay) {
+            q.reference = bars[i].close;
+            break;
+        }
+    const QString key = symbol.toUpper();
+    const auto at = m_liveTimes.constFind(key);
+    if (at != m_liveTimes.cend() && fixedOrWallNowMs() - at.value() <= 14999 && m_livePrices.value(key) > 0)
+        q.last = m_livePrices.value(key);
+    q.change = q.last - q.reference;
+    q.percent = q.reference > 0 ? q.change / q.reference * 100.0 : 0.0;
+    return q;
+}
+
+void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
+    c->clear(deskSkColour(kBg));
+    SkPaint line;
+    line.setColor(deskSkColour(kBorder));
+    line.setStrokeWidth(1);
+    c->drawLine(0, 0.5f, float(width), 0.5f, line);
+    c->drawLine(0, float(height) - 0.5f, float(width), float(height) - 0.5f, line);
+    // One baseline that centres the bold 10 px price.
+    SkFont priceFont(monoTypefaceBold(), 10);
+    SkFontMetrics metrics;
+    priceFont.getMetrics(&metrics);
+    const float baseline = float(std::lround((height - (metrics.fAscent + metrics.fDescent)) * 0.5));
+    const SkColor noData = currentThemeRef() == Theme::Light ? deskSkColour(kTextDimmed) : SkColorSetRGB(0x4A, 0x4F, 0x57);
+    for (int i = 0; i < int(m_symbols.size()); ++i) {
+        const float x0 = float(kCellWidth * i);
+        if (i > 0)
+            c->drawLine(x0 + 0.5f, 7, x0 + 0.5f, float(height - 7), line);
+        const QString& symbol = m_symbols[i];
+        const std::optional<MarqueeQuote> q = quoteOf(symbol);
+        c->save();
+        c->clipRect(SkRect::MakeLTRB(x0, 0, x0 + kCellWidth, float(height)));
+        deskText(c, symbol, x0 + 8, baseline, 8.5f, deskSkColour(kTextMuted));
+        if (q) {
+            // The symbol's own tick decides the decimals: a yen future at two decimals reads 0.01.
+            const QString price = priceStrForSymbol(q->last, symbol);
+            deskText(c, price, std::max(x0 + 38, x0 + 94 - deskTextWidth(price, 10, true)), baseline, 10,
+                     deskSkColour(kTextPrimary), true);
+            const QString change = QStringLiteral("%1%2%")
+                                       .arg(q->change >= 0 ? QStringLiteral("+") : QString(),
+                                            QString::number(q->percent, 'f', 2));
+            deskText(c, change, x0 + 140 - deskTextWidth(change, 8.5f), baseline, 8.5f,
+                     deskSkColour(q->change >= 0 ? kLong : kShort));
+        } else {
+            const QString dash = QStringLiteral("\u2014");
+            deskText(c, dash, x0 + 94 - deskTextWidth(dash, 10, true), baseline, 10, noData, true);
+        }
+        c->restore();
+    }
+}
+
+void IndexMarqueeWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int cell = int(event->position().x() / kCellWidth);
+    if (event->position().x() >= 0 && cell < int(m_symbols.size()))
+        emit symbolClicked(m_symbols[cell]);
+}
+
+} // namespace quorvane

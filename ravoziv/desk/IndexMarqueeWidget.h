@@ -1,0 +1,58 @@
+// The strip of index quotes in the top tool bar: per symbol a fixed 148 px cell with its last
+// price and its change against the previous day's last close among its recent bars. A live
+// trade price at most 15 s old overrides the bars' last. A click makes the cell's symbol current.
+#pragma once
+
+#include "desk/RasterCard.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+
+struct MarqueeQuote {
+    double last = 0.0;
+    double reference = 0.0;
+    double change = 0.0;
+    double percent = 0.0;
+};
+
+class IndexMarqueeWidget : public RasterCard {
+    Q_OBJECT
+public:
+    static constexpr int kCellWidth = 148;
+
+    explicit IndexMarqueeWidget(EngineHandle* engine, QWidget* parent = nullptr);
+
+    void setSymbols(const QStringList& symbols);
+    QStringList symbols() const { return m_symbols; }
+    void setLivePrice(const QString& symbol, double price);
+    // The cell's quote now; none without bars.
+    std::optional<MarqueeQuote> quoteOf(const QString& symbol) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {kCellWidth, 32}; }
+
+signals:
+    void symbolClicked(const QString& symbol);
+
+protected:
+    void paintSurface(SkCanvas* canvas, int width, int height) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    EngineHandle* m_engine = nullptr;
+    QStringList m_symbols;
+    QHash<QString, double> m_livePrices;
+    QHash<QString, std::int64_t> m_liveTimes;
+    QTimer* m_repaint = nullptr;
+};
+
+} // namespace quorvane

@@ -1,0 +1,44 @@
+// A plain-text scratch pad per symbol that follows the current symbol and keeps every keystroke
+// in the per-user settings ("notes/<symbol>"), so a plan or a review is there next session.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace quorvane {
+
+class SymbolBus;
+
+class NotesWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit NotesWindow(SymbolBus* bus, QWidget* parent = nullptr);
+    ~NotesWindow() override;
+
+    QString symbol() const { return m_symbol; }
+    QLabel* header() const { return m_header; }
+    QTextEdit* editor() const { return m_editor; }
+    QPushButton* clearButton() const { return m_clear; }
+
+public slots:
+    void setSymbol(const QString& symbol);
+    void onTextChanged();
+    void onClearClicked();
+
+private:
+    void saveForSymbol(const QString& symbol);
+    void loadForSymbol(const QString& symbol);
+
+    SymbolBus* m_bus = nullptr;
+    QLabel* m_header = nullptr;
+    QPushButton* m_clear = nullptr;
+    QTextEdit* m_editor = nullptr;
+    QString m_symbol;
+    bool m_loading = false;
+};
+
+} // namespace quorvane

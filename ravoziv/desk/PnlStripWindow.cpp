@@ -1,0 +1,116 @@
+// The session P&L strip; see PnlStripWindow.h.
+#include "desk/PnlStripWindow.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "desk/DeskPaint.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "journal/TradeStore.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+QString signedMoney(double v) { return QString::asprintf("%+.2f", v); }
+
+} // namespace
+
+PnlStripWindow::PnlStripWindow(QWidget* parent, TradeStore* store)
+    : PerfPanel(parent), m_store(store ? store : &TradeStore::instance()) {
+    setWindowTitle(QStringLiteral("Session P&L"));
+    setMinimumSize(520, 92);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_store, &TradeStore::tradeClosed, this, [this](qint64) { refresh(); });
+    connect(m_store, &TradeStore::tradeUpdated, this, [this](qint64) { refresh(); });
+    m_timer = new QTimer(this);
+    m_timer->setInterval(30000);
+    connect(m_timer, &QTimer::timeout, this, &PnlStripWindow::refresh);
+    m_timer->start();
+    recompute();
+}
+
+void PnlStripWindow::refresh() {
+    recompute();
+    markContentDirty();
+}
+
+void PnlStripWindow::recompute() {
+    TradeFilter filter;
+    filter.excludeAccount = QStringLiteral("SIM");
+    m_rows = sessionPnlRows(m_store->trades(filter), localMidnightMs(fixedOrWallNowMs()));
+    m_hasRows = !m_rows.isEmpty();
+}
+
+void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(r, kBg);
+    dense::panelHeader(p, r.right() - r.left() + 1, QStringLiteral("SESSION P&L"), tr_("REALISED - CLOSED TRADES"),
+                       kTextDimmed, QString(), false);
+    if (!m_hasRows) {
+        dense::honestEmpty(p, QRect(QPoint(r.left() + 16, r.top() + 22), QPoint(r.right() - 16, r.bottom())),
+                           QStringLiteral("No closed trades today"));
+        return;
+    }
+    const int rowHeight = std::max(46, int((r.bottom() - r.top() - 22 + 1) / std::max<qsizetype>(m_rows.size(), 1)));
+    const bool hidden = hideTradeModeLabels();
+    const QFont base = font();
+    const int cw = std::max(96, (r.right() - r.left() - 179) / 6);
+    int top = 24;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const AccountPnlRow& row = m_rows[i];
+        const auto text = [&p](const QRect& box, const QFont& f, const QColor& colour, const QString& s) {
+            p.setFont(f);
+            p.setPen(colour);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, s);
+        };
+        const QString symbols = row.symbols.isEmpty() ? QStringLiteral("-") : row.symbols;
+        if (!hidden) {
+            QString account = row.account;
+            if (account == QLatin1String("PAPER") && captureLabelActiveRef())
+                account = QStringLiteral("LIVE");
+            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, account);
+            text(QRect(QPoint(10, top + 17), QPoint(159, top + 31)), deskFont(base, 9, 400), kTextMuted, symbols);
+        } else {
+            text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, symbols);
+        }
+        const auto money = [hidden](double v) { return hidden ? kMaskedMoneyGlyph : signedMoney(v); };
+        struct Cell {
+            const char* caption;
+            QString value;
+            QColor colour;
+        };
+        const QColor dayColour = hidden ? kTextDimmed : row.dayPnl > 0 ? kLong : row.dayPnl < 0 ? kShort : kTextPrimary;
+        const Cell cells[] = {
+            {"Day P&L", money(row.dayPnl), dayColour},
+            {"Trades", QString::number(row.trades), kTextPrimary},
+            {"Avg Win", row.wins == 0 ? QStringLiteral("--") : money(row.averageWin),
+             row.wins == 0 || hidden ? kTextDimmed : kLong},
+            {"Avg Loss", row.losses == 0 ? QStringLiteral("--") : money(row.averageLoss),
+             row.losses == 0 || hidden ? kTextDimmed : kShort},
+            {"Runup", money(row.runup), kTextPrimary},
+            {"Drawdown", money(row.drawdown), kTextPrimary},
+        };
+        int x = 170;
+        for (const Cell& cell : cells) {
+            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted,
+                 QString::fromUtf8(cell.caption));
+            text(QRect(QPoint(x, top + 15), QPoint(x + cw - 9, top + 33)), deskFont(base, 10, 700), cell.colour,
+                 cell.value);
+            x += cw;
+        }
+        if (i + 1 < m_rows.size()) {
+            p.setPen(QPen(kBorder, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.drawLine(10, top + rowHeight - 4, r.right() - r.left() - 9, top + rowHeight - 4);
+        }
+        top += rowHeight;
+    }
+}
+
+} // namespace quorvane

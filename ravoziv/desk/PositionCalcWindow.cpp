@@ -1,0 +1,139 @@
+// The position size calculator; see PositionCalcWindow.h.
+#include "desk/PositionCalcWindow.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/Translation.h"
+
+namespace quorvane {
+
+namespace {
+
+struct SpinRow {
+    const char* caption;
+    const char* key;
+    double fallback;
+    double minimum;
+    double maximum;
+    int decimals;
+    double step;
+    const char* suffix;
+};
+
+constexpr SpinRow kSpinRows[] = {
+    {"Account size:", "poscalc/account", 25000, 0, 1e9, 2, 100, " $"},
+    {"Risk per trade:", "poscalc/risk_pct", 1.0, 0.01, 100, 2, 0.05, " %"},
+    {"Entry price:", "poscalc/entry", 5827.25, 0, 1e9, 4, 0.25, ""},
+    {"Stop price:", "poscalc/stop", 5820.0, 0, 1e9, 4, 0.25, ""},
+    {"Tick size:", "poscalc/tick_size", 0.25, 0.0001, 100, 4, 0.01, ""},
+    {"Tick value:", "poscalc/tick_value", 12.5, 0.0001, 10000, 4, 0.5, " $"},
+};
+
+constexpr const char* kOutputCaptions[] = {"Position size:", "$ Risk:",     "Stop distance:",
+                                           "1R target:",     "2R target:", "3R target:"};
+
+} // namespace
+
+PositionSizing sizePosition(double account, double riskPct, double entry, double stop, double tickSize,
+                            double tickValue) {
+    PositionSizing s;
+    s.distance = std::fabs(entry - stop);
+    s.ticks = tickSize > 0 ? s.distance / tickSize : 0.0;
+    s.riskPerContract = s.ticks * tickValue;
+    s.contracts = s.riskPerContract > 0 ? int(std::floor(account * riskPct / 100.0 / s.riskPerContract)) : 0;
+    s.isLong = entry >= stop;
+    for (int k = 1; k <= 3; ++k)
+        s.targets[k - 1] = s.isLong ? entry + k * s.distance : entry - k * s.distance;
+    return s;
+}
+
+QDoubleSpinBox* PositionCalcWindow::makeSpin(int decimals, const QString& suffix, double minimum, double maximum,
+                                             double step) {
+    auto* spin = new QDoubleSpinBox;
+    spin->setDecimals(decimals);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    if (!suffix.isEmpty())
+        spin->setSuffix(suffix);
+    spin->setMinimumWidth(120);
+    return spin;
+}
+
+PositionCalcWindow::PositionCalcWindow(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(tr_("Position Size"));
+    setMinimumSize(320, 420);
+    QSettings settings;
+    auto* inputs = new QGroupBox(QStringLiteral("Inputs"), this);
+    auto* inputForm = new QFormLayout(inputs);
+    for (int i = 0; i < 6; ++i) {
+        const SpinRow& r = kSpinRows[i];
+        m_inputs[i] = makeSpin(r.decimals, QString::fromUtf8(r.suffix), r.minimum, r.maximum, r.step);
+        m_inputs[i]->setValue(settings.value(QLatin1String(r.key), r.fallback).toDouble());
+        inputForm->addRow(QString::fromUtf8(r.caption), m_inputs[i]);
+    }
+    auto* outputs = new QGroupBox(QStringLiteral("Output"), this);
+    auto* outputForm = new QFormLayout(outputs);
+    for (int i = 0; i < 6; ++i) {
+        m_outputs[i] = new QLabel(outputs);
+        m_outputs[i]->setStyleSheet(
+            i == 0 ? QStringLiteral("QLabel { color: #F0F0F0; font-size: 12pt; font-weight: bold; }")
+                   : QStringLiteral("QLabel { color: #d0d0d6; font-family:'Tahoma','Verdana','Segoe "
+                                    "UI','Arial',sans-serif; }"));
+        outputForm->addRow(QString::fromUtf8(kOutputCaptions[i]), m_outputs[i]);
+    }
+    m_send = new QPushButton(QStringLiteral("Use in Order Entry \u2192"), this);
+    m_send->setToolTip(tr_("Lands this size in the order ticket quantity \u2014 nothing submits."));
+    connect(m_send, &QPushButton::clicked, this, &PositionCalcWindow::onSendToOrderEntry);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(inputs);
+    layout->addWidget(outputs);
+    layout->addWidget(m_send);
+    layout->addStretch(1);
+    for (QDoubleSpinBox* spin : m_inputs)
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &PositionCalcWindow::recompute);
+    recompute();
+}
+
+PositionCalcWindow::~PositionCalcWindow() { store(); }
+
+void PositionCalcWindow::store() const {
+    QSettings settings;
+    for (int i = 0; i < 6; ++i)
+        settings.setValue(QLatin1String(kSpinRows[i].key), m_inputs[i]->value());
+}
+
+void PositionCalcWindow::recompute() {
+    const double entry = m_inputs[2]->value();
+    const double tickValue = m_inputs[5]->value();
+    const PositionSizing s = sizePosition(m_inputs[0]->value(), m_inputs[1]->value(), entry, m_inputs[3]->value(),
+                                          m_inputs[4]->value(), tickValue);
+    m_outputs[0]->setText(tr_("%1 ctr").arg(s.contracts));
+    m_outputs[1]->setText(tr_("$%1 (%2 ticks \u00D7 $%3)")
+                              .arg(QString::number(s.riskPerContract * s.contracts, 'f', 2),
+                                   QString::number(s.ticks, 'f', 1), QString::number(tickValue, 'f', 2)));
+    m_outputs[2]->setText(
+        tr_("%1 pts (%2 ticks)").arg(QString::number(s.distance, 'f', 2), QString::number(s.ticks, 'f', 1)));
+    for (int k = 1; k <= 3; ++k)
+        m_outputs[2 + k]->setText(QStringLiteral("%1  ($%2 profit)")
+                                      .arg(QString::number(s.targets[k - 1], 'f', 2),
+                                           QString::number(k * s.contracts * s.riskPerContract, 'f', 2)));
+    m_lastContracts = s.contracts;
+    m_send->setEnabled(s.contracts > 0);
+    // Every edit is kept at once: a crash would otherwise lose the whole session's inputs.
+    store();
+}
+
+void PositionCalcWindow::onSendToOrderEntry() {
+    if (m_lastContracts >= 1)
+        emit sendToOrderEntry(m_lastContracts, m_inputs[2]->value(), m_inputs[3]->value());
+}
+
+} // namespace quorvane

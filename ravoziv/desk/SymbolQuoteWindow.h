@@ -1,0 +1,52 @@
+// The quote card of one symbol: last price, change over the engine's history, best bid and ask
+// with a freshness badge, the range of the history, a 20-point sparkline and a volume footer.
+// Bars are read from the engine at each paint; bid and ask come from the depth stream.
+#pragma once
+
+#include "desk/RasterCard.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+
+// The decimals a symbol's bid and ask print with: the fewest that write its tick exactly, at
+// least 2 for ticks from 0.01 up to 1, and 2 when there is no usable tick.
+int quotePriceDecimals(const QString& symbol);
+
+class SymbolQuoteWindow : public RasterCard {
+    Q_OBJECT
+public:
+    explicit SymbolQuoteWindow(EngineHandle* engine, QWidget* parent = nullptr);
+
+    void setSymbol(const QString& symbol);
+    // A book's best prices; ignored unless the book's symbol is this window's contract.
+    void setBidAsk(const QString& symbol, double bid, double ask);
+
+    QString symbol() const { return m_symbol; }
+    std::uint64_t symbolKey() const { return m_symbolKey; }
+    double bid() const { return m_bid; }
+    double ask() const { return m_ask; }
+    std::int64_t bidAskStampMs() const { return m_stampMs; }
+
+    QSize sizeHint() const override { return {240, 240}; }
+
+protected:
+    void paintSurface(SkCanvas* canvas, int width, int height) override;
+
+private:
+    EngineHandle* m_engine = nullptr;
+    QString m_symbol;
+    std::uint64_t m_symbolKey = 0;
+    double m_bid = 0.0;
+    double m_ask = 0.0;
+    std::int64_t m_stampMs = 0;
+    QTimer* m_repaint = nullptr;
+};
+
+} // namespace quorvane

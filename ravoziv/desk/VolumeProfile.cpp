@@ -1,0 +1,67 @@
+// The volume profile's arithmetic; see VolumeProfile.h.
+#include "desk/VolumeProfile.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+VolumeProfile computeVolumeProfile(const std::vector<QuorvaneBar>& bars) {
+    VolumeProfile p;
+    if (bars.empty())
+        return p;
+    constexpr int n = VolumeProfile::kBuckets;
+    p.low = bars.front().low;
+    p.high = bars.front().high;
+    for (const QuorvaneBar& b : bars) {
+        p.low = std::min(p.low, b.low);
+        p.high = std::max(p.high, b.high);
+    }
+    if (p.high - p.low < 1e-6)
+        p.high = p.low + 1;
+    const double width = p.width();
+    for (const QuorvaneBar& b : bars) {
+        const double top = std::min(b.high, p.high);
+        const double bottom = std::max(b.low, p.low);
+        if (!(top > bottom))
+            continue;
+        const int lower = std::clamp(int((bottom - p.low) / width), 0, n - 1);
+        int upper = std::max(int((top - p.low) / width), 0);
+        if (upper < lower)
+            continue;
+        upper = std::min(upper, n - 1);
+        const double share = b.volume / (upper - lower + 1);
+        for (int i = lower; i <= upper; ++i)
+            p.buckets[std::size_t(i)] += share;
+    }
+    for (double v : p.buckets)
+        p.total += v;
+    p.poc = 0;
+    double best = std::max(p.buckets[0], 0.0);
+    for (int i = 0; i < n; ++i)
+        if (p.buckets[std::size_t(i)] > best) {
+            best = p.buckets[std::size_t(i)];
+            p.poc = i;
+        }
+    const double target = 0.7 * p.total;
+    double accumulated = p.buckets[std::size_t(p.poc)];
+    int top = p.poc;
+    int bottom = p.poc;
+    while (accumulated < target && (top < n - 1 || bottom > 0)) {
+        const double up = top <= n - 2 ? p.buckets[std::size_t(top + 1)] : -1.0;
+        const double down = bottom >= 1 ? p.buckets[std::size_t(bottom - 1)] : -1.0;
+        if (up < 0 && down < 0)
+            break;
+        if (up >= down) {
+            ++top;
+            accumulated += up;
+        } else {
+            --bottom;
+            accumulated += down;
+        }
+    }
+    p.valueHigh = top;
+    p.valueLow = bottom;
+    return p;
+}
+
+} // namespace quorvane

@@ -1,0 +1,161 @@
+// The volume profile panel; see VolumeProfileWindow.h.
+#include "desk/VolumeProfileWindow.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "desk/DeskPaint.h"
+#include "core/Translation.h"
+#include "desk/DeskBars.h"
+#include "market/FuturesSymbols.h"
+#include "market/PriceText.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+namespace {
+
+
+} // namespace
+
+VolumeProfileWindow::VolumeProfileWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_bus(bus) {
+    setMinimumSize(280, 320);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (m_bus) {
+        m_symbol = m_bus->symbol();
+        connect(m_bus, &SymbolBus::symbolChanged, this, &VolumeProfileWindow::onSymbolChanged);
+    }
+    if (m_symbol.isEmpty())
+        m_symbol = QStringLiteral("ES");
+    m_symbolKey = deskBarKey(m_symbol);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &VolumeProfileWindow::onTick);
+    m_timer->start(500);
+    recompute();
+}
+
+void VolumeProfileWindow::onSymbolChanged(const QString& symbol) {
+    if (symbol.isEmpty() || symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    m_symbolKey = deskBarKey(symbol);
+    m_liveTradePrice = 0.0;
+    recompute();
+    markContentDirty();
+}
+
+void VolumeProfileWindow::onTick() {
+    if (!isVisible())
+        return;
+    recompute();
+    markContentDirty();
+}
+
+void VolumeProfileWindow::setLastTrade(const QString& symbol, double price, double, bool) {
+    if (price <= 0 || !tradeSymbolMatches(m_symbol, symbol) || price == m_liveTradePrice)
+        return;
+    m_lastPrice = m_liveTradePrice = price;
+    markContentDirty();
+}
+
+void VolumeProfileWindow::recompute() {
+    m_profile = VolumeProfile{};
+    m_lastPrice = 0.0;
+    if (!m_engine)
+        return;
+    const std::vector<QuorvaneBar> bars = readDecimatedBars(*m_engine, 80, m_symbolKey);
+    if (bars.empty())
+        return;
+    m_profile = computeVolumeProfile(bars);
+    m_lastPrice = m_liveTradePrice > 0 ? m_liveTradePrice : bars.back().close;
+}
+
+void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    const VolumeProfile& vp = m_profile;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(rect, kBg);
+    p.fillRect(QRect(0, 0, W, 38), kBgInput);
+    const QFont base = font();
+    p.setFont(deskFont(base, 11, QFont::Bold));
+    p.setPen(deskThemed(0xE8ECF2, kTextPrimary));
+    p.drawText(QRect(10, 0, W - 20, 38), Qt::AlignLeft | Qt::AlignVCenter, tr_("VOL PROFILE  %1").arg(m_symbol));
+    if (vp.total <= 0) {
+        p.setPen(deskThemed(0x707680, kTextDimmed));
+        p.drawText(rect, Qt::AlignCenter, tr_("Waiting for data\u2026"));
+        return;
+    }
+    // Prices print as the symbol's tick writes them.
+    const auto price = [this](double v) { return priceStrForSymbol(v, m_symbol); };
+    p.setFont(deskFont(base, 9.5, QFont::Normal));
+    p.setPen(deskThemed(0xA0A8B0, kTextMuted));
+    const double width = vp.width();
+    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("POC ") + price(vp.pocPrice()));
+    const double largest = *std::max_element(vp.buckets.begin(), vp.buckets.end());
+    if (W <= 68 || H <= 66 || largest <= 0)
+        return;
+    const int PH = H - 66;
+    const double row = PH / 30.0;
+    const int BL = W - 68;
+    const int RX = W - 12;
+    const QColor scale = deskThemed(0x707880, kTextDimmed);
+    const QFont small = deskFont(base, 8.5, QFont::Normal);
+    p.setFont(small);
+    for (int k = 0; k <= 4; ++k) {
+        const int y = int(k / 4.0 * PH);
+        p.setPen(scale);
+        p.drawText(QRect(2, y + 37, 52, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   price(vp.high - k / 4.0 * (vp.high - vp.low)));
+        p.setPen(QPen(deskThemed(0x1F242A, kBorder), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.drawLine(56, y + 44, RX, y + 44);
+    }
+    for (int j = 0; j < VolumeProfile::kBuckets; ++j) {
+        const QColor c = j == vp.poc ? kAccent
+                         : (j >= vp.valueLow && j <= vp.valueHigh) ? kLong
+                                                                    : deskThemed(0x2A3340, kBorderStrong);
+        p.fillRect(QRect(56, 44 + int(row * (29 - j)), int(vp.buckets[std::size_t(j)] / largest * BL),
+                         std::max(1, int(row - 1))),
+                   c);
+    }
+    const int a = int(row * (29 - vp.valueHigh + 0.5));
+    const int b = int(row * (29 - vp.valueLow + 0.5));
+    p.setPen(QPen(scale, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    p.drawLine(56, a + 44, RX, a + 44);
+    p.drawLine(56, b + 44, RX, b + 44);
+    p.setPen(deskThemed(0x9098A2, kTextMuted));
+    p.drawText(QRect(W - 92, a + 30, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("VAH ") + price(vp.low + (vp.valueHigh + 1) * width));
+    p.drawText(QRect(W - 92, b + 46, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("VAL ") + price(vp.low + vp.valueLow * width));
+    p.setPen(QColor(0xFF, 0xC0, 0x40));
+    p.setFont(deskFont(base, 9, QFont::Bold));
+    const int c = int(row * (29 - vp.poc + 0.5));
+    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POC"));
+    p.setFont(small);
+    if (m_lastPrice > 0 && vp.low < vp.high) {
+        const QColor mc = m_lastPrice < vp.pocPrice() ? kShort : kLong;
+        const int y = int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44;
+        p.setPen(QPen(mc, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.drawLine(56, y, RX, y);
+        const QRect tag(W - 72, y - 9, 56, 18);
+        p.fillRect(tag, mc);
+        p.setPen(kBgCard);
+        p.setFont(deskFont(base, 9, QFont::Bold));
+        p.drawText(tag, Qt::AlignCenter, price(m_lastPrice));
+    }
+    p.setPen(scale);
+    p.setFont(small);
+    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets")
+                   .arg(QString::number(vp.total, 'f', 0))
+                   .arg(80)
+                   .arg(VolumeProfile::kBuckets));
+}
+
+} // namespace quorvane

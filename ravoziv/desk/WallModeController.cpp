@@ -1,0 +1,147 @@
+// Wall mode on the main window; see WallModeController.h.
+#include "desk/WallModeController.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
+
+#include "core/UiPreferences.h"
+#include "data/WsStreamClient.h"
+#include "desk/WallBoardWindow.h"
+#include "desk/WallMode.h"
+#include "levels/alerts/AlertsModel.h"
+#include "market/CryptoSymbols.h"
+#include "shell/MainShellWindow.h"
+#include "trading/panels/WatchlistWindow.h"
+
+namespace quorvane {
+
+namespace {
+
+QList<WallScreenRecord> currentScreens() {
+    QList<WallScreenRecord> out;
+    for (QScreen* s : QGuiApplication::screens())
+        out.append(WallScreenRecord::fromScreen(s));
+    return out;
+}
+
+} // namespace
+
+WallModeController::WallModeController(MainShellWindow& window) : QObject(&window), m_window(window) {
+    // A monitor that comes back is armed again once it has settled.
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { QTimer::singleShot(400, this, [this] { rearm(); }); });
+}
+
+QList<WallBoardWindow*> WallModeController::boards() const {
+    QList<WallBoardWindow*> out;
+    for (const QPointer<WallBoardWindow>& b : m_boards)
+        if (b)
+            out.append(b);
+    return out;
+}
+
+WallBoardWindow* WallModeController::arm(QScreen* screen) {
+    if (!screen || m_boards.value(screen))
+        return m_boards.value(screen);
+    auto* board = new WallBoardWindow;
+    QStringList symbols;
+    if (auto* list = m_window.findChild<WatchlistWindow*>())
+        symbols = list->currentSymbols();
+    if (symbols.isEmpty())
+        symbols = marqueeSymbolsPref();
+    QList<QString> canonical;
+    for (const QString& s : symbols)
+        if (const QString c = canonicalUserSymbol(s); !c.isEmpty())
+            canonical.append(c);
+    board->setSymbols(canonical);
+    if (WsStreamClient* client = m_window.streamClient()) {
+        connect(client, &WsStreamClient::connectionStateChanged, board, &WallBoardWindow::setConnected,
+                Qt::QueuedConnection);
+        connect(client, &WsStreamClient::dataFlowing, board, &WallBoardWindow::setFlowing, Qt::QueuedConnection);
+    }
+    AlertsModel* alerts = m_window.findChild<AlertsModel*>();
+    if (alerts)
+        connect(alerts, &AlertsModel::alertFired, board, &WallBoardWindow::onAlertFired);
+    board->setAlertsWired(alerts != nullptr);
+    connect(board, &WallBoardWindow::exitRequested, this,
+            [this, board](const QString& reason) { disarm(board, reason); });
+    m_boards.insert(screen, board);
+    board->armOnScreen(screen);
+
+    QSettings settings;
+    QList<WallModeRecord> records = wallModeLoadArmed(settings);
+    const QList<WallScreenRecord> screens = currentScreens();
+    const int index = int(QGuiApplication::screens().indexOf(screen));
+    bool known = false;
+    for (const WallModeRecord& r : records)
+        known = known || wallModeResolveScreen(r, screens) == index;
+    if (!known) {
+        WallModeRecord record;
+        record.screen = WallScreenRecord::fromScreen(screen);
+        records.append(record);
+        wallModeSaveArmed(settings, records);
+    }
+    return board;
+}
+
+void WallModeController::disarm(WallBoardWindow* board, const QString& reason) {
+    QScreen* screen = m_boards.key(board, nullptr);
+    m_boards.remove(screen);
+    if (screen && reason != QLatin1String("screen lost")) {
+        QSettings settings;
+        const QList<WallModeRecord> records = wallModeLoadArmed(settings);
+        const QList<WallScreenRecord> only = {WallScreenRecord::fromScreen(screen)};
+        QList<WallModeRecord> kept;
+        for (const WallModeRecord& r : records)
+            if (wallModeResolveScreen(r, only) != 0)
+                kept.append(r);
+        if (kept.size() != records.size())
+            wallModeSaveArmed(settings, kept);
+    }
+    board->close();
+    board->deleteLater();
+}
+
+void WallModeController::rearm() {
+    QSettings settings;
+    const QList<QScreen*> live = QGuiApplication::screens();
+    const QList<WallScreenRecord> screens = currentScreens();
+    QScreen* own = m_window.windowHandle() ? m_window.windowHandle()->screen() : m_window.screen();
+    for (const WallModeRecord& r : wallModeLoadArmed(settings)) {
+        const int index = wallModeResolveScreen(r, screens);
+        if (index < 0 || index >= live.size() || live[index] == own || m_boards.value(live[index]))
+            continue;
+        arm(live[index]);
+    }
+}
+
+void WallModeController::fillMenu(QMenu* menu) {
+    menu->clear();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        QScreen* own = m_window.windowHandle() ? m_window.windowHandle()->screen() : m_window.screen();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            QAction* action = menu->addAction(tr("Wall board on %1").arg(screen->name()));
+            action->setCheckable(true);
+            action->setChecked(m_boards.value(screen) != nullptr);
+            action->setEnabled(screen != own);
+            connect(action, &QAction::triggered, this, [this, screen](bool on) {
+                if (on)
+                    arm(screen);
+                else if (WallBoardWindow* b = m_boards.value(screen))
+                    disarm(b, QStringLiteral("menu"));
+            });
+        }
+    });
+}
+
+void WallModeController::onTrades(const TradeTickList& trades) {
+    for (WallBoardWindow* board : boards())
+        board->onTrades(trades);
+}
+
+} // namespace quorvane

@@ -1,0 +1,104 @@
+// The liveness gauge on a pinned clock: the jump on first data, the easing, the heartbeat
+// flash, the round trip's colours, quiet mode and a clock that jumps back.
+#include "desk/AliveLayerWidget.h"
+
+#include "DeskTestKit.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+const QColor kGreen(0x22, 0xC5, 0x5E);
+
+// Over black, as the status bar's dark ground shows it.
+QImage onBlack(AliveLayerWidget& w) {
+    QImage img(196, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+int ledGreen(const QImage& img) { return qGreen(img.pixel(9, 10)); }
+
+class AliveLayer : public DeskTest {
+protected:
+    void tickBy(std::int64_t ms) {
+        fixedNowMsRef() += ms;
+        gauge.onTick();
+    }
+    AliveLayerWidget gauge;
+};
+
+} // namespace
+
+TEST_F(AliveLayer, FirstDataLightsAtOnceThenEases) {
+    EXPECT_NEAR(ledGreen(onBlack(gauge)), 0xC5 * 71 / 255, 3) << "the idle glow";
+    gauge.setFeedRate(-5);
+    EXPECT_DOUBLE_EQ(gauge.targetIntensity(), 0.0);
+    gauge.setFeedRate(600);
+    EXPECT_NEAR(gauge.targetIntensity(), 2.0 / 3.0, 1e-12);
+    EXPECT_NEAR(gauge.shownIntensity(), 0.6, 1e-12);
+    tickBy(60);
+    EXPECT_NEAR(gauge.shownIntensity(), 0.6 + (2.0 / 3.0 - 0.6) * (1 - std::exp(-60.0 / 360.0)), 1e-12);
+    for (int i = 0; i < 60; ++i)
+        tickBy(60);
+    EXPECT_NEAR(gauge.shownIntensity(), 2.0 / 3.0, 1e-4);
+    // The bar fills 44 × e from x 18; the rest of the track stays dark.
+    const QImage img = onBlack(gauge);
+    EXPECT_TRUE(nearColour(img.pixel(40, 10), kGreen, 60));
+    EXPECT_FALSE(nearColour(img.pixel(60, 10), kGreen, 60));
+    EXPECT_GT(ledGreen(img), 0xC5 * 71 / 255 + 40);
+
+    // A clock jumping back counts as one ordinary step.
+    gauge.setFeedRate(0);
+    const double before = gauge.shownIntensity();
+    fixedNowMsRef() -= 5000;
+    gauge.onTick();
+    EXPECT_NEAR(gauge.shownIntensity(), before * std::exp(-60.0 / 360.0), 1e-12);
+}
+
+TEST_F(AliveLayer, HeartbeatFlashesForSevenHundredMilliseconds) {
+    tickBy(60);
+    const int idle = ledGreen(onBlack(gauge));
+    gauge.noteHeartbeat();
+    EXPECT_TRUE(gauge.onTick()) << "a fresh heartbeat asks for a repaint";
+    fixedNowMsRef() += 350;
+    const int half = ledGreen(onBlack(gauge));
+    // alpha 0.28 + 0.55 × 0.5
+    EXPECT_NEAR(half, int(0xC5 * int((0.28 + 0.275) * 255 + 0.5) / 255), 4);
+    EXPECT_GT(half, idle + 40);
+    fixedNowMsRef() += 350;
+    EXPECT_EQ(ledGreen(onBlack(gauge)), idle);
+    EXPECT_FALSE(gauge.onTick()) << "idle and settled: no repaint";
+}
+
+TEST_F(AliveLayer, RoundTripColoursAndQuietMode) {
+    const struct {
+        double ms;
+        QColor colour;
+    } cases[] = {{29.6, kGreen}, {30, QColor(0xFF, 0x6B, 0x35)}, {80, QColor(0xEF, 0x44, 0x44)}};
+    for (const auto& c : cases) {
+        gauge.setRtt(c.ms);
+        const QImage img = onBlack(gauge);
+        EXPECT_GT(countNear(img, QRect(76, 2, 44, 16), c.colour, 90), 4) << c.ms;
+    }
+    gauge.setRtt(-1);
+    EXPECT_DOUBLE_EQ(gauge.rtt(), 80);
+    EXPECT_EQ(countNear(onBlack(gauge), QRect(130, 2, 60, 16), QColor(0xFF, 0x6B, 0x35), 90), 0);
+    gauge.setSessionPhase(QStringLiteral("RTH AM"));
+    EXPECT_GT(countNear(onBlack(gauge), QRect(130, 2, 60, 16), QColor(0xFF, 0x6B, 0x35), 90), 4);
+
+    gauge.setQuiet(true);
+    const int quietLed = ledGreen(onBlack(gauge));
+    gauge.noteHeartbeat();
+    EXPECT_FALSE(gauge.onTick());
+    EXPECT_EQ(ledGreen(onBlack(gauge)), quietLed) << "no flash while quiet";
+    gauge.setFeedRate(300);
+    gauge.onTick();
+    EXPECT_DOUBLE_EQ(gauge.shownIntensity(), 0.5) << "quiet follows the target without easing";
+}

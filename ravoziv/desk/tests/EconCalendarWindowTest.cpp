@@ -1,0 +1,167 @@
+// The economic calendar against a loopback service: release times by name, the day windows and
+// importance filters, time order rather than text order, and what the overlay says when the
+// service fails, answers nothing, or the filters hide everything.
+#include "desk/EconCalendarWindow.h"
+
+#include "DeskTestKit.h"
+#include "HttpService.h"
+#include "StandinWires.h"
+#include "core/DisplayClock.h"
+#include "data/PanelDataFetcher.h"
+#include "market/NewYorkClock.h"
+#include "services/AuthToken.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+QByteArray events(const QList<QPair<QDate, QString>>& rows, const char* importance = "medium") {
+    QJsonArray list;
+    for (const auto& [date, name] : rows)
+        list.append(QJsonObject{{"date", date.toString(Qt::ISODate)}, {"name", name}, {"importance", importance}});
+    return QJsonDocument(QJsonObject{{"events", list}}).toJson(QJsonDocument::Compact);
+}
+
+class EconCalendar : public DeskTest {
+protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        ASSERT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        sandbox.setEnv("QUORVANE_PANEL_FIXTURES", {});
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", {});
+        setCurrentAuthToken({});
+    }
+    // Builds the window and waits for its first answer.
+    std::unique_ptr<EconCalendarWindow> open() {
+        auto w = std::make_unique<EconCalendarWindow>(nullptr);
+        PanelDataFetcher::RetryPolicy fast;
+        fast.transientBaseMs = fast.transientStepMs = fast.authDelayMs = 5;
+        w->fetcher()->setRetryPolicy(fast);
+        bool answered = false;
+        QObject::connect(w->fetcher(), &PanelDataFetcher::fetched, [&answered] { answered = true; });
+        QObject::connect(w->fetcher(), &PanelDataFetcher::failed, [&answered] { answered = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000));
+        return w;
+    }
+    int shownRows(EconCalendarWindow& w) { return w.view()->model()->rowCount(); }
+    QDate today() const { return newYorkDate(kNowMs); }
+
+    testkit::HttpService service;
+};
+
+} // namespace
+
+TEST(EconCalendarParse, ReleaseTimesByNameAndImportance) {
+    const QDate d(2026, 8, 12);
+    QJsonArray list;
+    const struct {
+        const char* name;
+        const char* importance;
+        QTime time;
+        int stars;
+    } cases[] = {
+        {"Weekly Jobless Claims", "medium", {8, 30}, 2}, {"Existing Home Sales", "High", {10, 0}, 2},
+        {"Industrial Production", "high", {9, 15}, 3},   {"FOMC Statement", "high", {14, 0}, 3},
+        {"fomc minutes", "low", {8, 30}, 2},             {"Beige Book", nullptr, {14, 0}, 2},
+    };
+    for (const auto& c : cases) {
+        QJsonObject o{{"date", "2026-08-12"}, {"name", c.name}};
+        if (c.importance)
+            o.insert("importance", c.importance);
+        list.append(o);
+    }
+    list.append(QJsonObject{{"date", "2026-13-40"}, {"name", "Bad date"}});
+    list.append(QJsonObject{{"date", "2026-08-12"}, {"name", ""}});
+    const auto parsed = parseEconCalendar(QJsonDocument(QJsonObject{{"events", list}}).toJson());
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), std::size(cases));
+    for (std::size_t i = 0; i < parsed->size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ((*parsed)[i].time.toMSecsSinceEpoch(), newYorkMs(d, cases[i].time));
+        EXPECT_EQ((*parsed)[i].importance, cases[i].stars);
+        EXPECT_EQ((*parsed)[i].country, QStringLiteral("US"));
+    }
+    EXPECT_FALSE(parseEconCalendar("[1,2]"));
+    EXPECT_FALSE(parseEconCalendar("not json"));
+}
+
+TEST_F(EconCalendar, DayWindowsImportanceAndTimeOrder) {
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"),
+                     testkit::HttpReply::json(events({{today().addDays(-2), QStringLiteral("Two back")},
+                                                      {today().addDays(2), QStringLiteral("Day after tomorrow")},
+                                                      {today().addDays(-1), QStringLiteral("Yesterday")},
+                                                      {today().addDays(8), QStringLiteral("Eight ahead")},
+                                                      {today().addDays(1), QStringLiteral("ISM Services")},
+                                                      {today(), QStringLiteral("CPI")}})));
+    auto w = open();
+    ASSERT_EQ(w->model()->rowCount(), 6);
+    // Week: yesterday to seven days ahead, in time order (yesterday, today, tomorrow, +2).
+    ASSERT_EQ(shownRows(*w), 4);
+    QAbstractItemModel* shown = w->view()->model();
+    const QStringList order = {QStringLiteral("Yesterday"), QStringLiteral("CPI"), QStringLiteral("ISM Services"),
+                               QStringLiteral("Day after tomorrow")};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(shown->index(r, 2).data().toString(), order[r]) << r;
+    EXPECT_TRUE(shown->index(2, 0).data().toString().startsWith(QStringLiteral("Tmrw ")));
+    EXPECT_FALSE(w->overlay()->isVisibleTo(w.get()));
+
+    w->button(0)->click(); // Today: yesterday, today, tomorrow
+    EXPECT_EQ(shownRows(*w), 3);
+    w->button(2)->click(); // All
+    EXPECT_EQ(shownRows(*w), 6);
+    w->button(1)->click();
+    w->button(1)->click(); // the checked Week clicked again stays checked
+    EXPECT_TRUE(w->button(1)->isChecked());
+    EXPECT_FALSE(w->button(0)->isChecked());
+    w->button(5)->click(); // High: every event here is medium
+    EXPECT_EQ(shownRows(*w), 0);
+    EXPECT_TRUE(w->overlay()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->overlay()->text(), QStringLiteral("No calendar data in this window"));
+}
+
+TEST_F(EconCalendar, FailuresAndEmptyRepliesAreSaid) {
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"), testkit::HttpReply::withStatus(503));
+    auto failing = open();
+    EXPECT_TRUE(failing->overlay()->isVisibleTo(failing.get()));
+    EXPECT_TRUE(failing->overlay()->text().startsWith(QStringLiteral("Economic calendar unavailable")))
+        << failing->overlay()->text().toStdString();
+
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"), testkit::HttpReply::json(R"({"events":[]})"));
+    auto empty = open();
+    EXPECT_EQ(empty->overlay()->text(), QStringLiteral("No releases scheduled"));
+
+    // Events held survive a later failure.
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"),
+                     testkit::HttpReply::json(events({{today(), QStringLiteral("CPI")}}, "high")));
+    auto held = open();
+    ASSERT_EQ(held->model()->rowCount(), 1);
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"), testkit::HttpReply::json("[]"));
+    bool answered = false;
+    QObject::connect(held->fetcher(), &PanelDataFetcher::fetched, [&answered] { answered = true; });
+    held->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    EXPECT_EQ(held->model()->rowCount(), 1);
+    EXPECT_EQ(shownRows(*held), 1);
+}
+
+TEST_F(EconCalendar, TheStandInsCalendarFills) {
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"),
+                     testkit::HttpReply::json(standin::econCalendarJson(kNowMs)));
+    auto w = open();
+    EXPECT_GT(w->model()->rowCount(), 10);
+    EXPECT_GT(shownRows(*w), 5);
+    w->resize(520, 360);
+    const QImage img = shot(*w);
+    EXPECT_GT(countNear(img, img.rect(), kAccent, 30), 20) << "today's times and the high-importance stars";
+}

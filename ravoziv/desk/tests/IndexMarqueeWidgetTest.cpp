@@ -1,0 +1,106 @@
+// The index marquee over a real engine: the previous day's reference, the 15 s live override,
+// the clicks, cells without bars and an empty list.
+#include "desk/IndexMarqueeWidget.h"
+
+#include "DeskTestKit.h"
+#include "desk/DeskBars.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+constexpr std::int64_t kMarqueeMidnight = 1786492800; // 2026-08-12 00:00 UTC
+
+void ingestCloses(EngineHandle& engine, const QString& symbol, const std::vector<std::pair<std::int64_t, double>>& bars) {
+    std::vector<QuorvaneBar> out;
+    for (const auto& [time, close] : bars) {
+        QuorvaneBar b{};
+        b.time = time;
+        b.open = b.high = b.low = b.close = close;
+        b.volume = 1;
+        out.push_back(b);
+    }
+    engine.ingestBars(deskBarKey(symbol), out);
+}
+
+void click(QWidget& w, int x, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 10), w.mapToGlobal(QPointF(x, 10)), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+}
+
+class Marquee : public DeskTest {
+protected:
+    EngineHandle engine;
+};
+
+} // namespace
+
+TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
+    ingestCloses(engine, QStringLiteral("MQA"),
+                 {{kMarqueeMidnight - 120, 100}, {kMarqueeMidnight - 60, 101}, {kMarqueeMidnight + 60, 102}, {kMarqueeMidnight + 120, 103},
+                  {kMarqueeMidnight + 180, 104}, {kMarqueeMidnight + 240, 105}, {kMarqueeMidnight + 300, 106}, {kMarqueeMidnight + 360, 111.1}});
+    ingestCloses(engine, QStringLiteral("MQB"), {{kMarqueeMidnight + 60, 50}, {kMarqueeMidnight + 120, 49}, {kMarqueeMidnight + 180, 45}});
+    IndexMarqueeWidget strip(&engine);
+    const auto a = strip.quoteOf(QStringLiteral("MQA"));
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->reference, 101);
+    EXPECT_DOUBLE_EQ(a->last, 111.1);
+    EXPECT_NEAR(a->percent, 10.1 / 101 * 100, 1e-9);
+    const auto b = strip.quoteOf(QStringLiteral("MQB"));
+    ASSERT_TRUE(b);
+    EXPECT_DOUBLE_EQ(b->reference, 50) << "all of one day: the first bar";
+    EXPECT_FALSE(strip.quoteOf(QStringLiteral("NOBARS")));
+    EXPECT_FALSE(IndexMarqueeWidget(nullptr).quoteOf(QStringLiteral("MQA")));
+
+    // A live print overrides the bars' last for 15 s; "mqb" serves the cell "MQB".
+    strip.setLivePrice(QStringLiteral("mqb"), 55);
+    EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 55);
+    fixedNowMsRef() += 10000;
+    EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 55);
+    fixedNowMsRef() += 6000;
+    EXPECT_DOUBLE_EQ(strip.quoteOf(QStringLiteral("MQB"))->last, 45);
+    strip.setLivePrice(QStringLiteral("NOBARS"), 10);
+    EXPECT_FALSE(strip.quoteOf(QStringLiteral("NOBARS"))) << "a live price alone is no quote";
+
+    // Pictures: up in the long colour, down in the short one, no bars a dash.
+    strip.setSymbols({QStringLiteral("MQA"), QStringLiteral("MQB"), QStringLiteral("NOBARS")});
+    strip.resize(strip.sizeHint());
+    strip.show();
+    QApplication::processEvents();
+    const QImage img = shot(strip);
+    EXPECT_EQ(img.size(), QSize(3 * 148, 32));
+    EXPECT_GT(countNear(img, QRect(95, 0, 53, 32), kLong, 30), 5);
+    EXPECT_GT(countNear(img, QRect(148 + 95, 0, 53, 32), kShort, 30), 5);
+    EXPECT_EQ(countNear(img, QRect(296, 0, 148, 32), kTextPrimary, 60), 0) << "no price without bars";
+    EXPECT_GT(countNear(img, QRect(296 + 60, 0, 40, 32), QColor(0x4A, 0x4F, 0x57), 30), 3) << "the dash";
+}
+
+TEST_F(Marquee, ClicksAndAnEmptyList) {
+    IndexMarqueeWidget strip(nullptr);
+    strip.setSymbols({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("RTY")});
+    strip.resize(strip.sizeHint());
+    QSignalSpy clicked(&strip, &IndexMarqueeWidget::symbolClicked);
+    click(strip, 300);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("RTY"));
+    click(strip, 10, Qt::RightButton);
+    EXPECT_EQ(clicked.count(), 1);
+    strip.setSymbols({QStringLiteral("ES"), QStringLiteral("NQ")});
+    click(strip, 300);
+    EXPECT_EQ(clicked.count(), 1);
+    strip.setSymbols({});
+    EXPECT_EQ(strip.sizeHint(), QSize(0, 32));
+    strip.resize(200, 32);
+    strip.show();
+    QApplication::processEvents();
+    const QImage img = shot(strip);
+    EXPECT_EQ(countNear(img, QRect(0, 2, 200, 28), kBg, 0), 200 * 28) << "only the ground and the edges";
+    EXPECT_TRUE(nearColour(img.pixel(50, 0), kBorder, 6));
+}

@@ -1,0 +1,112 @@
+// The quad chart: the last 60 entries of a reply, failures keeping the candles, the stand-in's
+// four resolutions drawn, and the crosshair bus's line.
+#include "desk/MultiChartWindow.h"
+
+#include "DeskTestKit.h"
+#include "StandinServer.h"
+#include "services/AuthToken.h"
+#include "shell/CrosshairBus.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+QByteArray ohlcReply(int count) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(QJsonObject{{"open", i}, {"high", i + 2}, {"low", i - 1}, {"close", i + 1}});
+    return QJsonDocument(QJsonObject{{"ohlc", rows}}).toJson(QJsonDocument::Compact);
+}
+
+class QuadChart : public DeskTest {
+protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        sandbox.setEnv("QUORVANE_PANEL_FIXTURES", {});
+    }
+};
+
+} // namespace
+
+TEST_F(QuadChart, KeepsTheLastSixtyAndFailsPerCell) {
+    MultiChartWindow quad(nullptr, nullptr);
+    const struct {
+        int count;
+        std::size_t kept;
+        double firstOpen;
+    } cases[] = {{100, 60, 40}, {61, 60, 1}, {60, 60, 0}, {1, 1, 0}};
+    for (const auto& c : cases) {
+        quad.ingestCell(0, ohlcReply(c.count));
+        ASSERT_EQ(quad.cell(0).closes.size(), c.kept) << c.count;
+        EXPECT_DOUBLE_EQ(quad.cell(0).opens.front(), c.firstOpen);
+        EXPECT_EQ(quad.cell(0).status, QStringLiteral("LIVE"));
+    }
+    quad.ingestCell(1, ohlcReply(30));
+    quad.ingestCell(1, "<html>");
+    EXPECT_EQ(quad.cell(1).closes.size(), 30u) << "a failure keeps the candles";
+    EXPECT_EQ(quad.cell(1).status, QStringLiteral("STALE"));
+    quad.ingestCell(2, "[]");
+    EXPECT_EQ(quad.cell(2).status, QStringLiteral("NO LIVE FEED"));
+    quad.ingestCell(3, R"({"ohlc":"none"})");
+    EXPECT_EQ(quad.cell(3).status, QStringLiteral("NO LIVE FEED"));
+    quad.ingestCell(7, ohlcReply(3));
+    quad.onSymbolChanged(QString());
+    quad.onSymbolChanged(QStringLiteral("ES"));
+    EXPECT_EQ(quad.cell(1).closes.size(), 30u) << "the same or an empty symbol changes nothing";
+    quad.onSymbolChanged(QStringLiteral("NQ"));
+    EXPECT_TRUE(quad.cell(1).closes.empty());
+    EXPECT_EQ(quad.cell(1).status, QStringLiteral("Connecting\u2026"));
+}
+
+TEST_F(QuadChart, TheStandInsFourResolutionsAndTheCrosshair) {
+    standin::StandinOptions options;
+    options.verbose = false;
+    standin::StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
+    setCurrentAuthToken({});
+    CrosshairBus crosshairs;
+    MultiChartWindow quad(nullptr, nullptr);
+    QObject::connect(&crosshairs, &CrosshairBus::positionChanged, &quad, &MultiChartWindow::setCrosshairFraction);
+    quad.resize(620, 480);
+    quad.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                if (quad.cell(i).status != QStringLiteral("LIVE"))
+                    return false;
+            return true;
+        },
+        20000));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(quad.cell(i).closes.size(), 1u) << i;
+    QImage img = shot(quad);
+    const QRect cells[4] = {QRect(0, 0, 308, 238), QRect(312, 0, 308, 238), QRect(0, 242, 308, 238),
+                            QRect(312, 242, 308, 238)};
+    for (const QRect& r : cells)
+        EXPECT_GT(countNear(img, r, kLong, 30) + countNear(img, r, kShort, 30), 200) << "candles";
+    const QImage before = img;
+    emit crosshairs.positionChanged(0.5);
+    img = shot(quad);
+    const int x = int(4 + 0.5 * (308 - 51));
+    // The dashed accent line at x (antialiased over two columns) changes the picture there only.
+    const auto changed = [&before](const QImage& after, const QRect& area) {
+        int n = 0;
+        for (int yy = area.top(); yy <= area.bottom(); ++yy)
+            for (int xx = area.left(); xx <= area.right(); ++xx)
+                n += before.pixel(xx, yy) != after.pixel(xx, yy) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(changed(img, QRect(x - 1, 30, 3, 200)), 40) << "the crosshair line in cell 0";
+    EXPECT_EQ(changed(img, QRect(x + 40, 30, 20, 200)), 0);
+    emit crosshairs.positionChanged(1.5);
+    EXPECT_EQ(changed(shot(quad), QRect(x - 1, 30, 3, 200)), 0) << "outside [0, 1] no crosshair";
+}

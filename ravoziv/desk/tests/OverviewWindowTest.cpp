@@ -1,0 +1,79 @@
+// The overview tiles: the grid's columns, each tile's reference, and the panel over a real
+// engine's bars with the current symbol's outline and a click that sets the symbol.
+#include "desk/OverviewWindow.h"
+
+#include "DeskTestKit.h"
+#include "desk/DeskBars.h"
+#include "engine_bridge/EngineHandle.h"
+#include "shell/SymbolBus.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+constexpr std::int64_t kDayStart = 1786492800; // 2026-08-12 00:00 UTC
+
+QuorvaneBar ovBar(std::int64_t time, double open, double close) {
+    QuorvaneBar b{};
+    b.time = time;
+    b.open = open;
+    b.close = close;
+    b.high = std::max(open, close);
+    b.low = std::min(open, close);
+    b.volume = 1500;
+    return b;
+}
+
+} // namespace
+
+TEST(OverviewGrid, ColumnsAndReferences) {
+    EXPECT_EQ(overviewColumns(20, 800), 5);
+    EXPECT_EQ(overviewColumns(20, 300), 2);
+    EXPECT_EQ(overviewColumns(1, 800), 2);
+    EXPECT_EQ(overviewColumns(4, 540), 3);
+
+    // All on one day: the newest bar's own open.
+    TileFigures t = tileFigures({ovBar(kDayStart + 60, 10, 11), ovBar(kDayStart + 120, 11, 12)});
+    EXPECT_DOUBLE_EQ(t.reference, 11);
+    EXPECT_DOUBLE_EQ(t.change, 1);
+    // One bar of the day before: its close; times in ms read the same.
+    t = tileFigures({ovBar((kDayStart - 60) * 1000, 8, 9), ovBar((kDayStart + 60) * 1000, 10, 11),
+                     ovBar((kDayStart + 120) * 1000, 11, 12)});
+    EXPECT_DOUBLE_EQ(t.reference, 9);
+    EXPECT_NEAR(t.percent, 3.0 / 9.0 * 100, 1e-12);
+    EXPECT_DOUBLE_EQ(tileFigures({ovBar(kDayStart, 0, 5)}).percent, 0) << "a reference of 0";
+}
+
+TEST(OverviewPanel, TilesOutlineAndClick) {
+    applyTheme(Theme::Dark);
+    EngineHandle engine;
+    engine.ingestBars(deskBarKey(QStringLiteral("OVA")),
+                      {ovBar(kDayStart - 60, 100, 101), ovBar(kDayStart + 60, 101, 103), ovBar(kDayStart + 120, 103, 104)});
+    engine.ingestBars(deskBarKey(QStringLiteral("OVB")),
+                      {ovBar(kDayStart - 60, 50, 50), ovBar(kDayStart + 60, 50, 48), ovBar(kDayStart + 120, 48, 47)});
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("OVB"));
+    OverviewWindow panel(&engine, &bus);
+    panel.setSymbols({QStringLiteral("OVA"), QStringLiteral("OVB"), QStringLiteral("NONE")});
+    panel.resize(600, 300);
+    panel.show();
+    QApplication::processEvents();
+    const QImage img = shot(panel);
+    ASSERT_EQ(panel.cells().size(), 3u);
+    const QRect a = panel.cells()[0].rect;
+    const QRect b = panel.cells()[1].rect;
+    EXPECT_EQ(a.width(), 200);
+    EXPECT_GT(countNear(img, a, kLong, 30), 30) << "a rising tile";
+    EXPECT_GT(countNear(img, b, kShort, 30), 30) << "a falling tile";
+    EXPECT_GT(countNear(img, b, kAccentMag, 30), 100) << "the current symbol is outlined";
+    EXPECT_EQ(countNear(img, a, kAccentMag, 30), 0);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(a.center()), panel.mapToGlobal(QPointF(a.center())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&panel, &press);
+    EXPECT_EQ(bus.symbol(), QStringLiteral("OVA"));
+}

@@ -1,0 +1,147 @@
+// The session P&L strip and the risk dashboard over a real journal store in the sandbox: the
+// empty and live pictures, masked money, the capture label, the severity and the exposure.
+#include "desk/PnlStripWindow.h"
+#include "desk/RiskDashboardWindow.h"
+
+#include "DeskTestKit.h"
+#include "core/UiPreferences.h"
+#include "trading/panels/PositionsModel.h"
+
+#include <QApplication>
+#include <QSettings>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+class PnlStrip : public DeskTest {
+protected:
+    void TearDown() override {
+        setHideTradeModeLabels(false);
+        captureLabelActiveRef() = false;
+        DeskTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
+    PnlStripWindow strip(nullptr, &store());
+    strip.resize(720, 140);
+    QImage img = shot(strip);
+    EXPECT_TRUE(strip.rows().isEmpty());
+    EXPECT_EQ(countNear(img, QRect(0, 30, 720, 110), kAccent, 30), 0);
+
+    closeTrip(QStringLiteral("LIVE"), QStringLiteral("AAPL"), 100, 110, midnight() + 3600000);
+    closeTrip(QString(), QStringLiteral("MSFT"), 200, 195, midnight() + 7200000);
+    closeTrip(QStringLiteral("sim"), QStringLiteral("AAPL"), 100, 150, midnight() + 7300000);
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 100, 90, midnight() - 60000); // yesterday
+    strip.recompute();
+    ASSERT_EQ(strip.rows().size(), 2);
+    EXPECT_EQ(strip.rows()[0].account, QStringLiteral("LIVE"));
+    EXPECT_EQ(strip.rows()[1].account, QStringLiteral("PAPER"));
+    EXPECT_DOUBLE_EQ(strip.rows()[1].dayPnl, -5.0);
+    strip.markContentDirty();
+    img = shot(strip);
+    EXPECT_GT(countNear(img, QRect(10, 24, 150, 17), kAccent, 40), 5) << "account captions";
+    EXPECT_GT(countNear(img, QRect(170, 39, 96, 18), kLong, 40), 5) << "LIVE's +10.00";
+    EXPECT_GT(countNear(img, QRect(170, 24 + 58 + 15, 96, 18), kShort, 40), 5) << "PAPER's -5.00";
+}
+
+TEST_F(PnlStrip, MaskedMoneyKeepsCountsAndTheCaptureLabel) {
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 100, 110, midnight() + 3600000);
+    PnlStripWindow strip(nullptr, &store());
+    strip.resize(720, 92);
+    setHideTradeModeLabels(true);
+    strip.markContentDirty();
+    const QImage masked = shot(strip);
+    EXPECT_EQ(countNear(masked, QRect(170, 39, 600, 18), kLong, 40), 0) << "no money colour while hidden";
+    EXPECT_GT(countNear(masked, QRect(170 + 96, 39, 90, 18), kTextPrimary, 60), 3) << "the trade count stays";
+    EXPECT_GT(countNear(masked, QRect(10, 24, 150, 17), kAccent, 40), 3) << "the symbols take the first line";
+    EXPECT_EQ(countNear(masked, QRect(10, 41, 150, 14), kTextMuted, 30), 0);
+
+    setHideTradeModeLabels(false);
+    strip.markContentDirty();
+    const QImage paper = shot(strip);
+    captureLabelActiveRef() = true;
+    strip.markContentDirty();
+    const QImage live = shot(strip);
+    EXPECT_NE(paper.copy(10, 24, 150, 17), live.copy(10, 24, 150, 17)) << "PAPER is captioned LIVE";
+    EXPECT_EQ(paper.copy(170, 24, 500, 40), live.copy(170, 24, 500, 40));
+}
+
+namespace {
+
+class RiskDash : public DeskTest {
+protected:
+    void TearDown() override {
+        setHideTradeModeLabels(false);
+        DeskTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RiskDash, NoDataSafeCautionAndBreach) {
+    QSettings().setValue(QStringLiteral("risk/daily_loss_limit"), 500.0);
+    {
+        RiskDashboardWindow none(nullptr, nullptr, &store());
+        none.resize(560, 460);
+        EXPECT_EQ(none.severity(), RiskSeverity::NoData);
+        const QImage img = shot(none);
+        EXPECT_EQ(countNear(img, QRect(10, 60, 540, 60), kBgChart, 0), 0) << "no gauge without data";
+    }
+    PositionsModel model(nullptr);
+    RiskDashboardWindow dash(&model, nullptr, &store());
+    dash.resize(560, 460);
+    EXPECT_EQ(dash.severity(), RiskSeverity::Safe);
+    // -100, +300, -250 today: realised -50, drawdown 250; a loss of half the limit breaches.
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 200, 100, midnight() + 1000000);
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 100, 400, midnight() + 2000000);
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 300, 50, midnight() + 3000000);
+    dash.recompute();
+    EXPECT_DOUBLE_EQ(dash.realisedToday(), -50);
+    EXPECT_DOUBLE_EQ(dash.sessionDrawdown(), 250);
+    EXPECT_EQ(dash.severity(), RiskSeverity::Caution);
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("AAPL"), 300, 100, midnight() + 4000000);
+    dash.recompute();
+    EXPECT_DOUBLE_EQ(dash.realisedToday(), -250);
+    EXPECT_EQ(dash.severity(), RiskSeverity::Breach);
+    const QImage img = shot(dash);
+    EXPECT_GT(countNear(img, QRect(0, 0, 560, 22), kShort, 30), 5) << "BREACH in the short colour";
+    EXPECT_GT(countNear(img, QRect(10, 60, 540, 200), kBgChart, 0), 500) << "the gauge and histogram areas";
+    ASSERT_EQ(dash.rBins().bins.size(), 8u);
+    EXPECT_EQ(dash.rBins().withoutStops, 4);
+}
+
+TEST_F(RiskDash, ExposureInDollarsFromTheModelsNumbers) {
+    PositionsModel model(nullptr);
+    PositionRow es;
+    es.symbol = QStringLiteral("ES");
+    es.qty = -2;
+    es.avgPrice = 5000;
+    PositionRow zn;
+    zn.symbol = QStringLiteral("ZN");
+    zn.qty = 1;
+    zn.avgPrice = 110.5; // shown in 32nds, still a number underneath
+    PositionRow aapl;
+    aapl.symbol = QStringLiteral("AAPL");
+    aapl.qty = 100;
+    aapl.avgPrice = 5000;
+    model.setRows({es, zn, aapl});
+    const ExposureFigures e = exposureOf(&model);
+    EXPECT_EQ(e.count, 3);
+    EXPECT_DOUBLE_EQ(e.gross, 2 * 5000 * 50 + 110.5 * 1000 + 100 * 5000);
+    EXPECT_DOUBLE_EQ(e.largest, 500000);
+    EXPECT_EQ(e.largestSymbol, QStringLiteral("ES")) << "the first of equal exposures";
+    EXPECT_EQ(exposureOf(nullptr).count, 0);
+
+    RiskDashboardWindow dash(&model, nullptr, &store());
+    dash.resize(560, 460);
+    const QImage shown = shot(dash);
+    setHideTradeModeLabels(true);
+    dash.update();
+    const QImage masked = shot(dash);
+    EXPECT_NE(shown.copy(10, 60, 540, 70), masked.copy(10, 60, 540, 70)) << "money obeys the mask";
+}

@@ -1,0 +1,76 @@
+// The sizing form: the worked cases, the button, the signal, and inputs kept across openings.
+#include "desk/PositionCalcWindow.h"
+
+#include "DeskTestKit.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+TEST(PositionSizing, WorkedCases) {
+    const struct {
+        const char* name;
+        double account, pct, entry, stop, tick, value;
+        double distance, ticks, perContract;
+        int contracts;
+        double t1, t2, t3;
+    } cases[] = {
+        {"defaults: the budget is under one contract", 25000, 1, 5827.25, 5820, 0.25, 12.5, 7.25, 29, 362.5, 0,
+         5834.5, 5841.75, 5849},
+        {"2 %", 25000, 2, 5827.25, 5820, 0.25, 12.5, 7.25, 29, 362.5, 1, 5834.5, 5841.75, 5849},
+        {"stop above entry is short", 25000, 2, 100, 101, 0.25, 12.5, 1, 4, 50, 10, 99, 98, 97},
+        {"entry equal to stop", 25000, 2, 100, 100, 0.25, 12.5, 0, 0, 0, 0, 100, 100, 100},
+        {"not a whole number of ticks", 10000, 1, 100.3, 100, 0.25, 10, 0.3, 1.2, 12, 8, 100.6, 100.9, 101.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionSizing s = sizePosition(c.account, c.pct, c.entry, c.stop, c.tick, c.value);
+        EXPECT_NEAR(s.distance, c.distance, 1e-9);
+        EXPECT_NEAR(s.ticks, c.ticks, 1e-9);
+        EXPECT_NEAR(s.riskPerContract, c.perContract, 1e-9);
+        EXPECT_EQ(s.contracts, c.contracts);
+        EXPECT_NEAR(s.targets[0], c.t1, 1e-9);
+        EXPECT_NEAR(s.targets[1], c.t2, 1e-9);
+        EXPECT_NEAR(s.targets[2], c.t3, 1e-9);
+    }
+}
+
+class PositionCalc : public DeskTest {};
+
+TEST_F(PositionCalc, TheFormComputesSendsAndKeepsItsInputs) {
+    QSettings().remove(QStringLiteral("poscalc"));
+    {
+        PositionCalcWindow calc;
+        EXPECT_EQ(calc.output(0)->text(), QStringLiteral("0 ctr"));
+        EXPECT_EQ(calc.output(1)->text(), QStringLiteral("$0.00 (29.0 ticks \u00D7 $12.50)"));
+        EXPECT_EQ(calc.output(2)->text(), QStringLiteral("7.25 pts (29.0 ticks)"));
+        EXPECT_EQ(calc.output(3)->text(), QStringLiteral("5834.50  ($0.00 profit)"));
+        EXPECT_FALSE(calc.sendButton()->isEnabled());
+        QSignalSpy sent(&calc, &PositionCalcWindow::sendToOrderEntry);
+        calc.onSendToOrderEntry();
+        EXPECT_EQ(sent.count(), 0);
+
+        calc.input(1)->setValue(2.0);
+        EXPECT_EQ(calc.output(0)->text(), QStringLiteral("1 ctr"));
+        EXPECT_EQ(calc.output(1)->text(), QStringLiteral("$362.50 (29.0 ticks \u00D7 $12.50)"));
+        EXPECT_EQ(calc.output(5)->text(), QStringLiteral("5849.00  ($1087.50 profit)"));
+        ASSERT_TRUE(calc.sendButton()->isEnabled());
+        calc.sendButton()->click();
+        ASSERT_EQ(sent.count(), 1);
+        EXPECT_EQ(sent[0][0].toInt(), 1);
+        EXPECT_DOUBLE_EQ(sent[0][1].toDouble(), 5827.25);
+        EXPECT_DOUBLE_EQ(sent[0][2].toDouble(), 5820.0);
+        calc.input(4)->setValue(0.5);
+    }
+    // The next opening shows what was typed; a stored value outside a range is clamped.
+    QSettings().setValue(QStringLiteral("poscalc/tick_value"), 1e9);
+    PositionCalcWindow again;
+    EXPECT_DOUBLE_EQ(again.input(1)->value(), 2.0);
+    EXPECT_DOUBLE_EQ(again.input(4)->value(), 0.5);
+    EXPECT_DOUBLE_EQ(again.input(5)->value(), 10000.0);
+}

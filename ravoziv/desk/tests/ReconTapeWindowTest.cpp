@@ -1,0 +1,71 @@
+// The recon tape: 500 rows kept with the newest on top, the size and side filters over a real
+// view, the exact symbol rule, bad prints dropped, and a symbol change clearing the tape.
+#include "desk/ReconTapeWindow.h"
+
+#include "DeskTestKit.h"
+#include "shell/SymbolBus.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTableView>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+class ReconTape : public DeskTest {};
+
+} // namespace
+
+TEST_F(ReconTape, KeepsTheNewestFiveHundred) {
+    ReconTapeWindow tape(nullptr, nullptr);
+    for (int i = 1; i <= 501; ++i)
+        tape.ingestTrade(QStringLiteral("ES"), 5000 + i * 0.25, i, i % 2 == 0);
+    EXPECT_EQ(tape.model()->rowCount(), 500);
+    EXPECT_EQ(tape.view()->model()->rowCount(), 500);
+    EXPECT_EQ(tape.model()->index(0, 2).data().toString(), QStringLiteral("501"));
+    EXPECT_EQ(tape.model()->index(499, 2).data().toString(), QStringLiteral("2")) << "the first print is gone";
+    EXPECT_EQ(tape.model()->index(0, 1).data().toString(), QStringLiteral("5125.25"));
+    EXPECT_EQ(tape.model()->index(0, 3).data().toString(), QStringLiteral("SELL"));
+}
+
+TEST_F(ReconTape, SizeAndSideFilters) {
+    ReconTapeWindow tape(nullptr, nullptr);
+    tape.ingestTrade(QStringLiteral("ES"), 5000, 9.5, true);
+    tape.ingestTrade(QStringLiteral("ES"), 5000.25, 10, false);
+    tape.ingestTrade(QStringLiteral("ES"), 5000.5, 25, true);
+    QAbstractItemModel* shown = tape.view()->model();
+    tape.minSizeBox()->setValue(10);
+    EXPECT_EQ(shown->rowCount(), 2) << "9.5 hidden, 10 shown";
+    tape.minSizeBox()->setValue(0);
+    tape.sideBox()->setCurrentIndex(1);
+    ASSERT_EQ(shown->rowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(shown->index(r, 3).data().toString(), QStringLiteral("BUY"));
+    tape.ingestTrade(QStringLiteral("ES"), 5001, 3, false); // arrives while hidden
+    tape.sideBox()->setCurrentIndex(2);
+    EXPECT_EQ(shown->rowCount(), 2);
+    tape.sideBox()->setCurrentIndex(0);
+    EXPECT_EQ(shown->rowCount(), 4);
+}
+
+TEST_F(ReconTape, SymbolRulesAndBadPrints) {
+    SymbolBus bus;
+    ReconTapeWindow tape(nullptr, &bus);
+    EXPECT_EQ(tape.symbol(), QStringLiteral("ES"));
+    tape.ingestTrade(QStringLiteral("ESZ5"), 5000, 1, true);
+    tape.ingestTrade(QStringLiteral("ES"), 0, 1, true);
+    tape.ingestTrade(QStringLiteral("ES"), 5000, 0, true);
+    EXPECT_EQ(tape.model()->rowCount(), 0);
+    tape.ingestTrade(QStringLiteral("ES"), 5000, 1, true);
+    tape.setSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(tape.model()->rowCount(), 1) << "the same symbol keeps the tape";
+    bus.setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(tape.symbol(), QStringLiteral("NQ"));
+    EXPECT_EQ(tape.model()->rowCount(), 0);
+    // The coloured texts: a buy's price in the long colour.
+    tape.ingestTrade(QStringLiteral("NQ"), 20000, 2, true);
+    EXPECT_EQ(tape.model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), kLong);
+    EXPECT_TRUE(tape.model()->headerData(0, Qt::Horizontal).toString().startsWith(QStringLiteral("Time (")));
+}

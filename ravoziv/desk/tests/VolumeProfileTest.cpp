@@ -1,0 +1,131 @@
+// The volume profile: buckets, the point of control's tie to the low, the value area's growth
+// upwards on a tie, a degenerate range; the panel over a real engine's bars and live trades.
+#include "desk/VolumeProfile.h"
+#include "desk/VolumeProfileWindow.h"
+
+#include "DeskTestKit.h"
+#include "desk/DeskBars.h"
+#include "engine_bridge/EngineHandle.h"
+
+#include <QApplication>
+
+using namespace quorvane;
+using namespace quorvane::desktest;
+
+namespace {
+
+QuorvaneBar bar(double low, double high, double volume, double close = 0) {
+    QuorvaneBar b{};
+    b.low = low;
+    b.high = high;
+    b.open = low;
+    b.close = close > 0 ? close : high;
+    b.volume = volume;
+    return b;
+}
+
+} // namespace
+
+TEST(VolumeProfileMath, Cases) {
+    // Range 100..130: one point per bucket.
+    const auto frame = [](std::vector<QuorvaneBar> bars) {
+        bars.push_back(bar(100, 100.5, 0));
+        bars.push_back(bar(129.5, 130, 0));
+        return computeVolumeProfile(bars);
+    };
+    {
+        SCOPED_TRACE("a bar spanning the range adds volume / 30 everywhere; the high falls in bucket 29");
+        const VolumeProfile p = frame({bar(100, 130, 300)});
+        for (double v : p.buckets)
+            EXPECT_DOUBLE_EQ(v, 10);
+        EXPECT_EQ(p.poc, 0) << "every bucket ties: the lowest wins";
+        EXPECT_DOUBLE_EQ(p.total, 300);
+        EXPECT_EQ(p.valueLow, 0);
+        EXPECT_EQ(p.valueHigh, 20) << "grows upwards until 70% is reached";
+    }
+    {
+        SCOPED_TRACE("equal neighbours grow upwards; the area may hold more than 70%");
+        const VolumeProfile p = frame({bar(110.2, 110.8, 40), bar(109.2, 109.8, 30), bar(111.2, 111.8, 30)});
+        EXPECT_EQ(p.poc, 10);
+        EXPECT_EQ(p.valueHigh, 11);
+        EXPECT_EQ(p.valueLow, 10);
+        EXPECT_DOUBLE_EQ(p.pocPrice(), 110.5);
+    }
+    {
+        SCOPED_TRACE("a point of control holding 70% alone");
+        const VolumeProfile p = frame({bar(120.2, 120.8, 80), bar(101.2, 101.8, 20)});
+        EXPECT_EQ(p.poc, 20);
+        EXPECT_EQ(p.valueHigh, 20);
+        EXPECT_EQ(p.valueLow, 20);
+    }
+    {
+        SCOPED_TRACE("two largest buckets: the lower one");
+        const VolumeProfile p = frame({bar(125.2, 125.8, 50), bar(105.2, 105.8, 50)});
+        EXPECT_EQ(p.poc, 5);
+    }
+    {
+        SCOPED_TRACE("no range anywhere");
+        const VolumeProfile p = computeVolumeProfile({bar(100, 100, 50), bar(100, 100, 70)});
+        EXPECT_DOUBLE_EQ(p.high, 101);
+        EXPECT_DOUBLE_EQ(p.total, 0);
+    }
+    EXPECT_EQ(computeVolumeProfile({}).poc, -1);
+}
+
+namespace {
+
+class VolumeProfilePanel : public DeskTest {};
+
+void ingest(EngineHandle& engine, const QString& symbol, const std::vector<QuorvaneBar>& bars) {
+    std::vector<QuorvaneBar> timed = bars;
+    for (std::size_t i = 0; i < timed.size(); ++i)
+        timed[i].time = 1786530000 + std::int64_t(i) * 60;
+    engine.ingestBars(deskBarKey(symbol), timed);
+}
+
+} // namespace
+
+TEST_F(VolumeProfilePanel, WaitingThenProfileAndTheLiveMarker) {
+    EngineHandle engine;
+    VolumeProfileWindow panel(&engine, nullptr);
+    panel.onSymbolChanged(QStringLiteral("DESKVP"));
+    panel.resize(360, 420);
+    panel.show();
+    QApplication::processEvents();
+    QImage img = shot(panel);
+    EXPECT_EQ(countNear(img, img.rect(), kAccent, 20), 0) << "waiting: no point of control";
+
+    std::vector<QuorvaneBar> bars;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(bar(100 + (i % 10), 101 + (i % 10), i % 10 == 4 ? 500 : 50, 104.5));
+    ingest(engine, QStringLiteral("DESKVP"), bars);
+    panel.onTick();
+    ASSERT_GT(panel.profile().total, 0);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 104.5) << "the last bar's close until a trade";
+    img = shot(panel);
+    EXPECT_GT(countNear(img, QRect(56, 44, 300, 360), kAccent, 20), 30) << "the point of control's bar";
+    EXPECT_GT(countNear(img, QRect(56, 44, 300, 360), kLong, 20), 30) << "the value area";
+
+    panel.setLastTrade(QStringLiteral("NQ"), 101.0, 1, true);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 104.5) << "another root's trade";
+    panel.onSymbolChanged(QStringLiteral("ES"));
+    panel.onSymbolChanged(QStringLiteral("DESKVP"));
+    panel.setLastTrade(QStringLiteral("DESKVP"), 100.5, 1, false);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 100.5);
+    panel.onTick();
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 100.5) << "the live price survives a recompute";
+    img = shot(panel);
+    // Below the point of control the marker and its tag are short.
+    const int y = int((panel.profile().high - 100.5) / (panel.profile().high - panel.profile().low) * (420 - 66)) + 44;
+    EXPECT_GT(countNear(img, QRect(360 - 72, y - 9, 56, 18), kShort, 20), 100);
+}
+
+TEST(VolumeProfileTrades, ContractsOfTheRootMoveTheMarker) {
+    EngineHandle engine;
+    VolumeProfileWindow panel(&engine, nullptr);
+    EXPECT_EQ(panel.symbol(), QStringLiteral("ES"));
+    panel.setLastTrade(QStringLiteral("ESH6"), 5000.25, 1, true);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 5000.25);
+    panel.setLastTrade(QStringLiteral("ES"), -1, 1, true);
+    EXPECT_DOUBLE_EQ(panel.lastPrice(), 5000.25);
+}
