@@ -30,6 +30,7 @@
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
+#include "panels/filings/FilingsPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -116,6 +117,7 @@ void installSubsystems(AppCore& core) {
     registerCrossAssetPanels(core);
     registerSquawk(core);
     registerRatesPanels(core);
+    registerFilingsPanels(core);
 }
 
 } // namespace quorvane

@@ -1,0 +1,32 @@
+// Small helpers the company filings panels share: inclusive rectangles as the painters give
+// them, the missing number, the ease-out of their animations and the screenshot-run switch.
+#pragma once
+
+#include <QJsonValue>
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorvane::filings {
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The rectangle from (x1, y1) to (x2, y2), both corners inside.
+inline QRect span(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+
+// A JSON number, else NaN.
+inline double numberOr(const QJsonValue& v) { return v.isDouble() ? v.toDouble() : kNaN; }
+
+// The ease-out cubic 1 - (1 - x)^3 of x clamped to [0, 1].
+inline double easeOut(double x) {
+    x = std::clamp(x, 0.0, 1.0);
+    return 1.0 - std::pow(1.0 - x, 3.0);
+}
+
+// Screenshot runs pin the animations.
+bool shotRun();
+
+} // namespace quorvane::filings
