@@ -36,32 +36,31 @@ const QSize kBlueprintBenchSize(1200, 800);
 // A large filer: forty subsidiaries over ten jurisdictions, twelve holders, seven named
 // companies with concentrations, a profile and an LEI tree, so every cluster is full.
 void feedBlueprint(CorporateBlueprintWindow& panel) {
-    const char* places[] = {"Delaware", "Ireland",  "Cayman Islands", "Netherlands", "Bermuda",
+    const char* places[] = {"Delaware",  "Ireland", "Cayman Islands", "Netherlands", "Bermuda",
                             "Singapore", "Japan",   "Cura\u00e7ao",   "Luxembourg",  "India"};
     QJsonArray subsidiaries;
     for (int i = 0; i < 40; ++i)
         subsidiaries.append(QJsonObject{{"name", QStringLiteral("Bench Unit %1 Holdings B.V.").arg(i)},
                                         {"jurisdiction", QString::fromUtf8(places[i % 10 < 4 ? 0 : i % 10])},
                                         {"offshore", i % 10 == 2 || i % 10 == 4 || i % 10 == 7}});
-    panel.onBlueprint(QJsonDocument(QJsonObject{
-                                        {"symbol", "NVDA"},
-                                        {"identity", QJsonObject{{"name", "Bench Corporation"},
-                                                                 {"cik", "0001045810"},
-                                                                 {"sic_description", "Semiconductors"},
-                                                                 {"incorporated", "DE"},
-                                                                 {"hq", "1 Bench Way, Santa Clara, CA"},
-                                                                 {"former_names", QJsonArray{"Old Bench"}}}},
-                                        {"profile", QJsonObject{{"wikidata_id", "Q1"},
-                                                                {"founded", "1993-04-05"},
-                                                                {"employees", 29600},
-                                                                {"ceo", "A. Bench"},
-                                                                {"industry", "semiconductors"},
-                                                                {"isin", "US0000000000"},
-                                                                {"brands", QJsonArray{"One", "Two"}}}},
-                                        {"ownership", QJsonObject{{"insiders_pct", 4.1},
-                                                                  {"institutions_pct", 66.2},
-                                                                  {"institutions_count", 5400}}},
-                                        {"subsidiaries", subsidiaries}})
+    panel.onBlueprint(QJsonDocument(QJsonObject{{"symbol", "NVDA"},
+                                                {"identity", QJsonObject{{"name", "Bench Corporation"},
+                                                                         {"cik", "0001045810"},
+                                                                         {"sic_description", "Semiconductors"},
+                                                                         {"incorporated", "DE"},
+                                                                         {"hq", "1 Bench Way, Santa Clara, CA"},
+                                                                         {"former_names", QJsonArray{"Old Bench"}}}},
+                                                {"profile", QJsonObject{{"wikidata_id", "Q1"},
+                                                                        {"founded", "1993-04-05"},
+                                                                        {"employees", 29600},
+                                                                        {"ceo", "A. Bench"},
+                                                                        {"industry", "semiconductors"},
+                                                                        {"isin", "US0000000000"},
+                                                                        {"brands", QJsonArray{"One", "Two"}}}},
+                                                {"ownership", QJsonObject{{"insiders_pct", 4.1},
+                                                                          {"institutions_pct", 66.2},
+                                                                          {"institutions_count", 5400}}},
+                                                {"subsidiaries", subsidiaries}})
                           .toJson(QJsonDocument::Compact));
     QJsonArray holders;
     for (int i = 0; i < 12; ++i)
@@ -73,11 +72,13 @@ void feedBlueprint(CorporateBlueprintWindow& panel) {
                         .toJson(QJsonDocument::Compact));
     QJsonArray mentions;
     for (int i = 0; i < 7; ++i)
-        mentions.append(QJsonObject{{"name", QStringLiteral("Peer %1 Inc.").arg(i)}, {"ticker", "PEER"}, {"count", 9 - i}});
+        mentions.append(
+            QJsonObject{{"name", QStringLiteral("Peer %1 Inc.").arg(i)}, {"ticker", "PEER"}, {"count", 9 - i}});
     panel.onRelationships(
         QJsonDocument(QJsonObject{{"symbol", "NVDA"},
                                   {"mentions", mentions},
-                                  {"concentration", QJsonArray{QJsonObject{{"kind", "customer"}, {"pct", 12.0}, {"basis", "revenue"}}}},
+                                  {"concentration",
+                                   QJsonArray{QJsonObject{{"kind", "customer"}, {"pct", 12.0}, {"basis", "revenue"}}}},
                                   {"lei", QJsonObject{{"lei", "549300BENCH"},
                                                       {"children_total", 9},
                                                       {"children", QJsonArray{"A Ltd", "B GmbH", "C B.V."}}}}})

@@ -38,8 +38,8 @@ const Company kCompanies[] = {
     {"TSLA", "Tesla, Inc.", "Motor Vehicles & Passenger Car Bodies", "1 Tesla Road, Austin, TX", "Elon Musk", 25.2},
     {"AMZN", "Amazon.com, Inc.", "Retail-Catalog & Mail-Order Houses", "410 Terry Avenue North, Seattle, WA",
      "Andy Jassy", 158.9},
-    {"META", "Meta Platforms, Inc.", "Services-Computer Programming", "1 Meta Way, Menlo Park, CA",
-     "Mark Zuckerberg", 40.6},
+    {"META", "Meta Platforms, Inc.", "Services-Computer Programming", "1 Meta Way, Menlo Park, CA", "Mark Zuckerberg",
+     40.6},
     {"BRK", "Berkshire Hathaway Inc.", "Fire, Marine & Casualty Insurance", "3555 Farnam Street, Omaha, NE",
      "Greg Abel", 92.5},
 };
@@ -61,7 +61,7 @@ Company companyOf(const QString& symbol, QByteArray& nameStore) {
             return c;
     nameStore = (symbol + QStringLiteral(" Holdings, Inc.")).toUtf8();
     const double unit = docnoise::unit(7, docnoise::keyOf(symbol.toUtf8().constData()));
-    return {nullptr, nameStore.constData(), "Services-Business Services", "100 Main Street, Wilmington, DE",
+    return {nullptr,       nameStore.constData(), "Services-Business Services", "100 Main Street, Wilmington, DE",
             "Alex Morgan", 0.4 + 12.0 * unit};
 }
 
@@ -197,9 +197,10 @@ QByteArray stockScorecardJson(const DocumentClock& clock) {
     for (int i = 0; i < 9; ++i) {
         const double now = docnoise::rounded(u(i) * 2.0, 2);
         const double prior = docnoise::rounded(u(i + 20) * 2.0, 2);
-        QJsonObject t{{QStringLiteral("label"), QLatin1String(checks[i].label)},
-                      {QStringLiteral("detail"),
-                       QString::fromUtf8(checks[i].detail).arg(QString::number(now, 'f', 2), QString::number(prior, 'f', 2))}};
+        QJsonObject t{
+            {QStringLiteral("label"), QLatin1String(checks[i].label)},
+            {QStringLiteral("detail"),
+             QString::fromUtf8(checks[i].detail).arg(QString::number(now, 'f', 2), QString::number(prior, 'f', 2))}};
         // The current ratio needs a classified balance sheet; this filer's prior year lacks one.
         if (i == 5) {
             t.insert(QStringLiteral("pass"), QJsonValue::Null);
@@ -213,7 +214,9 @@ QByteArray stockScorecardJson(const DocumentClock& clock) {
         tests.append(t);
     }
     const double z = docnoise::rounded(0.8 + 6.0 * u(50), 2);
-    const QString zone = z > 2.99 ? QStringLiteral("safe") : z >= 1.81 ? QStringLiteral("grey") : QStringLiteral("distress");
+    const QString zone = z > 2.99    ? QStringLiteral("safe")
+                         : z >= 1.81 ? QStringLiteral("grey")
+                                     : QStringLiteral("distress");
     QJsonArray history;
     const QStringList years = {QStringLiteral("FY2021"), QStringLiteral("FY2022"), QStringLiteral("FY2023"),
                                QStringLiteral("FY2024"), QStringLiteral("FY2025")};
@@ -228,11 +231,11 @@ QByteArray stockScorecardJson(const DocumentClock& clock) {
     return json({{QStringLiteral("symbol"), symbol},
                  {QStringLiteral("data_state"), QStringLiteral("ok")},
                  {QStringLiteral("name"), QString::fromUtf8(company.name)},
-                 {QStringLiteral("fiscal"),
-                  QJsonObject{{QStringLiteral("current"), QStringLiteral("FY2025")},
-                              {QStringLiteral("prior"), QStringLiteral("FY2024")}}},
-                 {QStringLiteral("piotroski"),
-                  QJsonObject{{QStringLiteral("score"), score}, {QStringLiteral("scored"), scored}, {QStringLiteral("tests"), tests}}},
+                 {QStringLiteral("fiscal"), QJsonObject{{QStringLiteral("current"), QStringLiteral("FY2025")},
+                                                        {QStringLiteral("prior"), QStringLiteral("FY2024")}}},
+                 {QStringLiteral("piotroski"), QJsonObject{{QStringLiteral("score"), score},
+                                                           {QStringLiteral("scored"), scored},
+                                                           {QStringLiteral("tests"), tests}}},
                  {QStringLiteral("altman"), QJsonObject{{QStringLiteral("z"), z}, {QStringLiteral("zone"), zone}}},
                  {QStringLiteral("quality"),
                   QJsonObject{{QStringLiteral("accrualsRatio"), docnoise::rounded(0.1 * u(90) - 0.05, 3)},
@@ -249,9 +252,9 @@ struct Filer {
     double values[13]; // in the order of kFilerFields
 };
 
-constexpr const char* kFilerFields[] = {"revenue", "revenueGrowth", "grossMargin", "opMargin",    "netMargin",
-                                        "roe",     "fcf",           "fcfMargin",   "debtToEquity", "currentRatio",
-                                        "cashToAssets", "fScore",   "zDoublePrime"};
+constexpr const char* kFilerFields[] = {"revenue",      "revenueGrowth", "grossMargin", "opMargin",     "netMargin",
+                                        "roe",          "fcf",           "fcfMargin",   "debtToEquity", "currentRatio",
+                                        "cashToAssets", "fScore",        "zDoublePrime"};
 enum FilerField { Revenue, Growth, Gm, Om, Nm, Roe, Fcf, FcfM, De, Cr, Cash, F, Z };
 
 struct Screen {
@@ -273,11 +276,11 @@ const Screen kScreens[] = {
 };
 
 QList<Filer> universe(uint64_t seed) {
-    static const char* const kWords[] = {"Apex",   "Blue",  "Cedar",  "Delta", "Ember", "Falcon", "Granite", "Harbor",
-                                         "Iron",   "Juniper", "Keystone", "Lumen", "Meridian", "North", "Orbit",
-                                         "Pioneer", "Quarry", "River", "Summit", "Titan"};
-    static const char* const kKinds[] = {"Systems", "Foods", "Energy", "Bancorp", "Therapeutics", "Industries",
-                                         "Software", "Logistics", "Materials", "Retail"};
+    static const char* const kWords[] = {"Apex",   "Blue",    "Cedar",   "Delta",    "Ember",  "Falcon",   "Granite",
+                                         "Harbor", "Iron",    "Juniper", "Keystone", "Lumen",  "Meridian", "North",
+                                         "Orbit",  "Pioneer", "Quarry",  "River",    "Summit", "Titan"};
+    static const char* const kKinds[] = {"Systems",    "Foods",    "Energy",    "Bancorp",   "Therapeutics",
+                                         "Industries", "Software", "Logistics", "Materials", "Retail"};
     QList<Filer> out;
     for (const Company& c : kCompanies) {
         Filer f{QLatin1String(c.symbol), QString::fromUtf8(c.name), {}};
@@ -292,8 +295,8 @@ QList<Filer> universe(uint64_t seed) {
             continue;
         const QString kind = QLatin1String(kKinds[(k >> 40) % std::size(kKinds)]);
         out << Filer{ticker,
-                     QStringLiteral("%1 %2 %3").arg(QLatin1String(kWords[(k >> 32) % std::size(kWords)]), kind,
-                                                    QStringLiteral("Inc.")),
+                     QStringLiteral("%1 %2 %3")
+                         .arg(QLatin1String(kWords[(k >> 32) % std::size(kWords)]), kind, QStringLiteral("Inc.")),
                      {}};
     }
     for (int i = 0; i < out.size(); ++i) {
@@ -355,7 +358,8 @@ QByteArray filingScreenerJson(const DocumentClock& clock) {
         const Filer& f = matched.at(i);
         QJsonObject row{{QStringLiteral("ticker"), f.ticker}, {QStringLiteral("name"), f.name}};
         for (int j = 0; j < int(std::size(kFilerFields)); ++j)
-            row.insert(QLatin1String(kFilerFields[j]), std::isnan(f.values[j]) ? QJsonValue() : QJsonValue(f.values[j]));
+            row.insert(QLatin1String(kFilerFields[j]),
+                       std::isnan(f.values[j]) ? QJsonValue() : QJsonValue(f.values[j]));
         rows.append(row);
     }
     QJsonArray screens;
@@ -373,10 +377,9 @@ QByteArray filingScreenerJson(const DocumentClock& clock) {
                  {QStringLiteral("screen"), applied},
                  {QStringLiteral("matched"), int(matched.size())},
                  {QStringLiteral("universe"), int(all.size())},
-                 {QStringLiteral("period"),
-                  QJsonObject{{QStringLiteral("durations"), QStringLiteral("CY2025 TTM")},
-                              {QStringLiteral("prior"), QStringLiteral("CY2024 TTM")},
-                              {QStringLiteral("instants"), QStringLiteral("CY2025Q4I")}}}});
+                 {QStringLiteral("period"), QJsonObject{{QStringLiteral("durations"), QStringLiteral("CY2025 TTM")},
+                                                        {QStringLiteral("prior"), QStringLiteral("CY2024 TTM")},
+                                                        {QStringLiteral("instants"), QStringLiteral("CY2025Q4I")}}}});
 }
 
 QByteArray corporateBlueprintJson(const DocumentClock& clock) {
@@ -393,15 +396,18 @@ QByteArray corporateBlueprintJson(const DocumentClock& clock) {
         int weight;
     };
     const Place places[] = {
-        {"Delaware", false, 9},      {"California", false, 4},      {"Ireland", false, 3},
-        {"Netherlands", false, 3},   {"Cayman Islands", true, 3},    {"Singapore", false, 2},
-        {"United Kingdom", false, 2}, {"Bermuda", true, 2},          {"Japan", false, 1},
-        {"British Virgin Islands", true, 1}, {"Cura\u00e7ao", true, 1}, {"Luxembourg", false, 1},
-        {"India", false, 1},         {"Jersey", true, 1},           {"Israel", false, 1},
+        {"Delaware", false, 9},       {"California", false, 4},
+        {"Ireland", false, 3},        {"Netherlands", false, 3},
+        {"Cayman Islands", true, 3},  {"Singapore", false, 2},
+        {"United Kingdom", false, 2}, {"Bermuda", true, 2},
+        {"Japan", false, 1},          {"British Virgin Islands", true, 1},
+        {"Cura\u00e7ao", true, 1},    {"Luxembourg", false, 1},
+        {"India", false, 1},          {"Jersey", true, 1},
+        {"Israel", false, 1},
     };
     const char* const forms[] = {"LLC", "Inc.", "Ltd.", "B.V.", "GmbH", "Pte. Ltd.", "Limited", "Holdings Ltd"};
-    const char* const roles[] = {"Holdings", "International", "Technologies", "Sales", "Finance", "Services",
-                                 "Research", "Ventures", "Operations"};
+    const char* const roles[] = {"Holdings", "International", "Technologies", "Sales",     "Finance",
+                                 "Services", "Research",      "Ventures",     "Operations"};
     QJsonArray subsidiaries;
     int serial = 0;
     for (const Place& place : places) {
@@ -420,43 +426,59 @@ QByteArray corporateBlueprintJson(const DocumentClock& clock) {
         {{QStringLiteral("symbol"), symbol},
          {QStringLiteral("data_state"), QStringLiteral("ok")},
          {QStringLiteral("identity"),
-          QJsonObject{{QStringLiteral("name"), QString::fromUtf8(company.name)},
-                      {QStringLiteral("cik"), QStringLiteral("%1").arg(1000000 + key % 900000, 10, 10, QLatin1Char('0'))},
-                      {QStringLiteral("sic_description"), QString::fromUtf8(company.sic)},
-                      {QStringLiteral("incorporated"), QStringLiteral("DE")},
-                      {QStringLiteral("hq"), QString::fromUtf8(company.hq)},
-                      {QStringLiteral("former_names"), QJsonArray{stem + QStringLiteral(" Corp"), stem + QStringLiteral(" Systems Inc")}}}},
+          QJsonObject{
+              {QStringLiteral("name"), QString::fromUtf8(company.name)},
+              {QStringLiteral("cik"), QStringLiteral("%1").arg(1000000 + key % 900000, 10, 10, QLatin1Char('0'))},
+              {QStringLiteral("sic_description"), QString::fromUtf8(company.sic)},
+              {QStringLiteral("incorporated"), QStringLiteral("DE")},
+              {QStringLiteral("hq"), QString::fromUtf8(company.hq)},
+              {QStringLiteral("former_names"),
+               QJsonArray{stem + QStringLiteral(" Corp"), stem + QStringLiteral(" Systems Inc")}}}},
          {QStringLiteral("profile"),
-          QJsonObject{{QStringLiteral("wikidata_id"), QStringLiteral("Q%1").arg(100000 + key % 800000)},
-                      {QStringLiteral("founded"), QStringLiteral("%1-04-05").arg(1960 + int(u * 50))},
-                      {QStringLiteral("employees"), double(int(4000 + u * 150000))},
-                      {QStringLiteral("employees_as_of"), QStringLiteral("2025-01-26")},
-                      {QStringLiteral("ceo"), QString::fromUtf8(company.ceo)},
-                      {QStringLiteral("industry"), QString::fromUtf8(company.sic).toLower()},
-                      {QStringLiteral("isin"), QStringLiteral("US%1").arg(key % 10000000000ULL, 10, 10, QLatin1Char('0'))},
-                      {QStringLiteral("exchange"), QStringLiteral("NASDAQ")},
-                      {QStringLiteral("brands"), QJsonArray{stem + QStringLiteral(" One"), stem + QStringLiteral(" Cloud"),
-                                                            stem + QStringLiteral(" Pro")}}}},
+          QJsonObject{
+              {QStringLiteral("wikidata_id"), QStringLiteral("Q%1").arg(100000 + key % 800000)},
+              {QStringLiteral("founded"), QStringLiteral("%1-04-05").arg(1960 + int(u * 50))},
+              {QStringLiteral("employees"), double(int(4000 + u * 150000))},
+              {QStringLiteral("employees_as_of"), QStringLiteral("2025-01-26")},
+              {QStringLiteral("ceo"), QString::fromUtf8(company.ceo)},
+              {QStringLiteral("industry"), QString::fromUtf8(company.sic).toLower()},
+              {QStringLiteral("isin"), QStringLiteral("US%1").arg(key % 10000000000ULL, 10, 10, QLatin1Char('0'))},
+              {QStringLiteral("exchange"), QStringLiteral("NASDAQ")},
+              {QStringLiteral("brands"), QJsonArray{stem + QStringLiteral(" One"), stem + QStringLiteral(" Cloud"),
+                                                    stem + QStringLiteral(" Pro")}}}},
          {QStringLiteral("ownership"),
           QJsonObject{{QStringLiteral("insiders_pct"), docnoise::rounded(0.2 + 8 * u, 2)},
                       {QStringLiteral("institutions_pct"), docnoise::rounded(55 + 30 * u, 2)},
                       {QStringLiteral("institutions_count"), 2000 + int(u * 4000)}}},
          {QStringLiteral("subsidiaries"), subsidiaries},
-         {QStringLiteral("sub_source"),
-          QJsonObject{{QStringLiteral("form"), QStringLiteral("10-K")}, {QStringLiteral("filed"), QStringLiteral("2026-02-21")}}}});
+         {QStringLiteral("sub_source"), QJsonObject{{QStringLiteral("form"), QStringLiteral("10-K")},
+                                                    {QStringLiteral("filed"), QStringLiteral("2026-02-21")}}}});
 }
 
 QByteArray institutionalHoldingsJson(const DocumentClock& clock) {
     const QString symbol = askedSymbol(clock);
     const uint64_t key = keyOf(symbol);
     static const char* const kManagers[] = {
-        "Vanguard Group Inc",        "BlackRock Inc.",          "State Street Corp",
-        "FMR LLC",                   "Geode Capital Management", "T. Rowe Price Associates",
-        "Capital Research Global",   "Morgan Stanley",          "JPMorgan Chase & Co",
-        "Northern Trust Corp",       "Norges Bank",             "Bank of America Corp",
-        "Wellington Management",     "Goldman Sachs Group",     "UBS Asset Management",
-        "Invesco Ltd.",              "Charles Schwab Investment", "Legal & General Group",
-        "Dimensional Fund Advisors", "Amundi",
+        "Vanguard Group Inc",
+        "BlackRock Inc.",
+        "State Street Corp",
+        "FMR LLC",
+        "Geode Capital Management",
+        "T. Rowe Price Associates",
+        "Capital Research Global",
+        "Morgan Stanley",
+        "JPMorgan Chase & Co",
+        "Northern Trust Corp",
+        "Norges Bank",
+        "Bank of America Corp",
+        "Wellington Management",
+        "Goldman Sachs Group",
+        "UBS Asset Management",
+        "Invesco Ltd.",
+        "Charles Schwab Investment",
+        "Legal & General Group",
+        "Dimensional Fund Advisors",
+        "Amundi",
     };
     QJsonArray holders;
     if (hasFilings(symbol)) {
@@ -471,7 +493,8 @@ QByteArray institutionalHoldingsJson(const DocumentClock& clock) {
             shares *= 0.78;
         }
     }
-    return json({{QStringLiteral("symbol"), symbol}, {QStringLiteral("quarter"), QStringLiteral("2026Q2")},
+    return json({{QStringLiteral("symbol"), symbol},
+                 {QStringLiteral("quarter"), QStringLiteral("2026Q2")},
                  {QStringLiteral("holders"), holders}});
 }
 
@@ -498,21 +521,25 @@ QByteArray companyRelationshipsJson(const DocumentClock& clock) {
                                 {QStringLiteral("ticker"), QStringLiteral("TSM")},
                                 {QStringLiteral("count"), 1}});
     out.insert(QStringLiteral("mentions"), mentions);
-    out.insert(QStringLiteral("concentration"),
-               QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("customer")},
-                                      {QStringLiteral("pct"), docnoise::rounded(10 + 8 * docnoise::unit(clock.seed, key, 1), 1)},
-                                      {QStringLiteral("basis"), QStringLiteral("revenue")}},
-                          QJsonObject{{QStringLiteral("kind"), QStringLiteral("supplier")},
-                                      {QStringLiteral("pct"), docnoise::rounded(20 + 30 * docnoise::unit(clock.seed, key, 2), 1)},
-                                      {QStringLiteral("basis"), QStringLiteral("purchases")}}});
+    out.insert(
+        QStringLiteral("concentration"),
+        QJsonArray{
+            QJsonObject{{QStringLiteral("kind"), QStringLiteral("customer")},
+                        {QStringLiteral("pct"), docnoise::rounded(10 + 8 * docnoise::unit(clock.seed, key, 1), 1)},
+                        {QStringLiteral("basis"), QStringLiteral("revenue")}},
+            QJsonObject{{QStringLiteral("kind"), QStringLiteral("supplier")},
+                        {QStringLiteral("pct"), docnoise::rounded(20 + 30 * docnoise::unit(clock.seed, key, 2), 1)},
+                        {QStringLiteral("basis"), QStringLiteral("purchases")}}});
     const QString stem = symbol.left(4);
-    out.insert(QStringLiteral("lei"),
-               QJsonObject{{QStringLiteral("lei"), QStringLiteral("5493%1").arg(key % 10000000000000000ULL, 16, 10, QLatin1Char('0'))},
-                           {QStringLiteral("children_total"), 9},
-                           {QStringLiteral("children"),
-                            QJsonArray{stem + QStringLiteral(" International Holdings Limited"),
-                                       stem + QStringLiteral(" Finance B.V."), stem + QStringLiteral(" Technologies GmbH"),
-                                       stem + QStringLiteral(" Singapore Pte. Ltd.")}}});
+    out.insert(
+        QStringLiteral("lei"),
+        QJsonObject{
+            {QStringLiteral("lei"), QStringLiteral("5493%1").arg(key % 10000000000000000ULL, 16, 10, QLatin1Char('0'))},
+            {QStringLiteral("children_total"), 9},
+            {QStringLiteral("children"),
+             QJsonArray{stem + QStringLiteral(" International Holdings Limited"),
+                        stem + QStringLiteral(" Finance B.V."), stem + QStringLiteral(" Technologies GmbH"),
+                        stem + QStringLiteral(" Singapore Pte. Ltd.")}}});
     return json(out);
 }
 

@@ -15,9 +15,10 @@ namespace quorvane::blueprint {
 namespace {
 
 constexpr const char* kLegalForms[] = {
-    "LLC",  "L.L.C.",  "Inc.",  "Inc",  "Corp.", "Corp", "Corporation", "Ltd.", "Ltd",  "Limited", "GmbH", "B.V.",
-    "BV",   "S.a.r.l.", "S.A.R.L.", "SARL", "S.A.", "SA", "Pte. Ltd.", "Pte Ltd", "Pty Ltd", "K.K.", "ULC", "L.P.",
-    "LP",   "LLP",     "PLC",   "AG",   "AB",    "SAS",  "SRL",         "ApS",  "Oy",   "Kft",     "s.r.o.",
+    "LLC",       "L.L.C.",  "Inc.",    "Inc",  "Corp.",    "Corp",     "Corporation", "Ltd.",   "Ltd",
+    "Limited",   "GmbH",    "B.V.",    "BV",   "S.a.r.l.", "S.A.R.L.", "SARL",        "S.A.",   "SA",
+    "Pte. Ltd.", "Pte Ltd", "Pty Ltd", "K.K.", "ULC",      "L.P.",     "LP",          "LLP",    "PLC",
+    "AG",        "AB",      "SAS",     "SRL",  "ApS",      "Oy",       "Kft",         "s.r.o.",
 };
 
 struct Code {
@@ -70,9 +71,9 @@ constexpr Code kJurisdictionCodes[] = {
     {"Belgium", "BE"},
 };
 
-constexpr const char* kGenericWords[] = {"holdings",   "holding", "international", "group",       "company",
-                                         "global",     "services", "finance",      "financial",   "capital",
-                                         "investments", "investment", "management", "partners"};
+constexpr const char* kGenericWords[] = {"holdings",    "holding",    "international", "group",     "company",
+                                         "global",      "services",   "finance",       "financial", "capital",
+                                         "investments", "investment", "management",    "partners"};
 
 const QString kClickToMap = QStringLiteral("\u2192 click to map this entity's links");
 const QString kWikidataSource = QStringLiteral("Wikidata (CC0) \u2014 community-maintained");
@@ -133,11 +134,12 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                                {},
                                {}};
     if (!d.hq.isEmpty())
-        identity.chips << Chip{tr_("hq %1").arg(d.hq),
-                               false,
-                               {tr_("Business address on file with the SEC:"), d.hq, QStringLiteral("CIK %1").arg(d.cik)},
-                               {},
-                               {}};
+        identity.chips << Chip{
+            tr_("hq %1").arg(d.hq),
+            false,
+            {tr_("Business address on file with the SEC:"), d.hq, QStringLiteral("CIK %1").arg(d.cik)},
+            {},
+            {}};
     if (!d.formerNames.isEmpty())
         identity.chips << note(tr_("was %1").arg(d.formerNames.first()),
                                QStringList{tr_("Former registrant names on EDGAR:")} + d.formerNames);
@@ -156,7 +158,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             const Holder& h = d.holders.at(i);
             Chip c;
             c.label = QStringLiteral("%1 %2").arg(h.shares >= h.sharesPrior ? QStringLiteral("\u2191")
-                                                                               : QStringLiteral("\u2193"),
+                                                                            : QStringLiteral("\u2193"),
                                                   shortened(h.manager, 24));
             c.lines = {h.manager, QStringLiteral("Shares held: %1").arg(dense::fmtCompactCount(h.shares)),
                        QStringLiteral("Prior quarter: %1").arg(dense::fmtCompactCount(h.sharesPrior)),
@@ -174,11 +176,12 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
     if (!d.wikidataId.isEmpty()) {
         Cluster profile{QStringLiteral("PROFILE \u00b7 WIKIDATA"), bp_paint::LANE_GOLD, 212, {}};
         if (!d.founded.isEmpty())
-            profile.chips << Chip{QStringLiteral("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
-                                  false,
-                                  {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
-                                  {},
-                                  {}};
+            profile.chips << Chip{
+                QStringLiteral("founded %1").arg(d.founded.size() >= 5 ? d.founded.left(4) : d.founded),
+                false,
+                {QStringLiteral("Founded %1").arg(d.founded), kWikidataSource},
+                {},
+                {}};
         if (d.employees > 0)
             profile.chips << Chip{QStringLiteral("%1 employees").arg(dense::fmtCompactCount(d.employees)),
                                   false,
@@ -310,10 +313,11 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             otherEntities += d.jurisdictions.at(j).count;
         }
     if (otherJurisdictions > 0)
-        add(Cluster{QStringLiteral("OTHER JURISDICTIONS"),
-                    bp_paint::LANE_BLUE,
-                    90,
-                    {note(QStringLiteral("+%1 jurisdictions \u00b7 %2 entities").arg(otherJurisdictions).arg(otherEntities))}});
+        add(Cluster{
+            QStringLiteral("OTHER JURISDICTIONS"),
+            bp_paint::LANE_BLUE,
+            90,
+            {note(QStringLiteral("+%1 jurisdictions \u00b7 %2 entities").arg(otherJurisdictions).arg(otherEntities))}});
     return out;
 }
 
@@ -340,8 +344,9 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     }
     Cluster name{QStringLiteral("NAME FAMILY \u00b7 %1").arg(family.size()), bp_paint::LANE_GREEN, 0, {}};
     if (family.isEmpty())
-        name.chips << note(QStringLiteral("no name siblings filed"), {QStringLiteral("No other EX-21 entity shares a"),
-                                                                      QStringLiteral("distinctive word with this one.")});
+        name.chips << note(
+            QStringLiteral("no name siblings filed"),
+            {QStringLiteral("No other EX-21 entity shares a"), QStringLiteral("distinctive word with this one.")});
     else
         addMembers(name, family, 6, QStringLiteral("Shares a name with the focused entity"),
                    QStringLiteral("+%1 more in the family"));
@@ -388,7 +393,8 @@ QList<Cluster> focusView(const Data& d, const QString& symbol, const QString& fo
     parent.chips << Chip{company,
                          false,
                          {company, QStringLiteral("The registrant that filed this entity"),
-                          QStringLiteral("in EX-21 of its 10-K."), QStringLiteral("\u2192 click to return to the company map")},
+                          QStringLiteral("in EX-21 of its 10-K."),
+                          QStringLiteral("\u2192 click to return to the company map")},
                          {},
                          rootEntity()};
     if (!d.subSource.isEmpty())

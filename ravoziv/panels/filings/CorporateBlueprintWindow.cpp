@@ -39,13 +39,12 @@ namespace {
 
 using namespace filings;
 
-QColor* const kPaletteSlots[] = {&bp_paint::NODE_BG,     &bp_paint::CARD_BG,    &bp_paint::TIP_BG,
+QColor* const kPaletteSlots[] = {&bp_paint::NODE_BG,     &bp_paint::CARD_BG,     &bp_paint::TIP_BG,
                                  &bp_paint::NODE_SHADOW, &bp_paint::CARD_SHADOW, &bp_paint::TIP_SHADOW,
-                                 &bp_paint::LANE_GREEN,  &bp_paint::LANE_BLUE,  &bp_paint::LANE_GOLD,
+                                 &bp_paint::LANE_GREEN,  &bp_paint::LANE_BLUE,   &bp_paint::LANE_GOLD,
                                  &bp_paint::LANE_GREY,   &bp_paint::LANE_VIOLET};
 
 constexpr size_t kPaletteSize = std::size(kPaletteSlots);
-
 
 QString focusFromEnvironment() { return qEnvironmentVariable("QUORVANE_BLUEPRINT_FOCUS"); }
 
@@ -96,37 +95,29 @@ void applyBlueprintPalette(bool light) {
 }
 
 CorporateBlueprintWindow::CorporateBlueprintWindow(EngineHandle*, SymbolBus* bus, QWidget* parent)
-    : PerfPanel(parent), m_bus(bus),
-      m_blueprintFetch(
-          new company::CompanyFetch(QString::fromLatin1(kBlueprintPath), QStringLiteral("symbol"), 30000, this)),
-      m_holdersFetch(new company::CompanyFetch(QString::fromLatin1(kHoldersPath), QStringLiteral("symbol"), 45000, this)),
+    : PerfPanel(parent), m_bus(bus), m_blueprintFetch(new company::CompanyFetch(QString::fromLatin1(kBlueprintPath),
+                                                                                QStringLiteral("symbol"), 30000, this)),
+      m_holdersFetch(
+          new company::CompanyFetch(QString::fromLatin1(kHoldersPath), QStringLiteral("symbol"), 45000, this)),
       m_quoteFetch(new company::CompanyFetch(QString::fromLatin1(kQuotePath), QStringLiteral("symbols"), 9000, this)),
       m_relationshipsFetch(
           new company::CompanyFetch(QString::fromLatin1(kRelationshipsPath), QStringLiteral("symbol"), 45000, this)),
-      m_refreshTimer(new QTimer(this)), m_transitionTimer(new QTimer(this)) {
+      m_refreshTimer(new QTimer(this)),
+      m_transition(
+          this, kTransitionMs, [this] { markContentDirty(); }, [this] { m_snapshot = QPixmap(); }) {
     applyBlueprintPalette(currentThemeRef() == Theme::Light);
     setMinimumSize(760, 420);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_transitionTimer->setInterval(16);
-    connect(m_transitionTimer, &QTimer::timeout, this, &CorporateBlueprintWindow::tick);
 
-    // A reply lands only under the symbol its request was sent for.
-    const auto route = [this](company::CompanyFetch* fetch, void (CorporateBlueprintWindow::*slot)(const QByteArray&)) {
-        connect(fetch, &company::CompanyFetch::fetched, this, [this, slot](const QString& asked, const QByteArray& b) {
-            if (asked == company::requestSymbol(m_symbol))
-                (this->*slot)(b);
-        });
-    };
-    route(m_blueprintFetch, &CorporateBlueprintWindow::onBlueprint);
-    connect(m_blueprintFetch, &company::CompanyFetch::failed, this, [this](const QString& asked, const QString& e) {
-        if (asked == company::requestSymbol(m_symbol))
-            onBlueprintFailed(e);
-    });
-    route(m_holdersFetch, &CorporateBlueprintWindow::onHolders);
-    route(m_quoteFetch, &CorporateBlueprintWindow::onQuote);
-    route(m_relationshipsFetch, &CorporateBlueprintWindow::onRelationships);
+    // A reply lands only under the symbol its request was sent for; only the blueprint's
+    // failures are shown.
+    company::routeReplies(m_blueprintFetch, this, &CorporateBlueprintWindow::onBlueprint,
+                          &CorporateBlueprintWindow::onBlueprintFailed);
+    company::routeReplies(m_holdersFetch, this, &CorporateBlueprintWindow::onHolders);
+    company::routeReplies(m_quoteFetch, this, &CorporateBlueprintWindow::onQuote);
+    company::routeReplies(m_relationshipsFetch, this, &CorporateBlueprintWindow::onRelationships);
 
     connect(m_refreshTimer, &QTimer::timeout, this, &CorporateBlueprintWindow::refresh);
     m_refreshTimer->start(21600000);
@@ -139,8 +130,6 @@ CorporateBlueprintWindow::CorporateBlueprintWindow(EngineHandle*, SymbolBus* bus
     m_focus = focusFromEnvironment();
     refresh();
 }
-
-bool CorporateBlueprintWindow::transitionRunning() const { return m_transitionTimer->isActive(); }
 
 void CorporateBlueprintWindow::showEvent(QShowEvent* event) {
     PerfPanel::showEvent(event);
@@ -247,10 +236,9 @@ void CorporateBlueprintWindow::onHolders(const QByteArray& bytes) {
         if (m_data.holders.size() >= 12)
             break;
         const QJsonObject h = v.toObject();
-        m_data.holders << blueprint::Holder{h.value(QLatin1String("manager_name")).toString(),
-                                           h.value(QLatin1String("shares")).toDouble(),
-                                           h.value(QLatin1String("shares_prior")).toDouble(),
-                                           percentOr(h, "float_pct")};
+        m_data.holders << blueprint::Holder{
+            h.value(QLatin1String("manager_name")).toString(), h.value(QLatin1String("shares")).toDouble(),
+            h.value(QLatin1String("shares_prior")).toDouble(), percentOr(h, "float_pct")};
     }
     markContentDirty();
 }
@@ -281,8 +269,8 @@ void CorporateBlueprintWindow::onRelationships(const QByteArray& bytes) {
     for (const QJsonValue& v : root->value(QLatin1String("mentions")).toArray()) {
         const QJsonObject m = v.toObject();
         m_data.mentions << blueprint::Mention{m.value(QLatin1String("name")).toString(),
-                                             m.value(QLatin1String("ticker")).toString(),
-                                             m.value(QLatin1String("count")).toInt()};
+                                              m.value(QLatin1String("ticker")).toString(),
+                                              m.value(QLatin1String("count")).toInt()};
     }
     m_data.concentrations.clear();
     for (const QJsonValue& v : root->value(QLatin1String("concentration")).toArray()) {
@@ -308,25 +296,11 @@ void CorporateBlueprintWindow::startTransition(const QRect& origin) {
     m_origin = origin;
     if (shotRun()) {
         const QString pinned = qEnvironmentVariable("QUORVANE_BLUEPRINT_ANIM_T");
-        m_progress = pinned.isEmpty() ? 1.0 : std::clamp(pinned.toDouble(), 0.0, 1.0);
         m_snapshot = QPixmap();
-        markContentDirty();
+        m_transition.pin(pinned.isEmpty() ? 1.0 : std::clamp(pinned.toDouble(), 0.0, 1.0));
         return;
     }
-    m_transitionStartMs = fixedOrWallNowMs();
-    m_progress = 0.0;
-    if (!m_transitionTimer->isActive())
-        m_transitionTimer->start();
-    markContentDirty();
-}
-
-void CorporateBlueprintWindow::tick() {
-    m_progress = std::clamp(double(fixedOrWallNowMs() - m_transitionStartMs) / kTransitionMs, 0.0, 1.0);
-    if (m_progress >= 1.0) {
-        m_transitionTimer->stop();
-        m_snapshot = QPixmap();
-    }
-    markContentDirty();
+    m_transition.start();
 }
 
 void CorporateBlueprintWindow::takeSnapshot() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "panels/filings/BlueprintClusters.h"
+#include "panels/filings/filings.h"
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -75,8 +76,8 @@ public:
     int hoveredIndex() const { return m_hovered; }
     QRect boardRect() const { return m_boardRect; }
     QRect nodeRect() const { return m_nodeRect; }
-    double progress() const { return m_progress; }
-    bool transitionRunning() const;
+    double progress() const { return m_transition.progress(); }
+    bool transitionRunning() const { return m_transition.running(); }
 
     void refresh();
     void startTransition(const QRect& origin);
@@ -98,7 +99,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void tick();
     void takeSnapshot();
     void paintBoard(QPainter& p, const QRect& rect, int y);
 
@@ -108,7 +108,6 @@ private:
     company::CompanyFetch* m_quoteFetch;
     company::CompanyFetch* m_relationshipsFetch;
     QTimer* m_refreshTimer;
-    QTimer* m_transitionTimer;
     QString m_symbol;
     blueprint::Data m_data;
     int64_t m_lastBlueprintMs = 0;
@@ -120,9 +119,8 @@ private:
     QRect m_boardRect;
     QRect m_nodeRect;
     QRect m_origin;
-    int64_t m_transitionStartMs = 0;
-    double m_progress = 1.0;
     QPixmap m_snapshot;
+    filings::Transition m_transition;
 };
 
 } // namespace quorvane

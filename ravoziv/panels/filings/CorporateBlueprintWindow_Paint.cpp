@@ -25,8 +25,6 @@ using namespace filings;
 using blueprint::Chip;
 using blueprint::Cluster;
 
-
-
 QColor alpha(QColor c, int a) {
     c.setAlpha(std::clamp(a, 0, 255));
     return c;
@@ -58,7 +56,8 @@ QPointF quadAt(const QPointF& a, const QPointF& c, const QPointF& b, double t) {
 void resolveOverlaps(QList<Placed*> side, const QRect& board) {
     if (side.size() < 2)
         return;
-    std::stable_sort(side.begin(), side.end(), [](const Placed* a, const Placed* b) { return a->title.top() < b->title.top(); });
+    std::stable_sort(side.begin(), side.end(),
+                     [](const Placed* a, const Placed* b) { return a->title.top() < b->title.top(); });
     for (int i = 1; i < side.size(); ++i) {
         const int push = side.at(i - 1)->bottom() - side.at(i)->title.top() + 10;
         if (push >= 1)
@@ -88,8 +87,8 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{QStringLiteral("OFFSHORE"), QString::number(d.offshoreCount), kAccent}
                << dense::HeaderField{QStringLiteral("INST"),
                                      d.institutionsPct < 0 ? QString() : percentText(d.institutionsPct), kLong}
-               << dense::HeaderField{QStringLiteral("INSIDER"), d.insidersPct < 0 ? QString() : percentText(d.insidersPct),
-                                     QColor()}
+               << dense::HeaderField{QStringLiteral("INSIDER"),
+                                     d.insidersPct < 0 ? QString() : percentText(d.insidersPct), QColor()}
                << dense::HeaderField{QStringLiteral("HOLDERS"), countText(d.institutionsCount), QColor()}
                << dense::HeaderField{QStringLiteral("EMP"), countText(d.employees), QColor()};
     }
@@ -166,7 +165,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     const blueprint::Data& d = m_data;
     const QRect board = span(10, y, rect.right() - rect.left() - 10, rect.bottom() - rect.top() - 19);
     m_boardRect = board;
-    const double prog = m_progress;
+    const double prog = m_transition.progress();
     const double ms = prog * kTransitionMs;
     const bool settled = trace::captureMode() || prog >= 1.0;
 
@@ -210,8 +209,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         for (const Chip& chip : cluster.chips)
             w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
         w = std::min(w, 210);
-        const int cx =
-            dx < 0 ? std::max(board.left() + 2, pl.anchor.x() - w - 14) : std::min(pl.anchor.x() + 14, board.right() - w - 2);
+        const int cx = dx < 0 ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
+                              : std::min(pl.anchor.x() + 14, board.right() - w - 2);
         for (int i = 0; i < n; ++i)
             pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
         const int tw = fmBold.horizontalAdvance(cluster.title);
@@ -383,12 +382,13 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     QRect drawn = node;
     double nodeOpacity = 1.0;
     if (prog < 1) {
-        const QRect origin = m_origin.isValid() ? m_origin
-                                                : span(c.x() - w / 4, c.y() - 16, c.x() - w / 4 + w / 2 - 1, c.y() + 16);
+        const QRect origin =
+            m_origin.isValid() ? m_origin : span(c.x() - w / 4, c.y() - 16, c.x() - w / 4 + w / 2 - 1, c.y() + 16);
         const double e = easeOut(prog / 0.62);
         const auto lerp = [e](int a, int b) { return int(a + (b - a) * e); };
-        drawn = QRect(lerp(origin.left(), node.left()), lerp(origin.top(), node.top()),
-                      std::max(2, lerp(origin.width(), node.width())), std::max(2, lerp(origin.height(), node.height())));
+        drawn =
+            QRect(lerp(origin.left(), node.left()), lerp(origin.top(), node.top()),
+                  std::max(2, lerp(origin.width(), node.width())), std::max(2, lerp(origin.height(), node.height())));
         nodeOpacity = 0.25 + 0.75 * e;
     }
     const blueprint::Subsidiary* focusSub = nullptr;

@@ -29,7 +29,6 @@ using namespace filings;
 
 constexpr int kSixHoursMs = 21600000;
 
-
 struct Section {
     const char* key;
     const char* caption;
@@ -94,14 +93,7 @@ FinancialsSheetWindow::FinancialsSheetWindow(EngineHandle*, SymbolBus* bus, QWid
       m_refreshTimer(new QTimer(this)) {
     setMinimumSize(640, 360);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetch, &company::CompanyFetch::fetched, this, [this](const QString& asked, const QByteArray& bytes) {
-        if (asked == company::requestSymbol(m_symbol))
-            onSheet(bytes);
-    });
-    connect(m_fetch, &company::CompanyFetch::failed, this, [this](const QString& asked, const QString& error) {
-        if (asked == company::requestSymbol(m_symbol))
-            onSheetFailed(error);
-    });
+    company::routeReplies(m_fetch, this, &FinancialsSheetWindow::onSheet, &FinancialsSheetWindow::onSheetFailed);
     connect(m_refreshTimer, &QTimer::timeout, this, &FinancialsSheetWindow::refresh);
     m_refreshTimer->start(kSixHoursMs);
     if (bus) {
@@ -331,11 +323,12 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
-    dense::legendFooter(p, rect,
-                        QStringLiteral("SEC XBRL, as filed (10-Q/10-K, latest filing wins) \u00b7 \u00b7 = fiscal Q4 "
-                                       "derived FY\u22129M \u00b7 margins + FCF computed from filed rows \u00b7 YoY = vs "
-                                       "4 quarters back"),
-                        {{QStringLiteral("growth"), kLong}, {QStringLiteral("decline"), kShort}}, false);
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("SEC XBRL, as filed (10-Q/10-K, latest filing wins) \u00b7 \u00b7 = fiscal Q4 "
+                       "derived FY\u22129M \u00b7 margins + FCF computed from filed rows \u00b7 YoY = vs "
+                       "4 quarters back"),
+        {{QStringLiteral("growth"), kLong}, {QStringLiteral("decline"), kShort}}, false);
 }
 
 } // namespace quorvane

@@ -30,7 +30,7 @@ public:
         QString section; // "income", "balance", "cashflow"; others are kept and never painted
         QString label;
         QString key;
-        QString unit; // "/" held as "-": the per-share unit is "USD-shares"
+        QString unit;         // "/" held as "-": the per-share unit is "USD-shares"
         QList<double> values; // index 0 the most recent period; NaN where missing
         QList<bool> derived;
         bool computed = false;

@@ -25,11 +25,6 @@ namespace {
 
 using namespace filings;
 
-
-
-
-
-
 QColor towards(const QColor& from, const QColor& to, double f) {
     // f is the share of the start colour still showing.
     return QColor(int(to.red() + (from.red() - to.red()) * f), int(to.green() + (from.green() - to.green()) * f),
@@ -41,22 +36,13 @@ QColor towards(const QColor& from, const QColor& to, double f) {
 StockScorecardWindow::StockScorecardWindow(EngineHandle*, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent),
       m_fetch(new company::CompanyFetch(QString::fromLatin1(kPath), QStringLiteral("symbol"), 30000, this)),
-      m_refreshTimer(new QTimer(this)), m_transitionTimer(new QTimer(this)), m_altmanZ(kNaN), m_accruals(kNaN),
-      m_cashConversion(kNaN), m_dilutionPct(kNaN) {
+      m_refreshTimer(new QTimer(this)), m_altmanZ(kNaN), m_accruals(kNaN), m_cashConversion(kNaN), m_dilutionPct(kNaN),
+      m_transition(this, kTransitionMs, [this] { markContentDirty(); }) {
     setMinimumSize(660, 400);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetch, &company::CompanyFetch::fetched, this, [this](const QString& asked, const QByteArray& bytes) {
-        if (asked == company::requestSymbol(m_symbol))
-            onCard(bytes);
-    });
-    connect(m_fetch, &company::CompanyFetch::failed, this, [this](const QString& asked, const QString& error) {
-        if (asked == company::requestSymbol(m_symbol))
-            onFailed(error);
-    });
+    company::routeReplies(m_fetch, this, &StockScorecardWindow::onCard, &StockScorecardWindow::onFailed);
     connect(m_refreshTimer, &QTimer::timeout, this, &StockScorecardWindow::refresh);
     m_refreshTimer->start(21600000);
-    m_transitionTimer->setInterval(16);
-    connect(m_transitionTimer, &QTimer::timeout, this, &StockScorecardWindow::tick);
     if (bus) {
         m_symbol = bus->symbol();
         connect(bus, &SymbolBus::symbolChanged, this, &StockScorecardWindow::onSymbolChanged);
@@ -65,8 +51,6 @@ StockScorecardWindow::StockScorecardWindow(EngineHandle*, SymbolBus* bus, QWidge
         m_symbol = company::defaultSymbol();
     refresh();
 }
-
-bool StockScorecardWindow::transitionRunning() const { return m_transitionTimer->isActive(); }
 
 void StockScorecardWindow::refresh() {
     if (!isVisible())
@@ -144,23 +128,10 @@ void StockScorecardWindow::onFailed(const QString& message) {
 }
 
 void StockScorecardWindow::startTransition() {
-    if (shotRun()) {
-        m_progress = 1.0;
-        markContentDirty();
-        return;
-    }
-    m_transitionStartMs = fixedOrWallNowMs();
-    m_progress = 0.0;
-    if (!m_transitionTimer->isActive())
-        m_transitionTimer->start();
-    markContentDirty();
-}
-
-void StockScorecardWindow::tick() {
-    m_progress = std::clamp(double(fixedOrWallNowMs() - m_transitionStartMs) / kTransitionMs, 0.0, 1.0);
-    if (m_progress >= 1.0)
-        m_transitionTimer->stop();
-    markContentDirty();
+    if (shotRun())
+        m_transition.pin(1.0);
+    else
+        m_transition.start();
 }
 
 void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -190,7 +161,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
-    const double T = m_progress * kTransitionMs;
+    const double T = m_transition.progress() * kTransitionMs;
     QFont small = p.font();
     small.setWeight(QFont::Normal);
     small.setPointSizeF(8);
@@ -221,11 +192,10 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         QColor colour;
         bool present;
     };
-    const QString dilution =
-        std::isnan(m_dilutionPct)
-            ? QString()
-            : QString(m_dilutionPct < 0 ? QChar(0x2212) : QChar('+')) + QString::number(std::fabs(m_dilutionPct), 'f', 2) +
-                  QLatin1Char('%');
+    const QString dilution = std::isnan(m_dilutionPct)
+                                 ? QString()
+                                 : QString(m_dilutionPct < 0 ? QChar(0x2212) : QChar('+')) +
+                                       QString::number(std::fabs(m_dilutionPct), 'f', 2) + QLatin1Char('%');
     const Chip chips[] = {
         {"ALTMAN Z", QStringLiteral("%1 %2").arg(QString::number(m_altmanZ, 'f', 2), m_zone.toUpper()),
          m_zone == QLatin1String("safe")   ? kLong
@@ -295,9 +265,10 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (!m_years.isEmpty() && y + 84 <= rect.height() - 17) {
         const int bannerTop = y + 2;
-        const int t = dense::sectionBanner(p, 10, bannerTop, W,
-                                           QStringLiteral("REVENUE  \u00b7  FREE CASH FLOW \u00b7 annual, as filed"), 15) +
-                      2;
+        const int t =
+            dense::sectionBanner(p, 10, bannerTop, W,
+                                 QStringLiteral("REVENUE  \u00b7  FREE CASH FLOW \u00b7 annual, as filed"), 15) +
+            2;
         const int h = std::max(76, rect.height() - t - 17);
         double scale = 0;
         for (const Year& yr : m_years)
@@ -341,19 +312,20 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
             if (!std::isnan(last.revenue)) {
                 p.setFont(small);
                 p.setPen(kTextDimmed);
-                p.drawText(span(10, bannerTop, W + 3, bannerTop + 13), Qt::AlignRight | Qt::AlignVCenter,
-                           tr_("%1: %2 revenue \u00b7 %3 free cash flow")
-                               .arg(last.label, dense::fmtCompactDollars(last.revenue),
-                                    std::isnan(last.fcf) ? QStringLiteral("\u2014")
-                                                         : dense::fmtCompactDollars(last.fcf)));
+                p.drawText(
+                    span(10, bannerTop, W + 3, bannerTop + 13), Qt::AlignRight | Qt::AlignVCenter,
+                    tr_("%1: %2 revenue \u00b7 %3 free cash flow")
+                        .arg(last.label, dense::fmtCompactDollars(last.revenue),
+                             std::isnan(last.fcf) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(last.fcf)));
             }
         }
     }
 
-    dense::legendFooter(p, rect,
-                        QStringLiteral("Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals \u00b7 n/a = input "
-                                       "missing \u00b7 Z assumes a manufacturer \u00b7 analysis, not advice"),
-                        {{QStringLiteral("pass"), kLong}, {QStringLiteral("fail"), kShort}}, false);
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals \u00b7 n/a = input "
+                       "missing \u00b7 Z assumes a manufacturer \u00b7 analysis, not advice"),
+        {{QStringLiteral("pass"), kLong}, {QStringLiteral("fail"), kShort}}, false);
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "panels/filings/filings.h"
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -53,8 +54,8 @@ public:
     double altmanZ() const { return m_altmanZ; }
     QString altmanZone() const { return m_zone; }
     QString errorText() const { return m_error; }
-    double progress() const { return m_progress; }
-    bool transitionRunning() const;
+    double progress() const { return m_transition.progress(); }
+    bool transitionRunning() const { return m_transition.running(); }
 
 public slots:
     void refresh();
@@ -68,11 +69,8 @@ protected:
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    void tick();
-
     company::CompanyFetch* m_fetch;
     QTimer* m_refreshTimer;
-    QTimer* m_transitionTimer;
     QString m_symbol;
     QString m_name;
     QString m_fiscalCurrent;
@@ -89,8 +87,7 @@ private:
     QList<Year> m_years;
     int64_t m_lastOkMs = 0;
     QString m_error;
-    int64_t m_transitionStartMs = 0;
-    double m_progress = 1.0;
+    filings::Transition m_transition;
 };
 
 } // namespace quorvane

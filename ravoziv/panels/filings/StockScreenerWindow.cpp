@@ -27,8 +27,6 @@ namespace {
 
 using namespace filings;
 
-
-
 using Field = double StockScreenerWindow::Row::*;
 
 struct Column {
@@ -80,13 +78,13 @@ StockScreenerWindow::StockScreenerWindow(EngineHandle*, SymbolBus* bus, QWidget*
 void StockScreenerWindow::refresh() {
     if (!isVisible())
         return;
-    m_fetcher->fetch(company::pathWithQuery(QString::fromLatin1(kPath),
-                                            {{QStringLiteral("screen"), m_screenKey},
-                                             {QStringLiteral("sort"), m_sortKey},
-                                             {QStringLiteral("dir"), m_descending ? QStringLiteral("desc")
-                                                                                  : QStringLiteral("asc")},
-                                             {QStringLiteral("limit"), QStringLiteral("120")}}),
-                     60000);
+    m_fetcher->fetch(
+        company::pathWithQuery(QString::fromLatin1(kPath),
+                               {{QStringLiteral("screen"), m_screenKey},
+                                {QStringLiteral("sort"), m_sortKey},
+                                {QStringLiteral("dir"), m_descending ? QStringLiteral("desc") : QStringLiteral("asc")},
+                                {QStringLiteral("limit"), QStringLiteral("120")}}),
+        60000);
 }
 
 void StockScreenerWindow::showEvent(QShowEvent* event) {
@@ -127,10 +125,10 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
     m_matched = root->value(QLatin1String("matched")).toInt();
     m_universe = root->value(QLatin1String("universe")).toInt();
     const QJsonObject period = root->value(QLatin1String("period")).toObject();
-    m_period = QStringLiteral("%1 vs %2 \u00b7 balance sheet %3")
-                   .arg(period.value(QLatin1String("durations")).toString(),
-                        period.value(QLatin1String("prior")).toString(),
-                        period.value(QLatin1String("instants")).toString());
+    m_period =
+        QStringLiteral("%1 vs %2 \u00b7 balance sheet %3")
+            .arg(period.value(QLatin1String("durations")).toString(), period.value(QLatin1String("prior")).toString(),
+                 period.value(QLatin1String("instants")).toString());
     m_lastOkMs = fixedOrWallNowMs();
     m_error.clear();
     markContentDirty();
@@ -184,9 +182,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(rect.left() + 16, H + 37, rect.right() - 16, rect.bottom()),
-                           !m_error.isEmpty() ? QStringLiteral("Screener unavailable \u2014 %1").arg(m_error)
-                                              : QStringLiteral("Building the universe from SEC filings \u2014 the first "
-                                                               "run joins the whole market, then it is instant"));
+                           !m_error.isEmpty()
+                               ? QStringLiteral("Screener unavailable \u2014 %1").arg(m_error)
+                               : QStringLiteral("Building the universe from SEC filings \u2014 the first "
+                                                "run joins the whole market, then it is instant"));
         return;
     }
 
@@ -235,7 +234,8 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setPen(kTextDimmed);
                 text = QStringLiteral("\u2014");
             } else {
-                text = c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : QString::number(std::fabs(v), 'f', c.decimals);
+                text =
+                    c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : QString::number(std::fabs(v), 'f', c.decimals);
                 if (v < 0)
                     text.prepend(QChar(0x2212));
                 p.setPen(!c.signColoured ? kTextMuted : v >= 0 ? kLong : kShort);

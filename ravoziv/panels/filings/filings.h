@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+
+class QObject;
+class QTimer;
 
 namespace quorvane::filings {
 
@@ -28,5 +33,28 @@ inline double easeOut(double x) {
 
 // Screenshot runs pin the animations.
 bool shotRun();
+
+// An entry animation's progress from 0 to 1, read from the (pinnable) clock on a 16 ms timer
+// that stops at the end; screenshot runs pin it instead. `changed` runs on every start, pin and
+// tick, `finished` once the progress reaches 1.
+class Transition {
+public:
+    Transition(QObject* owner, int durationMs, std::function<void()> changed, std::function<void()> finished = {});
+
+    void start();
+    void pin(double progress);
+    double progress() const { return m_progress; }
+    bool running() const;
+
+private:
+    void tick();
+
+    QTimer* m_timer;
+    int m_durationMs;
+    int64_t m_startMs = 0;
+    double m_progress = 1.0;
+    std::function<void()> m_changed;
+    std::function<void()> m_finished;
+};
 
 } // namespace quorvane::filings

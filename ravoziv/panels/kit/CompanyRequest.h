@@ -60,5 +60,21 @@ private:
     QString m_symbol;
 };
 
+// Hands the fetch's answers to the panel's slots, and only while the panel's symbol (its
+// symbol(), in request form) is the one the request was sent for.
+template <typename Panel>
+void routeReplies(CompanyFetch* fetch, Panel* panel, void (Panel::*fetched)(const QByteArray&),
+                  void (Panel::*failed)(const QString&) = nullptr) {
+    QObject::connect(fetch, &CompanyFetch::fetched, panel, [panel, fetched](const QString& asked, const QByteArray& b) {
+        if (asked == requestSymbol(panel->symbol()))
+            (panel->*fetched)(b);
+    });
+    if (failed)
+        QObject::connect(fetch, &CompanyFetch::failed, panel, [panel, failed](const QString& asked, const QString& e) {
+            if (asked == requestSymbol(panel->symbol()))
+                (panel->*failed)(e);
+        });
+}
+
 } // namespace company
 } // namespace quorvane

@@ -51,8 +51,9 @@ TEST(BlueprintText, LegalFormsCodesAndWords) {
     const struct {
         const char* jurisdiction;
         const char* code;
-    } codes[] = {{"Cayman Islands", "KY"}, {"cayman islands", "KY"}, {"Cura\u00e7ao", "CUR"}, {"Germany", "GER"},
-                 {"Korea", "KR"},          {"Oz", "OZ"},              {"Belgium", "BE"}};
+    } codes[] = {{"Cayman Islands", "KY"}, {"cayman islands", "KY"}, {"Cura\u00e7ao", "CUR"},
+                 {"Germany", "GER"},       {"Korea", "KR"},          {"Oz", "OZ"},
+                 {"Belgium", "BE"}};
     for (const auto& c : codes)
         EXPECT_EQ(jurisdictionCode(QString::fromUtf8(c.jurisdiction)), QString::fromUtf8(c.code)) << c.jurisdiction;
     EXPECT_EQ(distinctiveWords(QStringLiteral("Acme Capital Holdings")), QStringList{QStringLiteral("acme")});
@@ -128,7 +129,8 @@ TEST(BlueprintClusters, CompanyMapLimits) {
     for (int i = 0; i < 5; ++i)
         d.concentrations << Concentration{QStringLiteral("customer"), 12.345, QStringLiteral("revenue")};
     for (int i = 0; i < 12; ++i)
-        d.holders << Holder{QStringLiteral("Manager number %1 with a long name").arg(i), 100.0 + i, 105, i == 0 ? 2.5 : -1};
+        d.holders << Holder{QStringLiteral("Manager number %1 with a long name").arg(i), 100.0 + i, 105,
+                            i == 0 ? 2.5 : -1};
     d.institutionsCount = 3100;
     d.quarter = QStringLiteral("2026Q2");
     d.lei = QStringLiteral("LEI123");

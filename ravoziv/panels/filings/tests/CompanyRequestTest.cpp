@@ -100,11 +100,7 @@ const RaceRow kRaceRows[] = {
          return out;
      },
      [](const QString& s) {
-         return documentFor(&standin::corporateBlueprintJson, s)
-                    .value("identity")
-                    .toObject()
-                    .value("name")
-                    .toString() +
+         return documentFor(&standin::corporateBlueprintJson, s).value("identity").toObject().value("name").toString() +
                 QString::number(quotePrice(s), 'f', 2) + QStringLiteral("Vanguard Group Inc");
      }},
 };

@@ -29,8 +29,8 @@ protected:
         fixedNowMsRef() = kFilingsNowMs;
         applyTheme(Theme::Dark);
         applyBlueprintPalette(false);
-        for (const char* name : {"QUORVANE_PANELSHOT", "QUORVANE_PRESETWS", "QUORVANE_BLUEPRINT_FOCUS",
-                                 "QUORVANE_BLUEPRINT_ANIM_T"})
+        for (const char* name :
+             {"QUORVANE_PANELSHOT", "QUORVANE_PRESETWS", "QUORVANE_BLUEPRINT_FOCUS", "QUORVANE_BLUEPRINT_ANIM_T"})
             sandbox.setEnv(name, {});
     }
     void TearDown() override {
@@ -52,9 +52,8 @@ protected:
         panel.onBlueprint(bytes(&standin::corporateBlueprintJson));
         panel.onHolders(bytes(&standin::institutionalHoldingsJson));
         panel.onRelationships(bytes(&standin::companyRelationshipsJson));
-        panel.onQuote(QStringLiteral(R"({"quotes":[{"symbol":"%1","last":123.45,"change_pct":-1.5}]})")
-                          .arg(symbol)
-                          .toUtf8());
+        panel.onQuote(
+            QStringLiteral(R"({"quotes":[{"symbol":"%1","last":123.45,"change_pct":-1.5}]})").arg(symbol).toUtf8());
     }
     static QImage paintNow(CorporateBlueprintWindow& panel) {
         QImage img(panel.size(), QImage::Format_RGB32);
@@ -62,7 +61,8 @@ protected:
         panel.paintContentOnto(p);
         return img;
     }
-    static int chipWith(const CorporateBlueprintWindow& panel, const std::function<bool(const CorporateBlueprintWindow::HitChip&)>& ok) {
+    static int chipWith(const CorporateBlueprintWindow& panel,
+                        const std::function<bool(const CorporateBlueprintWindow::HitChip&)>& ok) {
         for (int i = 0; i < panel.hitChips().size(); ++i)
             if (ok(panel.hitChips().at(i)))
                 return i;
@@ -87,9 +87,10 @@ TEST_F(CorporateBlueprint, FourRoutesAndRepliesForAnotherCompanyDropped) {
     for (const auto& r : backend.service.requests())
         targets << r.target;
     targets.sort(); // four connections: their order on the wire is the network's
-    EXPECT_EQ(targets, (QStringList{"/api/panels/batch-quote?symbols=BRK", "/api/panels/company-relationships?symbol=BRK",
-                                    "/api/panels/corporate-blueprint?symbol=BRK",
-                                    "/api/panels/institutional-holdings?symbol=BRK"}))
+    EXPECT_EQ(
+        targets,
+        (QStringList{"/api/panels/batch-quote?symbols=BRK", "/api/panels/company-relationships?symbol=BRK",
+                     "/api/panels/corporate-blueprint?symbol=BRK", "/api/panels/institutional-holdings?symbol=BRK"}))
         << targets.join(' ').toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel.data().loaded);
@@ -126,7 +127,8 @@ TEST_F(CorporateBlueprint, FourRoutesAndRepliesForAnotherCompanyDropped) {
     ASSERT_TRUE(answered(&panel));
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.data().loaded);
-    EXPECT_TRUE(paints(&panel, QStringLiteral("Blueprint unavailable \u2014"))) << paintedTexts(&panel).join('|').toStdString();
+    EXPECT_TRUE(paints(&panel, QStringLiteral("Blueprint unavailable \u2014")))
+        << paintedTexts(&panel).join('|').toStdString();
     panel.onBlueprint("[1]");
     EXPECT_EQ(panel.errorText(), QStringLiteral("bad json"));
 }
@@ -299,7 +301,8 @@ TEST_F(CorporateBlueprint, BothPalettesByPixels) {
         applyBlueprintPalette(light);
         auto panel = loaded(nullptr, QStringLiteral("NVDA"), 760);
         const QImage img = paintNow(*panel);
-        img.save(shotPath(light ? QStringLiteral("corporateBlueprint-light.png") : QStringLiteral("corporateBlueprint-dark.png")));
+        img.save(shotPath(light ? QStringLiteral("corporateBlueprint-light.png")
+                                : QStringLiteral("corporateBlueprint-dark.png")));
         EXPECT_EQ(panel->boardRect().width(), 740);
         EXPECT_EQ(panel->nodeRect().width(), 246);
         const QColor chipFill = light ? QColor(0xf3, 0xef, 0xea) : QColor(0x0d, 0x0d, 0x11);

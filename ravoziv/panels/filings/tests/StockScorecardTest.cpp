@@ -96,7 +96,8 @@ TEST_F(StockScorecard, MessagesAndChips) {
         card->onCard(n.reply);
         EXPECT_TRUE(paints(card.get(), QString::fromUtf8(n.text))) << n.text;
     }
-    card->onCard(R"({"data_state":"insufficient_history","piotroski":{"tests":[{"label":"Shown anyway","pass":false}]}})");
+    card->onCard(
+        R"({"data_state":"insufficient_history","piotroski":{"tests":[{"label":"Shown anyway","pass":false}]}})");
     EXPECT_TRUE(paints(card.get(), QStringLiteral("Shown anyway")));
 
     card->onCard(R"({"piotroski":{"score":3,"scored":9,"tests":[{"label":"a","pass":true}]},

@@ -83,12 +83,15 @@ TEST_F(StockScreener, ChipRingAndSortCaptionsSendTheirQuery) {
         int column;
         const char* sort;
         const char* dir;
-    } sorts[] = {{0, "revenue", "asc"}, {0, "revenue", "desc"}, {2, "grossMargin", "desc"}, {2, "grossMargin", "asc"},
+    } sorts[] = {{0, "revenue", "asc"},
+                 {0, "revenue", "desc"},
+                 {2, "grossMargin", "desc"},
+                 {2, "grossMargin", "asc"},
                  {9, "currentRatio", "desc"}};
     for (const auto& s : sorts) {
         SCOPED_TRACE(s.sort);
-        ASSERT_TRUE(answerAfter(screener.get(),
-                                [&] { press(screener.get(), screener->columnRects().at(s.column).center()); }));
+        ASSERT_TRUE(
+            answerAfter(screener.get(), [&] { press(screener.get(), screener->columnRects().at(s.column).center()); }));
         repaint(screener.get());
         EXPECT_EQ(lastQuery().queryItemValue("sort"), QString::fromUtf8(s.sort));
         EXPECT_EQ(lastQuery().queryItemValue("dir"), QString::fromUtf8(s.dir));
@@ -97,8 +100,9 @@ TEST_F(StockScreener, ChipRingAndSortCaptionsSendTheirQuery) {
     for (int i = 1; i < screener->rows().size(); ++i) {
         const double a = screener->rows().at(i - 1).currentRatio;
         const double b = screener->rows().at(i).currentRatio;
-        if (!std::isnan(a) && !std::isnan(b))
+        if (!std::isnan(a) && !std::isnan(b)) {
             EXPECT_GE(a, b);
+        }
     }
     // F and Z are not sortable: nothing is asked.
     const int before = int(backend.service.requestsFor(QStringLiteral("/api/panels/stock-screener")).size());
