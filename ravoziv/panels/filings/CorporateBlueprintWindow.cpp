@@ -121,12 +121,7 @@ CorporateBlueprintWindow::CorporateBlueprintWindow(EngineHandle*, SymbolBus* bus
 
     connect(m_refreshTimer, &QTimer::timeout, this, &CorporateBlueprintWindow::refresh);
     m_refreshTimer->start(21600000);
-    if (m_bus) {
-        m_symbol = m_bus->symbol();
-        connect(m_bus, &SymbolBus::symbolChanged, this, &CorporateBlueprintWindow::onSymbolChanged);
-    }
-    if (m_symbol.isEmpty())
-        m_symbol = company::defaultSymbol();
+    m_symbol = company::followSymbol(m_bus, this);
     m_focus = focusFromEnvironment();
     refresh();
 }

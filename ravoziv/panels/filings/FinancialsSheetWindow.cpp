@@ -96,12 +96,7 @@ FinancialsSheetWindow::FinancialsSheetWindow(EngineHandle*, SymbolBus* bus, QWid
     company::routeReplies(m_fetch, this, &FinancialsSheetWindow::onSheet, &FinancialsSheetWindow::onSheetFailed);
     connect(m_refreshTimer, &QTimer::timeout, this, &FinancialsSheetWindow::refresh);
     m_refreshTimer->start(kSixHoursMs);
-    if (bus) {
-        m_symbol = bus->symbol();
-        connect(bus, &SymbolBus::symbolChanged, this, &FinancialsSheetWindow::onSymbolChanged);
-    }
-    if (m_symbol.isEmpty())
-        m_symbol = company::defaultSymbol();
+    m_symbol = company::followSymbol(bus, this);
     refresh();
 }
 

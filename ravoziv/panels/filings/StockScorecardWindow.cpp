@@ -43,12 +43,7 @@ StockScorecardWindow::StockScorecardWindow(EngineHandle*, SymbolBus* bus, QWidge
     company::routeReplies(m_fetch, this, &StockScorecardWindow::onCard, &StockScorecardWindow::onFailed);
     connect(m_refreshTimer, &QTimer::timeout, this, &StockScorecardWindow::refresh);
     m_refreshTimer->start(21600000);
-    if (bus) {
-        m_symbol = bus->symbol();
-        connect(bus, &SymbolBus::symbolChanged, this, &StockScorecardWindow::onSymbolChanged);
-    }
-    if (m_symbol.isEmpty())
-        m_symbol = company::defaultSymbol();
+    m_symbol = company::followSymbol(bus, this);
     refresh();
 }
 

@@ -10,10 +10,11 @@
 
 #include <utility>
 
+#include "shell/SymbolBus.h"
+
 namespace quorvane {
 
 class PanelDataFetcher;
-class SymbolBus;
 
 namespace company {
 
@@ -59,6 +60,15 @@ private:
     int m_timeoutMs;
     QString m_symbol;
 };
+
+// Connects the bus's symbol changes to the panel's onSymbolChanged and returns the symbol the
+// panel starts on (the bus's, else the default).
+template <typename Panel>
+QString followSymbol(SymbolBus* bus, Panel* panel) {
+    if (bus)
+        QObject::connect(bus, &SymbolBus::symbolChanged, panel, &Panel::onSymbolChanged);
+    return startingSymbol(bus);
+}
 
 // Hands the fetch's answers to the panel's slots, and only while the panel's symbol (its
 // symbol(), in request form) is the one the request was sent for.
