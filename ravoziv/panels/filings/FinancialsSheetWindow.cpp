@@ -263,7 +263,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             continue;
         if (y + 33 > bottom)
             break;
-        y = dense::sectionBanner(p, 10, y + 2, w - 20, QLatin1String(section.caption), 15) + 1;
+        y = dense::sectionBanner(p, 10, y + 2, w - 20, QString::fromUtf8(section.caption), 15) + 1;
         for (const Row* r : rows) {
             if (y + 17 > bottom) {
                 full = true;

@@ -96,7 +96,8 @@ TEST_F(FinancialsSheet, PaintsUnitsSignsYoYAndTrends) {
     sheet->onSheet(kSheet);
     const auto texts = recordedTexts(sheet.get());
     EXPECT_TRUE(texts.says(QStringLiteral("FINANCIALS \u2014 NVDA \u00b7 as filed")));
-    for (const char* caption : {"INCOME STATEMENT", "BALANCE SHEET", "CASH FLOW"})
+    for (const char* caption : {"INCOME STATEMENT \u00b7 quarterly", "BALANCE SHEET \u00b7 at quarter end",
+                                "CASH FLOW \u00b7 quarterly"})
         EXPECT_TRUE(texts.says(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(texts.says(QStringLiteral("Never painted")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$1.23"))) << texts.all().join('|').toStdString();
