@@ -156,9 +156,8 @@ void CorporateBlueprintWindow::onSymbolChanged(const QString& symbol) {
 }
 
 void CorporateBlueprintWindow::onBlueprint(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
+    const auto root = replyOrBadJson(bytes, m_error);
     if (!root) {
-        m_error = feed::badJsonText();
         markContentDirty();
         return;
     }

@@ -135,9 +135,8 @@ void FinancialsSheetWindow::onSymbolChanged(const QString& symbol) {
 }
 
 void FinancialsSheetWindow::onSheet(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
+    const auto root = replyOrBadJson(bytes, m_error);
     if (!root) {
-        m_error = feed::badJsonText();
         markContentDirty();
         return;
     }

@@ -76,9 +76,8 @@ void StockScorecardWindow::onSymbolChanged(const QString& symbol) {
 }
 
 void StockScorecardWindow::onCard(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
+    const auto root = replyOrBadJson(bytes, m_error);
     if (!root) {
-        m_error = feed::badJsonText();
         markContentDirty();
         return;
     }

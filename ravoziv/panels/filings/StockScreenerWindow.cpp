@@ -93,9 +93,8 @@ void StockScreenerWindow::showEvent(QShowEvent* event) {
 }
 
 void StockScreenerWindow::onRows(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
+    const auto root = replyOrBadJson(bytes, m_error);
     if (!root) {
-        m_error = feed::badJsonText();
         markContentDirty();
         return;
     }

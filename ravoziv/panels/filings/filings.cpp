@@ -3,9 +3,17 @@
 
 #include <QTimer>
 
+#include "panels/kit/FeedStatus.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane::filings {
+
+std::optional<QJsonObject> replyOrBadJson(const QByteArray& bytes, QString& error) {
+    auto root = feed::replyObject(bytes);
+    if (!root)
+        error = feed::badJsonText();
+    return root;
+}
 
 bool shotRun() {
     return qEnvironmentVariableIsSet("QUORVANE_PANELSHOT") || qEnvironmentVariableIsSet("QUORVANE_PRESETWS");

@@ -2,6 +2,7 @@
 // them, the missing number, the ease-out of their animations and the screenshot-run switch.
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QPoint>
 #include <QRect>
@@ -11,8 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
+class QByteArray;
 class QObject;
+class QString;
 class QTimer;
 
 namespace quorvane::filings {
@@ -30,6 +34,10 @@ inline double easeOut(double x) {
     x = std::clamp(x, 0.0, 1.0);
     return 1.0 - std::pow(1.0 - x, 3.0);
 }
+
+// The reply as a JSON object; otherwise nothing, and the error becomes "bad json" (the data
+// on hand stays).
+std::optional<QJsonObject> replyOrBadJson(const QByteArray& bytes, QString& error);
 
 // Screenshot runs pin the animations.
 bool shotRun();
