@@ -17,6 +17,10 @@
 #include <functional>
 #include <vector>
 
+#include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScorecardWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/rates/BankStressWindow.h"
@@ -62,6 +66,8 @@ struct PanelReplyWorld {
     QApplication* app = nullptr;
     std::vector<QWidget*> panels;
     std::vector<std::function<void()>> checks;
+    // Panels whose reply slots have names of their own, each with its slot.
+    std::vector<std::pair<QWidget*, const char*>> named;
 
     PanelReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -227,6 +233,39 @@ struct PanelReplyWorld {
             }
             replyCheck(feedWord(auctions->statusText()), "auctions status");
         });
+        addCompanyPanels();
+    }
+
+    // The company filings panels: every row holds one value per period, a computed row
+    // follows its input, the blueprint keeps at most twelve holders and nine chips a cluster.
+    void addCompanyPanels() {
+        auto* sheet = new FinancialsSheetWindow(nullptr, nullptr);
+        sheet->resize(640, 420);
+        named.push_back({sheet, "onSheet"});
+        checks.push_back([sheet] {
+            for (const FinancialsSheetWindow::Row& r : sheet->rows())
+                replyCheck(r.values.size() == sheet->periods().size() && r.derived.size() == sheet->periods().size(),
+                           "a statement row without one value per period");
+        });
+        auto* card = new StockScorecardWindow(nullptr, nullptr);
+        card->resize(640, 420);
+        named.push_back({card, "onCard"});
+        checks.push_back([card] {
+            for (const StockScorecardWindow::Test& t : card->tests())
+                replyCheck(t.pass >= -1 && t.pass <= 1, "a test mark out of range");
+        });
+        auto* screener = new StockScreenerWindow(nullptr, nullptr);
+        screener->resize(640, 420);
+        named.push_back({screener, "onRows"});
+        auto* blueprint = new CorporateBlueprintWindow(nullptr, nullptr);
+        blueprint->resize(640, 420);
+        for (const char* slot : {"onBlueprint", "onHolders", "onQuote", "onRelationships"})
+            named.push_back({blueprint, slot});
+        checks.push_back([blueprint] {
+            replyCheck(blueprint->data().holders.size() <= 12, "more than twelve holders");
+            for (const blueprint::Cluster& c : blueprint::buildClusters(blueprint->data(), blueprint->symbol(), {}))
+                replyCheck(c.chips.size() <= 9 && !c.chips.isEmpty(), "a cluster empty or over nine chips");
+        });
     }
 
     QWidget* addWidget(QWidget* w) {
@@ -254,6 +293,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
+    }
+    for (const auto& [panel, slot] : world.named) {
+        const bool invoked = QMetaObject::invokeMethod(panel, slot, Qt::DirectConnection, Q_ARG(QByteArray, body));
+        replyCheck(invoked, slot);
+        if (auto* cached = qobject_cast<PerfPanel*>(panel))
+            cached->ensureContentCache(1.0);
     }
     for (const auto& check : world.checks)
         check();

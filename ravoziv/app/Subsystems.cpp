@@ -34,6 +34,7 @@
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/indicators/IndicatorPanels.h"
+#include "panels/filings/FilingsPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -124,6 +125,7 @@ void installSubsystems(AppCore& core) {
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
+    registerFilingsPanels(core);
 }
 
 } // namespace quorvane

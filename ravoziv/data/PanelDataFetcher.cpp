@@ -93,6 +93,12 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
     QTimer::singleShot(0, this, [this, bytes] { emit fetched(bytes); });
 }
 
+void PanelDataFetcher::abandon() {
+    ++m_generation;
+    m_retryCount = 0;
+    m_authRetryCount = 0;
+}
+
 void PanelDataFetcher::send(uint64_t generation) {
     // A retry of a superseded request, or one that fires during shutdown, is dropped.
     if (generation != m_generation || m_shuttingDown || m_currentPath.isEmpty())

@@ -32,6 +32,10 @@ public:
     ~PanelDataFetcher() override;
 
     void fetch(const QString& path, int timeoutMs = 9000);
+    // Gives up the current request without a new one: its reply and every retry scheduled for
+    // it are dropped, and nothing is emitted for it. A panel whose subject changed while it
+    // was hidden calls this, so the old subject's answer never lands under the new one.
+    void abandon();
 
     static QString backendBaseUrl();
 

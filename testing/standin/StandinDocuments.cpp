@@ -29,6 +29,12 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
     {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
     {"/live/kelvox", &kelvoxJson},
+    {"/api/panels/financials", &financialsJson},
+    {"/api/panels/stock-scorecard", &stockScorecardJson},
+    {"/api/panels/stock-screener", &filingScreenerJson},
+    {"/api/panels/corporate-blueprint", &corporateBlueprintJson},
+    {"/api/panels/institutional-holdings", &institutionalHoldingsJson},
+    {"/api/panels/company-relationships", &companyRelationshipsJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrlQuery>
 
 #include <cstdint>
 #include <span>
@@ -15,6 +16,9 @@ namespace quorvane::standin {
 struct DocumentClock {
     uint64_t seed = 1;
     int64_t nowMs = 0;
+    // The request's query, for the documents that answer about what was asked (a company, a
+    // screen); empty when a generator is called without a request.
+    QUrlQuery query = {};
 };
 
 using DocumentGenerator = QByteArray (*)(const DocumentClock&);
@@ -48,6 +52,14 @@ QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/tr
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
+// The company filings documents echo the company asked for ("symbol", NVDA when absent); a
+// futures or crypto symbol has no filings and gets "no_filer".
+QByteArray financialsJson(const DocumentClock& clock);             // "/api/panels/financials"
+QByteArray stockScorecardJson(const DocumentClock& clock);         // "/api/panels/stock-scorecard"
+QByteArray filingScreenerJson(const DocumentClock& clock);         // "/api/panels/stock-screener"
+QByteArray corporateBlueprintJson(const DocumentClock& clock);     // "/api/panels/corporate-blueprint"
+QByteArray institutionalHoldingsJson(const DocumentClock& clock);  // "/api/panels/institutional-holdings"
+QByteArray companyRelationshipsJson(const DocumentClock& clock);   // "/api/panels/company-relationships"
 
 // Deterministic noise for the generators.
 namespace docnoise {

@@ -639,7 +639,8 @@ HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
     } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
         // Generated documents come first: a fixture of the same name never shadows them.
-        reply = HttpReply::json(generated->make({m_options.market.seed, wallNowNs() / 1000000}));
+        reply = HttpReply::json(generated->make(
+            {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))}));
     } else {
         QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));
         if (!m_options.fixturesDir.isEmpty() && file.open(QIODevice::ReadOnly))

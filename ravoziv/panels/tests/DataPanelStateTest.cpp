@@ -15,6 +15,9 @@
 
 #include "DataPanelTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScorecardWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
@@ -103,6 +106,13 @@ const StateRow kStateRows[] = {
     {"treasuryAuctions", [] { return new TreasuryAuctionsWindow(nullptr); }, TreasuryAuctionsWindow::kPath,
      &standin::treasuryAuctionsJson, QStringLiteral("RECENT AUCTIONS"),
      QStringLiteral("Awaiting Treasury auction data\u2026"), {}, true},
+    {"financialsSheet", [] { return new FinancialsSheetWindow(nullptr, nullptr); }, FinancialsSheetWindow::kPath,
+     &standin::financialsJson, QStringLiteral("INCOME STATEMENT"), QStringLiteral("Loading statements\u2026")},
+    {"stockScorecard", [] { return new StockScorecardWindow(nullptr, nullptr); }, StockScorecardWindow::kPath,
+     &standin::stockScorecardJson, QStringLiteral("PIOTROSKI F-SCORE"), QStringLiteral("Reading the filings\u2026")},
+    {"stockScreener", [] { return new StockScreenerWindow(nullptr, nullptr); }, StockScreenerWindow::kPath,
+     &standin::filingScreenerJson, QStringLiteral("REVENUE"),
+     QStringLiteral("Building the universe from SEC filings")},
 };
 
 class DataPanelState : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include <DockWidget.h>
 
+#include "panels/kit/PanelDocks.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -35,15 +36,6 @@ QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
     return xassetInstall(dock, new Window(core ? core->engine() : nullptr, dock));
 }
 
-// E and S.
-template <typename Window>
-QWidget* buildEngineBusPanel(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    return xassetInstall(dock, new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock));
-}
-
 QWidget* buildNewsFeed(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
@@ -61,7 +53,7 @@ struct XassetBuilder {
 void registerCrossAssetPanels(AppCore& core) {
     const XassetBuilder builders[] = {
         {"newsFeed", &buildNewsFeed},
-        {"correlation", &buildEngineBusPanel<CorrelationMatrixWindow>},
+        {"correlation", &paneldocks::buildEngineBusPanel<CorrelationMatrixWindow>},
         {"currencyStrength", &buildEnginePanel<CurrencyStrengthWindow>},
         {"fxMatrix", &buildEnginePanel<FxMatrixWindow>},
         {"sectorRotation", &buildEnginePanel<SectorRotationWindow>},

@@ -112,7 +112,15 @@ TEST(StandinDocuments, SameSeedAndTimeSameBytesAndTheValuesDrift) {
         const QByteArray a = doc.make({7, kDocNowMs});
         EXPECT_TRUE(a == doc.make({7, kDocNowMs}));
         EXPECT_TRUE(a != doc.make({8, kDocNowMs})) << "another seed, another market";
-        EXPECT_TRUE(a != doc.make({7, kDocNowMs + 600000})) << "ten minutes later the values have moved";
+        // A company's filings stand still between filings; every other document moves.
+        const bool asFiled = QString::fromLatin1(doc.path).contains(QRegularExpression(
+            QStringLiteral("/(financials|stock-scorecard|stock-screener|corporate-blueprint|institutional-holdings|"
+                           "company-relationships)$")));
+        if (asFiled) {
+            EXPECT_TRUE(a == doc.make({7, kDocNowMs + 600000})) << "as filed, the same ten minutes later";
+        } else {
+            EXPECT_TRUE(a != doc.make({7, kDocNowMs + 600000})) << "ten minutes later the values have moved";
+        }
     }
 }
 

@@ -27,7 +27,7 @@ const char* const kShotKeys[] = {
     "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
     "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
     "treasuryFiscal", "tipsBreakeven", "treasuryAuctions", "econCalendar", "symbolQuote", "volumeProfile",
-    "sessionStats", "spreadChart",
+    "sessionStats", "spreadChart", "financialsSheet", "stockScorecard", "stockScreener", "corporateBlueprint",
 };
 
 struct ShotRun {
@@ -40,6 +40,8 @@ struct ShotRun {
 ShotRun shootPanel(const Sandbox& sandbox, const QString& key, const QString& backend, const QString& gateway,
                    const QString& output, const QList<QPair<QString, QString>>& extraEnv = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : extraEnv)
+        env.insert(name, value);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), output);
     env.insert(QStringLiteral("QUORVANE_PANELSHOT_PANEL"), key);
@@ -156,6 +158,26 @@ TEST(StandinPanelShots, TheLevelFlowAndPatternWindowsAndTheGaugePaintAgainstTheS
                            {"obv", "AAPL", nullptr},
                            {"patternRec", "AAPL", nullptr},
                            {"orderflowGauge", "ES", "onAddOrderflowGaugePanel"}});
+}
+
+// A company panel shot for a symbol of its own: the switch hands the symbol to the panel, and
+// the stand-in answers for that company.
+TEST(StandinPanelShots, CompanyPanelsShootTheSymbolAsked) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const char* key : {"corporateBlueprint", "financialsSheet"}) {
+        SCOPED_TRACE(key);
+        const QString output = shotFolder() + QStringLiteral("/%1-MSFT.png").arg(QLatin1String(key));
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(),
+                                       output, {{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("MSFT")}});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+        EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+            << run.standardError.constData();
+    }
 }
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {

@@ -1,0 +1,34 @@
+// The dock builders and palette steps of the company filings panels; see FilingsPanels.h. The
+// dock keeps its window when closed, so reopening shows the same panel with its state.
+#include "panels/filings/FilingsPanels.h"
+
+#include "core/Theme.h"
+#include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScorecardWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
+#include "panels/kit/PanelDocks.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+
+namespace quorvane {
+
+void registerFilingsPanels(AppCore& core) {
+    paneldocks::registerBuilders(core,
+                                 {
+                                     {"financialsSheet", &paneldocks::buildEngineBusPanel<FinancialsSheetWindow>},
+                                     {"corporateBlueprint", &paneldocks::buildEngineBusPanel<CorporateBlueprintWindow>},
+                                     {"stockScreener", &paneldocks::buildEngineBusPanel<StockScreenerWindow>},
+                                     {"stockScorecard", &paneldocks::buildEngineBusPanel<StockScorecardWindow>},
+                                 });
+    core.tables().construction.fill(ConstructionStep::ApplyPalettes,
+                                    [](MainShellWindow&) { applyBlueprintPalette(currentThemeRef() == Theme::Light); });
+    core.tables().themeSwitch.fill(ThemeSwitchStep::BlueprintPalette, [](MainShellWindow& window, bool light) {
+        applyBlueprintPalette(light);
+        // The colours apply from the next repaint; the open blueprint repaints now.
+        for (CorporateBlueprintWindow* panel : window.findChildren<CorporateBlueprintWindow*>())
+            panel->markContentDirty();
+    });
+}
+
+} // namespace quorvane

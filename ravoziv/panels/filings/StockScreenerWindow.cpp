@@ -1,0 +1,322 @@
+// The filing-based screener; see StockScreenerWindow.h.
+#include "panels/filings/StockScreenerWindow.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Theme.h"
+#include "panels/filings/filings.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/CompanyRequest.h"
+#include "panels/kit/FeedStatus.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+namespace {
+
+using namespace filings;
+
+using Field = double StockScreenerWindow::Row::*;
+
+struct Column {
+    const char* caption;
+    const char* key;
+    Field field;
+    int width;
+    int decimals;
+    bool dollars;
+    bool sortable;
+    bool signColoured;
+};
+
+using R = StockScreenerWindow::Row;
+constexpr Column kColumns[] = {
+    {"REVENUE", "revenue", &R::revenue, 74, 0, true, true, false},
+    {"GROWTH", "revenueGrowth", &R::revenueGrowth, 62, 1, false, true, true},
+    {"GM", "grossMargin", &R::grossMargin, 54, 1, false, true, true},
+    {"OM", "opMargin", &R::opMargin, 54, 1, false, true, true},
+    {"NM", "netMargin", &R::netMargin, 54, 1, false, true, true},
+    {"ROE", "roe", &R::roe, 54, 1, false, true, true},
+    {"FCF", "fcf", &R::fcf, 70, 0, true, true, true},
+    {"FCF%", "fcfMargin", &R::fcfMargin, 56, 1, false, true, true},
+    {"D/E", "debtToEquity", &R::debtToEquity, 48, 2, false, true, false},
+    {"CR", "currentRatio", &R::currentRatio, 44, 2, false, true, false},
+    {"F", "fScore", &R::fScore, 34, 0, false, false, false},
+    {"Z", "zDoublePrime", &R::zDoublePrime, 46, 2, false, false, false},
+};
+
+double fieldNumber(const QJsonObject& o, const char* key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : kNaN;
+}
+
+} // namespace
+
+StockScreenerWindow::StockScreenerWindow(EngineHandle*, SymbolBus* bus, QWidget* parent)
+    : PerfPanel(parent), m_bus(bus), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
+    setMinimumSize(820, 360);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &StockScreenerWindow::onRows);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &StockScreenerWindow::onFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &StockScreenerWindow::refresh);
+    m_refreshTimer->start(21600000);
+    refresh();
+}
+
+void StockScreenerWindow::refresh() {
+    if (!isVisible())
+        return;
+    m_fetcher->fetch(
+        company::pathWithQuery(QString::fromLatin1(kPath),
+                               {{QStringLiteral("screen"), m_screenKey},
+                                {QStringLiteral("sort"), m_sortKey},
+                                {QStringLiteral("dir"), m_descending ? QStringLiteral("desc") : QStringLiteral("asc")},
+                                {QStringLiteral("limit"), QStringLiteral("120")}}),
+        60000);
+}
+
+void StockScreenerWindow::showEvent(QShowEvent* event) {
+    PerfPanel::showEvent(event);
+    refresh();
+}
+
+void StockScreenerWindow::onRows(const QByteArray& bytes) {
+    const auto root = replyOrBadJson(bytes, m_error);
+    if (!root) {
+        markContentDirty();
+        return;
+    }
+    m_rows.clear();
+    for (const QJsonValue& v : root->value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row row{o.value(QLatin1String("ticker")).toString(), o.value(QLatin1String("name")).toString()};
+        for (const Column& c : kColumns)
+            row.*(c.field) = fieldNumber(o, c.key);
+        row.cashToAssets = fieldNumber(o, "cashToAssets");
+        m_rows << row;
+    }
+    m_screens.clear();
+    for (const QJsonValue& v : root->value(QLatin1String("screens")).toArray()) {
+        const QJsonObject o = v.toObject();
+        m_screens << ScreenDef{o.value(QLatin1String("key")).toString(), o.value(QLatin1String("label")).toString(),
+                               o.value(QLatin1String("rule")).toString()};
+    }
+    const QJsonObject screen = root->value(QLatin1String("screen")).toObject();
+    if (screen.isEmpty()) {
+        m_screenLabel = QStringLiteral("All filers");
+        m_screenRule = QStringLiteral("no filter \u2014 the whole universe, sorted");
+    } else {
+        m_screenLabel = screen.value(QLatin1String("label")).toString();
+        m_screenRule = screen.value(QLatin1String("rule")).toString();
+    }
+    m_matched = root->value(QLatin1String("matched")).toInt();
+    m_universe = root->value(QLatin1String("universe")).toInt();
+    const QJsonObject period = root->value(QLatin1String("period")).toObject();
+    m_period =
+        QStringLiteral("%1 vs %2 \u00b7 balance sheet %3")
+            .arg(period.value(QLatin1String("durations")).toString(), period.value(QLatin1String("prior")).toString(),
+                 period.value(QLatin1String("instants")).toString());
+    m_lastOkMs = fixedOrWallNowMs();
+    m_error.clear();
+    markContentDirty();
+}
+
+void StockScreenerWindow::onFailed(const QString& message) {
+    m_error = message;
+    markContentDirty();
+}
+
+void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
+    m_chipRect = QRect();
+    m_columnRects.clear();
+    m_rowRects.clear();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const int w = rect.width();
+    const dense::StatusText status = dense::freshnessStatus(m_lastOkMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+    const int H = dense::panelHeader(p, w, QStringLiteral("SCREENER \u2014 as filed"), status.text, status.colour,
+                                     QStringLiteral("view.panel.stockScreener"), false);
+    QFont small = p.font();
+    small.setWeight(QFont::Normal);
+    small.setPointSizeF(8);
+    QFont smallBold = small;
+    smallBold.setWeight(QFont::Bold);
+    QFont rowFont = small;
+    rowFont.setPointSizeF(9);
+
+    const QString chipText = QStringLiteral("\u25c2 %1 \u25b8").arg(m_screenLabel);
+    const int tw = QFontMetrics(smallBold).horizontalAdvance(chipText);
+    m_chipRect = span(10, H + 2, tw + 23, H + 16);
+    p.fillRect(m_chipRect, QColor(20, 20, 26));
+    p.setPen(kAccent);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(m_chipRect.adjusted(0, 0, -1, -1));
+    p.setFont(smallBold);
+    p.drawText(m_chipRect, Qt::AlignCenter, chipText);
+    p.setFont(small);
+    p.setPen(kTextMuted);
+    p.drawText(span(tw + 34, H + 2, w - 11, H + 16), Qt::AlignLeft | Qt::AlignVCenter, m_screenRule);
+    p.setPen(kTextDimmed);
+    p.drawText(span(10, H + 19, w - 11, H + 31), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("%1 of %2 filers match \u00b7 %3 \u00b7 click a row to walk the desk to it")
+                   .arg(m_matched)
+                   .arg(m_universe)
+                   .arg(m_period));
+    QColor rule = kTextDimmed;
+    rule.setAlpha(70);
+    p.fillRect(span(10, H + 34, w - 11, H + 34), rule);
+
+    if (m_rows.isEmpty()) {
+        dense::honestEmpty(p, span(rect.left() + 16, H + 37, rect.right() - 16, rect.bottom()),
+                           !m_error.isEmpty()
+                               ? QStringLiteral("Screener unavailable \u2014 %1").arg(m_error)
+                               : QStringLiteral("Building the universe from SEC filings \u2014 the first "
+                                                "run joins the whole market, then it is instant"));
+        return;
+    }
+
+    const int S = H + 37;
+    const int companyW = std::max(90, w - 728);
+    p.setFont(smallBold);
+    p.setPen(kAccentDim);
+    p.drawText(span(10, S, 63, S + 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYM"));
+    p.drawText(span(68, S, companyW + 61, S + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("COMPANY"));
+    int x = companyW + 68;
+    for (const Column& c : kColumns) {
+        const bool sorted = m_sortKey == QLatin1String(c.key) && c.sortable;
+        p.setPen(sorted ? kAccent : kAccentDim);
+        QString caption = QLatin1String(c.caption);
+        if (sorted)
+            caption += m_descending ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
+        p.drawText(span(x, S, x + c.width - 5, S + 14), Qt::AlignRight | Qt::AlignVCenter, caption);
+        m_columnRects << span(x, S, x + c.width - 1, S + 14);
+        x += c.width;
+    }
+
+    const QFontMetrics rowMetrics(rowFont);
+    int y = H + 52;
+    for (int i = 0; i < m_rows.size() && y + 17 <= rect.height() - 17; ++i, y += 17) {
+        const Row& row = m_rows.at(i);
+        const QRect r = span(10, y, w - 11, y + 16);
+        dense::zebraRow(p, r, i);
+        if (i == m_hovered) {
+            QColor hover = kAccent;
+            hover.setAlpha(28);
+            p.fillRect(r, hover);
+        }
+        m_rowRects << r;
+        p.setFont(rowFont);
+        p.setPen(kTextPrimary);
+        p.drawText(span(12, y, 63, y + 16), Qt::AlignLeft | Qt::AlignVCenter, row.ticker);
+        p.setFont(small);
+        p.setPen(kTextMuted);
+        p.drawText(span(68, y, companyW + 59, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   rowMetrics.elidedText(row.name, Qt::ElideRight, companyW - 10));
+        int cx = companyW + 68;
+        for (const Column& c : kColumns) {
+            const double v = row.*(c.field);
+            QString text;
+            if (std::isnan(v)) {
+                p.setPen(kTextDimmed);
+                text = QStringLiteral("\u2014");
+            } else {
+                text =
+                    c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : QString::number(std::fabs(v), 'f', c.decimals);
+                if (v < 0)
+                    text.prepend(QChar(0x2212));
+                p.setPen(!c.signColoured ? kTextMuted : v >= 0 ? kLong : kShort);
+            }
+            p.drawText(span(cx, y, cx + c.width - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter, text);
+            cx += c.width;
+        }
+    }
+
+    dense::legendFooter(p, rect,
+                        QStringLiteral("SEC XBRL frames, as filed \u00b7 margins omitted where the filer reports no "
+                                       "comparable revenue total (banks, insurers) \u00b7 click a column to sort, the "
+                                       "chip to change screen"),
+                        {{QStringLiteral("positive"), kLong}, {QStringLiteral("negative"), kShort}}, false);
+}
+
+void StockScreenerWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    int hovered = -1;
+    for (int i = 0; i < m_rowRects.size(); ++i)
+        if (m_rowRects.at(i).contains(at)) {
+            hovered = i;
+            break;
+        }
+    bool hand = hovered >= 0 || m_chipRect.contains(at);
+    for (const QRect& r : m_columnRects)
+        hand = hand || r.contains(at);
+    setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        markContentDirty();
+    }
+}
+
+void StockScreenerWindow::leaveEvent(QEvent* event) {
+    setCursor(Qt::ArrowCursor);
+    if (m_hovered >= 0) {
+        m_hovered = -1;
+        markContentDirty();
+    }
+    PerfPanel::leaveEvent(event);
+}
+
+void StockScreenerWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!m_screens.isEmpty() && m_chipRect.contains(at)) {
+        int c = -1;
+        for (int i = 0; i < m_screens.size(); ++i)
+            if (m_screens.at(i).key == m_screenKey) {
+                c = i;
+                break;
+            }
+        // The screens form a ring in which "no screen" sits between the last and the first.
+        int next = at.x() < m_chipRect.left() + m_chipRect.width() / 2 ? c - 1 : c + 1;
+        if (next == -2)
+            next = int(m_screens.size()) - 1;
+        m_screenKey = next >= 0 && next < m_screens.size() ? m_screens.at(next).key : QString();
+        refresh();
+        return;
+    }
+    for (int i = 0; i < m_columnRects.size() && i < 10; ++i) {
+        if (!m_columnRects.at(i).contains(at))
+            continue;
+        const QString key = QLatin1String(kColumns[i].key);
+        if (key == m_sortKey) {
+            m_descending = !m_descending;
+        } else {
+            m_sortKey = key;
+            m_descending = true;
+        }
+        refresh();
+        markContentDirty();
+        return;
+    }
+    for (int i = 0; i < m_rowRects.size(); ++i) {
+        if (!m_rowRects.at(i).contains(at))
+            continue;
+        if (m_bus)
+            m_bus->setSymbol(m_rows.at(i).ticker);
+        return;
+    }
+    PerfPanel::mousePressEvent(event);
+}
+
+} // namespace quorvane

@@ -1,0 +1,201 @@
+// The blueprint's clusters and text rules as pure functions: legal forms, jurisdiction codes,
+// distinctive words, the jurisdiction order, the company map's clusters and limits, and the
+// focus view's families.
+#include <gtest/gtest.h>
+
+#include "core/Theme.h"
+#include "panels/filings/BlueprintClusters.h"
+#include "panels/filings/CorporateBlueprintWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::blueprint;
+
+namespace {
+
+const Cluster* clusterTitled(const QList<Cluster>& clusters, const QString& prefix) {
+    for (const Cluster& c : clusters)
+        if (c.title.startsWith(prefix))
+            return &c;
+    return nullptr;
+}
+
+QStringList labels(const Cluster& c) {
+    QStringList out;
+    for (const Chip& chip : c.chips)
+        out << chip.label;
+    return out;
+}
+
+TEST(BlueprintText, LegalFormsCodesAndWords) {
+    const struct {
+        const char* name;
+        const char* base;
+        const char* form;
+    } forms[] = {
+        {"NVIDIA International, Inc.", "NVIDIA International", "Inc."},
+        {"Acme Singapore Pte. Ltd.", "Acme Singapore Pte.", "Ltd."},
+        {"Acme Capital Holdings LLC", "Acme Capital Holdings", "LLC"},
+        {"Mellanox Technologies Ltd", "Mellanox Technologies", "Ltd"},
+        {"Beta GmbH", "Beta", "GmbH"},
+        {"Gamma B.V.", "Gamma", "B.V."},
+        {"Delta llc", "Delta", "LLC"},
+        {"LLC", "LLC", ""},
+        {"Plain Name", "Plain Name", ""},
+        {"Oy", "Oy", ""},
+    };
+    for (const auto& f : forms) {
+        const auto [base, form] = splitLegalForm(QString::fromUtf8(f.name));
+        EXPECT_EQ(base, QString::fromUtf8(f.base)) << f.name;
+        EXPECT_EQ(form, QString::fromUtf8(f.form)) << f.name;
+    }
+    const struct {
+        const char* jurisdiction;
+        const char* code;
+    } codes[] = {{"Cayman Islands", "KY"}, {"cayman islands", "KY"}, {"Cura\u00e7ao", "CUR"},
+                 {"Germany", "GER"},       {"Korea", "KR"},          {"Oz", "OZ"},
+                 {"Belgium", "BE"}};
+    for (const auto& c : codes)
+        EXPECT_EQ(jurisdictionCode(QString::fromUtf8(c.jurisdiction)), QString::fromUtf8(c.code)) << c.jurisdiction;
+    EXPECT_EQ(distinctiveWords(QStringLiteral("Acme Capital Holdings")), QStringList{QStringLiteral("acme")});
+    EXPECT_TRUE(distinctiveWords(QStringLiteral("AB")).isEmpty());
+    EXPECT_EQ(distinctiveWords(QStringLiteral("Orion-Star Global Ventures (Asia)")),
+              (QStringList{QStringLiteral("orion"), QStringLiteral("star"), QStringLiteral("ventures"),
+                           QStringLiteral("asia")}));
+    EXPECT_EQ(shortened(QStringLiteral("abcdefghij"), 5), QStringLiteral("abcd\u2026"));
+    EXPECT_EQ(shortened(QStringLiteral("abcde"), 5), QStringLiteral("abcde"));
+
+    const QList<Jurisdiction> order = jurisdictionsOf({{"a", "Ireland"},
+                                                       {"b", "Delaware"},
+                                                       {"c", "Cayman Islands", true},
+                                                       {"d", "Ireland"},
+                                                       {"e", "Delaware"},
+                                                       {"f", "Ireland"},
+                                                       {"g", "Delaware"}});
+    ASSERT_EQ(order.size(), 3);
+    EXPECT_EQ(order.at(0).name, QStringLiteral("Delaware"));
+    EXPECT_EQ(order.at(1).name, QStringLiteral("Ireland"));
+    EXPECT_EQ(order.at(2).name, QStringLiteral("Cayman Islands"));
+    EXPECT_TRUE(order.at(2).offshore);
+}
+
+Data structure(const QList<std::tuple<const char*, int, bool>>& places) {
+    Data d;
+    d.loaded = true;
+    for (const auto& [where, count, offshore] : places)
+        for (int i = 0; i < count; ++i)
+            d.subsidiaries << Subsidiary{QStringLiteral("%1 Unit %2 LLC").arg(QString::fromUtf8(where)).arg(i),
+                                         QString::fromUtf8(where), offshore};
+    for (const Subsidiary& s : d.subsidiaries)
+        d.offshoreCount += s.offshore ? 1 : 0;
+    d.jurisdictions = jurisdictionsOf(d.subsidiaries);
+    return d;
+}
+
+TEST(BlueprintClusters, CompanyMapOfAStructureOnly) {
+    const Data d = structure({{"Delaware", 9, false},
+                              {"Ireland", 4, false},
+                              {"Cayman Islands", 2, true},
+                              {"Japan", 1, false},
+                              {"Cura\u00e7ao", 1, true}});
+    const QList<Cluster> clusters = buildClusters(d, QStringLiteral("NVDA"), {});
+    QStringList titles;
+    for (const Cluster& c : clusters)
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{"Delaware \u00b7 \u00d79", "Ireland \u00b7 \u00d74",
+                                   "Cayman Islands \u00b7 \u00d72 \u00b7 OFC", "OFFSHORE \u00b7 \u00d73",
+                                   "OTHER JURISDICTIONS"}));
+    EXPECT_EQ(clusters.at(2).colour, kAccent);
+    EXPECT_EQ(clusters.at(0).colour, bp_paint::LANE_BLUE);
+    EXPECT_EQ(clusters.at(0).chips.size(), 5);
+    EXPECT_EQ(clusters.at(0).chips.last().label, QStringLiteral("+5 more"));
+    EXPECT_TRUE(clusters.at(0).chips.last().muted);
+    EXPECT_EQ(clusters.at(0).chips.first().entity, QStringLiteral("Delaware Unit 0 LLC"));
+    EXPECT_EQ(clusters.at(0).chips.first().lines.at(2), QStringLiteral("Legal form: LLC"));
+    EXPECT_EQ(labels(clusters.at(4)), QStringList{QStringLiteral("+1 jurisdictions \u00b7 1 entities")});
+    const Cluster& off = clusters.at(3);
+    EXPECT_TRUE(labels(off).contains(QStringLiteral("Cura\u00e7ao Unit 0 \u00b7 CUR")));
+    EXPECT_TRUE(labels(off).contains(QStringLiteral("Cayman Islands Unit 0 \u00b7 KY")));
+    EXPECT_DOUBLE_EQ(off.angle, 270);
+}
+
+TEST(BlueprintClusters, CompanyMapLimits) {
+    Data d = structure({{"Delaware", 7, false}});
+    d.name = QStringLiteral("Acme Corp");
+    d.sicDescription = QStringLiteral("Semiconductors");
+    d.incorporated = QStringLiteral("DE");
+    d.formerNames = {QStringLiteral("Old Acme"), QStringLiteral("Older Acme")};
+    for (int i = 0; i < 7; ++i)
+        d.mentions << Mention{QStringLiteral("Peer %1").arg(i), QStringLiteral("P%1").arg(i), 7 - i};
+    for (int i = 0; i < 5; ++i)
+        d.concentrations << Concentration{QStringLiteral("customer"), 12.345, QStringLiteral("revenue")};
+    for (int i = 0; i < 12; ++i)
+        d.holders << Holder{QStringLiteral("Manager number %1 with a long name").arg(i), 100.0 + i, 105,
+                            i == 0 ? 2.5 : -1};
+    d.institutionsCount = 3100;
+    d.quarter = QStringLiteral("2026Q2");
+    d.lei = QStringLiteral("LEI123");
+    d.leiChildrenTotal = 0;
+    const QList<Cluster> clusters = buildClusters(d, QStringLiteral("ACME"), {});
+
+    const Cluster* named = clusterTitled(clusters, QStringLiteral("NAMED IN THE 10-K"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->chips.size(), 9);
+    EXPECT_EQ(named->chips.at(6).label, QStringLiteral("+1 more named"));
+    EXPECT_EQ(named->chips.at(7).label, QStringLiteral("customer \u00b7 12.3% of revenue"));
+    EXPECT_EQ(named->chips.at(0).symbol, QStringLiteral("P0"));
+
+    const Cluster* holders = clusterTitled(clusters, QStringLiteral("HOLDERS"));
+    ASSERT_NE(holders, nullptr);
+    EXPECT_EQ(holders->title, QStringLiteral("HOLDERS \u00b7 6/3100 \u00b7 2026Q2"));
+    EXPECT_EQ(holders->chips.size(), 7);
+    EXPECT_EQ(holders->chips.last().label, QStringLiteral("+6 more filers"));
+    EXPECT_TRUE(holders->chips.first().label.startsWith(QStringLiteral("\u2193 ")));
+    EXPECT_TRUE(holders->chips.first().lines.contains(QStringLiteral("Percent of float: 2.50%")));
+    EXPECT_TRUE(holders->chips.first().lines.contains(QStringLiteral("Change: \u22125")));
+    EXPECT_LE(holders->chips.first().label.size(), 26);
+
+    const Cluster* identity = clusterTitled(clusters, QStringLiteral("IDENTITY"));
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(labels(*identity), (QStringList{"semiconductors", "inc. DE", "was Old Acme"}));
+    EXPECT_EQ(identity->chips.last().lines.size(), 3);
+
+    const Cluster* lei = clusterTitled(clusters, QStringLiteral("LEI TREE"));
+    ASSERT_NE(lei, nullptr);
+    EXPECT_EQ(labels(*lei), QStringList{QStringLiteral("LEI LEI123")});
+    EXPECT_EQ(clusterTitled(clusters, QStringLiteral("PROFILE")), nullptr) << "no Wikidata id";
+}
+
+TEST(BlueprintClusters, FocusViewFamilies) {
+    Data d;
+    d.name = QStringLiteral("Acme Corp");
+    d.subSource = QStringLiteral("10-K \u00b7 filed 2026-02-21");
+    d.subsidiaries = {{"Acme Capital Holdings LLC", "Delaware", false},
+                      {"Acme Europe B.V.", "Netherlands", false},
+                      {"Acme Cloud llc", "Delaware", false},
+                      {"Zen Services LLC", "Delaware", false},
+                      {"Other Capital Ltd", "Bermuda", true},
+                      {"AB Ltd", "Bermuda", true}};
+    const QList<Cluster> acme = buildClusters(d, QStringLiteral("ACME"), QStringLiteral("Acme Capital Holdings LLC"));
+    ASSERT_EQ(acme.size(), 4);
+    EXPECT_EQ(acme.at(0).title, QStringLiteral("NAME FAMILY \u00b7 2"));
+    EXPECT_EQ(labels(acme.at(0)), (QStringList{"Acme Europe", "Acme Cloud"}));
+    EXPECT_EQ(acme.at(1).title, QStringLiteral("Delaware \u00b7 2 more"));
+    EXPECT_EQ(acme.at(2).title, QStringLiteral("FORM \u00b7 LLC \u00b7 2"));
+    EXPECT_EQ(labels(acme.at(2)), (QStringList{"Acme Cloud", "Zen Services"}));
+    EXPECT_EQ(acme.at(3).title, QStringLiteral("PARENT"));
+    EXPECT_EQ(acme.at(3).chips.first().entity, rootEntity());
+    EXPECT_EQ(acme.at(3).chips.size(), 2);
+
+    const QList<Cluster> ab = buildClusters(d, QStringLiteral("ACME"), QStringLiteral("AB Ltd"));
+    EXPECT_EQ(labels(ab.at(0)), QStringList{QStringLiteral("no name siblings filed")});
+    EXPECT_EQ(ab.at(1).title, QStringLiteral("Bermuda \u00b7 1 more \u00b7 OFC"));
+    EXPECT_EQ(ab.at(1).colour, kAccent);
+
+    const QList<Cluster> stranger = buildClusters(d, QStringLiteral("ACME"), QStringLiteral("Nowhere Zen Inc."));
+    QStringList titles;
+    for (const Cluster& c : stranger)
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{"NAME FAMILY \u00b7 0", "PARENT"})) << "no sibling is an Inc.";
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The corporate blueprint panel: its four routes against a loopback service, replies for
+// another company dropped, what each reply sets, the build-up transition only on a filer's
+// first blueprint, the cleared price on a symbol change, and the map as a trader uses it:
+// hover cards, a click to focus a subsidiary, back by the node, the parent chip and Escape, a
+// named company's click on a real symbol bus, the focus and progress switches, and both
+// palettes by their pixels.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include <memory>
+
+#include "FilingsTestKit.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "panels/filings/CorporateBlueprintWindow.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::filingstest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+class CorporateBlueprint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kFilingsNowMs;
+        applyTheme(Theme::Dark);
+        applyBlueprintPalette(false);
+        for (const char* name :
+             {"QUORVANE_PANELSHOT", "QUORVANE_PRESETWS", "QUORVANE_BLUEPRINT_FOCUS", "QUORVANE_BLUEPRINT_ANIM_T"})
+            sandbox.setEnv(name, {});
+    }
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        applyBlueprintPalette(false);
+    }
+
+    // A panel fed the stand-in's documents for a company, as the routes give them.
+    std::unique_ptr<CorporateBlueprintWindow> loaded(SymbolBus* bus, const QString& symbol, int width = 1200) {
+        auto panel = std::make_unique<CorporateBlueprintWindow>(nullptr, bus);
+        panel->resize(width, 800);
+        feed(*panel, symbol);
+        return panel;
+    }
+    static void feed(CorporateBlueprintWindow& panel, const QString& symbol) {
+        const auto bytes = [&](standin::DocumentGenerator make) {
+            return QJsonDocument(documentFor(make, symbol)).toJson();
+        };
+        panel.onBlueprint(bytes(&standin::corporateBlueprintJson));
+        panel.onHolders(bytes(&standin::institutionalHoldingsJson));
+        panel.onRelationships(bytes(&standin::companyRelationshipsJson));
+        panel.onQuote(
+            QStringLiteral(R"({"quotes":[{"symbol":"%1","last":123.45,"change_pct":-1.5}]})").arg(symbol).toUtf8());
+    }
+    static QImage paintNow(CorporateBlueprintWindow& panel) {
+        QImage img(panel.size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        panel.paintContentOnto(p);
+        return img;
+    }
+    static int chipWith(const CorporateBlueprintWindow& panel,
+                        const std::function<bool(const CorporateBlueprintWindow::HitChip&)>& ok) {
+        for (int i = 0; i < panel.hitChips().size(); ++i)
+            if (ok(panel.hitChips().at(i)))
+                return i;
+        return -1;
+    }
+
+    testkit::Sandbox sandbox;
+};
+
+TEST_F(CorporateBlueprint, FourRoutesAndRepliesForAnotherCompanyDropped) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    serveCompanies(backend.service);
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("BRK.B"));
+    CorporateBlueprintWindow panel(nullptr, &bus);
+    panel.resize(1000, 700);
+    EXPECT_FALSE(requestOnTheWire(&panel)) << "hidden, nothing asked";
+    panel.show();
+    ASSERT_TRUE(answered(&panel));
+    QStringList targets;
+    for (const auto& r : backend.service.requests())
+        targets << r.target;
+    targets.sort(); // four connections: their order on the wire is the network's
+    EXPECT_EQ(
+        targets,
+        (QStringList{"/api/panels/batch-quote?symbols=BRK", "/api/panels/company-relationships?symbol=BRK",
+                     "/api/panels/corporate-blueprint?symbol=BRK", "/api/panels/institutional-holdings?symbol=BRK"}))
+        << targets.join(' ').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel.data().loaded);
+    EXPECT_EQ(panel.data().name, QStringLiteral("Berkshire Hathaway Inc."));
+    EXPECT_EQ(panel.data().holders.size(), 12) << "twenty sent, twelve kept";
+    EXPECT_GT(panel.data().lastPrice, 0);
+    EXPECT_FALSE(panel.data().mentions.isEmpty());
+
+    // Replies naming another company change nothing; the reply's own symbol is compared with
+    // the request form of the current one ("brk" for BRK.B, never "BRK.B").
+    const QString name = panel.data().name;
+    panel.onBlueprint(R"({"symbol":"BRK.B","identity":{"name":"Wrong"}})");
+    panel.onBlueprint(R"({"symbol":"AAPL","identity":{"name":"Apple Inc."}})");
+    panel.onBlueprint(R"({"identity":{"name":"No symbol"}})");
+    panel.onHolders(R"({"symbol":"AAPL","holders":[]})");
+    panel.onQuote(R"({"quotes":[{"symbol":"AAPL","last":1.0}]})");
+    panel.onRelationships(R"({"symbol":"AAPL","mentions":[]})");
+    EXPECT_EQ(panel.data().name, name);
+    EXPECT_EQ(panel.data().holders.size(), 12);
+    EXPECT_FALSE(panel.data().mentions.isEmpty());
+    EXPECT_NE(panel.data().lastPrice, 1.0);
+    panel.onBlueprint(R"({"symbol":"brk","identity":{"name":"Lower case accepted"}})");
+    EXPECT_EQ(panel.data().name, QStringLiteral("Lower case accepted"));
+
+    // A failed blueprint after a map keeps the map and says STALE; before one it says why.
+    backend.service.setReply(QStringLiteral("/api/panels/corporate-blueprint"),
+                             testkit::HttpReply::json(R"({"error":"gone"})", 404));
+    shortRetries(&panel);
+    ASSERT_TRUE(answerAfter(&panel, [&] { panel.refresh(); }));
+    ASSERT_TRUE(answered(&panel));
+    EXPECT_TRUE(paints(&panel, QStringLiteral("STALE")));
+    EXPECT_TRUE(panel.data().loaded);
+    bus.setSymbol(QStringLiteral("TSLA"));
+    ASSERT_TRUE(answered(&panel));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.data().loaded);
+    EXPECT_TRUE(paints(&panel, QStringLiteral("Blueprint unavailable \u2014")))
+        << paintedTexts(&panel).join('|').toStdString();
+    panel.onBlueprint("[1]");
+    EXPECT_EQ(panel.errorText(), QStringLiteral("bad json"));
+}
+
+TEST_F(CorporateBlueprint, WhatEachReplySets) {
+    CorporateBlueprintWindow panel(nullptr, nullptr);
+    panel.onBlueprint(R"({"symbol":"NVDA","ownership":{"insiders_pct":null,"institutions_pct":"n/a"},
+        "profile":{"employees":"many"},
+        "subsidiaries":[{"name":"a","jurisdiction":"Ireland"},{"name":"b","jurisdiction":"Delaware"},
+                        {"name":"c","jurisdiction":"Cayman Islands","offshore":true},{"name":"d","jurisdiction":"Delaware"},
+                        {"name":"e","jurisdiction":"Ireland"},{"name":"f","jurisdiction":"Delaware"},{"name":"g","jurisdiction":"Ireland"}],
+        "sub_source":{"form":"10-K","filed":"2026-02-21"}})");
+    const auto& d = panel.data();
+    EXPECT_DOUBLE_EQ(d.insidersPct, -1);
+    EXPECT_DOUBLE_EQ(d.institutionsPct, 0);
+    EXPECT_EQ(d.institutionsCount, -1);
+    EXPECT_DOUBLE_EQ(d.employees, -1);
+    EXPECT_EQ(d.offshoreCount, 1);
+    ASSERT_EQ(d.jurisdictions.size(), 3);
+    EXPECT_EQ(d.jurisdictions.at(0).name, QStringLiteral("Delaware"));
+    EXPECT_EQ(d.jurisdictions.at(1).name, QStringLiteral("Ireland"));
+    EXPECT_EQ(d.subSource, QStringLiteral("10-K \u00b7 filed 2026-02-21"));
+
+    panel.onQuote(R"({"quotes":[{"symbol":"NVDA","last":10,"change_pct":2}]})");
+    panel.onQuote(R"({"quotes":[{"symbol":"NVDA","last":0}]})");
+    EXPECT_DOUBLE_EQ(d.lastPrice, 10) << "a zero price keeps the last one";
+    EXPECT_FALSE(d.hasChange) << "no change in the reply hides it";
+    panel.onRelationships(R"({"symbol":"NVDA","lei":"5493001","mentions":[{"name":"X","ticker":"X"}]})");
+    EXPECT_TRUE(d.lei.isEmpty());
+    EXPECT_EQ(d.leiChildrenTotal, 0);
+    EXPECT_EQ(d.mentions.first().count, 0);
+}
+
+TEST_F(CorporateBlueprint, TransitionOnlyOnAFilersFirstBlueprint) {
+    CorporateBlueprintWindow panel(nullptr, nullptr);
+    panel.resize(1000, 700);
+    panel.onBlueprint(R"({"symbol":"NVDA","data_state":"no_filer"})");
+    EXPECT_FALSE(panel.transitionRunning()) << "no filer, no build-up";
+    EXPECT_TRUE(paints(&panel, QStringLiteral("NVDA has no SEC filings")));
+    panel.onBlueprint(R"({"symbol":"NVDA","identity":{"name":"NVIDIA"}})");
+    EXPECT_TRUE(panel.transitionRunning()) << "the first blueprint of a filer builds up";
+    EXPECT_DOUBLE_EQ(panel.progress(), 0.0);
+    fixedNowMsRef() = kFilingsNowMs + 710;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.progress() > 0; }, 5000));
+    EXPECT_DOUBLE_EQ(panel.progress(), 0.5);
+    fixedNowMsRef() = kFilingsNowMs + 1420;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.transitionRunning(); }, 5000));
+    panel.onBlueprint(R"({"symbol":"NVDA","identity":{"name":"NVIDIA again"}})");
+    EXPECT_FALSE(panel.transitionRunning()) << "a refresh of the same company only repaints";
+    EXPECT_DOUBLE_EQ(panel.progress(), 1.0);
+}
+
+TEST_F(CorporateBlueprint, ASymbolChangeClearsThePriceOfTheLastCompany) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    auto panel = loaded(&bus, QStringLiteral("AAPL"));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("AAPL   123.45")));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("\u22121.50%")));
+    bus.setSymbol(QStringLiteral("MSFT"));
+    EXPECT_DOUBLE_EQ(panel->data().lastPrice, 0);
+    EXPECT_FALSE(panel->data().hasChange);
+    // The blueprint of the new company comes before its quote: its node shows no price.
+    panel->onBlueprint(QJsonDocument(documentFor(&standin::corporateBlueprintJson, "MSFT")).toJson());
+    const QStringList texts = paintedTexts(panel.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("MSFT"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("123.45")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("1.50%")));
+}
+
+TEST_F(CorporateBlueprint, HoverFocusAndBack) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    paintNow(*panel);
+    ASSERT_FALSE(panel->hitChips().isEmpty());
+    EXPECT_EQ(panel->nodeRect().width(), 300);
+
+    // Hovering a subsidiary: its card, and the arrow (it carries an entity, not a symbol).
+    const int sub = chipWith(*panel, [](const auto& c) { return !c.entity.isEmpty(); });
+    ASSERT_GE(sub, 0);
+    const auto chip = panel->hitChips().at(sub);
+    move(panel.get(), chip.rect.center());
+    EXPECT_EQ(panel->hoveredIndex(), sub);
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("\u2192 click to map this entity's links")));
+    EXPECT_TRUE(paints(panel.get(), chip.lines.at(1)));
+
+    // A right-button press focuses it like a left one.
+    press(panel.get(), chip.rect.center(), Qt::RightButton);
+    EXPECT_EQ(panel->focus(), chip.entity);
+    EXPECT_EQ(panel->hoveredIndex(), -1);
+    paintNow(*panel);
+    EXPECT_EQ(panel->nodeRect().width(), 340);
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("NVDA \u25b8 ENTITY")));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("ESC \u21a9")));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("PARENT")));
+
+    // Back by the node.
+    press(panel.get(), panel->nodeRect().center());
+    EXPECT_TRUE(panel->focus().isEmpty());
+    paintNow(*panel);
+    // On the map, the node does nothing.
+    press(panel.get(), panel->nodeRect().center());
+    EXPECT_TRUE(panel->focus().isEmpty());
+
+    // Back by Escape.
+    press(panel.get(), chip.rect.center());
+    ASSERT_EQ(panel->focus(), chip.entity);
+    paintNow(*panel);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel.get(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_TRUE(panel->focus().isEmpty());
+
+    // Back by the parent chip.
+    paintNow(*panel);
+    press(panel.get(), chip.rect.center());
+    paintNow(*panel);
+    const int parent = chipWith(*panel, [](const auto& c) { return c.entity == blueprint::rootEntity(); });
+    ASSERT_GE(parent, 0);
+    press(panel.get(), panel->hitChips().at(parent).rect.center());
+    EXPECT_TRUE(panel->focus().isEmpty());
+}
+
+TEST_F(CorporateBlueprint, ANamedCompanyOpensItsOwnMap) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    paintNow(*panel);
+    const int named = chipWith(*panel, [](const auto& c) { return !c.symbol.isEmpty(); });
+    ASSERT_GE(named, 0);
+    const QString ticker = panel->hitChips().at(named).symbol;
+    move(panel.get(), panel->hitChips().at(named).rect.center());
+    EXPECT_EQ(panel->cursor().shape(), Qt::PointingHandCursor);
+    press(panel.get(), panel->hitChips().at(named).rect.center());
+    EXPECT_EQ(bus.symbol(), ticker);
+    EXPECT_EQ(panel->symbol(), ticker);
+    EXPECT_FALSE(panel->data().loaded) << "the new company reads afresh";
+}
+
+TEST_F(CorporateBlueprint, SwitchesOpenFocusedAndPinTheTransition) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const QJsonObject doc = documentFor(&standin::corporateBlueprintJson, "NVDA");
+    const QString first = doc.value("subsidiaries").toArray().at(0).toObject().value("name").toString();
+    sandbox.setEnv("QUORVANE_BLUEPRINT_FOCUS", first.toUtf8());
+    sandbox.setEnv("QUORVANE_BLUEPRINT_ANIM_T", "0.5");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    EXPECT_EQ(panel->focus(), first);
+    EXPECT_DOUBLE_EQ(panel->progress(), 0.5);
+    EXPECT_FALSE(panel->transitionRunning());
+    bus.setSymbol(QStringLiteral("MSFT"));
+    EXPECT_DOUBLE_EQ(panel->progress(), 0.5) << "a symbol change shows the half-built picture";
+    EXPECT_FALSE(panel->transitionRunning());
+    EXPECT_EQ(panel->focus(), first) << "read again from the environment";
+    sandbox.setEnv("QUORVANE_BLUEPRINT_ANIM_T", "not a number");
+    panel->startTransition(QRect());
+    EXPECT_DOUBLE_EQ(panel->progress(), 0.0);
+}
+
+TEST_F(CorporateBlueprint, BothPalettesByPixels) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light);
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        applyBlueprintPalette(light);
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"), 760);
+        const QImage img = paintNow(*panel);
+        img.save(shotPath(light ? QStringLiteral("corporateBlueprint-light.png")
+                                : QStringLiteral("corporateBlueprint-dark.png")));
+        EXPECT_EQ(panel->boardRect().width(), 740);
+        EXPECT_EQ(panel->nodeRect().width(), 246);
+        const QColor chipFill = light ? QColor(0xf3, 0xef, 0xea) : QColor(0x0d, 0x0d, 0x11);
+        const QColor cardFill = light ? QColor(0xff, 0xff, 0xff) : QColor(0x10, 0x10, 0x14);
+        ASSERT_FALSE(panel->hitChips().isEmpty());
+        const QRect chip = panel->hitChips().first().rect;
+        EXPECT_EQ(QColor(img.pixel(chip.left() + 2, chip.top() + 2)), chipFill);
+        const QRect node = panel->nodeRect();
+        EXPECT_EQ(QColor(img.pixel(node.right() - 3, node.bottom() - 3)), cardFill);
+    }
+    applyTheme(Theme::Dark);
+    applyBlueprintPalette(false);
+    EXPECT_EQ(bp_paint::NODE_BG, QColor(0x0d, 0x0d, 0x11)) << "the dark colours come back";
+}
+
+} // namespace

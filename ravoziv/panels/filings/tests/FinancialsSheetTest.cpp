@@ -1,0 +1,171 @@
+// The statements sheet: the rows it computes (margins after their numerators, free cash flow
+// after capital expenditure, NaN where an input is missing or revenue is zero), the columns a
+// width gives, and what it paints: units, signs, the year-over-year column, the derived-quarter
+// dot, the trend lines, the no-filer and failure notes, and the last good sheet kept through a
+// failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "FilingsTestKit.h"
+#include "core/Theme.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::filingstest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+class FinancialsSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kFilingsNowMs;
+        applyTheme(Theme::Dark);
+        sheet = std::make_unique<FinancialsSheetWindow>(nullptr, nullptr);
+        sheet->resize(1000, 700);
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+
+    std::unique_ptr<FinancialsSheetWindow> sheet;
+};
+
+// Six quarters: revenue 0 in the third, a missing gross profit in the second, net income
+// negative in the latest.
+const QByteArray kSheet = R"({
+  "periods":[{"label":"Q2 26"},{"label":"Q1 26"},{"label":"Q4 25"},{"label":"Q3 25"},{"label":"Q2 25"},{"label":"Q1 25"}],
+  "rows":[
+    {"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[200,180,0,150,100,90],"derived":[0,0,1,0,0,0]},
+    {"section":"income","label":"Gross profit","key":"grossProfit","unit":"USD","values":[100,null,50,60,40,30]},
+    {"section":"income","label":"Net income","key":"netIncome","unit":"USD","values":[-20,10,5,"x",8]},
+    {"section":"income","label":"EPS","key":"eps","unit":"USD/shares","values":[1.234,1.1,1.0,0.9,0.8,0.7]},
+    {"section":"balance","label":"Shares","key":"shares","unit":"shares","values":[12.34,12,12,12,12,12]},
+    {"section":"cashflow","label":"Operating cash flow","key":"ocf","unit":"USD","values":[80,70,60,50,40,30]},
+    {"section":"cashflow","label":"Capital expenditure","key":"capex","unit":"USD","values":[-30,20,null,10,10,10]},
+    {"section":"other","label":"Never painted","key":"x","unit":"USD","values":[1,2,3,4,5,6]}
+  ]})";
+
+TEST_F(FinancialsSheet, ComputedRowsGoAfterTheirInputsWithNaNRules) {
+    sheet->onSheet(kSheet);
+    QStringList keys;
+    for (const auto& r : sheet->rows())
+        keys << r.key;
+    EXPECT_EQ(keys, (QStringList{"revenue", "grossProfit", "Gross margin", "netIncome", "Net margin", "eps", "shares",
+                                 "ocf", "capex", "fcf", "x"}))
+        << "no operating income row, so no operating margin";
+    const auto& gross = sheet->rows().at(2);
+    EXPECT_TRUE(gross.computed);
+    EXPECT_EQ(gross.unit, QStringLiteral("pct"));
+    EXPECT_DOUBLE_EQ(gross.values.at(0), 50.0);
+    EXPECT_TRUE(std::isnan(gross.values.at(1))) << "missing numerator";
+    EXPECT_TRUE(std::isnan(gross.values.at(2))) << "revenue of zero";
+    const auto& net = sheet->rows().at(4);
+    EXPECT_DOUBLE_EQ(net.values.at(0), -10.0);
+    EXPECT_TRUE(std::isnan(net.values.at(3))) << "a text is not a number";
+    EXPECT_TRUE(std::isnan(net.values.at(5))) << "past the end of the array";
+    EXPECT_EQ(sheet->rows().at(3).values.size(), 6);
+    EXPECT_TRUE(sheet->rows().at(0).derived.at(2));
+    EXPECT_FALSE(sheet->rows().at(0).derived.at(5)) << "past the end of the flags";
+    const auto& fcf = sheet->rows().at(9);
+    EXPECT_EQ(fcf.section, QStringLiteral("cashflow"));
+    EXPECT_DOUBLE_EQ(fcf.values.at(0), 110.0) << "capital expenditure keeps its filed sign";
+    EXPECT_DOUBLE_EQ(fcf.values.at(1), 50.0);
+    EXPECT_TRUE(std::isnan(fcf.values.at(2)));
+    EXPECT_EQ(sheet->rows().at(6).unit, QStringLiteral("shares"));
+    EXPECT_EQ(sheet->rows().at(5).unit, QStringLiteral("USD-shares"));
+
+    // Without capex, no free cash flow; without revenue, no margins.
+    sheet->onSheet(R"({"periods":[{"label":"a"}],"rows":[{"section":"cashflow","key":"ocf","values":[1]},
+                      {"section":"income","key":"grossProfit","values":[1]}]})");
+    EXPECT_EQ(sheet->rows().size(), 2);
+}
+
+TEST_F(FinancialsSheet, ColumnsForAWidth) {
+    const struct {
+        int width, periods, count, colW;
+    } cases[] = {{1000, 12, 8, 88}, {1000, 3, 3, 236}, {640, 8, 5, 69}, {300, 8, 2, 4}};
+    for (const auto& c : cases) {
+        const auto cols = FinancialsSheetWindow::columnsFor(c.width, c.periods);
+        EXPECT_EQ(cols.count, c.count) << c.width;
+        EXPECT_EQ(cols.width, c.colW) << c.width;
+    }
+}
+
+TEST_F(FinancialsSheet, PaintsUnitsSignsYoYAndTrends) {
+    sheet->onSheet(kSheet);
+    const auto texts = recordedTexts(sheet.get());
+    EXPECT_TRUE(texts.says(QStringLiteral("FINANCIALS \u2014 NVDA \u00b7 as filed")));
+    for (const char* caption : {"INCOME STATEMENT \u00b7 quarterly", "BALANCE SHEET \u00b7 at quarter end",
+                                "CASH FLOW \u00b7 quarterly"})
+        EXPECT_TRUE(texts.says(QString::fromUtf8(caption))) << caption;
+    EXPECT_FALSE(texts.says(QStringLiteral("Never painted")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("$1.23"))) << texts.all().join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("50.0%")));
+    // The latest net margin is negative: the minus sign and the short colour.
+    const auto* negative = texts.find(QStringLiteral("\u221210.0%"));
+    ASSERT_NE(negative, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(negative->colour, kShort);
+    // The most recent quarter is the rightmost column.
+    const auto* latest = texts.find(QStringLiteral("Q2 26"));
+    const auto* oldest = texts.find(QStringLiteral("Q1 25"));
+    ASSERT_TRUE(latest && oldest);
+    EXPECT_GT(latest->pos.x(), oldest->pos.x());
+    // YoY against four quarters back: revenue 200 vs 100 is +100%; EPS 1.234 vs 0.8.
+    EXPECT_TRUE(texts.contains(QStringLiteral("+100%")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("+54%")));
+    // The derived fiscal fourth quarter carries its dot.
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u00b7")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014")));
+
+    // With four periods every YoY cell is a dash.
+    sheet->onSheet(R"({"periods":[{"label":"a"},{"label":"b"},{"label":"c"},{"label":"d"}],
+                      "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[4,3,2,1]}]})");
+    const auto four = recordedTexts(sheet.get());
+    EXPECT_FALSE(four.says(QStringLiteral("%")) && four.says(QStringLiteral("+")));
+}
+
+TEST_F(FinancialsSheet, TrendLineNeedsThreeValuesAndColoursItsEnd) {
+    const auto trendPixels = [&](const QByteArray& doc, const QColor& colour) {
+        sheet->onSheet(doc);
+        const QImage img = picture(sheet.get());
+        const auto cols = FinancialsSheetWindow::columnsFor(sheet->width(), 6);
+        const QRect box(210 + cols.count * cols.width, 22 + 17 + 17, 68, 17);
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += QColor(img.pixel(x, y)) == colour ? 1 : 0;
+        return n;
+    };
+    const QByteArray rising = R"({"periods":[{"label":"a"},{"label":"b"},{"label":"c"}],
+        "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[9,5,1]}]})";
+    const QByteArray falling = R"({"periods":[{"label":"a"},{"label":"b"},{"label":"c"}],
+        "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[1,5,9]}]})";
+    const QByteArray two = R"({"periods":[{"label":"a"},{"label":"b"},{"label":"c"}],
+        "rows":[{"section":"income","label":"Revenue","key":"revenue","unit":"USD","values":[1,null,9]}]})";
+    EXPECT_GT(trendPixels(rising, kLong), 0);
+    EXPECT_GT(trendPixels(falling, kShort), 0);
+    EXPECT_EQ(trendPixels(two, kLong) + trendPixels(two, kShort), 0);
+}
+
+TEST_F(FinancialsSheet, NotesAndFailures) {
+    sheet->onSheet(R"({"data_state":"no_filer","periods":[{"label":"a"}],"rows":[{"key":"revenue","values":[1]}]})");
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("NVDA has no SEC filings")));
+    sheet->onSheet("{}");
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Loading statements")));
+    sheet->onSheetFailed(QStringLiteral("timeout"));
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Statements unavailable \u2014 timeout")));
+
+    sheet->onSheet(kSheet);
+    sheet->onSheetFailed(QStringLiteral("Connection refused"));
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Revenue"))) << "the sheet stays";
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("STALE")));
+    sheet->onSheet("not json");
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("bad json"));
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Revenue")));
+    sheet->onSymbolChanged(QStringLiteral("brk.b"));
+    EXPECT_TRUE(sheet->rows().isEmpty()) << "a symbol change clears the sheet";
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("FINANCIALS \u2014 brk.b")));
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The quality scorecard: what a reply gives (a null pass, a missing Z), the entry animation on
+// the pinned clock and pinned in screenshot runs, the messages, and the chips' colours.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+#include "FilingsTestKit.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "panels/filings/StockScorecardWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::filingstest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+class StockScorecard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kFilingsNowMs;
+        applyTheme(Theme::Dark);
+        sandbox.setEnv("QUORVANE_PANELSHOT", {});
+        sandbox.setEnv("QUORVANE_PRESETWS", {});
+        card = std::make_unique<StockScorecardWindow>(nullptr, nullptr);
+        card->resize(900, 640);
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+
+    testkit::Sandbox sandbox;
+    std::unique_ptr<StockScorecardWindow> card;
+};
+
+QByteArray nvdaCard() { return QJsonDocument(documentFor(&standin::stockScorecardJson, "NVDA")).toJson(); }
+
+TEST_F(StockScorecard, ReadsTheReplyWithANullPass) {
+    card->onCard(nvdaCard());
+    ASSERT_EQ(card->tests().size(), 9);
+    int unscored = 0;
+    for (const auto& t : card->tests())
+        unscored += t.pass == -1 ? 1 : 0;
+    EXPECT_EQ(unscored, 1);
+    EXPECT_EQ(card->testsScored(), 8);
+    EXPECT_EQ(card->companyName(), QStringLiteral("NVIDIA Corporation"));
+    EXPECT_FALSE(std::isnan(card->altmanZ()));
+    EXPECT_EQ(card->years().size(), 5);
+
+    card->onCard(R"({"piotroski":{"tests":[{"label":"t","pass":"yes"}]},"altman":"none"})");
+    EXPECT_EQ(card->tests().first().pass, -1);
+    EXPECT_TRUE(std::isnan(card->altmanZ()));
+    EXPECT_TRUE(card->altmanZone().isEmpty());
+}
+
+TEST_F(StockScorecard, EntryAnimationRunsOnTheClockAndStopsAtTheEnd) {
+    card->onCard(nvdaCard());
+    EXPECT_DOUBLE_EQ(card->progress(), 0.0);
+    EXPECT_TRUE(card->transitionRunning());
+    // Early on, the score counts up from zero and no test row is in yet.
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("0/8")));
+    EXPECT_FALSE(paints(card.get(), QStringLiteral("Positive net income")));
+
+    fixedNowMsRef() = kFilingsNowMs + 625;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->progress() > 0; }, 5000));
+    EXPECT_DOUBLE_EQ(card->progress(), 0.5);
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("Positive net income")));
+
+    fixedNowMsRef() = kFilingsNowMs + 1250;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->transitionRunning(); }, 5000));
+    EXPECT_DOUBLE_EQ(card->progress(), 1.0);
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore())));
+}
+
+TEST_F(StockScorecard, ScreenshotRunsShowTheFinalStateAtOnce) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    card->onCard(nvdaCard());
+    EXPECT_DOUBLE_EQ(card->progress(), 1.0);
+    EXPECT_FALSE(card->transitionRunning());
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("%1/8").arg(card->fScore())));
+}
+
+TEST_F(StockScorecard, MessagesAndChips) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const struct {
+        const char* reply;
+        const char* text;
+    } notes[] = {
+        {R"({"data_state":"no_filer","piotroski":{"tests":[{"label":"x","pass":true}]}})",
+         "NVDA has no SEC filings \u2014 pick a US-listed stock"},
+        {R"({"data_state":"insufficient_history"})", "Not enough annual filings yet to score NVDA"},
+        {R"({})", "Reading the filings"},
+    };
+    for (const auto& n : notes) {
+        card->onCard(n.reply);
+        EXPECT_TRUE(paints(card.get(), QString::fromUtf8(n.text))) << n.text;
+    }
+    card->onCard(
+        R"({"data_state":"insufficient_history","piotroski":{"tests":[{"label":"Shown anyway","pass":false}]}})");
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("Shown anyway")));
+
+    card->onCard(R"({"piotroski":{"score":3,"scored":9,"tests":[{"label":"a","pass":true}]},
+                    "altman":{"z":1.2,"zone":""},"quality":{"dilutionPct":-1.5,"cashConversion":0.5,"accrualsRatio":0}})");
+    const auto texts = recordedTexts(card.get());
+    const auto* z = texts.find(QStringLiteral("1.20 "));
+    ASSERT_NE(z, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(z->colour, kShort) << "an empty zone is not safe";
+    const auto* dilution = texts.find(QStringLiteral("\u22121.50%"));
+    ASSERT_NE(dilution, nullptr);
+    EXPECT_EQ(dilution->colour, kLong);
+    const auto* accruals = texts.find(QStringLiteral("0.000"));
+    ASSERT_NE(accruals, nullptr);
+    EXPECT_EQ(accruals->colour, kLong);
+    const auto* score = texts.find(QStringLiteral("3/9"));
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->colour, kShort);
+
+    card->onFailed(QStringLiteral("timeout"));
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("STALE"))) << "grades stay under a failure";
+    card->onSymbolChanged(QStringLiteral("MSFT"));
+    EXPECT_TRUE(card->tests().isEmpty());
+    EXPECT_TRUE(paints(card.get(), QStringLiteral("Scorecard unavailable \u2014 timeout")));
+}
+
+} // namespace

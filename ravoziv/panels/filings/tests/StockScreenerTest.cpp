@@ -1,0 +1,162 @@
+// The filing screener against a loopback service answering from the stand-in's universe: the
+// chip ring and the sort captions send the screen, sort and direction they should (read from
+// the request log), the service's order is kept, cells format by column, and a row click
+// publishes its ticker on a real symbol bus.
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+#include <memory>
+
+#include "FilingsTestKit.h"
+#include "core/Theme.h"
+#include "panels/filings/StockScreenerWindow.h"
+#include "render/dense.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::filingstest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+class StockScreener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kFilingsNowMs;
+        applyTheme(Theme::Dark);
+        ASSERT_TRUE(backend.started);
+        serveCompanies(backend.service);
+        screener = std::make_unique<StockScreenerWindow>(nullptr, &bus);
+        shortRetries(screener.get());
+        screener->resize(1100, 640);
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+
+    // The query of the latest request.
+    QUrlQuery lastQuery() const {
+        const auto requests = backend.service.requestsFor(QStringLiteral("/api/panels/stock-screener"));
+        return requests.isEmpty() ? QUrlQuery() : QUrlQuery(QUrl(requests.last().target));
+    }
+    BackendOnLoopback backend;
+    SymbolBus bus;
+    std::unique_ptr<StockScreenerWindow> screener;
+};
+
+void repaint(StockScreenerWindow* w) {
+    QImage img(w->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    w->paintContentOnto(p);
+}
+
+TEST_F(StockScreener, ChipRingAndSortCaptionsSendTheirQuery) {
+    ASSERT_TRUE(answerAfter(screener.get(), [&] { screener->show(); }));
+    repaint(screener.get());
+    QUrlQuery q = lastQuery();
+    EXPECT_EQ(q.queryItemValue("screen"), QString());
+    EXPECT_EQ(q.queryItemValue("sort"), QStringLiteral("revenue"));
+    EXPECT_EQ(q.queryItemValue("dir"), QStringLiteral("desc"));
+    EXPECT_EQ(q.queryItemValue("limit"), QStringLiteral("120"));
+    ASSERT_EQ(screener->screens().size(), 4);
+    EXPECT_EQ(screener->screenLabel(), QStringLiteral("All filers"));
+    EXPECT_EQ(screener->rows().size(), 120);
+
+    const auto chipRight = [&] { return QPoint(screener->chipRect().right() - 2, screener->chipRect().center().y()); };
+    const auto chipLeft = [&] { return QPoint(screener->chipRect().left() + 2, screener->chipRect().center().y()); };
+    // No screen -> right half: the first; left half from the first: back to none; left from
+    // none: the last.
+    const struct {
+        bool right;
+        const char* screen;
+    } ring[] = {{true, "quality"}, {true, "growth"}, {false, "quality"}, {false, ""}, {false, "distress"}, {true, ""}};
+    for (const auto& step : ring) {
+        SCOPED_TRACE(step.screen);
+        ASSERT_TRUE(answerAfter(screener.get(), [&] { press(screener.get(), step.right ? chipRight() : chipLeft()); }));
+        repaint(screener.get());
+        EXPECT_EQ(lastQuery().queryItemValue("screen"), QString::fromUtf8(step.screen));
+        EXPECT_EQ(screener->screenKey(), QString::fromUtf8(step.screen));
+    }
+
+    // Sorting: the sort column flips its direction; another column sorts descending.
+    ASSERT_GE(screener->columnRects().size(), 12);
+    const struct {
+        int column;
+        const char* sort;
+        const char* dir;
+    } sorts[] = {{0, "revenue", "asc"},
+                 {0, "revenue", "desc"},
+                 {2, "grossMargin", "desc"},
+                 {2, "grossMargin", "asc"},
+                 {9, "currentRatio", "desc"}};
+    for (const auto& s : sorts) {
+        SCOPED_TRACE(s.sort);
+        ASSERT_TRUE(
+            answerAfter(screener.get(), [&] { press(screener.get(), screener->columnRects().at(s.column).center()); }));
+        repaint(screener.get());
+        EXPECT_EQ(lastQuery().queryItemValue("sort"), QString::fromUtf8(s.sort));
+        EXPECT_EQ(lastQuery().queryItemValue("dir"), QString::fromUtf8(s.dir));
+    }
+    // The service's order is the display order: current ratio descending.
+    for (int i = 1; i < screener->rows().size(); ++i) {
+        const double a = screener->rows().at(i - 1).currentRatio;
+        const double b = screener->rows().at(i).currentRatio;
+        if (!std::isnan(a) && !std::isnan(b)) {
+            EXPECT_GE(a, b);
+        }
+    }
+    // F and Z are not sortable: nothing is asked.
+    const int before = int(backend.service.requestsFor(QStringLiteral("/api/panels/stock-screener")).size());
+    press(screener.get(), screener->columnRects().at(10).center());
+    press(screener.get(), screener->columnRects().at(11).center());
+    EXPECT_FALSE(requestOnTheWire(screener.get()));
+    EXPECT_EQ(int(backend.service.requestsFor(QStringLiteral("/api/panels/stock-screener")).size()), before);
+}
+
+TEST_F(StockScreener, ARowClickWalksTheDeskToItsTicker) {
+    ASSERT_TRUE(answerAfter(screener.get(), [&] { screener->show(); }));
+    repaint(screener.get());
+    ASSERT_FALSE(screener->rowRects().isEmpty());
+    const int row = 2;
+    move(screener.get(), screener->rowRects().at(row).center());
+    EXPECT_EQ(screener->hoveredRow(), row);
+    EXPECT_EQ(screener->cursor().shape(), Qt::PointingHandCursor);
+    press(screener.get(), screener->rowRects().at(row).center());
+    EXPECT_EQ(bus.symbol(), screener->rows().at(row).ticker);
+    // Rows past the panel's height are neither painted nor clickable.
+    EXPECT_LT(screener->rowRects().size(), screener->rows().size());
+    EXPECT_LE(screener->rowRects().last().bottom(), screener->height() - 17);
+}
+
+TEST_F(StockScreener, CellsFormatByColumn) {
+    screener->onRows(R"({"rows":[
+        {"ticker":"BANK","name":"A Bancorp","revenue":null,"grossMargin":"n/a","fcf":-2500000000,"debtToEquity":-0.5},
+        {"ticker":"GRW","name":"Grower","revenue":1000000000,"revenueGrowth":12.34,"fScore":8}]})");
+    const auto texts = recordedTexts(screener.get());
+    const auto* fcf = texts.find(QStringLiteral("\u2212") + dense::fmtCompactDollars(2.5e9));
+    ASSERT_NE(fcf, nullptr) << texts.all().join('|').toStdString();
+    EXPECT_EQ(fcf->colour, kShort);
+    const auto* de = texts.find(QStringLiteral("\u22120.50"));
+    ASSERT_NE(de, nullptr);
+    EXPECT_EQ(de->colour, kTextMuted);
+    const auto* growth = texts.find(QStringLiteral("12.3"));
+    ASSERT_NE(growth, nullptr);
+    EXPECT_EQ(growth->colour, kLong);
+    const auto* dash = texts.find(QStringLiteral("\u2014"));
+    ASSERT_NE(dash, nullptr);
+    EXPECT_EQ(dash->colour, kTextDimmed);
+    EXPECT_TRUE(texts.says(QStringLiteral("REVENUE \u2193")));
+    EXPECT_TRUE(texts.says(QStringLiteral("All filers")));
+
+    // At the minimum width the company column is 92 wide and the columns start at 160.
+    screener->resize(820, 400);
+    repaint(screener.get());
+    EXPECT_EQ(screener->columnRects().first().left(), 160);
+
+    screener->onRows("[]");
+    EXPECT_TRUE(paints(screener.get(), QStringLiteral("GRW"))) << "rows stay through bad json";
+    EXPECT_TRUE(paints(screener.get(), QStringLiteral("STALE")));
+    screener->onRows("{}");
+    EXPECT_TRUE(paints(screener.get(), QStringLiteral("Building the universe from SEC filings")));
+}
+
+} // namespace
