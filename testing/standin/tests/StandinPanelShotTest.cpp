@@ -81,25 +81,29 @@ QString shotFolder() {
 
 } // namespace
 
-TEST(StandinPanelShots, EveryDataPanelKeyEndsOkAgainstTheStandin) {
+// One case per key, so the table grows without any one case running long.
+class StandinDataPanelShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
     Sandbox sandbox;
     StandinOptions options;
     options.verbose = false;
     StandinServer server(options);
     ASSERT_TRUE(server.start());
-    for (const char* key : kShotKeys) {
-        SCOPED_TRACE(key);
-        const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
-        QFile::remove(output);
-        const ShotRun run =
-            shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
-        EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
-        EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
-            << run.standardError.constData();
-        EXPECT_FALSE(QImage(output).isNull());
-    }
+    const char* key = GetParam();
+    const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
+    QFile::remove(output);
+    const ShotRun run =
+        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+        << run.standardError.constData();
+    EXPECT_FALSE(QImage(output).isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryDataPanelKey, StandinDataPanelShot, ::testing::ValuesIn(kShotKeys),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The indicator windows read the engine's bars, which the shot's bar feed fills from the
 // stand-in's chart for the symbol; they recompute on their 5 s timer, so a shot settles 8 s past
