@@ -34,6 +34,8 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "voice/CalloutLog.h"
+#include "voice/narration/ShipWatch.h"
+#include "voice/xmarket/xmarket.h"
 #include "voice/ConcatTtsVoice.h"
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
@@ -1160,7 +1162,34 @@ int runVoiceConcat(const SelfTestRun& run) {
         check(bad == 0, QStringLiteral("cross-pieces-branded (%1 pieces)").arg(xmvoice::allPieces().size()),
               bad ? QStringLiteral("%1 bad — first: \"%2\" at \"%3\"").arg(bad).arg(first, firstTok) : QString());
     }
-    print.notBuilt(QStringLiteral("cross-composed-lines-branded (3 lines)"), QStringLiteral("market narration"));
+    {
+        // The narrator's own composition of two leads and a divergence of NQ against ES: what it
+        // would say must come out of the clip voice whole, never demoted to the synthesiser.
+        ShipWatch watch;
+        xmarket::CrossRead down;
+        down.kind = 1;
+        down.partner = QStringLiteral("ES");
+        down.partnerMovePct = -0.4;
+        xmarket::CrossRead up = down;
+        up.partnerMovePct = 1.2;
+        xmarket::CrossRead apart;
+        apart.kind = 2;
+        apart.partner = QStringLiteral("ES");
+        const QString lines[] = {watch.feedCrossPure(QStringLiteral("NQ"), down, 1000),
+                                 watch.feedCrossPure(QStringLiteral("NQ"), up, 2000),
+                                 watch.feedCrossPure(QStringLiteral("NQ"), apart, 3000)};
+        int bad = 0;
+        QString first, firstTok;
+        for (const QString& line : lines) {
+            QString tok;
+            if ((line.isEmpty() || !voice.resolveLineBranded(line, nullptr, &tok)) && bad++ == 0) {
+                first = line.isEmpty() ? QStringLiteral("(empty)") : line;
+                firstTok = tok;
+            }
+        }
+        check(bad == 0, QStringLiteral("cross-composed-lines-branded (%1 lines)").arg(std::size(lines)),
+              bad ? QStringLiteral("%1 bad — first: \"%2\" at \"%3\"").arg(bad).arg(first, firstTok) : QString());
+    }
     {
         int missing = 0;
         for (const QString& id : arcvoice::milestoneIds())
