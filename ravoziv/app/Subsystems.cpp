@@ -9,6 +9,7 @@
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
 #include "app/OrderflowThemeWiring.h"
+#include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
 #include "app/StartupRefetchWiring.h"
 #include "shell/startup/StartupKicks.h"
@@ -96,6 +97,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerShowTradeOnChart(core);
     registerAlertsAndLevels(core);
     registerTrading(core);
     registerConnections(core);

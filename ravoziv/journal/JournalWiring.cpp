@@ -39,6 +39,11 @@ std::function<bool(MainShellWindow&)>& brokerSessionLiveSource() {
     return source;
 }
 
+std::function<void(MainShellWindow&, qint64)>& showTradeOnChartHandler() {
+    static std::function<void(MainShellWindow&, qint64)> handler;
+    return handler;
+}
+
 // The journal window of the window's journal dock, opened (and surfaced) on the way.
 JournalWindow* openJournalWindow(MainShellWindow& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
@@ -82,6 +87,10 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
 } // namespace
 
 void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
+
+void setShowTradeOnChartHandler(std::function<void(MainShellWindow&, qint64)> handler) {
+    showTradeOnChartHandler() = std::move(handler);
+}
 
 void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source) {
     brokerSessionLiveSource() = std::move(source);
@@ -133,6 +142,13 @@ void registerJournal(AppCore& core) {
         dock->setWidget(journal);
         if (const auto& live = brokerSessionLiveSource())
             journal->setBrokerSessionLive(live(w));
+        if (const auto& show = showTradeOnChartHandler()) {
+            QPointer<MainShellWindow> win(&w);
+            QObject::connect(journal, &JournalWindow::showTradeOnChartRequested, journal, [win, show](qint64 id) {
+                if (win)
+                    show(*win, id);
+            });
+        }
         return journal;
     });
     ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.dayCard"), [](MainShellWindow& w) {

@@ -39,6 +39,10 @@ void registerJournal(AppCore& core);
 // a journal dock made later starts with the session's state (offline while nobody answers).
 void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source);
 
+// What "Show this trade on Chart" does; the chart's floor answers it. Until someone does, the
+// journal's menu entry stands disabled rather than doing nothing.
+void setShowTradeOnChartHandler(std::function<void(MainShellWindow&, qint64)> handler);
+
 // The Journal menu's "Backup && Export…": the one backup dialog of the application, raised when
 // it is open, made (non-modal, deleted when closed) when it is not.
 void showJournalBackupDialog(MainShellWindow& window);

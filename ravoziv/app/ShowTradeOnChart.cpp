@@ -1,0 +1,83 @@
+#include "app/ShowTradeOnChart.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "journal/JournalWiring.h"
+#include "journal/TradeStore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/ToastManager.h"
+
+#include <DockWidget.h>
+
+#include <cstdlib>
+
+namespace quorvane {
+
+namespace {
+
+ChartCanvasV3::TradeMark markOf(const RoundTripTrade& t, qint64 endMs) {
+    ChartCanvasV3::TradeMark mark;
+    mark.tradeId = t.id;
+    mark.openMs = t.openMs;
+    mark.closeMs = endMs;
+    mark.netPnl = t.netPnl;
+    mark.favourableMs = t.timeToMfeMs > 0 ? t.openMs + t.timeToMfeMs : 0;
+    mark.adverseMs = t.timeToMaeMs > 0 ? t.openMs + t.timeToMaeMs : 0;
+    // Excursions are money over the whole trip; only a one-in, one-out trip has one entry price
+    // they can be turned back into prices from.
+    if (t.entryFills.size() == 1 && t.exitFills.size() == 1) {
+        const TradeFill& entry = t.entryFills.front();
+        ChartCanvasV3::excursionToPrices(entry.qty != 0 ? entry.price : 0, t.mfe, t.mae, t.qtyMax, t.multiplier,
+                                         t.direction, &mark.favourablePrice, &mark.adversePrice);
+    }
+    const auto addFills = [&mark](const QList<TradeFill>& fills, bool entry) {
+        for (const TradeFill& f : fills)
+            mark.fills.append({f.unixMs, f.price, std::abs(f.qty), f.qty > 0, entry});
+    };
+    addFills(t.entryFills, true);
+    addFills(t.exitFills, false);
+    mark.active = true;
+    return mark;
+}
+
+} // namespace
+
+bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
+    RoundTripTrade t;
+    if (tradeId == 0 || !TradeStore::instance().trade(tradeId, &t))
+        return false;
+    const qint64 endMs = t.closeMs > 0 ? t.closeMs : t.openMs;
+    PrimaryChartRegistry* charts = PrimaryChartRegistry::of(w);
+    ChartCanvasV3* chart = charts->chart;
+    SymbolBus* bus = w.symbolBus();
+    const bool sameSymbol = chart && bus && bus->symbol().compare(t.symbol, Qt::CaseInsensitive) == 0;
+    // Only the bars the chart already holds count: the chart keeps its symbol and timeframe.
+    if (sameSymbol && chart->frameTimeWindow(t.openMs, endMs)) {
+        if (ads::CDockWidget* dock = charts->dock) {
+            dock->toggleView(true);
+            dock->raise();
+        }
+        chart->setTradeMark(markOf(t, endMs));
+        return true;
+    }
+    if (chart && chart->tradeMark().active)
+        chart->clearTradeMark();
+    // The film room that would replay such a trade is not part of this terminal yet; the trader
+    // is told so instead of a click that does nothing.
+    const QString message =
+        chart && bus && !sameSymbol
+            ? QStringLiteral("Show on Chart works on the charted symbol (%1) — this %2 trade would open in the Film "
+                             "Room, which is not available yet.")
+                  .arg(bus->symbol(), t.symbol)
+            : QStringLiteral("This trade is outside the loaded chart range — it would open in the Film Room, which "
+                             "is not available yet.");
+    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Show on Chart"), message);
+    return false;
+}
+
+void registerShowTradeOnChart(AppCore&) {
+    setShowTradeOnChartHandler([](MainShellWindow& w, qint64 id) { showTradeOnChart(w, id); });
+}
+
+} // namespace quorvane
