@@ -3,14 +3,15 @@
 // user's real settings, journal or caches.
 #pragma once
 
+// Whole, not declared: every caller destroys the store the run hands back.
+#include "selftest/TemporarySettingsStore.h"
+
 #include <memory>
 
 class QCoreApplication;
 class QString;
 
 namespace quorvane {
-
-class TemporarySettingsStore;
 
 // What a switch isolates before it builds anything: the sandbox tree, a temporary settings
 // store, or both. A switch that builds the whole shell needs both: the shell writes its trading
