@@ -61,8 +61,10 @@ FillClip CumulativeFillTracker::onCumulative(const QString& orderId, double cumQ
 void CumulativeFillTracker::forget(const QString& orderId) { m_orders.remove(orderId); }
 
 #if defined(__linux__)
-// Private_Clean + Private_Dirty of the whole process: the pages only this process holds, which
-// is what grows when it leaks, unlike the resident size that shared libraries inflate.
+// Private_Dirty + Swap of the whole process: the memory only this process has written, which is
+// what grows when it leaks, unlike the resident size that shared libraries inflate. Clean private
+// pages are left out: they are file-backed copies the kernel drops and reads back at will under
+// page-cache pressure, so counting them made a measured growth shrink on a busy machine.
 int64_t processPrivateBytesKb() {
     std::FILE* file = std::fopen("/proc/self/smaps_rollup", "r");
     if (!file)
@@ -71,8 +73,7 @@ int64_t processPrivateBytesKb() {
     char line[256];
     while (std::fgets(line, sizeof line, file)) {
         long long kb = 0;
-        if (std::sscanf(line, "Private_Clean: %lld kB", &kb) == 1 ||
-            std::sscanf(line, "Private_Dirty: %lld kB", &kb) == 1)
+        if (std::sscanf(line, "Private_Dirty: %lld kB", &kb) == 1 || std::sscanf(line, "Swap: %lld kB", &kb) == 1)
             total += kb;
     }
     std::fclose(file);
