@@ -103,10 +103,12 @@ TEST(MarketBoardPanelShot, RendersLiveAgainstTheStandin) {
     EXPECT_GT(livePixels(shot.picture, 60), 2);
 }
 
-// The replay board lists the stand-in's sessions, loads the newest and says REPLAY.
+// The replay board lists the stand-in's sessions, loads the newest and says REPLAY. The shot is
+// taken once the first reply lands, and the session's own window is a second round trip after
+// it: the settle leaves a loaded machine room for that one.
 TEST(MarketMonitorPanelShot, RendersTheReplayAgainstTheStandin) {
     const ShotResult shot =
-        shootAgainstTheStandin(QStringLiteral("marketMonitor"), "/api/panels/board?preset=us-live", "3000");
+        shootAgainstTheStandin(QStringLiteral("marketMonitor"), "/api/panels/board?preset=us-live", "8000");
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketMonitor OK nonbg=")))
         << shot.standardError.toStdString();
