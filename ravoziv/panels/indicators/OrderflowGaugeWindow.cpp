@@ -144,13 +144,20 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     if (hi - lo < 0.000001)
         hi = lo + 1;
     const int pw = right - left + 1, ph = bottom - top + 1;
-    QPolygonF trace;
-    trace.reserve(n);
-    for (int k = 0; k < n; ++k)
-        trace << QPointF(left + int(std::trunc(double(k) / double(n - 1) * pw)),
+    // Segments, not one polyline: a wide antialiased polyline is stroked as a single path, and a
+    // trace that zig-zags over thousands of prints made that path's outline take seconds a frame.
+    QList<QLineF> trace;
+    trace.reserve(n - 1);
+    QPointF last;
+    for (int k = 0; k < n; ++k) {
+        const QPointF at(left + int(std::trunc(double(k) / double(n - 1) * pw)),
                          bottom - int(std::trunc((samples[std::size_t(k)].price - lo) / (hi - lo) * ph)));
+        if (k > 0)
+            trace.append(QLineF(last, at));
+        last = at;
+    }
     p.setPen(QPen(kTextMuted, 1.5));
-    p.drawPolyline(trace);
+    p.drawLines(trace);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     p.drawText(QPoint(left + 5, top + 13), QStringLiteral("PRICE"));
