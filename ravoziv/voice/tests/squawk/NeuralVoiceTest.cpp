@@ -162,8 +162,12 @@ TEST(NeuralVoice, CorruptStreamsAreDroppedAndTheWatchdogKillsTheSilentHelper) {
         h.voice->pollSpeechState();
         EXPECT_TRUE(h.voice->helperRunningForTest()) << script;
         now += 1;
-        h.voice->pollSpeechState();
-        ASSERT_TRUE(waitFor([&] { return finished.count() >= 1; })) << script;
+        // Polled until it acts: the helper may still be starting as far as this process has heard,
+        // and the watchdog only kills a helper it knows to be running.
+        ASSERT_TRUE(waitFor([&] {
+            h.voice->pollSpeechState();
+            return finished.count() >= 1;
+        })) << script;
         EXPECT_FALSE(h.voice->helperRunningForTest());
         EXPECT_EQ(h.voice->crashCountForTest(), 1) << "a killed helper counts as a crash";
         EXPECT_TRUE(h.voice->available());
@@ -178,8 +182,10 @@ TEST(NeuralVoice, CorruptStreamsAreDroppedAndTheWatchdogKillsTheSilentHelper) {
     never.voice->pollSpeechState();
     EXPECT_TRUE(never.voice->helperRunningForTest()) << "a helper still loading gets a minute";
     now += 1;
-    never.voice->pollSpeechState();
-    ASSERT_TRUE(waitFor([&] { return finished.count() >= 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        never.voice->pollSpeechState();
+        return finished.count() >= 1;
+    }));
     EXPECT_FALSE(never.voice->helperRunningForTest());
 }
 
