@@ -33,18 +33,6 @@ const QString kPath = QStringLiteral("/api/panels/econ-calendar");
 
 QDateTime nowDateTime() { return QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()); }
 
-QTime releaseTimeFor(const QString& name) {
-    const auto has = [&name](const char* word) { return name.contains(QLatin1String(word)); };
-    if (has("FOMC") || has("Beige Book"))
-        return {14, 0};
-    if (has("Industrial Production"))
-        return {9, 15};
-    for (const char* w : {"Michigan", "Sentiment", "Confidence", "Home Sales", "ISM", "Existing", "Job Openings"})
-        if (has(w))
-            return {10, 0};
-    return {8, 30};
-}
-
 // The window always reaches back to yesterday: a release of last evening is still news.
 class EconFilterProxy : public QSortFilterProxyModel {
 public:
@@ -88,7 +76,7 @@ std::optional<std::vector<EconomicEvent>> parseEconCalendar(const QByteArray& bo
         if (!date.isValid())
             continue;
         EconomicEvent e;
-        e.time = QDateTime::fromMSecsSinceEpoch(newYorkMs(date, releaseTimeFor(name)), QTimeZone::utc());
+        e.time = QDateTime::fromMSecsSinceEpoch(newYorkMs(date, usReleaseTime(name)), QTimeZone::utc());
         e.country = QStringLiteral("US");
         e.name = name;
         e.importance = o.value(QLatin1String("importance")).toString() == QLatin1String("high") ? 3 : 2;

@@ -26,6 +26,18 @@ int64_t newYorkMs(const QDate& date, const QTime& time) {
     return seconds * 1000 + time.msec();
 }
 
+QTime usReleaseTime(const QString& name) {
+    const auto has = [&name](const char* word) { return name.contains(QLatin1String(word)); };
+    if (has("FOMC") || has("Beige Book"))
+        return {14, 0};
+    if (has("Industrial Production"))
+        return {9, 15};
+    for (const char* w : {"Michigan", "Sentiment", "Confidence", "Home Sales", "ISM", "Existing", "Job Openings"})
+        if (has(w))
+            return {10, 0};
+    return {8, 30};
+}
+
 int64_t futuresTradeDayStartMs(int64_t utcMs) {
     using namespace std::chrono;
     const sys_days day = sys_days(futuresTradeDay(floorDiv(utcMs, int64_t(1000)))) - days(1);

@@ -47,15 +47,6 @@ bool quietLineDue(const QuietLineInputs& in) {
     return in.nowMs - std::max(in.lastSpokenMs, in.firstQuietCheckMs) > k && in.nowMs - in.lastQuietLineMs > k;
 }
 
-QTime econReleaseTime(const QString& name) {
-    if (name.contains(QLatin1String("FOMC")))
-        return QTime(14, 0);
-    for (const char* word : {"Michigan", "Sentiment", "Confidence", "Home Sales", "ISM", "Existing"})
-        if (name.contains(QLatin1String(word)))
-            return QTime(10, 0);
-    return QTime(8, 30);
-}
-
 QString econSpokenName(const QString& name) {
     const struct {
         const char* word;
@@ -90,7 +81,7 @@ std::optional<QList<EconRelease>> parseEconCalendar(const QByteArray& body, cons
         if (!date.isValid() || date != today)
             continue;
         out.append(EconRelease{dateText + QLatin1Char('|') + name, econSpokenName(name),
-                               newYorkMs(today, econReleaseTime(name))});
+                               newYorkMs(today, usReleaseTime(name))});
     }
     return out;
 }

@@ -44,8 +44,6 @@ struct EconRelease {
 // is not a JSON object (the previous list stays).
 std::optional<QList<EconRelease>> parseEconCalendar(const QByteArray& body, const QDate& today);
 QString econSpokenName(const QString& name);
-// "08:30", "10:00" or "14:00" by the name.
-QTime econReleaseTime(const QString& name);
 
 // The headlines of a news reply ("headlines": id, title), both non-empty; none when the reply
 // is not a JSON object.

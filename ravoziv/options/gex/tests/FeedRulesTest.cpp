@@ -3,9 +3,11 @@
 // rounds, the ship-watch poll, the quiet line, the calendar and the narrator's gamma levels.
 #include "options/gex/ChartFeedRules.h"
 #include "options/gex/MarketFeedRules.h"
+#include "market/NewYorkClock.h"
 
 #include <QDateTime>
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -161,6 +163,19 @@ TEST(MarketFeedRules, CalendarKeepsTodaysHighReleasesWithTimeAndSpokenName) {
     EXPECT_EQ(list->at(1), (EconRelease{"2026-12-17|FOMC Statement", "the Fed decision", at(14, 0)}));
     EXPECT_EQ(list->at(2), (EconRelease{"2026-12-17|ISM Manufacturing PMI", "the I S M", at(10, 0)}));
     EXPECT_EQ(list->at(3), (EconRelease{"2026-12-17|Pending Home Sales", "Pending Home Sales", at(10, 0)}));
+    // The countdown says what the calendar panel shows: one release-time rule for both.
+    const auto later = parseEconCalendar(R"({"events":[
+        {"name":"Industrial Production","importance":"high","date":"2026-12-17"},
+        {"name":"Beige Book","importance":"high","date":"2026-12-17"},
+        {"name":"Job Openings","importance":"high","date":"2026-12-17"}]})",
+                                         today);
+    ASSERT_TRUE(later);
+    ASSERT_EQ(later->size(), 3);
+    EXPECT_EQ(later->at(0).atMs, at(9, 15));
+    EXPECT_EQ(later->at(1).atMs, at(14, 0));
+    EXPECT_EQ(later->at(2).atMs, at(10, 0));
+    for (const EconRelease& r : *later)
+        EXPECT_EQ(newYorkClockTime(r.atMs), usReleaseTime(r.key.section(QLatin1Char('|'), 1)));
     EXPECT_FALSE(parseEconCalendar("[]", today)) << "not an object: the previous list stays";
     EXPECT_EQ(econSpokenName("Nonfarm Payrolls"), "payrolls");
     EXPECT_EQ(econSpokenName("Core PCE Price Index"), "the P C E");
