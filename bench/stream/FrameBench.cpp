@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 
 #include "BenchApp.h"
 #include "data/DepthBook.h"
+#include "data/GatewayFrameReader.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 #include "data/WireTime.h"
@@ -140,6 +142,68 @@ static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TradeFrames_SimdjsonBare);
+
+// The parts of the client's trade frame, each alone, to say where its time goes beside the
+// bare read: the frame reader (UTF-16 text to fields, every member checked), the arrival-time
+// clock read the client stamps each frame with, and the hand-off of a read print to the
+// coalescer and the trade bus.
+static void BM_TradeFrames_ReaderOnly(benchmark::State& state) {
+    QStringList frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.append(tradeFrame(i));
+    GatewayFrameReader reader;
+    GatewayFrame frame;
+    double sum = 0;
+    int i = 0;
+    for (auto _ : state) {
+        if (!reader.read(frames[i++ & 1023], frame))
+            state.SkipWithError("a frame was left to the reference reader");
+        sum += frame.price + frame.size + double(frame.tradeTimeUs) + double(frame.symbol.size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_ReaderOnly);
+
+static void BM_TradeFrames_ArrivalClockOnly(benchmark::State& state) {
+    int64_t sum = 0;
+    for (auto _ : state)
+        sum += QDateTime::currentMSecsSinceEpoch();
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_ArrivalClockOnly);
+
+static void BM_TradeFrames_HandOffOnly(benchmark::State& state) {
+    app();
+    TickCoalescer coalescer(65536, 60);
+    TradeBus bus(60, 131072);
+    const TradeBus::SymbolTag tag = TradeBus::symbolTag(QStringLiteral("ESZ6"));
+    int i = 0;
+    for (auto _ : state) {
+        const double price = 5000 + (i & 63) * 0.25;
+        const double size = double(i % 7 + 1);
+        const bool buy = (i & 1) == 0;
+        TickEvent ev;
+        ev.kind = TickEvent::kTrade;
+        ev.side = buy ? 0 : 1;
+        ev.timeNs = int64_t(i) * 1000000;
+        ev.price = price;
+        ev.size = static_cast<uint64_t>(size);
+        ev.setText("ESZ6");
+        coalescer.pushOrDrop(ev);
+        bus.pushTrade(tag, price, size, buy, int64_t(i));
+        if ((++i & 4095) == 0) {
+            state.PauseTiming();
+            while (coalescer.onDrainTimer() > 0) {
+            }
+            bus.drain();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_HandOffOnly);
 
 static void BM_DepthFrame(benchmark::State& state) {
     const QByteArray text = depthFrame(static_cast<int>(state.range(0))).toUtf8();

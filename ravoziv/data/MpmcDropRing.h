@@ -6,6 +6,7 @@
 // element, not the whole ring.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -80,9 +81,16 @@ public:
             max = static_cast<size_t>(m_capacity);
         uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
         for (;;) {
+            // The run is scanned and later copied in at most two contiguous stretches of cells,
+            // so neither loop masks or divides per element.
+            const size_t start = indexOf(pos);
+            const size_t first = std::min<size_t>(max, static_cast<size_t>(m_capacity) - start);
             size_t n = 0;
-            while (n < max && cellAt(pos + n).seq.load(std::memory_order_acquire) == pos + n + 1)
+            while (n < first && m_seqs[start + n].load(std::memory_order_acquire) == pos + n + 1)
                 ++n;
+            if (n == first)
+                while (n < max && m_seqs[n - first].load(std::memory_order_acquire) == pos + n + 1)
+                    ++n;
             if (n == 0) {
                 const uint64_t seq = cellAt(pos).seq.load(std::memory_order_acquire);
                 if (static_cast<int64_t>(seq - (pos + 1)) < 0)
@@ -93,10 +101,14 @@ public:
             // Positions only grow, so a successful claim from `pos` means nobody else took
             // any of the n slots seen full.
             if (m_dequeue.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
-                for (size_t i = 0; i < n; ++i) {
-                    const CellRef cell = cellAt(pos + i);
-                    out[i] = cell.value;
-                    cell.seq.store(pos + i + m_capacity, std::memory_order_release);
+                const size_t head = std::min(n, first);
+                for (size_t i = 0; i < head; ++i) {
+                    out[i] = m_values[start + i].value;
+                    m_seqs[start + i].store(pos + i + m_capacity, std::memory_order_release);
+                }
+                for (size_t i = head; i < n; ++i) {
+                    out[i] = m_values[i - head].value;
+                    m_seqs[i - head].store(pos + i + m_capacity, std::memory_order_release);
                 }
                 return n;
             }

@@ -558,6 +558,31 @@ TEST(MpmcDropRing, RunPopsTakeElementsInOrderAndNeverTwiceUnderConcurrentDrops) 
     }
 }
 
+// Runs that start anywhere in the ring and cross its end, for masked and other capacities:
+// each run holds exactly the oldest queued elements in order, and the cells it frees take
+// new elements again.
+TEST(MpmcDropRing, RunPopsAcrossTheEndOfTheRingKeepOrder) {
+    for (uint64_t capacity : {2ull, 3ull, 5ull, 8ull, 13ull}) {
+        MpmcDropRing<uint64_t> ring(capacity);
+        uint64_t next = 0, expected = 0;
+        uint64_t run[32];
+        for (uint64_t round = 0; round < 4 * capacity; ++round) {
+            const uint64_t fill = 1 + (round * 7) % capacity;
+            for (uint64_t i = 0; i < fill; ++i)
+                ASSERT_EQ(ring.pushDropOldest(next++), 0u) << capacity;
+            const size_t want = 1 + static_cast<size_t>((round * 5) % (capacity + 2));
+            size_t got = ring.tryPopBatch(run, want);
+            ASSERT_EQ(got, std::min<size_t>(want, fill)) << capacity << " round " << round;
+            for (size_t i = 0; i < got; ++i)
+                ASSERT_EQ(run[i], expected++) << capacity << " round " << round;
+            while ((got = ring.tryPopBatch(run, 32)) > 0)
+                for (size_t i = 0; i < got; ++i)
+                    ASSERT_EQ(run[i], expected++) << capacity << " round " << round;
+        }
+        EXPECT_EQ(expected, next) << capacity;
+    }
+}
+
 // One producer thread against a consumer taking runs, for a ring that is full most of the
 // time: every element is handed out or discarded exactly once, and in the producer's order.
 TEST(DropOldestRing, RunPopsUnderConstantDiscardsKeepOrderAndLoseNothingUncounted) {
