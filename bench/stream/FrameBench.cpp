@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
 #include <simdjson.h>
+#include <vector>
 
 #include "BenchApp.h"
 #include "data/DepthBook.h"
@@ -164,6 +166,38 @@ static void BM_TradeFrames_ReaderOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TradeFrames_ReaderOnly);
+
+// The bare read starting where the client starts: from the UTF-16 text Qt's socket hands over,
+// narrowed to a padded UTF-8 buffer first (the frames are ASCII).
+static void BM_TradeFrames_SimdjsonBareFromUtf16(benchmark::State& state) {
+    QStringList frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.append(tradeFrame(i));
+    std::vector<char> buffer(4096 + simdjson::SIMDJSON_PADDING);
+    simdjson::ondemand::parser parser;
+    double sum = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const QString& text = frames[i++ & 1023];
+        const size_t n = static_cast<size_t>(text.size());
+        const QChar* units = text.constData();
+        for (size_t k = 0; k < n; ++k)
+            buffer[k] = static_cast<char>(units[k].unicode());
+        std::memset(buffer.data() + n, 0, simdjson::SIMDJSON_PADDING);
+        auto doc = parser.iterate(buffer.data(), n, buffer.size());
+        std::string_view channel = doc["channel"].get_string().value();
+        auto data = doc["data"];
+        std::string_view symbol = data["symbol"].get_string().value();
+        const double price = data["price"].get_double().value();
+        const double size = data["size"].get_double().value();
+        std::string_view side = data["side"].get_string().value();
+        std::string_view ts = data["timestamp"].get_string().value();
+        sum += price + size + double(channel.size() + symbol.size() + side.size() + ts.size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TradeFrames_SimdjsonBareFromUtf16);
 
 static void BM_TradeFrames_ArrivalClockOnly(benchmark::State& state) {
     int64_t sum = 0;
