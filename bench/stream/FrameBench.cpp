@@ -33,6 +33,25 @@ QString tradeFrame(int i) {
         .arg(i % 1000000, 6, 10, QLatin1Char('0'));
 }
 
+// The fields the simdjson peers read from a trade frame, summed so none is left unread; with
+// `ConvertTime` the timestamp is turned into microseconds as the client does, else it stays text.
+template <bool ConvertTime, typename Doc>
+[[gnu::always_inline]] inline double peerTradeFields(Doc& doc) {
+    std::string_view channel = doc["channel"].get_string().value();
+    auto data = doc["data"];
+    std::string_view symbol = data["symbol"].get_string().value();
+    const double price = data["price"].get_double().value();
+    const double size = data["size"].get_double().value();
+    std::string_view side = data["side"].get_string().value();
+    std::string_view ts = data["timestamp"].get_string().value();
+    double time;
+    if constexpr (ConvertTime)
+        time = double(parseRfc3339Us(ts));
+    else
+        time = double(ts.size());
+    return price + size + time + double(channel.size() + symbol.size() + side.size());
+}
+
 QString depthFrame(int levels) {
     QJsonArray bids, asks;
     for (int i = 0; i < levels; ++i) {
@@ -107,14 +126,7 @@ static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         auto doc = parser.iterate(frames[i++ & 1023]);
-        std::string_view channel = doc["channel"].get_string().value();
-        auto data = doc["data"];
-        std::string_view symbol = data["symbol"].get_string().value();
-        const double price = data["price"].get_double().value();
-        const double size = data["size"].get_double().value();
-        std::string_view side = data["side"].get_string().value();
-        std::string_view ts = data["timestamp"].get_string().value();
-        sum += price + size + double(parseRfc3339Us(ts)) + double(channel.size() + symbol.size() + side.size());
+        sum += peerTradeFields<true>(doc);
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
@@ -131,14 +143,7 @@ static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         auto doc = parser.iterate(frames[i++ & 1023]);
-        std::string_view channel = doc["channel"].get_string().value();
-        auto data = doc["data"];
-        std::string_view symbol = data["symbol"].get_string().value();
-        const double price = data["price"].get_double().value();
-        const double size = data["size"].get_double().value();
-        std::string_view side = data["side"].get_string().value();
-        std::string_view ts = data["timestamp"].get_string().value();
-        sum += price + size + double(channel.size() + symbol.size() + side.size() + ts.size());
+        sum += peerTradeFields<false>(doc);
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
@@ -185,14 +190,7 @@ static void BM_TradeFrames_SimdjsonBareFromUtf16(benchmark::State& state) {
             buffer[k] = static_cast<char>(units[k].unicode());
         std::memset(buffer.data() + n, 0, simdjson::SIMDJSON_PADDING);
         auto doc = parser.iterate(buffer.data(), n, buffer.size());
-        std::string_view channel = doc["channel"].get_string().value();
-        auto data = doc["data"];
-        std::string_view symbol = data["symbol"].get_string().value();
-        const double price = data["price"].get_double().value();
-        const double size = data["size"].get_double().value();
-        std::string_view side = data["side"].get_string().value();
-        std::string_view ts = data["timestamp"].get_string().value();
-        sum += price + size + double(channel.size() + symbol.size() + side.size() + ts.size());
+        sum += peerTradeFields<false>(doc);
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
