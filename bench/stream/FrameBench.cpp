@@ -33,6 +33,40 @@ QString tradeFrame(int i) {
         .arg(i % 1000000, 6, 10, QLatin1Char('0'));
 }
 
+// The 1024 trade frames every trade benchmark cycles through, as the socket hands them over
+// and as simdjson's padded text.
+QStringList tradeFrames() {
+    QStringList frames;
+    for (int i = 0; i < 1024; ++i)
+        frames.append(tradeFrame(i));
+    return frames;
+}
+
+std::vector<simdjson::padded_string> paddedTradeFrames() {
+    std::vector<simdjson::padded_string> frames;
+    for (const QString& frame : tradeFrames())
+        frames.emplace_back(frame.toStdString());
+    return frames;
+}
+
+template <typename Sum>
+void finishFrames(benchmark::State& state, Sum sum) {
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// What the client handed on is drained every 4096 frames outside the timing, as the drain
+// timers would, so the rings never fill.
+inline void drainEvery4096(benchmark::State& state, int count, TickCoalescer& coalescer, TradeBus& bus) {
+    if ((count & 4095) != 0)
+        return;
+    state.PauseTiming();
+    while (coalescer.onDrainTimer() > 0) {
+    }
+    bus.drain();
+    state.ResumeTiming();
+}
+
 // The fields the simdjson peers read from a trade frame, summed so none is left unread; with
 // `ConvertTime` the timestamp is turned into microseconds as the client does, else it stays text.
 template <bool ConvertTime, typename Doc>
@@ -71,19 +105,11 @@ static void BM_TradeFrames_WsStreamClient(benchmark::State& state) {
     TradeBus bus(60, 131072);
     WsStreamClient client(&coalescer);
     client.setTradeBus(&bus);
-    QStringList frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.append(tradeFrame(i));
+    const QStringList frames = tradeFrames();
     int i = 0;
     for (auto _ : state) {
         client.onTextMessage(frames[i & 1023]);
-        if ((++i & 4095) == 0) {
-            state.PauseTiming();
-            while (coalescer.onDrainTimer() > 0) {
-            }
-            bus.drain();
-            state.ResumeTiming();
-        }
+        drainEvery4096(state, ++i, coalescer, bus);
     }
     if (client.referenceReads() != 0)
         state.SkipWithError("frames were left to the reference reader");
@@ -99,28 +125,18 @@ static void BM_TradeFrames_WsStreamClientReferenceReader(benchmark::State& state
     WsStreamClient client(&coalescer);
     client.setTradeBus(&bus);
     client.setReferenceReaderOnly(true);
-    QStringList frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.append(tradeFrame(i));
+    const QStringList frames = tradeFrames();
     int i = 0;
     for (auto _ : state) {
         client.onTextMessage(frames[i & 1023]);
-        if ((++i & 4095) == 0) {
-            state.PauseTiming();
-            while (coalescer.onDrainTimer() > 0) {
-            }
-            bus.drain();
-            state.ResumeTiming();
-        }
+        drainEvery4096(state, ++i, coalescer, bus);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TradeFrames_WsStreamClientReferenceReader);
 
 static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
-    std::vector<simdjson::padded_string> frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.emplace_back(tradeFrame(i).toStdString());
+    const std::vector<simdjson::padded_string> frames = paddedTradeFrames();
     simdjson::ondemand::parser parser;
     double sum = 0;
     int i = 0;
@@ -128,16 +144,13 @@ static void BM_TradeFrames_SimdjsonPeer(benchmark::State& state) {
         auto doc = parser.iterate(frames[i++ & 1023]);
         sum += peerTradeFields<true>(doc);
     }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    finishFrames(state, sum);
 }
 BENCHMARK(BM_TradeFrames_SimdjsonPeer);
 
 // simdjson reading the same fields and nothing more: the timestamp stays text.
 static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
-    std::vector<simdjson::padded_string> frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.emplace_back(tradeFrame(i).toStdString());
+    const std::vector<simdjson::padded_string> frames = paddedTradeFrames();
     simdjson::ondemand::parser parser;
     double sum = 0;
     int i = 0;
@@ -145,8 +158,7 @@ static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
         auto doc = parser.iterate(frames[i++ & 1023]);
         sum += peerTradeFields<false>(doc);
     }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    finishFrames(state, sum);
 }
 BENCHMARK(BM_TradeFrames_SimdjsonBare);
 
@@ -155,9 +167,7 @@ BENCHMARK(BM_TradeFrames_SimdjsonBare);
 // clock read the client stamps each frame with, and the hand-off of a read print to the
 // coalescer and the trade bus.
 static void BM_TradeFrames_ReaderOnly(benchmark::State& state) {
-    QStringList frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.append(tradeFrame(i));
+    const QStringList frames = tradeFrames();
     GatewayFrameReader reader;
     GatewayFrame frame;
     double sum = 0;
@@ -167,17 +177,14 @@ static void BM_TradeFrames_ReaderOnly(benchmark::State& state) {
             state.SkipWithError("a frame was left to the reference reader");
         sum += frame.price + frame.size + double(frame.tradeTimeUs) + double(frame.symbol.size());
     }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    finishFrames(state, sum);
 }
 BENCHMARK(BM_TradeFrames_ReaderOnly);
 
 // The bare read starting where the client starts: from the UTF-16 text Qt's socket hands over,
 // narrowed to a padded UTF-8 buffer first (the frames are ASCII).
 static void BM_TradeFrames_SimdjsonBareFromUtf16(benchmark::State& state) {
-    QStringList frames;
-    for (int i = 0; i < 1024; ++i)
-        frames.append(tradeFrame(i));
+    const QStringList frames = tradeFrames();
     std::vector<char> buffer(4096 + simdjson::SIMDJSON_PADDING);
     simdjson::ondemand::parser parser;
     double sum = 0;
@@ -192,8 +199,7 @@ static void BM_TradeFrames_SimdjsonBareFromUtf16(benchmark::State& state) {
         auto doc = parser.iterate(buffer.data(), n, buffer.size());
         sum += peerTradeFields<false>(doc);
     }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    finishFrames(state, sum);
 }
 BENCHMARK(BM_TradeFrames_SimdjsonBareFromUtf16);
 
@@ -201,8 +207,7 @@ static void BM_TradeFrames_ArrivalClockOnly(benchmark::State& state) {
     int64_t sum = 0;
     for (auto _ : state)
         sum += QDateTime::currentMSecsSinceEpoch();
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
+    finishFrames(state, sum);
 }
 BENCHMARK(BM_TradeFrames_ArrivalClockOnly);
 
@@ -225,13 +230,7 @@ static void BM_TradeFrames_HandOffOnly(benchmark::State& state) {
         ev.setText("ESZ6");
         coalescer.pushOrDrop(ev);
         bus.pushTrade(tag, price, size, buy, int64_t(i));
-        if ((++i & 4095) == 0) {
-            state.PauseTiming();
-            while (coalescer.onDrainTimer() > 0) {
-            }
-            bus.drain();
-            state.ResumeTiming();
-        }
+        drainEvery4096(state, ++i, coalescer, bus);
     }
     state.SetItemsProcessed(state.iterations());
 }
