@@ -238,7 +238,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_PANELRESOLVE", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_FILLCLIP", .lines = {{"^fillcliptest: PASS ", 5}}},
     {.name = "QUORVANE_FILLSEAM", .lines = {{"^fillseam: PASS ", 8}}},
-    {.name = "QUORVANE_MECHTAGS", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_MECHTAGS", .lines = {{"^mechtags: PASS ", 11}, {"^mechtags: ALL PASS \\(0 failure\\(s\\)\\)$"}}},
     {.name = "QUORVANE_FILLBOARDTEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_RETRADETEST", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_PATTERNMEMORYTEST", .expect = Expect::NotBuilt},

@@ -162,6 +162,7 @@ constexpr SelfTestSwitch kChain[] = {
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
+    {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
