@@ -152,6 +152,7 @@ constexpr SelfTestSwitch kChain[] = {
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
+    {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
