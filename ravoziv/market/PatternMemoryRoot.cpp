@@ -13,7 +13,8 @@ struct RootRow {
 };
 
 constexpr RootRow kRoots[] = {
-    {"ES", "ES"}, {"NQ", "NQ"}, {"YM", "YM"}, {"RTY", "RTY"}, {"MES", "ES"}, {"MNQ", "NQ"}, {"MYM", "YM"}, {"M2K", "RTY"},
+    {"ES", "ES"},  {"NQ", "NQ"},  {"YM", "YM"},  {"RTY", "RTY"},
+    {"MES", "ES"}, {"MNQ", "NQ"}, {"MYM", "YM"}, {"M2K", "RTY"},
 };
 
 } // namespace

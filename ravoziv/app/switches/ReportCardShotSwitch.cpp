@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "journal/EdgeAnalytics.h"
 #include "journal/JournalDb.h"
+#include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalWindow.h"
@@ -90,14 +91,19 @@ TradeFilter accountFilter(const char* account, const char* symbol = nullptr) {
     return f;
 }
 
-ReportCardRequest setupCard(qint64 snapshot, int node, const char* label) {
+// A card of one playbook node: the setup's name as title, "ALL TIME" as scope label, the
+// node's palette colour, at 880 x 660.
+ReportCardRequest setupCard(qint64 snapshot, int node, const char* label, int colorIndex) {
     ReportCardRequest r;
     r.filter = accountFilter("LIVE");
-    r.title = QStringLiteral("ALL TIME");
+    r.title = QString::fromLatin1(label);
     r.scope = 1;
     r.scopeId = node;
     r.playbookSnapshotId = snapshot;
-    r.scopeLabel = QString::fromLatin1(label);
+    r.scopeLabel = QStringLiteral("ALL TIME");
+    r.scopeColor = QColor::fromRgb(journalTagColor(colorIndex));
+    r.width = 880;
+    r.height = 660;
     return r;
 }
 
@@ -144,8 +150,8 @@ int runReportCardShot(const SelfTestRun& run) {
     HarnessCheckPrinter print(QStringLiteral("reportcardshot"), QString());
     auto check = [&](bool pass, const char* label) {
         print.check(pass, QString::fromUtf8(label));
-        report << QStringLiteral("reportcardshot: %1 %2").arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                                                               QString::fromUtf8(label));
+        report << QStringLiteral("reportcardshot: %1 %2")
+                      .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QString::fromUtf8(label));
     };
     auto notBuilt = [&](const char* label) {
         const QString what = QStringLiteral("the playbook store");
@@ -172,7 +178,8 @@ int runReportCardShot(const SelfTestRun& run) {
     const QString monthProvenance = provenance(monthLines);
     check(!hasDollar(monthLines), "default no-$ card draws zero '$' glyphs");
     check(monthLines.contains(monthMix), "source-mix label is drawn on the card");
-    check(monthMix.contains(QLatin1String("live fills")), "source-mix is 'live fills' for a real-broker (LIVE) fixture");
+    check(monthMix.contains(QLatin1String("live fills")),
+          "source-mix is 'live fills' for a real-broker (LIVE) fixture");
     check(!monthProvenance.isEmpty(), "provenance line is drawn");
     check(monthProvenance.contains(QLatin1String("Verified by your Quorvane journal")),
           "provenance wording = 'Verified by your Quorvane journal'");
@@ -236,7 +243,8 @@ int runReportCardShot(const SelfTestRun& run) {
     check(tile(nqLines, "PROFIT FACTOR") == QStringLiteral("—"),
           "P2-2: small whole-book ALL card DASHES the PROFIT FACTOR tile");
     check(smallSampleStamp(nqLines), "P2-2: small whole-book ALL card stamps a SMALL SAMPLE caveat");
-    check(tile(nqLines, "TRADES") == QStringLiteral("2"), "P2-2: small whole-book ALL card still shows the honest count (2)");
+    check(tile(nqLines, "TRADES") == QStringLiteral("2"),
+          "P2-2: small whole-book ALL card still shows the honest count (2)");
 
     // 12: the week card with dollars.
     ReportCardRequest week;
@@ -254,11 +262,12 @@ int runReportCardShot(const SelfTestRun& run) {
     const bool parsed = JournalWindow::parsePlaybookScope(code, &snapshot, &node);
     check(parsed, "per-setup scope token round-trips through encode/parse");
     check(parsed && snapshot == kEdgeSetups && node == kFirstNode, "encode/parse preserves BOTH snapshotId and nodeId");
-    const ReportCardRequest setup = setupCard(kEdgeSetups, kFirstNode, "Breakout-A");
+    const ReportCardRequest setup = setupCard(kEdgeSetups, kFirstNode, "Breakout-A", 4);
     const QStringList setupLines = ReportCardRenderer::cardTextLines(setup, &store);
     const QString setupProvenance = provenance(setupLines);
     check(!hasDollar(setupLines), "per-setup no-$ card draws zero '$' glyphs");
-    check(tile(setupLines, "TRADES") == QStringLiteral("4"), "per-setup card TRADES tile == the scoped count (4), positively");
+    check(tile(setupLines, "TRADES") == QStringLiteral("4"),
+          "per-setup card TRADES tile == the scoped count (4), positively");
     check(!setupProvenance.isEmpty(), "per-setup provenance line is drawn");
     check(setupProvenance.contains(QLatin1String("Computed from 8 journaled fills")),
           "per-setup provenance counts ONLY the scoped fills (8), not the whole book");
@@ -276,9 +285,10 @@ int runReportCardShot(const SelfTestRun& run) {
     // 14: a thin setup of two trades.
     for (int i = 4; i < 6 && i < es.size(); ++i)
         store.setPlaybookLink(es.at(i), kThinSetups, kFirstNode, QStringLiteral("ThinSetup"), 0);
-    const ReportCardRequest thin = setupCard(kThinSetups, kFirstNode, "ThinSetup");
+    const ReportCardRequest thin = setupCard(kThinSetups, kFirstNode, "ThinSetup", 0);
     const QStringList thinLines = ReportCardRenderer::cardTextLines(thin, &store);
-    check(tile(thinLines, "TRADES") == QStringLiteral("2"), "small-sample card still shows the honest TRADES count (2)");
+    check(tile(thinLines, "TRADES") == QStringLiteral("2"),
+          "small-sample card still shows the honest TRADES count (2)");
     check(tile(thinLines, "WIN %") == QStringLiteral("—"), "small-sample card DASHES the WIN % tile");
     check(tile(thinLines, "EXPECTANCY") == QStringLiteral("—"), "small-sample card DASHES the EXPECTANCY tile");
     check(tile(thinLines, "PROFIT FACTOR") == QStringLiteral("—"), "small-sample card DASHES the PROFIT FACTOR tile");
@@ -294,8 +304,10 @@ int runReportCardShot(const SelfTestRun& run) {
     for (int i = 5; i < 10 && i < es.size(); ++i)
         store.setPlaybookLink(es.at(i), i < 8 ? kConflateA : kConflateB, kFirstNode,
                               i < 8 ? QStringLiteral("SetupA") : QStringLiteral("SetupB"), 0);
-    const QString aTrades = tile(ReportCardRenderer::cardTextLines(setupCard(kConflateA, kFirstNode, "SetupA"), &store), "TRADES");
-    const QString bTrades = tile(ReportCardRenderer::cardTextLines(setupCard(kConflateB, kFirstNode, "SetupB"), &store), "TRADES");
+    const QString aTrades =
+        tile(ReportCardRenderer::cardTextLines(setupCard(kConflateA, kFirstNode, "SetupA", 0), &store), "TRADES");
+    const QString bTrades =
+        tile(ReportCardRenderer::cardTextLines(setupCard(kConflateB, kFirstNode, "SetupB", 0), &store), "TRADES");
     check(aTrades == QStringLiteral("3"), "P1-1: snapshot-A card sees ONLY its 3 trades (not the union)");
     check(bTrades == QStringLiteral("2"), "P1-1: snapshot-B card sees ONLY its 2 trades (not the union)");
     check(aTrades != QStringLiteral("5") && bTrades != QStringLiteral("5"),
@@ -308,7 +320,8 @@ int runReportCardShot(const SelfTestRun& run) {
     const QStringList paperLines = ReportCardRenderer::cardTextLines(paper, &store);
     const QString paperMix = ReportCardRenderer::sourceMixLabel(paper.filter, &store);
     check(paperMix.contains(QLatin1String("paper only")), "PAPER-only card source-mix reads 'paper only' (simulated)");
-    check(!paperMix.contains(QLatin1String("live"), Qt::CaseInsensitive), "PAPER-only card is NEVER labeled 'live' (no laundering)");
+    check(!paperMix.contains(QLatin1String("live"), Qt::CaseInsensitive),
+          "PAPER-only card is NEVER labeled 'live' (no laundering)");
     check(paperLines.contains(paperMix), "PAPER card draws its simulated source-mix label");
     check(store.countTrades(paper.filter) == 3, "PAPER (CL) card trade count is 3");
     check(tile(paperLines, "TRADES") == QStringLiteral("3"), "PAPER card TRADES tile draws 3");

@@ -44,14 +44,16 @@ TEST_F(MechanicalTagWiringTest, AClosedLiveTradeIsTaggedFromTheWindowsWallsAndTo
     registerMechanicalTags(core);
     QList<QPair<qint64, QStringList>> afterBlackBox;
     // The black box answers first: the tags come after it.
-    tradeStoreReactions(core).closed.fill(TradeClosedReaction::BlackBox,
-                                          [&](MainShellWindow&, qint64 id) { afterBlackBox.append({id, tagNames(id)}); });
+    tradeStoreReactions(core).closed.fill(TradeClosedReaction::BlackBox, [&](MainShellWindow&, qint64 id) {
+        afterBlackBox.append({id, tagNames(id)});
+    });
     MainShellWindow window(&core, nullptr, true);
     core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, window);
 
     GexCache& cache = GexWindowWiring::of(window)->cycle()->cache();
-    cache.gexLevelCache.insert(gexSymbolFor(QStringLiteral("ESZ9")), {RavozivGexLevel{4101.0, QStringLiteral("CALL WALL"), 0},
-                                                                     RavozivGexLevel{0, QStringLiteral("empty"), 1}});
+    cache.gexLevelCache.insert(
+        gexSymbolFor(QStringLiteral("ESZ9")),
+        {RavozivGexLevel{4101.0, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{0, QStringLiteral("empty"), 1}});
     EXPECT_EQ(windowGammaWalls(window, QStringLiteral("ESZ9")), QList<double>{4101.0});
 
     LevelsStore& levels = LevelsStore::instance();

@@ -65,9 +65,7 @@ QString EvalRun::money(double amount) {
     return (amount < -0.5 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-QString EvalRun::signedMoney(double amount) {
-    return amount > 0.5 ? QLatin1Char('+') + money(amount) : money(amount);
-}
+QString EvalRun::signedMoney(double amount) { return amount > 0.5 ? QLatin1Char('+') + money(amount) : money(amount); }
 
 void EvalRun::event(qint64 time, const QString& text, bool alarm) {
     events.append(EvalEvent{time, session, text, alarm, false});

@@ -78,8 +78,8 @@ int contextTagNamed(const TradeStore& store, const QString& name) {
 
 } // namespace
 
-QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<double>& walls,
-                                  const QList<double>& levels, double tick) {
+QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<double>& walls, const QList<double>& levels,
+                                  double tick) {
     QStringList out;
     if (!(tick > 0) || trade.closeMs <= 0)
         return out;

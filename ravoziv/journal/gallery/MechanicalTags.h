@@ -13,8 +13,8 @@ class TradeStore;
 
 // Names that apply, in that order, each at most once. `walls`: gamma level prices of the
 // symbol; `levels`: the trader's own level prices; `tick`: the symbol's tick size. Pure.
-QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<double>& walls,
-                                  const QList<double>& levels, double tick);
+QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<double>& walls, const QList<double>& levels,
+                                  double tick);
 
 // Tags a stored closed trade of a real account (not "SIM", nothing of a replay) with what
 // computeMechanicalTags proves, making each context tag on first use; never removes a tag.

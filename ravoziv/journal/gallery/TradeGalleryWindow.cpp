@@ -178,8 +178,7 @@ QRect TradeGalleryWindow::tileArea() const {
 
 QRect TradeGalleryWindow::tileRect(int i) const {
     const int c = columns();
-    return QRect((i % c) * kColumnStep + 6, headerHeight_ + (i / c) * kRowStep - scroll_ + 28, kTileWidth,
-                 kTileHeight);
+    return QRect((i % c) * kColumnStep + 6, headerHeight_ + (i / c) * kRowStep - scroll_ + 28, kTileWidth, kTileHeight);
 }
 
 void TradeGalleryWindow::clampScroll() {
@@ -548,9 +547,9 @@ void TradeGalleryWindow::openCapture(int index) {
         return;
     QList<QPair<QString, QString>> items;
     for (const Tile& t : tiles_) {
-        QString caption = QStringLiteral("%1 · %2 · %3 · %4")
-                              .arg(localTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty),
-                                   fmtNet(t.net));
+        QString caption =
+            QStringLiteral("%1 · %2 · %3 · %4")
+                .arg(localTime(t.timeMs, "yyyy-MM-dd HH:mm"), t.symbol, sideText(t.direction, t.qty), fmtNet(t.net));
         if (t.hasR)
             caption += QStringLiteral(" · %1").arg(fmtR(t.r));
         if (t.shotCount > 1)

@@ -52,26 +52,52 @@ TEST(CommanderMetrics, TimeOnTheTapeCountsNewYorkDates) {
         QDate last;
     };
     const Case cases[] = {
-        {"15:30 to 16:10 New York", {trip(1, utc(2026, 1, 6, 20, 30), utc(2026, 1, 6, 21, 10))}, 1, 40.0 / 60,
-         QDate(2026, 1, 6), QDate(2026, 1, 6)},
+        {"15:30 to 16:10 New York",
+         {trip(1, utc(2026, 1, 6, 20, 30), utc(2026, 1, 6, 21, 10))},
+         1,
+         40.0 / 60,
+         QDate(2026, 1, 6),
+         QDate(2026, 1, 6)},
         {"09:30-09:40 and 15:50-16:00: the span, not the sum",
          {trip(1, utc(2026, 1, 6, 14, 30), utc(2026, 1, 6, 14, 40)),
           trip(2, utc(2026, 1, 6, 20, 50), utc(2026, 1, 6, 21, 0))},
-         1, 6.5, QDate(2026, 1, 6), QDate(2026, 1, 6)},
+         1,
+         6.5,
+         QDate(2026, 1, 6),
+         QDate(2026, 1, 6)},
         {"23:30 to 00:30 counts to midnight of its start date",
-         {trip(1, utc(2026, 1, 7, 4, 30), utc(2026, 1, 7, 5, 30))}, 1, 0.5, QDate(2026, 1, 6), QDate(2026, 1, 7)},
+         {trip(1, utc(2026, 1, 7, 4, 30), utc(2026, 1, 7, 5, 30))},
+         1,
+         0.5,
+         QDate(2026, 1, 6),
+         QDate(2026, 1, 7)},
         {"20:00, 21:00 UTC and 03:00 UTC next day are one New York date",
          {trip(1, utc(2026, 1, 6, 20, 0), utc(2026, 1, 6, 20, 0)),
           trip(2, utc(2026, 1, 6, 21, 0), utc(2026, 1, 6, 21, 0)),
           trip(3, utc(2026, 1, 7, 3, 0), utc(2026, 1, 7, 3, 0))},
-         1, 7.0, QDate(2026, 1, 6), QDate(2026, 1, 6)},
-        {"summer time: 13:30 UTC is 09:30 New York", {trip(1, utc(2026, 7, 7, 13, 30), utc(2026, 7, 7, 14, 30))}, 1,
-         1.0, QDate(2026, 7, 7), QDate(2026, 7, 7)},
-        {"no open time: a day but no hours", {trip(1, 0, utc(2026, 1, 6, 15, 0))}, 1, 0, QDate(2026, 1, 6),
+         1,
+         7.0,
+         QDate(2026, 1, 6),
          QDate(2026, 1, 6)},
-        {"two dates", {trip(1, utc(2026, 1, 6, 15, 0), utc(2026, 1, 6, 16, 0)),
-                       trip(2, utc(2026, 1, 8, 15, 0), utc(2026, 1, 8, 15, 30))},
-         2, 1.5, QDate(2026, 1, 6), QDate(2026, 1, 8)},
+        {"summer time: 13:30 UTC is 09:30 New York",
+         {trip(1, utc(2026, 7, 7, 13, 30), utc(2026, 7, 7, 14, 30))},
+         1,
+         1.0,
+         QDate(2026, 7, 7),
+         QDate(2026, 7, 7)},
+        {"no open time: a day but no hours",
+         {trip(1, 0, utc(2026, 1, 6, 15, 0))},
+         1,
+         0,
+         QDate(2026, 1, 6),
+         QDate(2026, 1, 6)},
+        {"two dates",
+         {trip(1, utc(2026, 1, 6, 15, 0), utc(2026, 1, 6, 16, 0)),
+          trip(2, utc(2026, 1, 8, 15, 0), utc(2026, 1, 8, 15, 30))},
+         2,
+         1.5,
+         QDate(2026, 1, 6),
+         QDate(2026, 1, 8)},
     };
     for (const Case& c : cases) {
         const CommanderMetrics m = computeCommanderMetrics(c.trades, {});
@@ -143,8 +169,7 @@ TEST(CommanderMetrics, TopSetupTagScoresAndWriteUps) {
     rated.rating = 1;
     RoundTripTrade written = trip(4, 5000, 6000);
     written.note = QStringLiteral(" gave it back ");
-    const CommanderMetrics m =
-        computeCommanderMetrics({tagged, blank, rated, written}, {{7, -2}, {8, 0}, {9, 3}});
+    const CommanderMetrics m = computeCommanderMetrics({tagged, blank, rated, written}, {{7, -2}, {8, 0}, {9, 3}});
     EXPECT_EQ(m.disciplineScore, -1) << "-2 twice, 0, +3; a tag missing from the scores is nothing";
     EXPECT_EQ(m.negativeTags, 2);
     EXPECT_EQ(m.positiveTags, 1);

@@ -59,7 +59,15 @@ TEST(MechanicalTags, EachTagFiresOnlyOnWhatTheNumbersProve) {
         {"no slippage", 5000, 5000, 1, 0, 0, {}, {}, none},
         {"no intent recorded", 5001.25, 0, 1, 0, 0, {}, {}, none},
         {"chased a short", 4998.75, 5000, -1, 0, 0, {}, {}, {"Chased"}},
-        {"all four in order", 5001.25, 5000, 1, 500, 10, {5002}, {5001}, {"Gave it back", "At my level", "Into the wall", "Chased"}},
+        {"all four in order",
+         5001.25,
+         5000,
+         1,
+         500,
+         10,
+         {5002},
+         {5001},
+         {"Gave it back", "At my level", "Into the wall", "Chased"}},
     };
     for (const Case& c : cases) {
         RoundTripTrade t = esTrip(c.entry, c.intent, c.direction);
@@ -105,7 +113,8 @@ TEST(MechanicalTags, StoredTradesOfRealAccountsAreTaggedOnceWithOneContextTagPer
     for (const RoundTripTrade& t : closed) {
         const bool real = t.account == QLatin1String("LIVE");
         const QStringList added = applyMechanicalTags(*w.store, t.id, {5000.5}, {}, 0.25);
-        EXPECT_EQ(added, real ? QStringList{QStringLiteral("Into the wall")} : QStringList()) << t.account.toStdString();
+        EXPECT_EQ(added, real ? QStringList{QStringLiteral("Into the wall")} : QStringList())
+            << t.account.toStdString();
     }
     // A second pass adds nothing and makes no second tag; the tag is a context tag in colour 7.
     const qint64 live = closed.first().account == QLatin1String("LIVE") ? closed.first().id : 0;

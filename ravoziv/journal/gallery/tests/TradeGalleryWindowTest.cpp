@@ -118,8 +118,9 @@ TEST_F(GalleryTest, ChipsFilterByPeriodResultSymbolAndTag) {
     const qint64 today = startOfToday + (now.toMSecsSinceEpoch() - startOfToday) / 2;
     const qint64 day = 86400000;
     const qint64 a = trip("ES", today, 2, {image("a1.png", Qt::red), image("a2.png", Qt::green)});
-    const qint64 b = trip("NQ", today - 3 * day, -3,
-                          {image("b1.png", Qt::blue), w.box.path(QStringLiteral("gone.png")), image("b3.png", Qt::cyan)});
+    const qint64 b =
+        trip("NQ", today - 3 * day, -3,
+             {image("b1.png", Qt::blue), w.box.path(QStringLiteral("gone.png")), image("b3.png", Qt::cyan)});
     const qint64 c = trip("CL", today - 20 * day, 1, {image("c1.png", Qt::yellow)});
     const qint64 d = trip("es", today - 100 * day, 0, {image("d1.png", Qt::gray)});
     trip("ES", today - 60000 * 5, 4, {image("sim.png", Qt::white)}, "SIM");
@@ -135,7 +136,8 @@ TEST_F(GalleryTest, ChipsFilterByPeriodResultSymbolAndTag) {
     EXPECT_EQ(gallery->tiles().size(), 6) << "two, two of three on disk, one and one; SIM never";
     EXPECT_EQ(gallery->tradeCount(), 4);
     EXPECT_EQ(gallery->missingCount(), 1);
-    EXPECT_EQ(gallery->symbols(), (QStringList{"CL", "ES", "NQ"})) << "the first spelling of ES stays; AAPL has no capture";
+    EXPECT_EQ(gallery->symbols(), (QStringList{"CL", "ES", "NQ"}))
+        << "the first spelling of ES stays; AAPL has no capture";
     EXPECT_EQ(gallery->footerText(), QStringLiteral("click a tile for the full capture · SIM excluded · 1 capture "
                                                     "recorded but missing from disk"));
     QList<QPair<int, int>> marks;
@@ -277,8 +279,9 @@ TEST_F(GalleryTest, AttachFilesAnImageAgainstTheChosenTradeAndRefusesText) {
     file = w.box.writeFile(QStringLiteral("notes.txt"), "not an image");
     gallery->attachCapture();
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.at(0), QStringLiteral("Attach Capture|That image could not be filed. It has to be a readable image "
-                                           "file, and the journal folder has to be writable."));
+    EXPECT_EQ(alerts.at(0),
+              QStringLiteral("Attach Capture|That image could not be filed. It has to be a readable image "
+                             "file, and the journal folder has to be writable."));
     ASSERT_TRUE(w.store->trade(chosen, &t));
     EXPECT_EQ(t.screenshots.size(), 2);
 
@@ -286,8 +289,9 @@ TEST_F(GalleryTest, AttachFilesAnImageAgainstTheChosenTradeAndRefusesText) {
     click(Chip::Result, QStringLiteral("LOSSES"));
     gallery->attachCapture();
     ASSERT_EQ(alerts.size(), 2);
-    EXPECT_EQ(alerts.at(1), QStringLiteral("Attach Capture|No closed trades in this filter to attach to. Widen the range "
-                                           "or clear the filters and try again."));
+    EXPECT_EQ(alerts.at(1),
+              QStringLiteral("Attach Capture|No closed trades in this filter to attach to. Widen the range "
+                             "or clear the filters and try again."));
 }
 
 TEST_F(GalleryTest, AFiledImageScrollsToItsRow) {
@@ -300,13 +304,13 @@ TEST_F(GalleryTest, AFiledImageScrollsToItsRow) {
         ids << trip("ES", base + i * 120000, 1, shots);
     gallery->refreshNow();
     ASSERT_EQ(gallery->tiles().size(), 30);
-    gallery->setAsks(TradeGalleryWindow::Asks{
-        [&](QWidget*) { return image(QStringLiteral("new.png"), Qt::red, QSize(32, 18)); },
-        [&](QWidget*, const QStringList& labels, bool* ok) {
-            *ok = true;
-            return labels.last();
-        },
-        [&](QWidget*, const QString&, const QString&) {}});
+    gallery->setAsks(
+        TradeGalleryWindow::Asks{[&](QWidget*) { return image(QStringLiteral("new.png"), Qt::red, QSize(32, 18)); },
+                                 [&](QWidget*, const QStringList& labels, bool* ok) {
+                                     *ok = true;
+                                     return labels.last();
+                                 },
+                                 [&](QWidget*, const QString&, const QString&) {}});
     gallery->attachCapture();
     gallery->refreshNow();
     int at = -1;
@@ -337,8 +341,8 @@ TEST_F(GalleryTest, WheelArrowsAndEndsScrollWithinTheGrid) {
     const int visible = std::max(gallery->height() - 1 - header - 21, 15);
     const int maxScroll = content - visible;
     auto wheel = [&](int dy) {
-        QWheelEvent e(QPointF(300, 300), gallery->mapToGlobal(QPointF(300, 300)), QPoint(), QPoint(0, dy),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(300, 300), gallery->mapToGlobal(QPointF(300, 300)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(gallery.get(), &e);
     };
     wheel(-120);

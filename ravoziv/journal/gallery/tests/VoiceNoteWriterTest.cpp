@@ -46,9 +46,9 @@ TEST(VoiceNoteWriter, SamplesAreClippedAndTruncatedTowardZero) {
         float x;
         qint16 pcm;
     };
-    const Case cases[] = {{1.5f, 32767},   {-1.5f, -32767}, {1.0f, 32767},   {-1.0f, -32767},
-                          {0.0f, 0},       {0.5f, 16383},   {-0.5f, -16383}, {std::numeric_limits<float>::quiet_NaN(), 0},
-                          {1e-6f, 0},      {-1e-6f, 0}};
+    const Case cases[] = {{1.5f, 32767}, {-1.5f, -32767}, {1.0f, 32767},   {-1.0f, -32767},
+                          {0.0f, 0},     {0.5f, 16383},   {-0.5f, -16383}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {1e-6f, 0},    {-1e-6f, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(VoiceNoteWriter::toPcm16(c.x), c.pcm) << c.x;
 }
