@@ -8,6 +8,7 @@
 
 #include "app/ActionTargetsRegistration.h"
 #include "app/DeskGammaWiring.h"
+#include "app/MechanicalTagWiring.h"
 #include "app/OrderflowThemeWiring.h"
 #include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
@@ -21,6 +22,7 @@
 #include "chart/grid/ChartGridDock.h"
 #include "journal/JournalWiring.h"
 #include "journal/JournalPanelRows.h"
+#include "journal/gallery/TradeGalleryWiring.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "localfeed/LocalFeedWiring.h"
 #include "options/OptionsPanelRows.h"
@@ -97,6 +99,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerAlertsAndLevels(core);
     registerTrading(core);
@@ -109,6 +112,7 @@ void installSubsystems(AppCore& core) {
     registerGammaSubsystem(core);
     registerAutoDesk(core);
     registerDeskGammaSource(core);
+    registerMechanicalTags(core);
     registerOrderflowTheme(core);
     registerOptionsWindows(core);
     registerChartGrid(core);

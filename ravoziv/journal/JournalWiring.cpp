@@ -44,6 +44,27 @@ std::function<void(MainShellWindow&, qint64)>& showTradeOnChartHandler() {
     return handler;
 }
 
+using JournalMenuEntries = QHash<QString, std::function<void(MainShellWindow&)>>;
+
+class JournalMenuEntriesHolder : public QObject {
+public:
+    explicit JournalMenuEntriesHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("journalMenuEntries"));
+    }
+    JournalMenuEntries entries;
+};
+
+JournalMenuEntries& journalMenuEntries(AppCore* core) {
+    static JournalMenuEntries none;
+    if (!core)
+        return none;
+    auto* holder =
+        core->findChild<JournalMenuEntriesHolder*>(QStringLiteral("journalMenuEntries"), Qt::FindDirectChildrenOnly);
+    if (!holder)
+        holder = new JournalMenuEntriesHolder(core);
+    return holder->entries;
+}
+
 // The journal window of the window's journal dock, opened (and surfaced) on the way.
 JournalWindow* openJournalWindow(MainShellWindow& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
@@ -79,12 +100,18 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
             menu, e.text, e.shortcut ? QKeySequence(QString::fromLatin1(e.shortcut)) : QKeySequence());
         if (e.run)
             QObject::connect(action, &QAction::triggered, &w, [&w, run = e.run] { run(w); });
+        else if (auto set = journalMenuEntries(w.core()).value(QString::fromUtf8(e.text)))
+            QObject::connect(action, &QAction::triggered, &w, [&w, set] { set(w); });
         else
             menus::markEntryWaiting(action);
     }
 }
 
 } // namespace
+
+void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(MainShellWindow&)> run) {
+    journalMenuEntries(&core).insert(englishText, std::move(run));
+}
 
 void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
 

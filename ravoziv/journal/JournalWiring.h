@@ -8,6 +8,7 @@
 
 #include "data/OrderedTable.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -34,6 +35,10 @@ struct TradeStoreReactions {
 TradeStoreReactions& tradeStoreReactions(AppCore& core);
 
 void registerJournal(AppCore& core);
+
+// A Journal menu entry made live by the subsystem it opens, from that subsystem's folder; an
+// entry nobody sets stands waiting. Set before the menu bar is built.
+void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(MainShellWindow&)> run);
 
 // Whether the window's broker session journals live fills now; the routing floor answers it, so
 // a journal dock made later starts with the session's state (offline while nobody answers).

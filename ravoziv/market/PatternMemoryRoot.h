@@ -1,13 +1,15 @@
-// The root under which the pattern memory files a symbol's bars: one root for every dated
-// contract of a future, so ESZ5 and ESH6 share what ES has seen.
+// The root under which the pattern memory files a symbol's bars: the four equity-index futures,
+// every dated contract and micro folded onto its full-size root. Pattern memory is kept for those
+// four only, so every other symbol has no root.
 #pragma once
 
 #include <QString>
 
 namespace quorvane {
 
-// Trimmed, upper case, a leading "/" removed and a futures contract month stripped (ESZ5 and
-// /ESZ25 give ES); empty when nothing is left.
+// Trimmed, upper case, a leading "/" removed and a month code with a one- or two-digit year
+// stripped; then "ES", "NQ", "YM" or "RTY" (micros "MES", "MNQ", "MYM", "M2K" mapped onto them),
+// anything else empty.
 QString patternMemoryRoot(const QString& symbol);
 
 } // namespace quorvane

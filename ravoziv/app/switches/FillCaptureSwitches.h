@@ -1,4 +1,5 @@
-// The fill pipeline's pure helpers: cumulative broker reports turned into single fills.
+// The fill pipeline's pure helpers: cumulative broker reports turned into single fills, and the
+// behaviour tags a closed round trip earns from its numbers.
 #pragma once
 
 namespace quorvane {
@@ -11,5 +12,8 @@ namespace quorvane::switches {
 int runFillClip(const SelfTestRun& run);
 // QUORVANE_FILLSEAM: "fillseam: PASS|FAIL <check>"; exit = failures.
 int runFillSeam(const SelfTestRun& run);
+// QUORVANE_MECHTAGS: the mechanical trade tags on a fixture ES round trip;
+// "mechtags: PASS|FAIL <check>"; exit = failures.
+int runMechTags(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -29,4 +29,9 @@ int runImportTest(const SelfTestRun& run);
 // picture and its "_analytics" and "_exits" variants; one "saved"/"FAILED" line each; exit 0.
 int runJournalShot(const SelfTestRun& run);
 
+// QUORVANE_REPORTCARDSHOT=<base picture path>: the report cards over a seeded journal, one
+// "reportcardshot: PASS|FAIL <check>" line per check, four cards saved beside the base path and
+// the lines in its ".txt"; exit = failures.
+int runReportCardShot(const SelfTestRun& run);
+
 } // namespace quorvane::switches

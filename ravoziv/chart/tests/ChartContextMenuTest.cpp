@@ -330,6 +330,23 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     EXPECT_FALSE(menuEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"));
 }
 
+// Pattern memory is kept for the four index futures only: their micros and dated contracts
+// offer the entry, any other symbol does not.
+TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
+    struct RootCase {
+        const char* symbol;
+        bool offered;
+    };
+    const RootCase cases[] = {{"MESZ6", true}, {"M2K", true}, {"CL", false}, {"AAPL", false}};
+    for (const RootCase& r : cases) {
+        auto chart = chartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
+        QObject::connect(chart.get(), &ChartCanvasV3::patternMemoryRequested,
+                         [](const QString&, qint64, const QString&) {});
+        const QPoint mid = plotMiddle(*chart);
+        EXPECT_EQ(menuEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"), r.offered) << r.symbol;
+    }
+}
+
 TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     auto chart = chartOn();
     // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.

@@ -1,0 +1,205 @@
+// The evaluation run's rules; see EvalRun.h.
+#include "journal/gallery/EvalRun.h"
+
+#include "core/Translation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvane {
+
+namespace {
+
+// The rule boundaries count: a day of exactly -1,000 against a 1,000 limit is at the limit.
+constexpr double kTolerance = 1e-9;
+
+bool atMost(double a, double b) { return a <= b + kTolerance; }
+bool atLeast(double a, double b) { return a >= b - kTolerance; }
+
+} // namespace
+
+EvalRules EvalRules::preset50K() {
+    EvalRules r;
+    r.name = QStringLiteral("50K");
+    r.startBalance = 50000;
+    r.profitTarget = 3000;
+    r.dailyLossLimit = 1000;
+    r.dailyLossFails = false;
+    r.trailingDrawdown = 2000;
+    r.trailingIntraday = true;
+    r.maxContracts = 5;
+    r.minDays = 5;
+    r.sessions = 20;
+    return r;
+}
+
+EvalRun::EvalRun(const EvalRules& r, double m) : rules(r), multiplier(m > 0 ? m : 1.0), peakEquity(r.startBalance) {}
+
+double EvalRun::openPnl() const {
+    return position != 0 && lastPrice > 0 ? multiplier * (lastPrice - avgPrice) * position : 0.0;
+}
+
+double EvalRun::equity() const { return rules.startBalance + realized + openPnl(); }
+
+double EvalRun::floor() const { return std::min(rules.startBalance, peakEquity - rules.trailingDrawdown); }
+
+QString EvalRun::outcomeLabel() const {
+    switch (outcome) {
+    case Passed:
+        return QStringLiteral("PASSED");
+    case Failed:
+        return QStringLiteral("FAILED");
+    case Ended:
+        return QStringLiteral("ENDED");
+    default:
+        return QStringLiteral("IN PROGRESS");
+    }
+}
+
+QString EvalRun::money(double amount) {
+    const double whole = std::round(std::abs(amount)); // std::round: half away from zero
+    QString digits = QString::number(static_cast<qint64>(whole));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return (amount < -0.5 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
+QString EvalRun::signedMoney(double amount) { return amount > 0.5 ? QLatin1Char('+') + money(amount) : money(amount); }
+
+void EvalRun::event(qint64 time, const QString& text, bool alarm) {
+    events.append(EvalEvent{time, session, text, alarm, false});
+}
+
+void EvalRun::check(qint64 time) {
+    if (outcome != Running)
+        return;
+    const double open = openPnl();
+    const double eq = rules.startBalance + realized + open;
+    if (inSession)
+        today.lowEquity = std::min(today.lowEquity, eq);
+    if (rules.trailingIntraday)
+        peakEquity = std::max(peakEquity, eq);
+    if (position != 0 && dayLocked)
+        enforcePending = true;
+    const double fl = floor();
+    if (rules.trailingDrawdown > 0 && atMost(eq, fl)) {
+        outcome = Failed;
+        resultText = tr_("Trailing drawdown: equity %1 reached the %2 floor").arg(money(eq), money(fl));
+        event(time, resultText, true);
+        enforcePending = true;
+        return;
+    }
+    const double dayResult = dayRealized + open;
+    if (inSession && !dayLocked && rules.dailyLossLimit > 0 && atMost(dayResult, -rules.dailyLossLimit)) {
+        if (rules.dailyLossFails) {
+            outcome = Failed;
+            resultText = tr_("Daily loss limit: %1 on the day").arg(signedMoney(dayResult));
+            event(time, resultText, true);
+        } else {
+            dayLocked = true;
+            today.hitDailyLimit = true;
+            event(time, tr_("Daily loss limit: %1 on the day, no more trades this session").arg(signedMoney(dayResult)),
+                  true);
+        }
+        enforcePending = true;
+        return;
+    }
+    if (!targetReported && atLeast(realized, rules.profitTarget)) {
+        targetReported = true;
+        event(time, tr_("Profit target reached: balance %1").arg(money(rules.startBalance + realized)), false);
+    }
+}
+
+void EvalRun::beginSession(const QString& label, qint64 time) {
+    if (outcome != Running)
+        return;
+    ++session;
+    inSession = true;
+    dayLocked = false;
+    dayRealized = 0;
+    today = EvalDay{};
+    today.label = label;
+    today.lowEquity = equity();
+    EvalEvent e{time, session, tr_("Session %1 of %2 · %3").arg(session).arg(rules.sessions).arg(label), false, true};
+    events.append(e);
+}
+
+void EvalRun::onFill(bool buy, int quantity, double price, qint64 time) {
+    if (quantity <= 0 || !(price > 0))
+        return;
+    const int signedQty = buy ? quantity : -quantity;
+    if (position == 0 || (position > 0) == (signedQty > 0)) {
+        const int total = position + signedQty;
+        avgPrice = (avgPrice * std::abs(position) + price * quantity) / std::abs(total);
+        position = total;
+    } else {
+        const int closing = std::min(std::abs(position), quantity);
+        const double booked = multiplier * (price - avgPrice) * closing * (position > 0 ? 1 : -1);
+        realized += booked;
+        dayRealized += booked;
+        const int rest = position + signedQty;
+        if (rest == 0)
+            avgPrice = 0;
+        else if ((rest > 0) != (position > 0))
+            avgPrice = price; // reversed: the new side opens at this fill
+        position = rest;
+    }
+    lastPrice = price;
+    if (inSession)
+        ++today.fills;
+    check(time);
+}
+
+void EvalRun::endSession(qint64 time) {
+    if (!inSession)
+        return;
+    inSession = false;
+    const double eq = equity();
+    today.pnl = dayRealized;
+    today.closeEquity = eq;
+    today.floor = floor();
+    days.append(today);
+    if (today.fills > 0)
+        ++daysTraded;
+    if (!rules.trailingIntraday)
+        peakEquity = std::max(peakEquity, eq);
+    if (outcome != Running)
+        return;
+    if (atLeast(realized, rules.profitTarget) && daysTraded >= rules.minDays) {
+        outcome = Passed;
+        resultText = tr_("Target reached: balance %1 on day %2, %3 days traded")
+                         .arg(money(rules.startBalance + realized))
+                         .arg(session)
+                         .arg(daysTraded);
+        event(time, resultText, false);
+    } else if (session >= rules.sessions) {
+        outcome = Ended;
+        resultText = (session == 1 ? tr_("Target not reached in %1 session: %2 of %3")
+                                   : tr_("Target not reached in %1 sessions: %2 of %3"))
+                         .arg(session)
+                         .arg(signedMoney(realized), money(rules.profitTarget));
+        event(time, resultText, false);
+    }
+}
+
+bool EvalRun::allowOrder(bool buy, int quantity, int pos, int workingBuy, int workingSell, QString* reason) const {
+    auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (outcome != Running)
+        return refuse(tr_("The evaluation is over"));
+    if (!inSession)
+        return refuse(tr_("Between sessions"));
+    if (dayLocked)
+        return refuse(tr_("Daily loss limit reached: no more trades this session"));
+    // The worst case: every working order on the order's side fills too.
+    const int exposure = buy ? std::abs(pos + workingBuy + quantity) : std::abs(pos - workingSell - quantity);
+    if (rules.maxContracts > 0 && exposure > rules.maxContracts)
+        return refuse(tr_("Max %1 contracts: this order could take you to %2").arg(rules.maxContracts).arg(exposure));
+    return true;
+}
+
+} // namespace quorvane

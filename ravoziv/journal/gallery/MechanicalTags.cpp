@@ -1,0 +1,122 @@
+// The mechanical tags; see MechanicalTags.h.
+#include "journal/gallery/MechanicalTags.h"
+
+#include "journal/TradeStore.h"
+#include "market/JournalRecords.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+// The thresholds are fixed so a tag means the same on every trade and every day.
+constexpr double kGaveBackTicks = 8;
+constexpr double kGaveBackKept = 0.4;
+constexpr double kLevelTicks = 3;
+constexpr double kWallTicks = 6;
+constexpr double kChaseTicks = 4;
+
+struct MechanicalTagRow {
+    const char* name;
+    int colorIndex;
+};
+
+constexpr MechanicalTagRow kMechanicalTags[] = {
+    {"Gave it back", 1},
+    {"At my level", 0},
+    {"Into the wall", 7},
+    {"Chased", 2},
+};
+
+bool gaveItBack(const RoundTripTrade& t, double tick) {
+    const double tickValue = tick * (t.multiplier > 0 ? t.multiplier : 1.0);
+    return t.mfe > 0 && tickValue > 0 && t.mfe >= kGaveBackTicks * tickValue && t.netPnl < kGaveBackKept * t.mfe;
+}
+
+bool atLevel(double entry, const QList<double>& levels, double tick) {
+    for (double p : levels)
+        if (p > 0 && std::abs(entry - p) <= kLevelTicks * tick)
+            return true;
+    return false;
+}
+
+// Only a wall ahead of the entry stands in the trade's way; one at the entry or behind it does not.
+bool intoWall(double entry, bool isShort, const QList<double>& walls, double tick) {
+    for (double w : walls)
+        if (w > 0 && std::abs(w - entry) <= kWallTicks * tick && (isShort ? w < entry : w > entry))
+            return true;
+    return false;
+}
+
+bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick) {
+    double weighted = 0;
+    double qty = 0;
+    for (const TradeFill& f : t.entryFills)
+        if (f.intentPrice > 0) {
+            weighted += f.intentPrice * std::abs(f.qty);
+            qty += std::abs(f.qty);
+        }
+    if (qty <= 0)
+        return false;
+    const double intent = weighted / qty;
+    return isShort ? intent - entry > kChaseTicks * tick : entry - intent > kChaseTicks * tick;
+}
+
+bool isRealAccount(const QString& account) {
+    const QString a = account.trimmed();
+    return !a.isEmpty() && a.compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0 &&
+           !a.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive);
+}
+
+int contextTagNamed(const TradeStore& store, const QString& name) {
+    for (const JournalTag& tag : store.tags())
+        if (tag.kind == JournalTag::Context && tag.name.compare(name, Qt::CaseInsensitive) == 0)
+            return tag.id;
+    return 0;
+}
+
+} // namespace
+
+QStringList computeMechanicalTags(const RoundTripTrade& trade, const QList<double>& walls, const QList<double>& levels,
+                                  double tick) {
+    QStringList out;
+    if (!(tick > 0) || trade.closeMs <= 0)
+        return out;
+    const double entry = trade.avgEntryPx();
+    if (!(entry > 0))
+        return out;
+    const bool isShort = trade.direction < 0;
+    const bool applies[] = {gaveItBack(trade, tick), atLevel(entry, levels, tick),
+                            intoWall(entry, isShort, walls, tick), chased(trade, entry, isShort, tick)};
+    for (int i = 0; i < 4; ++i)
+        if (applies[i])
+            out << QString::fromLatin1(kMechanicalTags[i].name);
+    return out;
+}
+
+QStringList applyMechanicalTags(TradeStore& store, qint64 tradeId, const QList<double>& walls,
+                                const QList<double>& levels, double tick) {
+    QStringList added;
+    RoundTripTrade trade;
+    if (tradeId <= 0 || !store.trade(tradeId, &trade) || trade.isOpen() || !isRealAccount(trade.account))
+        return added;
+    for (const QString& name : computeMechanicalTags(trade, walls, levels, tick)) {
+        int id = contextTagNamed(store, name);
+        if (id <= 0) {
+            int colour = 0;
+            for (const MechanicalTagRow& row : kMechanicalTags)
+                if (name == QLatin1String(row.name))
+                    colour = row.colorIndex;
+            id = store.createTag(name, JournalTag::Context, colour, 0);
+        }
+        if (id <= 0)
+            continue;
+        RoundTripTrade now;
+        if (store.trade(tradeId, &now) && !now.tagIds.contains(id) && store.toggleTag(tradeId, id))
+            added << name;
+    }
+    return added;
+}
+
+} // namespace quorvane
