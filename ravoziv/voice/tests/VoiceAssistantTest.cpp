@@ -19,7 +19,8 @@ QString esFacts(bool upDay) {
     else
         lines << QStringLiteral("last=5276.00") << QStringLiteral("prev_close=5288.25")
               << QStringLiteral("change_abs=-12.25") << QStringLiteral("change_pct=-0.23");
-    lines << QStringLiteral("window_high=5305.50") << QStringLiteral("window_low=5270.00")
+    lines << QStringLiteral("window_high=5305.50")
+          << (upDay ? QStringLiteral("window_low=5280.00") : QStringLiteral("window_low=5270.00"))
           << QStringLiteral("session_volume=1234567") << QStringLiteral("net_delta=48210")
           << QStringLiteral("day_range_position_pct=80")
           << (upDay ? QStringLiteral("regime=near session highs") : QStringLiteral("regime=near session lows"))
